@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <type_traits>
+
+namespace nuvra {
+
+// The string table's one context. Turkish literals are the keys; a missing entry shows the key.
+inline constexpr const char* kStringContext = "Nuvra";
+
+// Looks a Turkish literal up in the installed string table.
+QString localized(const char* key);
+
+// Marks a literal as a string-table key without translating it (for tables of texts).
+#define NUVRA_TEXT(key) key
+
+// Fills "%@" (text), "%d" (integer) and "%%" placeholders in order. Missing arguments leave the
+// placeholder as it stands; surplus arguments are ignored.
+QString formatText(const QString& format, const QStringList& arguments);
+
+inline QString toFormatArgument(const QString& s) { return s; }
+inline QString toFormatArgument(const char* s) { return QString::fromUtf8(s); }
+template <typename T>
+    requires std::is_integral_v<T>
+QString toFormatArgument(T n) {
+    return QString::number(n);
+}
+
+template <typename... Args>
+QString formatText(const QString& format, const Args&... args) {
+    QStringList list;
+    (list.append(toFormatArgument(args)), ...);
+    return formatText(format, list);
+}
+
+// Shorthand: localized(key) then formatText.
+template <typename... Args>
+QString localizedFormat(const char* key, const Args&... args) {
+    return formatText(localized(key), args...);
+}
+
+}  // namespace nuvra
