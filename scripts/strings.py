@@ -3,6 +3,7 @@
 
   strings.py check            fail when a key in the code has no (or an empty) English entry
   strings.py add KEY ENGLISH  add or replace an entry (KEY as it reads at run time, escapes resolved)
+  strings.py add-tsv FILE     add or replace many entries, one "KEY<TAB>ENGLISH" line each
 """
 import re
 import sys
@@ -13,9 +14,6 @@ ROOT = Path(__file__).resolve().parent.parent
 TS = ROOT / "zelvo_software/Resources/translations/nuvra_en.ts"
 CONTEXT = "Nuvra"
 TURKISH = re.compile("[çğıöşüÇĞİÖŞÜ]")
-# A call that names a key: localized("..."), localizedFormat("...", ...), NUVRA_TEXT("...").
-KEY_CALL = re.compile(r'\b(?:localized|localizedFormat|NUVRA_TEXT)\s*\(\s*(?:u8)?"((?:[^"\\\n]|\\.)*)"')
-LITERAL = re.compile(r'(?:u8|u|L|U)?"((?:[^"\\\n]|\\.)*)"')
 ESCAPES = {"n": "\n", "t": "\t", '"': '"', "\\": "\\", "'": "'", "r": "\r", "0": "\0"}
 
 
@@ -23,30 +21,47 @@ def unescape(text):
     return re.sub(r"\\(.)", lambda m: ESCAPES.get(m.group(1), m.group(0)), text)
 
 
-def strip_comments(source):
-    # Keep string literals, drop // and /* */ comments.
-    out, i, n = [], 0, len(source)
+LITERAL_AT = re.compile(r'(?:u8|u|L|U)?"((?:[^"\\\n]|\\.)*)"')
+CHAR_AT = re.compile(r"'(?:[^'\\\n]|\\.)*'")
+KEY_CALLER = re.compile(r"\b(?:localized|localizedFormat|NUVRA_TEXT)\s*\(\s*$")
+
+
+def literals(source):
+    """Yields (text before the literal, literal text) for every string literal outside comments;
+    adjacent literals ("a" "b") are joined as the compiler joins them."""
+    code, i, n = [], 0, len(source)
+    pending, pending_prefix = None, ""
     while i < n:
         if source.startswith("//", i):
             j = source.find("\n", i)
             i = n if j < 0 else j
-        elif source.startswith("/*", i):
+            continue
+        if source.startswith("/*", i):
             j = source.find("*/", i + 2)
             i = n if j < 0 else j + 2
-        elif source[i] == '"':
-            m = re.compile(r'"(?:[^"\\\n]|\\.)*"').match(source, i)
+            continue
+        m = LITERAL_AT.match(source, i)
+        if m and (i == 0 or not (source[i - 1].isalnum() or source[i - 1] == "_") or source[i] == '"'):
+            text = unescape(m.group(1))
+            if pending is not None:
+                pending += text
+            else:
+                pending, pending_prefix = text, "".join(code[-200:])
+            i = m.end()
+            continue
+        if source[i] == "'":
+            m = CHAR_AT.match(source, i)
             end = m.end() if m else i + 1
-            out.append(source[i:end])
+            code.append(source[i:end])
             i = end
-        elif source[i] == "'":
-            m = re.compile(r"'(?:[^'\\\n]|\\.)*'").match(source, i)
-            end = m.end() if m else i + 1
-            out.append(source[i:end])
-            i = end
-        else:
-            out.append(source[i])
-            i += 1
-    return "".join(out)
+            continue
+        if pending is not None and not source[i].isspace():
+            yield pending_prefix, pending
+            pending = None
+        code.append(source[i])
+        i += 1
+    if pending is not None:
+        yield pending_prefix, pending
 
 
 def code_keys():
@@ -54,12 +69,8 @@ def code_keys():
     for path in sorted((ROOT / "zelvo_software").rglob("*")):
         if path.suffix not in (".h", ".cpp"):
             continue
-        source = strip_comments(path.read_text(encoding="utf-8"))
-        for m in KEY_CALL.finditer(source):
-            keys.setdefault(unescape(m.group(1)), path)
-        for m in LITERAL.finditer(source):
-            text = unescape(m.group(1))
-            if TURKISH.search(text):
+        for before, text in literals(path.read_text(encoding="utf-8")):
+            if KEY_CALLER.search(before) or TURKISH.search(text):
                 keys.setdefault(text, path)
     return keys
 
@@ -90,7 +101,22 @@ def check():
 
 
 def add(key, english):
+    return add_many([(key, english)])
+
+
+def add_many(pairs):
     tree, context = load()
+    for key, english in pairs:
+        put(context, key, english)
+    messages = sorted(context.findall("message"), key=lambda m: m.findtext("source") or "")
+    for m in context.findall("message"):
+        context.remove(m)
+    context.extend(messages)
+    save(tree)
+    return 0
+
+
+def put(context, key, english):
     for message in context.findall("message"):
         if message.findtext("source") == key:
             message.find("translation").text = english
@@ -99,12 +125,6 @@ def add(key, english):
         message = ET.SubElement(context, "message")
         ET.SubElement(message, "source").text = key
         ET.SubElement(message, "translation").text = english
-    messages = sorted(context.findall("message"), key=lambda m: m.findtext("source") or "")
-    for m in context.findall("message"):
-        context.remove(m)
-    context.extend(messages)
-    save(tree)
-    return 0
 
 
 def save(tree):
@@ -116,6 +136,9 @@ def save(tree):
 if __name__ == "__main__":
     if len(sys.argv) == 2 and sys.argv[1] == "check":
         sys.exit(check())
+    if len(sys.argv) == 3 and sys.argv[1] == "add-tsv":
+        lines = Path(sys.argv[2]).read_text(encoding="utf-8").splitlines()
+        sys.exit(add_many([tuple(line.split("\t", 1)) for line in lines if "\t" in line]))
     if len(sys.argv) == 4 and sys.argv[1] == "add":
         sys.exit(add(sys.argv[2], sys.argv[3]))
     print(__doc__)

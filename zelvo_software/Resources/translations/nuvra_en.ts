@@ -4,8 +4,292 @@
     <context>
         <name>Nuvra</name>
         <message>
+            <source>Adlarda</source>
+            <translation>In names</translation>
+        </message>
+        <message>
+            <source>Akıllı</source>
+            <translation>Smart</translation>
+        </message>
+        <message>
+            <source>Ana şifre ile gizli şifre aynı olamaz.</source>
+            <translation>The main password and the hidden password cannot be the same.</translation>
+        </message>
+        <message>
+            <source>Ana şifre ile gizli şifrenin farklı olduğundan emin olun.</source>
+            <translation>Make sure the main password and the hidden password differ.</translation>
+        </message>
+        <message>
+            <source>Anahtar dosyası okunamadı veya bu kasa ile eşleşmiyor.</source>
+            <translation>The key file could not be read or does not match this vault.</translation>
+        </message>
+        <message>
+            <source>Arka planda</source>
+            <translation>In the background</translation>
+        </message>
+        <message>
+            <source>Arka plandaki tamamlanan işler için banner ve ses kullanılabilir.</source>
+            <translation>Banners and sounds can be used for work finished in the background.</translation>
+        </message>
+        <message>
             <source>Bekleniyor...</source>
             <translation>Waiting...</translation>
+        </message>
+        <message>
+            <source>Bildirim durumu henüz okunamadı.</source>
+            <translation>The notification status could not be read yet.</translation>
+        </message>
+        <message>
+            <source>Bildirimler sessiz teslim edilebilir; banner davranışı macOS ayarına bağlıdır.</source>
+            <translation>Notifications may be delivered quietly; banner behaviour depends on the system settings.</translation>
+        </message>
+        <message>
+            <source>Bilinmiyor</source>
+            <translation>Unknown</translation>
+        </message>
+        <message>
+            <source>Biraz boş alan açın veya farklı bir disk seçin.</source>
+            <translation>Free up some space or choose a different disk.</translation>
+        </message>
+        <message>
+            <source>Bu dosya Nuvra kasası olarak okunamadı.</source>
+            <translation>This file could not be read as a Nuvra vault.</translation>
+        </message>
+        <message>
+            <source>Bu dosya burada önizlemek için çok büyük.</source>
+            <translation>This file is too large to preview here.</translation>
+        </message>
+        <message>
+            <source>Bu dosya güvenli şekilde açılamıyor.</source>
+            <translation>This file cannot be opened safely.</translation>
+        </message>
+        <message>
+            <source>Bu dosya veya klasöre erişim izni yok.</source>
+            <translation>There is no permission to access this file or folder.</translation>
+        </message>
+        <message>
+            <source>Bu içerik Nuvra tarafından desteklenmiyor.</source>
+            <translation>This content is not supported by Nuvra.</translation>
+        </message>
+        <message>
+            <source>Bu içerik güvenlik sınırlarını aşıyor.</source>
+            <translation>This content exceeds the safety limits.</translation>
+        </message>
+        <message>
+            <source>Bu içerikte aynı konuma yazılacak birden fazla öğe var.</source>
+            <translation>This content has more than one item that would be written to the same place.</translation>
+        </message>
+        <message>
+            <source>Bu işlem için yeterli boş disk alanı yok.</source>
+            <translation>There is not enough free disk space for this operation.</translation>
+        </message>
+        <message>
+            <source>Bu kasa Nuvra'in desteklemediği bir sürümle oluşturulmuş. Bu sürüm yalnızca v11 kasaları açar.</source>
+            <translation>This vault was created with a version Nuvra does not support. This version opens only v11 vaults.</translation>
+        </message>
+        <message>
+            <source>Bu kasa için kullanılan doğru anahtar dosyasını seçin.</source>
+            <translation>Choose the key file that was used for this vault.</translation>
+        </message>
+        <message>
+            <source>Bu kasadaki sıkıştırma türü desteklenmiyor.</source>
+            <translation>The compression used in this vault is not supported.</translation>
+        </message>
+        <message>
+            <source>Bu kasanın süresi dolmuş.</source>
+            <translation>This vault has expired.</translation>
+        </message>
+        <message>
+            <source>Bu kasayı güvenilir bir kaynaktan yeniden oluşturup tekrar deneyin.</source>
+            <translation>Recreate this vault from a trusted source and try again.</translation>
+        </message>
+        <message>
+            <source>Daha küçük veya güvenilir kaynaktan alınmış bir kasa seçin.</source>
+            <translation>Choose a smaller vault or one from a trusted source.</translation>
+        </message>
+        <message>
+            <source>Dengeli</source>
+            <translation>Balanced</translation>
+        </message>
+        <message>
+            <source>Devam etmek için şifre girin veya anahtar dosyası seçin.</source>
+            <translation>Enter a password or choose a key file to continue.</translation>
+        </message>
+        <message>
+            <source>Dosyaları ve izinleri kontrol edip yeniden deneyin.</source>
+            <translation>Check the files and permissions, then try again.</translation>
+        </message>
+        <message>
+            <source>Dosyayı dışa aktarıp açın.</source>
+            <translation>Export the file and open it.</translation>
+        </message>
+        <message>
+            <source>Doğru .nv dosyasını seçtiğinizden emin olun.</source>
+            <translation>Make sure you chose the right .nv file.</translation>
+        </message>
+        <message>
+            <source>Eksik dosyayı yeniden seçin veya listeden kaldırın.</source>
+            <translation>Choose the missing file again or remove it from the list.</translation>
+        </message>
+        <message>
+            <source>Eski kasayı önceki Nuvra sürümünde dışa aktarın veya yeni Nuvra ile yeniden oluşturun.</source>
+            <translation>Export the old vault with an earlier version of Nuvra, or recreate it with the new one.</translation>
+        </message>
+        <message>
+            <source>Finder'da izinleri kontrol edin veya farklı bir konum seçin.</source>
+            <translation>Check the permissions in the file manager or choose a different location.</translation>
+        </message>
+        <message>
+            <source>Görsel, PDF, video ve OpenXML belgelerde temel üst veri temizliği uyumluluk odaklı uygulanır.</source>
+            <translation>Basic, compatibility-minded metadata cleaning is applied to pictures, PDF files, videos and OpenXML documents.</translation>
+        </message>
+        <message>
+            <source>Hedef dosyayı kapatın, farklı bir ad seçin veya başka bir klasöre kaydedin.</source>
+            <translation>Close the destination file, choose a different name, or save to another folder.</translation>
+        </message>
+        <message>
+            <source>Henüz Sorulmadı</source>
+            <translation>Not asked yet</translation>
+        </message>
+        <message>
+            <source>Hızlı</source>
+            <translation>Fast</translation>
+        </message>
+        <message>
+            <source>Kapalı</source>
+            <translation>Off</translation>
+        </message>
+        <message>
+            <source>Kasa açılamadı.</source>
+            <translation>The vault could not be opened.</translation>
+        </message>
+        <message>
+            <source>Kasa hazır sayılmadan önce doğrulama tamamlanır; en güvenli ama en yavaş moddur.</source>
+            <translation>Verification finishes before the vault counts as ready; the safest and slowest mode.</translation>
+        </message>
+        <message>
+            <source>Kasa kaydedilemedi.</source>
+            <translation>The vault could not be saved.</translation>
+        </message>
+        <message>
+            <source>Kasa oluşturma hemen tamamlanır; bütünlük kontrolü arka planda devam eder.</source>
+            <translation>Vault creation finishes at once; the integrity check continues in the background.</translation>
+        </message>
+        <message>
+            <source>Kasa oluşturulamadı.</source>
+            <translation>The vault could not be created.</translation>
+        </message>
+        <message>
+            <source>Kasa oluşturulurken dosya listesi tamamlanamadı.</source>
+            <translation>The file list could not be completed while creating the vault.</translation>
+        </message>
+        <message>
+            <source>Kasadaki öğelerden biri güvenli şekilde açılamıyor.</source>
+            <translation>One of the items in the vault cannot be opened safely.</translation>
+        </message>
+        <message>
+            <source>Kasayı güncel Nuvra sürümüyle yeniden oluşturup tekrar deneyin.</source>
+            <translation>Recreate the vault with the current version of Nuvra and try again.</translation>
+        </message>
+        <message>
+            <source>Kaydetme konumunu ve seçilen dosyaları kontrol edip yeniden deneyin.</source>
+            <translation>Check the save location and the selected files, then try again.</translation>
+        </message>
+        <message>
+            <source>Küçük kasalar işlem içinde, büyük kasalar arka planda doğrulanır.</source>
+            <translation>Small vaults are verified during the operation, large ones in the background.</translation>
+        </message>
+        <message>
+            <source>Maksimum</source>
+            <translation>Maximum</translation>
+        </message>
+        <message>
+            <source>Normal</source>
+            <translation>Normal</translation>
+        </message>
+        <message>
+            <source>Reddedildi</source>
+            <translation>Denied</translation>
+        </message>
+        <message>
+            <source>Sessiz İzin</source>
+            <translation>Delivered quietly</translation>
+        </message>
+        <message>
+            <source>Seçilen dosyalardan biri artık bulunamıyor.</source>
+            <translation>One of the selected files can no longer be found.</translation>
+        </message>
+        <message>
+            <source>Seçilen içerik Nuvra sınırını aşıyor.</source>
+            <translation>The selected content exceeds Nuvra's limits.</translation>
+        </message>
+        <message>
+            <source>Tek Kasa</source>
+            <translation>Single vault</translation>
+        </message>
+        <message>
+            <source>Tek dosya en fazla 4 GB, toplam içerik en fazla 32 GB ve dosya sayısı en fazla 25.000 olabilir.</source>
+            <translation>A single file may be at most 4 GB, the whole content at most 32 GB, and there may be at most 25,000 files.</translation>
+        </message>
+        <message>
+            <source>Temel temizliğe ek olarak görseller yeniden işlenir; ICC profili ve üst veri yan dosyaları hariç tutulur.</source>
+            <translation>Beyond the basic cleaning, pictures are re-encoded; ICC profiles and metadata sidecar files are left out.</translation>
+        </message>
+        <message>
+            <source>Toplu Kasa</source>
+            <translation>Batch vaults</translation>
+        </message>
+        <message>
+            <source>Tümü</source>
+            <translation>Everywhere</translation>
+        </message>
+        <message>
+            <source>macOS bu uygulama için bildirimi kapatmış. Sistem Ayarları &gt; Bildirimler bölümünden yeniden açmanız gerekir.</source>
+            <translation>Notifications are turned off for this application. Turn them on again in the system's notification settings.</translation>
+        </message>
+        <message>
+            <source>Üst veri koruması uygulanamadı.</source>
+            <translation>Metadata protection could not be applied.</translation>
+        </message>
+        <message>
+            <source>Üst veri korumasını Ayarlar'da dengeli moda alıp yeniden deneyin; maksimum modda temizlenemeyen dosyalar güvenlik için arşivlenmez.</source>
+            <translation>Set metadata protection to balanced in Settings and try again; in maximum mode, files that cannot be cleaned are not archived, for safety.</translation>
+        </message>
+        <message>
+            <source>Üst veri temizliği kapalı.</source>
+            <translation>Metadata cleaning is off.</translation>
+        </message>
+        <message>
+            <source>İzin Verildi</source>
+            <translation>Allowed</translation>
+        </message>
+        <message>
+            <source>İzin henüz sorulmadı. Özelliği açınca macOS izin ister.</source>
+            <translation>Permission has not been asked yet. Turning the feature on asks the system for permission.</translation>
+        </message>
+        <message>
+            <source>İçerikte</source>
+            <translation>In content</translation>
+        </message>
+        <message>
+            <source>İşlem iptal edildi.</source>
+            <translation>The operation was cancelled.</translation>
+        </message>
+        <message>
+            <source>İşlem içinde</source>
+            <translation>During the operation</translation>
+        </message>
+        <message>
+            <source>İşlem yarıda kaldı.</source>
+            <translation>The operation was interrupted.</translation>
+        </message>
+        <message>
+            <source>Şifrenizi girin veya anahtar dosyanızı seçin.</source>
+            <translation>Enter your password or choose your key file.</translation>
+        </message>
+        <message>
+            <source>Şifreyi ve varsa anahtar dosyasını kontrol edip yeniden deneyin.</source>
+            <translation>Check the password and, if used, the key file, then try again.</translation>
         </message>
     </context>
 </TS>

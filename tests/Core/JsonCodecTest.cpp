@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "Core/JsonCodec.h"
+
+using namespace nuvra;
+using json::Json;
+
+namespace {
+
+struct Sample {
+    QString name;
+    std::optional<qint64> size;
+    std::vector<QUuid> ids;
+    Date when;
+    std::optional<QByteArray> bytes;
+
+    Json toJson() const {
+        return json::ObjectWriter()
+            .field("name", name)
+            .optional("size", size)
+            .field("ids", ids)
+            .field("when", when)
+            .optional("bytes", bytes);
+    }
+    static Sample fromJson(const Json& j) {
+        json::ObjectReader r(j, "Sample");
+        return {r.required<QString>("name"), r.optional<qint64>("size"), r.required<std::vector<QUuid>>("ids"),
+                r.required<Date>("when"), r.optional<QByteArray>("bytes")};
+    }
+};
+
+}  // namespace
+
+TEST(JsonCodec, WritesCompactInDeclarationOrderWithoutAbsentMembers) {
+    Sample s{QStringLiteral("Kasa/İ"), std::nullopt,
+             {QUuid::fromString(QStringLiteral("e621e1f8-c36c-495a-93fc-0c247a3e6e5f"))},
+             Date::fromReferenceSeconds(722.5), QByteArray("\x00\xff", 2)};
+    const QByteArray text = json::encodeDocument(s);
+    EXPECT_EQ(text, QByteArray(R"({"name":"Kasa/İ","ids":["E621E1F8-C36C-495A-93FC-0C247A3E6E5F"],"when":722.5,"bytes":"AP8="})"));
+    const Sample back = json::decodeDocument<Sample>(text);
+    EXPECT_EQ(json::encodeDocument(back), text);
+}
+
+TEST(JsonCodec, ReadsStrictly) {
+    struct Row {
+        const char* document;
+        bool ok;
+    };
+    const Row rows[] = {
+        {R"({"name":"a","ids":[],"when":1})", true},
+        {R"({"name":"a","ids":[],"when":1,"size":null,"extra":{"x":1}})", true},  // null optional, unknown member
+        {R"({"name":"a","ids":[],"when":1,"size":3.0})", true},                   // whole number with a fraction part
+        {R"({"ids":[],"when":1})", false},                                        // missing required
+        {R"({"name":null,"ids":[],"when":1})", false},                            // null required
+        {R"({"name":1,"ids":[],"when":1})", false},                               // wrong type
+        {R"({"name":"a","ids":[],"when":"1"})", false},
+        {R"({"name":"a","ids":[],"when":1,"size":3.5})", false},
+        {R"({"name":"a","ids":["not-a-uuid"],"when":1})", false},
+        {R"({"name":"a","ids":[],"when":1,"bytes":"AP8"})", false},  // unpadded Base64
+        {R"({"name":"a","ids":[],"when":1,"bytes":"A*8="})", false},
+        {R"([1,2])", false},
+        {R"({"name":"a",)", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.document);
+        if (row.ok) EXPECT_NO_THROW(json::decodeDocument<Sample>(row.document));
+        else EXPECT_THROW(json::decodeDocument<Sample>(row.document), json::DecodeError);
+    }
+}
+
+TEST(JsonCodec, SingleValueCaseForm) {
+    const Json encoded = json::encodeSingleValueCase("healthCheck", Json::object({{"a", 1}}));
+    EXPECT_EQ(json::serialize(encoded), QByteArray(R"({"healthCheck":{"_0":{"a":1}}})"));
+    EXPECT_EQ(json::decodeSingleValueCase(encoded).caseName, "healthCheck");
+    for (const char* bad : {R"({})", R"({"a":{"_0":1},"b":{"_0":1}})", R"({"a":{"_1":1}})", R"({"a":1})"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(json::decodeSingleValueCase(json::parse(bad)), json::DecodeError);
+    }
+}
