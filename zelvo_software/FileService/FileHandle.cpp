@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <cerrno>
 #include <limits>
 
@@ -19,27 +20,36 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     return *this;
 }
 
-FileHandle FileHandle::forReading(const QString& path) {
-    const QByteArray native = path.toLocal8Bit();
+namespace {
+
+int openOrThrow(const QString& path, int flags, const char* operation) {
+    const QByteArray native = QFile::encodeName(path);
     int fd;
     do {
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(native.constData(), flags | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw SystemError::fromErrno(errno, QStringLiteral("open"));
-    FileHandle handle(fd);
+    if (fd < 0) throw SystemError::fromErrno(errno, QString::fromLatin1(operation));
+    return fd;
+}
+
+}  // namespace
+
+FileHandle FileHandle::forReading(const QString& path) {
+    FileHandle handle(openOrThrow(path, O_RDONLY, "open"));
     // open(2) grants a folder for reading; a reader of file content must refuse it like other systems do.
     if (S_ISDIR(handle.status().st_mode)) throw SystemError::fromErrno(EISDIR, QStringLiteral("open"));
     return handle;
 }
 
 FileHandle FileHandle::forWriting(const QString& path) {
-    const QByteArray native = path.toLocal8Bit();
-    int fd;
-    do {
-        fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw SystemError::fromErrno(errno, QStringLiteral("open"));
-    return FileHandle(fd);
+    return FileHandle(openOrThrow(path, O_WRONLY | O_NOFOLLOW, "open"));
+}
+
+FileHandle FileHandle::createForWriting(const QString& path) {
+    FileHandle handle(openOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "create"));
+    // A file that already existed keeps its old mode through O_CREAT; narrow it.
+    ::fchmod(handle.m_fd, 0600);
+    return handle;
 }
 
 qsizetype FileHandle::read(char* buffer, qsizetype count) {
@@ -90,6 +100,22 @@ void FileHandle::seek(quint64 offset) {
     if (offset > quint64(std::numeric_limits<off_t>::max()))
         throw SystemError::fromErrno(EINVAL, QStringLiteral("lseek"));
     if (::lseek(m_fd, off_t(offset), SEEK_SET) < 0) throw SystemError::fromErrno(errno, QStringLiteral("lseek"));
+}
+
+quint64 FileHandle::seekToEnd() {
+    const off_t end = ::lseek(m_fd, 0, SEEK_END);
+    if (end < 0) throw SystemError::fromErrno(errno, QStringLiteral("lseek"));
+    return quint64(end);
+}
+
+quint64 FileHandle::offset() const {
+    const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
+    if (position < 0) throw SystemError::fromErrno(errno, QStringLiteral("lseek"));
+    return quint64(position);
+}
+
+void FileHandle::synchronize() {
+    if (::fsync(m_fd) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
 }
 
 struct stat FileHandle::status() const {

@@ -28,6 +28,10 @@ public:
     // final symbolic link. Throws SystemError.
     static FileHandle forWriting(const QString& path);
 
+    // Creates the file empty with mode 0600 (an existing regular file is truncated; a final symbolic
+    // link is refused) and opens it for writing.
+    static FileHandle createForWriting(const QString& path);
+
     bool isOpen() const noexcept { return m_fd >= 0; }
     int descriptor() const noexcept { return m_fd; }
     int release() noexcept {
@@ -47,11 +51,15 @@ public:
     void write(QByteArrayView data);
 
     void seek(quint64 offset);
+    quint64 seekToEnd();
+    quint64 offset() const;
+    void synchronize();
     struct stat status() const;
     quint64 size() const;
 
     // Closes the descriptor; an error of the close is dropped.
     void closeQuietly() noexcept;
+    void closeIgnoringErrors() noexcept { closeQuietly(); }
 
 private:
     int m_fd = -1;
