@@ -35,9 +35,13 @@ int openOrThrow(const QString& path, int flags, const char* operation) {
 }  // namespace
 
 FileHandle FileHandle::forReading(const QString& path) {
-    FileHandle handle(openOrThrow(path, O_RDONLY, "open"));
-    // open(2) grants a folder for reading; a reader of file content must refuse it like other systems do.
-    if (S_ISDIR(handle.status().st_mode)) throw SystemError::fromErrno(EISDIR, QStringLiteral("open"));
+    // Non-blocking open, so that a FIFO cannot hang the worker before it is refused below.
+    FileHandle handle(openOrThrow(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, "open"));
+    const struct stat st = handle.status();
+    // A folder has no content to read, and a device or pipe never ends (/dev/zero as a key file).
+    if (S_ISDIR(st.st_mode)) throw SystemError::fromErrno(EISDIR, QStringLiteral("open"));
+    if (!S_ISREG(st.st_mode)) throw SystemError::fromErrno(EINVAL, QStringLiteral("open"));
+    ::fcntl(handle.m_fd, F_SETFL, ::fcntl(handle.m_fd, F_GETFL) & ~O_NONBLOCK);
     return handle;
 }
 

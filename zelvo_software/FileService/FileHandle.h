@@ -20,8 +20,9 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
-    // Opens an existing file for reading at offset 0 (links are followed, as any reader does).
-    // A folder is refused with EISDIR. Throws SystemError (domain "POSIX", errno) unchanged.
+    // Opens an existing regular file for reading at offset 0 (links are followed, as any reader does).
+    // A folder is refused with EISDIR, a device or pipe with EINVAL. Throws SystemError (domain
+    // "POSIX", errno) unchanged.
     static FileHandle forReading(const QString& path);
 
     // Opens an existing file for writing at offset 0 without creating, truncating or following a
