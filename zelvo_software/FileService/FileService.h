@@ -11,11 +11,11 @@
 #include <optional>
 
 #include "Core/Date.h"
+#include "FileService/ArchiveProgress.h"
 #include "FileService/FileStatus.h"
 #include "FileService/SecureRemovalResult.h"
 #include "FileService/TemporaryCleanupResult.h"
 #include "FileService/TemporaryStorageUsage.h"
-#include "FileService/ArchiveProgress.h"
 
 namespace nuvra {
 
