@@ -14,8 +14,8 @@ public:
     static FileHandle forReading(const QString& path);
     // Opens an existing file for writing at offset 0, without truncating it; a link is refused.
     static FileHandle forWriting(const QString& path);
-    // Creates `path` empty with mode 0600 (an existing regular file is truncated; a link is refused)
-    // and opens it for writing.
+    // Creates `path` empty with mode 0600 (an existing regular file is truncated; a link or any
+    // other kind of item is refused) and opens it for writing.
     static FileHandle createForWriting(const QString& path);
 
     FileHandle() = default;
