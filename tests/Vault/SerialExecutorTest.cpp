@@ -1,3 +1,5 @@
+#include "Vault/SerialExecutor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "Models/ArchiveError.h"
-#include "Vault/SerialExecutor.h"
 
 namespace nuvra {
 namespace {
