@@ -276,6 +276,10 @@
             <translation>Notifications are turned off for this application. Turn them on again in the system's notification settings.</translation>
         </message>
         <message>
+            <source>Önizleme için dosya çok büyük.</source>
+            <translation>The file is too large to preview.</translation>
+        </message>
+        <message>
             <source>Üst veri koruması uygulanamadı.</source>
             <translation>Metadata protection could not be applied.</translation>
         </message>
