@@ -56,6 +56,10 @@
             <translation>Banners and sounds can be used for work finished in the background.</translation>
         </message>
         <message>
+            <source>Başarısız</source>
+            <translation>Failed</translation>
+        </message>
+        <message>
             <source>Bekleniyor...</source>
             <translation>Waiting...</translation>
         </message>
@@ -150,6 +154,10 @@
         <message>
             <source>Doğru .nv dosyasını seçtiğinizden emin olun.</source>
             <translation>Make sure you chose the right .nv file.</translation>
+        </message>
+        <message>
+            <source>Doğrulandı</source>
+            <translation>Verified</translation>
         </message>
         <message>
             <source>Eksik dosyayı yeniden seçin veya listeden kaldırın.</source>
@@ -280,6 +288,10 @@
             <translation>Everywhere</translation>
         </message>
         <message>
+            <source>Yapılmadı</source>
+            <translation>Not run</translation>
+        </message>
+        <message>
             <source>doğrulama başarısız</source>
             <translation>verification failed</translation>
         </message>
@@ -298,6 +310,10 @@
         <message>
             <source>macOS bu uygulama için bildirimi kapatmış. Sistem Ayarları &gt; Bildirimler bölümünden yeniden açmanız gerekir.</source>
             <translation>Notifications are turned off for this application. Turn them on again in the system's notification settings.</translation>
+        </message>
+        <message>
+            <source>Önizleme için dosya çok büyük.</source>
+            <translation>The file is too large to preview.</translation>
         </message>
         <message>
             <source>Üst veri koruması uygulanamadı.</source>
