@@ -140,6 +140,14 @@
             <translation>Check the permissions in the file manager or choose a different location.</translation>
         </message>
         <message>
+            <source>Geçici şifreli kapsayıcı oluşturulamadı.</source>
+            <translation>The temporary encrypted container could not be created.</translation>
+        </message>
+        <message>
+            <source>Gizli hacim tanımlayıcısı üretilemedi.</source>
+            <translation>The hidden volume descriptor could not be created.</translation>
+        </message>
+        <message>
             <source>Görsel, PDF, video ve OpenXML belgelerde temel üst veri temizliği uyumluluk odaklı uygulanır.</source>
             <translation>Basic, compatibility-minded metadata cleaning is applied to pictures, PDF files, videos and OpenXML documents.</translation>
         </message>
@@ -282,6 +290,18 @@
         <message>
             <source>İşlem yarıda kaldı.</source>
             <translation>The operation was interrupted.</translation>
+        </message>
+        <message>
+            <source>Şifreleme anahtarının uzunluğu geçersiz.</source>
+            <translation>The encryption key has an invalid length.</translation>
+        </message>
+        <message>
+            <source>Şifreli veri doğrulanamadı.</source>
+            <translation>The encrypted data could not be authenticated.</translation>
+        </message>
+        <message>
+            <source>Şifreli verinin uzunluğu geçersiz.</source>
+            <translation>The encrypted data has an invalid length.</translation>
         </message>
         <message>
             <source>Şifrenizi girin veya anahtar dosyanızı seçin.</source>

@@ -1,0 +1,133 @@
+#include "Vault/ArchiveBackgroundWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <limits>
+#include <semaphore>
+
+namespace nuvra {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ArchiveBackgroundWorkerTest, FreshWorkerHasSidecarNamesAndNoExtractionRoot) {
+    ArchiveBackgroundWorker worker;
+    EXPECT_FALSE(worker.onDemandExtractionRoot().has_value());
+    EXPECT_STREQ(ArchiveBackgroundWorker::metadataFileName, ".nvmeta.json");
+    EXPECT_STREQ(ArchiveBackgroundWorker::manifestFileName, ".nvmanifest.json");
+    EXPECT_STREQ(ArchiveBackgroundWorker::notesFileName, ".nv_secure_notes.txt");
+    EXPECT_EQ(ArchiveBackgroundWorker::maxEncryptedChunkLength, 33'554'432);
+}
+
+TEST(ArchiveBackgroundWorkerTest, RequestsToOneWorkerNeverOverlapButTwoWorkersDo) {
+    ArchiveBackgroundWorker first;
+    ArchiveBackgroundWorker second;
+    std::binary_semaphore firstArrived(0);
+    std::binary_semaphore secondArrived(0);
+    // Across workers the two requests meet; on one worker the second only starts after the first gave up.
+    auto a = first.run(CancellationToken{}, [&] {
+        firstArrived.release();
+        return secondArrived.try_acquire_for(30s);
+    });
+    auto b = second.run(CancellationToken{}, [&] {
+        secondArrived.release();
+        return firstArrived.try_acquire_for(30s);
+    });
+    EXPECT_TRUE(a.result());
+    EXPECT_TRUE(b.result());
+
+    std::binary_semaphore gate(0);
+    auto waiting = first.run(CancellationToken{}, [&] { return gate.try_acquire_for(200ms); });
+    auto opening = first.run(CancellationToken{}, [&] {
+        gate.release();
+        return true;
+    });
+    EXPECT_FALSE(waiting.result());
+    EXPECT_TRUE(opening.result());
+}
+
+TEST(ArchiveBackgroundWorkerTest, RequiredFreeSpace) {
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    struct Case {
+        qint64 main, hidden, extra, expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 536'870'914},
+        {1, 0, 0, 536'870'914},
+        {1'000, 0, 0, 536'872'112},
+        {1'001, 1'001, 0, 536'874'517},
+        {1'000, -5, -7, 536'872'112},  // negative hidden size and extra count as 0
+        {1'000, 0, 300, 536'872'412},
+        {-10, 0, 0, 536'870'914},
+        {kMax, 0, 0, kMax},
+        {0, kMax, 0, kMax},
+        {0, 0, kMax, kMax},
+        {kMax / 6, kMax / 12, 0, kMax},  // the parts fit, their sum does not
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.main << ", " << c.hidden << ", " << c.extra);
+        EXPECT_EQ(ArchiveBackgroundWorker::requiredFreeSpace(c.main, c.hidden, c.extra), c.expected);
+    }
+}
+
+class UniqueSiblingTest : public testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    void touch(const QString& name) const {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(UniqueSiblingTest, FreeNameIsKept) { EXPECT_EQ(ArchiveBackgroundWorker::uniqueSiblingURL(path("Kasa.nv")), path("Kasa.nv")); }
+
+TEST_F(UniqueSiblingTest, TakenNamesGetTheNextNumber) {
+    struct Case {
+        QStringList taken;
+        QString requested, expected;
+    };
+    const Case cases[] = {
+        {{"Kasa.nv"}, "Kasa.nv", "Kasa 2.nv"},
+        {{"Kasa.nv", "Kasa 2.nv"}, "Kasa.nv", "Kasa 3.nv"},
+        {{"Kasa.nv", "Kasa 3.nv"}, "Kasa.nv", "Kasa 2.nv"},
+        {{"Kasa"}, "Kasa", "Kasa 2"},
+        {{"a.b.nv"}, "a.b.nv", "a.b 2.nv"},
+        {{".nv"}, ".nv", ".nv 2"},
+        {{"Arşiv ğü.nv"}, "Arşiv ğü.nv", "Arşiv ğü 2.nv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requested.toStdString());
+        QTemporaryDir dir;
+        for (const QString& name : c.taken) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(ArchiveBackgroundWorker::uniqueSiblingURL(dir.filePath(c.requested)), dir.filePath(c.expected));
+    }
+}
+
+TEST_F(UniqueSiblingTest, FolderAndDanglingLinkOccupyTheName) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("Kasa.nv"));
+    ASSERT_TRUE(QFile::link(path("missing-target"), path("Kasa 2.nv")));
+    EXPECT_EQ(ArchiveBackgroundWorker::uniqueSiblingURL(path("Kasa.nv")), path("Kasa 3.nv"));
+}
+
+TEST_F(UniqueSiblingTest, AllNumbersTakenGivesAnUntestedUuidName) {
+    touch("K");
+    for (int n = 2; n <= 10'000; ++n) touch(QStringLiteral("K %1").arg(n));
+    const QString result = ArchiveBackgroundWorker::uniqueSiblingURL(path("K"));
+    const QString name = QFileInfo(result).fileName();
+    EXPECT_EQ(QFileInfo(result).path(), m_dir.path());
+    ASSERT_TRUE(name.endsWith("-K"));
+    const QString uuid = name.chopped(2);
+    EXPECT_FALSE(QUuid::fromString(uuid).isNull());
+    EXPECT_EQ(uuid, uuid.toUpper());
+}
+
+}  // namespace
+}  // namespace nuvra

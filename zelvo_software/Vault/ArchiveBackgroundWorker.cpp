@@ -1,0 +1,7 @@
+#include "Vault/ArchiveBackgroundWorker.h"
+
+namespace nuvra {
+
+ArchiveBackgroundWorker::ArchiveBackgroundWorker(const QString& name) : m_executor(name) {}
+
+}  // namespace nuvra

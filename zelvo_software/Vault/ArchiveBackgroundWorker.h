@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "Core/CancellationToken.h"
+#include "FileService/FileService.h"
+#include "Vault/SerialExecutor.h"
+
+namespace nuvra {
+
+// Runs the heavy vault work away from the main thread. Each worker is a serial executor of its own:
+// requests to one worker run one at a time in arrival order; separate workers run in parallel. The
+// operations themselves are synchronous and are meant to be called inside run(), on the worker's thread.
+class ArchiveBackgroundWorker {
+public:
+    // Names of the three entries at the root of every volume's ZIP stream.
+    static constexpr const char* metadataFileName = ".nvmeta.json";
+    static constexpr const char* manifestFileName = ".nvmanifest.json";
+    static constexpr const char* notesFileName = ".nv_secure_notes.txt";
+    // The largest record box the readers accept.
+    static constexpr qint64 maxEncryptedChunkLength = 33'554'432;
+
+    explicit ArchiveBackgroundWorker(const QString& name = QString());
+    ArchiveBackgroundWorker(const ArchiveBackgroundWorker&) = delete;
+    ArchiveBackgroundWorker& operator=(const ArchiveBackgroundWorker&) = delete;
+
+    // Queues `fn` behind the requests already sent to this worker; the future always completes with
+    // the value or the exception, also when `token` is cancelled (a returned temporary item then still
+    // reaches its owner). `fn` sees `token` as the thread's current one.
+    template <typename Fn>
+    auto run(CancellationToken token, Fn&& fn) {
+        return m_executor.run(std::move(token), std::forward<Fn>(fn));
+    }
+
+    const FileService& fileService() const noexcept { return m_fileService; }
+
+    // The folder into which item previews are extracted when the caller names none.
+    const std::optional<QString>& onDemandExtractionRoot() const noexcept { return m_onDemandExtractionRoot; }
+    void setOnDemandExtractionRoot(std::optional<QString> root) { m_onDemandExtractionRoot = std::move(root); }
+
+    // --- Packaging ---
+
+    // Bytes that must be free on the temporary root's and on the destination's volume before a vault of
+    // this size is written: 1.2 x main (at least 1 byte counted), 2.4 x hidden, the carrier, and 512 MiB.
+    // Negative sizes count as 0; saturates at the largest value instead of overflowing.
+    static qint64 requiredFreeSpace(qint64 mainBytes, qint64 hiddenBytes, qint64 extra) noexcept;
+
+    // `path` when nothing is there (a dangling link counts as something), else the first free of
+    // "base 2.ext" ... "base 10000.ext" beside it, else "<UUID>-name" untested.
+    static QString uniqueSiblingURL(const QString& path);
+
+private:
+    FileService m_fileService;
+    std::optional<QString> m_onDemandExtractionRoot;
+    SerialExecutor m_executor;  // last: its thread stops before the members that jobs use go away
+};
+
+}  // namespace nuvra

@@ -1,0 +1,57 @@
+#include "Vault/ContainerFileWriter.h"
+
+#include "Core/CancellationToken.h"
+#include "Models/ArchiveError.h"
+#include "Vault/AesGcmCipher.h"
+#include "Vault/ArchiveMessageAuthenticator.h"
+#include "Vault/CryptoService.h"
+#include "Vault/FileHandle.h"
+#include "Vault/RecordSealer.h"
+
+namespace nuvra {
+
+ContainerFileWriter::ContainerFileWriter(FileHandle& output, QString sourcePath)
+    : m_output(output), m_sourcePath(std::move(sourcePath)) {}
+
+void ContainerFileWriter::write(QByteArrayView bytes) { m_output.write(bytes); }
+
+quint64 ContainerFileWriter::writeEncryptedPayload(QByteArrayView encryptionKey, const PayloadProducer& produce) {
+    RecordSealer sealer(encryptionKey, [this](QByteArrayView records) { m_output.write(records); });
+    produce([&sealer](QByteArrayView piece) { sealer.seal(piece); });
+    sealer.flush();
+    return sealer.sealedLength();
+}
+
+QByteArray ContainerFileWriter::encryptPreviewCatalog(QByteArrayView catalogJSON, QByteArrayView encryptionKey) {
+    if (catalogJSON.size() > CryptoService::maximumCatalogJSONLength)
+        throw ArchiveError(ArchiveError::extractionLimitExceeded);
+    return AesGcmCipher(encryptionKey).seal(catalogJSON);
+}
+
+void ContainerFileWriter::replaceHeader(quint64 headerOffset, QByteArrayView placeholder, QByteArrayView replacement) {
+    if (replacement.size() != placeholder.size()) throw ArchiveError(ArchiveError::invalidHeader);
+    m_output.seek(headerOffset);
+    m_output.write(replacement);
+    m_output.seekToEnd();
+}
+
+void ContainerFileWriter::appendMAC(quint64 from, quint64 length, QByteArrayView macKey, qint64 pieceSize) {
+    Q_ASSERT(pieceSize > 0);
+    FileHandle input = FileHandle::forReading(m_sourcePath);
+    input.seek(from);
+    ArchiveMessageAuthenticator mac(macKey);
+    QByteArray piece(static_cast<qsizetype>(std::min<quint64>(static_cast<quint64>(pieceSize), length)),
+                     Qt::Uninitialized);
+    quint64 remaining = length;
+    while (remaining != 0) {
+        throwIfCancelled();
+        const qint64 wanted = static_cast<qint64>(std::min<quint64>(static_cast<quint64>(pieceSize), remaining));
+        const qint64 count = input.read(piece.data(), wanted);
+        if (count <= 0) throw ArchiveError(ArchiveError::invalidArchiveState);
+        mac.update(QByteArrayView(piece.constData(), count));
+        remaining -= static_cast<quint64>(count);
+    }
+    m_output.write(CryptoService::finalizeMAC(mac));
+}
+
+}  // namespace nuvra

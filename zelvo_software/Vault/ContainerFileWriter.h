@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+
+namespace nuvra {
+
+class FileHandle;
+
+// Writes one container into its file: the writing stages (record sealer, catalog box, header
+// rewrite, trailer) over an output handle that it does not own and never closes.
+//
+// Order for one container: write the placeholder header; writeEncryptedPayload; seal the catalog
+// with encryptPreviewCatalog; replaceHeader with the final header; write the catalog box;
+// appendMAC over header + records + catalog box; synchronize and close (the owner of the handle).
+class ContainerFileWriter {
+public:
+    // Piece size of the ZIP stream and of the MAC read-back.
+    static constexpr qint64 chunkSize = 4'194'304;
+
+    using PieceConsumer = std::function<void(QByteArrayView piece)>;
+    // Runs the ZIP writer, calling the consumer once for every piece of output, in stream order.
+    using PayloadProducer = std::function<void(const PieceConsumer& consume)>;
+
+    // `output` writes at the end of the file (except inside replaceHeader); `sourcePath` is the
+    // same file, reopened for reading by appendMAC.
+    ContainerFileWriter(FileHandle& output, QString sourcePath);
+
+    FileHandle& output() noexcept { return m_output; }
+    const QString& sourcePath() const noexcept { return m_sourcePath; }
+
+    // Appends bytes at the current position.
+    void write(QByteArrayView bytes);
+
+    // Seals every piece that `produce` hands over as one record and writes it. Returns the record
+    // region length (sum of 4 + L). Throws cancellation, failedSerialization, file errors, and
+    // whatever `produce` throws.
+    quint64 writeEncryptedPayload(QByteArrayView encryptionKey, const PayloadProducer& produce);
+
+    // The catalog box (JSON length + 28 bytes); nothing is written. JSON longer than
+    // CryptoService::maximumCatalogJSONLength is extractionLimitExceeded.
+    static QByteArray encryptPreviewCatalog(QByteArrayView catalogJSON, QByteArrayView encryptionKey);
+
+    // Overwrites the placeholder at `headerOffset` and returns to the end of the file. A
+    // replacement of another length is invalidHeader and leaves the file untouched.
+    void replaceHeader(quint64 headerOffset, QByteArrayView placeholder, QByteArrayView replacement);
+
+    // HMAC-SHA-512 over `length` bytes of the file from `from`, read back in `pieceSize` pieces with
+    // a cancellation test per piece; appends the 64-byte tag. A range past the end of the file is
+    // invalidArchiveState and appends nothing.
+    void appendMAC(quint64 from, quint64 length, QByteArrayView macKey, qint64 pieceSize = chunkSize);
+
+private:
+    FileHandle& m_output;
+    QString m_sourcePath;
+};
+
+}  // namespace nuvra

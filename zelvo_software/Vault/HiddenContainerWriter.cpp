@@ -1,0 +1,60 @@
+#include "Vault/HiddenContainerWriter.h"
+
+#include <limits>
+
+#include "Core/Localization.h"
+#include "Core/SystemError.h"
+#include "Models/ArchiveError.h"
+#include "Vault/ContainerKeys.h"
+#include "Vault/CryptoService.h"
+#include "Vault/FileHandle.h"
+
+namespace nuvra {
+
+HiddenContainerWriteResult HiddenContainerWriter::write(const QString& path, CompressionLevel compression,
+                                                        QByteArrayView salt, const ContainerKeys& keys,
+                                                        const Argon2idParameters& parameters,
+                                                        const PayloadWriter& writePayload, qint64 chunkSize) {
+    FileHandle output;
+    try {
+        output = FileHandle::createForWriting(path);
+    } catch (const SystemError&) {
+        throw SystemError(QStringLiteral("ArchiveEngine.Pack"), 2,
+                          localized("Geçici şifreli kapsayıcı oluşturulamadı."));
+    }
+    ContainerFileWriter writer(output, path);
+
+    // No hint and no hidden password: the descriptor slot gets random bytes in both headers.
+    CryptoService::HeaderFields fields;
+    fields.compression = compression;
+    fields.salt = salt.toByteArray();
+    fields.parameters = parameters;
+    const QByteArray placeholder = CryptoService::makeHeader(fields);
+    writer.write(placeholder);
+
+    QByteArray catalogJSON;
+    const quint64 payloadLength = writer.writeEncryptedPayload(
+        keys.encryptionKey.view(),
+        [&](const ContainerFileWriter::PieceConsumer& consume) { catalogJSON = writePayload(consume); });
+    const QByteArray catalogBox = ContainerFileWriter::encryptPreviewCatalog(catalogJSON, keys.encryptionKey.view());
+    if (static_cast<quint64>(catalogBox.size()) > std::numeric_limits<quint32>::max())
+        throw ArchiveError(ArchiveError::invalidArchiveState);
+
+    fields.mainDataLength = payloadLength;
+    fields.previewCatalogLength = static_cast<quint32>(catalogBox.size());
+    const QByteArray finalHeader = CryptoService::makeHeader(fields);
+    writer.replaceHeader(0, placeholder, finalHeader);
+    writer.write(catalogBox);
+    writer.appendMAC(0, static_cast<quint64>(finalHeader.size()) + payloadLength + catalogBox.size(),
+                     keys.macKey.view(), chunkSize);
+
+    HiddenContainerWriteResult result;
+    result.encryptedPayloadLength = payloadLength;
+    result.previewCatalogLength = static_cast<quint32>(catalogBox.size());
+    result.containerLength = output.offset();
+    output.synchronize();
+    output.closeIgnoringErrors();
+    return result;
+}
+
+}  // namespace nuvra
