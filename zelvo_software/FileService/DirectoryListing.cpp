@@ -12,7 +12,7 @@
 
 namespace nuvra {
 
-QStringList DirectoryListing::visibleChildren(const QString& folder) {
+QStringList DirectoryListing::children(const QString& folder, bool includeHidden) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
     if (!dir) throw SystemError::fromErrno(errno, QStringLiteral("opendir"));
     QStringList names;
@@ -23,8 +23,9 @@ QStringList DirectoryListing::visibleChildren(const QString& folder) {
             if (errno != 0) throw SystemError::fromErrno(errno, QStringLiteral("readdir"));
             break;
         }
-        if (entry->d_name[0] == '.') continue;  // ".", ".." and hidden items
-        names.append(QFile::decodeName(entry->d_name));
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (!includeHidden || name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        names.append(QFile::decodeName(name));
     }
     return names;
 }

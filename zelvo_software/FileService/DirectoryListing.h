@@ -8,7 +8,9 @@ namespace nuvra {
 struct DirectoryListing {
     // Names of the folder's direct children in the order the file system lists them, hidden items
     // (a leading ".") left out. Throws SystemError when the folder cannot be listed.
-    static QStringList visibleChildren(const QString& folder);
+    static QStringList visibleChildren(const QString& folder) { return children(folder, false); }
+    // The same with hidden items when `includeHidden` is set.
+    static QStringList children(const QString& folder, bool includeHidden);
 
     // Ascending by the user's locale, ignoring letter case; names that compare equal keep their order.
     static void sortLocalizedCaseInsensitive(QStringList& names);

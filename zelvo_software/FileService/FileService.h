@@ -127,6 +127,15 @@ public:
     static bool isIgnoredArchivePath(const QString& normalizedPath);
 
 private:
+    struct CollectOptions {
+        bool stripMetadata = false;
+        bool aggressiveMetadataProtection = false;
+        bool includeHidden = false;        // the folder ZIP packs a document whole (e.g. "_rels/.rels")
+        bool reserveDroppedNames = false;  // keep "__MACOSX" and ".DS_Store" free, as readers drop them
+    };
+    PreparedArchivePlan collect(const QString& itemPath, const QString& archivePath, const CollectOptions& options,
+                                SidecarLookupCache& cache, QStringList& temporaryArtifacts) const;
+
     std::shared_ptr<const MetadataSanitizing> m_metadataSanitizer;
 
 public:

@@ -74,7 +74,8 @@ void copyFileContents(const QString& source, int output) {
 }  // namespace
 
 FolderZipEntries FileService::zipEntries(const QString& folder, CompressionLevel compressionLevel) const {
-    QStringList children = DirectoryListing::visibleChildren(folder);
+    // Hidden items are part of the document (an office file's "_rels/.rels"), so they are packed too.
+    QStringList children = DirectoryListing::children(folder, true);
     DirectoryListing::sortLocalizedCaseInsensitive(children);
     if (children.isEmpty()) {
         throw SystemError(QStringLiteral("FileService.Zip"), 1001,
@@ -82,11 +83,12 @@ FolderZipEntries FileService::zipEntries(const QString& folder, CompressionLevel
     }
     FolderZipEntries result;
     SidecarLookupCache cache;
+    CollectOptions options;
+    options.includeHidden = true;
     qint64 fileCount = 0;
     qint64 totalSize = 0;
     for (const QString& child : children) {
-        const PreparedArchivePlan plan =
-            collectSources(folder + u'/' + child, child, false, false, cache, result.temporaryArtifacts);
+        const PreparedArchivePlan plan = collect(folder + u'/' + child, child, options, cache, result.temporaryArtifacts);
         fileCount += plan.fileCount;
         totalSize += plan.totalSize;
         if (fileCount > kMaximumFileCount || totalSize > kMaximumTotalSize) {

@@ -138,6 +138,18 @@ bool FileService::metadataSidecarFiles(const QString& filePath, SidecarLookupCac
 PreparedArchivePlan FileService::collectSources(const QString& itemPath, const QString& archivePath,
                                                 bool stripMetadata, bool aggressiveMetadataProtection,
                                                 SidecarLookupCache& cache, QStringList& temporaryArtifacts) const {
+    CollectOptions options;
+    options.stripMetadata = stripMetadata;
+    options.aggressiveMetadataProtection = aggressiveMetadataProtection;
+    options.reserveDroppedNames = true;
+    return collect(itemPath, archivePath, options, cache, temporaryArtifacts);
+}
+
+PreparedArchivePlan FileService::collect(const QString& itemPath, const QString& archivePath,
+                                         const CollectOptions& options, SidecarLookupCache& cache,
+                                         QStringList& temporaryArtifacts) const {
+    const bool stripMetadata = options.stripMetadata;
+    const bool aggressiveMetadataProtection = options.aggressiveMetadataProtection;
     throwIfCancelled();
     // One look at the item answers the link test, the kind, the size and the dates together.
     const ItemStatus status = ItemStatus::of(itemPath);
@@ -149,18 +161,18 @@ PreparedArchivePlan FileService::collectSources(const QString& itemPath, const Q
     if (status.isDirectory()) {
         plan.sources.append(PlannedArchiveSource{archivePath, itemPath, true, 0, status.creationDate(),
                                                  status.modificationDate(), std::nullopt});
-        QStringList children = DirectoryListing::visibleChildren(itemPath);
+        QStringList children = DirectoryListing::children(itemPath, options.includeHidden);
         DirectoryListing::sortLocalizedCaseInsensitive(children);
         // Names that archive tools drop are never handed out, so every packed item stays visible.
-        QSet<QString> usedNames{QStringLiteral("__macosx"), QStringLiteral(".ds_store")};
+        QSet<QString> usedNames;
+        if (options.reserveDroppedNames) usedNames = {QStringLiteral("__macosx"), QStringLiteral(".ds_store")};
         for (const QString& child : children) {
             throwIfCancelled();
             const QString childPath = itemPath + u'/' + child;
             if (aggressiveMetadataProtection && metadataSidecarFiles(childPath, cache)) continue;
             const QString name = uniqueItemName(child, usedNames);
             PreparedArchivePlan childPlan =
-                collectSources(childPath, archivePath + u'/' + name, stripMetadata, aggressiveMetadataProtection,
-                               cache, temporaryArtifacts);
+                collect(childPath, archivePath + u'/' + name, options, cache, temporaryArtifacts);
             plan.sources.append(std::move(childPlan.sources));
             plan.fileCount += childPlan.fileCount;
             plan.totalSize += childPlan.totalSize;
