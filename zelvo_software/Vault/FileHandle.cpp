@@ -27,7 +27,17 @@ int openOrThrow(const QString& path, int flags, const char* operation) {
 
 }  // namespace
 
-FileHandle FileHandle::forReading(const QString& path) { return FileHandle(openOrThrow(path, O_RDONLY, "open")); }
+FileHandle FileHandle::forReading(const QString& path) {
+    // Non-blocking open, so that a FIFO cannot hang the worker before it is refused below.
+    FileHandle handle(openOrThrow(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, "open"));
+    struct stat status {};
+    if (::fstat(handle.m_fd, &status) != 0) throw SystemError::fromErrno(errno, QStringLiteral("stat"));
+    // A device or pipe never ends (/dev/zero as a key file) and a folder has no content to read.
+    if (S_ISDIR(status.st_mode)) throw SystemError::fromErrno(EISDIR, QStringLiteral("open"));
+    if (!S_ISREG(status.st_mode)) throw SystemError::fromErrno(EINVAL, QStringLiteral("open"));
+    ::fcntl(handle.m_fd, F_SETFL, ::fcntl(handle.m_fd, F_GETFL) & ~O_NONBLOCK);
+    return handle;
+}
 
 FileHandle FileHandle::forWriting(const QString& path) {
     return FileHandle(openOrThrow(path, O_WRONLY | O_NOFOLLOW, "open"));

@@ -10,7 +10,7 @@ namespace nuvra {
 // (domain "POSIX", the errno of the call), as the file system reports them.
 class FileHandle {
 public:
-    // Opens an existing file read-only at offset 0.
+    // Opens an existing regular file read-only at offset 0; folders, devices and pipes are refused.
     static FileHandle forReading(const QString& path);
     // Opens an existing file for writing at offset 0, without truncating it; a link is refused.
     static FileHandle forWriting(const QString& path);
