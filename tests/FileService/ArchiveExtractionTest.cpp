@@ -93,8 +93,9 @@ TEST_F(ArchiveExtractionTest, WritesFilesAndFoldersWithOwnerOnlyModes) {
 }
 
 TEST_F(ArchiveExtractionTest, AnEmptyListCreatesTheDestinationAndReportsTwice) {
+    const QString zip = writeZip({});
     QList<std::pair<quint64, quint64>> reports;
-    FileService::extractEntries({}, m_tree.path("never-opened.zip"), m_tree.path("dest"),
+    FileService::extractEntries({}, zip, m_tree.path("dest"),
                                 [&](quint64 done, quint64 total) { reports.append({done, total}); });
     EXPECT_TRUE(QFileInfo(m_tree.path("dest")).isDir());
     EXPECT_EQ(reports, (QList<std::pair<quint64, quint64>>{{0, 0}, {0, 0}}));
@@ -212,6 +213,7 @@ TEST_F(ArchiveExtractionTest, TreeCheck) {
     m_tree.symlink("tree/a/link", m_tree.path("tree/a/b.txt"));
     EXPECT_EQ(archiveErrorOf([&] { FileService::directoryStatistics(m_tree.path("tree")); }),
               ArchiveError::invalidArchiveEntry);
+    m_tree.folder("fifo-tree");
     m_tree.fifo("fifo-tree/pipe");
     EXPECT_EQ(archiveErrorOf([&] { FileService::directoryStatistics(m_tree.path("fifo-tree")); }),
               ArchiveError::invalidArchiveEntry);

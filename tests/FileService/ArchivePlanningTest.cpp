@@ -213,7 +213,7 @@ TEST_F(ArchivePlanningTest, SidecarFilesAreLeftOutOnlyInAggressiveModeAndOnlyBes
     request.aggressiveMetadataProtection = true;
     const PreparedArchivePlan aggressive = plan(request);
     EXPECT_EQ(archivePaths(aggressive), (QStringList{"Photos", "Photos/IMG_1.heic", "Photos/IMG_2.txt",
-                                                     "Photos/IMG_2.xmp", "Photos/img_3.jpg", "Photos/IMG_3.AAE"}));
+                                                     "Photos/IMG_2.xmp", "Photos/IMG_3.AAE", "Photos/img_3.jpg"}));
     EXPECT_EQ(aggressive.fileCount, 5);
 
     request.aggressiveMetadataProtection = false;

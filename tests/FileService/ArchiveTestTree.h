@@ -20,6 +20,11 @@
 #include "FileService/VaultSidecarNames.h"
 #include "FileService/ZipFileSink.h"
 
+// Readable texts in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace nuvra::archivetest {
 
 inline QString metadataName() { return QString::fromLatin1(VaultSidecarNames::metadataFileName); }

@@ -194,7 +194,8 @@ TEST_F(ArchiveVerificationTest, SystemEntriesAreIgnoredOnlyWhereReadersDropThem)
 }
 
 TEST_F(ArchiveVerificationTest, CorruptDataIsRefused) {
-    const QByteArray content = QByteArray(200000, 'z') + "tail";
+    QByteArray content(200000, Qt::Uninitialized);
+    QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(content.data()), content.size() / 4);
     const QList<Item> items{{"a.txt", content}};
     for (CompressionLevel level : {CompressionLevel::fast, CompressionLevel::max}) {
         const QString zip = writeZip(withDocuments(items), level);

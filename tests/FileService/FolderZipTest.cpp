@@ -113,8 +113,9 @@ TEST_F(FolderZipTest, MergingAFolderIntoAnother) {
     EXPECT_FALSE(QFileInfo(m_tree.path("dest/Linked")).isSymLink());
     EXPECT_EQ(readAll(m_tree.path("dest/Linked/c.txt")), QByteArray("c"));
     EXPECT_TRUE(QDir(outside).isEmpty());
-    EXPECT_EQ(QDir(m_tree.path("dest")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"Linked", "Sub", "a.txt", "keep.txt"}));
+    QStringList merged = QDir(m_tree.path("dest")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    merged.sort();
+    EXPECT_EQ(merged, (QStringList{"Linked", "Sub", "a.txt", "keep.txt"}));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "FileService/UniqueFd.h"
 #include "FileService/VaultSidecarNames.h"
 #include "FileService/ZIPArchiveIndexCacheStore.h"
+#include "FileService/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -60,6 +61,7 @@ UniqueFd openFolderAt(int parent, const QByteArray& name) {
 class DestinationTree {
 public:
     explicit DestinationTree(UniqueFd root) : m_root(std::move(root)) {}
+    int rootDescriptor() const noexcept { return m_root.get(); }
 
     int folder(const QStringList& components) {
         if (components.isEmpty()) return m_root.get();
@@ -169,7 +171,6 @@ void FileService::extractEntries(const QList<ZIPArchiveEntry>& entries, const QS
         ::fchmod(descriptor, 0600);
         try {
             writeEntryData(entry, archive, kBlockSize, kBlockSize, output, progress);
-            if (::fsync(descriptor) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
         } catch (...) {
             // A half-written file is of no use to anyone and may hold plaintext: take it away.
             output.closeQuietly();
@@ -178,6 +179,10 @@ void FileService::extractEntries(const QList<ZIPArchiveEntry>& entries, const QS
         }
         output.closeQuietly();
     }
+
+    // One sync of the destination's file system makes every written file durable at once; a flush per
+    // file would cost a journal commit each, minutes for 25,000 files.
+    if (::syncfs(tree.rootDescriptor()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("syncfs"));
 
     if (progress.report) {
         progress.lastReported = progress.processed;
