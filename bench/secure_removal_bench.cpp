@@ -79,9 +79,29 @@ void BM_SecurelyRemoveItem(benchmark::State& state) {
 
 void BM_ShredOnePassZeroUnlink(benchmark::State& state) { measureRemoval(state, runShred); }
 
+// A working folder as extraction leaves it: many small files, where the per-file sync dominates.
+void BM_SecurelyRemoveFolderOfSmallFiles(benchmark::State& state) {
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/nuvra-removal-bench-XXXXXX"));
+    const QString folder = dir.path() + QStringLiteral("/tree");
+    const int files = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir().mkpath(folder);
+        for (int i = 0; i < files; ++i)
+            if (!makeFile(QFile::encodeName(folder + QStringLiteral("/f%1").arg(i)), 4096))
+                state.SkipWithError("write");
+        state.ResumeTiming();
+        const nuvra::SecureRemovalResult result = nuvra::FileService::securelyRemoveItem(folder);
+        if (!result.removed || result.failed) state.SkipWithError("removal failed");
+    }
+    state.SetItemsProcessed(state.iterations() * files);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SecurelyRemoveItem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ShredOnePassZeroUnlink)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+BENCHMARK(BM_SecurelyRemoveFolderOfSmallFiles)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 BENCHMARK_MAIN();
