@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QUuid>
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -71,7 +72,11 @@ struct Codec<bool> {
 
 template <>
 struct Codec<double> {
-    static Json encode(double d) { return d; }
+    // Whole values are written without a fraction part ("0", not "0.0"), as the platform's encoder does.
+    static Json encode(double d) {
+        if (d == std::trunc(d) && std::fabs(d) < 9007199254740992.0) return std::int64_t(d);
+        return d;
+    }
     static double decode(const Json& j) {
         if (!j.is_number()) typeMismatch("number", j);
         return j.get<double>();
@@ -99,7 +104,7 @@ struct Codec<T> {
 
 template <>
 struct Codec<Date> {
-    static Json encode(Date d) { return d.referenceSeconds(); }
+    static Json encode(Date d) { return Codec<double>::encode(d.referenceSeconds()); }
     static Date decode(const Json& j) { return Date::fromReferenceSeconds(Codec<double>::decode(j)); }
 };
 

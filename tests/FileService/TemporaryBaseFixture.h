@@ -1,0 +1,82 @@
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "FileService/UniqueFd.h"
+
+// Makes `file` impossible to overwrite or unlink; returns the undo, or nothing when this machine
+// offers no way to do it (immutable flag as root, a read-only folder otherwise).
+inline std::function<void()> makeUnremovable(const QString& file) {
+    const QByteArray name = QFile::encodeName(file);
+    if (::geteuid() == 0) {
+        const nuvra::UniqueFd fd(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+        int flags = 0;
+        if (!fd || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return {};
+        const int locked = flags | FS_IMMUTABLE_FL;
+        if (::ioctl(fd.get(), FS_IOC_SETFLAGS, &locked) != 0) return {};
+        return [name, flags] {
+            const nuvra::UniqueFd undo(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+            ::ioctl(undo.get(), FS_IOC_SETFLAGS, &flags);
+        };
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).path());
+    if (::chmod(folder.constData(), 0500) != 0) return {};
+    return [folder] { ::chmod(folder.constData(), 0700); };
+}
+
+// Gives each test its own private temporary base (NUVRA_TEMP_BASE), so tests never share a root.
+class TemporaryBaseFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedBase = qgetenv("NUVRA_TEMP_BASE");
+        m_hadBase = qEnvironmentVariableIsSet("NUVRA_TEMP_BASE");
+        qputenv("NUVRA_TEMP_BASE", QFile::encodeName(basePath()));
+    }
+    void TearDown() override {
+        if (m_hadBase)
+            qputenv("NUVRA_TEMP_BASE", m_savedBase);
+        else
+            qunsetenv("NUVRA_TEMP_BASE");
+    }
+
+public:
+    QString scratch() const { return m_dir.path(); }
+    QString basePath() const { return m_dir.path() + QStringLiteral("/base"); }
+    QString rootPath() const { return basePath() + QStringLiteral("/Nuvra"); }
+
+    static void writeFile(const QString& path, const QByteArray& contents) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        ASSERT_EQ(file.write(contents), contents.size());
+    }
+    static QByteArray readFile(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static bool exists(const QString& path) {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    }
+    static mode_t modeOf(const QString& path) {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_savedBase;
+    bool m_hadBase = false;
+};

@@ -1,0 +1,43 @@
+#include "Core/TextUtilities.h"
+
+#include <QHashFunctions>
+#include <QTextBoundaryFinder>
+
+namespace nuvra {
+
+namespace {
+// Plain ASCII is already in NFC; skipping the normaliser keeps the common case cheap.
+bool isAscii(QStringView text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+}  // namespace
+
+QString nfc(QStringView text) {
+    if (isAscii(text)) return text.toString();
+    return text.toString().normalized(QString::NormalizationForm_C);
+}
+
+bool canonicallyEqual(QStringView a, QStringView b) {
+    if (a == b) return true;
+    if (isAscii(a) && isAscii(b)) return false;
+    return nfc(a) == nfc(b);
+}
+
+size_t canonicalHash(QStringView text, size_t seed) {
+    if (isAscii(text)) return qHash(text, seed);
+    return qHash(nfc(text), seed);
+}
+
+QString fullLowercase(QStringView text) { return text.toString().toLower(); }
+
+qsizetype graphemeCount(QStringView text) {
+    if (text.isEmpty()) return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1) ++count;
+    return count;
+}
+
+}  // namespace nuvra

@@ -1,0 +1,273 @@
+// The temporary root, its working items, their measurement and clean-up, and the free-space check.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <time.h>
+#include <unicode/uchar.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTextBoundaryFinder>
+#include <QUuid>
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "Core/SystemError.h"
+#include "FileService/FileService.h"
+#include "FileService/FolderNames.h"
+#include "FileService/ItemLocation.h"
+#include "FileService/SecureRemover.h"
+#include "FileService/TemporaryRoot.h"
+
+namespace nuvra {
+
+namespace {
+
+constexpr qsizetype kMaxPrefixCharacters = 32;
+constexpr qsizetype kUuidLength = 36;
+constexpr int kMaxMeasureDepth = SecureRemover::kMaxDepth;
+
+bool isUuidText(QStringView text) {
+    if (text.size() != kUuidLength) return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (hyphenPlace ? c != u'-' : !hex) return false;
+    }
+    return true;
+}
+
+// "<sanitized prefix>-<UUID>" with an optional ".<extension>": a name this service hands out.
+bool isWorkingItemName(QStringView name) {
+    for (qsizetype hyphen = name.indexOf(u'-', 1); hyphen > 0; hyphen = name.indexOf(u'-', hyphen + 1)) {
+        const qsizetype end = hyphen + 1 + kUuidLength;
+        if (end > name.size()) return false;
+        if (end < name.size() && (name[end] != u'.' || end + 1 == name.size())) continue;
+        if (!isUuidText(name.mid(hyphen + 1, kUuidLength))) continue;
+        const QString prefix = name.left(hyphen).toString();
+        if (FileService::sanitizedArtifactName(prefix) == prefix) return true;
+    }
+    return false;
+}
+
+// A bare UUID folder, or a regular file "<UUID>.zip" in any letter case.
+bool isStrayItem(QStringView name, FileStatus::Type type) {
+    if (type == FileStatus::Type::directory) return isUuidText(name);
+    return type == FileStatus::Type::regularFile && name.size() == kUuidLength + 4 &&
+           name.sliced(kUuidLength).compare(u".zip", Qt::CaseInsensitive) == 0 && isUuidText(name.first(kUuidLength));
+}
+
+// Only names that decode as UTF-8 can be ours; anything else in the root is left alone.
+std::optional<QString> decodedName(const QByteArray& name) {
+    QString text = QString::fromUtf8(name);
+    if (text.toUtf8() != name) return std::nullopt;
+    return text;
+}
+
+bool isOurItem(int rootFd, const QByteArray& rawName) {
+    const std::optional<QString> name = decodedName(rawName);
+    if (!name) return false;
+    if (isWorkingItemName(*name)) return true;
+    struct stat status {};
+    return ::fstatat(rootFd, rawName.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           isStrayItem(*name, FileStatus::from(status).type);
+}
+
+TemporaryStorageUsage measureAt(int folderFd, const char* name, bool countingItself, int depth) {
+    struct stat status {};
+    if (::fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    const qint64 self = countingItself ? 1 : 0;
+    if (S_ISREG(status.st_mode)) return {self, 0, status.st_size > 0 ? qint64(status.st_size) : 0};
+    if (!S_ISDIR(status.st_mode)) return {self, 0, 0};
+
+    if (depth >= kMaxMeasureDepth) return {};
+    const UniqueFd folder(::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder) return {};
+    const std::optional<std::vector<QByteArray>> children = listFolderNames(folder.get());
+    if (!children) return {};
+    TemporaryStorageUsage usage{0, self, 0};
+    for (const QByteArray& child : *children) usage += measureAt(folder.get(), child.constData(), true, depth + 1);
+    return usage;
+}
+
+double unixNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The content modification time; an item whose time cannot be read counts as old.
+double modificationSecondsAt(int folderFd, const char* name) {
+    struct stat status {};
+    if (::fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return -std::numeric_limits<double>::infinity();
+    return double(status.st_mtim.tv_sec) + double(status.st_mtim.tv_nsec) * 1e-9;
+}
+
+QString newItemName(const QString& prefix) {
+    return FileService::sanitizedArtifactName(prefix) + u'-' +
+           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+}  // namespace
+
+QString FileService::sanitizedArtifactName(const QString& text) {
+    QString kept;
+    qsizetype characters = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0 && characters < kMaxPrefixCharacters;
+         start = end, end = finder.toNextBoundary()) {
+        const QStringView character = QStringView(text).sliced(start, end - start);
+        const char32_t first = character.toUcs4().value(0);
+        const bool keep = u_hasBinaryProperty(UChar32(first), UCHAR_ALPHABETIC) ||
+                          u_getIntPropertyValue(UChar32(first), UCHAR_NUMERIC_TYPE) != U_NT_NONE || first == U'-' ||
+                          first == U'_';
+        if (!keep) continue;
+        kept += character;
+        ++characters;
+    }
+    return kept.isEmpty() ? QStringLiteral("artifact") : kept;
+}
+
+QString FileService::temporaryRoot() { return TemporaryRoot::open().path(); }
+
+QString FileService::makeTemporaryDirectory(const QString& prefix) {
+    const TemporaryRoot root = TemporaryRoot::open();
+    const QString name = newItemName(prefix);
+    const QByteArray rawName = QFile::encodeName(name);
+    const QString path = root.path() + u'/' + name;
+    if (::mkdirat(root.descriptor(), rawName.constData(), 0700) != 0)
+        throw SystemError::fromErrno(errno, QStringLiteral("create %1").arg(path));
+    // Exactly 0700 whatever the umask; a failure to set it is dropped.
+    const UniqueFd folder(
+        ::openat(root.descriptor(), rawName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder) ::fchmod(folder.get(), 0700);
+    return path;
+}
+
+QString FileService::temporaryFileURL(const QString& prefix, const QString& pathExtension) {
+    const QString root = TemporaryRoot::open().path();
+    QString extension = pathExtension;
+    // The extension names no folder: a separator or NUL would lead the path out of the root.
+    extension.remove(u'/').remove(QChar(u'\0'));
+    QString path = root + u'/' + newItemName(prefix);
+    if (!extension.isEmpty()) path += u'.' + extension;
+    return path;
+}
+
+TemporaryStorageUsage FileService::storageUsage(const QString& path, bool countingItself) noexcept {
+    try {
+        const ItemLocation location = ItemLocation::open(path);
+        return measureAt(location.folder.get(), location.name.constData(), countingItself, 0);
+    } catch (...) {
+        return {};
+    }
+}
+
+TemporaryStorageUsage FileService::temporaryStorageUsage() noexcept {
+    try {
+        const std::optional<TemporaryRoot> root = TemporaryRoot::openExisting();
+        if (!root) return {};
+        TemporaryStorageUsage usage;
+        for (const QByteArray& name : listFolderNames(root->descriptor()).value_or(std::vector<QByteArray>{}))
+            if (isOurItem(root->descriptor(), name)) usage += measureAt(root->descriptor(), name.constData(), true, 0);
+        return usage;
+    } catch (...) {
+        return {};
+    }
+}
+
+QStringList FileService::strayTemporaryItems() noexcept {
+    try {
+        const std::optional<TemporaryRoot> root = TemporaryRoot::openExisting();
+        if (!root) return {};
+        QStringList items;
+        for (const QByteArray& rawName : listFolderNames(root->descriptor()).value_or(std::vector<QByteArray>{})) {
+            const std::optional<QString> name = decodedName(rawName);
+            struct stat status {};
+            if (name && ::fstatat(root->descriptor(), rawName.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                isStrayItem(*name, FileStatus::from(status).type))
+                items.append(root->path() + u'/' + *name);
+        }
+        return items;
+    } catch (...) {
+        return {};
+    }
+}
+
+bool FileService::isStrayTemporaryItem(const QString& path) noexcept {
+    try {
+        const QString standardized = ItemLocation::standardizedPath(path);
+        const qsizetype slash = standardized.lastIndexOf(u'/');
+        if (slash <= 0 || standardized.left(slash) != QDir::cleanPath(TemporaryRoot::rootPath())) return false;
+        struct stat status {};
+        if (::lstat(QFile::encodeName(standardized).constData(), &status) != 0) return false;
+        return isStrayItem(QStringView(standardized).sliced(slash + 1), FileStatus::from(status).type);
+    } catch (...) {
+        return false;
+    }
+}
+
+TemporaryCleanupResult FileService::cleanTemporaryStorage(std::optional<double> olderThanSeconds) noexcept {
+    TemporaryCleanupResult result;
+    try {
+        const TemporaryRoot root = TemporaryRoot::open();
+        std::optional<TemporaryRootLock::Sweep> sweep = root.lock()->trySweep();
+        if (!sweep) return result;  // another running instance uses these items
+
+        const int rootFd = root.descriptor();
+        const bool byAge = olderThanSeconds.has_value();
+        const double cutoff = byAge ? unixNow() - *olderThanSeconds : 0.0;
+        std::set<QByteArray> seen;
+        SecureRemover remover;
+        for (const QByteArray& name : listFolderNames(rootFd).value_or(std::vector<QByteArray>{})) {
+            if (!seen.insert(name).second || !isOurItem(rootFd, name)) continue;
+            if (byAge && !(modificationSecondsAt(rootFd, name.constData()) < cutoff)) continue;
+            const SecureRemovalResult removal = remover.removeAt(rootFd, name);
+            result.bytesFreed += removal.bytes;
+            if (removal.failed)
+                ++result.failedCount;
+            else if (removal.removed)
+                ++result.removedCount;
+        }
+    } catch (...) {
+    }
+    try {
+        TemporaryRoot::open();  // the root stays, made again if something took it away
+    } catch (...) {
+    }
+    return result;
+}
+
+QString FileService::nearestExistingPath(const QString& path) {
+    QString current = ItemLocation::standardizedPath(path);
+    if (current.isEmpty()) return QDir::homePath();
+    for (;;) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(current).constData(), &status) == 0) return current;
+        const QString parent = QDir::cleanPath(current + QStringLiteral("/.."));
+        if (parent == current) return QDir::homePath();
+        current = parent;
+    }
+}
+
+bool FileService::ensureFreeSpace(qint64 bytes, const std::optional<QString>& path) noexcept {
+    try {
+        const QString target = path ? nearestExistingPath(*path) : QDir::homePath();
+        struct statvfs volume {};
+        if (::statvfs(QFile::encodeName(target).constData(), &volume) != 0) return true;
+        const unsigned __int128 available = (unsigned __int128)volume.f_bavail * volume.f_frsize;
+        const qint64 freeBytes = available > (unsigned __int128)std::numeric_limits<qint64>::max()
+                                     ? std::numeric_limits<qint64>::max()
+                                     : qint64(available);
+        return bytes < freeBytes;
+    } catch (...) {
+        return true;
+    }
+}
+
+}  // namespace nuvra
