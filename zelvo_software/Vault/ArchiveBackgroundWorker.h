@@ -9,6 +9,7 @@
 #include "FileService/SingleVaultPackagingRequest.h"
 #include "Vault/ContainerFileWriter.h"
 #include "Vault/SerialExecutor.h"
+#include "Vault/VaultWriteStatistics.h"
 
 namespace nuvra {
 
@@ -38,6 +39,8 @@ public:
         return m_executor.run(std::move(token), std::forward<Fn>(fn));
     }
 
+    // This worker's own file service (the engine installs the metadata sanitiser into it).
+    FileService& fileService() noexcept { return m_fileService; }
     const FileService& fileService() const noexcept { return m_fileService; }
 
     // The folder into which item previews are extracted when the caller names none.
@@ -48,11 +51,13 @@ public:
 
     // The packaging worker's entry for one vault; returns where the vault was written (beside the
     // destination under a free sibling name when the destination is taken).
-    QString packageSingleVault(const SingleVaultPackagingRequest& request);
+    QString packageSingleVault(const SingleVaultPackagingRequest& request,
+                               VaultWriteStatistics* statistics = nullptr);
     // Writes one vault: plans, limits, free space, hidden container, outer container, then the move.
     // Nothing appears at the destination before the finished, synced file is moved there, and every
     // temporary item of the call is removed on every exit. Throws ArchiveError, SystemError, TaskCancelled.
-    QString writeVault(const SingleVaultPackagingRequest& request);
+    // `statistics`, when given, receives the phase timings and byte counts of a successful write.
+    QString writeVault(const SingleVaultPackagingRequest& request, VaultWriteStatistics* statistics = nullptr);
     // The user-chosen locations a packaging call touches, in the order their access is requested: the
     // roots, the hidden roots, the destination's folder, the carrier image and the key file.
     static QStringList packagingGrantLocations(const SingleVaultPackagingRequest& request);
@@ -67,6 +72,7 @@ public:
     static QString uniqueSiblingURL(const QString& path);
 
 private:
+    QString writeVaultMeasured(const SingleVaultPackagingRequest& request, VaultWriteStatistics& statistics);
     PreparedArchivePlan planVolume(const SingleVaultPackagingRequest& request, bool hidden,
                                    const QString& vaultFileName, TemporaryArtifactRegistry& registry) const;
     // Streams a volume's ZIP into `consume`; returns the catalog's JSON once the readers' bounds are checked.

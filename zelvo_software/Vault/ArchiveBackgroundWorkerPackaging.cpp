@@ -3,6 +3,7 @@
 // header, MAC) with the hidden container appended, and move the finished file into place.
 
 #include <QFileInfo>
+#include <chrono>
 #include <limits>
 
 #include "Core/CancellationToken.h"
@@ -28,6 +29,18 @@ namespace {
 constexpr qint64 kChunkSize = ContainerFileWriter::chunkSize;
 // Readers refuse a manifest with more entries than this (folders count as entries).
 constexpr qsizetype kMaximumManifestEntries = 25'000;
+
+// Runs `fn` and adds its wall-clock time to `bucket`, also when it throws.
+template <typename Fn>
+decltype(auto) timed(double& bucket, Fn&& fn) {
+    using Clock = std::chrono::steady_clock;
+    struct Lap {
+        double& bucket;
+        Clock::time_point start = Clock::now();
+        ~Lap() { bucket += std::chrono::duration<double>(Clock::now() - start).count(); }
+    } lap{bucket};
+    return fn();
+}
 
 Argon2idParameters argon2idParameters(const SingleVaultPackagingRequest& request) {
     const auto& cost = request.argon2idParameters;
@@ -86,10 +99,11 @@ QStringList ArchiveBackgroundWorker::packagingGrantLocations(const SingleVaultPa
     return locations;
 }
 
-QString ArchiveBackgroundWorker::packageSingleVault(const SingleVaultPackagingRequest& request) {
+QString ArchiveBackgroundWorker::packageSingleVault(const SingleVaultPackagingRequest& request,
+                                                   VaultWriteStatistics* statistics) {
     // Access to user-chosen locations always starts on Linux (there is no sandbox to ask), so the grants of
     // packagingGrantLocations() need no opening or stopping here.
-    return writeVault(request);
+    return writeVault(request, statistics);
 }
 
 PreparedArchivePlan ArchiveBackgroundWorker::planVolume(const SingleVaultPackagingRequest& request, bool hidden,
@@ -122,13 +136,23 @@ QByteArray ArchiveBackgroundWorker::writeVolumeStream(const PreparedArchivePlan&
     return readableCatalogJSON(catalog);
 }
 
-QString ArchiveBackgroundWorker::writeVault(const SingleVaultPackagingRequest& request) {
+QString ArchiveBackgroundWorker::writeVault(const SingleVaultPackagingRequest& request,
+                                           VaultWriteStatistics* statistics) {
+    VaultWriteStatistics stats;
+    const QString placed = timed(stats.totalSeconds, [&] { return writeVaultMeasured(request, stats); });
+    stats.outputBytes = FileService::fileSize(placed);
+    if (statistics) *statistics = stats;
+    return placed;
+}
+
+QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRequest& request,
+                                                   VaultWriteStatistics& stats) {
     // Phase 1: start.
     throwIfCancelled();
     if (request.roots.isEmpty() && request.hiddenRoots.isEmpty() && request.notes.isEmpty())
         throw ArchiveError(ArchiveError::missingSourceFile);
     const bool hasHiddenVolume = !request.hiddenPassword.isEmpty();
-    // The descriptor is tried with the main password first: equal passwords would hide the main volume.
+    // Opening tries the descriptor with the main password first: equal passwords would hide the main volume.
     if (hasHiddenVolume && request.hiddenPassword == request.password)
         throw ArchiveError(ArchiveError::invalidPasswordConfiguration);
     TemporaryArtifactRegistry registry(m_fileService);
@@ -137,9 +161,14 @@ QString ArchiveBackgroundWorker::writeVault(const SingleVaultPackagingRequest& r
     const Argon2idParameters parameters = argon2idParameters(request);
 
     // Phase 2: plans.
-    const PreparedArchivePlan mainPlan = planVolume(request, false, vaultFileName, registry);
     std::optional<PreparedArchivePlan> hiddenPlan;
-    if (hasHiddenVolume) hiddenPlan = planVolume(request, true, vaultFileName, registry);
+    const PreparedArchivePlan mainPlan = timed(stats.planningSeconds, [&] {
+        PreparedArchivePlan plan = planVolume(request, false, vaultFileName, registry);
+        if (hasHiddenVolume) hiddenPlan = planVolume(request, true, vaultFileName, registry);
+        return plan;
+    });
+    stats.inputBytes = mainPlan.totalSize + (hiddenPlan ? hiddenPlan->totalSize : 0);
+    stats.fileCount = mainPlan.fileCount + (hiddenPlan ? hiddenPlan->fileCount : 0);
 
     // Phase 3: free space, before any key is derived or any byte written.
     const qint64 carrierBytes = request.carrierImageURL ? FileService::fileSize(*request.carrierImageURL) : 0;
@@ -155,22 +184,26 @@ QString ArchiveBackgroundWorker::writeVault(const SingleVaultPackagingRequest& r
     quint64 hiddenLength = 0;
     if (hiddenPlan) {
         const QByteArray hiddenSalt = CryptoService::randomBytes(CryptoService::saltLength);
-        const ContainerKeys hiddenKeys = CryptoService::deriveContainerKeys(
-            request.hiddenPassword, std::nullopt, CryptoService::formatVersion, hiddenSalt, parameters);
+        const ContainerKeys hiddenKeys = timed(stats.keyDerivationSeconds, [&] {
+            return CryptoService::deriveContainerKeys(request.hiddenPassword, std::nullopt,
+                                                      CryptoService::formatVersion, hiddenSalt, parameters);
+        });
         hiddenContainerPath = FileService::temporaryFileURL(QStringLiteral("hidden-container"),
                                                             QStringLiteral("hidden.partial"));
         registry.registerItem(hiddenContainerPath);
-        hiddenLength = HiddenContainerWriter::write(
-                           hiddenContainerPath, request.compression, hiddenSalt, hiddenKeys, parameters,
-                           [&](const ContainerFileWriter::PieceConsumer& consume) {
-                               return writeVolumeStream(*hiddenPlan, consume);
-                           },
-                           kChunkSize)
-                           .containerLength;
+        hiddenLength = timed(stats.hiddenContainerSeconds, [&] {
+            return HiddenContainerWriter::write(
+                hiddenContainerPath, request.compression, hiddenSalt, hiddenKeys, parameters,
+                [&](const ContainerFileWriter::PieceConsumer& consume) {
+                    return writeVolumeStream(*hiddenPlan, consume);
+                },
+                kChunkSize);
+        }).containerLength;
     }
 
     // Phase 5: the outer container.
-    const QString outputPath = FileService::temporaryFileURL(QStringLiteral("worker-output"), QStringLiteral("partial"));
+    const QString outputPath =
+        FileService::temporaryFileURL(QStringLiteral("worker-output"), QStringLiteral("partial"));
     registry.registerItem(outputPath);
     FileHandle output;
     try {
@@ -185,8 +218,10 @@ QString ArchiveBackgroundWorker::writeVault(const SingleVaultPackagingRequest& r
     if (request.password.isEmpty() && !request.keyfileURL && !hasHiddenVolume)
         throw ArchiveError(ArchiveError::passwordRequired);
     const QByteArray salt = CryptoService::randomBytes(CryptoService::saltLength);
-    const ContainerKeys keys = CryptoService::deriveContainerKeys(request.password, request.keyfileURL,
-                                                                  CryptoService::formatVersion, salt, parameters);
+    const ContainerKeys keys = timed(stats.keyDerivationSeconds, [&] {
+        return CryptoService::deriveContainerKeys(request.password, request.keyfileURL, CryptoService::formatVersion,
+                                                  salt, parameters);
+    });
 
     const quint64 carrierLength =
         request.carrierImageURL ? copyFileContent(*request.carrierImageURL, output.descriptor(), kChunkSize) : 0;
@@ -200,14 +235,17 @@ QString ArchiveBackgroundWorker::writeVault(const SingleVaultPackagingRequest& r
     fields.hiddenPassword = request.hiddenPassword;
     fields.hiddenLength = hiddenLength;
     fields.parameters = parameters;
-    const QByteArray placeholder = CryptoService::makeHeader(fields);
+    // With a hidden volume, sealing the descriptor derives the hidden password's key under the outer salt.
+    const QByteArray placeholder = timed(stats.keyDerivationSeconds, [&] { return CryptoService::makeHeader(fields); });
     writer.write(placeholder);
 
     QByteArray catalogJSON;
-    const quint64 payloadLength =
-        writer.writeEncryptedPayload(keys.encryptionKey.view(), [&](const ContainerFileWriter::PieceConsumer& consume) {
-            catalogJSON = writeVolumeStream(mainPlan, consume);
-        });
+    const quint64 payloadLength = timed(stats.packingSeconds, [&] {
+        return writer.writeEncryptedPayload(keys.encryptionKey.view(),
+                                            [&](const ContainerFileWriter::PieceConsumer& consume) {
+                                                catalogJSON = writeVolumeStream(mainPlan, consume);
+                                            });
+    });
     const QByteArray catalogBox = ContainerFileWriter::encryptPreviewCatalog(catalogJSON, keys.encryptionKey.view());
     if (quint64(catalogBox.size()) > std::numeric_limits<quint32>::max())
         throw ArchiveError(ArchiveError::invalidArchiveState);
@@ -217,24 +255,29 @@ QString ArchiveBackgroundWorker::writeVault(const SingleVaultPackagingRequest& r
     fields.hiddenOffset = hiddenLength != 0 ? carrierLength + quint64(placeholder.size()) + payloadLength +
                                                   quint64(catalogBox.size()) + CryptoService::macLength
                                             : 0;
-    const QByteArray finalHeader = CryptoService::makeHeader(fields);
+    const QByteArray finalHeader = timed(stats.keyDerivationSeconds, [&] { return CryptoService::makeHeader(fields); });
     writer.replaceHeader(carrierLength, placeholder, finalHeader);
     writer.write(catalogBox);
-    writer.appendMAC(carrierLength, quint64(finalHeader.size()) + payloadLength + quint64(catalogBox.size()),
-                     keys.macKey.view(), kChunkSize);
+    timed(stats.macSeconds, [&] {
+        writer.appendMAC(carrierLength, quint64(finalHeader.size()) + payloadLength + quint64(catalogBox.size()),
+                         keys.macKey.view(), kChunkSize);
+    });
 
-    if (hiddenLength != 0 && copyFileContent(hiddenContainerPath, output.descriptor(), kChunkSize) != hiddenLength)
-        throw ArchiveError(ArchiveError::invalidArchiveState);
-    output.synchronize();
-    output.closeIgnoringErrors();
-    throwIfCancelled();
+    return timed(stats.finishingSeconds, [&] {
+        if (hiddenLength != 0 &&
+            copyFileContent(hiddenContainerPath, output.descriptor(), kChunkSize) != hiddenLength)
+            throw ArchiveError(ArchiveError::invalidArchiveState);
+        output.synchronize();
+        output.closeIgnoringErrors();
+        throwIfCancelled();
 
-    // Never over an existing item: a name taken since phase 1 moves the vault to the next free sibling.
-    const QString placed = FinishedFileMover::move(
-        outputPath, finalPath, [&](const QString&) { return uniqueSiblingURL(request.destinationURL); });
-    registry.unregister(outputPath);
-    FileService::restrictPermissions(placed);
-    return placed;
+        // Never over an existing item: a name taken since the start moves the vault to the next free sibling.
+        const QString placed = FinishedFileMover::move(
+            outputPath, finalPath, [&](const QString&) { return uniqueSiblingURL(request.destinationURL); });
+        registry.unregister(outputPath);
+        FileService::restrictPermissions(placed);
+        return placed;
+    });
 }
 
 }  // namespace nuvra
