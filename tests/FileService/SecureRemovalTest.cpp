@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSet>
 #include <functional>
+#include <vector>
 
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
@@ -55,6 +56,32 @@ TEST_F(SecureRemovalTest, RegularFileIsOverwrittenWithZerosInPlaceThenUnlinked) 
     QByteArray after(size, '\xff');
     ASSERT_EQ(::pread(reader.get(), after.data(), size_t(size), 0), size);
     EXPECT_EQ(after, QByteArray(size, '\0'));
+}
+
+TEST_F(SecureRemovalTest, EveryFileOfAFolderTreeIsOverwrittenBeforeItGoes) {
+    // Enough small files for more than one synced batch, an empty one, and one file too big to batch.
+    ASSERT_TRUE(QDir(scratch()).mkpath("tree/sub"));
+    qint64 total = 0;
+    std::vector<UniqueFd> readers;
+    std::vector<qint64> sizes;
+    const auto add = [&](const QString& relative, qint64 size) {
+        writeFile(path(relative), pattern(size));
+        readers.emplace_back(::open(QFile::encodeName(path(relative)).constData(), O_RDONLY | O_CLOEXEC));
+        sizes.push_back(size);
+        total += size;
+    };
+    for (int i = 0; i < 300; ++i) add(QStringLiteral("tree/small-%1").arg(i), 1 + i * 7);
+    add("tree/empty", 0);
+    add("tree/sub/large", 3 * SecureRemover::kBlockSize / 2);
+
+    EXPECT_EQ(FileService::securelyRemoveItem(path("tree")), (SecureRemovalResult{true, false, total}));
+    EXPECT_FALSE(exists(path("tree")));
+    for (size_t i = 0; i < readers.size(); ++i) {
+        SCOPED_TRACE(i);
+        QByteArray after(sizes[i], '\xff');
+        ASSERT_EQ(::pread(readers[i].get(), after.data(), size_t(sizes[i]), 0), sizes[i]);
+        EXPECT_EQ(after, QByteArray(sizes[i], '\0'));
+    }
 }
 
 TEST_F(SecureRemovalTest, EmptyFileIsUnlinkedWithNothingWritten) {

@@ -1,14 +1,30 @@
 #include <QApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMainWindow>
+#include <QTranslator>
 
 #include "Core/Localization.h"
+#include "Core/SettingsStore.h"
+#include "Models/AppLanguagePreference.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nuvra"));
     QApplication::setOrganizationName(QStringLiteral("Zelvo Software"));
     QApplication::setOrganizationDomain(QStringLiteral("zelvosoftware.com"));
+
+    nuvra::SettingsStore settings(nuvra::SettingsStore::defaultFilePath());
+
+    // The language is fixed for the whole run, before any window or formatter exists. Turkish texts are
+    // the keys themselves, so only English needs a translator.
+    nuvra::applyStoredPreferenceAtLaunch(settings);
+    const bool english = nuvra::interfaceUsesEnglish(settings, QLocale::system().uiLanguages());
+    QTranslator translator;
+    if (english && translator.load(QStringLiteral(":/translations/nuvra_en.qm")))
+        QCoreApplication::installTranslator(&translator);
+    QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                : QLocale(QLocale::Turkish, QLocale::Turkey));
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Nuvra"));

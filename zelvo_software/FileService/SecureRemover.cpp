@@ -36,8 +36,9 @@ void writeAllAt(int fd, const char* data, qint64 count, qint64 offset) {
     }
 }
 
+// The data is what matters; the file's length and blocks do not change, so fdatasync is enough.
 void syncFile(int fd) {
-    while (::fsync(fd) != 0) {
+    while (::fdatasync(fd) != 0) {
         if (errno != EINTR) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
     }
 }
@@ -71,16 +72,18 @@ SecureRemovalResult SecureRemover::removeAt(int folderFd, const QByteArray& name
 }
 
 SecureRemovalResult SecureRemover::removeAt(int folderFd, const char* name, int depth) noexcept {
-    FileStatus status;
     try {
-        status = statusAt(folderFd, name);
+        return removeItem(folderFd, name, statusAt(folderFd, name), depth);
     } catch (const SystemError& error) {
         // Only a vanished item counts as removed; one we cannot even look at is still there.
         return error.code() == ENOENT || error.code() == ENOTDIR ? kGone : kStuck;
     } catch (...) {
         return kStuck;
     }
+}
 
+SecureRemovalResult SecureRemover::removeItem(int folderFd, const char* name, const FileStatus& status,
+                                              int depth) noexcept {
     try {
         switch (status.type) {
             case FileStatus::Type::directory:
@@ -119,11 +122,35 @@ SecureRemovalResult SecureRemover::removeFolder(int parentFd, const char* name, 
 
     SecureRemovalResult result;
     bool childFailed = false;
+    const auto account = [&](const SecureRemovalResult& child) {
+        result.bytes += child.bytes;
+        childFailed = childFailed || child.failed;
+    };
+    std::vector<PendingFile> pending;
     for (const QByteArray& child : *names) {
-        const SecureRemovalResult childResult = removeAt(folder.get(), child.constData(), depth + 1);
-        result.bytes += childResult.bytes;
-        childFailed = childFailed || childResult.failed;
+        FileStatus childStatus;
+        try {
+            childStatus = statusAt(folder.get(), child.constData());
+        } catch (const SystemError& error) {
+            account(error.code() == ENOENT ? kGone : kStuck);
+            continue;
+        }
+        const bool batched = childStatus.type == FileStatus::Type::regularFile && childStatus.linkCount < 2 &&
+                             childStatus.size <= kMaxBatchedFileSize;
+        if (!batched) {
+            account(removeItem(folder.get(), child.constData(), childStatus, depth + 1));
+            continue;
+        }
+        try {
+            const FileStatus expected = overwriteAt(folder.get(), child.constData(), childStatus, Sync::byCaller);
+            pending.push_back(PendingFile{child, expected, childStatus.size});
+        } catch (...) {
+            account(fallback(folder.get(), child.constData()));
+        }
+        if (pending.size() >= kMaxPendingFiles) account(unlinkPending(folder.get(), pending));
     }
+    account(unlinkPending(folder.get(), pending));
+
     if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT) {
         result.removed = true;
         result.failed = childFailed;
@@ -134,7 +161,33 @@ SecureRemovalResult SecureRemover::removeFolder(int parentFd, const char* name, 
     return result;
 }
 
-FileStatus SecureRemover::overwriteAt(int folderFd, const char* name, const FileStatus& expected) {
+SecureRemovalResult SecureRemover::unlinkPending(int folderFd, std::vector<PendingFile>& pending) noexcept {
+    SecureRemovalResult total{true, false, 0};
+    if (pending.empty()) return total;
+    int synced = -1;
+    do {
+        synced = ::syncfs(folderFd);
+    } while (synced != 0 && errno == EINTR);
+    for (const PendingFile& file : pending) {
+        SecureRemovalResult one = kStuck;
+        if (synced == 0) {
+            try {
+                unlinkIfUnchangedAt(folderFd, file.name.constData(), file.expected);
+                one = SecureRemovalResult{true, false, file.size};
+            } catch (...) {
+                one = fallback(folderFd, file.name.constData());
+            }
+        } else {
+            one = fallback(folderFd, file.name.constData());  // not durable: the file stays, reported failed
+        }
+        total.bytes += one.bytes;
+        total.failed = total.failed || one.failed;
+    }
+    pending.clear();
+    return total;
+}
+
+FileStatus SecureRemover::overwriteAt(int folderFd, const char* name, const FileStatus& expected, Sync sync) {
     // O_NONBLOCK keeps a pipe swapped in under the name from blocking the open; it is refused below.
     const UniqueFd file(::openat(folderFd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file) throw SystemError::fromErrno(errno, QStringLiteral("open %1").arg(nameText(name)));
@@ -163,7 +216,7 @@ FileStatus SecureRemover::overwriteAt(int folderFd, const char* name, const File
     }
     for (qint64 offset = 0; offset < size; offset += blockSize)
         writeAllAt(file.get(), m_zeroBlock.get(), std::min(size - offset, blockSize), offset);
-    syncFile(file.get());
+    if (sync == Sync::now) syncFile(file.get());
     return opened;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "FileService/FileStatus.h"
 #include "FileService/RandomKeystream.h"
@@ -34,10 +35,11 @@ public:
     // The lstat status of `name` in the folder. Throws SystemError (errno).
     static FileStatus statusAt(int folderFd, const char* name);
 
-    // Overwrites the file in place; returns the status of the opened file. Throws SystemError for a
-    // failed system call or random source, ArchiveError::invalidArchiveState when the opened file is
-    // not the expected single-link regular file.
-    FileStatus overwriteAt(int folderFd, const char* name, const FileStatus& expected);
+    // Overwrites the file in place and syncs it (unless the caller syncs a batch itself); returns the
+    // status of the opened file. Throws SystemError for a failed system call or random source,
+    // ArchiveError::invalidArchiveState when the opened file is not the expected single-link regular file.
+    enum class Sync { now, byCaller };
+    FileStatus overwriteAt(int folderFd, const char* name, const FileStatus& expected, Sync sync = Sync::now);
 
     // Unlinks `name` while it still names the expected file; an already missing name is no failure.
     // Throws ArchiveError::invalidArchiveState when another file has taken the name, else SystemError.
@@ -48,9 +50,22 @@ public:
     static bool removeLinkOrEmptyFolderAt(int folderFd, const char* name) noexcept;
 
 private:
+    // Small files of one folder that are overwritten but not yet unlinked. One sync of the file system
+    // makes all their overwrites durable before any of their names goes: one device flush for many
+    // files instead of one each.
+    struct PendingFile {
+        QByteArray name;
+        FileStatus expected;
+        qint64 size = 0;
+    };
+    static constexpr qint64 kMaxBatchedFileSize = kBlockSize;
+    static constexpr std::size_t kMaxPendingFiles = 256;
+
     SecureRemovalResult removeAt(int folderFd, const char* name, int depth) noexcept;
+    SecureRemovalResult removeItem(int folderFd, const char* name, const FileStatus& status, int depth) noexcept;
     SecureRemovalResult removeFolder(int parentFd, const char* name, const FileStatus& status, int depth);
     SecureRemovalResult removeFile(int parentFd, const char* name, const FileStatus& status);
+    static SecureRemovalResult unlinkPending(int folderFd, std::vector<PendingFile>& pending) noexcept;
     static SecureRemovalResult fallback(int folderFd, const char* name) noexcept;
 
     std::unique_ptr<char[]> m_zeroBlock;

@@ -75,7 +75,7 @@ TemporaryRoot TemporaryRoot::open() {
     if (base == QStringLiteral("/")) throw SystemError::fromErrno(EINVAL, QStringLiteral("temporary base /"));
     const UniqueFd parent = openParent(base, true);
     const UniqueFd baseFolder = openPrivateFolder(parent.get(), QFile::encodeName(QDir(base).dirName()), true, base);
-    std::shared_ptr<TemporaryRootLock> lock = TemporaryRootLock::attach(baseFolder.get(), base);
+    std::shared_ptr<TemporaryRootLock> lock = TemporaryRootLock::attach(baseFolder.get());
     const QString root = base + u'/' + QLatin1String(kRootName);
     UniqueFd rootFolder = openPrivateFolder(baseFolder.get(), kRootName, true, root);
     return TemporaryRoot(std::move(rootFolder), root, std::move(lock));

@@ -23,12 +23,15 @@ TemporaryRootLock::TemporaryRootLock(int baseFd)
     if (!setLock(F_RDLCK, true)) throw SystemError::fromErrno(errno, QStringLiteral("lock temporary root"));
 }
 
-std::shared_ptr<TemporaryRootLock> TemporaryRootLock::attach(int baseFd, const QString& basePath) {
+std::shared_ptr<TemporaryRootLock> TemporaryRootLock::attach(int baseFd) {
     static std::mutex mutex;
-    static std::map<QString, std::shared_ptr<TemporaryRootLock>> attachments;
+    // Keyed by the base folder itself, so two spellings of one path never make two attachments.
+    static std::map<std::pair<quint64, quint64>, std::shared_ptr<TemporaryRootLock>> attachments;
 
+    struct stat base {};
+    if (::fstat(baseFd, &base) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fstat temporary base"));
     const std::lock_guard lock(mutex);
-    std::shared_ptr<TemporaryRootLock>& attachment = attachments[basePath];
+    std::shared_ptr<TemporaryRootLock>& attachment = attachments[{quint64(base.st_dev), quint64(base.st_ino)}];
     if (!attachment || !attachment->isCurrent(baseFd)) attachment = std::make_shared<TemporaryRootLock>(baseFd);
     return attachment;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,9 +23,9 @@ public:
     // shared lock, waiting while a sweep holds it. Throws SystemError.
     explicit TemporaryRootLock(int baseFd);
 
-    // This process's attachment to the base at `basePath`, made on first use and kept until exit;
-    // made again when the lock file has been replaced. Throws SystemError.
-    static std::shared_ptr<TemporaryRootLock> attach(int baseFd, const QString& basePath);
+    // This process's attachment to the base folder open at `baseFd`, made on first use and kept until
+    // exit; made again when the lock file has been replaced. Throws SystemError.
+    static std::shared_ptr<TemporaryRootLock> attach(int baseFd);
 
     // Holds the lock exclusively while it lives; sweeps within this process run one at a time.
     class Sweep {

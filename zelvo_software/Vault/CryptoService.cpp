@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <memory>
 
+#include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "Models/ArchiveError.h"
@@ -134,7 +135,9 @@ CryptoService::ParsedHeader CryptoService::parseHeader(QByteArrayView bytes) {
     const quint16 hintLength = cursor.u16();
     if (hintLength > 0) {
         const QByteArrayView hintBytes = cursor.take(hintLength);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // A leading byte-order mark is part of the hint, as written.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         QString hint = decoder.decode(hintBytes);
         if (decoder.hasError()) throw ArchiveError(ArchiveError::invalidHeader);
         header.hint = std::move(hint);
@@ -177,17 +180,19 @@ QByteArray CryptoService::makeHiddenDescriptor(QByteArrayView salt, const QStrin
                                                quint64 hiddenLength, std::optional<Argon2idParameters> parameters) {
     if (hiddenPassword.isEmpty() || hiddenLength == 0) return randomBytes(hiddenDescriptorLength);
     if (!isSupportedFormatVersion(formatVersion)) throw ArchiveError(ArchiveError::unsupportedArchiveFormatVersion);
-
     const SecureBytes key = descriptorKey(hiddenPassword, salt, parameters.value_or(argon2idParameters));
+    return sealHiddenDescriptor(key.view(), {hiddenOffset, hiddenLength});
+}
+
+QByteArray CryptoService::sealHiddenDescriptor(QByteArrayView key, const HiddenVolumeLocation& location) {
     QByteArray plaintext;
     plaintext.reserve(kDescriptorPlaintextLength);
     plaintext.append(asView(hiddenDescriptorMagic));
-    appendLittleEndian(plaintext, hiddenOffset);
-    appendLittleEndian(plaintext, hiddenLength);
+    appendLittleEndian(plaintext, location.offset);
+    appendLittleEndian(plaintext, location.length);
     plaintext.append(randomBytes(32));
 
-    QByteArray box = AesGcmCipher(key.view()).seal(plaintext);
-    OPENSSL_cleanse(plaintext.data(), static_cast<size_t>(plaintext.size()));
+    QByteArray box = AesGcmCipher(key).seal(plaintext);
     if (box.size() != hiddenDescriptorLength)
         throw SystemError(QStringLiteral("CryptoService.HiddenDescriptor"), 2001,
                           localized("Gizli hacim tanımlayıcısı üretilemedi."));
@@ -199,21 +204,24 @@ std::optional<CryptoService::HiddenVolumeLocation> CryptoService::openHiddenDesc
     const Argon2idParameters& parameters, quint8 version) {
     if (!descriptor || descriptor->size() != hiddenDescriptorLength) return std::nullopt;
     if (!isSupportedFormatVersion(version)) throw ArchiveError(ArchiveError::unsupportedArchiveFormatVersion);
-
     const SecureBytes key = descriptorKey(password, salt, parameters);
+    return readHiddenDescriptor(*descriptor, key.view());
+}
+
+std::optional<CryptoService::HiddenVolumeLocation> CryptoService::readHiddenDescriptor(QByteArrayView descriptor,
+                                                                                       QByteArrayView key) {
+    if (descriptor.size() != hiddenDescriptorLength) return std::nullopt;
     QByteArray plaintext;
     try {
-        plaintext = AesGcmCipher(key.view()).open(SealedBox::fromCombined(*descriptor));
+        plaintext = AesGcmCipher(key).open(SealedBox::fromCombined(descriptor));
     } catch (const SystemError&) {
         return std::nullopt;  // indistinguishable from a vault without a hidden volume
     }
-    std::optional<HiddenVolumeLocation> location;
-    if (plaintext.size() >= kDescriptorMinimumPlaintext && plaintext.first(8) == asView(hiddenDescriptorMagic)) {
-        const HiddenVolumeLocation found{qFromLittleEndian<quint64>(plaintext.constData() + 8),
-                                         qFromLittleEndian<quint64>(plaintext.constData() + 16)};
-        if (found.length >= minimumHiddenContainerLength) location = found;
-    }
-    OPENSSL_cleanse(plaintext.data(), static_cast<size_t>(plaintext.size()));
+    if (plaintext.size() < kDescriptorMinimumPlaintext || plaintext.first(8) != asView(hiddenDescriptorMagic))
+        return std::nullopt;
+    const HiddenVolumeLocation location{qFromLittleEndian<quint64>(plaintext.constData() + 8),
+                                        qFromLittleEndian<quint64>(plaintext.constData() + 16)};
+    if (location.length < minimumHiddenContainerLength) return std::nullopt;
     return location;
 }
 
@@ -290,6 +298,7 @@ SecureBytes CryptoService::keyfileDigest(const QString& path) {
     // The key file's content is itself secret: the piece buffer is wiped too.
     SecureBytes piece(kKeyfilePieceLength);
     while (true) {
+        throwIfCancelled();
         const qint64 count = file.read(reinterpret_cast<char*>(piece.data()), piece.size());
         if (count <= 0) break;
         if (EVP_DigestUpdate(context.get(), piece.data(), static_cast<size_t>(count)) != 1)
@@ -310,6 +319,8 @@ SecureBytes CryptoService::passwordMaterial(const QString& password, const std::
     if (keyfilePath) {
         try {
             digest = keyfileDigest(*keyfilePath);
+        } catch (const TaskCancelled&) {
+            throw;
         } catch (const std::exception&) {
             throw ArchiveError(ArchiveError::keyfileInvalid);
         }

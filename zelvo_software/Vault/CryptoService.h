@@ -119,6 +119,11 @@ public:
                                                                     const Argon2idParameters& parameters,
                                                                     quint8 formatVersion);
 
+    // The descriptor steps once the key (bytes 0-31 of the hidden password's 96-byte derivation under
+    // the outer salt) is at hand, so one derivation can serve several headers.
+    static QByteArray sealHiddenDescriptor(QByteArrayView key, const HiddenVolumeLocation& location);
+    static std::optional<HiddenVolumeLocation> readHiddenDescriptor(QByteArrayView descriptor, QByteArrayView key);
+
     // headerLength + previewCatalogLength + 64.
     static quint64 fixedOverhead(const ParsedHeader& header);
 
@@ -149,7 +154,8 @@ public:
     static SecureBytes passwordMaterial(const QString& password, const std::optional<QString>& keyfilePath,
                                         quint8 formatVersion);
 
-    // SHA-512 of the file's whole content, read in 1 MiB pieces; the file system's error passes on.
+    // SHA-512 of the file's whole content, read in 1 MiB pieces with a cancellation test per piece;
+    // the file system's error passes on (a folder, device or pipe is refused).
     static SecureBytes keyfileDigest(const QString& path);
 
     // Derives 96 bytes and splits them into the container's two keys; the 96 bytes are wiped.

@@ -4,6 +4,14 @@
     <context>
         <name>Nuvra</name>
         <message>
+            <source>%d%% büyüdü</source>
+            <translation>%d%% larger</translation>
+        </message>
+        <message>
+            <source>%d%% kazanç</source>
+            <translation>%d%% smaller</translation>
+        </message>
+        <message>
             <source>Adlarda</source>
             <translation>In names</translation>
         </message>
@@ -30,6 +38,10 @@
         <message>
             <source>Arka plandaki tamamlanan işler için banner ve ses kullanılabilir.</source>
             <translation>Banners and sounds can be used for work finished in the background.</translation>
+        </message>
+        <message>
+            <source>Başarısız</source>
+            <translation>Failed</translation>
         </message>
         <message>
             <source>Bekleniyor...</source>
@@ -126,6 +138,10 @@
         <message>
             <source>Doğru .nv dosyasını seçtiğinizden emin olun.</source>
             <translation>Make sure you chose the right .nv file.</translation>
+        </message>
+        <message>
+            <source>Doğrulandı</source>
+            <translation>Verified</translation>
         </message>
         <message>
             <source>Eksik dosyayı yeniden seçin veya listeden kaldırın.</source>
@@ -256,8 +272,16 @@
             <translation>Everywhere</translation>
         </message>
         <message>
+            <source>Yapılmadı</source>
+            <translation>Not run</translation>
+        </message>
+        <message>
             <source>macOS bu uygulama için bildirimi kapatmış. Sistem Ayarları &gt; Bildirimler bölümünden yeniden açmanız gerekir.</source>
             <translation>Notifications are turned off for this application. Turn them on again in the system's notification settings.</translation>
+        </message>
+        <message>
+            <source>Önizleme için dosya çok büyük.</source>
+            <translation>The file is too large to preview.</translation>
         </message>
         <message>
             <source>Üst veri koruması uygulanamadı.</source>

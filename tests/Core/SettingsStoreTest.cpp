@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "Core/SettingsStore.h"
+
+using namespace nuvra;
+
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+TEST(SettingsStore, KeepsEveryTypeAcrossAWriteAndARead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config/Nuvra/settings.json"));
+    {
+        SettingsStore store(path);
+        store.setValue("flag", true);
+        store.setValue("count", qint64(-9007199254740993));
+        store.setValue("ratio", 2.0);
+        store.setValue("name", QStringLiteral("Kasa İ/ş"));
+        store.setValue("languages", QStringList{QStringLiteral("tr"), QString()});
+        store.setValue("blob", QByteArray("\x00\xff{}", 4));
+        store.setValue("empty", QStringList{});
+        ASSERT_TRUE(store.synchronize());
+    }
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(modeOf(QFileInfo(path).absolutePath()), 0700u);
+    EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("config"))), 0700u);
+
+    SettingsStore store(path);
+    EXPECT_EQ(store.boolValue("flag"), true);
+    EXPECT_EQ(store.integerValue("count"), qint64(-9007199254740993));
+    // A double keeps its type even when it is whole.
+    EXPECT_EQ(store.doubleValue("ratio"), 2.0);
+    EXPECT_FALSE(store.integerValue("ratio"));
+    EXPECT_EQ(store.textValue("name"), QStringLiteral("Kasa İ/ş"));
+    EXPECT_EQ(store.listValue("languages"), (QStringList{QStringLiteral("tr"), QString()}));
+    EXPECT_EQ(store.bytesValue("blob"), QByteArray("\x00\xff{}", 4));
+    EXPECT_EQ(store.listValue("empty"), QStringList{});
+    // Typed reads never convert between kinds, except an integer read as a double.
+    EXPECT_FALSE(store.textValue("flag"));
+    EXPECT_FALSE(store.boolValue("name"));
+    EXPECT_EQ(store.doubleValue("count"), -9007199254740993.0);
+    EXPECT_FALSE(store.value("missing"));
+}
+
+TEST(SettingsStore, SignalsOnlyRealChanges) {
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("settings.json")));
+    QStringList keys;
+    QObject::connect(&store, &SettingsStore::changed, [&](const QString& key) { keys.append(key); });
+    store.setValue("a", QStringLiteral("x"));
+    store.setValue("a", QStringLiteral("x"));  // same value
+    store.setValue("a", QStringLiteral("y"));
+    store.setValue("b", qint64(1));
+    store.setValue("b", 1.0);  // same number, other type: a change
+    store.remove("b");
+    store.remove("b");  // already gone
+    store.remove("never");
+    EXPECT_EQ(keys, (QStringList{"a", "a", "b", "b", "b"}));
+}
+
+TEST(SettingsStore, WritesPendingChangesOnceTheEventLoopRunsAndOnDestruction) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    {
+        SettingsStore store(path);
+        store.setValue("a", true);
+        EXPECT_FALSE(QFile::exists(path));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(SettingsStore(path).boolValue("a"), true);
+        store.setValue("b", true);
+    }
+    EXPECT_EQ(SettingsStore(path).boolValue("b"), true);
+}
+
+TEST(SettingsStore, KeepsADamagedDocumentAsideAndTheReadableValues) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    struct Row {
+        const char* what;
+        QByteArray document;
+        bool keepsA;
+    };
+    const Row rows[] = {
+        {"not JSON", "{\"a\":{\"bool\":true", false},
+        {"not an object", "[1]", false},
+        {"an untagged value", R"({"a":{"bool":true},"b":3})", true},
+        {"a wrongly typed value", R"({"a":{"bool":true},"b":{"integer":"3"}})", true},
+        {"two tags", R"({"a":{"bool":true},"b":{"text":"x","bool":true}})", true},
+        {"a list of numbers", R"({"a":{"bool":true},"b":{"list":[1]}})", true},
+        {"bad Base64", R"({"a":{"bool":true},"b":{"bytes":"@@"}})", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(path + ".bad");
+        writeFile(path, row.document);
+        SettingsStore store(path);
+        EXPECT_EQ(store.boolValue("a").has_value(), row.keepsA);
+        EXPECT_FALSE(store.contains("b"));
+        EXPECT_EQ(contents(path + ".bad"), row.document);
+        store.setValue("c", true);
+        ASSERT_TRUE(store.synchronize());
+        EXPECT_EQ(contents(path + ".bad"), row.document);
+    }
+}
+
+TEST(SettingsStore, NeverReplacesADocumentItCannotRead) {
+    QTemporaryDir dir;
+    // A folder where the document should be cannot be read as one; it must survive untouched.
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+    SettingsStore store(path);
+    store.setValue("b", true);
+    EXPECT_EQ(store.boolValue("b"), true);
+    EXPECT_FALSE(store.synchronize());
+    EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
+    EXPECT_FALSE(QFile::exists(path + ".bad"));
+}

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QTimeZone>
+
+#include "Core/CancellationToken.h"
+#include "Core/SystemError.h"
+#include "FileService/FileZipEntryProvider.h"
+#include "FileService/ZIPWriterError.h"
+#include "Models/ArchiveError.h"
+#include "ZipTestSupport.h"
+
+using namespace nuvra;
+using namespace nuvra::ziptest;
+
+namespace {
+
+uint16_t u16(const QByteArray& d, qsizetype at) { return *uint16LE(d, at); }
+uint32_t u32(const QByteArray& d, qsizetype at) { return *uint32LE(d, at); }
+uint64_t u64(const QByteArray& d, qsizetype at) { return *uint64LE(d, at); }
+
+// A provider that hands fixed pieces and may declare a size of its own.
+class PiecesProvider : public ZipEntryProvider {
+public:
+    PiecesProvider(QList<QByteArray> pieces, std::optional<quint64> declared = std::nullopt)
+        : m_pieces(std::move(pieces)), m_declared(declared) {}
+    quint64 size() const override {
+        if (m_declared) return *m_declared;
+        quint64 n = 0;
+        for (const auto& p : m_pieces) n += quint64(p.size());
+        return n;
+    }
+    QDateTime createdAt() const override { return QDateTime::currentDateTime(); }
+    QDateTime modifiedAt() const override { return QDateTime::currentDateTime(); }
+    void stream(qsizetype, const ZipChunkBody& body) const override {
+        for (const auto& p : m_pieces) body(p);
+    }
+
+private:
+    QList<QByteArray> m_pieces;
+    std::optional<quint64> m_declared;
+};
+
+}  // namespace
+
+TEST(StreamingZIPWriter, NormalizesEntryNames) {
+    const struct {
+        const char* path;
+        bool isDirectory;
+        const char* expected;  // nullptr: refused
+    } rows[] = {
+        {"/docs/./x//y.txt", false, "docs/x/y.txt"},
+        {"\\docs\\.\\x\\\\y.txt", false, "docs/x/y.txt"},
+        {"a/b", true, "a/b/"},
+        {"notes..txt", false, "notes..txt"},
+        {"Müzik/Bekle...mp3", false, "Müzik/Bekle...mp3"},
+        {"a/...", false, "a/..."},
+        {"", false, nullptr},
+        {"/", false, nullptr},
+        {".", false, nullptr},
+        {"./", false, nullptr},
+        {"a/../b", false, nullptr},
+        {"..", true, nullptr},
+        {"a\\..\\b", false, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        const QString path = QString::fromUtf8(row.path);
+        if (row.expected) {
+            EXPECT_EQ(StreamingZIPWriter::normalizedEntryPath(path, row.isDirectory), QString::fromUtf8(row.expected));
+        } else {
+            EXPECT_THROW(StreamingZIPWriter::normalizedEntryPath(path, row.isDirectory), ZIPWriterError);
+        }
+    }
+    // The 16-bit name length: 65,535 bytes fit, one more does not (a folder's "/" counts).
+    EXPECT_NO_THROW(StreamingZIPWriter::normalizedEntryPath(QString(0xFFFF, u'a'), false));
+    EXPECT_THROW(StreamingZIPWriter::normalizedEntryPath(QString(0xFFFF, u'a'), true), ZIPWriterError);
+    EXPECT_THROW(StreamingZIPWriter::normalizedEntryPath(QString(0x8000, u'ş'), false), ZIPWriterError);
+}
+
+TEST(StreamingZIPWriter, RefusedNameHandsNothingOver) {
+    QByteArray out;
+    StreamingZIPWriter writer([&](QByteArrayView p) { out.append(p); });
+    writer.writeEntry(fileEntry(QStringLiteral("ok.txt"), "x"));
+    const auto before = out.size();
+    EXPECT_THROW(writer.writeEntry(fileEntry(QStringLiteral("a/../b"), "x")), ZIPWriterError);
+    EXPECT_EQ(out.size(), before);
+    EXPECT_EQ(writer.centralDirectory().size(), 1u);
+}
+
+TEST(StreamingZIPWriter, DosDateAndTime) {
+    const struct {
+        QDateTime date;
+        int year, month, day, hour, minute, second;
+    } rows[] = {
+        {QDateTime(QDate(2024, 3, 9), QTime(13, 45, 31)), 2024, 3, 9, 13, 45, 30},
+        {QDateTime(QDate(1975, 6, 15), QTime(10, 20, 30)), 1980, 6, 15, 10, 20, 30},
+        {QDateTime(QDate(2150, 12, 31), QTime(23, 59, 59)), 2107, 12, 31, 23, 59, 58},
+        {QDateTime(QDate(1980, 1, 1), QTime(0, 0, 0)), 1980, 1, 1, 0, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.date.toString().toStdString());
+        const auto dos = StreamingZIPWriter::dosDateTime(row.date);
+        EXPECT_EQ(dos.date, row.day + row.month * 32 + (row.year - 1980) * 512);
+        EXPECT_EQ(dos.time, row.second / 2 + row.minute * 32 + row.hour * 2048);
+    }
+}
+
+TEST(StreamingZIPWriter, EmptyArchiveIsOnlyTheEndRecord) {
+    const QByteArray zip = writeArchive({});
+    ASSERT_EQ(zip.size(), 22);
+    EXPECT_EQ(u32(zip, 0), 0x06054b50u);
+    EXPECT_EQ(u16(zip, 8), 0);
+    EXPECT_EQ(u16(zip, 10), 0);
+    EXPECT_EQ(u32(zip, 12), 0u);
+    EXPECT_EQ(u32(zip, 16), 0u);
+}
+
+TEST(StreamingZIPWriter, FolderEntryLayout) {
+    const QDateTime before = QDateTime::currentDateTime();
+    const QByteArray zip = writeArchive({folderEntry(QStringLiteral("a/b"))});
+    // Local header, name, 16-byte descriptor, central header, end record.
+    ASSERT_EQ(zip.size(), 30 + 4 + 16 + 46 + 4 + 22);
+    EXPECT_EQ(u32(zip, 0), 0x04034b50u);
+    EXPECT_EQ(u16(zip, 4), 20);
+    EXPECT_EQ(u16(zip, 6), 0x0008);
+    EXPECT_EQ(u16(zip, 8), 0);
+    EXPECT_EQ(u32(zip, 14), 0u);
+    EXPECT_EQ(u32(zip, 18), 0u);
+    EXPECT_EQ(u32(zip, 22), 0u);
+    EXPECT_EQ(zip.mid(30, 4), QByteArray("a/b/"));
+    EXPECT_EQ(u32(zip, 34), 0x08074b50u);
+    EXPECT_EQ(zip.mid(38, 12), QByteArray(12, '\0'));
+    const qsizetype central = 50;
+    EXPECT_EQ(u32(zip, central), 0x02014b50u);
+    EXPECT_EQ(u16(zip, central + 4), 20);
+    EXPECT_EQ(u32(zip, central + 38), 0x10u);
+    EXPECT_EQ(u32(zip, central + 42), 0u);
+    const auto dos = StreamingZIPWriter::dosDateTime(before);
+    EXPECT_EQ(u16(zip, 12), dos.date);
+    EXPECT_EQ(u16(zip, central + 14), dos.date);
+}
+
+TEST(StreamingZIPWriter, EmptyFileAtNormal) {
+    QByteArray zip;
+    StreamingZIPWriter writer([&](QByteArrayView p) { zip.append(p); });
+    const auto digest = writer.writeEntry(fileEntry(QStringLiteral("empty.txt"), QByteArray()));
+    writer.finish();
+    ASSERT_TRUE(digest);
+    EXPECT_EQ(*digest, QString::fromLatin1(QCryptographicHash::hash({}, QCryptographicHash::Sha256).toHex()));
+    const auto& record = writer.centralDirectory().at(0);
+    EXPECT_EQ(record.compressionMethod, 8);
+    EXPECT_EQ(record.crc32, 0u);
+    EXPECT_EQ(record.compressedSize, 2u);
+    EXPECT_EQ(record.uncompressedSize, 0u);
+    EXPECT_FALSE(record.usesZip64);
+}
+
+TEST(StreamingZIPWriter, DigestsAndDescriptorsMatchTheContent) {
+    const QByteArray content = QByteArray("Merhaba dünya, ").repeated(5000);
+    for (auto level : {CompressionLevel::fast, CompressionLevel::normal, CompressionLevel::max}) {
+        QByteArray zip;
+        StreamingZIPWriter writer([&](QByteArrayView p) { zip.append(p); }, 4096);
+        const auto digest = writer.writeEntry(fileEntry(QStringLiteral("t.txt"), content, level));
+        EXPECT_EQ(*digest, QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
+        const auto& record = writer.centralDirectory().at(0);
+        EXPECT_EQ(record.crc32, crcOf(content));
+        EXPECT_EQ(record.uncompressedSize, quint64(content.size()));
+        // The descriptor follows the data and repeats CRC and sizes.
+        const qsizetype descriptor = 30 + 5 + qsizetype(record.compressedSize);
+        EXPECT_EQ(u32(zip, descriptor), 0x08074b50u);
+        EXPECT_EQ(u32(zip, descriptor + 4), record.crc32);
+        EXPECT_EQ(u32(zip, descriptor + 8), uint32_t(record.compressedSize));
+        EXPECT_EQ(u32(zip, descriptor + 12), uint32_t(content.size()));
+    }
+}
+
+TEST(StreamingZIPWriter, StoredContentKeepsTheProvidersPieces) {
+    // A folder entry with a provider is stored: its pieces travel unchanged.
+    const QList<QByteArray> pieces{"abc", "", "defgh", "i"};
+    QList<QByteArray> received;
+    StreamingZIPWriter writer([&](QByteArrayView p) { received.append(p.toByteArray()); });
+    writer.writeEntry(
+        StreamingZipEntry{QStringLiteral("d"), true, CompressionLevel::max, std::make_shared<PiecesProvider>(pieces)});
+    ASSERT_EQ(received.size(), 1 + pieces.size() + 1);
+    EXPECT_EQ(received.mid(1, pieces.size()), pieces);
+    EXPECT_EQ(writer.centralDirectory().at(0).compressionMethod, 0);
+}
+
+TEST(StreamingZIPWriter, ProviderMustDeliverItsDeclaredSize) {
+    const struct {
+        const char* name;
+        QList<QByteArray> pieces;
+        quint64 declared;
+    } rows[] = {
+        {"more", {"abcd", "efgh"}, 6},
+        {"fewer", {"abcd"}, 6},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        StreamingZIPWriter writer([](QByteArrayView) {});
+        try {
+            writer.writeEntry(StreamingZipEntry{QStringLiteral("f"), false, CompressionLevel::fast,
+                                                std::make_shared<PiecesProvider>(row.pieces, row.declared)});
+            ADD_FAILURE() << "accepted";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.code(), ArchiveError::zipWriterInvariantFailed);
+        }
+        EXPECT_TRUE(writer.centralDirectory().empty());
+    }
+}
+
+TEST(StreamingZIPWriter, FailuresOfConsumerProviderAndCancellationPassThrough) {
+    struct Boom {};
+    {
+        int calls = 0;
+        StreamingZIPWriter writer([&](QByteArrayView) {
+            if (++calls == 2) throw Boom{};
+        });
+        EXPECT_THROW(writer.writeEntry(fileEntry(QStringLiteral("a"), "data")), Boom);
+        EXPECT_TRUE(writer.centralDirectory().empty());
+        // The writer's zlib state is not reused half-way: a later entry still comes out whole.
+        QByteArray zip;
+        StreamingZIPWriter again([&](QByteArrayView p) { zip.append(p); });
+        again.writeEntry(fileEntry(QStringLiteral("b"), "data"));
+    }
+    {
+        class Failing : public PiecesProvider {
+        public:
+            Failing() : PiecesProvider({"x"}) {}
+            void stream(qsizetype, const ZipChunkBody&) const override { throw Boom{}; }
+        };
+        StreamingZIPWriter writer([](QByteArrayView) {});
+        EXPECT_THROW(writer.writeEntry(StreamingZipEntry{QStringLiteral("a"), false, CompressionLevel::normal,
+                                                         std::make_shared<Failing>()}),
+                     Boom);
+    }
+    {
+        CancellationToken token;
+        CancellationScope scope(token);
+        token.cancel();
+        QByteArray zip;
+        StreamingZIPWriter writer([&](QByteArrayView p) { zip.append(p); });
+        EXPECT_THROW(writer.write({fileEntry(QStringLiteral("a"), "x")}), TaskCancelled);
+        EXPECT_TRUE(zip.isEmpty());
+    }
+}
+
+TEST(StreamingZIPWriter, Zip64EndRecordsFromTheEntryCount) {
+    for (int count : {65534, 65535}) {
+        SCOPED_TRACE(count);
+        QList<StreamingZipEntry> entries;
+        entries.reserve(count);
+        for (int i = 0; i < count; ++i) entries.append(folderEntry(QStringLiteral("d%1").arg(i)));
+        QByteArray zip = writeArchive(entries);
+        const qsizetype end = zip.size() - 22;
+        EXPECT_EQ(u32(zip, end), 0x06054b50u);
+        EXPECT_EQ(u16(zip, end + 10), uint16_t(count == 65535 ? 0xFFFF : count));
+        const bool hasLocator = u32(zip, end - 20) == 0x07064b50u;
+        EXPECT_EQ(hasLocator, count == 65535);
+        if (hasLocator) {
+            const qsizetype record = qsizetype(u64(zip, end - 20 + 8));
+            EXPECT_EQ(record, end - 20 - 56);
+            EXPECT_EQ(u32(zip, record), 0x06064b50u);
+            EXPECT_EQ(u64(zip, record + 32), 65535u);
+            EXPECT_EQ(u64(zip, record + 48), u32(zip, end + 16));
+        }
+    }
+}
+
+TEST(DataZipEntryProvider, HandsRangesOfTheChunkSize) {
+    const struct {
+        QByteArray data;
+        qsizetype chunk;
+        QList<qsizetype> sizes;
+    } rows[] = {
+        {QByteArray(10, 'x'), 4, {4, 4, 2}},
+        {QByteArray(8, 'x'), 4, {4, 4}},
+        {QByteArray(), 4, {}},
+    };
+    for (const auto& row : rows) {
+        DataZipEntryProvider provider(row.data, {}, {});
+        QList<qsizetype> sizes;
+        QByteArray joined;
+        provider.stream(row.chunk, [&](QByteArrayView p) {
+            sizes.append(p.size());
+            joined.append(p);
+        });
+        EXPECT_EQ(sizes, row.sizes);
+        EXPECT_EQ(joined, row.data);
+        EXPECT_EQ(provider.size(), quint64(row.data.size()));
+    }
+}
+
+TEST(FileZipEntryProvider, StreamsTheWholeCurrentFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.bin"));
+    QByteArray content(200000, '\0');
+    for (qsizetype i = 0; i < content.size(); ++i) content[i] = char(i * 7);
+    writeFile(path, content);
+    // Declared smaller than the file (it grew since it was planned): everything is still streamed.
+    FileZipEntryProvider provider(path, 1000, {}, {});
+    QByteArray joined;
+    qsizetype largest = 0;
+    provider.stream(65536, [&](QByteArrayView p) {
+        joined.append(p);
+        largest = std::max(largest, p.size());
+    });
+    EXPECT_EQ(joined, content);
+    EXPECT_LE(largest, 65536);
+    // A missing file fails with the file system's error; a body failure passes through.
+    FileZipEntryProvider missing(dir.filePath(QStringLiteral("none")), 0, {}, {});
+    EXPECT_THROW(missing.stream(1024, [](QByteArrayView) {}), SystemError);
+    struct Stop {};
+    EXPECT_THROW(provider.stream(1024, [](QByteArrayView) { throw Stop{}; }), Stop);
+}

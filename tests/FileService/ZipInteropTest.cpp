@@ -1,0 +1,292 @@
+// Our writer against the archive tools, and archives of the tools against our reader.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDirIterator>
+#include <QRandomGenerator>
+
+#include "FileService/FileService.h"
+#include "FileService/FileZipEntryProvider.h"
+#include "FileService/ZIPArchiveIndex.h"
+#include "FileService/ZIPArchiveIndexCacheStore.h"
+#include "FileService/ZipEntryDataReader.h"
+#include "ZipTestSupport.h"
+
+using namespace nuvra;
+using namespace nuvra::ziptest;
+
+namespace {
+
+QByteArray randomBytes(qsizetype n, quint32 seed) {
+    QByteArray b(n, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    gen.fillRange(reinterpret_cast<quint32*>(b.data()), n / 4);
+    return b;
+}
+
+QByteArray sampleText(qsizetype n) {
+    QByteArray line = "Satır: kasa içindeki dosyalar sıkıştırılır ve mühürlenir. 0123456789\n";
+    QByteArray text;
+    text.reserve(n + line.size());
+    for (int i = 0; text.size() < n; ++i) text.append(line).append(QByteArray::number(i)).append('\n');
+    text.truncate(n);
+    return text;
+}
+
+// The files that every round trip carries: path -> content.
+QList<QPair<QString, QByteArray>> sampleFiles() {
+    return {
+        {QStringLiteral("readme.txt"), sampleText(300000)},
+        {QStringLiteral("bin/random.dat"), randomBytes(700001, 7)},
+        {QStringLiteral("bin/empty.dat"), QByteArray()},
+        {QStringLiteral("Türkçe/ağaç ğüşıöç.txt"), QByteArray("çalışma\n")},
+        {QStringLiteral("日本語/ファイル.txt"), QByteArray("unicode\n")},
+        {QStringLiteral("notes..txt"), QByteArray("two full stops\n")},
+        {QStringLiteral("Bekle...mp3"), randomBytes(4097, 9)},
+    };
+}
+
+void materialize(const QString& root, const QList<QPair<QString, QByteArray>>& files) {
+    for (const auto& [path, content] : files) writeFile(root + QLatin1Char('/') + path, content);
+}
+
+// Our reader must give exactly these files (folders may be listed as well).
+void expectReaderSees(const QString& archive, const QList<QPair<QString, QByteArray>>& files) {
+    const ZIPArchiveIndex index = ZIPArchiveIndex::load(archive);
+    qsizetype fileEntries = 0;
+    for (const auto& entry : index.entries) fileEntries += entry.isDirectory ? 0 : 1;
+    EXPECT_EQ(fileEntries, files.size());
+    for (const auto& [path, content] : files) {
+        SCOPED_TRACE(path.toStdString());
+        const ZIPArchiveEntry* entry = index.entry(path);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_FALSE(entry->isDirectory);
+        EXPECT_EQ(entry->uncompressedSize, quint64(content.size()));
+        EXPECT_EQ(FileService::loadEntryData(*entry, archive, 1 << 30), content);
+    }
+}
+
+}  // namespace
+
+TEST(ZipInterop, ToolsAcceptWhatWeWrite) {
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("ours.zip"));
+    QList<StreamingZipEntry> entries{folderEntry(QStringLiteral("bin")), folderEntry(QStringLiteral("Türkçe/"))};
+    const auto files = sampleFiles();
+    int i = 0;
+    for (const auto& [path, content] : files) {
+        const CompressionLevel levels[] = {CompressionLevel::fast, CompressionLevel::normal, CompressionLevel::max};
+        entries.append(fileEntry(path, content, levels[i++ % 3]));
+    }
+    writeArchiveFile(archive, entries);
+    expectToolsAccept(archive);
+
+    // Names and bytes as the tools see them: Python and bsdtar list every name in UTF-8, 7-Zip extracts.
+    // (Debian's unzip 6.0 re-codes names of archives made on a DOS host from CP437 whatever the UTF-8
+    // flag says, so it only tests the data here.)
+    const auto listing =
+        pythonZipTest(archive).output + runTool(QStringLiteral("bsdtar"), {QStringLiteral("-tf"), archive}).output;
+    for (const auto& [path, content] : files) EXPECT_EQ(listing.count(path), 2) << path.toStdString();
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const auto extract = runTool(QStringLiteral("7zz"),
+                                 {QStringLiteral("x"), QStringLiteral("-bd"), QStringLiteral("-o") + out, archive});
+    ASSERT_EQ(extract.exitCode, 0) << extract.output.toStdString();
+    for (const auto& [path, content] : files)
+        EXPECT_EQ(readFile(out + QLatin1Char('/') + path), content) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(out + QStringLiteral("/bin")).isDir());
+    expectReaderSees(archive, files);
+}
+
+TEST(ZipInterop, ToolsAcceptZip64ByEntryCount) {
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("many.zip"));
+    QList<StreamingZipEntry> entries;
+    const int count = 65537;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i)
+        entries.append(fileEntry(QStringLiteral("d%1/f%2.txt").arg(i % 100).arg(i), QByteArray::number(i)));
+    writeArchiveFile(archive, entries);
+    expectToolsAccept(archive);
+    const ZIPArchiveIndex index = ZIPArchiveIndex::load(archive);
+    ASSERT_EQ(index.entries.size(), count);
+    EXPECT_EQ(index.entries.last().path, QStringLiteral("d36/f65536.txt"));
+    EXPECT_EQ(FileService::loadEntryData(index.entries.last(), archive, 100), QByteArray("65536"));
+}
+
+// Over 4 GiB in one entry: a sparse file, so only the deflate work costs time.
+TEST(ZipInterop, SlowToolsAcceptZip64BySize) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("big.bin"));
+    const quint64 size = 4ull * 1024 * 1024 * 1024 + 1024 * 1024 + 3;
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(size)));
+        ASSERT_TRUE(f.seek(qint64(size) - 5));
+        f.write("tail!");
+    }
+    const QString archive = dir.filePath(QStringLiteral("big.zip"));
+    const QDateTime now = QDateTime::currentDateTime();
+    writeArchiveFile(archive, {fileEntry(QStringLiteral("small.txt"), "before"),
+                               StreamingZipEntry{QStringLiteral("big.bin"), false, CompressionLevel::fast,
+                                                 std::make_shared<FileZipEntryProvider>(source, size, now, now)},
+                               fileEntry(QStringLiteral("after.txt"), "after the big one")});
+    const QByteArray head = readFile(archive).left(200);
+    // The big entry's local header: version 45, sizes 0xFFFFFFFF, the 20-byte zip64 extra field.
+    const qsizetype local = head.indexOf("big.bin") - 30;
+    ASSERT_GT(local, 0);
+    EXPECT_EQ(*uint16LE(head, local + 4), 45);
+    EXPECT_EQ(*uint32LE(head, local + 18), 0xFFFFFFFFu);
+    EXPECT_EQ(*uint16LE(head, local + 28), 20);
+    EXPECT_EQ(*uint64LE(head, local + 30 + 7 + 4), size);
+
+    expectToolsAccept(archive);
+
+    const ZIPArchiveIndex index = ZIPArchiveIndex::load(archive);
+    ASSERT_EQ(index.entries.size(), 3);
+    const ZIPArchiveEntry& big = index.entries[1];
+    EXPECT_EQ(big.uncompressedSize, size);
+    quint64 seen = 0;
+    QByteArray last;
+    FileHandle handle = FileHandle::forReading(archive);
+    ZipEntryDataReader::stream(big, handle, ZipEntryDataReader::kReadChunk, ZipEntryDataReader::kOutputChunk,
+                               [&](QByteArrayView block) {
+                                   seen += quint64(block.size());
+                                   last = (last + block.toByteArray()).right(5);
+                               });
+    EXPECT_EQ(seen, size);
+    EXPECT_EQ(last, QByteArray("tail!"));
+    EXPECT_EQ(FileService::loadEntryData(index.entries[2], archive, 100), QByteArray("after the big one"));
+}
+
+// The thresholds: 0xFFFFFFFE stays 32-bit, 0xFFFFFFFF needs zip64 everywhere.
+TEST(ZipInterop, SlowZip64ThresholdOfTheDeclaredSize) {
+    class Zeros : public ZipEntryProvider {
+    public:
+        explicit Zeros(quint64 n) : m_size(n) {}
+        quint64 size() const override { return m_size; }
+        QDateTime createdAt() const override { return {}; }
+        QDateTime modifiedAt() const override { return QDateTime::currentDateTime(); }
+        void stream(qsizetype chunk, const ZipChunkBody& body) const override {
+            const QByteArray zeros(chunk, '\0');
+            for (quint64 left = m_size; left > 0;) {
+                const qsizetype n = qsizetype(std::min<quint64>(left, quint64(chunk)));
+                body(QByteArrayView(zeros.constData(), n));
+                left -= quint64(n);
+            }
+        }
+
+    private:
+        quint64 m_size;
+    };
+    for (quint64 declared : {0xFFFFFFFEull, 0xFFFFFFFFull}) {
+        SCOPED_TRACE(declared);
+        const bool zip64 = declared == 0xFFFFFFFFull;
+        QByteArray head;
+        QByteArray tail;  // everything after the entry's data
+        bool inData = false;
+        StreamingZIPWriter writer([&](QByteArrayView p) {
+            if (head.isEmpty()) {
+                head = p.toByteArray();
+                inData = true;
+            } else if (inData && p.size() == (zip64 ? 24 : 16) && *uint32LE(p, 0) == 0x08074b50u) {
+                inData = false;
+                tail.append(p);
+            } else if (!inData) {
+                tail.append(p);
+            }
+        });
+        writer.writeEntry(
+            StreamingZipEntry{QStringLiteral("z"), false, CompressionLevel::fast, std::make_shared<Zeros>(declared)});
+        writer.finish();
+        EXPECT_EQ(*uint16LE(head, 4), zip64 ? 45 : 20);
+        EXPECT_EQ(*uint32LE(head, 22), zip64 ? 0xFFFFFFFFu : 0u);
+        EXPECT_EQ(head.size(), 30 + 1 + (zip64 ? 20 : 0));
+        const qsizetype central = zip64 ? 24 : 16;
+        EXPECT_EQ(*uint32LE(tail, central + 24), zip64 ? 0xFFFFFFFFu : uint32_t(declared));
+        EXPECT_EQ(*uint32LE(tail, central + 42), zip64 ? 0xFFFFFFFFu : 0u);
+        EXPECT_EQ(*uint16LE(tail, central + 30), zip64 ? 28 : 0);
+        EXPECT_EQ(writer.centralDirectory().at(0).usesZip64, zip64);
+        EXPECT_EQ(*uint32LE(tail, tail.size() - 22 - 20), zip64 ? 0x07064b50u : *uint32LE(tail, tail.size() - 42));
+    }
+}
+
+TEST(ZipInterop, WeReadWhatToolsWrite) {
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    const auto files = sampleFiles();
+    materialize(src, files);
+    QStringList relative;
+    for (const auto& f : files) relative << f.first;
+
+    const QString script = QStringLiteral(
+        "import sys, zipfile, os\n"
+        "src, out, mode = sys.argv[1], sys.argv[2], sys.argv[3]\n"
+        "comp = zipfile.ZIP_STORED if mode == 'stored' else zipfile.ZIP_DEFLATED\n"
+        "target = sys.stdout.buffer if out == '-' else out\n"
+        "with zipfile.ZipFile(target, 'w', comp) as z:\n"
+        "    z.comment = b'archive comment ' * 10\n"
+        "    for root, dirs, names in os.walk(src):\n"
+        "        for d in dirs:\n"
+        "            z.write(os.path.join(root, d), os.path.relpath(os.path.join(root, d), src))\n"
+        "        for n in names:\n"
+        "            p = os.path.join(root, n)\n"
+        "            if mode == 'zip64':\n"
+        "                with open(p, 'rb') as f, z.open(os.path.relpath(p, src), 'w', force_zip64=True) as w:\n"
+        "                    w.write(f.read())\n"
+        "            else:\n"
+        "                z.write(p, os.path.relpath(p, src))\n");
+    const struct {
+        const char* name;
+        QString program;
+        QStringList arguments;  // run in src; "OUT" stands for the archive
+    } makers[] = {
+        {"info-zip", QStringLiteral("zip"), {QStringLiteral("-qr"), QStringLiteral("OUT"), QStringLiteral(".")}},
+        {"info-zip zip64 stored",
+         QStringLiteral("zip"),
+         {QStringLiteral("-qr0fz"), QStringLiteral("OUT"), QStringLiteral(".")}},
+        {"info-zip streamed (data descriptors)",
+         QStringLiteral("sh"),
+         {QStringLiteral("-c"), QStringLiteral("find . -type f | zip -q -@ - > OUT")}},
+        {"info-zip with comment",
+         QStringLiteral("sh"),
+         {QStringLiteral("-c"), QStringLiteral("zip -qr OUT . && echo 'a comment' | zip -qz OUT")}},
+        {"7-zip",
+         QStringLiteral("7zz"),
+         {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-bd"), QStringLiteral("OUT"),
+          QStringLiteral(".")}},
+        {"7-zip stored",
+         QStringLiteral("7zz"),
+         {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mx=0"), QStringLiteral("-bd"),
+          QStringLiteral("OUT"), QStringLiteral(".")}},
+        // Not ".": bsdtar would add a "./" entry, which no archive path can name.
+        {"bsdtar", QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("bsdtar -cf OUT --format zip *")}},
+        {"python",
+         QStringLiteral("python3"),
+         {QStringLiteral("-c"), script, src, QStringLiteral("OUT"), QStringLiteral("deflated")}},
+        {"python stored",
+         QStringLiteral("python3"),
+         {QStringLiteral("-c"), script, src, QStringLiteral("OUT"), QStringLiteral("stored")}},
+        {"python streamed (data descriptors)",
+         QStringLiteral("sh"),
+         {QStringLiteral("-c"), QStringLiteral("python3 -c \"$0\" \"$1\" - deflated | cat > OUT"), script, src}},
+        {"python zip64",
+         QStringLiteral("python3"),
+         {QStringLiteral("-c"), script, src, QStringLiteral("OUT"), QStringLiteral("zip64")}},
+    };
+    int n = 0;
+    for (const auto& maker : makers) {
+        SCOPED_TRACE(maker.name);
+        const QString archive = dir.filePath(QStringLiteral("tool%1.zip").arg(n++));
+        QStringList arguments;
+        for (QString a : maker.arguments) arguments << a.replace(QStringLiteral("OUT"), archive);
+        const auto result = runTool(maker.program, arguments, src);
+        ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+        try {
+            expectReaderSees(archive, files);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << maker.name << ": " << e.what();
+        }
+    }
+}

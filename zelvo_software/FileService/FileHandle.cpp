@@ -1,0 +1,143 @@
+#include "FileService/FileHandle.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <limits>
+
+#include "Core/SystemError.h"
+#include "FileService/ZIPArchiveReaderError.h"
+
+namespace nuvra {
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        closeQuietly();
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+namespace {
+
+int openOrThrow(const QString& path, int flags, const char* operation) {
+    const QByteArray native = QFile::encodeName(path);
+    int fd;
+    do {
+        fd = ::open(native.constData(), flags | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw SystemError::fromErrno(errno, QString::fromLatin1(operation));
+    return fd;
+}
+
+}  // namespace
+
+FileHandle FileHandle::forReading(const QString& path) {
+    // Non-blocking open, so that a FIFO cannot hang the worker before it is refused below.
+    FileHandle handle(openOrThrow(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, "open"));
+    const struct stat st = handle.status();
+    // A folder has no content to read, and a device or pipe never ends (/dev/zero as a key file).
+    if (S_ISDIR(st.st_mode)) throw SystemError::fromErrno(EISDIR, QStringLiteral("open"));
+    if (!S_ISREG(st.st_mode)) throw SystemError::fromErrno(EINVAL, QStringLiteral("open"));
+    ::fcntl(handle.m_fd, F_SETFL, ::fcntl(handle.m_fd, F_GETFL) & ~O_NONBLOCK);
+    return handle;
+}
+
+FileHandle FileHandle::forWriting(const QString& path) {
+    return FileHandle(openOrThrow(path, O_WRONLY | O_NOFOLLOW, "open"));
+}
+
+FileHandle FileHandle::createForWriting(const QString& path) {
+    FileHandle handle(openOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "create"));
+    // A file that already existed keeps its old mode through O_CREAT; narrow it.
+    ::fchmod(handle.m_fd, 0600);
+    return handle;
+}
+
+qsizetype FileHandle::read(char* buffer, qsizetype count) {
+    qsizetype total = 0;
+    while (total < count) {
+        const ssize_t n = ::read(m_fd, buffer + total, size_t(count - total));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw SystemError::fromErrno(errno, QStringLiteral("read"));
+        }
+        if (n == 0) break;
+        total += n;
+    }
+    return total;
+}
+
+QByteArray FileHandle::read(qsizetype maxCount) {
+    QByteArray data(maxCount, Qt::Uninitialized);
+    data.truncate(read(data.data(), maxCount));
+    return data;
+}
+
+QByteArray FileHandle::readExactly(qint64 count) {
+    if (count < 0 || count > std::numeric_limits<qsizetype>::max())
+        throw ZIPArchiveReaderError(ZIPArchiveReaderError::invalidCentralDirectory);
+    if (count == 0) return {};
+    QByteArray data = read(qsizetype(count));
+    if (data.size() != count) throw ZIPArchiveReaderError(ZIPArchiveReaderError::invalidCentralDirectory);
+    return data;
+}
+
+void FileHandle::write(QByteArrayView data) {
+    const char* p = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw SystemError::fromErrno(errno, QStringLiteral("write"));
+        }
+        if (n == 0) throw SystemError::fromErrno(EIO, QStringLiteral("write"));
+        p += n;
+        left -= n;
+    }
+}
+
+void FileHandle::seek(quint64 offset) {
+    if (offset > quint64(std::numeric_limits<off_t>::max()))
+        throw SystemError::fromErrno(EINVAL, QStringLiteral("lseek"));
+    if (::lseek(m_fd, off_t(offset), SEEK_SET) < 0) throw SystemError::fromErrno(errno, QStringLiteral("lseek"));
+}
+
+quint64 FileHandle::seekToEnd() {
+    const off_t end = ::lseek(m_fd, 0, SEEK_END);
+    if (end < 0) throw SystemError::fromErrno(errno, QStringLiteral("lseek"));
+    return quint64(end);
+}
+
+quint64 FileHandle::offset() const {
+    const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
+    if (position < 0) throw SystemError::fromErrno(errno, QStringLiteral("lseek"));
+    return quint64(position);
+}
+
+void FileHandle::synchronize() {
+    if (::fsync(m_fd) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
+}
+
+struct stat FileHandle::status() const {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fstat"));
+    return st;
+}
+
+quint64 FileHandle::size() const {
+    const auto st = status();
+    return st.st_size < 0 ? 0 : quint64(st.st_size);
+}
+
+void FileHandle::closeQuietly() noexcept {
+    if (m_fd >= 0) {
+        ::close(m_fd);  // Linux releases the descriptor even when close reports an error: never retry.
+        m_fd = -1;
+    }
+}
+
+}  // namespace nuvra

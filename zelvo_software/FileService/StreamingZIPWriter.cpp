@@ -1,0 +1,353 @@
+#include "FileService/StreamingZIPWriter.h"
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "Core/CancellationToken.h"
+#include "FileService/LittleEndian.h"
+#include "FileService/ZIPWriterError.h"
+#include "Models/ArchiveError.h"
+#include "Models/HexString.h"
+
+namespace nuvra {
+
+namespace {
+
+constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
+constexpr uint32_t kDataDescriptorSignature = 0x08074b50;
+constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
+constexpr uint32_t kZip64EndSignature = 0x06064b50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint16_t kFlagDataDescriptor = 0x0008;
+constexpr uint16_t kFlagUtf8Name = 0x0800;
+// CRC, hash and deflate run over one slice of a piece at a time, so the slice stays in cache.
+constexpr qsizetype kSliceSize = 256 * 1024;
+
+int zlibLevel(CompressionLevel level) {
+    switch (level) {
+        case CompressionLevel::fast:
+            return 1;
+        case CompressionLevel::normal:
+            return 5;
+        case CompressionLevel::max:
+            return 9;
+    }
+    return 5;
+}
+
+bool isAscii(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+}
+
+struct EvpMdDeleter {
+    void operator()(EVP_MD* md) const { EVP_MD_free(md); }
+};
+struct EvpMdCtxDeleter {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+}  // namespace
+
+// zlib and SHA-256 state, kept across entries so that many small files do not pay for setting
+// them up again and again.
+struct StreamingZIPWriter::Engine {
+    z_stream zs{};
+    int level = -1;  // -1: no deflate stream initialised
+    std::unique_ptr<EVP_MD, EvpMdDeleter> sha256{EVP_MD_fetch(nullptr, "SHA256", nullptr)};
+    std::unique_ptr<EVP_MD_CTX, EvpMdCtxDeleter> hash{EVP_MD_CTX_new()};
+    QByteArray output;
+
+    ~Engine() { endDeflate(); }
+
+    void endDeflate() {
+        if (level >= 0) deflateEnd(&zs);
+        level = -1;
+    }
+
+    void startDeflate(int wanted) {
+        if (level == wanted) {
+            if (deflateReset(&zs) == Z_OK) return;
+            endDeflate();
+        } else {
+            endDeflate();
+        }
+        zs = z_stream{};
+        if (deflateInit2(&zs, wanted, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw ArchiveError(ArchiveError::failedSerialization);
+        level = wanted;
+    }
+
+    void startHash() {
+        if (!sha256 || !hash || EVP_DigestInit_ex(hash.get(), sha256.get(), nullptr) != 1)
+            throw ArchiveError(ArchiveError::failedSerialization);
+    }
+    void updateHash(QByteArrayView piece) {
+        if (EVP_DigestUpdate(hash.get(), piece.data(), size_t(piece.size())) != 1)
+            throw ArchiveError(ArchiveError::failedSerialization);
+    }
+    QString finishHash() {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (EVP_DigestFinal_ex(hash.get(), digest, &length) != 1) throw ArchiveError(ArchiveError::failedSerialization);
+        return hexString(QByteArrayView(reinterpret_cast<const char*>(digest), length));
+    }
+};
+
+StreamingZIPWriter::StreamingZIPWriter(ZipConsumer consumer, qsizetype chunkSize)
+    : m_consumer(std::move(consumer)),
+      m_chunkSize(std::max<qsizetype>(chunkSize, 1)),
+      m_engine(std::make_unique<Engine>()) {}
+
+StreamingZIPWriter::~StreamingZIPWriter() = default;
+
+void StreamingZIPWriter::hand(QByteArrayView piece) {
+    m_consumer(piece);
+    m_offset += uint64_t(piece.size());
+}
+
+void StreamingZIPWriter::write(const QList<StreamingZipEntry>& entries) {
+    for (const auto& entry : entries) {
+        throwIfCancelled();
+        writeEntry(entry);
+    }
+    finish();
+}
+
+QString StreamingZIPWriter::normalizedEntryPath(const QString& path, bool isDirectory) {
+    QString unified = path;
+    unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QStringList parts;
+    for (const auto& part : unified.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".")) continue;
+        // Only a whole ".." component can climb; names such as "notes..txt" are ordinary.
+        if (part == QLatin1String("..")) throw ZIPWriterError(ZIPWriterError::invalidEntryPath);
+        parts.append(part);
+    }
+    if (parts.isEmpty()) throw ZIPWriterError(ZIPWriterError::invalidEntryPath);
+    QString name = parts.join(QLatin1Char('/'));
+    if (isDirectory) name.append(QLatin1Char('/'));
+    // The name length fields hold 16 bits.
+    if (name.toUtf8().size() > 0xFFFF) throw ZIPWriterError(ZIPWriterError::invalidEntryPath);
+    return name;
+}
+
+StreamingZIPWriter::DosDateTime StreamingZIPWriter::dosDateTime(const QDateTime& date) {
+    const QDateTime local = date.toLocalTime();
+    const QDate d = local.date();
+    const QTime t = local.time();
+    const int year = std::clamp(d.year(), 1980, 2107);
+    const int month = std::clamp(d.month(), 1, 12);
+    const int day = std::clamp(d.day(), 1, 31);
+    const int hour = std::clamp(t.hour(), 0, 23);
+    const int minute = std::clamp(t.minute(), 0, 59);
+    const int second = std::clamp(t.second(), 0, 59);
+    return {uint16_t(second / 2 + minute * 32 + hour * 2048), uint16_t(day + month * 32 + (year - 1980) * 512)};
+}
+
+std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& entry) {
+    throwIfCancelled();
+    const QByteArray name = normalizedEntryPath(entry.path, entry.isDirectory).toUtf8();
+    const ZipEntryProvider* provider = entry.provider.get();
+    const uint64_t declaredSize = provider ? provider->size() : 0;
+    const DosDateTime dos = dosDateTime(provider ? provider->modifiedAt() : QDateTime::currentDateTime());
+    const uint64_t localHeaderOffset = m_offset;
+    const bool deflated = !entry.isDirectory && provider;
+    const bool zip64Declared = declaredSize > kZip64Threshold;
+    // Names are UTF-8; saying so lets other tools show non-ASCII names as they are.
+    const uint16_t flags = kFlagDataDescriptor | (isAscii(name) ? 0 : kFlagUtf8Name);
+
+    QByteArray header;
+    header.reserve(30 + name.size() + 20);
+    appendLE32(header, kLocalHeaderSignature);
+    appendLE16(header, zip64Declared ? 45 : 20);
+    appendLE16(header, flags);
+    appendLE16(header, deflated ? 8 : 0);
+    appendLE16(header, dos.time);
+    appendLE16(header, dos.date);
+    appendLE32(header, 0);
+    appendLE32(header, zip64Declared ? 0xFFFFFFFFu : 0);
+    appendLE32(header, zip64Declared ? 0xFFFFFFFFu : 0);
+    appendLE16(header, uint16_t(name.size()));
+    appendLE16(header, zip64Declared ? 20 : 0);
+    header.append(name);
+    if (zip64Declared) {
+        appendLE16(header, 0x0001);
+        appendLE16(header, 16);
+        appendLE64(header, declaredSize);
+        appendLE64(header, 0);
+    }
+    hand(header);
+
+    Engine& engine = *m_engine;
+    uLong crc = crc32(0, nullptr, 0);
+    uint64_t compressedSize = 0;
+    uint64_t delivered = 0;
+    // A provider must deliver exactly what it declared: the local header and the directory record the
+    // declared size, so any other count would leave an archive that no reader accepts.
+    auto countDelivered = [&](QByteArrayView piece) {
+        delivered += uint64_t(piece.size());
+        if (delivered > declaredSize) throw ArchiveError(ArchiveError::zipWriterInvariantFailed);
+    };
+
+    if (provider) {
+        engine.startHash();
+        if (!deflated) {
+            provider->stream(m_chunkSize, [&](QByteArrayView piece) {
+                countDelivered(piece);
+                crc = crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), size_t(piece.size()));
+                engine.updateHash(piece);
+                hand(piece);
+                compressedSize += uint64_t(piece.size());
+            });
+        } else {
+            engine.startDeflate(zlibLevel(entry.compressionLevel));
+            const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
+            if (engine.output.size() != outputSize) engine.output = QByteArray(outputSize, Qt::Uninitialized);
+            z_stream& zs = engine.zs;
+            auto step = [&](int flush) {
+                for (;;) {
+                    zs.next_out = reinterpret_cast<Bytef*>(engine.output.data());
+                    zs.avail_out = uInt(outputSize);
+                    const int result = deflate(&zs, flush);
+                    if (result != Z_OK && result != Z_STREAM_END) throw ArchiveError(ArchiveError::failedSerialization);
+                    const qsizetype produced = outputSize - qsizetype(zs.avail_out);
+                    if (produced > 0) {
+                        hand(QByteArrayView(engine.output.constData(), produced));
+                        compressedSize += uint64_t(produced);
+                    }
+                    if (result == Z_STREAM_END) return true;
+                    if (zs.avail_out != 0) return false;
+                }
+            };
+            try {
+                provider->stream(m_chunkSize, [&](QByteArrayView piece) {
+                    throwIfCancelled();
+                    countDelivered(piece);
+                    for (qsizetype at = 0; at < piece.size(); at += kSliceSize) {
+                        const QByteArrayView slice = piece.sliced(at, std::min(kSliceSize, piece.size() - at));
+                        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(slice.data()), size_t(slice.size()));
+                        engine.updateHash(slice);
+                        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(slice.data()));
+                        zs.avail_in = uInt(slice.size());
+                        while (zs.avail_in > 0) step(Z_NO_FLUSH);
+                    }
+                });
+                zs.next_in = nullptr;
+                zs.avail_in = 0;
+                while (!step(Z_FINISH)) {
+                }
+            } catch (...) {
+                engine.endDeflate();  // a stream left mid-entry is never reused
+                throw;
+            }
+        }
+        if (delivered != declaredSize) throw ArchiveError(ArchiveError::zipWriterInvariantFailed);
+    }
+
+    const bool zip64Sizes = declaredSize > kZip64Threshold || compressedSize > kZip64Threshold;
+    QByteArray descriptor;
+    descriptor.reserve(24);
+    appendLE32(descriptor, kDataDescriptorSignature);
+    appendLE32(descriptor, uint32_t(crc));
+    if (zip64Sizes) {
+        appendLE64(descriptor, compressedSize);
+        appendLE64(descriptor, declaredSize);
+    } else {
+        appendLE32(descriptor, uint32_t(compressedSize));
+        appendLE32(descriptor, uint32_t(declaredSize));
+    }
+    hand(descriptor);
+
+    ZipCentralDirectoryRecord record;
+    record.pathData = name;
+    record.compressionMethod = deflated ? 8 : 0;
+    record.usesZip64 = zip64Sizes || localHeaderOffset > kZip64Threshold;
+    record.versionNeeded = record.usesZip64 ? 45 : 20;
+    record.flags = flags;
+    record.crc32 = uint32_t(crc);
+    record.compressedSize = compressedSize;
+    record.uncompressedSize = declaredSize;
+    record.localHeaderOffset = localHeaderOffset;
+    record.dosTime = dos.time;
+    record.dosDate = dos.date;
+    record.isDirectory = entry.isDirectory;
+    m_centralDirectory.push_back(std::move(record));
+
+    if (!provider) return std::nullopt;
+    return engine.finishHash();
+}
+
+void StreamingZIPWriter::finish() {
+    const uint64_t directoryStart = m_offset;
+    bool anyZip64 = false;
+    QByteArray header;
+    for (const auto& record : m_centralDirectory) {
+        anyZip64 = anyZip64 || record.usesZip64;
+        header.clear();
+        appendLE32(header, kCentralHeaderSignature);
+        appendLE16(header, record.versionNeeded);
+        appendLE16(header, record.versionNeeded);
+        appendLE16(header, record.flags);
+        appendLE16(header, record.compressionMethod);
+        appendLE16(header, record.dosTime);
+        appendLE16(header, record.dosDate);
+        appendLE32(header, record.crc32);
+        appendLE32(header, record.usesZip64 ? 0xFFFFFFFFu : uint32_t(record.compressedSize));
+        appendLE32(header, record.usesZip64 ? 0xFFFFFFFFu : uint32_t(record.uncompressedSize));
+        appendLE16(header, uint16_t(record.pathData.size()));
+        appendLE16(header, record.usesZip64 ? 28 : 0);
+        appendLE16(header, 0);
+        appendLE16(header, 0);
+        appendLE16(header, 0);
+        appendLE32(header, record.isDirectory ? 0x10 : 0);
+        appendLE32(header, record.usesZip64 ? 0xFFFFFFFFu : uint32_t(record.localHeaderOffset));
+        header.append(record.pathData);
+        if (record.usesZip64) {
+            appendLE16(header, 0x0001);
+            appendLE16(header, 24);
+            appendLE64(header, record.uncompressedSize);
+            appendLE64(header, record.compressedSize);
+            appendLE64(header, record.localHeaderOffset);
+        }
+        hand(header);
+    }
+    const uint64_t directorySize = m_offset - directoryStart;
+    const uint64_t count = m_centralDirectory.size();
+    if (count >= 0xFFFF || directorySize >= 0xFFFFFFFFu || directoryStart >= 0xFFFFFFFFu || anyZip64) {
+        const uint64_t zip64EndOffset = m_offset;
+        QByteArray record;
+        appendLE32(record, kZip64EndSignature);
+        appendLE64(record, 44);
+        appendLE16(record, 45);
+        appendLE16(record, 45);
+        appendLE32(record, 0);
+        appendLE32(record, 0);
+        appendLE64(record, count);
+        appendLE64(record, count);
+        appendLE64(record, directorySize);
+        appendLE64(record, directoryStart);
+        hand(record);
+        QByteArray locator;
+        appendLE32(locator, kZip64LocatorSignature);
+        appendLE32(locator, 0);
+        appendLE64(locator, zip64EndOffset);
+        appendLE32(locator, 1);
+        hand(locator);
+    }
+    QByteArray end;
+    appendLE32(end, kEndSignature);
+    appendLE16(end, 0);
+    appendLE16(end, 0);
+    appendLE16(end, uint16_t(std::min<uint64_t>(count, 0xFFFF)));
+    appendLE16(end, uint16_t(std::min<uint64_t>(count, 0xFFFF)));
+    appendLE32(end, uint32_t(std::min<uint64_t>(directorySize, 0xFFFFFFFFu)));
+    appendLE32(end, uint32_t(std::min<uint64_t>(directoryStart, 0xFFFFFFFFu)));
+    appendLE16(end, 0);
+    hand(end);
+}
+
+}  // namespace nuvra

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <mutex>
+
+#include "FileService/ZIPArchiveCacheSignature.h"
+#include "FileService/ZIPArchiveIndex.h"
+
+namespace nuvra {
+
+// The process-wide cache of parsed ZIP indexes: the six most recently used files, keyed by their
+// signature. The lock guards the two containers only; files are never opened or parsed under it.
+class ZIPArchiveIndexCacheStore {
+public:
+    static constexpr qsizetype kCapacity = 6;
+
+    static ZIPArchiveIndexCacheStore& shared();
+
+    ZIPArchiveIndexCacheStore() = default;
+    ZIPArchiveIndexCacheStore(const ZIPArchiveIndexCacheStore&) = delete;
+    ZIPArchiveIndexCacheStore& operator=(const ZIPArchiveIndexCacheStore&) = delete;
+
+    // The index of a ZIP file, cached or freshly parsed. Throws the open error (SystemError, POSIX
+    // errno) or the parser's errors; a failed parse leaves the cache as it was.
+    ZIPArchiveIndex index(const QString& path);
+
+    // The cached keys, least recently used first.
+    QList<ZIPArchiveCacheSignature> recency() const;
+
+private:
+    void touch(const ZIPArchiveCacheSignature& key);  // with the lock held
+    void evictIfNeeded();                             // with the lock held
+
+    mutable std::mutex m_lock;
+    QHash<ZIPArchiveCacheSignature, ZIPArchiveIndex> m_entries;
+    QList<ZIPArchiveCacheSignature> m_recency;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,130 @@
+#include "FileService/ZipEntryDataReader.h"
+
+#include <zlib.h>
+
+#include <QByteArray>
+#include <algorithm>
+
+#include "Core/CancellationToken.h"
+#include "FileService/FileHandle.h"
+#include "FileService/ZIPArchiveEntry.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+
+namespace {
+
+[[noreturn]] void invalidState() { throw ArchiveError(ArchiveError::invalidArchiveState); }
+
+class InflateStream {
+public:
+    InflateStream() {
+        if (inflateInit2(&m_stream, -15) != Z_OK) throw ArchiveError(ArchiveError::failedDeserialization);
+    }
+    ~InflateStream() { inflateEnd(&m_stream); }
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+    z_stream* operator->() { return &m_stream; }
+    z_stream* get() { return &m_stream; }
+
+private:
+    z_stream m_stream{};
+};
+
+uint32_t crcOf(uint32_t crc, QByteArrayView bytes) {
+    return uint32_t(crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), size_t(bytes.size())));
+}
+
+}  // namespace
+
+uint32_t ZipEntryDataReader::inflate(FileHandle& archive, uint64_t compressedSize, uint64_t uncompressedSize,
+                                     qsizetype readChunk, qsizetype outputChunk, const Sink& sink) {
+    const CancellationToken token = CancellationToken::current();
+    InflateStream zs;
+    readChunk = std::clamp<qsizetype>(readChunk, 1, 1 << 30);
+    outputChunk = std::clamp<qsizetype>(outputChunk, 1, 1 << 30);
+    QByteArray input(qsizetype(std::min<uint64_t>(uint64_t(readChunk), std::max<uint64_t>(compressedSize, 1))),
+                     Qt::Uninitialized);
+    QByteArray output(outputChunk, Qt::Uninitialized);
+    if (compressedSize == 0) invalidState();
+
+    uint64_t due = compressedSize;
+    uint64_t produced = 0;
+    uint32_t crc = 0;
+    for (;;) {
+        if (zs->avail_in == 0 && due > 0) {
+            token.throwIfCancelled();
+            const qsizetype want = qsizetype(std::min<uint64_t>(due, uint64_t(input.size())));
+            const qsizetype got = archive.read(input.data(), want);
+            if (got == 0) invalidState();
+            due -= uint64_t(got);
+            zs->next_in = reinterpret_cast<Bytef*>(input.data());
+            zs->avail_in = uInt(got);
+        }
+        zs->next_out = reinterpret_cast<Bytef*>(output.data());
+        zs->avail_out = uInt(output.size());
+        const int result = ::inflate(zs.get(), Z_NO_FLUSH);
+        // Z_BUF_ERROR only says that no progress was possible: it needs more input, handled below.
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) invalidState();
+        const qsizetype count = output.size() - qsizetype(zs->avail_out);
+        if (count > 0) {
+            produced += uint64_t(count);
+            if (produced > uncompressedSize) invalidState();
+            const QByteArrayView block(output.constData(), count);
+            crc = crcOf(crc, block);
+            sink(block);
+        }
+        if (result == Z_STREAM_END) {
+            if (zs->avail_in != 0 || due != 0) invalidState();
+            break;
+        }
+        // A full output buffer may leave output inside zlib even when all input has been taken,
+        // so ask again before deciding that the stream stopped short.
+        if (zs->avail_out == 0) {
+            token.throwIfCancelled();  // one block of input can expand a thousandfold
+            continue;
+        }
+        if (zs->avail_in != 0) invalidState();  // neither input taken nor output room used: stuck
+        if (due == 0) invalidState();           // compressed bytes exhausted before the stream end
+    }
+    if (produced != uncompressedSize) invalidState();
+    return crc;
+}
+
+void ZipEntryDataReader::stream(const ZIPArchiveEntry& entry, FileHandle& archive, qsizetype readChunk,
+                                qsizetype outputChunk, const Sink& sink) {
+    const uint64_t dataOffset = entry.dataOffset(archive);
+    if (entry.compressionMethod != 0 && entry.compressionMethod != 8)
+        throw ArchiveError(ArchiveError::unsupportedCompression);
+    if (entry.compressionMethod == 0 && entry.compressedSize != entry.uncompressedSize)
+        throw ArchiveError(ArchiveError::unsupportedCompression);
+    // The data must lie inside the file before a byte of it is read.
+    const uint64_t fileSize = archive.size();
+    if (dataOffset > fileSize || entry.compressedSize > fileSize - dataOffset) invalidState();
+    archive.seek(dataOffset);
+
+    uint32_t crc = 0;
+    if (entry.compressionMethod == 8) {
+        crc = inflate(archive, entry.compressedSize, entry.uncompressedSize, readChunk, outputChunk, sink);
+    } else {
+        const CancellationToken token = CancellationToken::current();
+        readChunk = std::clamp<qsizetype>(readChunk, 1, 1 << 30);
+        QByteArray buffer(
+            qsizetype(std::min<uint64_t>(uint64_t(readChunk), std::max<uint64_t>(entry.compressedSize, 1))),
+            Qt::Uninitialized);
+        uint64_t due = entry.compressedSize;
+        while (due > 0) {
+            token.throwIfCancelled();
+            const qsizetype got =
+                archive.read(buffer.data(), qsizetype(std::min<uint64_t>(due, uint64_t(buffer.size()))));
+            if (got == 0) invalidState();
+            due -= uint64_t(got);
+            const QByteArrayView block(buffer.constData(), got);
+            crc = crcOf(crc, block);
+            sink(block);
+        }
+    }
+    if (crc != entry.crc32) invalidState();
+}
+
+}  // namespace nuvra

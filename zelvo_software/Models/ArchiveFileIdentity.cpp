@@ -1,0 +1,62 @@
+#include "Models/ArchiveFileIdentity.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <limits>
+
+#include "Models/RecordHasher.h"
+
+namespace nuvra {
+
+namespace {
+
+// Saturates instead of overflowing for times past the year 2262.
+qint64 nanoseconds(const timespec& t) {
+    qint64 result = 0;
+    if (__builtin_mul_overflow(qint64(t.tv_sec), qint64(1'000'000'000), &result) ||
+        __builtin_add_overflow(result, qint64(t.tv_nsec), &result))
+        return t.tv_sec < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return result;
+}
+
+}  // namespace
+
+std::optional<ArchiveFileIdentity> ArchiveFileIdentity::ofFile(const QString& path) {
+    struct stat status {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
+    return ArchiveFileIdentity{
+        .fileSize = status.st_size > 0 ? quint64(status.st_size) : 0,
+        .deviceID = quint64(status.st_dev),
+        .inode = quint64(status.st_ino),
+        .modifiedAtNanos = nanoseconds(status.st_mtim),
+        .changedAtNanos = nanoseconds(status.st_ctim),
+    };
+}
+
+json::Json ArchiveFileIdentity::toJson() const {
+    return json::ObjectWriter()
+        .field("fileSize", fileSize)
+        .field("deviceID", deviceID)
+        .field("inode", inode)
+        .field("modifiedAtNanos", modifiedAtNanos)
+        .field("changedAtNanos", changedAtNanos);
+}
+
+ArchiveFileIdentity ArchiveFileIdentity::fromJson(const json::Json& j) {
+    const json::ObjectReader r(j, "ArchiveFileIdentity");
+    return {r.required<quint64>("fileSize"), r.required<quint64>("deviceID"), r.required<quint64>("inode"),
+            r.required<qint64>("modifiedAtNanos"), r.required<qint64>("changedAtNanos")};
+}
+
+std::size_t qHash(const ArchiveFileIdentity& identity, std::size_t seed) {
+    return RecordHasher(seed)
+        .add(identity.fileSize)
+        .add(identity.deviceID)
+        .add(identity.inode)
+        .add(identity.modifiedAtNanos)
+        .add(identity.changedAtNanos)
+        .result();
+}
+
+}  // namespace nuvra

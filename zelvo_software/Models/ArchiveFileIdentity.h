@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+#include "Core/JsonCodec.h"
+
+namespace nuvra {
+
+// Which vault file a text index was built from, taken from the file's status (a final symbolic
+// link is not followed).
+struct ArchiveFileIdentity {
+    quint64 fileSize = 0;
+    quint64 deviceID = 0;
+    quint64 inode = 0;
+    qint64 modifiedAtNanos = 0;  // content change, nanoseconds since 1970-01-01 UTC
+    qint64 changedAtNanos = 0;   // status change, likewise
+
+    // Nothing when the file's status cannot be read.
+    static std::optional<ArchiveFileIdentity> ofFile(const QString& path);
+
+    json::Json toJson() const;
+    static ArchiveFileIdentity fromJson(const json::Json& j);
+
+    friend bool operator==(const ArchiveFileIdentity&, const ArchiveFileIdentity&) = default;
+};
+
+std::size_t qHash(const ArchiveFileIdentity& identity, std::size_t seed = 0);
+
+}  // namespace nuvra

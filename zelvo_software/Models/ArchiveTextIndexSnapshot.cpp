@@ -1,0 +1,42 @@
+#include "Models/ArchiveTextIndexSnapshot.h"
+
+#include "Models/RecordHasher.h"
+
+namespace nuvra {
+
+QHash<QString, ArchiveTextIndexEntry> ArchiveTextIndexSnapshot::entriesByPath() const {
+    QHash<QString, ArchiveTextIndexEntry> map;
+    map.reserve(qsizetype(entries.size()));
+    for (const auto& entry : entries) map.insert(entry.path, entry);
+    return map;
+}
+
+json::Json ArchiveTextIndexSnapshot::toJson() const {
+    return json::ObjectWriter()
+        .field("archivePath", archivePath)
+        .field("archiveName", archiveName)
+        .field("archiveModifiedAt", archiveModifiedAt)
+        .optional("archiveIdentity", archiveIdentity)
+        .field("builtAt", builtAt)
+        .field("entries", entries);
+}
+
+ArchiveTextIndexSnapshot ArchiveTextIndexSnapshot::fromJson(const json::Json& j) {
+    const json::ObjectReader r(j, "ArchiveTextIndexSnapshot");
+    return {r.required<QString>("archivePath"),    r.required<QString>("archiveName"),
+            r.required<Date>("archiveModifiedAt"), r.optional<ArchiveFileIdentity>("archiveIdentity"),
+            r.required<Date>("builtAt"),           r.required<std::vector<ArchiveTextIndexEntry>>("entries")};
+}
+
+std::size_t qHash(const ArchiveTextIndexSnapshot& s, std::size_t seed) {
+    return RecordHasher(seed)
+        .add(s.archivePath)
+        .add(s.archiveName)
+        .add(s.archiveModifiedAt)
+        .add(s.archiveIdentity)
+        .add(s.builtAt)
+        .add(s.entries)
+        .result();
+}
+
+}  // namespace nuvra

@@ -1,0 +1,31 @@
+#include "Models/ExtractionRecoveryPayload.h"
+
+#include "Models/RecordHasher.h"
+
+namespace nuvra {
+
+json::Json ExtractionRecoveryPayload::toJson() const {
+    return json::ObjectWriter()
+        .field("archiveContext", archiveContext)
+        .field("destinationDirectory", destinationDirectory)
+        .optional("itemPath", itemPath)
+        .optional("itemName", itemName);
+}
+
+ExtractionRecoveryPayload ExtractionRecoveryPayload::fromJson(const json::Json& j) {
+    const json::ObjectReader r(j, "ExtractionRecoveryPayload");
+    return {r.required<RecoveryArchiveAccessPayload>("archiveContext"),
+            r.required<RecoveryScopedURL>("destinationDirectory"), r.optional<QString>("itemPath"),
+            r.optional<QString>("itemName")};
+}
+
+std::size_t qHash(const ExtractionRecoveryPayload& p, std::size_t seed) {
+    return RecordHasher(seed)
+        .add(p.archiveContext)
+        .add(p.destinationDirectory)
+        .add(p.itemPath)
+        .add(p.itemName)
+        .result();
+}
+
+}  // namespace nuvra

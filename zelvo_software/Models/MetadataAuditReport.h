@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QUuid>
+#include <vector>
+
+#include "Core/Date.h"
+#include "Core/JsonCodec.h"
+#include "Models/MetadataAuditEntry.h"
+#include "Models/SettingsEnums.h"
+
+namespace nuvra {
+
+// One run of the metadata audit over the staged files; held in memory only.
+struct MetadataAuditReport {
+    QUuid id;
+    Date generatedAt;
+    MetadataProtectionMode mode = MetadataProtectionMode::standard;
+    qint64 scannedFileCount = 0;
+    std::vector<MetadataAuditEntry> entries;  // files with findings, in the audit's order
+
+    json::Json toJson() const;
+    static MetadataAuditReport fromJson(const json::Json& j);
+
+    friend bool operator==(const MetadataAuditReport&, const MetadataAuditReport&) = default;
+};
+
+std::size_t qHash(const MetadataAuditReport& report, std::size_t seed = 0);
+
+}  // namespace nuvra

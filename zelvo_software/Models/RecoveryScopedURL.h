@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+#include "Core/JsonCodec.h"
+
+namespace nuvra {
+
+// A file-system location kept across runs for a recovery job: its absolute path when the job was
+// queued and, when one could be made, a bookmark of it (Platform/SecurityScopedBookmark).
+struct RecoveryScopedURL {
+    QString path;
+    std::optional<QByteArray> bookmarkData;
+
+    json::Json toJson() const;
+    static RecoveryScopedURL fromJson(const json::Json& j);
+
+    friend bool operator==(const RecoveryScopedURL&, const RecoveryScopedURL&) = default;
+};
+
+std::size_t qHash(const RecoveryScopedURL& url, std::size_t seed = 0);
+
+}  // namespace nuvra

@@ -1,0 +1,40 @@
+#include "Models/VaultHealthReport.h"
+
+#include <QLocale>
+#include <cmath>
+
+#include "Core/Localization.h"
+#include "Models/RecordHasher.h"
+
+namespace nuvra {
+
+std::optional<QString> VaultHealthReport::compressionRatioText() const {
+    if (!archiveSize || totalSize < 1) return std::nullopt;
+    const double gain = 1.0 - double(*archiveSize) / double(totalSize);
+    // std::round rounds halves away from zero.
+    const auto percent = qint64(std::round(std::fabs(gain) * 100.0));
+    const char* format = gain >= 0 ? NUVRA_TEXT("%d%% kazanç") : NUVRA_TEXT("%d%% büyüdü");
+    return localizedFormat(format, QLocale().toString(percent));
+}
+
+std::size_t qHash(const VaultHealthReport& r, std::size_t seed) {
+    return RecordHasher(seed)
+        .add(r.id)
+        .add(r.archiveName)
+        .add(r.archivePath)
+        .add(r.createdAt)
+        .add(r.checkedAt)
+        .add(r.fileCount)
+        .add(r.totalSize)
+        .add(r.archiveSize)
+        .add(r.isEncrypted)
+        .add(r.isHiddenVolume)
+        .add(r.compression)
+        .add(r.verificationStatus)
+        .add(r.hiddenVolumeVerified)
+        .add(r.warningMessage)
+        .add(r.notesActive)
+        .result();
+}
+
+}  // namespace nuvra
