@@ -16,7 +16,6 @@
 #include "Vault/ContainerFileWriter.h"
 #include "Vault/ContainerKeys.h"
 #include "Vault/CryptoService.h"
-#include "Vault/FileContentCopy.h"
 #include "Vault/FileHandle.h"
 #include "Vault/FinishedFileMover.h"
 #include "Vault/HiddenContainerWriter.h"
@@ -224,7 +223,7 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
     });
 
     const quint64 carrierLength =
-        request.carrierImageURL ? copyFileContent(*request.carrierImageURL, output.descriptor(), kChunkSize) : 0;
+        request.carrierImageURL ? FileService::copy(*request.carrierImageURL, output, kChunkSize) : 0;
     throwIfCancelled();
 
     CryptoService::HeaderFields fields;
@@ -265,7 +264,7 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
 
     return timed(stats.finishingSeconds, [&] {
         if (hiddenLength != 0 &&
-            copyFileContent(hiddenContainerPath, output.descriptor(), kChunkSize) != hiddenLength)
+            FileService::copy(hiddenContainerPath, output, kChunkSize) != hiddenLength)
             throw ArchiveError(ArchiveError::invalidArchiveState);
         output.synchronize();
         output.closeIgnoringErrors();
