@@ -124,7 +124,8 @@ int runPackCommand(const QStringList& arguments) {
         request.compression = *compression;
         const auto mode = argon2idSecurityModeFromRawValue(parser.value(QStringLiteral("argon2")));
         if (!mode) throw UsageError("unknown Argon2id mode");
-        request.argon2idParameters = Argon2idParameters::forNewVault(*mode);
+        const Argon2idParameters cost = Argon2idParameters::forNewVault(*mode);
+        request.argon2idParameters = {cost.memoryKiB, cost.iterations, cost.parallelism};
 
         if (parser.isSet(QStringLiteral("keyfile")))
             request.keyfileURL = QFileInfo(parser.value(QStringLiteral("keyfile"))).absoluteFilePath();

@@ -271,8 +271,9 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
         throwIfCancelled();
 
         // Never over an existing item: a name taken since the start moves the vault to the next free sibling.
-        const QString placed = FinishedFileMover::move(
-            outputPath, finalPath, [&](const QString&) { return uniqueSiblingURL(request.destinationURL); });
+        const QString placed = FinishedFileMover::move(outputPath, finalPath, [&](const QString&) -> QString {
+            return uniqueSiblingURL(request.destinationURL);
+        });
         registry.unregister(outputPath);
         FileService::restrictPermissions(placed);
         return placed;
