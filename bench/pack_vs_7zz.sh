@@ -122,37 +122,50 @@ echo "  Hızlı  vs -mx=1: $(ratio "${size[nuvra-fast]}" "${size[7zz-mx1]}")   N
 echo "nuvra-bench phases:"
 for key in nuvra-fast nuvra-normal; do echo "  $key $(cat "$out/$key.json")"; done
 
-# Where the time goes, by stage, from perf samples of one more "Normal" run.
+# Where the time goes, by stage, from perf samples of one more "Normal" run. zlib and libcrypto carry no
+# symbols for their inner loops, so samples are attributed through DWARF call chains to the entry points
+# that our stages call (inclusive shares); Argon2id runs on its own lane threads and is counted by library.
 if command -v perf >/dev/null && [ "${NUVRA_BENCH_PERF:-1}" = 1 ]; then
     rm -f "$out/perf.nv"
-    printf '%s\n' "$password" | perf record -q -F 1999 -g -o "$out/perf.data" -- \
+    printf '%s\n' "$password" | perf record -q -F 250 --call-graph dwarf,16384 -o "$out/perf.data" -- \
         "$bench" pack "$corpus" --out "$out/perf.nv" --compression normal --argon2 standard > /dev/null 2>&1
-    perf report -i "$out/perf.data" --stdio --no-children --sort symbol 2>/dev/null | python3 -c '
+    rm -f "$out/perf.nv"
+    {
+        perf report -i "$out/perf.data" --stdio --children -g none --sort symbol 2>/dev/null
+        echo "=== by library"
+        perf report -i "$out/perf.data" --stdio --no-children --sort dso 2>/dev/null
+    } | python3 -c '
 import re, sys
 stages = [
-    ("key derivation (Argon2id)", r"argon2|blake2|fill_segment|fill_block|fill_memory"),
-    ("compression (deflate)", r"deflate|longest_match|fill_window|compress_block|send_bits|_tr_|build_tree|pqdownheap|gen_bitlen|scan_tree|send_tree|slide_hash"),
-    ("hashing (SHA-256, CRC-32)", r"sha256|SHA256|crc32|crc_fold"),
-    ("encryption (AES-256-GCM)", r"aes|gcm|ghash|gmult|AES|GCM"),
-    ("MAC (HMAC-SHA-512)", r"sha512|SHA512"),
-    ("kernel I/O and copies", r"\[k\]|memcpy|memmove|copy_user|read|write"),
+    ("compression (zlib deflate)", [r"deflate$"]),
+    ("hashing (SHA-256 of files)", [r"SHA256_Update$"]),
+    ("hashing (CRC-32)", [r"crc32_z$"]),
+    ("encryption (AES-256-GCM seal)", [r"nuvra::AesGcmCipher::seal$"]),
+    ("MAC read-back (HMAC-SHA-512)", [r"nuvra::ContainerFileWriter::appendMAC$"]),
+    ("file reads", [r"nuvra::FileHandle::read$"]),
+    ("file writes", [r"nuvra::FileHandle::write$"]),
 ]
-totals = {name: 0.0 for name, _ in stages}
-other = 0.0
+shares = {name: 0.0 for name, _ in stages}
+argon2 = 0.0
+by_library = False
 for line in sys.stdin:
-    m = re.match(r"\s*([\d.]+)%\s+(.*)", line)
+    if line.startswith("=== by library"):
+        by_library = True
+        continue
+    if by_library:
+        m = re.match(r"\s*([\d.]+)%\s+(\S+)", line)
+        if m and m.group(2).startswith("libargon2"):
+            argon2 += float(m.group(1))
+        continue
+    m = re.match(r"\s*([\d.]+)%\s+[\d.]+%\s+\[[.k]\]\s+(\S+)", line)
     if not m:
         continue
-    share, symbol = float(m.group(1)), m.group(2)
-    for name, pattern in stages:
-        if re.search(pattern, symbol):
-            totals[name] += share
-            break
-    else:
-        other += share
+    for name, patterns in stages:
+        if any(re.search(p, m.group(2)) for p in patterns):
+            shares[name] = max(shares[name], float(m.group(1)))
 print("share of CPU samples by stage (Normal):")
+print("  %-32s %5.1f %%" % ("key derivation (Argon2id)", argon2))
 for name, _ in stages:
-    print(f"  {name:30} {totals[name]:5.1f} %")
-print(f"  {\"other\":30} {other:5.1f} %")
+    print("  %-32s %5.1f %%" % (name, shares[name]))
 '
 fi
