@@ -122,3 +122,19 @@ TEST(VaultVerificationStatusCoding, UsesTheExactRawTexts) {
         EXPECT_FALSE(decodes<VaultVerificationStatus>(bad));
     }
 }
+
+TEST(RecentVaults, TextsCompareAndHashByCanonicalEquivalence) {
+    RecentVault composed = sampleRecentVaults()[1];
+    composed.name = QStringLiteral("\u00e7ay.nv");  // ç as one scalar
+    RecentVault decomposed = composed;
+    decomposed.name = QStringLiteral("c\u0327ay.nv");  // c + combining cedilla
+    EXPECT_EQ(composed, decomposed);
+    EXPECT_EQ(qHash(composed, 3), qHash(decomposed, 3));
+    decomposed.name = QStringLiteral("cay.nv");
+    EXPECT_NE(composed, decomposed);
+    // Bytes stay exact.
+    composed.bookmarkData = QByteArray("\xc3\xa7");
+    decomposed = composed;
+    decomposed.bookmarkData = QByteArray("c\xcc\xa7");
+    EXPECT_NE(composed, decomposed);
+}

@@ -11,9 +11,7 @@
 #include <QTextBoundaryFinder>
 #include <QUuid>
 #include <cerrno>
-#include <cmath>
 #include <limits>
-#include <set>
 
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
@@ -122,7 +120,9 @@ QString FileService::sanitizedArtifactName(const QString& text) {
     for (qsizetype end = finder.toNextBoundary(); end > 0 && characters < kMaxPrefixCharacters;
          start = end, end = finder.toNextBoundary()) {
         const QStringView character = QStringView(text).sliced(start, end - start);
-        const char32_t first = character.toUcs4().value(0);
+        const char32_t first = character.size() > 1 && character[0].isHighSurrogate() && character[1].isLowSurrogate()
+                                   ? QChar::surrogateToUcs4(character[0], character[1])
+                                   : char32_t(character[0].unicode());
         const bool keep = u_hasBinaryProperty(UChar32(first), UCHAR_ALPHABETIC) ||
                           u_getIntPropertyValue(UChar32(first), UCHAR_NUMERIC_TYPE) != U_NT_NONE || first == U'-' ||
                           first == U'_';
@@ -222,10 +222,10 @@ TemporaryCleanupResult FileService::cleanTemporaryStorage(std::optional<double> 
         const int rootFd = root.descriptor();
         const bool byAge = olderThanSeconds.has_value();
         const double cutoff = byAge ? unixNow() - *olderThanSeconds : 0.0;
-        std::set<QByteArray> seen;
         SecureRemover remover;
         for (const QByteArray& name : listFolderNames(rootFd).value_or(std::vector<QByteArray>{})) {
-            if (!seen.insert(name).second || !isOurItem(rootFd, name)) continue;
+            // Stray items are children of the root too, so one pass in listing order sees each item once.
+            if (!isOurItem(rootFd, name)) continue;
             if (byAge && !(modificationSecondsAt(rootFd, name.constData()) < cutoff)) continue;
             const SecureRemovalResult removal = remover.removeAt(rootFd, name);
             result.bytesFreed += removal.bytes;

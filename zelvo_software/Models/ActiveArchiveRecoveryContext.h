@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <tuple>
 
 namespace nuvra {
 
@@ -13,7 +14,9 @@ struct ActiveArchiveRecoveryContext {
     std::optional<QString> keyfileURL;  // absolute path of the key file that opened it
     QString password;
 
-    friend bool operator==(const ActiveArchiveRecoveryContext&, const ActiveArchiveRecoveryContext&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const { return std::tie(archiveURL, keyfileURL, password); }
+    friend bool operator==(const ActiveArchiveRecoveryContext& a, const ActiveArchiveRecoveryContext& b);
 };
 
 std::size_t qHash(const ActiveArchiveRecoveryContext& context, std::size_t seed = 0);

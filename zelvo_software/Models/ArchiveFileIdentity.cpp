@@ -5,7 +5,7 @@
 #include <QFile>
 #include <limits>
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -49,14 +49,12 @@ ArchiveFileIdentity ArchiveFileIdentity::fromJson(const json::Json& j) {
             r.required<qint64>("modifiedAtNanos"), r.required<qint64>("changedAtNanos")};
 }
 
+bool operator==(const ArchiveFileIdentity& a, const ArchiveFileIdentity& b) {
+    return record::sameFields(a.fields(), b.fields());
+}
+
 std::size_t qHash(const ArchiveFileIdentity& identity, std::size_t seed) {
-    return RecordHasher(seed)
-        .add(identity.fileSize)
-        .add(identity.deviceID)
-        .add(identity.inode)
-        .add(identity.modifiedAtNanos)
-        .add(identity.changedAtNanos)
-        .result();
+    return record::hashFields(identity.fields(), seed);
 }
 
 }  // namespace nuvra

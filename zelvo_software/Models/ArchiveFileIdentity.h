@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <optional>
+#include <tuple>
 
 #include "Core/JsonCodec.h"
 
@@ -23,7 +24,9 @@ struct ArchiveFileIdentity {
     json::Json toJson() const;
     static ArchiveFileIdentity fromJson(const json::Json& j);
 
-    friend bool operator==(const ArchiveFileIdentity&, const ArchiveFileIdentity&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const { return std::tie(fileSize, deviceID, inode, modifiedAtNanos, changedAtNanos); }
+    friend bool operator==(const ArchiveFileIdentity& a, const ArchiveFileIdentity& b);
 };
 
 std::size_t qHash(const ArchiveFileIdentity& identity, std::size_t seed = 0);

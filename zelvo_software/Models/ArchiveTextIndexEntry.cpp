@@ -1,6 +1,6 @@
 #include "Models/ArchiveTextIndexEntry.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -20,8 +20,12 @@ ArchiveTextIndexEntry ArchiveTextIndexEntry::fromJson(const json::Json& j) {
     return entry;
 }
 
+bool operator==(const ArchiveTextIndexEntry& a, const ArchiveTextIndexEntry& b) {
+    return record::sameFields(a.fields(), b.fields());
+}
+
 std::size_t qHash(const ArchiveTextIndexEntry& entry, std::size_t seed) {
-    return RecordHasher(seed).add(entry.path).add(entry.displayText).add(entry.isTruncated).result();
+    return record::hashFields(entry.fields(), seed);
 }
 
 }  // namespace nuvra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <tuple>
 
 #include "Core/JsonCodec.h"
 
@@ -17,7 +18,9 @@ struct ArchiveTextIndexEntry {
     json::Json toJson() const;
     static ArchiveTextIndexEntry fromJson(const json::Json& j);
 
-    friend bool operator==(const ArchiveTextIndexEntry&, const ArchiveTextIndexEntry&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const { return std::tie(path, displayText, isTruncated); }
+    friend bool operator==(const ArchiveTextIndexEntry& a, const ArchiveTextIndexEntry& b);
 };
 
 std::size_t qHash(const ArchiveTextIndexEntry& entry, std::size_t seed = 0);

@@ -1,6 +1,6 @@
 #include "Models/ArchiveTextIndexSnapshot.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -28,15 +28,10 @@ ArchiveTextIndexSnapshot ArchiveTextIndexSnapshot::fromJson(const json::Json& j)
             r.required<Date>("builtAt"),           r.required<std::vector<ArchiveTextIndexEntry>>("entries")};
 }
 
-std::size_t qHash(const ArchiveTextIndexSnapshot& s, std::size_t seed) {
-    return RecordHasher(seed)
-        .add(s.archivePath)
-        .add(s.archiveName)
-        .add(s.archiveModifiedAt)
-        .add(s.archiveIdentity)
-        .add(s.builtAt)
-        .add(s.entries)
-        .result();
+bool operator==(const ArchiveTextIndexSnapshot& a, const ArchiveTextIndexSnapshot& b) {
+    return record::sameFields(a.fields(), b.fields());
 }
+
+std::size_t qHash(const ArchiveTextIndexSnapshot& s, std::size_t seed) { return record::hashFields(s.fields(), seed); }
 
 }  // namespace nuvra

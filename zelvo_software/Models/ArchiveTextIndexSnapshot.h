@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "Core/Date.h"
@@ -27,7 +28,11 @@ struct ArchiveTextIndexSnapshot {
     json::Json toJson() const;
     static ArchiveTextIndexSnapshot fromJson(const json::Json& j);
 
-    friend bool operator==(const ArchiveTextIndexSnapshot&, const ArchiveTextIndexSnapshot&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const {
+        return std::tie(archivePath, archiveName, archiveModifiedAt, archiveIdentity, builtAt, entries);
+    }
+    friend bool operator==(const ArchiveTextIndexSnapshot& a, const ArchiveTextIndexSnapshot& b);
 };
 
 std::size_t qHash(const ArchiveTextIndexSnapshot& snapshot, std::size_t seed = 0);

@@ -1,6 +1,6 @@
 #include "Models/BatchPackagingRecoveryPayload.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -34,20 +34,12 @@ BatchPackagingRecoveryPayload BatchPackagingRecoveryPayload::fromJson(const json
             r.optional<QString>("secretAccount")};
 }
 
+bool operator==(const BatchPackagingRecoveryPayload& a, const BatchPackagingRecoveryPayload& b) {
+    return record::sameFields(a.fields(), b.fields());
+}
+
 std::size_t qHash(const BatchPackagingRecoveryPayload& p, std::size_t seed) {
-    return RecordHasher(seed)
-        .add(p.roots)
-        .add(p.outputDirectory)
-        .add(p.hint)
-        .add(p.compression)
-        .add(p.keyfileURL)
-        .add(p.carrierImageURL)
-        .add(p.stripMetadata)
-        .add(p.aggressiveMetadataProtection)
-        .add(p.requiresBiometricUnlock)
-        .add(p.expirationDate)
-        .add(p.secretAccount)
-        .result();
+    return record::hashFields(p.fields(), seed);
 }
 
 }  // namespace nuvra

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "Core/Date.h"
@@ -28,7 +29,12 @@ struct BatchPackagingRecoveryPayload {
     json::Json toJson() const;
     static BatchPackagingRecoveryPayload fromJson(const json::Json& j);
 
-    friend bool operator==(const BatchPackagingRecoveryPayload&, const BatchPackagingRecoveryPayload&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const {
+        return std::tie(roots, outputDirectory, hint, compression, keyfileURL, carrierImageURL, stripMetadata,
+                        aggressiveMetadataProtection, requiresBiometricUnlock, expirationDate, secretAccount);
+    }
+    friend bool operator==(const BatchPackagingRecoveryPayload& a, const BatchPackagingRecoveryPayload& b);
 };
 
 std::size_t qHash(const BatchPackagingRecoveryPayload& payload, std::size_t seed = 0);

@@ -1,6 +1,6 @@
 #include "Models/ComparisonRecoveryPayload.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -19,13 +19,10 @@ ComparisonRecoveryPayload ComparisonRecoveryPayload::fromJson(const json::Json& 
             r.optional<QString>("comparedSecretAccount")};
 }
 
-std::size_t qHash(const ComparisonRecoveryPayload& p, std::size_t seed) {
-    return RecordHasher(seed)
-        .add(p.baseArchiveContext)
-        .add(p.comparedArchiveURL)
-        .add(p.comparedKeyfileURL)
-        .add(p.comparedSecretAccount)
-        .result();
+bool operator==(const ComparisonRecoveryPayload& a, const ComparisonRecoveryPayload& b) {
+    return record::sameFields(a.fields(), b.fields());
 }
+
+std::size_t qHash(const ComparisonRecoveryPayload& p, std::size_t seed) { return record::hashFields(p.fields(), seed); }
 
 }  // namespace nuvra

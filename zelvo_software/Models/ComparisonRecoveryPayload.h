@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <tuple>
 
 #include "Core/JsonCodec.h"
 #include "Models/RecoveryArchiveAccessPayload.h"
@@ -19,7 +20,11 @@ struct ComparisonRecoveryPayload {
     json::Json toJson() const;
     static ComparisonRecoveryPayload fromJson(const json::Json& j);
 
-    friend bool operator==(const ComparisonRecoveryPayload&, const ComparisonRecoveryPayload&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const {
+        return std::tie(baseArchiveContext, comparedArchiveURL, comparedKeyfileURL, comparedSecretAccount);
+    }
+    friend bool operator==(const ComparisonRecoveryPayload& a, const ComparisonRecoveryPayload& b);
 };
 
 std::size_t qHash(const ComparisonRecoveryPayload& payload, std::size_t seed = 0);

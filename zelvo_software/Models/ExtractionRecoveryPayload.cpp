@@ -1,6 +1,6 @@
 #include "Models/ExtractionRecoveryPayload.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -19,13 +19,10 @@ ExtractionRecoveryPayload ExtractionRecoveryPayload::fromJson(const json::Json& 
             r.optional<QString>("itemName")};
 }
 
-std::size_t qHash(const ExtractionRecoveryPayload& p, std::size_t seed) {
-    return RecordHasher(seed)
-        .add(p.archiveContext)
-        .add(p.destinationDirectory)
-        .add(p.itemPath)
-        .add(p.itemName)
-        .result();
+bool operator==(const ExtractionRecoveryPayload& a, const ExtractionRecoveryPayload& b) {
+    return record::sameFields(a.fields(), b.fields());
 }
+
+std::size_t qHash(const ExtractionRecoveryPayload& p, std::size_t seed) { return record::hashFields(p.fields(), seed); }
 
 }  // namespace nuvra

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <tuple>
 
 #include "Core/JsonCodec.h"
 #include "Models/RecoveryArchiveAccessPayload.h"
@@ -19,7 +20,9 @@ struct ExtractionRecoveryPayload {
     json::Json toJson() const;
     static ExtractionRecoveryPayload fromJson(const json::Json& j);
 
-    friend bool operator==(const ExtractionRecoveryPayload&, const ExtractionRecoveryPayload&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const { return std::tie(archiveContext, destinationDirectory, itemPath, itemName); }
+    friend bool operator==(const ExtractionRecoveryPayload& a, const ExtractionRecoveryPayload& b);
 };
 
 std::size_t qHash(const ExtractionRecoveryPayload& payload, std::size_t seed = 0);

@@ -1,6 +1,6 @@
 #include "Models/MetadataAuditEntry.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -18,13 +18,12 @@ MetadataAuditEntry MetadataAuditEntry::fromJson(const json::Json& j) {
             r.required<std::vector<QString>>("detectedTags"), r.required<QString>("plannedAction")};
 }
 
+bool operator==(const MetadataAuditEntry& a, const MetadataAuditEntry& b) {
+    return record::sameFields(a.fields(), b.fields());
+}
+
 std::size_t qHash(const MetadataAuditEntry& entry, std::size_t seed) {
-    return RecordHasher(seed)
-        .add(entry.path)
-        .add(entry.fileKind)
-        .add(entry.detectedTags)
-        .add(entry.plannedAction)
-        .result();
+    return record::hashFields(entry.fields(), seed);
 }
 
 }  // namespace nuvra

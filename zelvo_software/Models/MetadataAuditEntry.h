@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <tuple>
 #include <vector>
 
 #include "Core/JsonCodec.h"
@@ -20,7 +21,9 @@ struct MetadataAuditEntry {
     json::Json toJson() const;
     static MetadataAuditEntry fromJson(const json::Json& j);
 
-    friend bool operator==(const MetadataAuditEntry&, const MetadataAuditEntry&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const { return std::tie(path, fileKind, detectedTags, plannedAction); }
+    friend bool operator==(const MetadataAuditEntry& a, const MetadataAuditEntry& b);
 };
 
 std::size_t qHash(const MetadataAuditEntry& entry, std::size_t seed = 0);

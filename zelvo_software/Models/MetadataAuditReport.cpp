@@ -1,6 +1,6 @@
 #include "Models/MetadataAuditReport.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -19,14 +19,12 @@ MetadataAuditReport MetadataAuditReport::fromJson(const json::Json& j) {
             r.required<qint64>("scannedFileCount"), r.required<std::vector<MetadataAuditEntry>>("entries")};
 }
 
+bool operator==(const MetadataAuditReport& a, const MetadataAuditReport& b) {
+    return record::sameFields(a.fields(), b.fields());
+}
+
 std::size_t qHash(const MetadataAuditReport& report, std::size_t seed) {
-    return RecordHasher(seed)
-        .add(report.id)
-        .add(report.generatedAt)
-        .add(report.mode)
-        .add(report.scannedFileCount)
-        .add(report.entries)
-        .result();
+    return record::hashFields(report.fields(), seed);
 }
 
 }  // namespace nuvra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QUuid>
+#include <tuple>
 #include <vector>
 
 #include "Core/Date.h"
@@ -21,7 +22,9 @@ struct MetadataAuditReport {
     json::Json toJson() const;
     static MetadataAuditReport fromJson(const json::Json& j);
 
-    friend bool operator==(const MetadataAuditReport&, const MetadataAuditReport&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const { return std::tie(id, generatedAt, mode, scannedFileCount, entries); }
+    friend bool operator==(const MetadataAuditReport& a, const MetadataAuditReport& b);
 };
 
 std::size_t qHash(const MetadataAuditReport& report, std::size_t seed = 0);

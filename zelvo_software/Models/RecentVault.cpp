@@ -1,6 +1,6 @@
 #include "Models/RecentVault.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -18,8 +18,8 @@ RecentVault RecentVault::fromJson(const json::Json& j) {
             r.optional<QByteArray>("bookmarkData")};
 }
 
-std::size_t qHash(const RecentVault& vault, std::size_t seed) {
-    return RecordHasher(seed).add(vault.path).add(vault.name).add(vault.openedAt).add(vault.bookmarkData).result();
-}
+bool operator==(const RecentVault& a, const RecentVault& b) { return record::sameFields(a.fields(), b.fields()); }
+
+std::size_t qHash(const RecentVault& vault, std::size_t seed) { return record::hashFields(vault.fields(), seed); }
 
 }  // namespace nuvra

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <tuple>
 
 #include "Core/Date.h"
 #include "Core/JsonCodec.h"
@@ -21,7 +22,9 @@ struct RecentVault {
     json::Json toJson() const;
     static RecentVault fromJson(const json::Json& j);
 
-    friend bool operator==(const RecentVault&, const RecentVault&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const { return std::tie(path, name, openedAt, bookmarkData); }
+    friend bool operator==(const RecentVault& a, const RecentVault& b);
 };
 
 std::size_t qHash(const RecentVault& vault, std::size_t seed = 0);

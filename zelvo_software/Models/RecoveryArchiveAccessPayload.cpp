@@ -1,6 +1,6 @@
 #include "Models/RecoveryArchiveAccessPayload.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -17,8 +17,12 @@ RecoveryArchiveAccessPayload RecoveryArchiveAccessPayload::fromJson(const json::
             r.optional<QString>("secretAccount")};
 }
 
+bool operator==(const RecoveryArchiveAccessPayload& a, const RecoveryArchiveAccessPayload& b) {
+    return record::sameFields(a.fields(), b.fields());
+}
+
 std::size_t qHash(const RecoveryArchiveAccessPayload& p, std::size_t seed) {
-    return RecordHasher(seed).add(p.archiveURL).add(p.keyfileURL).add(p.secretAccount).result();
+    return record::hashFields(p.fields(), seed);
 }
 
 }  // namespace nuvra

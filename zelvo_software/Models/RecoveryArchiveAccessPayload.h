@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <tuple>
 
 #include "Core/JsonCodec.h"
 #include "Models/RecoveryScopedURL.h"
@@ -18,7 +19,9 @@ struct RecoveryArchiveAccessPayload {
     json::Json toJson() const;
     static RecoveryArchiveAccessPayload fromJson(const json::Json& j);
 
-    friend bool operator==(const RecoveryArchiveAccessPayload&, const RecoveryArchiveAccessPayload&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const { return std::tie(archiveURL, keyfileURL, secretAccount); }
+    friend bool operator==(const RecoveryArchiveAccessPayload& a, const RecoveryArchiveAccessPayload& b);
 };
 
 std::size_t qHash(const RecoveryArchiveAccessPayload& payload, std::size_t seed = 0);

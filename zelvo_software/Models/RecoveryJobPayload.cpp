@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -65,9 +65,9 @@ RecoveryJobPayload RecoveryJobPayload::fromJson(const json::Json& j) {
 }
 
 std::size_t qHash(const RecoveryJobPayload& payload, std::size_t seed) {
-    RecordHasher hasher(seed);
-    hasher.add(payload.value().index());
-    std::visit([&hasher](const auto& record) { hasher.add(record); }, payload.value());
+    ModelHasher hasher(seed);
+    hasher.raw(payload.value().index());
+    std::visit([&hasher](const auto& payloadRecord) { record::feed(hasher, payloadRecord); }, payload.value());
     return hasher.result();
 }
 

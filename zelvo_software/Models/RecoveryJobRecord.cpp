@@ -1,6 +1,6 @@
 #include "Models/RecoveryJobRecord.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -43,17 +43,10 @@ RecoveryJobRecord::DecodedList RecoveryJobRecord::decodeList(const QByteArray& d
     return list;
 }
 
-std::size_t qHash(const RecoveryJobRecord& r, std::size_t seed) {
-    return RecordHasher(seed)
-        .add(r.id)
-        .add(r.kind)
-        .add(r.title)
-        .add(r.message)
-        .add(r.path)
-        .add(r.createdAt)
-        .add(r.dedupeKey)
-        .add(r.payload)
-        .result();
+bool operator==(const RecoveryJobRecord& a, const RecoveryJobRecord& b) {
+    return record::sameFields(a.fields(), b.fields());
 }
+
+std::size_t qHash(const RecoveryJobRecord& r, std::size_t seed) { return record::hashFields(r.fields(), seed); }
 
 }  // namespace nuvra

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "Core/Date.h"
@@ -38,7 +39,9 @@ struct RecoveryJobRecord {
     // Throws json::DecodeError when the document is not a JSON array at all.
     static DecodedList decodeList(const QByteArray& document);
 
-    friend bool operator==(const RecoveryJobRecord&, const RecoveryJobRecord&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const { return std::tie(id, kind, title, message, path, createdAt, dedupeKey, payload); }
+    friend bool operator==(const RecoveryJobRecord& a, const RecoveryJobRecord& b);
 };
 
 std::size_t qHash(const RecoveryJobRecord& record, std::size_t seed = 0);

@@ -1,6 +1,6 @@
 #include "Models/RecoveryScopedURL.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -13,8 +13,10 @@ RecoveryScopedURL RecoveryScopedURL::fromJson(const json::Json& j) {
     return {r.required<QString>("path"), r.optional<QByteArray>("bookmarkData")};
 }
 
-std::size_t qHash(const RecoveryScopedURL& url, std::size_t seed) {
-    return RecordHasher(seed).add(url.path).add(url.bookmarkData).result();
+bool operator==(const RecoveryScopedURL& a, const RecoveryScopedURL& b) {
+    return record::sameFields(a.fields(), b.fields());
 }
+
+std::size_t qHash(const RecoveryScopedURL& url, std::size_t seed) { return record::hashFields(url.fields(), seed); }
 
 }  // namespace nuvra

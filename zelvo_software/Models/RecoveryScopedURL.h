@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <tuple>
 
 #include "Core/JsonCodec.h"
 
@@ -17,7 +18,9 @@ struct RecoveryScopedURL {
     json::Json toJson() const;
     static RecoveryScopedURL fromJson(const json::Json& j);
 
-    friend bool operator==(const RecoveryScopedURL&, const RecoveryScopedURL&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const { return std::tie(path, bookmarkData); }
+    friend bool operator==(const RecoveryScopedURL& a, const RecoveryScopedURL& b);
 };
 
 std::size_t qHash(const RecoveryScopedURL& url, std::size_t seed = 0);

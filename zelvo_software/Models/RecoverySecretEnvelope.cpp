@@ -2,7 +2,7 @@
 
 #include <QUuid>
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -24,13 +24,10 @@ RecoverySecretEnvelope RecoverySecretEnvelope::fromJson(const json::Json& j) {
             r.optional<QString>("secureNotes"), r.optional<QString>("reportMarkdown")};
 }
 
-std::size_t qHash(const RecoverySecretEnvelope& e, std::size_t seed) {
-    return RecordHasher(seed)
-        .add(e.primaryPassword)
-        .add(e.secondaryPassword)
-        .add(e.secureNotes)
-        .add(e.reportMarkdown)
-        .result();
+bool operator==(const RecoverySecretEnvelope& a, const RecoverySecretEnvelope& b) {
+    return record::sameFields(a.fields(), b.fields());
 }
+
+std::size_t qHash(const RecoverySecretEnvelope& e, std::size_t seed) { return record::hashFields(e.fields(), seed); }
 
 }  // namespace nuvra

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <tuple>
 
 #include "Core/JsonCodec.h"
 
@@ -21,7 +22,9 @@ struct RecoverySecretEnvelope {
     json::Json toJson() const;
     static RecoverySecretEnvelope fromJson(const json::Json& j);
 
-    friend bool operator==(const RecoverySecretEnvelope&, const RecoverySecretEnvelope&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const { return std::tie(primaryPassword, secondaryPassword, secureNotes, reportMarkdown); }
+    friend bool operator==(const RecoverySecretEnvelope& a, const RecoverySecretEnvelope& b);
 };
 
 std::size_t qHash(const RecoverySecretEnvelope& envelope, std::size_t seed = 0);

@@ -1,6 +1,6 @@
 #include "Models/ReportExportRecoveryPayload.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 #include "Models/RecoverySecretEnvelope.h"
 
 namespace nuvra {
@@ -29,8 +29,12 @@ ReportExportRecoveryPayload ReportExportRecoveryPayload::fromJson(const json::Js
             r.optional<QString>("secretAccount")};
 }
 
+bool operator==(const ReportExportRecoveryPayload& a, const ReportExportRecoveryPayload& b) {
+    return record::sameFields(a.fields(), b.fields());
+}
+
 std::size_t qHash(const ReportExportRecoveryPayload& p, std::size_t seed) {
-    return RecordHasher(seed).add(p.destinationURL).add(p.reportMarkdown).add(p.secretAccount).result();
+    return record::hashFields(p.fields(), seed);
 }
 
 }  // namespace nuvra

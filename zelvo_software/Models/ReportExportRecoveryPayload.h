@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <tuple>
 
 #include "Core/JsonCodec.h"
 #include "Models/RecoveryScopedURL.h"
@@ -30,7 +31,9 @@ struct ReportExportRecoveryPayload {
     json::Json toJson() const;
     static ReportExportRecoveryPayload fromJson(const json::Json& j);
 
-    friend bool operator==(const ReportExportRecoveryPayload&, const ReportExportRecoveryPayload&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const { return std::tie(destinationURL, reportMarkdown, secretAccount); }
+    friend bool operator==(const ReportExportRecoveryPayload& a, const ReportExportRecoveryPayload& b);
 };
 
 std::size_t qHash(const ReportExportRecoveryPayload& payload, std::size_t seed = 0);

@@ -1,6 +1,6 @@
 #include "Models/SinglePackagingRecoveryPayload.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -36,21 +36,12 @@ SinglePackagingRecoveryPayload SinglePackagingRecoveryPayload::fromJson(const js
             r.optional<QString>("secretAccount")};
 }
 
+bool operator==(const SinglePackagingRecoveryPayload& a, const SinglePackagingRecoveryPayload& b) {
+    return record::sameFields(a.fields(), b.fields());
+}
+
 std::size_t qHash(const SinglePackagingRecoveryPayload& p, std::size_t seed) {
-    return RecordHasher(seed)
-        .add(p.roots)
-        .add(p.hiddenRoots)
-        .add(p.destinationURL)
-        .add(p.hint)
-        .add(p.compression)
-        .add(p.keyfileURL)
-        .add(p.carrierImageURL)
-        .add(p.stripMetadata)
-        .add(p.aggressiveMetadataProtection)
-        .add(p.requiresBiometricUnlock)
-        .add(p.expirationDate)
-        .add(p.secretAccount)
-        .result();
+    return record::hashFields(p.fields(), seed);
 }
 
 }  // namespace nuvra

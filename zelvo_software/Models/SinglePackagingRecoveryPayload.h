@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "Core/Date.h"
@@ -29,7 +30,13 @@ struct SinglePackagingRecoveryPayload {
     json::Json toJson() const;
     static SinglePackagingRecoveryPayload fromJson(const json::Json& j);
 
-    friend bool operator==(const SinglePackagingRecoveryPayload&, const SinglePackagingRecoveryPayload&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const {
+        return std::tie(roots, hiddenRoots, destinationURL, hint, compression, keyfileURL, carrierImageURL,
+                        stripMetadata, aggressiveMetadataProtection, requiresBiometricUnlock, expirationDate,
+                        secretAccount);
+    }
+    friend bool operator==(const SinglePackagingRecoveryPayload& a, const SinglePackagingRecoveryPayload& b);
 };
 
 std::size_t qHash(const SinglePackagingRecoveryPayload& payload, std::size_t seed = 0);

@@ -1,6 +1,6 @@
 #include "Models/VaultComparisonChange.h"
 
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -12,8 +12,12 @@ VaultComparisonChange::VaultComparisonChange(Kind kind, QString path, std::optio
       m_baseItem(std::move(baseItem)),
       m_comparedItem(std::move(comparedItem)) {}
 
-std::size_t qHash(const VaultComparisonChange& c, std::size_t seed) {
-    return RecordHasher(seed).add(c.id()).add(c.kind()).add(c.path()).add(c.baseItem()).add(c.comparedItem()).result();
+bool operator==(const VaultComparisonChange& a, const VaultComparisonChange& b) {
+    return record::sameFields(a.fields(), b.fields());
+}
+
+std::size_t qHash(const VaultComparisonChange& change, std::size_t seed) {
+    return record::hashFields(change.fields(), seed);
 }
 
 }  // namespace nuvra

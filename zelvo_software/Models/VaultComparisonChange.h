@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <tuple>
 
 #include "Core/EnumTraits.h"
 #include "Models/ArchiveItem.h"
@@ -20,7 +21,8 @@ public:
     const std::optional<ArchiveItem>& baseItem() const { return m_baseItem; }          // absent when added
     const std::optional<ArchiveItem>& comparedItem() const { return m_comparedItem; }  // absent when removed
 
-    friend bool operator==(const VaultComparisonChange&, const VaultComparisonChange&) = default;
+    auto fields() const { return std::tie(m_id, m_kind, m_path, m_baseItem, m_comparedItem); }
+    friend bool operator==(const VaultComparisonChange& a, const VaultComparisonChange& b);
 
 private:
     friend class VaultComparisonResult;

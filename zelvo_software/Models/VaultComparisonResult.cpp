@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "Core/TextUtilities.h"
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -92,17 +92,12 @@ VaultComparisonResult::VaultComparisonResult(const std::vector<ArchiveItem>& bas
     m_changed = sortedByPath(changed);
 }
 
-std::size_t qHash(const VaultComparisonResult& r, std::size_t seed) {
-    return RecordHasher(seed)
-        .add(r.id())
-        .add(r.baseName())
-        .add(r.comparedName())
-        .add(r.comparedAt())
-        .add(r.added())
-        .add(r.removed())
-        .add(r.changed())
-        .add(r.unchangedCount())
-        .result();
+bool operator==(const VaultComparisonResult& a, const VaultComparisonResult& b) {
+    return record::sameFields(a.fields(), b.fields());
+}
+
+std::size_t qHash(const VaultComparisonResult& result, std::size_t seed) {
+    return record::hashFields(result.fields(), seed);
 }
 
 }  // namespace nuvra

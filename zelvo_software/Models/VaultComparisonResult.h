@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUuid>
+#include <tuple>
 #include <vector>
 
 #include "Core/Date.h"
@@ -33,7 +34,11 @@ public:
     // Whether a file present on both sides counts as unchanged.
     static bool isUnchanged(const ArchiveItem& base, const ArchiveItem& compared);
 
-    friend bool operator==(const VaultComparisonResult&, const VaultComparisonResult&) = default;
+    auto fields() const {
+        return std::tie(m_id, m_baseName, m_comparedName, m_comparedAt, m_added, m_removed, m_changed,
+                        m_unchangedCount);
+    }
+    friend bool operator==(const VaultComparisonResult& a, const VaultComparisonResult& b);
 
 private:
     QUuid m_id;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Core/Localization.h"
-#include "Models/RecordHasher.h"
+#include "Models/RecordFields.h"
 
 namespace nuvra {
 
@@ -17,24 +17,10 @@ std::optional<QString> VaultHealthReport::compressionRatioText() const {
     return localizedFormat(format, QLocale().toString(percent));
 }
 
-std::size_t qHash(const VaultHealthReport& r, std::size_t seed) {
-    return RecordHasher(seed)
-        .add(r.id)
-        .add(r.archiveName)
-        .add(r.archivePath)
-        .add(r.createdAt)
-        .add(r.checkedAt)
-        .add(r.fileCount)
-        .add(r.totalSize)
-        .add(r.archiveSize)
-        .add(r.isEncrypted)
-        .add(r.isHiddenVolume)
-        .add(r.compression)
-        .add(r.verificationStatus)
-        .add(r.hiddenVolumeVerified)
-        .add(r.warningMessage)
-        .add(r.notesActive)
-        .result();
+bool operator==(const VaultHealthReport& a, const VaultHealthReport& b) {
+    return record::sameFields(a.fields(), b.fields());
 }
+
+std::size_t qHash(const VaultHealthReport& r, std::size_t seed) { return record::hashFields(r.fields(), seed); }
 
 }  // namespace nuvra

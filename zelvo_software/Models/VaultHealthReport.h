@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUuid>
 #include <optional>
+#include <tuple>
 
 #include "Core/Date.h"
 #include "Models/VaultVerificationStatus.h"
@@ -31,7 +32,13 @@ struct VaultHealthReport {
     // "12% kazanç" / "3% büyüdü" through the string table; nothing without a vault size or content.
     std::optional<QString> compressionRatioText() const;
 
-    friend bool operator==(const VaultHealthReport&, const VaultHealthReport&) = default;
+    // Every field in declaration order; equality and hashing walk it.
+    auto fields() const {
+        return std::tie(id, archiveName, archivePath, createdAt, checkedAt, fileCount, totalSize, archiveSize,
+                        isEncrypted, isHiddenVolume, compression, verificationStatus, hiddenVolumeVerified,
+                        warningMessage, notesActive);
+    }
+    friend bool operator==(const VaultHealthReport& a, const VaultHealthReport& b);
 };
 
 std::size_t qHash(const VaultHealthReport& report, std::size_t seed = 0);

@@ -4,6 +4,22 @@
     <context>
         <name>Nuvra</name>
         <message>
+            <source>%.1f sn</source>
+            <translation>%.1f s</translation>
+        </message>
+        <message>
+            <source>%@/sn</source>
+            <translation>%@/s</translation>
+        </message>
+        <message>
+            <source>%d dk %d sn</source>
+            <translation>%d min %d s</translation>
+        </message>
+        <message>
+            <source>%d ms</source>
+            <translation>%d ms</translation>
+        </message>
+        <message>
             <source>%d%% büyüdü</source>
             <translation>%d%% larger</translation>
         </message>
@@ -252,6 +268,14 @@
             <translation>The selected content exceeds Nuvra's limits.</translation>
         </message>
         <message>
+            <source>Sıfır KB</source>
+            <translation>Zero KB</translation>
+        </message>
+        <message>
+            <source>Sıkıştırılacak içerik bulunamadı. Geçici klasör boş.</source>
+            <translation>No content found to compress. The temporary folder is empty.</translation>
+        </message>
+        <message>
             <source>Tek Kasa</source>
             <translation>Single vault</translation>
         </message>
@@ -276,12 +300,32 @@
             <translation>Not run</translation>
         </message>
         <message>
+            <source>doğrulama başarısız</source>
+            <translation>verification failed</translation>
+        </message>
+        <message>
+            <source>doğrulama kapalı</source>
+            <translation>verification off</translation>
+        </message>
+        <message>
+            <source>doğrulama sürüyor</source>
+            <translation>verification in progress</translation>
+        </message>
+        <message>
+            <source>doğrulandı</source>
+            <translation>verified</translation>
+        </message>
+        <message>
             <source>macOS bu uygulama için bildirimi kapatmış. Sistem Ayarları &gt; Bildirimler bölümünden yeniden açmanız gerekir.</source>
             <translation>Notifications are turned off for this application. Turn them on again in the system's notification settings.</translation>
         </message>
         <message>
             <source>Önizleme için dosya çok büyük.</source>
             <translation>The file is too large to preview.</translation>
+        </message>
+        <message>
+            <source>Öğe</source>
+            <translation>Item</translation>
         </message>
         <message>
             <source>Üst veri koruması uygulanamadı.</source>
