@@ -228,6 +228,8 @@ TEST(HeaderCodec, ParserFailuresInFieldOrder) {
         {"catalog length cut short", craftedHeader([](auto& h) { h.chop(1); }), ArchiveError::invalidHeader},
         {"hint not UTF-8", craftedHeader([](auto& h) { h[146] = '\xff'; }), ArchiveError::invalidHeader},
         {"hint ends inside a character", craftedHeader([](auto& h) { h[147] = '\xc3'; }), ArchiveError::invalidHeader},
+        {"hint holds an overlong encoding",
+         craftedHeader([](auto& h) { h.replace(145, 2, QByteArray("\xc0\xaf", 2)); }), ArchiveError::invalidHeader},
         {"hint holds an encoded surrogate",
          craftedHeader([](auto& h) { h.replace(145, 3, QByteArray("\xed\xa0\x80", 3)); }), ArchiveError::invalidHeader},
     };

@@ -385,6 +385,27 @@ TEST_F(HiddenContainer, WritesACompleteContainerWithoutHint) {
     EXPECT_EQ(openContainer(file, 0, m_keys).payload, m_pieces.join());
 }
 
+TEST_F(HiddenContainer, FinalHeaderDiffersFromThePlaceholderOnlyInLengthsAndDescriptor) {
+    const QString file = path("hidden.partial");
+    QByteArray placeholder;
+    HiddenContainerWriter::write(file, CompressionLevel::normal, QByteArray(32, 'h'), m_keys, testing::kFastParameters,
+                                 [&](const ContainerFileWriter::PieceConsumer& consume) {
+                                     placeholder = readFile(file);  // nothing but the placeholder yet
+                                     consume("payload");
+                                     return m_catalog;
+                                 });
+    const QByteArray finalHeader = readFile(file).first(149);
+    ASSERT_EQ(placeholder.size(), 149);
+    EXPECT_EQ(placeholder.first(51), finalHeader.first(51));
+    EXPECT_EQ(placeholder.mid(51, 8), QByteArray(8, 0));
+    EXPECT_EQ(finalHeader.mid(51, 8), QByteArray::fromHex("2700000000000000"));  // 4 + 7 + 28
+    EXPECT_NE(placeholder.mid(59, 84), finalHeader.mid(59, 84));
+    EXPECT_EQ(placeholder.mid(143, 2), QByteArray(2, 0));
+    EXPECT_EQ(finalHeader.mid(143, 2), QByteArray(2, 0));
+    EXPECT_EQ(placeholder.sliced(145), QByteArray(4, 0));
+    EXPECT_EQ(qFromLittleEndian<quint32>(finalHeader.constData() + 145), m_catalog.size() + 28);
+}
+
 TEST_F(HiddenContainer, AppendedAfterTheOuterContainerItLinesUpWithItsDescriptor) {
     const HiddenContainerWriteResult hidden = writeHidden(path("hidden.partial"), {pattern(5'000, 7)});
     const QByteArray carrier = pattern(777, 8);

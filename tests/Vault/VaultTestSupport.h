@@ -47,11 +47,19 @@ struct ContainerLayout {
     quint32 catalogLength = 0;
 };
 
+// A hidden volume to announce in the outer descriptor: its password and its container's length. The
+// container itself is appended by the caller right after the outer trailer.
+struct HiddenAnnouncement {
+    QString password;
+    quint64 length = 0;
+};
+
 // Writes carrier | container into `path` through the writing stages: placeholder, records, catalog,
 // final header, MAC. Each entry of `pieces` becomes one record.
 inline ContainerLayout writeContainer(const QString& path, const ContainerKeys& keys, const QList<QByteArray>& pieces,
                                       QByteArrayView catalogJSON, QByteArrayView carrier = {},
-                                      std::optional<QString> hint = std::nullopt) {
+                                      std::optional<QString> hint = std::nullopt,
+                                      std::optional<HiddenAnnouncement> hidden = std::nullopt) {
     FileHandle output = FileHandle::createForWriting(path);
     ContainerFileWriter writer(output, path);
     writer.write(carrier);
@@ -61,6 +69,10 @@ inline ContainerLayout writeContainer(const QString& path, const ContainerKeys& 
     fields.salt = QByteArray(32, 's');
     fields.hint = hint;
     fields.parameters = kFastParameters;
+    if (hidden) {
+        fields.hiddenPassword = hidden->password;
+        fields.hiddenLength = hidden->length;
+    }
     const QByteArray placeholder = CryptoService::makeHeader(fields);
     writer.write(placeholder);
     const quint64 payloadLength =
@@ -70,6 +82,7 @@ inline ContainerLayout writeContainer(const QString& path, const ContainerKeys& 
     const QByteArray box = ContainerFileWriter::encryptPreviewCatalog(catalogJSON, keys.encryptionKey.view());
     fields.mainDataLength = payloadLength;
     fields.previewCatalogLength = static_cast<quint32>(box.size());
+    if (hidden) fields.hiddenOffset = carrier.size() + placeholder.size() + payloadLength + box.size() + 64;
     const QByteArray finalHeader = CryptoService::makeHeader(fields);
     writer.replaceHeader(carrier.size(), placeholder, finalHeader);
     writer.write(box);

@@ -50,7 +50,11 @@ FileHandle FileHandle::forWriting(const QString& path) {
 }
 
 FileHandle FileHandle::createForWriting(const QString& path) {
-    FileHandle handle(openOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "create"));
+    FileHandle handle(openOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK, "create"));
+    struct stat status {};
+    if (::fstat(handle.m_fd, &status) != 0) throw SystemError::fromErrno(errno, QStringLiteral("stat"));
+    if (!S_ISREG(status.st_mode)) throw SystemError::fromErrno(EINVAL, QStringLiteral("create"));
+    ::fcntl(handle.m_fd, F_SETFL, ::fcntl(handle.m_fd, F_GETFL) & ~O_NONBLOCK);
     // A file that already existed keeps its old mode through O_CREAT; narrow it.
     ::fchmod(handle.m_fd, 0600);
     return handle;
