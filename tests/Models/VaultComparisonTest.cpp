@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Core/JsonCodec.h"
 #include "Models/VaultComparisonResult.h"
 
 using namespace nuvra;
@@ -198,6 +199,7 @@ TEST(VaultComparison, ResultsCompareMemberwise) {
     EXPECT_EQ(result, copy);
     EXPECT_EQ(qHash(result), qHash(copy));
     EXPECT_NE(result, compare({file(QStringLiteral("a"))}, {file(QStringLiteral("b"))}));  // fresh id
-    EXPECT_EQ(rawValue(Kind::changed), QStringLiteral("changed"));
-    EXPECT_EQ(enumFromRawValue<Kind>(u"Changed"), std::nullopt);
+    for (Kind kind : allCases<Kind>()) EXPECT_EQ(json::decodeDocument<Kind>(json::encodeDocument(kind)), kind);
+    EXPECT_EQ(json::encodeDocument(Kind::changed), QByteArray(R"("changed")"));
+    EXPECT_THROW(json::decodeDocument<Kind>(R"("Changed")"), json::DecodeError);
 }
