@@ -177,6 +177,8 @@ TEST(VaultDocuments, RejectsMalformedDocuments) {
         {"truncated document", R"({"entries":[)", manifestDecoder},
         {"trailing garbage", R"({"entries":[]}x)", manifestDecoder},
         {"empty input", "", manifestDecoder},
+        {"deeply nested arrays", R"({"entries":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         manifestDecoder},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -4,12 +4,28 @@
     <context>
         <name>Nuvra</name>
         <message>
+            <source>%.1f sn</source>
+            <translation>%.1f s</translation>
+        </message>
+        <message>
+            <source>%@/sn</source>
+            <translation>%@/s</translation>
+        </message>
+        <message>
+            <source>%d dk %d sn</source>
+            <translation>%d min %d s</translation>
+        </message>
+        <message>
+            <source>%d ms</source>
+            <translation>%d ms</translation>
+        </message>
+        <message>
             <source>%d%% büyüdü</source>
             <translation>%d%% larger</translation>
         </message>
         <message>
             <source>%d%% kazanç</source>
-            <translation>%d%% smaller</translation>
+            <translation>%d%% saved</translation>
         </message>
         <message>
             <source>Adlarda</source>
@@ -248,6 +264,10 @@
             <translation>The selected content exceeds Nuvra's limits.</translation>
         </message>
         <message>
+            <source>Sıfır KB</source>
+            <translation>Zero KB</translation>
+        </message>
+        <message>
             <source>Tek Kasa</source>
             <translation>Single vault</translation>
         </message>
@@ -270,6 +290,22 @@
         <message>
             <source>Yapılmadı</source>
             <translation>Not run</translation>
+        </message>
+        <message>
+            <source>doğrulama başarısız</source>
+            <translation>verification failed</translation>
+        </message>
+        <message>
+            <source>doğrulama kapalı</source>
+            <translation>verification off</translation>
+        </message>
+        <message>
+            <source>doğrulama sürüyor</source>
+            <translation>verification in progress</translation>
+        </message>
+        <message>
+            <source>doğrulandı</source>
+            <translation>verified</translation>
         </message>
         <message>
             <source>macOS bu uygulama için bildirimi kapatmış. Sistem Ayarları &gt; Bildirimler bölümünden yeniden açmanız gerekir.</source>

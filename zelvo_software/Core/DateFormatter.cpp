@@ -1,0 +1,39 @@
+#include "Core/DateFormatter.h"
+
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+QString patternFor(const QLocale& locale) {
+    switch (locale.language()) {
+        case QLocale::English:
+            return QStringLiteral("MMM d, yyyy 'at' h:mm AP");
+        case QLocale::Turkish:
+            return QStringLiteral("d MMM yyyy HH:mm");
+        default:
+            return locale.dateFormat(QLocale::ShortFormat) + u' ' + locale.timeFormat(QLocale::ShortFormat);
+    }
+}
+
+}  // namespace
+
+DateFormatter::DateFormatter(QLocale locale, QTimeZone zone)
+    : m_locale(std::move(locale)), m_zone(std::move(zone)), m_pattern(patternFor(m_locale)) {}
+
+QString DateFormatter::string(Date date) const {
+    // Whole minutes are shown, so cut the fraction instead of rounding it into the next minute.
+    const double milliseconds = std::floor(date.unixSeconds() * 1000.0);
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(qint64(milliseconds), m_zone);
+    return m_locale.toString(moment, m_pattern);
+}
+
+DateFormatter makeSharedDateFormatter() { return DateFormatter(QLocale()); }
+
+const DateFormatter& sharedDateFormatter() {
+    static const DateFormatter formatter = makeSharedDateFormatter();
+    return formatter;
+}
+
+}  // namespace nuvra

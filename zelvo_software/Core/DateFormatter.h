@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QTimeZone>
+
+#include "Core/Date.h"
+
+namespace nuvra {
+
+// Dates in the medium date style with the short time style: "Dec 14, 2026 at 5:05 PM" in English,
+// "14 Ara 2026 17:05" in Turkish, in the given time zone.
+class DateFormatter {
+public:
+    explicit DateFormatter(QLocale locale = QLocale(), QTimeZone zone = QTimeZone::systemTimeZone());
+
+    QString string(Date date) const;
+
+private:
+    QLocale m_locale;
+    QTimeZone m_zone;
+    QString m_pattern;
+};
+
+// A formatter in the interface language in effect (the default locale that start-up sets).
+DateFormatter makeSharedDateFormatter();
+
+// The application's one date formatter, made on first use.
+const DateFormatter& sharedDateFormatter();
+
+}  // namespace nuvra

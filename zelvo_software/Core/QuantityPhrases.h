@@ -1,0 +1,23 @@
+#pragma once
+
+// Short phrases for durations and compression gains, shared by the operation, health and packaging
+// texts. Formats come from the string table; numbers are written in the given locale.
+
+#include <QLocale>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace nuvra {
+
+// "%d ms" below a second (rounded), "%.1f sn" below a minute, else "%d dk %d sn" (both truncated).
+QString durationText(double seconds, const QLocale& locale = QLocale());
+
+// "%d%% kazanç" for a gain of 1 − output/input of zero or more, else "%d%% büyüdü" with its magnitude,
+// in whole per cent rounded half away from zero; absent when there is no input to compare with.
+std::optional<QString> compressionGainText(qint64 inputBytes, qint64 outputBytes, const QLocale& locale = QLocale());
+
+// Fills a printf-style "%.1f" in `format` as printf rounds it, with the locale's decimal separator.
+QString fillOneFractionDigit(const QString& format, double value, const QLocale& locale);
+
+}  // namespace nuvra
