@@ -73,6 +73,11 @@ TEST_F(SecurityScopedBookmarkTest, FallsBackToThePathThenGivesNothing) {
     EXPECT_FALSE(SecurityScopedBookmark::resolveLocation(gone, bookmark));
     EXPECT_FALSE(SecurityScopedBookmark::resolveLocation(gone, std::nullopt));
     EXPECT_FALSE(SecurityScopedBookmark::resolveLocation(QString(), std::nullopt));
+    // A relative path would depend on the working folder.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    EXPECT_FALSE(SecurityScopedBookmark::resolveLocation(QStringLiteral("duran.nv"), std::nullopt));
+    QDir::setCurrent(previous);
 }
 
 TEST_F(SecurityScopedBookmarkTest, RejectsForeignOrDamagedBytes) {

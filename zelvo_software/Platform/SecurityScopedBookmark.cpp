@@ -71,7 +71,7 @@ std::optional<QString> SecurityScopedBookmark::resolveLocation(const QString& pa
         if (auto resolved = resolve(*bookmark)) return resolved->path;
     }
     const QByteArray encodedPath = QFile::encodeName(path);
-    if (!encodedPath.isEmpty() && !encodedPath.contains('\0') && fileKey(encodedPath)) return path;
+    if (usablePath(encodedPath) && fileKey(encodedPath)) return path;
     return std::nullopt;
 }
 

@@ -24,7 +24,7 @@ public:
     static std::optional<Resolution> resolve(QByteArrayView bookmark);
 
     // A kept location back as a path: the bookmark's location when it resolves (stale or not),
-    // else `path` when something exists there, else nothing (the location is lost).
+    // else `path` when it is absolute and something exists there, else nothing (the location is lost).
     static std::optional<QString> resolveLocation(const QString& path, const std::optional<QByteArray>& bookmark);
 };
 
