@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <limits>
 
 #include "Core/SettingsStore.h"
 
@@ -80,6 +81,10 @@ TEST(SettingsStore, SignalsOnlyRealChanges) {
     store.remove("b");
     store.remove("b");  // already gone
     store.remove("never");
+    store.setValue("a", std::numeric_limits<double>::quiet_NaN());  // refused
+    store.setValue("c", std::numeric_limits<double>::infinity());   // refused
+    EXPECT_EQ(store.textValue("a"), QStringLiteral("y"));
+    EXPECT_FALSE(store.contains("c"));
     EXPECT_EQ(keys, (QStringList{"a", "a", "b", "b", "b"}));
 }
 

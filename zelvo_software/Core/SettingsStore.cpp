@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace nuvra {
@@ -166,6 +167,11 @@ std::optional<double> SettingsStore::doubleValue(const QString& key) const {
 }
 
 void SettingsStore::setValue(const QString& key, Value value) {
+    // JSON has no form for them, and NaN would never compare equal to itself.
+    if (const double* number = std::get_if<double>(&value); number && !std::isfinite(*number)) {
+        qCWarning(lcSettings) << "refused a non-finite number for" << key;
+        return;
+    }
     auto it = m_values.find(key);
     if (it != m_values.end()) {
         if (*it == value) return;

@@ -41,6 +41,7 @@ public:
     std::optional<QStringList> listValue(const QString& key) const;
     std::optional<QByteArray> bytesValue(const QString& key) const;
 
+    // A non-finite double is refused and leaves the key as it was.
     void setValue(const QString& key, Value value);
     void remove(const QString& key);
 
