@@ -161,7 +161,7 @@ TEST(QuantityPhrases, EnglishTableReplacesTheFormats) {
     const EnglishTable table;
     EXPECT_EQ(durationText(1.5, kEnglish), QStringLiteral("1.5 s"));
     EXPECT_EQ(durationText(125.9, kEnglish), QStringLiteral("2 min 5 s"));
-    EXPECT_EQ(compressionGainText(1000, 250, kEnglish), QStringLiteral("75% saved"));
+    EXPECT_EQ(compressionGainText(1000, 250, kEnglish), QStringLiteral("75% smaller"));
     EXPECT_EQ(compressionGainText(1000, 1500, kEnglish), QStringLiteral("50% larger"));
     EXPECT_EQ(ByteCountFormatter(kEnglish).string(0), QStringLiteral("Zero KB"));
 }

@@ -25,7 +25,7 @@
         </message>
         <message>
             <source>%d%% kazanç</source>
-            <translation>%d%% saved</translation>
+            <translation>%d%% smaller</translation>
         </message>
         <message>
             <source>Adlarda</source>
