@@ -6,16 +6,32 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "Core/Date.h"
+#include "FileService/ArchiveProgress.h"
 #include "FileService/FileStatus.h"
+#include "FileService/FolderZipEntries.h"
+#include "FileService/MetadataSanitizing.h"
+#include "FileService/PreparedArchivePlan.h"
 #include "FileService/SecureRemovalResult.h"
+#include "FileService/SidecarLookupCache.h"
+#include "FileService/SingleVaultPackagingRequest.h"
+#include "FileService/StreamingZIPWriter.h"
 #include "FileService/TemporaryCleanupResult.h"
 #include "FileService/TemporaryStorageUsage.h"
-#include "FileService/ArchiveProgress.h"
+#include "FileService/VerifiedArchiveFigures.h"
+#include "FileService/ZIPArchiveEntry.h"
+#include "FileService/ZIPArchiveIndex.h"
+#include "Models/ArchiveManifest.h"
+#include "Models/ArchivePreviewCatalog.h"
 
 namespace nuvra {
 
@@ -118,6 +134,111 @@ public:
     static qint64 recursiveSize(const QString& path) noexcept;
 
     // --- Planning, vault ZIP stream, extraction, folder ZIP, verification (FileServicePlanning.cpp, ...) ---
+
+    // Content limits of a volume, a folder ZIP, an extraction and a verification.
+    static constexpr qint64 kMaximumFileSize = 4294967296;      // 4 GiB; exactly this passes
+    static constexpr qint64 kMaximumFileCount = 25000;          // the user's files; sidecars apart
+    static constexpr qint64 kMaximumTotalSize = 34359738368;    // 32 GiB
+    static constexpr qint64 kMaximumNumberedVariant = 10000;
+
+    enum class Volume { main, hidden };
+    using ArchiveProgressCallback = std::function<void(quint64 processed, quint64 total)>;
+
+    // Who audits and scrubs metadata while planning; by default nothing is found or cleaned.
+    void setMetadataSanitizer(std::shared_ptr<const MetadataSanitizing> sanitizer);
+    const MetadataSanitizing& metadataSanitizer() const;
+
+    // Fails with missingSourceFile when nothing at all is staged (no roots, hidden roots or notes).
+    static void validatePackagingRequest(const SingleVaultPackagingRequest& request);
+
+    // Plans one volume of `request`: sources in packing order with unique names, sidecars left out
+    // or scrubbed as asked, the notes (kept in memory) last, limits checked, metadata filled in.
+    // `vaultFileName` is the last component of the vault being written. A failure removes the
+    // scrubbed copies made so far; on success the caller owns `temporaryArtifacts`.
+    PreparedArchivePlan prepareArchivePlan(const SingleVaultPackagingRequest& request, Volume volume,
+                                           const QString& vaultFileName) const;
+
+    // The walk of one staged item into a subtree plan (placeholder metadata). Scrubbed copies are
+    // appended to the caller's `temporaryArtifacts` as soon as they exist (the subtree plan's own list
+    // stays empty: copying the growing list at every item would cost quadratic time).
+    PreparedArchivePlan collectSources(const QString& itemPath, const QString& archivePath, bool stripMetadata,
+                                       bool aggressiveMetadataProtection, SidecarLookupCache& cache,
+                                       QStringList& temporaryArtifacts) const;
+
+    // Passes a regular file or a folder that is not a symbolic link; throws otherwise.
+    static void validateSourceItem(const QString& itemPath);
+
+    // True when the file is an .xmp/.aae/.thm sidecar of a picture or video with the same base name
+    // beside it (letter case kept). Never throws.
+    static bool metadataSidecarFiles(const QString& filePath, SidecarLookupCache& cache);
+
+    // The name to use for `name` in a folder whose used names (NFC, lower-cased keys) are `usedNames`;
+    // records the choice. "a.txt" becomes "a (2).txt", then "a (3).txt".
+    static QString uniqueItemName(const QString& name, QSet<QString>& usedNames);
+
+    // Streams a plan as one vault ZIP: every source in plan order (each file read once, its SHA-256
+    // taken on the way), then the metadata and manifest documents, then the central directory. The
+    // source named `notesFileName` is packed but left out of the manifest; its text becomes the
+    // catalog's notes when it is valid UTF-8. Every caller passes a `chunkSize` of 4 MiB.
+    static ArchivePreviewCatalog writeArchive(const PreparedArchivePlan& plan, const QString& metadataFileName,
+                                              const QString& manifestFileName,
+                                              const std::optional<QString>& notesFileName, qsizetype chunkSize,
+                                              const ZipConsumer& consumer);
+
+    // Writes `entries` of the ZIP at `archivePath` into `destination` (created 0700, files 0600), never
+    // outside it and never through a symbolic link. Every limit, path and duplicate is checked before
+    // anything is created. Entries named exactly like one of `sidecarNames` are the vault's own
+    // documents: each at most 16 MiB and not counted against the user's 25,000 files and 32 GiB.
+    static void extractEntries(const QList<ZIPArchiveEntry>& entries, const QString& archivePath,
+                               const QString& destination, const ArchiveProgressCallback& progress = {},
+                               const QStringList& sidecarNames = {});
+    // Passes a tree of regular files and folders within the limits (sidecars counted apart, as above).
+    static void directoryStatistics(const QString& folder, const QStringList& sidecarNames = {});
+    // Passes a folder holding exactly the manifest's items (kind, size, SHA-256) and the two documents;
+    // the notes file may be there or not. Throws ArchiveError::invalidArchiveState otherwise.
+    static void verifyExtraction(const QString& folder, const std::vector<ArchiveEntryManifest>& entries,
+                                 const QString& metadataFileName, const QString& manifestFileName,
+                                 const std::optional<QString>& notesFileName);
+    // SHA-256 of a file's content in lower-case hexadecimal, or nothing when it cannot be read.
+    static std::optional<QString> sha256Hex(const QString& filePath);
+    // The entries for item paths: exact matches in request order, then everything below requested
+    // folders in index order, each once; all entries without a request. missingEntry when one matches nothing.
+    static QList<ZIPArchiveEntry> selectEntries(const ZIPArchiveIndex& index,
+                                                const std::optional<QStringList>& requestedPaths);
+    // Extracts the requested items (files or whole folders); an empty list does nothing.
+    static void extractItem(const QStringList& paths, const QString& archivePath, const QString& destination);
+
+    // The folder's visible content as ZIP entries (the folder itself gets none). FileService.Zip 1001
+    // when there is nothing to pack.
+    FolderZipEntries zipEntries(const QString& folder, CompressionLevel compressionLevel) const;
+    // Writes the folder's content as a ZIP file. The output is replaced only by a finished file.
+    void zipDirectory(const QString& folder, const QString& outputPath,
+                      CompressionLevel compressionLevel = CompressionLevel::normal) const;
+    // Merges the visible content of `source` into the existing `destination`; files it has are replaced.
+    static void copyDirectoryContents(const QString& source, const QString& destination);
+
+    // Checks a decrypted vault ZIP against its manifest: the same paths and kinds, sizes, CRC-32 and
+    // SHA-256, the two documents present, nothing unlisted. Returns the manifest's file figures.
+    static VerifiedArchiveFigures verifyArchive(const QString& archivePath, const ArchiveManifest& manifest,
+                                                const QString& metadataFileName, const QString& manifestFileName,
+                                                const std::optional<QString>& notesFileName,
+                                                const ArchiveProgressCallback& progress = {});
+    // ".DS_Store" at any depth, and "__MACOSX" at the root with everything inside it (exact letter case).
+    static bool isIgnoredArchivePath(const QString& normalizedPath);
+
+private:
+    struct CollectOptions {
+        bool stripMetadata = false;
+        bool aggressiveMetadataProtection = false;
+        bool includeHidden = false;        // the folder ZIP packs a document whole (e.g. "_rels/.rels")
+        bool reserveDroppedNames = false;  // keep "__MACOSX" and ".DS_Store" free, as readers drop them
+    };
+    PreparedArchivePlan collect(const QString& itemPath, const QString& archivePath, const CollectOptions& options,
+                                SidecarLookupCache& cache, QStringList& temporaryArtifacts) const;
+
+    std::shared_ptr<const MetadataSanitizing> m_metadataSanitizer;
+
+public:
 
     // --- Metadata audit and scrubbing (Metadata layer) ---
 };

@@ -268,6 +268,10 @@
             <translation>Zero KB</translation>
         </message>
         <message>
+            <source>Sıkıştırılacak içerik bulunamadı. Geçici klasör boş.</source>
+            <translation>No content found to compress. The temporary folder is empty.</translation>
+        </message>
+        <message>
             <source>Tek Kasa</source>
             <translation>Single vault</translation>
         </message>
@@ -314,6 +318,10 @@
         <message>
             <source>Önizleme için dosya çok büyük.</source>
             <translation>The file is too large to preview.</translation>
+        </message>
+        <message>
+            <source>Öğe</source>
+            <translation>Item</translation>
         </message>
         <message>
             <source>Üst veri koruması uygulanamadı.</source>

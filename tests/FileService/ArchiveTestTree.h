@@ -1,0 +1,115 @@
+#pragma once
+
+// A staged tree in a fresh temporary folder, and the round trip helpers of the planning, vault ZIP,
+// extraction and verification tests.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "FileService/FileHandle.h"
+#include "FileService/FileService.h"
+#include "FileService/VaultSidecarNames.h"
+#include "FileService/ZipFileSink.h"
+
+// Readable texts in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace nuvra::archivetest {
+
+inline QString metadataName() { return QString::fromLatin1(VaultSidecarNames::metadataFileName); }
+inline QString manifestName() { return QString::fromLatin1(VaultSidecarNames::manifestFileName); }
+inline QString notesName() { return QString::fromLatin1(VaultSidecarNames::notesFileName); }
+
+class ArchiveTestTree {
+public:
+    ArchiveTestTree() { EXPECT_TRUE(m_dir.isValid()); }
+
+    QString path(const QString& relative = {}) const {
+        return relative.isEmpty() ? m_dir.path() : m_dir.path() + u'/' + relative;
+    }
+
+    QString file(const QString& relative, const QByteArray& content = {}) const {
+        const QString full = path(relative);
+        QDir().mkpath(QFileInfo(full).path());
+        QFile f(full);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << full.toStdString();
+        EXPECT_EQ(f.write(content), content.size());
+        return full;
+    }
+
+    QString sparseFile(const QString& relative, qint64 size) const {
+        const QString full = file(relative);
+        EXPECT_EQ(::truncate(QFile::encodeName(full).constData(), size), 0);
+        return full;
+    }
+
+    QString folder(const QString& relative) const {
+        const QString full = path(relative);
+        EXPECT_TRUE(QDir().mkpath(full));
+        return full;
+    }
+
+    QString symlink(const QString& relative, const QString& target) const {
+        const QString full = path(relative);
+        QDir().mkpath(QFileInfo(full).path());
+        EXPECT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(full).constData()), 0);
+        return full;
+    }
+
+    QString fifo(const QString& relative) const {
+        const QString full = path(relative);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(full).constData(), 0600), 0);
+        return full;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+inline QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+// The vault ZIP of a plan, written to a file as the vault writer's consumer would see it.
+inline ArchivePreviewCatalog writeArchiveFile(const PreparedArchivePlan& plan, const QString& zipPath,
+                                              bool withNotesName = true) {
+    const int fd = ::open(QFile::encodeName(zipPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0);
+    FileHandle output(fd);
+    ZipFileSink sink(output);
+    const ArchivePreviewCatalog catalog = FileService::writeArchive(
+        plan, metadataName(), manifestName(), withNotesName ? std::optional<QString>(notesName()) : std::nullopt,
+        4 * 1024 * 1024, [&](QByteArrayView piece) { sink.append(piece); });
+    sink.flush();
+    return catalog;
+}
+
+struct ProcessResult {
+    int exitCode = -1;
+    QString output;
+};
+
+inline ProcessResult run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) return {-1, QStringLiteral("cannot start ") + program};
+    process.waitForFinished(600000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+}  // namespace nuvra::archivetest

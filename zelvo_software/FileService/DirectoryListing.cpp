@@ -1,0 +1,49 @@
+#include "FileService/DirectoryListing.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QLocale>
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <memory>
+
+#include "Core/SystemError.h"
+
+namespace nuvra {
+
+QStringList DirectoryListing::children(const QString& folder, bool includeHidden) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
+    if (!dir) throw SystemError::fromErrno(errno, QStringLiteral("opendir"));
+    QStringList names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry) {
+            if (errno != 0) throw SystemError::fromErrno(errno, QStringLiteral("readdir"));
+            break;
+        }
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (!includeHidden || name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        names.append(QFile::decodeName(name));
+    }
+    return names;
+}
+
+void DirectoryListing::sortLocalizedCaseInsensitive(QStringList& names) {
+    if (names.size() < 2) return;
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // One sort key per name keeps a folder of thousands of files from calling the collator n log n times.
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) keys.emplace_back(collator.sortKey(names[i]), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const auto& key : keys) sorted.append(names[key.second]);
+    names = std::move(sorted);
+}
+
+}  // namespace nuvra

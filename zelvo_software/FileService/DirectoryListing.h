@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+namespace nuvra {
+
+// The folder listings that planning, the folder ZIP and the folder merge share.
+struct DirectoryListing {
+    // Names of the folder's direct children in the order the file system lists them, hidden items
+    // (a leading ".") left out. Throws SystemError when the folder cannot be listed.
+    static QStringList visibleChildren(const QString& folder) { return children(folder, false); }
+    // The same with hidden items when `includeHidden` is set.
+    static QStringList children(const QString& folder, bool includeHidden);
+
+    // Ascending by the user's locale, ignoring letter case; names that compare equal keep their order.
+    static void sortLocalizedCaseInsensitive(QStringList& names);
+};
+
+}  // namespace nuvra

@@ -1,0 +1,61 @@
+#include "FileService/DirectoryWalker.h"
+
+#include <QFile>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "Core/SystemError.h"
+
+namespace nuvra {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const noexcept { ::closedir(dir); }
+};
+using DirPtr = std::unique_ptr<DIR, DirCloser>;
+
+void walkOpen(int descriptor, const QString& prefix, const DirectoryWalker::Visitor& visitor) {
+    DirPtr dir(::fdopendir(descriptor));
+    if (!dir) {
+        const int error = errno;
+        ::close(descriptor);
+        throw SystemError::fromErrno(error, QStringLiteral("fdopendir"));
+    }
+    const int dirfd = ::dirfd(dir.get());
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry) {
+            if (errno != 0) throw SystemError::fromErrno(errno, QStringLiteral("readdir"));
+            return;
+        }
+        const QByteArray encoded(entry->d_name);
+        if (encoded == "." || encoded == "..") continue;
+        DirectoryWalker::Item item;
+        item.encodedName = encoded;
+        item.name = QFile::decodeName(encoded);
+        item.relativePath = prefix.isEmpty() ? item.name : prefix + u'/' + item.name;
+        item.status = ItemStatus::of(dirfd, encoded);
+        item.parentDescriptor = dirfd;
+        const bool descend = visitor(item);
+        if (!descend || !item.status.isDirectory()) continue;
+        const int child = ::openat(dirfd, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0) throw SystemError::fromErrno(errno, QStringLiteral("open"));
+        walkOpen(child, item.relativePath, visitor);
+    }
+}
+
+}  // namespace
+
+bool DirectoryWalker::walk(const QString& folder, const Visitor& visitor) {
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    walkOpen(descriptor, QString(), visitor);
+    return true;
+}
+
+}  // namespace nuvra

@@ -1,0 +1,97 @@
+// The vault ZIP stream: the plan's sources, then the metadata and manifest documents.
+
+#include <QStringDecoder>
+
+#include "FileService/DataZipEntryProvider.h"
+#include "FileService/FileHandle.h"
+#include "FileService/FileService.h"
+#include "FileService/FileZipEntryProvider.h"
+#include "FileService/StreamingZIPWriter.h"
+
+namespace nuvra {
+
+namespace {
+
+QString decodeStrictUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    return decoder.hasError() ? QString() : text;
+}
+
+QByteArray readWholeFile(const QString& path) {
+    FileHandle file = FileHandle::forReading(path);
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray piece = file.read(1024 * 1024);
+        if (piece.isEmpty()) break;
+        bytes.append(piece);
+    }
+    return bytes;
+}
+
+std::shared_ptr<const ZipEntryProvider> providerFor(const PlannedArchiveSource& source) {
+    if (source.content) {
+        return std::make_shared<DataZipEntryProvider>(*source.content, source.createdAt.toDateTime(),
+                                                      source.modifiedAt.toDateTime());
+    }
+    return std::make_shared<FileZipEntryProvider>(source.sourceURL, quint64(source.size),
+                                                  source.createdAt.toDateTime(), source.modifiedAt.toDateTime());
+}
+
+}  // namespace
+
+ArchivePreviewCatalog FileService::writeArchive(const PreparedArchivePlan& plan, const QString& metadataFileName,
+                                                const QString& manifestFileName,
+                                                const std::optional<QString>& notesFileName, qsizetype chunkSize,
+                                                const ZipConsumer& consumer) {
+    StreamingZIPWriter writer(consumer, chunkSize);
+    const CompressionLevel level = plan.metadata.compression;
+    ArchiveManifest manifest;
+    manifest.entries.reserve(size_t(plan.sources.size()));
+    const PlannedArchiveSource* notesSource = nullptr;
+
+    for (const PlannedArchiveSource& source : plan.sources) {
+        const bool isNotes = notesFileName && source.archivePath == *notesFileName;
+        if (source.isDirectory) {
+            if (!isNotes) {
+                manifest.entries.push_back(ArchiveEntryManifest{source.archivePath, true, 0, source.createdAt,
+                                                                source.modifiedAt, QString()});
+            }
+            writer.writeEntry(StreamingZipEntry{source.archivePath, true, level, nullptr});
+            continue;
+        }
+        const std::optional<QString> digest =
+            writer.writeEntry(StreamingZipEntry{source.archivePath, false, level, providerFor(source)});
+        if (isNotes) {
+            if (!notesSource) notesSource = &source;
+            continue;
+        }
+        manifest.entries.push_back(ArchiveEntryManifest{source.archivePath, false, source.size, source.createdAt,
+                                                        source.modifiedAt, digest.value_or(QString())});
+    }
+
+    const QByteArray metadataDocument = json::encodeDocument(plan.metadata);
+    const QByteArray manifestDocument = json::encodeDocument(manifest);
+
+    QString secureNotes;
+    if (notesSource) {
+        secureNotes = decodeStrictUtf8(notesSource->content ? *notesSource->content
+                                                            : readWholeFile(notesSource->sourceURL));
+    }
+
+    const QDateTime now = QDateTime::currentDateTime();
+    writer.writeEntry(StreamingZipEntry{metadataFileName, false, level,
+                                        std::make_shared<DataZipEntryProvider>(metadataDocument, now, now)});
+    writer.writeEntry(StreamingZipEntry{manifestFileName, false, level,
+                                        std::make_shared<DataZipEntryProvider>(manifestDocument, now, now)});
+    writer.finish();
+
+    ArchivePreviewCatalog catalog;
+    catalog.catalogVersion = 1;
+    catalog.metadata = plan.metadata;
+    catalog.manifest = std::move(manifest);
+    catalog.secureNotes = secureNotes;
+    return catalog;
+}
+
+}  // namespace nuvra

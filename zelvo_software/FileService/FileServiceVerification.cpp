@@ -1,0 +1,172 @@
+// Verifying a decrypted vault ZIP against its manifest: paths, kinds, sizes, CRC-32 and SHA-256.
+
+#include <QHash>
+#include <QSet>
+
+#include "Core/CancellationToken.h"
+#include "FileService/ArchiveProgress.h"
+#include "FileService/FileHandle.h"
+#include "FileService/FileService.h"
+#include "FileService/Sha256Hasher.h"
+#include "FileService/VaultSidecarNames.h"
+#include "FileService/ZIPArchiveIndexCacheStore.h"
+#include "FileService/ZipEntryDataReader.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+
+namespace {
+
+constexpr qsizetype kBlockSize = 256 * 1024;
+
+[[noreturn]] void fail(ArchiveError::Code code) { throw ArchiveError(code); }
+
+// Streams one entry's data through its CRC-32 check (and the hasher, when given), counting progress.
+void verifyEntryData(const ZIPArchiveEntry& entry, FileHandle& archive, Sha256Hasher* hasher,
+                     ArchiveProgress& progress) {
+    ZipEntryDataReader::stream(entry, archive, kBlockSize, kBlockSize, [&](QByteArrayView block) {
+        if (hasher) hasher->update(block);
+        progress.advance(quint64(block.size()));
+    });
+}
+
+}  // namespace
+
+bool FileService::isIgnoredArchivePath(const QString& normalizedPath) {
+    static const QString macFolder = QStringLiteral("__MACOSX");
+    static const QString finderFile = QStringLiteral(".DS_Store");
+    if (normalizedPath == macFolder || normalizedPath.startsWith(macFolder + u'/')) return true;
+    const qsizetype slash = normalizedPath.lastIndexOf(u'/');
+    return QStringView(normalizedPath).mid(slash + 1) == finderFile;
+}
+
+VerifiedArchiveFigures FileService::verifyArchive(const QString& archivePath, const ArchiveManifest& manifest,
+                                                  const QString& metadataFileName, const QString& manifestFileName,
+                                                  const std::optional<QString>& notesFileName,
+                                                  const ArchiveProgressCallback& progressCallback) {
+    throwIfCancelled();
+
+    QStringList manifestPaths;
+    manifestPaths.reserve(qsizetype(manifest.entries.size()));
+    for (const ArchiveEntryManifest& entry : manifest.entries) manifestPaths.append(entry.path);
+    validateUniquePaths(manifestPaths);
+
+    const QString metadataName = normalizedArchivePath(metadataFileName);
+    const QString manifestName = normalizedArchivePath(manifestFileName);
+    const std::optional<QString> notesName =
+        notesFileName ? std::optional<QString>(normalizedArchivePath(*notesFileName)) : std::nullopt;
+    QSet<QString> reservedKeys{metadataName.toLower(), manifestName.toLower()};
+    if (notesName) reservedKeys.insert(notesName->toLower());
+
+    // Manifest pass: every limit and name rule is settled before the archive is looked at.
+    QHash<QString, const ArchiveEntryManifest*> expected;
+    expected.reserve(qsizetype(manifest.entries.size()));
+    VerifiedArchiveFigures figures;
+    for (const ArchiveEntryManifest& entry : manifest.entries) {
+        const QString path = normalizedArchivePath(entry.path);
+        if (path != entry.path) fail(ArchiveError::invalidArchiveState);
+        const QString key = path.toLower();
+        if (reservedKeys.contains(key)) fail(ArchiveError::invalidArchiveState);
+        expected.insert(path, &entry);
+        if (entry.isDirectory) continue;
+        if (entry.size < 0 || entry.size > kMaximumFileSize) fail(ArchiveError::extractionLimitExceeded);
+        figures.fileCount += 1;
+        figures.totalSize += entry.size;
+    }
+    if (figures.fileCount > kMaximumFileCount || figures.totalSize > kMaximumTotalSize) {
+        fail(ArchiveError::extractionLimitExceeded);
+    }
+
+    const ZIPArchiveIndex index = ZIPArchiveIndexCacheStore::shared().index(archivePath);
+    if (!index.entry(metadataName) || !index.entry(manifestName)) fail(ArchiveError::invalidArchiveState);
+
+    struct KeptEntry {
+        const ZIPArchiveEntry* entry;
+        QString path;
+    };
+    std::vector<KeptEntry> kept;
+    kept.reserve(size_t(index.entries.size()));
+    for (const ZIPArchiveEntry& entry : index.entries) {
+        QString path = normalizedArchivePath(entry.path);
+        if (isIgnoredArchivePath(path)) continue;
+        kept.push_back(KeptEntry{&entry, std::move(path)});
+    }
+
+    const auto isSidecar = [&](const QString& path) {
+        return path == metadataName || path == manifestName || (notesName && path == *notesName);
+    };
+
+    // Size pass: the user's files are held to the user's limits, the three sidecars to their own cap,
+    // so the largest vault that planning allows also verifies.
+    qint64 archiveFileCount = 0;
+    quint64 archiveTotal = 0;
+    quint64 sidecarTotal = 0;
+    for (const KeptEntry& item : kept) {
+        const ZIPArchiveEntry& entry = *item.entry;
+        if (entry.isDirectory) continue;
+        if (isSidecar(item.path)) {
+            if (entry.uncompressedSize > VaultSidecarNames::maximumSidecarSize) {
+                fail(ArchiveError::extractionLimitExceeded);
+            }
+            sidecarTotal += entry.uncompressedSize;
+            continue;
+        }
+        if (entry.uncompressedSize > quint64(kMaximumFileSize)) fail(ArchiveError::extractionLimitExceeded);
+        if (++archiveFileCount > kMaximumFileCount) fail(ArchiveError::extractionLimitExceeded);
+        archiveTotal += entry.uncompressedSize;
+        if (archiveTotal > quint64(kMaximumTotalSize)) fail(ArchiveError::extractionLimitExceeded);
+        if (const auto found = expected.constFind(item.path); found != expected.constEnd()) {
+            const ArchiveEntryManifest& listed = **found;
+            if (!listed.isDirectory && quint64(listed.size) != entry.uncompressedSize) {
+                fail(ArchiveError::invalidArchiveState);
+            }
+        }
+    }
+
+    FileHandle archive = FileHandle::forReading(archivePath);
+    ArchiveProgress progress;
+    progress.report = progressCallback;
+    progress.total = archiveTotal + sidecarTotal;
+    if (progress.report) {
+        progress.lastReported = 0;
+        progress.report(0, progress.total);
+    }
+
+    QSet<QString> pendingSidecars{metadataName, manifestName};
+    Sha256Hasher hasher;
+    for (const KeptEntry& item : kept) {
+        throwIfCancelled();
+        const ZIPArchiveEntry& entry = *item.entry;
+        if (pendingSidecars.contains(item.path)) {
+            if (entry.isDirectory) fail(ArchiveError::invalidArchiveState);
+            pendingSidecars.remove(item.path);
+            verifyEntryData(entry, archive, nullptr, progress);
+            continue;
+        }
+        if (notesName && item.path == *notesName) {
+            if (entry.isDirectory) fail(ArchiveError::invalidArchiveState);
+            verifyEntryData(entry, archive, nullptr, progress);
+            continue;
+        }
+        const auto found = expected.find(item.path);
+        if (found == expected.end()) fail(ArchiveError::invalidArchiveState);
+        const ArchiveEntryManifest& listed = **found;
+        expected.erase(found);
+        if (listed.isDirectory) {
+            if (!entry.isDirectory) fail(ArchiveError::invalidArchiveState);
+            continue;
+        }
+        if (entry.isDirectory) fail(ArchiveError::invalidArchiveState);
+        verifyEntryData(entry, archive, &hasher, progress);
+        if (hasher.finalizeHex() != listed.hash) fail(ArchiveError::invalidArchiveState);
+    }
+    if (!pendingSidecars.isEmpty() || !expected.isEmpty()) fail(ArchiveError::invalidArchiveState);
+
+    if (progress.report) {
+        progress.lastReported = progress.processed;
+        progress.report(progress.processed, progress.total);
+    }
+    return figures;
+}
+
+}  // namespace nuvra

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "Models/MetadataAuditEntry.h"
+#include "Models/SettingsEnums.h"
+
+namespace nuvra {
+
+// The metadata audit and the scrubbers, as planning sees them. The metadata layer supplies the real
+// one; until it is installed, PassThroughMetadataSanitizer finds nothing and cleans nothing.
+class MetadataSanitizing {
+public:
+    virtual ~MetadataSanitizing() = default;
+
+    // A finding when the file carries metadata that `mode` would act on; nothing otherwise. Never throws.
+    virtual std::optional<MetadataAuditEntry> auditEntry(const QString& filePath, const QString& archivePath,
+                                                         MetadataProtectionMode mode) const = 0;
+
+    // Writes a cleaned copy of `sourcePath` at `destinationPath` and returns true, or returns false and
+    // writes nothing when it has no scrubber for the kind. The user's file is never changed. Throws
+    // ArchiveError::metadataSanitizationFailed when a scrubber fails.
+    virtual bool sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
+                                  MetadataProtectionMode mode) const = 0;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace nuvra {
+
+// The root entries that every vault's ZIP stream carries beside the user's items. The background
+// worker uses the same names; planning keeps them free for the writer.
+struct VaultSidecarNames {
+    static constexpr const char* metadataFileName = ".nvmeta.json";
+    static constexpr const char* manifestFileName = ".nvmanifest.json";
+    static constexpr const char* notesFileName = ".nv_secure_notes.txt";
+
+    // A sidecar document or the notes may be at most this large. Kept apart from the user's limits,
+    // so a vault with the most files allowed still verifies and extracts.
+    static constexpr quint64 maximumSidecarSize = 16 * 1024 * 1024;
+
+    static QStringList all() {
+        return {QString::fromLatin1(metadataFileName), QString::fromLatin1(manifestFileName),
+                QString::fromLatin1(notesFileName)};
+    }
+};
+
+}  // namespace nuvra
