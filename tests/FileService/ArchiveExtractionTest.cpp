@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 
 #include "ArchiveTestTree.h"
+#include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/DataZipEntryProvider.h"
 #include "FileService/FileService.h"
@@ -203,6 +205,27 @@ TEST_F(ArchiveExtractionTest, ACorruptEntryLeavesNoHalfWrittenFile) {
               ArchiveError::invalidArchiveState);
     EXPECT_TRUE(QFileInfo::exists(destination + "/good.txt"));
     EXPECT_FALSE(QFileInfo::exists(destination + "/bad.txt"));
+}
+
+TEST_F(ArchiveExtractionTest, CancellationStopsWithinOneBlockAndLeavesNoPartialFile) {
+    QByteArray large(40 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(5).fillRange(reinterpret_cast<quint32*>(large.data()), large.size() / 4);
+    const QString zip = writeZip({{"large.bin", large}});
+    const QString destination = m_tree.path("dest");
+
+    CancellationToken token;
+    CancellationScope scope(token);
+    QList<quint64> reports;
+    EXPECT_THROW(FileService::extractEntries(entriesOf(zip), zip, destination,
+                                             [&](quint64 done, quint64) {
+                                                 reports.append(done);
+                                                 if (done > 0) token.cancel();
+                                             }),
+                 TaskCancelled);
+    // (0, total), then the 16 MiB report that cancelled; the next block was never written.
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_LE(reports[1], quint64(16 * 1024 * 1024 + 256 * 1024));
+    EXPECT_FALSE(QFileInfo::exists(destination + "/large.bin"));
 }
 
 TEST_F(ArchiveExtractionTest, TreeCheck) {

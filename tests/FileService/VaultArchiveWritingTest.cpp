@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 
 #include "ArchiveTestTree.h"
+#include "Core/CancellationToken.h"
 #include "FileService/DataZipEntryProvider.h"
 #include "FileService/FileService.h"
 #include "FileService/ZIPArchiveIndex.h"
@@ -135,6 +136,21 @@ TEST_F(VaultArchiveWritingTest, FailuresPassThrough) {
     EXPECT_THROW(FileService::writeArchive(planOf({}), metadataName(), manifestName(), std::nullopt, 4 << 20,
                                            [](QByteArrayView) { throw std::runtime_error("disk full"); }),
                  std::runtime_error);
+}
+
+TEST_F(VaultArchiveWritingTest, CancellationStopsTheStreamWithinOnePiece) {
+    const PreparedArchivePlan plan = planOf({fileSource("a.bin", QByteArray(12 << 20, 'a')),
+                                             fileSource("b.bin", QByteArray(12 << 20, 'b'))});
+    CancellationToken token;
+    CancellationScope scope(token);
+    qint64 received = 0;
+    EXPECT_THROW(FileService::writeArchive(plan, metadataName(), manifestName(), notesName(), 4 << 20,
+                                           [&](QByteArrayView piece) {
+                                               received += piece.size();
+                                               token.cancel();
+                                           }),
+                 TaskCancelled);
+    EXPECT_LT(received, 4 << 20);  // the local header and at most one deflated piece
 }
 
 TEST_F(VaultArchiveWritingTest, BothDocumentsCarryOneMoment) {
