@@ -5,6 +5,7 @@
 // NUVRA_BENCH_CORPUS_MB sets the corpus size (default 384). The ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
 
 #include "FileService/FileHandle.h"
@@ -39,8 +39,8 @@ void writeFile(const QString& path, const QByteArray& data) {
 
 // Prose-like text: words drawn from a small vocabulary, as office documents and notes compress.
 QByteArray textOf(qsizetype size, QRandomGenerator& random) {
-    static const char* const words[] = {"kasa",  "belge", "şifre", "rapor", "the",   "vault", "archive", "data",
-                                        "özet",  "dosya", "and",   "of",    "güven", "notes", "Nuvra",   "2026"};
+    static const char* const words[] = {"kasa", "belge", "şifre", "rapor", "the",   "vault", "archive", "data",
+                                        "özet", "dosya", "and",   "of",    "güven", "notes", "Nuvra",   "2026"};
     QByteArray text;
     text.reserve(size + 16);
     while (text.size() < size) {
@@ -112,8 +112,8 @@ struct Corpus {
     ArchivePreviewCatalog write(const QString& path) const {
         FileHandle output(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
         ZipFileSink sink(output);
-        ArchivePreviewCatalog catalog = FileService::writeArchive(
-            plan, kMetadata, kManifest, kNotes, 4 << 20, [&](QByteArrayView piece) { sink.append(piece); });
+        ArchivePreviewCatalog catalog = FileService::writeArchive(plan, kMetadata, kManifest, kNotes, 4 << 20,
+                                                                  [&](QByteArrayView piece) { sink.append(piece); });
         sink.flush();
         return catalog;
     }
