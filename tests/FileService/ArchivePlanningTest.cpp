@@ -349,6 +349,8 @@ TEST_F(ArchivePlanningTest, NotesComeLastInMemoryAndUncounted) {
     EXPECT_EQ(result.fileCount, 1);
     EXPECT_EQ(result.totalSize, 1);
     EXPECT_TRUE(result.temporaryArtifacts.isEmpty());
+    const QStringList written = QDir(FileService::temporaryRoot()).entryList({"materialized-data*"}, QDir::Files);
+    EXPECT_TRUE(written.isEmpty()) << "the notes reached the disk";
 
     // With a hidden password the main volume carries no notes; the hidden one does.
     request.hiddenPassword = QStringLiteral("secret");
