@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 
 #include "ArchiveTestTree.h"
+#include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/DataZipEntryProvider.h"
 #include "FileService/FileService.h"
@@ -71,17 +73,19 @@ protected:
 };
 
 TEST_F(ArchiveExtractionTest, WritesFilesAndFoldersWithOwnerOnlyModes) {
-    const QString zip = writeZip({{"Docs", {}, true}, {"Docs/a.txt", "alpha"}, {"Deep/er/b.bin", QByteArray(600000, 'b')},
-                                  {"empty.txt", ""}});
+    const QString zip = writeZip(
+        {{"Docs", {}, true}, {"Docs/a.txt", "alpha"}, {"Deep/er/b.bin", QByteArray(600000, 'b')}, {"empty.txt", ""}});
     const QString destination = m_tree.path("out/nested");
     QList<std::pair<quint64, quint64>> reports;
-    FileService::extractEntries(entriesOf(zip), zip, destination,
-                                [&](quint64 done, quint64 total) { reports.append({done, total}); });
+    FileService::extractEntries(entriesOf(zip), zip, destination, [&](quint64 done, quint64 total) {
+        reports.append({done, total});
+    });
 
     EXPECT_EQ(readAll(destination + "/Docs/a.txt"), QByteArray("alpha"));
     EXPECT_EQ(readAll(destination + "/Deep/er/b.bin"), QByteArray(600000, 'b'));
     EXPECT_TRUE(QFileInfo(destination + "/empty.txt").isFile());
-    for (const QString& folder : {destination, destination + "/Docs", destination + "/Deep", destination + "/Deep/er"}) {
+    for (const QString& folder :
+         {destination, destination + "/Docs", destination + "/Deep", destination + "/Deep/er"}) {
         EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
     }
     for (const QString& file : {destination + "/Docs/a.txt", destination + "/empty.txt"}) {
@@ -95,8 +99,9 @@ TEST_F(ArchiveExtractionTest, WritesFilesAndFoldersWithOwnerOnlyModes) {
 TEST_F(ArchiveExtractionTest, AnEmptyListCreatesTheDestinationAndReportsTwice) {
     const QString zip = writeZip({});
     QList<std::pair<quint64, quint64>> reports;
-    FileService::extractEntries({}, zip, m_tree.path("dest"),
-                                [&](quint64 done, quint64 total) { reports.append({done, total}); });
+    FileService::extractEntries({}, zip, m_tree.path("dest"), [&](quint64 done, quint64 total) {
+        reports.append({done, total});
+    });
     EXPECT_TRUE(QFileInfo(m_tree.path("dest")).isDir());
     EXPECT_EQ(reports, (QList<std::pair<quint64, quint64>>{{0, 0}, {0, 0}}));
 }
@@ -159,9 +164,8 @@ TEST_F(ArchiveExtractionTest, CountAndTotalLimitsKeepTheSidecarsApart) {
     // A sidecar over 16 MiB is refused even though the user's limits would allow it.
     file.path = manifestName();
     file.uncompressedSize = VaultSidecarNames::maximumSidecarSize + 1;
-    EXPECT_EQ(archiveErrorOf([&] {
-                  FileService::extractEntries({file}, zip, m_tree.path("d3"), {}, VaultSidecarNames::all());
-              }),
+    EXPECT_EQ(archiveErrorOf(
+                  [&] { FileService::extractEntries({file}, zip, m_tree.path("d3"), {}, VaultSidecarNames::all()); }),
               ArchiveError::extractionLimitExceeded);
 }
 
@@ -205,6 +209,27 @@ TEST_F(ArchiveExtractionTest, ACorruptEntryLeavesNoHalfWrittenFile) {
     EXPECT_FALSE(QFileInfo::exists(destination + "/bad.txt"));
 }
 
+TEST_F(ArchiveExtractionTest, CancellationStopsWithinOneBlockAndLeavesNoPartialFile) {
+    QByteArray large(40 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(5).fillRange(reinterpret_cast<quint32*>(large.data()), large.size() / 4);
+    const QString zip = writeZip({{"large.bin", large}});
+    const QString destination = m_tree.path("dest");
+
+    CancellationToken token;
+    CancellationScope scope(token);
+    QList<quint64> reports;
+    EXPECT_THROW(FileService::extractEntries(entriesOf(zip), zip, destination,
+                                             [&](quint64 done, quint64) {
+                                                 reports.append(done);
+                                                 if (done > 0) token.cancel();
+                                             }),
+                 TaskCancelled);
+    // (0, total), then the 16 MiB report that cancelled; the next block was never written.
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_LE(reports[1], quint64(16 * 1024 * 1024 + 256 * 1024));
+    EXPECT_FALSE(QFileInfo::exists(destination + "/large.bin"));
+}
+
 TEST_F(ArchiveExtractionTest, TreeCheck) {
     m_tree.file("tree/.hidden", "h");
     m_tree.file("tree/a/b.txt", "b");
@@ -224,8 +249,9 @@ TEST_F(ArchiveExtractionTest, TreeCheck) {
     EXPECT_EQ(archiveErrorOf([&] { FileService::directoryStatistics(m_tree.path("big")); }),
               ArchiveError::extractionLimitExceeded);
     m_tree.sparseFile("sidecar/.nvmanifest.json", VaultSidecarNames::maximumSidecarSize + 1);
-    EXPECT_EQ(archiveErrorOf([&] { FileService::directoryStatistics(m_tree.path("sidecar"), VaultSidecarNames::all()); }),
-              ArchiveError::extractionLimitExceeded);
+    EXPECT_EQ(
+        archiveErrorOf([&] { FileService::directoryStatistics(m_tree.path("sidecar"), VaultSidecarNames::all()); }),
+        ArchiveError::extractionLimitExceeded);
 }
 
 class ExtractionComparisonTest : public ArchiveExtractionTest {
@@ -271,9 +297,15 @@ TEST_F(ExtractionComparisonTest, Failures) {
         {"one byte differs", [](auto& t, auto& n, auto&) { t.file(n + "/Docs/a.txt", "alphA"); }},
         {"size differs", [](auto& t, auto& n, auto&) { t.file(n + "/Docs/a.txt", "alpha!"); }},
         {"listed item missing",
-         [](auto&, auto&, auto& e) { e.push_back(ArchiveEntryManifest{"Docs/gone.txt", false, 0, {}, {}, sha256("")}); }},
+         [](auto&, auto&, auto& e) {
+             e.push_back(ArchiveEntryManifest{"Docs/gone.txt", false, 0, {}, {}, sha256("")});
+         }},
         {"folder met as file", [](auto&, auto&, auto& e) { e[1].isDirectory = true; }},
-        {"file met as folder", [](auto&, auto&, auto& e) { e[2].isDirectory = false; e[2].hash = sha256(""); }},
+        {"file met as folder",
+         [](auto&, auto&, auto& e) {
+             e[2].isDirectory = false;
+             e[2].hash = sha256("");
+         }},
         {"letter case", [](auto&, auto&, auto& e) { e[1].path = "Docs/A.txt"; }},
         {"nested __MACOSX content", [](auto& t, auto& n, auto&) { t.file(n + "/Docs/__MACOSX/x", "x"); }},
         {"link", [](auto& t, auto& n, auto&) { t.symlink(n + "/Docs/link", t.path(n + "/Docs/a.txt")); }},
@@ -296,8 +328,8 @@ TEST_F(ExtractionComparisonTest, Sha256Hex) {
 }
 
 TEST_F(ArchiveExtractionTest, SelectingEntries) {
-    const QString zip = writeZip({{"Docs", {}, true}, {"Docs/a.txt", "a"}, {"Docs/sub/b.txt", "b"},
-                                  {"Loose/c.txt", "c"}, {"top.txt", "t"}});
+    const QString zip = writeZip(
+        {{"Docs", {}, true}, {"Docs/a.txt", "a"}, {"Docs/sub/b.txt", "b"}, {"Loose/c.txt", "c"}, {"top.txt", "t"}});
     const ZIPArchiveIndex index = ZIPArchiveIndexCacheStore::shared().index(zip);
     const auto paths = [&](const std::optional<QStringList>& request) {
         QStringList result;

@@ -55,8 +55,7 @@ TEST_F(ArchivePlanningTest, WalksDepthFirstWithSiblingsSortedIgnoringCase) {
     m_tree.file("Trip/c/x.txt", "xyz");
     const PreparedArchivePlan result = plan(requestFor({m_tree.path("Trip")}));
 
-    EXPECT_EQ(archivePaths(result),
-              (QStringList{"Trip", "Trip/A.jpg", "Trip/b.jpg", "Trip/c", "Trip/c/x.txt"}));
+    EXPECT_EQ(archivePaths(result), (QStringList{"Trip", "Trip/A.jpg", "Trip/b.jpg", "Trip/c", "Trip/c/x.txt"}));
     EXPECT_EQ(result.fileCount, 3);
     EXPECT_EQ(result.totalSize, 6);
     EXPECT_TRUE(result.sources[0].isDirectory);
@@ -83,7 +82,9 @@ TEST_F(ArchivePlanningTest, UniqueItemNames) {
         {{}, "  padded \n", "padded"},
         {{}, "   ", "Öğe"},
         {{"Öğe"}, "", "Öğe (2)"},
-        {{QString::fromUtf8("e\xcc\x81.txt")}, QString::fromUtf8("\xc3\xa9.txt"), QString::fromUtf8("\xc3\xa9 (2).txt")},
+        {{QString::fromUtf8("e\xcc\x81.txt")},
+         QString::fromUtf8("\xc3\xa9.txt"),
+         QString::fromUtf8("\xc3\xa9 (2).txt")},
         {{"Istanbul"}, "ISTANBUL", "ISTANBUL (2)"},
         {{"archive.tar.gz"}, "archive.tar.gz", "archive.tar (2).gz"},
         {{".profile"}, ".profile", ".profile (2)"},
@@ -101,9 +102,8 @@ TEST_F(ArchivePlanningTest, UniqueItemNameFallsBackToAUuidPrefixWhenEveryNumberI
     for (int n = 2; n <= 10000; ++n) used.insert(QStringLiteral("a (%1)").arg(n));
     const qsizetype before = used.size();
     const QString name = FileService::uniqueItemName("a", used);
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}_a$")
-                    .match(name)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}_a$").match(name).hasMatch())
         << name.toStdString();
     EXPECT_EQ(used.size(), before);
 }
@@ -349,6 +349,8 @@ TEST_F(ArchivePlanningTest, NotesComeLastInMemoryAndUncounted) {
     EXPECT_EQ(result.fileCount, 1);
     EXPECT_EQ(result.totalSize, 1);
     EXPECT_TRUE(result.temporaryArtifacts.isEmpty());
+    const QStringList written = QDir(FileService::temporaryRoot()).entryList({"materialized-data*"}, QDir::Files);
+    EXPECT_TRUE(written.isEmpty()) << "the notes reached the disk";
 
     // With a hidden password the main volume carries no notes; the hidden one does.
     request.hiddenPassword = QStringLiteral("secret");

@@ -3,7 +3,10 @@
 // A staged tree in a fresh temporary folder, and the round trip helpers of the planning, vault ZIP,
 // extraction and verification tests.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -11,9 +14,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "FileService/FileHandle.h"
 #include "FileService/FileService.h"

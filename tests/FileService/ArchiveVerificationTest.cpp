@@ -26,8 +26,8 @@ QString sha256(const QByteArray& bytes) {
 }
 
 ArchiveEntryManifest manifestEntryFor(const Item& item) {
-    return ArchiveEntryManifest{item.path, item.isDirectory, item.isDirectory ? 0 : item.data.size(), Date(), Date(),
-                                item.isDirectory ? QString() : sha256(item.data)};
+    return ArchiveEntryManifest{item.path, item.isDirectory, item.isDirectory ? 0 : item.data.size(),
+                                Date(),    Date(),           item.isDirectory ? QString() : sha256(item.data)};
 }
 
 class ArchiveVerificationTest : public ::testing::Test {
@@ -82,15 +82,16 @@ protected:
 };
 
 TEST_F(ArchiveVerificationTest, AMatchingArchivePassesWithTheManifestsFigures) {
-    const QList<Item> items{{"Docs", {}, true}, {"Docs/a.txt", QByteArray(300000, 'a')}, {"b.bin", "bee"},
-                            {"empty", ""}};
+    const QList<Item> items{
+        {"Docs", {}, true}, {"Docs/a.txt", QByteArray(300000, 'a')}, {"b.bin", "bee"}, {"empty", ""}};
     QList<Item> all = withDocuments(items);
     all.append(Item{notesName(), "gizli notlar"});
     for (CompressionLevel level : {CompressionLevel::fast, CompressionLevel::max}) {
         const QString zip = writeZip(all, level);
         QList<std::pair<quint64, quint64>> reports;
-        const VerifiedArchiveFigures figures =
-            verify(zip, manifestOf(items), [&](quint64 done, quint64 total) { reports.append({done, total}); });
+        const VerifiedArchiveFigures figures = verify(zip, manifestOf(items), [&](quint64 done, quint64 total) {
+            reports.append({done, total});
+        });
         EXPECT_EQ(figures, (VerifiedArchiveFigures{3, 300003}));
         ASSERT_GE(reports.size(), 2);
         const quint64 total = 300003 + 2 + 2 + 12;
@@ -115,12 +116,14 @@ TEST_F(ArchiveVerificationTest, MismatchesAreRefused) {
         ArchiveError::Code expected;
     };
     const Case cases[] = {
-        {"hash differs", [](ArchiveManifest& m) { m.entries[1].hash = sha256("other"); }, ArchiveError::invalidArchiveState},
+        {"hash differs", [](ArchiveManifest& m) { m.entries[1].hash = sha256("other"); },
+         ArchiveError::invalidArchiveState},
         {"hash in upper case", [](ArchiveManifest& m) { m.entries[1].hash = m.entries[1].hash.toUpper(); },
          ArchiveError::invalidArchiveState},
         {"empty hash", [](ArchiveManifest& m) { m.entries[1].hash.clear(); }, ArchiveError::invalidArchiveState},
         {"size differs", [](ArchiveManifest& m) { m.entries[1].size = 4; }, ArchiveError::invalidArchiveState},
-        {"letter case", [](ArchiveManifest& m) { m.entries[1].path = "Docs/a.txt"; }, ArchiveError::invalidArchiveState},
+        {"letter case", [](ArchiveManifest& m) { m.entries[1].path = "Docs/a.txt"; },
+         ArchiveError::invalidArchiveState},
         {"file listed as folder", [](ArchiveManifest& m) { m.entries[1].isDirectory = true; },
          ArchiveError::invalidArchiveState},
         {"folder listed as file", [](ArchiveManifest& m) { m.entries[0].isDirectory = false; },
@@ -128,12 +131,16 @@ TEST_F(ArchiveVerificationTest, MismatchesAreRefused) {
         {"entry missing from the manifest", [](ArchiveManifest& m) { m.entries.pop_back(); },
          ArchiveError::invalidArchiveState},
         {"listed entry missing from the archive",
-         [](ArchiveManifest& m) { m.entries.push_back(ArchiveEntryManifest{"Other", true, 0, {}, {}, ""}); },
+         [](ArchiveManifest& m) {
+             m.entries.push_back(ArchiveEntryManifest{"Other", true, 0, {}, {}, ""});
+         },
          ArchiveError::invalidArchiveState},
         {"not canonical", [](ArchiveManifest& m) { m.entries[0].path = "Docs/"; }, ArchiveError::invalidArchiveState},
         {"backslash", [](ArchiveManifest& m) { m.entries[1].path = "Docs\\A.txt"; }, ArchiveError::invalidArchiveState},
-        {"refused path", [](ArchiveManifest& m) { m.entries[1].path = "../A.txt"; }, ArchiveError::pathTraversalDetected},
-        {"duplicate", [](ArchiveManifest& m) { m.entries.push_back(m.entries[1]); }, ArchiveError::duplicateEntryFailure},
+        {"refused path", [](ArchiveManifest& m) { m.entries[1].path = "../A.txt"; },
+         ArchiveError::pathTraversalDetected},
+        {"duplicate", [](ArchiveManifest& m) { m.entries.push_back(m.entries[1]); },
+         ArchiveError::duplicateEntryFailure},
         {"named like the notes", [](ArchiveManifest& m) { m.entries[1].path = ".NV_SECURE_NOTES.txt"; },
          ArchiveError::invalidArchiveState},
         {"named like the metadata", [](ArchiveManifest& m) { m.entries[1].path = ".nvmeta.json"; },
@@ -172,8 +179,8 @@ TEST_F(ArchiveVerificationTest, DocumentsMustBePresentAsFiles) {
 }
 
 TEST_F(ArchiveVerificationTest, SystemEntriesAreIgnoredOnlyWhereReadersDropThem) {
-    const QList<Item> ignored{{"__MACOSX", {}, true}, {"__MACOSX/._a.txt", "resource"}, {".DS_Store", "x"},
-                              {"Docs/.DS_Store", "y"}};
+    const QList<Item> ignored{
+        {"__MACOSX", {}, true}, {"__MACOSX/._a.txt", "resource"}, {".DS_Store", "x"}, {"Docs/.DS_Store", "y"}};
     const QList<Item> listed{{"Docs", {}, true}};
     EXPECT_NO_THROW(verify(writeZip(withDocuments(ignored + listed)), manifestOf(listed)));
 

@@ -49,9 +49,8 @@ TEST_F(FolderZipTest, AnUnpackedDocumentIsRebuiltWhole) {
     ASSERT_EQ(python.exitCode, 0) << python.output.toStdString();
     QStringList names = python.output.split('\n', Qt::SkipEmptyParts);
     names.sort();
-    EXPECT_EQ(names,
-              (QStringList{"[Content_Types].xml", "_rels/", "_rels/.rels", "word/", "word/_rels/",
-                           "word/_rels/document.xml.rels", "word/document.xml", "word/media/"}));
+    EXPECT_EQ(names, (QStringList{"[Content_Types].xml", "_rels/", "_rels/.rels", "word/", "word/_rels/",
+                                  "word/_rels/document.xml.rels", "word/document.xml", "word/media/"}));
     // Nothing is left beside the output.
     EXPECT_EQ(QDir(m_tree.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"document", "rebuilt.docx"}));

@@ -92,16 +92,23 @@ TEST_F(SecureRemovalTest, EmptyFileIsUnlinkedWithNothingWritten) {
 }
 
 TEST_F(SecureRemovalTest, FileWithAnotherHardLinkKeepsItsContentsUnderTheOtherName) {
-    ASSERT_TRUE(QDir(scratch()).mkdir("elsewhere"));
-    const QString file = path("shared.txt");
-    const QString other = path("elsewhere/other-name.txt");
+    // Removed by itself, and as part of a folder (where small files take the batched path).
+    ASSERT_TRUE(QDir(scratch()).mkdir("elsewhere") && QDir(scratch()).mkdir("folder"));
     const QByteArray contents = pattern(3000);
-    writeFile(file, contents);
-    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+    writeFile(path("shared.txt"), contents);
+    writeFile(path("folder/shared.txt"), contents);
+    const auto hardLink = [this](const QString& from, const QString& to) {
+        return ::link(QFile::encodeName(path(from)).constData(), QFile::encodeName(path(to)).constData());
+    };
+    ASSERT_EQ(hardLink("shared.txt", "elsewhere/first"), 0);
+    ASSERT_EQ(hardLink("folder/shared.txt", "elsewhere/second"), 0);
 
-    EXPECT_EQ(FileService::securelyRemoveItem(file), (SecureRemovalResult{true, false, 3000}));
-    EXPECT_FALSE(exists(file));
-    EXPECT_EQ(readFile(other), contents);
+    EXPECT_EQ(FileService::securelyRemoveItem(path("shared.txt")), (SecureRemovalResult{true, false, 3000}));
+    EXPECT_EQ(FileService::securelyRemoveItem(path("folder")), (SecureRemovalResult{true, false, 3000}));
+    EXPECT_FALSE(exists(path("shared.txt")));
+    EXPECT_FALSE(exists(path("folder")));
+    EXPECT_EQ(readFile(path("elsewhere/first")), contents);
+    EXPECT_EQ(readFile(path("elsewhere/second")), contents);
 }
 
 TEST_F(SecureRemovalTest, LinksInsideATreeAreUnlinkedAndTheirTargetsUntouched) {

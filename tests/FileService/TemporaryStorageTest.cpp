@@ -4,8 +4,13 @@
 
 #include <QDir>
 #include <QUuid>
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
 
 #include "FileService/FileService.h"
 #include "FileService/TemporaryRootLock.h"
@@ -168,6 +173,26 @@ TEST_F(TemporaryStorageTest, CleanupLeavesItemsAloneWhileAnotherInstanceUsesTheR
     }
     EXPECT_EQ(FileService::cleanTemporaryStorage(std::nullopt), (TemporaryCleanupResult{1, 5, 0}));
     EXPECT_FALSE(exists(file));
+}
+
+TEST_F(TemporaryStorageTest, AnInstanceStartingDuringASweepWaitsForItToEnd) {
+    FileService::temporaryRoot();
+    const UniqueFd base(::open(QFile::encodeName(basePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::shared_ptr<TemporaryRootLock> ours = TemporaryRootLock::attach(base.get());
+    std::optional<TemporaryRootLock::Sweep> sweep = ours->trySweep();
+    ASSERT_TRUE(sweep.has_value());
+
+    std::atomic<bool> attached = false;
+    std::thread starting([&] {
+        const UniqueFd otherBase(::open(QFile::encodeName(basePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const TemporaryRootLock otherInstance(otherBase.get());
+        attached = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_FALSE(attached);
+    sweep.reset();
+    starting.join();
+    EXPECT_TRUE(attached);
 }
 
 TEST_F(TemporaryStorageTest, CleanupCountsAnItemThatCouldNotBeRemovedAsFailed) {

@@ -91,6 +91,32 @@ TEST(VaultArchiveRoundTripTest, AFullSizeStagedTreeSurvivesTheWholeRoad) {
     EXPECT_THROW(FileService::directoryStatistics(destination), ArchiveError);
 }
 
+TEST(VaultArchiveRoundTripTest, RootsNamedLikeReservedOrDroppedItemsStillVerifyAndExtract) {
+    ArchiveTestTree tree;
+    SingleVaultPackagingRequest request;
+    request.roots = {tree.file("a/.DS_Store", "finder data of the user"), tree.folder("b/__MACOSX"),
+                     tree.file("c/.nv_secure_notes.txt", "the user's own file"), tree.file("d/a\\b", "one file")};
+    tree.file("b/__MACOSX/inside.txt", "inside");
+    request.notes = QStringLiteral("gizli");
+    const PreparedArchivePlan plan = FileService().prepareArchivePlan(request, FileService::Volume::main, "K.nv");
+    const QString zip = tree.path("vault.zip");
+    const ArchivePreviewCatalog catalog = writeArchiveFile(plan, zip);
+    EXPECT_EQ(catalog.secureNotes, "gizli");
+
+    EXPECT_EQ(FileService::verifyArchive(zip, catalog.manifest, metadataName(), manifestName(), notesName()),
+              (VerifiedArchiveFigures{4, 23 + 6 + 19 + 8}));
+    const QString destination = tree.path("extracted");
+    FileService::extractEntries(ZIPArchiveIndexCacheStore::shared().index(zip).entries, zip, destination, {},
+                                VaultSidecarNames::all());
+    FileService::directoryStatistics(destination, VaultSidecarNames::all());
+    FileService::verifyExtraction(destination, catalog.manifest.entries, metadataName(), manifestName(), notesName());
+    EXPECT_EQ(readAll(destination + "/.DS_Store (2)"), QByteArray("finder data of the user"));
+    EXPECT_EQ(readAll(destination + "/__MACOSX (2)/inside.txt"), QByteArray("inside"));
+    EXPECT_EQ(readAll(destination + "/.nv_secure_notes (2).txt"), QByteArray("the user's own file"));
+    EXPECT_EQ(readAll(destination + "/a_b"), QByteArray("one file"));
+    EXPECT_EQ(readAll(destination + "/" + notesName()), QByteArray("gizli"));
+}
+
 TEST(VaultArchiveRoundTripTest, AVisibleLinkInTheStagedTreeIsRefused) {
     ArchiveTestTree tree;
     tree.file("Belgeler/a.txt", "a");

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 
 #include "ArchiveTestTree.h"
+#include "Core/CancellationToken.h"
 #include "FileService/DataZipEntryProvider.h"
 #include "FileService/FileService.h"
 #include "FileService/ZIPArchiveIndex.h"
@@ -22,12 +23,14 @@ class VaultArchiveWritingTest : public ::testing::Test {
 protected:
     PlannedArchiveSource fileSource(const QString& archivePath, const QByteArray& content) {
         const QString path = m_tree.file("src/" + QString::number(m_counter++), content);
-        return PlannedArchiveSource{archivePath, path, false, content.size(), Date::fromReferenceSeconds(100),
-                                    Date::fromReferenceSeconds(200), std::nullopt};
+        return PlannedArchiveSource{
+            archivePath, path, false, content.size(), Date::fromReferenceSeconds(100), Date::fromReferenceSeconds(200),
+            std::nullopt};
     }
     static PlannedArchiveSource folderSource(const QString& archivePath) {
-        return PlannedArchiveSource{archivePath, QString(), true, 0, Date::fromReferenceSeconds(1),
-                                    Date::fromReferenceSeconds(2), std::nullopt};
+        return PlannedArchiveSource{
+            archivePath, QString(), true, 0, Date::fromReferenceSeconds(1), Date::fromReferenceSeconds(2),
+            std::nullopt};
     }
     PreparedArchivePlan planOf(QList<PlannedArchiveSource> sources) {
         PreparedArchivePlan plan;
@@ -64,8 +67,8 @@ TEST_F(VaultArchiveWritingTest, AnEmptyPlanHoldsOnlyTheTwoDocuments) {
 TEST_F(VaultArchiveWritingTest, SourcesManifestAndDocumentsInOrder) {
     PreparedArchivePlan plan = planOf({folderSource("Docs"), fileSource("Docs/a.txt", "alpha"),
                                        fileSource("Docs/empty.txt", ""), folderSource("Docs/sub")});
-    plan.sources.append(PlannedArchiveSource{notesName(), QString(), false, 5, Date::now(), Date::now(),
-                                             QByteArray("notes")});
+    plan.sources.append(
+        PlannedArchiveSource{notesName(), QString(), false, 5, Date::now(), Date::now(), QByteArray("notes")});
     const ArchivePreviewCatalog catalog = writeArchiveFile(plan, zipPath());
 
     EXPECT_EQ(entryNames(), (QStringList{"Docs", "Docs/a.txt", "Docs/empty.txt", "Docs/sub", notesName(),
@@ -97,8 +100,8 @@ TEST_F(VaultArchiveWritingTest, NotesNameDecidesWhatIsLeftOutOfTheManifest) {
 
     // Invalid UTF-8 travels unchanged but gives no notes text.
     const QByteArray invalid("\xff\xfe broken", 9);
-    catalog = writeArchiveFile(planOf({PlannedArchiveSource{notesName(), QString(), false, invalid.size(),
-                                                            Date::now(), Date::now(), invalid}}),
+    catalog = writeArchiveFile(planOf({PlannedArchiveSource{notesName(), QString(), false, invalid.size(), Date::now(),
+                                                            Date::now(), invalid}}),
                                zipPath());
     EXPECT_TRUE(catalog.manifest.entries.empty());
     EXPECT_TRUE(catalog.secureNotes.isEmpty());
@@ -135,6 +138,21 @@ TEST_F(VaultArchiveWritingTest, FailuresPassThrough) {
     EXPECT_THROW(FileService::writeArchive(planOf({}), metadataName(), manifestName(), std::nullopt, 4 << 20,
                                            [](QByteArrayView) { throw std::runtime_error("disk full"); }),
                  std::runtime_error);
+}
+
+TEST_F(VaultArchiveWritingTest, CancellationStopsTheStreamWithinOnePiece) {
+    const PreparedArchivePlan plan =
+        planOf({fileSource("a.bin", QByteArray(12 << 20, 'a')), fileSource("b.bin", QByteArray(12 << 20, 'b'))});
+    CancellationToken token;
+    CancellationScope scope(token);
+    qint64 received = 0;
+    EXPECT_THROW(FileService::writeArchive(plan, metadataName(), manifestName(), notesName(), 4 << 20,
+                                           [&](QByteArrayView piece) {
+                                               received += piece.size();
+                                               token.cancel();
+                                           }),
+                 TaskCancelled);
+    EXPECT_LT(received, 4 << 20);  // the local header and at most one deflated piece
 }
 
 TEST_F(VaultArchiveWritingTest, BothDocumentsCarryOneMoment) {

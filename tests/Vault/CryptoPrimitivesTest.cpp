@@ -86,14 +86,15 @@ struct GcmVector {
     const char* tag;
 };
 
-// AES-256 cases of the GCM specification (McGrew and Viega) with 96-bit IVs and no associated data.
+// The AES-256 cases with 96-bit IVs and no associated data from McGrew and Viega, "The Galois/Counter
+// Mode of Operation (GCM)", appendix B.
 const GcmVector kGcmVectors[] = {
-    {"GCM spec test case 13", "0000000000000000000000000000000000000000000000000000000000000000",
+    {"McGrew-Viega GCM test case 13", "0000000000000000000000000000000000000000000000000000000000000000",
      "000000000000000000000000", "", "", "530f8afbc74536b9a963b4f1c4cb738b"},
-    {"GCM spec test case 14", "0000000000000000000000000000000000000000000000000000000000000000",
+    {"McGrew-Viega GCM test case 14", "0000000000000000000000000000000000000000000000000000000000000000",
      "000000000000000000000000", "00000000000000000000000000000000", "cea7403d4d606b6e074ec5d3baf39d18",
      "d0d1c8a799996bf0265b98b5d48ab919"},
-    {"GCM spec test case 15", "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308",
+    {"McGrew-Viega GCM test case 15", "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308",
      "cafebabefacedbaddecaf888",
      "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a721c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657"
      "ba637b391aafd255",

@@ -1,11 +1,12 @@
 #include "FileService/DirectoryListing.h"
 
+#include <dirent.h>
+
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <memory>
 
 #include "Core/SystemError.h"

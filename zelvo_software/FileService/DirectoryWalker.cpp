@@ -1,11 +1,12 @@
 #include "FileService/DirectoryWalker.h"
 
-#include <QFile>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <memory>
 
 #include "Core/SystemError.h"
 

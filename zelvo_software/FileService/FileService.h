@@ -136,9 +136,9 @@ public:
     // --- Planning, vault ZIP stream, extraction, folder ZIP, verification (FileServicePlanning.cpp, ...) ---
 
     // Content limits of a volume, a folder ZIP, an extraction and a verification.
-    static constexpr qint64 kMaximumFileSize = 4294967296;      // 4 GiB; exactly this passes
-    static constexpr qint64 kMaximumFileCount = 25000;          // the user's files; sidecars apart
-    static constexpr qint64 kMaximumTotalSize = 34359738368;    // 32 GiB
+    static constexpr qint64 kMaximumFileSize = 4294967296;    // 4 GiB; exactly this passes
+    static constexpr qint64 kMaximumFileCount = 25000;        // the user's files; sidecars apart
+    static constexpr qint64 kMaximumTotalSize = 34359738368;  // 32 GiB
     static constexpr qint64 kMaximumNumberedVariant = 10000;
 
     enum class Volume { main, hidden };
@@ -239,7 +239,6 @@ private:
     std::shared_ptr<const MetadataSanitizing> m_metadataSanitizer;
 
 public:
-
     // --- Metadata audit and scrubbing (Metadata layer) ---
 };
 

@@ -34,8 +34,8 @@ std::shared_ptr<const ZipEntryProvider> providerFor(const PlannedArchiveSource& 
         return std::make_shared<DataZipEntryProvider>(*source.content, source.createdAt.toDateTime(),
                                                       source.modifiedAt.toDateTime());
     }
-    return std::make_shared<FileZipEntryProvider>(source.sourceURL, quint64(source.size),
-                                                  source.createdAt.toDateTime(), source.modifiedAt.toDateTime());
+    return std::make_shared<FileZipEntryProvider>(source.sourceURL, quint64(source.size), source.createdAt.toDateTime(),
+                                                  source.modifiedAt.toDateTime());
 }
 
 }  // namespace
@@ -54,8 +54,8 @@ ArchivePreviewCatalog FileService::writeArchive(const PreparedArchivePlan& plan,
         const bool isNotes = notesFileName && source.archivePath == *notesFileName;
         if (source.isDirectory) {
             if (!isNotes) {
-                manifest.entries.push_back(ArchiveEntryManifest{source.archivePath, true, 0, source.createdAt,
-                                                                source.modifiedAt, QString()});
+                manifest.entries.push_back(
+                    ArchiveEntryManifest{source.archivePath, true, 0, source.createdAt, source.modifiedAt, QString()});
             }
             writer.writeEntry(StreamingZipEntry{source.archivePath, true, level, nullptr});
             continue;
@@ -75,8 +75,8 @@ ArchivePreviewCatalog FileService::writeArchive(const PreparedArchivePlan& plan,
 
     QString secureNotes;
     if (notesSource) {
-        secureNotes = decodeStrictUtf8(notesSource->content ? *notesSource->content
-                                                            : readWholeFile(notesSource->sourceURL));
+        secureNotes =
+            decodeStrictUtf8(notesSource->content ? *notesSource->content : readWholeFile(notesSource->sourceURL));
     }
 
     const QDateTime now = QDateTime::currentDateTime();

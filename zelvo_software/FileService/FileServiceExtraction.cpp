@@ -1,13 +1,14 @@
 // Extraction into a folder, the check of an extracted tree and its comparison with a manifest.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"

@@ -1,14 +1,15 @@
 // The folder ZIP (an office document rebuilt from its work folder) and the folder merge.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
@@ -88,7 +89,8 @@ FolderZipEntries FileService::zipEntries(const QString& folder, CompressionLevel
     qint64 fileCount = 0;
     qint64 totalSize = 0;
     for (const QString& child : children) {
-        const PreparedArchivePlan plan = collect(folder + u'/' + child, child, options, cache, result.temporaryArtifacts);
+        const PreparedArchivePlan plan =
+            collect(folder + u'/' + child, child, options, cache, result.temporaryArtifacts);
         fileCount += plan.fileCount;
         totalSize += plan.totalSize;
         if (fileCount > kMaximumFileCount || totalSize > kMaximumTotalSize) {
@@ -118,8 +120,8 @@ void FileService::zipDirectory(const QString& folder, const QString& outputPath,
     // The ZIP is built beside the output and moved over it only when complete, so a failure leaves
     // the previous output as it was.
     const QString partial = partialPathBeside(outputPath);
-    const int descriptor = ::open(QFile::encodeName(partial).constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int descriptor =
+        ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         removeArtifacts();
         throw ArchiveError(ArchiveError::failedSerialization);
@@ -166,8 +168,8 @@ void FileService::copyDirectoryContents(const QString& source, const QString& de
         if (!status.isRegularFile()) throw ArchiveError(ArchiveError::invalidArchiveEntry);
 
         const QString partial = partialPathBeside(target);
-        const int descriptor = ::open(QFile::encodeName(partial).constData(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int descriptor =
+            ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (descriptor < 0) throw SystemError::fromErrno(errno, QStringLiteral("open"));
         FileHandle output(descriptor);
         try {

@@ -17,9 +17,9 @@ namespace nuvra {
 namespace {
 
 const QSet<QString> kSidecarExtensions{QStringLiteral("xmp"), QStringLiteral("aae"), QStringLiteral("thm")};
-const QSet<QString> kMediaExtensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+const QSet<QString> kMediaExtensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
                                      QStringLiteral("heic"), QStringLiteral("tiff"), QStringLiteral("mov"),
-                                     QStringLiteral("mp4"), QStringLiteral("m4v")};
+                                     QStringLiteral("mp4"),  QStringLiteral("m4v")};
 
 QString nameKey(const QString& name) { return name.normalized(QString::NormalizationForm_C).toLower(); }
 
@@ -119,9 +119,7 @@ bool FileService::metadataSidecarFiles(const QString& filePath, SidecarLookupCac
             for (const QString& child : DirectoryListing::visibleChildren(folder)) {
                 if (child == fileName) continue;
                 const NameParts childParts = splitExtension(child);
-                if (!kMediaExtensions.contains(childParts.extension.toLower())) continue;
-                if (!ItemStatus::of(folder + u'/' + child).isRegularFile()) continue;
-                baseNames.insert(childParts.stem);
+                if (kMediaExtensions.contains(childParts.extension.toLower())) baseNames.insert(childParts.stem);
             }
         } catch (const std::exception&) {
             cache.mediaBaseNames.insert(folder, {});
@@ -135,9 +133,9 @@ bool FileService::metadataSidecarFiles(const QString& filePath, SidecarLookupCac
     return isSidecar;
 }
 
-PreparedArchivePlan FileService::collectSources(const QString& itemPath, const QString& archivePath,
-                                                bool stripMetadata, bool aggressiveMetadataProtection,
-                                                SidecarLookupCache& cache, QStringList& temporaryArtifacts) const {
+PreparedArchivePlan FileService::collectSources(const QString& itemPath, const QString& archivePath, bool stripMetadata,
+                                                bool aggressiveMetadataProtection, SidecarLookupCache& cache,
+                                                QStringList& temporaryArtifacts) const {
     CollectOptions options;
     options.stripMetadata = stripMetadata;
     options.aggressiveMetadataProtection = aggressiveMetadataProtection;
@@ -246,9 +244,9 @@ PreparedArchivePlan FileService::prepareArchivePlan(const SingleVaultPackagingRe
 
         for (const QString& root : roots) {
             const QString name = uniqueItemName(lastComponent(root), usedNames);
-            PreparedArchivePlan subPlan = collectSources(root, name, request.stripMetadata,
-                                                         request.aggressiveMetadataProtection, cache,
-                                                         plan.temporaryArtifacts);
+            PreparedArchivePlan subPlan =
+                collectSources(root, name, request.stripMetadata, request.aggressiveMetadataProtection, cache,
+                               plan.temporaryArtifacts);
             plan.sources.append(std::move(subPlan.sources));
             plan.fileCount += subPlan.fileCount;
             plan.totalSize += subPlan.totalSize;
@@ -259,8 +257,8 @@ PreparedArchivePlan FileService::prepareArchivePlan(const SingleVaultPackagingRe
             // Held in memory only: the notes never reach the disk in clear text.
             const QByteArray bytes = notes.toUtf8();
             const Date now = Date::now();
-            plan.sources.append(PlannedArchiveSource{QString::fromLatin1(VaultSidecarNames::notesFileName),
-                                                     QString(), false, qint64(bytes.size()), now, now, bytes});
+            plan.sources.append(PlannedArchiveSource{QString::fromLatin1(VaultSidecarNames::notesFileName), QString(),
+                                                     false, qint64(bytes.size()), now, now, bytes});
         }
 
         QStringList paths;

@@ -1,10 +1,11 @@
 #include "FileService/ItemStatus.h"
 
-#include <QFile>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+
+#include <QFile>
+#include <cerrno>
 
 #include "Core/SystemError.h"
 
@@ -19,10 +20,18 @@ Date dateOf(const struct statx_timestamp& t) {
 ItemStatus fromStatx(const struct statx& st) {
     ItemStatus status;
     switch (st.stx_mode & S_IFMT) {
-        case S_IFREG: status.kind = ItemStatus::Kind::regularFile; break;
-        case S_IFDIR: status.kind = ItemStatus::Kind::directory; break;
-        case S_IFLNK: status.kind = ItemStatus::Kind::symbolicLink; break;
-        default: status.kind = ItemStatus::Kind::other; break;
+        case S_IFREG:
+            status.kind = ItemStatus::Kind::regularFile;
+            break;
+        case S_IFDIR:
+            status.kind = ItemStatus::Kind::directory;
+            break;
+        case S_IFLNK:
+            status.kind = ItemStatus::Kind::symbolicLink;
+            break;
+        default:
+            status.kind = ItemStatus::Kind::other;
+            break;
     }
     status.size = qint64(st.stx_size);
     if (st.stx_mask & STATX_BTIME) status.createdAt = dateOf(st.stx_btime);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QString>
 #include <optional>
-#include <sys/types.h>
 
 #include "Core/Date.h"
 

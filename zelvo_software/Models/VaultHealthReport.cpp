@@ -1,20 +1,15 @@
 #include "Models/VaultHealthReport.h"
 
 #include <QLocale>
-#include <cmath>
 
-#include "Core/Localization.h"
+#include "Core/QuantityPhrases.h"
 #include "Models/RecordFields.h"
 
 namespace nuvra {
 
 std::optional<QString> VaultHealthReport::compressionRatioText() const {
-    if (!archiveSize || totalSize < 1) return std::nullopt;
-    const double gain = 1.0 - double(*archiveSize) / double(totalSize);
-    // std::round rounds halves away from zero.
-    const auto percent = qint64(std::round(std::fabs(gain) * 100.0));
-    const char* format = gain >= 0 ? NUVRA_TEXT("%d%% kazanç") : NUVRA_TEXT("%d%% büyüdü");
-    return localizedFormat(format, QLocale().toString(percent));
+    if (!archiveSize) return std::nullopt;
+    return compressionGainText(totalSize, *archiveSize, QLocale());
 }
 
 bool operator==(const VaultHealthReport& a, const VaultHealthReport& b) {

@@ -193,6 +193,7 @@ QByteArray CryptoService::sealHiddenDescriptor(QByteArrayView key, const HiddenV
     plaintext.append(randomBytes(32));
 
     QByteArray box = AesGcmCipher(key).seal(plaintext);
+    OPENSSL_cleanse(plaintext.data(), static_cast<size_t>(plaintext.size()));
     if (box.size() != hiddenDescriptorLength)
         throw SystemError(QStringLiteral("CryptoService.HiddenDescriptor"), 2001,
                           localized("Gizli hacim tanımlayıcısı üretilemedi."));
@@ -221,6 +222,7 @@ std::optional<CryptoService::HiddenVolumeLocation> CryptoService::readHiddenDesc
         return std::nullopt;
     const HiddenVolumeLocation location{qFromLittleEndian<quint64>(plaintext.constData() + 8),
                                         qFromLittleEndian<quint64>(plaintext.constData() + 16)};
+    OPENSSL_cleanse(plaintext.data(), static_cast<size_t>(plaintext.size()));
     if (location.length < minimumHiddenContainerLength) return std::nullopt;
     return location;
 }

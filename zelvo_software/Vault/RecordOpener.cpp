@@ -1,5 +1,7 @@
 #include "Vault/RecordOpener.h"
 
+#include <openssl/crypto.h>
+
 #include <QtEndian>
 
 #include "Core/CancellationToken.h"
@@ -26,6 +28,10 @@ void readExactly(const RecordOpener::Source& source, char* into, qint64 count) {
 
 RecordOpener::RecordOpener(QByteArrayView encryptionKey, ArchiveMessageAuthenticator& mac)
     : m_cipher(encryptionKey), m_mac(mac) {}
+
+RecordOpener::~RecordOpener() {
+    if (!m_box.isEmpty()) OPENSSL_cleanse(m_box.data(), static_cast<size_t>(m_box.size()));
+}
 
 void RecordOpener::openRegion(const Source& source, quint64 regionLength, const Consumer& consume) {
     quint64 remaining = regionLength;

@@ -20,6 +20,10 @@ public:
     using Consumer = std::function<void(QByteArrayView plaintext)>;
 
     RecordOpener(QByteArrayView encryptionKey, ArchiveMessageAuthenticator& mac);
+    // The last record's plaintext is wiped from the buffer.
+    ~RecordOpener();
+    RecordOpener(const RecordOpener&) = delete;
+    RecordOpener& operator=(const RecordOpener&) = delete;
 
     // Reads exactly `regionLength` bytes of records from `source`. Tests cancellation before each
     // record. Throws ArchiveError invalidArchiveState for a region that does not tile into records
