@@ -5,9 +5,15 @@
 
 #include "Core/CancellationToken.h"
 #include "FileService/FileService.h"
+#include "FileService/PreparedArchivePlan.h"
+#include "FileService/SingleVaultPackagingRequest.h"
+#include "Vault/ContainerFileWriter.h"
 #include "Vault/SerialExecutor.h"
+#include "Vault/VaultWriteStatistics.h"
 
 namespace nuvra {
+
+class TemporaryArtifactRegistry;
 
 // Runs the heavy vault work away from the main thread. Each worker is a serial executor of its own:
 // requests to one worker run one at a time in arrival order; separate workers run in parallel. The
@@ -33,6 +39,8 @@ public:
         return m_executor.run(std::move(token), std::forward<Fn>(fn));
     }
 
+    // This worker's own file service (the engine installs the metadata sanitiser into it).
+    FileService& fileService() noexcept { return m_fileService; }
     const FileService& fileService() const noexcept { return m_fileService; }
 
     // The folder into which item previews are extracted when the caller names none.
@@ -40,6 +48,19 @@ public:
     void setOnDemandExtractionRoot(std::optional<QString> root) { m_onDemandExtractionRoot = std::move(root); }
 
     // --- Packaging ---
+
+    // The packaging worker's entry for one vault; returns where the vault was written (beside the
+    // destination under a free sibling name when the destination is taken).
+    QString packageSingleVault(const SingleVaultPackagingRequest& request,
+                               VaultWriteStatistics* statistics = nullptr);
+    // Writes one vault: plans, limits, free space, hidden container, outer container, then the move.
+    // Nothing appears at the destination before the finished, synced file is moved there, and every
+    // temporary item of the call is removed on every exit. Throws ArchiveError, SystemError, TaskCancelled.
+    // `statistics`, when given, receives the phase timings and byte counts of a successful write.
+    QString writeVault(const SingleVaultPackagingRequest& request, VaultWriteStatistics* statistics = nullptr);
+    // The user-chosen locations a packaging call touches, in the order their access is requested: the
+    // roots, the hidden roots, the destination's folder, the carrier image and the key file.
+    static QStringList packagingGrantLocations(const SingleVaultPackagingRequest& request);
 
     // Bytes that must be free on the temporary root's and on the destination's volume before a vault of
     // this size is written: 1.2 x main (at least 1 byte counted), 2.4 x hidden, the carrier, and 512 MiB.
@@ -51,6 +72,13 @@ public:
     static QString uniqueSiblingURL(const QString& path);
 
 private:
+    QString writeVaultMeasured(const SingleVaultPackagingRequest& request, VaultWriteStatistics& statistics);
+    PreparedArchivePlan planVolume(const SingleVaultPackagingRequest& request, bool hidden,
+                                   const QString& vaultFileName, TemporaryArtifactRegistry& registry) const;
+    // Streams a volume's ZIP into `consume`; returns the catalog's JSON once the readers' bounds are checked.
+    QByteArray writeVolumeStream(const PreparedArchivePlan& plan,
+                                 const ContainerFileWriter::PieceConsumer& consume) const;
+
     FileService m_fileService;
     std::optional<QString> m_onDemandExtractionRoot;
     SerialExecutor m_executor;  // last: its thread stops before the members that jobs use go away

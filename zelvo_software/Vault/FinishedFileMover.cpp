@@ -9,17 +9,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
 
-#include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
+#include "Vault/FileContentCopy.h"
 
 namespace nuvra {
 
 namespace {
 
 constexpr int kMaximumAttempts = 64;
-constexpr size_t kCopyPiece = 4 * 1024 * 1024;
+constexpr qint64 kCopyPiece = 4 * 1024 * 1024;
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
@@ -76,7 +75,7 @@ QString FinishedFileMover::move(const QString& source, const QString& destinatio
                     staged.clear();
                     throw SystemError::fromErrno(error, QStringLiteral("open"));
                 }
-                copyFile(in.get(), out.get());
+                copyFileContent(in.get(), out.get(), kCopyPiece);
                 if (::fsync(out.get()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
                 out.closeChecked("close");
                 break;  // retry the same name, now from the staged copy
@@ -114,32 +113,6 @@ FinishedFileMover::Outcome FinishedFileMover::placeWithoutReplacing(const QStrin
     if (error == EEXIST) return Outcome::taken;
     if (error == EXDEV) return Outcome::crossDevice;
     throw SystemError::fromErrno(error, QStringLiteral("rename"));
-}
-
-void FinishedFileMover::copyFile(int from, int to) {
-    bool kernelCopy = true;
-    std::vector<char> buffer;
-    for (;;) {
-        throwIfCancelled();
-        ssize_t copied = -1;
-        if (kernelCopy) {
-            copied = ::copy_file_range(from, nullptr, to, nullptr, kCopyPiece, 0);
-            if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
-                kernelCopy = false;  // these two file systems need plain reads and writes
-                continue;
-            }
-        } else {
-            if (buffer.empty()) buffer.resize(kCopyPiece);
-            copied = ::read(from, buffer.data(), buffer.size());
-            for (ssize_t written = 0; written < copied;) {
-                const ssize_t n = ::write(to, buffer.data() + written, size_t(copied - written));
-                if (n < 0 && errno != EINTR) throw SystemError::fromErrno(errno, QStringLiteral("write"));
-                if (n > 0) written += n;
-            }
-        }
-        if (copied == 0) return;
-        if (copied < 0 && errno != EINTR) throw SystemError::fromErrno(errno, QStringLiteral("copy"));
-    }
 }
 
 void FinishedFileMover::synchronizeFolder(const QString& path) noexcept {

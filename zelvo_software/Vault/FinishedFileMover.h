@@ -23,7 +23,6 @@ public:
 private:
     enum class Outcome { placed, taken, crossDevice };
     static Outcome placeWithoutReplacing(const QString& source, const QString& destination);
-    static void copyFile(int from, int to);
     static void synchronizeFolder(const QString& path) noexcept;
 };
 

@@ -172,6 +172,10 @@
             <translation>Check the permissions in the file manager or choose a different location.</translation>
         </message>
         <message>
+            <source>Geçici çıktı dosyası oluşturulamadı.</source>
+            <translation>The temporary output file could not be created.</translation>
+        </message>
+        <message>
             <source>Geçici şifreli kapsayıcı oluşturulamadı.</source>
             <translation>The temporary encrypted container could not be created.</translation>
         </message>

@@ -1,0 +1,204 @@
+#include "PackCommand.h"
+
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "Core/CancellationToken.h"
+#include "Core/EnumTraits.h"
+#include "Core/SystemError.h"
+#include "Models/ArchiveError.h"
+#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/Argon2idParameters.h"
+#include "Vault/Argon2idSecurityMode.h"
+#include "PasswordInput.h"
+
+namespace nuvra::bench {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The token that SIGINT and SIGTERM cancel: the writer then stops at its next check and cleans up.
+std::atomic<bool>* g_interrupt = nullptr;
+
+extern "C" void onSignal(int) {
+    if (g_interrupt) g_interrupt->store(true);
+}
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::optional<CompressionLevel> compressionFromArgument(const QString& text) {
+    if (auto level = enumFromRawValue<CompressionLevel>(text)) return level;
+    if (text == QLatin1String("fast")) return CompressionLevel::fast;
+    if (text == QLatin1String("normal")) return CompressionLevel::normal;
+    if (text == QLatin1String("max")) return CompressionLevel::max;
+    return std::nullopt;
+}
+
+QString readTextFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw UsageError("cannot read " + path.toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+int descriptorArgument(const QCommandLineParser& parser, const QString& name, int fallback) {
+    if (!parser.isSet(name)) return fallback;
+    bool ok = false;
+    const int fd = parser.value(name).toInt(&ok);
+    if (!ok || fd < 0) throw UsageError("--" + name.toStdString() + " needs a file descriptor number");
+    return fd;
+}
+
+std::string describe(const std::exception& error) {
+    if (const auto* archive = dynamic_cast<const ArchiveError*>(&error))
+        return archive->errorDescription().toStdString();
+    if (const auto* system = dynamic_cast<const SystemError*>(&error))
+        return (system->domain() + QLatin1Char(' ') + QString::number(system->code()) + QLatin1String(": ") +
+                system->text())
+            .toStdString();
+    return error.what();
+}
+
+}  // namespace
+
+int runPackCommand(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes one vault through the packaging worker and prints its timings as JSON. The password "
+                       "(then, with --hidden, the hidden password) is read line by line from standard input or "
+                       "--password-fd."));
+    parser.addPositionalArgument(QStringLiteral("item"), QStringLiteral("Files and folders of the main volume."),
+                                 QStringLiteral("<item>..."));
+    const QList<QCommandLineOption> options{
+        {QStringLiteral("out"), QStringLiteral("The vault file to write."), QStringLiteral("file.nv")},
+        {QStringLiteral("compression"), QStringLiteral("fast, normal or max (default normal)."),
+         QStringLiteral("level"), QStringLiteral("normal")},
+        {QStringLiteral("argon2"), QStringLiteral("standard, high or maximum (default standard)."),
+         QStringLiteral("mode"), QStringLiteral("standard")},
+        {QStringLiteral("keyfile"), QStringLiteral("Key file joined to the main password."), QStringLiteral("file")},
+        {QStringLiteral("hint"), QStringLiteral("Clear-text password hint."), QStringLiteral("text")},
+        {QStringLiteral("notes-file"), QStringLiteral("UTF-8 file whose text becomes the secure notes."),
+         QStringLiteral("file")},
+        {QStringLiteral("carrier"), QStringLiteral("Picture placed in front of the vault."), QStringLiteral("image")},
+        {QStringLiteral("expires"), QStringLiteral("Expiry date, ISO 8601."), QStringLiteral("date")},
+        {QStringLiteral("hidden"), QStringLiteral("File or folder of the hidden volume (repeatable)."),
+         QStringLiteral("item")},
+        {QStringLiteral("password-fd"), QStringLiteral("Descriptor to read the password from (default 0)."),
+         QStringLiteral("fd")},
+        {QStringLiteral("hidden-password-fd"),
+         QStringLiteral("Descriptor of the hidden password (default: the next line of --password-fd)."),
+         QStringLiteral("fd")},
+        {QStringLiteral("strip-metadata"), QStringLiteral("Pack metadata-scrubbed copies.")},
+        {QStringLiteral("cancel-after"), QStringLiteral("Cancel after this many seconds (to test clean-up)."),
+         QStringLiteral("seconds")},
+    };
+    parser.addOptions(options);
+    parser.addHelpOption();
+
+    Json report{{"command", "pack"}};
+    try {
+        parser.process(QStringList{QStringLiteral("nuvra-bench pack")} + arguments);
+        if (parser.positionalArguments().isEmpty() && !parser.isSet(QStringLiteral("notes-file")) &&
+            !parser.isSet(QStringLiteral("hidden")))
+            throw UsageError("nothing to pack");
+        if (!parser.isSet(QStringLiteral("out"))) throw UsageError("--out is required");
+
+        SingleVaultPackagingRequest request;
+        for (const QString& item : parser.positionalArguments()) request.roots << QFileInfo(item).absoluteFilePath();
+        for (const QString& item : parser.values(QStringLiteral("hidden")))
+            request.hiddenRoots << QFileInfo(item).absoluteFilePath();
+        request.destinationURL = QFileInfo(parser.value(QStringLiteral("out"))).absoluteFilePath();
+
+        const auto compression = compressionFromArgument(parser.value(QStringLiteral("compression")));
+        if (!compression) throw UsageError("unknown compression level");
+        request.compression = *compression;
+        const auto mode = argon2idSecurityModeFromRawValue(parser.value(QStringLiteral("argon2")));
+        if (!mode) throw UsageError("unknown Argon2id mode");
+        const Argon2idParameters cost = Argon2idParameters::forNewVault(*mode);
+        request.argon2idParameters = {cost.memoryKiB, cost.iterations, cost.parallelism};
+
+        if (parser.isSet(QStringLiteral("keyfile")))
+            request.keyfileURL = QFileInfo(parser.value(QStringLiteral("keyfile"))).absoluteFilePath();
+        if (parser.isSet(QStringLiteral("carrier")))
+            request.carrierImageURL = QFileInfo(parser.value(QStringLiteral("carrier"))).absoluteFilePath();
+        request.hint = parser.value(QStringLiteral("hint"));
+        if (parser.isSet(QStringLiteral("notes-file")))
+            request.notes = readTextFile(parser.value(QStringLiteral("notes-file")));
+        if (parser.isSet(QStringLiteral("expires"))) {
+            const QDateTime expiry = QDateTime::fromString(parser.value(QStringLiteral("expires")), Qt::ISODate);
+            if (!expiry.isValid()) throw UsageError("--expires needs an ISO 8601 date");
+            request.expirationDate = Date::fromDateTime(expiry);
+        }
+        request.stripMetadata = parser.isSet(QStringLiteral("strip-metadata"));
+
+        const int passwordFd = descriptorArgument(parser, QStringLiteral("password-fd"), 0);
+        PasswordInput passwords(passwordFd);
+        request.password = passwords.readLine();
+        if (!request.hiddenRoots.isEmpty()) {
+            const int hiddenFd = descriptorArgument(parser, QStringLiteral("hidden-password-fd"), passwordFd);
+            request.hiddenPassword = hiddenFd == passwordFd ? passwords.readLine() : PasswordInput(hiddenFd).readLine();
+            if (request.hiddenPassword.isEmpty()) throw UsageError("a hidden volume needs a hidden password");
+        }
+
+        report["compression"] = rawValue(request.compression).toStdString();
+        report["argon2"] = rawValue(*mode).toStdString();
+
+        ArchiveBackgroundWorker worker(QStringLiteral("packaging"));
+        CancellationToken token;
+        std::atomic<bool> interrupted{false};
+        g_interrupt = &interrupted;
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        VaultWriteStatistics statistics;
+        QFuture<QString> future = worker.run(token, [&] { return worker.packageSingleVault(request, &statistics); });
+
+        const double cancelAfter = parser.value(QStringLiteral("cancel-after")).toDouble();
+        QDeadlineTimer deadline = parser.isSet(QStringLiteral("cancel-after"))
+                                      ? QDeadlineTimer(qint64(cancelAfter * 1000))
+                                      : QDeadlineTimer(QDeadlineTimer::Forever);
+        while (!future.isFinished()) {
+            if (interrupted.load() || deadline.hasExpired()) token.cancel();
+            QThread::msleep(10);
+        }
+        request.password.fill(QChar(0));
+        request.hiddenPassword.fill(QChar(0));
+        const QString vault = future.result();
+
+        report["vault"] = vault.toStdString();
+        report["files"] = statistics.fileCount;
+        report["bytesIn"] = statistics.inputBytes;
+        report["bytesOut"] = statistics.outputBytes;
+        report["seconds"] = Json{
+            {"planning", statistics.planningSeconds},   {"keyDerivation", statistics.keyDerivationSeconds},
+            {"hiddenContainer", statistics.hiddenContainerSeconds}, {"packing", statistics.packingSeconds},
+            {"mac", statistics.macSeconds},             {"finishing", statistics.finishingSeconds},
+            {"total", statistics.totalSeconds},
+        };
+        std::printf("%s\n", report.dump().c_str());
+        return 0;
+    } catch (const UsageError& error) {
+        report["error"] = error.what();
+        std::fprintf(stderr, "%s\n", report.dump().c_str());
+        return 2;
+    } catch (const TaskCancelled&) {
+        report["error"] = "cancelled";
+        std::fprintf(stderr, "%s\n", report.dump().c_str());
+        return 130;
+    } catch (const std::exception& error) {
+        report["error"] = describe(error);
+        std::fprintf(stderr, "%s\n", report.dump().c_str());
+        return 1;
+    }
+}
+
+}  // namespace nuvra::bench

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace nuvra {
+
+// Where the time of one vault write went, and how much went in and came out. Filled by the vault
+// writer when asked for; the engine's performance figures and the benchmark tool read it.
+struct VaultWriteStatistics {
+    double planningSeconds = 0;
+    double keyDerivationSeconds = 0;    // every Argon2id derivation, the descriptors' included
+    double hiddenContainerSeconds = 0;  // the whole hidden container: stream, catalog and its MAC
+    double packingSeconds = 0;          // the outer stream: read, compress, hash, seal, write
+    double macSeconds = 0;              // the outer MAC read-back
+    double finishingSeconds = 0;        // hidden append, sync and move
+    double totalSeconds = 0;
+    qint64 inputBytes = 0;  // planned bytes of both volumes
+    qint64 fileCount = 0;   // planned files of both volumes
+    qint64 outputBytes = 0; // the vault file
+};
+
+}  // namespace nuvra
