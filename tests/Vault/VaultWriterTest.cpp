@@ -371,12 +371,17 @@ TEST_F(VaultWriterTest, CancellationWhileStreamingLeavesNoTemporaryFileAndNoVaul
     auto future = m_worker.run(token, [&] { return m_worker.packageSingleVault(r); });
     // Cancel once the outer container has records in it: the hidden container is finished by then.
     const QString root = rootPath();
+    QMap<QString, mode_t> modes;  // every temporary file seen while the vault is written
     while (!future.isFinished()) {
+        const auto entries = QDir(root).entryInfoList(QDir::Files | QDir::Hidden);
+        for (const QFileInfo& entry : entries) modes.insert(entry.fileName().section('-', 0, 1), modeOf(entry.filePath()));
         const auto outputs = QDir(root).entryInfoList({"worker-output-*"}, QDir::Files);
         if (!outputs.isEmpty() && outputs.first().size() > 8 * 1024 * 1024) break;
         std::this_thread::yield();
     }
     token.cancel();
+    EXPECT_EQ(modes.value("worker-output"), 0600u);
+    EXPECT_EQ(modes.value("hidden-container"), 0600u);
     EXPECT_THROW(future.waitForFinished(), TaskCancelled);
     EXPECT_EQ(destinationEntries(), QStringList());
     EXPECT_EQ(temporaryRootEntries(), QStringList());
