@@ -98,6 +98,40 @@ TEST(ZipInterop, ToolsAcceptWhatWeWrite) {
     expectReaderSees(archive, files);
 }
 
+// Entries larger than one deflate block are compressed block by block on several threads.
+TEST(ZipInterop, ToolsAcceptLargeEntriesAtEveryLevel) {
+    QTemporaryDir dir;
+    const QList<QPair<QString, QByteArray>> files{
+        {QStringLiteral("text.txt"), sampleText(2600000)},
+        {QStringLiteral("random.bin"), randomBytes(1500000, 3)},
+        {QStringLiteral("two-blocks.txt"),
+         sampleText(1024 * 1024)},  // exactly two blocks: the last one ends the stream
+        {QStringLiteral("block-and-byte.txt"), sampleText(512 * 1024 + 1)},
+        {QStringLiteral("zeros.bin"), QByteArray(3000000, '\0')},
+    };
+    for (auto level : {CompressionLevel::fast, CompressionLevel::normal, CompressionLevel::max}) {
+        SCOPED_TRACE(int(level));
+        const QString archive = dir.filePath(QStringLiteral("large%1.zip").arg(int(level)));
+        QList<StreamingZipEntry> entries;
+        for (const auto& [path, content] : files) entries.append(fileEntry(path, content, level));
+        QByteArray bytes;
+        qsizetype largestPiece = 0;
+        StreamingZIPWriter writer([&](QByteArrayView p) {
+            bytes.append(p);
+            largestPiece = std::max(largestPiece, p.size());
+        });
+        writer.write(entries);
+        EXPECT_LE(largestPiece, 1024 * 1024);
+        writeFile(archive, bytes);
+        // Close to what one zlib stream gives.
+        const auto& text = writer.centralDirectory().at(0);
+        EXPECT_LT(double(text.compressedSize),
+                  1.02 * double(rawDeflate(files[0].second, int(level) * 4 + 1).size()) + 64);
+        expectToolsAccept(archive);
+        expectReaderSees(archive, files);
+    }
+}
+
 TEST(ZipInterop, ToolsAcceptZip64ByEntryCount) {
     QTemporaryDir dir;
     const QString archive = dir.filePath(QStringLiteral("many.zip"));

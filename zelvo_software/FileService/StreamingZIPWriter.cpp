@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <thread>
 
 #include "Core/CancellationToken.h"
 #include "FileService/LittleEndian.h"
@@ -37,6 +40,41 @@ int zlibLevel(CompressionLevel level) {
             return 9;
     }
     return 5;
+}
+
+// Large entries are deflated in blocks on several threads (each block primed with the 32 KiB before
+// it and ended with a sync flush, the last one with the stream end), so the output is one valid raw
+// deflate stream. Entries up to one block take the single-stream path.
+constexpr qsizetype kParallelBlockSize = 512 * 1024;
+constexpr qsizetype kDictionarySize = 32 * 1024;
+
+QByteArray deflateBlock(int level, const QByteArray& dictionary, const QByteArray& input, bool last) {
+    z_stream zs{};
+    if (deflateInit2(&zs, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw ArchiveError(ArchiveError::failedSerialization);
+    struct End {
+        z_stream* zs;
+        ~End() { deflateEnd(zs); }
+    } end{&zs};
+    if (!dictionary.isEmpty() && deflateSetDictionary(&zs, reinterpret_cast<const Bytef*>(dictionary.constData()),
+                                                      uInt(dictionary.size())) != Z_OK)
+        throw ArchiveError(ArchiveError::failedSerialization);
+    QByteArray out(qsizetype(deflateBound(&zs, uLong(input.size()))) + 64, Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+    zs.avail_in = uInt(input.size());
+    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+        if (qsizetype(zs.total_out) == out.size()) out.resize(out.size() * 2);
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + zs.total_out);
+        zs.avail_out = uInt(out.size() - qsizetype(zs.total_out));
+        const int result = deflate(&zs, flush);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+            throw ArchiveError(ArchiveError::failedSerialization);
+        if (last ? result == Z_STREAM_END : (zs.avail_in == 0 && zs.avail_out != 0)) break;
+        if (result == Z_BUF_ERROR && zs.avail_out != 0) throw ArchiveError(ArchiveError::failedSerialization);
+    }
+    out.truncate(qsizetype(zs.total_out));
+    return out;
 }
 
 bool isAscii(const QByteArray& bytes) {
@@ -203,6 +241,45 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
                 hand(piece);
                 compressedSize += uint64_t(piece.size());
             });
+        } else if (declaredSize > uint64_t(kParallelBlockSize)) {
+            const int level = zlibLevel(entry.compressionLevel);
+            const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
+            const size_t inFlight = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 16);
+            std::deque<std::future<QByteArray>> jobs;
+            QByteArray block;
+            QByteArray dictionary;
+            auto handOldest = [&] {
+                const QByteArray out = jobs.front().get();
+                jobs.pop_front();
+                for (qsizetype at = 0; at < out.size(); at += outputSize) {
+                    const QByteArrayView piece = QByteArrayView(out).sliced(at, std::min(outputSize, out.size() - at));
+                    hand(piece);
+                    compressedSize += uint64_t(piece.size());
+                }
+            };
+            auto submit = [&](bool last) {
+                QByteArray nextDictionary = block.right(kDictionarySize);
+                jobs.push_back(std::async(std::launch::async, deflateBlock, level, dictionary, std::move(block), last));
+                dictionary = std::move(nextDictionary);
+                block = QByteArray();
+                while (jobs.size() >= inFlight) handOldest();
+            };
+            provider->stream(m_chunkSize, [&](QByteArrayView piece) {
+                throwIfCancelled();
+                countDelivered(piece);
+                crc = crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), size_t(piece.size()));
+                engine.updateHash(piece);
+                while (!piece.isEmpty()) {
+                    // A full block goes out only once more input shows that it is not the last one.
+                    if (block.size() == kParallelBlockSize) submit(false);
+                    if (block.isEmpty()) block.reserve(kParallelBlockSize);
+                    const qsizetype take = std::min(piece.size(), kParallelBlockSize - block.size());
+                    block.append(piece.first(take));
+                    piece = piece.sliced(take);
+                }
+            });
+            submit(true);
+            while (!jobs.empty()) handOldest();
         } else {
             engine.startDeflate(zlibLevel(entry.compressionLevel));
             const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
