@@ -64,6 +64,15 @@ TEST_F(ArchivePlanningTest, WalksDepthFirstWithSiblingsSortedIgnoringCase) {
     EXPECT_TRUE(result.temporaryArtifacts.isEmpty());
 }
 
+TEST_F(ArchivePlanningTest, SiblingsSortIgnoringLetterCase) {
+    for (const char* name : {"beta.txt", "Gamma.txt", "alpha2.txt", "Alpha.txt", "_under.txt", "Zeta"}) {
+        m_tree.file(QStringLiteral("Sorted/") + name, "x");
+    }
+    EXPECT_EQ(archivePaths(plan(requestFor({m_tree.path("Sorted")}))),
+              (QStringList{"Sorted", "Sorted/_under.txt", "Sorted/Alpha.txt", "Sorted/alpha2.txt", "Sorted/beta.txt",
+                           "Sorted/Gamma.txt", "Sorted/Zeta"}));
+}
+
 TEST_F(ArchivePlanningTest, UniqueItemNames) {
     struct Case {
         QStringList used;  // names handed out earlier in the same folder

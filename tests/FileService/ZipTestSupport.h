@@ -175,6 +175,8 @@ struct RawEntry {
 };
 
 struct RawArchive {
+    explicit RawArchive(std::vector<RawEntry> list = {}) : entries(std::move(list)) {}
+
     std::vector<RawEntry> entries;
     QByteArray comment;
     std::optional<uint16_t> countField;  // overrides both entry counts of the end record

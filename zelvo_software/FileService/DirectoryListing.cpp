@@ -33,7 +33,11 @@ QStringList DirectoryListing::children(const QString& folder, bool includeHidden
 
 void DirectoryListing::sortLocalizedCaseInsensitive(QStringList& names) {
     if (names.size() < 2) return;
-    QCollator collator{QLocale()};
+    // The C locale has no collation of its own (Qt would compare code points, letter case included),
+    // so the neutral English ordering stands in for it.
+    QLocale locale;
+    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English);
+    QCollator collator{locale};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // One sort key per name keeps a folder of thousands of files from calling the collator n log n times.
     std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
