@@ -1,11 +1,11 @@
 #include "PackCommand.h"
 
 #include <QCommandLineParser>
-#include <QDeadlineTimer>
-#include <QThread>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -15,10 +15,10 @@
 #include "Core/EnumTraits.h"
 #include "Core/SystemError.h"
 #include "Models/ArchiveError.h"
+#include "PasswordInput.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/Argon2idParameters.h"
 #include "Vault/Argon2idSecurityMode.h"
-#include "PasswordInput.h"
 
 namespace nuvra::bench {
 
@@ -179,9 +179,12 @@ int runPackCommand(const QStringList& arguments) {
         report["bytesIn"] = statistics.inputBytes;
         report["bytesOut"] = statistics.outputBytes;
         report["seconds"] = Json{
-            {"planning", statistics.planningSeconds},   {"keyDerivation", statistics.keyDerivationSeconds},
-            {"hiddenContainer", statistics.hiddenContainerSeconds}, {"packing", statistics.packingSeconds},
-            {"mac", statistics.macSeconds},             {"finishing", statistics.finishingSeconds},
+            {"planning", statistics.planningSeconds},
+            {"keyDerivation", statistics.keyDerivationSeconds},
+            {"hiddenContainer", statistics.hiddenContainerSeconds},
+            {"packing", statistics.packingSeconds},
+            {"mac", statistics.macSeconds},
+            {"finishing", statistics.finishingSeconds},
             {"total", statistics.totalSeconds},
         };
         std::printf("%s\n", report.dump().c_str());

@@ -1,5 +1,3 @@
-#include "Vault/ArchiveBackgroundWorker.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,6 +6,8 @@
 #include <QUuid>
 #include <limits>
 #include <semaphore>
+
+#include "Vault/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
 namespace {
@@ -56,17 +56,12 @@ TEST(ArchiveBackgroundWorkerTest, RequiredFreeSpace) {
         qint64 main, hidden, extra, expected;
     };
     const Case cases[] = {
-        {0, 0, 0, 536'870'914},
-        {1, 0, 0, 536'870'914},
-        {1'000, 0, 0, 536'872'112},
-        {1'001, 1'001, 0, 536'874'517},
+        {0, 0, 0, 536'870'914},       {1, 0, 0, 536'870'914},
+        {1'000, 0, 0, 536'872'112},   {1'001, 1'001, 0, 536'874'517},
         {1'000, -5, -7, 536'872'112},  // negative hidden size and extra count as 0
-        {1'000, 0, 300, 536'872'412},
-        {-10, 0, 0, 536'870'914},
-        {kMax, 0, 0, kMax},
-        {0, kMax, 0, kMax},
-        {0, 0, kMax, kMax},
-        {kMax / 6, kMax / 12, 0, kMax},  // the parts fit, their sum does not
+        {1'000, 0, 300, 536'872'412}, {-10, 0, 0, 536'870'914},
+        {kMax, 0, 0, kMax},           {0, kMax, 0, kMax},
+        {0, 0, kMax, kMax},           {kMax / 6, kMax / 12, 0, kMax},  // the parts fit, their sum does not
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.main << ", " << c.hidden << ", " << c.extra);
@@ -84,7 +79,9 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(UniqueSiblingTest, FreeNameIsKept) { EXPECT_EQ(ArchiveBackgroundWorker::uniqueSiblingURL(path("Kasa.nv")), path("Kasa.nv")); }
+TEST_F(UniqueSiblingTest, FreeNameIsKept) {
+    EXPECT_EQ(ArchiveBackgroundWorker::uniqueSiblingURL(path("Kasa.nv")), path("Kasa.nv"));
+}
 
 TEST_F(UniqueSiblingTest, TakenNamesGetTheNextNumber) {
     struct Case {

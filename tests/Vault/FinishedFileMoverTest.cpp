@@ -1,15 +1,14 @@
-#include "Vault/FinishedFileMover.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 #include "Core/SystemError.h"
 #include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/FinishedFileMover.h"
 
 namespace nuvra {
 namespace {

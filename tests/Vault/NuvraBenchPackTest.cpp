@@ -17,9 +17,7 @@
 namespace nuvra {
 namespace {
 
-QString benchBinary() {
-    return QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench";
-}
+QString benchBinary() { return QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench"; }
 
 struct BenchRun {
     int exitCode = -1;
@@ -50,7 +48,9 @@ protected:
         return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
     }
 
-    QStringList rootEntries() const { return QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QStringList rootEntries() const {
+        return QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 };
 
 TEST_F(NuvraBenchPackTest, WritesVaultsWithEveryOption) {
@@ -67,7 +67,9 @@ TEST_F(NuvraBenchPackTest, WritesVaultsWithEveryOption) {
          {"--compression", "fast", "--argon2", "standard", "--keyfile", key, "--hint", "ipucu", "--notes-file",
           scratch() + "/notes.txt", "--carrier", scratch() + "/cover.jpg", "--expires", "2030-01-02T03:04:05Z",
           "--hidden", scratch() + "/secret"},
-         "şifre\ngizli şifre\n", key, QString("gizli şifre")},
+         "şifre\ngizli şifre\n",
+         key,
+         QString("gizli şifre")},
     };
     int n = 0;
     for (const Case& c : cases) {

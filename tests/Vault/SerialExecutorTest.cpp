@@ -1,5 +1,3 @@
-#include "Vault/SerialExecutor.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "Models/ArchiveError.h"
+#include "Vault/SerialExecutor.h"
 
 namespace nuvra {
 namespace {

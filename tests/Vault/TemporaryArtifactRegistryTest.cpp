@@ -1,5 +1,3 @@
-#include "Vault/TemporaryArtifactRegistry.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "FileService/FileService.h"
+#include "Vault/TemporaryArtifactRegistry.h"
 
 namespace nuvra {
 namespace {

@@ -23,9 +23,8 @@ InspectedContainer readContainer(const QByteArray& file, quint64 offset, const Q
     const QByteArrayView rest = QByteArrayView(file).sliced(qsizetype(offset));
     container.header = CryptoService::parseHeader(rest);
     container.headerBytes = rest.first(container.header.headerLength).toByteArray();
-    const ContainerKeys keys =
-        CryptoService::deriveContainerKeys(password, keyfile, container.header.formatVersion,
-                                           *container.header.salt, container.header.argon2idParameters);
+    const ContainerKeys keys = CryptoService::deriveContainerKeys(
+        password, keyfile, container.header.formatVersion, *container.header.salt, container.header.argon2idParameters);
 
     ArchiveMessageAuthenticator mac(keys.macKey.view());
     mac.update(container.headerBytes);

@@ -2,6 +2,7 @@
 // Python's zipfile; the temporary root is checked after every outcome.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,7 +11,6 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <atomic>
-#include <sys/stat.h>
 #include <thread>
 
 #include "Core/SystemError.h"
@@ -49,8 +49,8 @@ protected:
 
     QString sources() const { return scratch() + "/sources"; }
     qint64 stagedBytes() const {
-        return QFileInfo(sources() + "/Belgeler/not.txt").size() + QFileInfo(sources() + "/Belgeler/alt/veri.bin").size() +
-               QFileInfo(sources() + "/tek.txt").size();
+        return QFileInfo(sources() + "/Belgeler/not.txt").size() +
+               QFileInfo(sources() + "/Belgeler/alt/veri.bin").size() + QFileInfo(sources() + "/tek.txt").size();
     }
     QString destination() const { return scratch() + "/out"; }
 
@@ -256,8 +256,8 @@ TEST_F(VaultWriterTest, RefusedRequestsWriteNothing) {
     };
     const Case cases[] = {
         {"nothing staged", [](auto& r) { r.roots.clear(); }, ArchiveError::missingSourceFile},
-        {"hidden password without hidden content",
-         [](auto& r) { r.hiddenPassword = "gizli"; }, ArchiveError::missingSourceFile},
+        {"hidden password without hidden content", [](auto& r) { r.hiddenPassword = "gizli"; },
+         ArchiveError::missingSourceFile},
         {"same password for both volumes",
          [&](auto& r) {
              r.hiddenRoots = {sources() + "/Gizli"};
@@ -265,8 +265,7 @@ TEST_F(VaultWriterTest, RefusedRequestsWriteNothing) {
          },
          ArchiveError::invalidPasswordConfiguration},
         {"no password and no key file", [](auto& r) { r.password.clear(); }, ArchiveError::passwordRequired},
-        {"unreadable key file", [&](auto& r) { r.keyfileURL = scratch() + "/yok.key"; },
-         ArchiveError::keyfileInvalid},
+        {"unreadable key file", [&](auto& r) { r.keyfileURL = scratch() + "/yok.key"; }, ArchiveError::keyfileInvalid},
         {"hint over 2,048 bytes after the carrier",
          [&](auto& r) {
              r.carrierImageURL = scratch() + "/kapak.jpg";
@@ -374,7 +373,8 @@ TEST_F(VaultWriterTest, CancellationWhileStreamingLeavesNoTemporaryFileAndNoVaul
     QMap<QString, mode_t> modes;  // every temporary file seen while the vault is written
     while (!future.isFinished()) {
         const auto entries = QDir(root).entryInfoList(QDir::Files | QDir::Hidden);
-        for (const QFileInfo& entry : entries) modes.insert(entry.fileName().section('-', 0, 1), modeOf(entry.filePath()));
+        for (const QFileInfo& entry : entries)
+            modes.insert(entry.fileName().section('-', 0, 1), modeOf(entry.filePath()));
         const auto outputs = QDir(root).entryInfoList({"worker-output-*"}, QDir::Files);
         if (!outputs.isEmpty() && outputs.first().size() > 8 * 1024 * 1024) break;
         std::this_thread::yield();

@@ -51,8 +51,7 @@ public:
 
     // The packaging worker's entry for one vault; returns where the vault was written (beside the
     // destination under a free sibling name when the destination is taken).
-    QString packageSingleVault(const SingleVaultPackagingRequest& request,
-                               VaultWriteStatistics* statistics = nullptr);
+    QString packageSingleVault(const SingleVaultPackagingRequest& request, VaultWriteStatistics* statistics = nullptr);
     // Writes one vault: plans, limits, free space, hidden container, outer container, then the move.
     // Nothing appears at the destination before the finished, synced file is moved there, and every
     // temporary item of the call is removed on every exit. Throws ArchiveError, SystemError, TaskCancelled.

@@ -1,8 +1,9 @@
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <limits>
-#include <sys/stat.h>
 
 #include "Vault/ArchiveBackgroundWorker.h"
 

@@ -66,10 +66,9 @@ ArchivePreviewCatalog predictedCatalog(const PreparedArchivePlan& plan, const QS
     catalog.manifest.entries.reserve(size_t(plan.sources.size()));
     for (const PlannedArchiveSource& source : plan.sources) {
         if (source.archivePath == notesName) continue;
-        catalog.manifest.entries.push_back(ArchiveEntryManifest{source.archivePath, source.isDirectory,
-                                                                source.isDirectory ? 0 : source.size,
-                                                                source.createdAt, source.modifiedAt,
-                                                                source.isDirectory ? QString() : placeholderDigest});
+        catalog.manifest.entries.push_back(ArchiveEntryManifest{
+            source.archivePath, source.isDirectory, source.isDirectory ? 0 : source.size, source.createdAt,
+            source.modifiedAt, source.isDirectory ? QString() : placeholderDigest});
     }
     return catalog;
 }
@@ -99,7 +98,7 @@ QStringList ArchiveBackgroundWorker::packagingGrantLocations(const SingleVaultPa
 }
 
 QString ArchiveBackgroundWorker::packageSingleVault(const SingleVaultPackagingRequest& request,
-                                                   VaultWriteStatistics* statistics) {
+                                                    VaultWriteStatistics* statistics) {
     // Access to user-chosen locations always starts on Linux (there is no sandbox to ask), so the grants of
     // packagingGrantLocations() need no opening or stopping here.
     return writeVault(request, statistics);
@@ -129,14 +128,14 @@ PreparedArchivePlan ArchiveBackgroundWorker::planVolume(const SingleVaultPackagi
 
 QByteArray ArchiveBackgroundWorker::writeVolumeStream(const PreparedArchivePlan& plan,
                                                       const ContainerFileWriter::PieceConsumer& consume) const {
-    const ArchivePreviewCatalog catalog = m_fileService.writeArchive(
-        plan, QString::fromLatin1(metadataFileName), QString::fromLatin1(manifestFileName),
-        QString::fromLatin1(notesFileName), kChunkSize, consume);
+    const ArchivePreviewCatalog catalog =
+        m_fileService.writeArchive(plan, QString::fromLatin1(metadataFileName), QString::fromLatin1(manifestFileName),
+                                   QString::fromLatin1(notesFileName), kChunkSize, consume);
     return readableCatalogJSON(catalog);
 }
 
 QString ArchiveBackgroundWorker::writeVault(const SingleVaultPackagingRequest& request,
-                                           VaultWriteStatistics* statistics) {
+                                            VaultWriteStatistics* statistics) {
     VaultWriteStatistics stats;
     const QString placed = timed(stats.totalSeconds, [&] { return writeVaultMeasured(request, stats); });
     stats.outputBytes = FileService::fileSize(placed);
@@ -145,7 +144,7 @@ QString ArchiveBackgroundWorker::writeVault(const SingleVaultPackagingRequest& r
 }
 
 QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRequest& request,
-                                                   VaultWriteStatistics& stats) {
+                                                    VaultWriteStatistics& stats) {
     // Phase 1: start.
     throwIfCancelled();
     if (request.roots.isEmpty() && request.hiddenRoots.isEmpty() && request.notes.isEmpty())
@@ -171,8 +170,7 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
 
     // Phase 3: free space, before any key is derived or any byte written.
     const qint64 carrierBytes = request.carrierImageURL ? FileService::fileSize(*request.carrierImageURL) : 0;
-    const qint64 required =
-        requiredFreeSpace(mainPlan.totalSize, hiddenPlan ? hiddenPlan->totalSize : 0, carrierBytes);
+    const qint64 required = requiredFreeSpace(mainPlan.totalSize, hiddenPlan ? hiddenPlan->totalSize : 0, carrierBytes);
     if (!FileService::ensureFreeSpace(required, FileService::temporaryRoot()) ||
         !FileService::ensureFreeSpace(required, finalPath))
         throw ArchiveError(ArchiveError::insufficientDiskSpace);
@@ -187,17 +185,17 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
             return CryptoService::deriveContainerKeys(request.hiddenPassword, std::nullopt,
                                                       CryptoService::formatVersion, hiddenSalt, parameters);
         });
-        hiddenContainerPath = FileService::temporaryFileURL(QStringLiteral("hidden-container"),
-                                                            QStringLiteral("hidden.partial"));
+        hiddenContainerPath =
+            FileService::temporaryFileURL(QStringLiteral("hidden-container"), QStringLiteral("hidden.partial"));
         registry.registerItem(hiddenContainerPath);
         hiddenLength = timed(stats.hiddenContainerSeconds, [&] {
-            return HiddenContainerWriter::write(
-                hiddenContainerPath, request.compression, hiddenSalt, hiddenKeys, parameters,
-                [&](const ContainerFileWriter::PieceConsumer& consume) {
-                    return writeVolumeStream(*hiddenPlan, consume);
-                },
-                kChunkSize);
-        }).containerLength;
+                           return HiddenContainerWriter::write(
+                               hiddenContainerPath, request.compression, hiddenSalt, hiddenKeys, parameters,
+                               [&](const ContainerFileWriter::PieceConsumer& consume) {
+                                   return writeVolumeStream(*hiddenPlan, consume);
+                               },
+                               kChunkSize);
+                       }).containerLength;
     }
 
     // Phase 5: the outer container.
@@ -263,17 +261,15 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
     });
 
     return timed(stats.finishingSeconds, [&] {
-        if (hiddenLength != 0 &&
-            FileService::copy(hiddenContainerPath, output, kChunkSize) != hiddenLength)
+        if (hiddenLength != 0 && FileService::copy(hiddenContainerPath, output, kChunkSize) != hiddenLength)
             throw ArchiveError(ArchiveError::invalidArchiveState);
         output.synchronize();
         output.closeIgnoringErrors();
         throwIfCancelled();
 
         // Never over an existing item: a name taken since the start moves the vault to the next free sibling.
-        const QString placed = FinishedFileMover::move(outputPath, finalPath, [&](const QString&) -> QString {
-            return uniqueSiblingURL(request.destinationURL);
-        });
+        const QString placed = FinishedFileMover::move(
+            outputPath, finalPath, [&](const QString&) -> QString { return uniqueSiblingURL(request.destinationURL); });
         registry.unregister(outputPath);
         FileService::restrictPermissions(placed);
         return placed;

@@ -1,9 +1,10 @@
 #include "Vault/FileContentCopy.h"
 
-#include <QFile>
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
 #include <vector>
 
 #include "Core/CancellationToken.h"

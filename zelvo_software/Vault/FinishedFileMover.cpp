@@ -1,14 +1,14 @@
 #include "Vault/FinishedFileMover.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QUuid>
-#include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <cerrno>
 
 #include "Core/SystemError.h"
 #include "Vault/FileContentCopy.h"
@@ -54,32 +54,32 @@ QString FinishedFileMover::move(const QString& source, const QString& destinatio
         for (int attempt = 0; attempt < kMaximumAttempts; ++attempt) {
             const QString& from = staged.isEmpty() ? source : staged;
             switch (placeWithoutReplacing(from, target)) {
-            case Outcome::placed:
-                if (!staged.isEmpty()) ::unlink(encoded(source).constData());
-                synchronizeFolder(QFileInfo(target).absolutePath());
-                return target;
-            case Outcome::taken:
-                target = nextName(target);
-                break;
-            case Outcome::crossDevice: {
-                if (!staged.isEmpty()) throw SystemError::fromErrno(EXDEV, QStringLiteral("rename"));
-                const QFileInfo info(target);
-                staged = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.') +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1String(".partial");
-                Descriptor in(::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-                if (in.get() < 0) throw SystemError::fromErrno(errno, QStringLiteral("open"));
-                Descriptor out(::open(encoded(staged).constData(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-                if (out.get() < 0) {
-                    const int error = errno;
-                    staged.clear();
-                    throw SystemError::fromErrno(error, QStringLiteral("open"));
+                case Outcome::placed:
+                    if (!staged.isEmpty()) ::unlink(encoded(source).constData());
+                    synchronizeFolder(QFileInfo(target).absolutePath());
+                    return target;
+                case Outcome::taken:
+                    target = nextName(target);
+                    break;
+                case Outcome::crossDevice: {
+                    if (!staged.isEmpty()) throw SystemError::fromErrno(EXDEV, QStringLiteral("rename"));
+                    const QFileInfo info(target);
+                    staged = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.') +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1String(".partial");
+                    Descriptor in(::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+                    if (in.get() < 0) throw SystemError::fromErrno(errno, QStringLiteral("open"));
+                    Descriptor out(::open(encoded(staged).constData(),
+                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                    if (out.get() < 0) {
+                        const int error = errno;
+                        staged.clear();
+                        throw SystemError::fromErrno(error, QStringLiteral("open"));
+                    }
+                    copyFileContent(in.get(), out.get(), kCopyPiece);
+                    if (::fsync(out.get()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
+                    out.closeChecked("close");
+                    break;  // retry the same name, now from the staged copy
                 }
-                copyFileContent(in.get(), out.get(), kCopyPiece);
-                if (::fsync(out.get()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
-                out.closeChecked("close");
-                break;  // retry the same name, now from the staged copy
-            }
             }
         }
         throw SystemError::fromErrno(EEXIST, QStringLiteral("rename"));

@@ -36,8 +36,8 @@ public:
 private:
     struct Job {
         virtual ~Job() = default;
-        virtual void run() = 0;     // on the executor's thread
-        virtual void abandon() = 0; // completes the future without running
+        virtual void run() = 0;      // on the executor's thread
+        virtual void abandon() = 0;  // completes the future without running
     };
 
     template <typename T, typename Fn>

@@ -14,9 +14,9 @@ struct VaultWriteStatistics {
     double macSeconds = 0;              // the outer MAC read-back
     double finishingSeconds = 0;        // hidden append, sync and move
     double totalSeconds = 0;
-    qint64 inputBytes = 0;  // planned bytes of both volumes
-    qint64 fileCount = 0;   // planned files of both volumes
-    qint64 outputBytes = 0; // the vault file
+    qint64 inputBytes = 0;   // planned bytes of both volumes
+    qint64 fileCount = 0;    // planned files of both volumes
+    qint64 outputBytes = 0;  // the vault file
 };
 
 }  // namespace nuvra
