@@ -10,6 +10,7 @@
 #include "FileService/ZIPArchiveReaderError.h"
 #include "FileService/ZipEntryDataReader.h"
 #include "Models/ArchiveError.h"
+#include "Models/ArchiveItem.h"
 #include "ZipTestSupport.h"
 
 using namespace nuvra;
@@ -298,6 +299,11 @@ TEST(ZipEntryReading, PreviewPrefersTheExtractedFile) {
     EXPECT_EQ(preview("a/missing.txt", false, true, true, 100), std::nullopt);
     EXPECT_EQ(preview("a/small.txt", false, true, false, 5), std::nullopt);
     EXPECT_EQ(preview("../a/small.txt", false, true, true, 100), std::nullopt);
+    ArchiveItem item;
+    item.path = QStringLiteral("a/small.txt");
+    EXPECT_EQ(FileService::readEntryForPreview(item, std::nullopt, archive, 100), QByteArray("from the archive"));
+    item.isDirectory = true;
+    EXPECT_EQ(FileService::readEntryForPreview(item, folder, archive, 100), std::nullopt);
 }
 
 TEST(ZIPArchiveIndexCacheStore, KeepsTheSixMostRecentlyUsed) {

@@ -36,6 +36,7 @@
 namespace nuvra {
 
 class FileHandle;
+struct ArchiveItem;
 struct ZIPArchiveEntry;
 
 class FileService {
@@ -58,6 +59,9 @@ public:
     // An item's bytes for the in-memory preview: from the extraction folder when the file is there
     // and within the cap, else from the archive; never throws.
     static std::optional<QByteArray> readEntryForPreview(const QString& itemPath, bool isDirectory,
+                                                         const std::optional<QString>& extractionFolder,
+                                                         const std::optional<QString>& archivePath, qint64 maxBytes);
+    static std::optional<QByteArray> readEntryForPreview(const ArchiveItem& item,
                                                          const std::optional<QString>& extractionFolder,
                                                          const std::optional<QString>& archivePath, qint64 maxBytes);
 

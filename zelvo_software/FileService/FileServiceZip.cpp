@@ -11,6 +11,7 @@
 #include "FileService/ZIPArchiveReaderError.h"
 #include "FileService/ZipEntryDataReader.h"
 #include "Models/ArchiveError.h"
+#include "Models/ArchiveItem.h"
 
 namespace nuvra {
 
@@ -80,6 +81,12 @@ std::optional<QByteArray> FileService::readEntryForPreview(const QString& itemPa
     } catch (...) {
         return std::nullopt;
     }
+}
+
+std::optional<QByteArray> FileService::readEntryForPreview(const ArchiveItem& item,
+                                                           const std::optional<QString>& extractionFolder,
+                                                           const std::optional<QString>& archivePath, qint64 maxBytes) {
+    return readEntryForPreview(item.path, item.isDirectory, extractionFolder, archivePath, maxBytes);
 }
 
 }  // namespace nuvra
