@@ -81,10 +81,11 @@ seconds_of() { python3 -c 'import sys, time; print(f"{float(sys.argv[1]):.3f}")'
 now() { date +%s.%N; }
 
 declare -A time size
-run_nuvra() {  # key level
+run_nuvra() {  # key level [deflate threads]
     rm -f "$out/$1.nv"
     local json
-    json=$(printf '%s\n' "$password" | "$bench" pack "$corpus" --out "$out/$1.nv" --compression "$2" --argon2 standard)
+    json=$(printf '%s\n' "$password" | NUVRA_DEFLATE_THREADS=${3:-} "$bench" pack "$corpus" --out "$out/$1.nv" \
+        --compression "$2" --argon2 standard)
     echo "$json" > "$out/$1.json"
     time[$1]=$(python3 -c 'import json, sys; print(json.load(sys.stdin)["seconds"]["total"])' <<< "$json")
     size[$1]=$(stat -c %s "$out/$1.nv")
@@ -102,6 +103,8 @@ run_7zz() {  # key -mx... [-mmt=1]
 
 run_nuvra nuvra-fast fast
 run_nuvra nuvra-normal normal
+run_nuvra nuvra-fast-st fast 1
+run_nuvra nuvra-normal-st normal 1
 run_7zz 7zz-mx1-mt1 -mx=1 -mmt=1
 run_7zz 7zz-mx5-mt1 -mx=5 -mmt=1
 run_7zz 7zz-mx1 -mx=1
@@ -109,25 +112,29 @@ run_7zz 7zz-mx5 -mx=5
 
 echo "corpus: $file_count files, $corpus_bytes bytes; $(nproc) cores"
 printf '%-14s %9s %9s %12s\n' run seconds MB/s bytes
-for key in nuvra-fast 7zz-mx1-mt1 7zz-mx1 nuvra-normal 7zz-mx5-mt1 7zz-mx5; do
+for key in nuvra-fast nuvra-fast-st 7zz-mx1-mt1 7zz-mx1 nuvra-normal nuvra-normal-st 7zz-mx5-mt1 7zz-mx5; do
     printf '%-14s %9.3f %9.1f %12s\n' "$key" "${time[$key]}" \
         "$(python3 -c "print($corpus_bytes / ${time[$key]} / 1e6)")" "${size[$key]}"
 done
 ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
 echo "time ratios (nuvra / 7zz; below 1 means nuvra is faster):"
-echo "  Hızlı  vs -mx=1 -mmt=1: $(ratio "${time[nuvra-fast]}" "${time[7zz-mx1-mt1]}")   vs -mx=1: $(ratio "${time[nuvra-fast]}" "${time[7zz-mx1]}")"
-echo "  Normal vs -mx=5 -mmt=1: $(ratio "${time[nuvra-normal]}" "${time[7zz-mx5-mt1]}")   vs -mx=5: $(ratio "${time[nuvra-normal]}" "${time[7zz-mx5]}")"
+echo "  single-threaded (NUVRA_DEFLATE_THREADS=1):"
+echo "    Hızlı  vs -mx=1 -mmt=1: $(ratio "${time[nuvra-fast-st]}" "${time[7zz-mx1-mt1]}")"
+echo "    Normal vs -mx=5 -mmt=1: $(ratio "${time[nuvra-normal-st]}" "${time[7zz-mx5-mt1]}")"
+echo "  default (deflate on every core):"
+echo "    Hızlı  vs -mx=1 -mmt=1: $(ratio "${time[nuvra-fast]}" "${time[7zz-mx1-mt1]}")   vs -mx=1: $(ratio "${time[nuvra-fast]}" "${time[7zz-mx1]}")"
+echo "    Normal vs -mx=5 -mmt=1: $(ratio "${time[nuvra-normal]}" "${time[7zz-mx5-mt1]}")   vs -mx=5: $(ratio "${time[nuvra-normal]}" "${time[7zz-mx5]}")"
 echo "size ratios (nuvra / 7zz):"
 echo "  Hızlı  vs -mx=1: $(ratio "${size[nuvra-fast]}" "${size[7zz-mx1]}")   Normal vs -mx=5: $(ratio "${size[nuvra-normal]}" "${size[7zz-mx5]}")"
 echo "nuvra-bench phases:"
-for key in nuvra-fast nuvra-normal; do echo "  $key $(cat "$out/$key.json")"; done
+for key in nuvra-fast nuvra-normal nuvra-fast-st nuvra-normal-st; do echo "  $key $(cat "$out/$key.json")"; done
 
 # Where the time goes, by stage, from perf samples of one more "Normal" run. zlib and libcrypto carry no
 # symbols for their inner loops, so samples are attributed through DWARF call chains to the entry points
 # that our stages call (inclusive shares); Argon2id runs on its own lane threads and is counted by library.
 if command -v perf >/dev/null && [ "${NUVRA_BENCH_PERF:-1}" = 1 ]; then
     rm -f "$out/perf.nv"
-    printf '%s\n' "$password" | perf record -q -F 250 --call-graph dwarf,16384 -o "$out/perf.data" -- \
+    printf '%s\n' "$password" | NUVRA_DEFLATE_THREADS=1 perf record -q -F 250 --call-graph dwarf,16384 -o "$out/perf.data" -- \
         "$bench" pack "$corpus" --out "$out/perf.nv" --compression normal --argon2 standard > /dev/null 2>&1
     rm -f "$out/perf.nv"
     {

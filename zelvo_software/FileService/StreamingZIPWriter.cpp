@@ -48,6 +48,18 @@ int zlibLevel(CompressionLevel level) {
 constexpr qsizetype kParallelBlockSize = 512 * 1024;
 constexpr qsizetype kDictionarySize = 32 * 1024;
 
+// Deflate threads: the machine's cores, or NUVRA_DEFLATE_THREADS (1 keeps every entry one zlib stream,
+// which the benchmarks use for single-threaded figures).
+size_t deflateThreads() {
+    static const size_t threads = [] {
+        bool ok = false;
+        const int configured = qEnvironmentVariableIntValue("NUVRA_DEFLATE_THREADS", &ok);
+        if (ok && configured >= 1) return std::min<size_t>(size_t(configured), 16);
+        return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 16);
+    }();
+    return threads;
+}
+
 QByteArray deflateBlock(int level, const QByteArray& dictionary, const QByteArray& input, bool last) {
     z_stream zs{};
     if (deflateInit2(&zs, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -241,10 +253,10 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
                 hand(piece);
                 compressedSize += uint64_t(piece.size());
             });
-        } else if (declaredSize > uint64_t(kParallelBlockSize)) {
+        } else if (declaredSize > uint64_t(kParallelBlockSize) && deflateThreads() > 1) {
             const int level = zlibLevel(entry.compressionLevel);
             const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
-            const size_t inFlight = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 16);
+            const size_t inFlight = deflateThreads();
             std::deque<std::future<QByteArray>> jobs;
             QByteArray block;
             QByteArray dictionary;
