@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Core/TextUtilities.h"
 #include "Models/ArchiveTextIndexSnapshot.h"
 #include "RecordFixtures.h"
 
@@ -115,4 +116,18 @@ TEST(TextIndexRecords, EntriesByPathHoldsEveryEntry) {
     ASSERT_EQ(map.size(), 2);
     EXPECT_EQ(map.value(QStringLiteral("Belgeler/uzun.md")), snapshot.entries[1]);
     EXPECT_EQ(map.value(QStringLiteral("notlar.txt")), snapshot.entries[0]);
+}
+
+TEST(TextIndexRecords, EntriesByPathFindsAPathInEitherNormalisationForm) {
+    const QString composed = QString::fromUtf8("Belgeler/\u00f6zge\u00e7mi\u015f.txt");
+    const QString decomposed = QString::fromUtf8("Belgeler/o\u0308zgec\u0327mis\u0327.txt");
+    ASSERT_NE(composed, decomposed);
+    ArchiveTextIndexSnapshot snapshot = sampleSnapshot();
+    snapshot.entries.push_back({decomposed, QStringLiteral("CV"), false});
+    const auto map = snapshot.entriesByPath();
+    ASSERT_EQ(map.size(), 3);
+    for (const QString& path : {composed, decomposed}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(map.value(nfc(path)), snapshot.entries[2]);
+    }
 }

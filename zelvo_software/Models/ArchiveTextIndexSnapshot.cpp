@@ -1,5 +1,6 @@
 #include "Models/ArchiveTextIndexSnapshot.h"
 
+#include "Core/TextUtilities.h"
 #include "Models/RecordFields.h"
 
 namespace nuvra {
@@ -7,7 +8,7 @@ namespace nuvra {
 QHash<QString, ArchiveTextIndexEntry> ArchiveTextIndexSnapshot::entriesByPath() const {
     QHash<QString, ArchiveTextIndexEntry> map;
     map.reserve(qsizetype(entries.size()));
-    for (const auto& entry : entries) map.insert(entry.path, entry);
+    for (const auto& entry : entries) map.insert(nfc(entry.path), entry);
     return map;
 }
 

@@ -22,7 +22,8 @@ struct ArchiveTextIndexSnapshot {
     Date builtAt;
     std::vector<ArchiveTextIndexEntry> entries;  // at most one per path
 
-    // One element per entry, keyed by its path.
+    // One element per entry, keyed by the composed (NFC) form of its path: vault paths arrive in
+    // either normalisation form, so look up with nfc(path).
     QHash<QString, ArchiveTextIndexEntry> entriesByPath() const;
 
     json::Json toJson() const;
