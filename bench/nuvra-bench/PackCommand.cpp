@@ -27,11 +27,10 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // The token that SIGINT and SIGTERM cancel: the writer then stops at its next check and cleans up.
-std::atomic<bool>* g_interrupt = nullptr;
+// Set from the signal handler, so it lives as long as the handler may run.
+std::atomic<bool> g_interrupted{false};
 
-extern "C" void onSignal(int) {
-    if (g_interrupt) g_interrupt->store(true);
-}
+extern "C" void onSignal(int) { g_interrupted.store(true); }
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -155,8 +154,7 @@ int runPackCommand(const QStringList& arguments) {
 
         ArchiveBackgroundWorker worker(QStringLiteral("packaging"));
         CancellationToken token;
-        std::atomic<bool> interrupted{false};
-        g_interrupt = &interrupted;
+        g_interrupted.store(false);
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
         VaultWriteStatistics statistics;
@@ -167,7 +165,7 @@ int runPackCommand(const QStringList& arguments) {
                                       ? QDeadlineTimer(qint64(cancelAfter * 1000))
                                       : QDeadlineTimer(QDeadlineTimer::Forever);
         while (!future.isFinished()) {
-            if (interrupted.load() || deadline.hasExpired()) token.cancel();
+            if (g_interrupted.load() || deadline.hasExpired()) token.cancel();
             QThread::msleep(10);
         }
         request.password.fill(QChar(0));

@@ -129,6 +129,10 @@ TEST_F(ArchiveExtractionTest, HostileEntriesAreRefusedBeforeAnythingIsWritten) {
         {"backslash", {ok, entry("a\\b.txt")}, ArchiveError::pathTraversalDetected},
         {"duplicate", {ok, entry("ok.txt")}, ArchiveError::duplicateEntryFailure},
         {"duplicate folder and file", {entry("x", true), entry("x")}, ArchiveError::duplicateEntryFailure},
+        {"file where a folder is needed", {entry("x/y.txt"), entry("x")}, ArchiveError::duplicateEntryFailure},
+        {"file before what needs it as a folder", {entry("x"), entry("x/y/z.txt")}, ArchiveError::duplicateEntryFailure},
+        {"file in other case where a folder is needed", {entry("X/y", true), entry("x")},
+         ArchiveError::duplicateEntryFailure},
         {"file over 4 GiB", {ok, entry("big.bin", false, 4294967297)}, ArchiveError::extractionLimitExceeded},
     };
     for (const Case& c : cases) {

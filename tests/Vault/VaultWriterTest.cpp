@@ -238,6 +238,37 @@ TEST_F(VaultWriterTest, HiddenVolumeWithoutMainContentHoldsOnlyTheSidecars) {
     EXPECT_EQ(inspected.hidden->catalog.manifest.entries.size(), 2u);
 }
 
+TEST_F(VaultWriterTest, NotesAloneMakeAVaultOfOneFile) {
+    SingleVaultPackagingRequest r = request();
+    r.roots.clear();
+    r.notes = "  yalnızca not  ";  // white space is kept as written
+    const auto inspected = inspectVault(m_worker.writeVault(r), r.password);
+    const ArchiveMetadata& metadata = inspected.outer.catalog.metadata;
+    EXPECT_EQ(metadata.fileCount, 1);
+    EXPECT_EQ(metadata.originalTotalSize, r.notes.toUtf8().size());
+    EXPECT_EQ(metadata.isHiddenVolume, std::optional<bool>(false));
+    EXPECT_TRUE(inspected.outer.catalog.manifest.entries.empty());
+    EXPECT_EQ(inspected.outer.catalog.secureNotes, r.notes);
+    QTemporaryDir folder;
+    ASSERT_EQ(test::extractZip(inspected.outer.zip, folder.path()), QString());
+    EXPECT_EQ(readFile(folder.filePath(".nv_secure_notes.txt")), r.notes.toUtf8());
+    EXPECT_EQ(temporaryRootEntries(), QStringList());
+}
+
+TEST_F(VaultWriterTest, RootsNamedLikeSidecarsAreStoredUnderOtherNames) {
+    writeFile(sources() + "/.NVMETA.json", "kullanıcının dosyası");
+    ASSERT_TRUE(QDir().mkpath(sources() + "/.nvmanifest.json"));
+    writeFile(sources() + "/.nvmanifest.json/iç.txt", "iç");
+    SingleVaultPackagingRequest r = request();
+    r.roots = {sources() + "/.NVMETA.json", sources() + "/.nvmanifest.json"};
+    const auto inspected = inspectVault(m_worker.writeVault(r), r.password);
+    QStringList paths;
+    for (const ArchiveEntryManifest& entry : inspected.outer.catalog.manifest.entries) paths << entry.path;
+    EXPECT_EQ(paths, (QStringList{".NVMETA (2).json", ".nvmanifest (2).json", ".nvmanifest (2).json/iç.txt"}));
+    expectContent(inspected.outer.zip, {{".NVMETA (2).json", sources() + "/.NVMETA.json"},
+                                        {".nvmanifest (2).json/iç.txt", sources() + "/.nvmanifest.json/iç.txt"}});
+}
+
 TEST_F(VaultWriterTest, ATakenDestinationGetsTheNextSiblingName) {
     writeFile(destination() + "/Kasa.nv", "older vault");
     const QString vault = m_worker.writeVault(request());

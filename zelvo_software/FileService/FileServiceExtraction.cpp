@@ -136,6 +136,22 @@ void FileService::extractEntries(const QList<ZIPArchiveEntry>& entries, const QS
         if (total > quint64(kMaximumTotalSize)) fail(ArchiveError::extractionLimitExceeded);
     }
     validateUniquePaths(paths);  // two entries must never write one target
+    // Nor may a file stand where another entry needs a folder: writing it would silently remove what
+    // was extracted below that folder, or fail half way.
+    QSet<QString> fileKeys;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (!entries[i].isDirectory) fileKeys.insert(paths[i].toLower().normalized(QString::NormalizationForm_C));
+    }
+    for (const QStringList& components : targets) {
+        QString ancestor;
+        for (qsizetype c = 0; c + 1 < components.size(); ++c) {
+            if (c > 0) ancestor += u'/';
+            ancestor += components[c];
+            if (fileKeys.contains(ancestor.toLower().normalized(QString::NormalizationForm_C))) {
+                fail(ArchiveError::duplicateEntryFailure);
+            }
+        }
+    }
 
     if (!QDir().mkpath(destination)) {
         throw SystemError::fromErrno(errno ? errno : EACCES, QStringLiteral("mkdir"));
