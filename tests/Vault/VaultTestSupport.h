@@ -13,7 +13,7 @@
 #include "Vault/ContainerFileWriter.h"
 #include "Vault/ContainerKeys.h"
 #include "Vault/CryptoService.h"
-#include "Vault/FileHandle.h"
+#include "FileService/FileHandle.h"
 #include "Vault/RecordOpener.h"
 
 namespace nuvra::testing {

@@ -16,7 +16,7 @@
 #include "Vault/ContainerFileWriter.h"
 #include "Vault/ContainerKeys.h"
 #include "Vault/CryptoService.h"
-#include "Vault/FileHandle.h"
+#include "FileService/FileHandle.h"
 #include "Vault/FinishedFileMover.h"
 #include "Vault/HiddenContainerWriter.h"
 #include "Vault/TemporaryArtifactRegistry.h"

@@ -5,7 +5,7 @@
 #include "Vault/AesGcmCipher.h"
 #include "Vault/ArchiveMessageAuthenticator.h"
 #include "Vault/CryptoService.h"
-#include "Vault/FileHandle.h"
+#include "FileService/FileHandle.h"
 #include "Vault/RecordSealer.h"
 
 namespace nuvra {

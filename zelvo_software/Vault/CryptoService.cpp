@@ -16,7 +16,7 @@
 #include "Models/ArchiveError.h"
 #include "Vault/AesGcmCipher.h"
 #include "Vault/ArchiveMessageAuthenticator.h"
-#include "Vault/FileHandle.h"
+#include "FileService/FileHandle.h"
 
 namespace nuvra {
 

@@ -7,7 +7,7 @@
 #include "Models/ArchiveError.h"
 #include "Vault/ContainerKeys.h"
 #include "Vault/CryptoService.h"
-#include "Vault/FileHandle.h"
+#include "FileService/FileHandle.h"
 
 namespace nuvra {
 

@@ -4,32 +4,33 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "Vault/FileHandle.h"
-#include "VaultTestSupport.h"
+#include "FileService/FileHandle.h"
+#include "Core/SystemError.h"
+#include "ZipTestSupport.h"
 
 namespace nuvra {
 namespace {
 
-class FileHandleTest : public ::testing::Test {
+class FileHandleFiles : public ::testing::Test {
 protected:
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     QTemporaryDir m_dir;
 };
 
-TEST_F(FileHandleTest, CreateReplacesAFileWithAnEmptyPrivateOne) {
-    testing::writeFile(path("f"), "old content");
+TEST_F(FileHandleFiles, CreateReplacesAFileWithAnEmptyPrivateOne) {
+    ziptest::writeFile(path("f"), "old content");
     ::chmod(QFile::encodeName(path("f")).constData(), 0666);
     {
         FileHandle handle = FileHandle::createForWriting(path("f"));
         handle.write("new");
         EXPECT_EQ(handle.offset(), 3u);
     }
-    EXPECT_EQ(testing::readFile(path("f")), "new");
+    EXPECT_EQ(ziptest::readFile(path("f")), "new");
     EXPECT_EQ(QFileInfo(path("f")).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
-TEST_F(FileHandleTest, OpeningForWritingKeepsTheContent) {
-    testing::writeFile(path("f"), "0123456789");
+TEST_F(FileHandleFiles, OpeningForWritingKeepsTheContent) {
+    ziptest::writeFile(path("f"), "0123456789");
     FileHandle handle = FileHandle::forWriting(path("f"));
     handle.seek(4);
     handle.write("ab");
@@ -37,19 +38,19 @@ TEST_F(FileHandleTest, OpeningForWritingKeepsTheContent) {
     handle.write("!");
     handle.synchronize();
     EXPECT_EQ(handle.size(), 11u);
-    EXPECT_EQ(testing::readFile(path("f")), "0123ab6789!");
+    EXPECT_EQ(ziptest::readFile(path("f")), "0123ab6789!");
 }
 
-TEST_F(FileHandleTest, ReadsUpToTheEnd) {
-    testing::writeFile(path("f"), "abcdef");
+TEST_F(FileHandleFiles, ReadsUpToTheEnd) {
+    ziptest::writeFile(path("f"), "abcdef");
     FileHandle handle = FileHandle::forReading(path("f"));
     EXPECT_EQ(handle.read(4), "abcd");
     EXPECT_EQ(handle.read(4), "ef");
     EXPECT_EQ(handle.read(4), "");
 }
 
-TEST_F(FileHandleTest, RefusesWhatIsNotARegularFile) {
-    testing::writeFile(path("target"), "x");
+TEST_F(FileHandleFiles, RefusesWhatIsNotARegularFile) {
+    ziptest::writeFile(path("target"), "x");
     ASSERT_EQ(::symlink(QFile::encodeName(path("target")).constData(), QFile::encodeName(path("link")).constData()), 0);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
     struct Row {
@@ -76,7 +77,7 @@ TEST_F(FileHandleTest, RefusesWhatIsNotARegularFile) {
             EXPECT_EQ(e.code(), row.error);
         }
     }
-    EXPECT_EQ(testing::readFile(path("target")), "x");
+    EXPECT_EQ(ziptest::readFile(path("target")), "x");
 }
 
 }  // namespace
