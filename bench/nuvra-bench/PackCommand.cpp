@@ -17,8 +17,8 @@
 #include "Models/ArchiveError.h"
 #include "PasswordInput.h"
 #include "Vault/ArchiveBackgroundWorker.h"
-#include "Vault/Argon2idParameters.h"
-#include "Vault/Argon2idSecurityMode.h"
+#include "Models/Argon2idParameters.h"
+#include "Models/Argon2idSecurityMode.h"
 
 namespace nuvra::bench {
 
@@ -123,8 +123,7 @@ int runPackCommand(const QStringList& arguments) {
         request.compression = *compression;
         const auto mode = argon2idSecurityModeFromRawValue(parser.value(QStringLiteral("argon2")));
         if (!mode) throw UsageError("unknown Argon2id mode");
-        const Argon2idParameters cost = Argon2idParameters::forNewVault(*mode);
-        request.argon2idParameters = {cost.memoryKiB, cost.iterations, cost.parallelism};
+        request.argon2idParameters = Argon2idParameters::forNewVault(*mode);
 
         if (parser.isSet(QStringLiteral("keyfile")))
             request.keyfileURL = QFileInfo(parser.value(QStringLiteral("keyfile"))).absoluteFilePath();

@@ -6,7 +6,7 @@
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 
-#include "Vault/Argon2idSecurityMode.h"
+#include "Models/Argon2idSecurityMode.h"
 #include "Vault/CryptoService.h"
 #include "VaultTestSupport.h"
 

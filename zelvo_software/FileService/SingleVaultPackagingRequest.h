@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Core/Date.h"
+#include "Models/Argon2idParameters.h"
 #include "Models/SettingsEnums.h"
 
 namespace nuvra {
@@ -28,14 +29,8 @@ struct SingleVaultPackagingRequest {
     QString password;                        // may be empty only with a key file
     std::optional<QString> keyfileURL;       // joins the main password's material, never the hidden one's
     std::optional<QString> carrierImageURL;  // picture copied in front of the vault
-    // Argon2id cost of every derivation of this vault, as the vault layer's Argon2idParameters holds it
-    // (that type lives above this layer); the writer checks the ranges.
-    struct Argon2idCost {
-        quint32 memoryKiB = 65'536;
-        quint32 iterations = 3;
-        quint32 parallelism = 2;
-    };
-    Argon2idCost argon2idParameters;
+    // Argon2id cost of every derivation of this vault; the writer checks the ranges.
+    Argon2idParameters argon2idParameters;
 };
 
 }  // namespace nuvra

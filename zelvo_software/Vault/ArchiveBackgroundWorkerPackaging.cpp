@@ -41,11 +41,6 @@ decltype(auto) timed(double& bucket, Fn&& fn) {
     return fn();
 }
 
-Argon2idParameters argon2idParameters(const SingleVaultPackagingRequest& request) {
-    const auto& cost = request.argon2idParameters;
-    return Argon2idParameters{cost.memoryKiB, cost.iterations, cost.parallelism};
-}
-
 std::optional<QString> nonEmpty(const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
@@ -156,7 +151,7 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
     TemporaryArtifactRegistry registry(m_fileService);
     const QString finalPath = uniqueSiblingURL(request.destinationURL);
     const QString vaultFileName = QFileInfo(finalPath).fileName();
-    const Argon2idParameters parameters = argon2idParameters(request);
+    const Argon2idParameters parameters = request.argon2idParameters;
 
     // Phase 2: plans.
     std::optional<PreparedArchivePlan> hiddenPlan;

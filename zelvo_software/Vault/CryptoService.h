@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "Models/SettingsEnums.h"
-#include "Vault/Argon2idParameters.h"
+#include "Models/Argon2idParameters.h"
 #include "Vault/ContainerKeys.h"
 #include "Vault/SealedBox.h"
 #include "Vault/SecureBytes.h"

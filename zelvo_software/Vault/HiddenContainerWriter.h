@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "Models/SettingsEnums.h"
-#include "Vault/Argon2idParameters.h"
+#include "Models/Argon2idParameters.h"
 #include "Vault/ContainerFileWriter.h"
 
 namespace nuvra {

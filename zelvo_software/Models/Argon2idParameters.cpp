@@ -1,6 +1,6 @@
-#include "Vault/Argon2idParameters.h"
+#include "Models/Argon2idParameters.h"
 
-#include "Vault/Argon2idSecurityMode.h"
+#include "Models/Argon2idSecurityMode.h"
 
 namespace nuvra {
 

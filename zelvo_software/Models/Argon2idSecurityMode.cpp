@@ -1,4 +1,4 @@
-#include "Vault/Argon2idSecurityMode.h"
+#include "Models/Argon2idSecurityMode.h"
 
 namespace nuvra {
 
