@@ -7,6 +7,7 @@
 #include "FileService/FileService.h"
 #include "FileService/PreparedArchivePlan.h"
 #include "FileService/SingleVaultPackagingRequest.h"
+#include "FileService/VaultSidecarNames.h"
 #include "Vault/ContainerFileWriter.h"
 #include "Vault/SerialExecutor.h"
 #include "Vault/VaultWriteStatistics.h"
@@ -21,9 +22,9 @@ class TemporaryArtifactRegistry;
 class ArchiveBackgroundWorker {
 public:
     // Names of the three entries at the root of every volume's ZIP stream.
-    static constexpr const char* metadataFileName = ".nvmeta.json";
-    static constexpr const char* manifestFileName = ".nvmanifest.json";
-    static constexpr const char* notesFileName = ".nv_secure_notes.txt";
+    static constexpr const char* metadataFileName = VaultSidecarNames::metadataFileName;
+    static constexpr const char* manifestFileName = VaultSidecarNames::manifestFileName;
+    static constexpr const char* notesFileName = VaultSidecarNames::notesFileName;
     // The largest record box the readers accept.
     static constexpr qint64 maxEncryptedChunkLength = 33'554'432;
 
