@@ -1,4 +1,4 @@
-#include "Vault/SecureBytes.h"
+#include "Core/SecureBytes.h"
 
 #include <openssl/crypto.h>
 
