@@ -62,6 +62,9 @@ TEST_F(ContentSearchTest, SnippetsFollowTheMatchingRules) {
 TEST_F(ContentSearchTest, BytesThatAreNotUTF8AreReadAsLatin1) {
     EXPECT_EQ(searchFolder("latin.txt", "\xE9", "é").matches.value("latin.txt"), "é");
     EXPECT_EQ(searchFolder("caf.txt", "caf\xE9 au lait", "CAFÉ").matches.value("caf.txt"), "café au lait");
+    // An overlong form and an encoded surrogate are not UTF-8 either.
+    EXPECT_EQ(searchFolder("overlong.txt", "\xC0\xAF", "à").matches.value("overlong.txt"), "À¯");
+    EXPECT_EQ(searchFolder("surrogate.txt", "\xED\xA0\x80", "í").matches.value("surrogate.txt"), "í\u00A0\u0080");
 }
 
 TEST_F(ContentSearchTest, ABlankQueryReadsAndDecryptsNothing) {

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include "FileService/FileHandle.h"
 #include "FileService/FileService.h"
@@ -41,10 +40,7 @@ std::optional<QByteArray> readFromArchive(const QString& itemPath, const QString
 }  // namespace
 
 QString VaultFileText::decode(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return text;
-    return QString::fromLatin1(bytes);
+    return bytes.isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 }
 
 std::optional<QString> VaultFileText::read(const QString& itemPath, const std::optional<QString>& extractionFolder,
