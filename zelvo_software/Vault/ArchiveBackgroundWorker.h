@@ -1,20 +1,32 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "Core/CancellationToken.h"
 #include "FileService/FileService.h"
 #include "FileService/PreparedArchivePlan.h"
 #include "FileService/SingleVaultPackagingRequest.h"
 #include "FileService/VaultSidecarNames.h"
+#include "Models/ArchiveItem.h"
+#include "Models/ArchiveManifest.h"
+#include "Models/ArchiveTextIndexEntry.h"
+#include "Vault/BackgroundItemExportResult.h"
+#include "Vault/BackgroundPreviewItemResult.h"
+#include "Vault/BackgroundSearchResult.h"
 #include "Vault/ContainerFileWriter.h"
+#include "Vault/ItemPreview.h"
 #include "Vault/SerialExecutor.h"
 #include "Vault/VaultWriteStatistics.h"
 
 namespace nuvra {
 
 class TemporaryArtifactRegistry;
+class VolumeDecrypting;
+struct VaultAccessContext;
 
 // Runs the heavy vault work away from the main thread. Each worker is a serial executor of its own:
 // requests to one worker run one at a time in arrival order; separate workers run in parallel. The
@@ -44,9 +56,40 @@ public:
     FileService& fileService() noexcept { return m_fileService; }
     const FileService& fileService() const noexcept { return m_fileService; }
 
-    // The folder into which item previews are extracted when the caller names none.
-    const std::optional<QString>& onDemandExtractionRoot() const noexcept { return m_onDemandExtractionRoot; }
-    void setOnDemandExtractionRoot(std::optional<QString> root) { m_onDemandExtractionRoot = std::move(root); }
+    // The folder into which item previews are extracted when the caller names none. A folder set from
+    // outside is tied to no decrypted archive, so a preview never fills or serves it on its own.
+    const std::optional<QString>& onDemandExtractionRoot() const noexcept { return m_onDemandExtraction.root; }
+    void setOnDemandExtractionRoot(std::optional<QString> root) { m_onDemandExtraction = {std::move(root), {}}; }
+
+    // Where the reading operations decrypt the open vault again when the caller has no decrypted
+    // archive; without one such a request fails with ArchiveError::invalidArchiveState.
+    void setVolumeDecryptor(std::shared_ptr<VolumeDecrypting> decryptor) { m_volumeDecryptor = std::move(decryptor); }
+
+    // --- Extraction, item preview and item export (ArchiveBackgroundWorkerReading.cpp) ---
+    // `context`, when not null, is the open vault's access context.
+
+    void extractAll(const std::optional<QString>& decryptedArchiveURL, const std::optional<QString>& extractionFolder,
+                    const QString& destination, const ArchiveManifest& manifest);
+    BackgroundPreviewItemResult previewItem(const ArchiveItem& item, const std::optional<QString>& extractionRoot,
+                                            const std::optional<QString>& decryptedArchiveURL,
+                                            const VaultAccessContext* context, bool isHiddenVolume);
+    BackgroundItemExportResult exportItem(const ArchiveItem& item, const std::optional<QString>& extractionRoot,
+                                          bool reuseExtractedFolders, const std::optional<QString>& decryptedArchiveURL,
+                                          const VaultAccessContext* context, bool isHiddenVolume,
+                                          const QString& destination);
+    static void removeInternalArtifacts(const QString& folder) noexcept;
+
+    // --- Content search and text index (ArchiveBackgroundWorkerReading.cpp) ---
+
+    BackgroundSearchResult search(const QList<ArchiveItem>& items, const QString& query,
+                                  const std::optional<QString>& extractionRoot,
+                                  const std::optional<QString>& decryptedArchiveURL, const VaultAccessContext* context,
+                                  bool isHiddenVolume);
+    std::vector<ArchiveTextIndexEntry> buildTextIndex(const QList<ArchiveItem>& candidates,
+                                                      const std::optional<QString>& extractionRoot,
+                                                      const std::optional<QString>& decryptedArchiveURL);
+    // `start` and `length` of the hit in UTF-16 units.
+    static QString searchSnippet(const QString& text, qsizetype start, qsizetype length);
 
     // --- Packaging ---
 
@@ -80,7 +123,8 @@ private:
                                  const ContainerFileWriter::PieceConsumer& consume) const;
 
     FileService m_fileService;
-    std::optional<QString> m_onDemandExtractionRoot;
+    RememberedPreviewFolder m_onDemandExtraction;
+    std::shared_ptr<VolumeDecrypting> m_volumeDecryptor;
     SerialExecutor m_executor;  // last: its thread stops before the members that jobs use go away
 };
 

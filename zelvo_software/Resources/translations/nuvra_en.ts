@@ -160,6 +160,10 @@
             <translation>Verified</translation>
         </message>
         <message>
+            <source>Doğrulanıyor %d%%</source>
+            <translation>Verifying %d%%</translation>
+        </message>
+        <message>
             <source>Eksik dosyayı yeniden seçin veya listeden kaldırın.</source>
             <translation>Choose the missing file again or remove it from the list.</translation>
         </message>

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "FileService/FileService.h"
+
+namespace nuvra {
+
+// A temporary file or folder of one request: removed securely when the guard goes away, unless the
+// request hands it over with release().
+class ScopedTemporaryItem {
+public:
+    ScopedTemporaryItem() = default;
+    explicit ScopedTemporaryItem(const QString& path) : m_path(path) {}
+    ~ScopedTemporaryItem() { removeNow(); }
+    ScopedTemporaryItem(const ScopedTemporaryItem&) = delete;
+    ScopedTemporaryItem& operator=(const ScopedTemporaryItem&) = delete;
+
+    void reset(const QString& path) {
+        removeNow();
+        m_path = path;
+    }
+    bool holdsItem() const noexcept { return !m_path.isEmpty(); }
+    const QString& path() const noexcept { return m_path; }
+    // The item stays; the caller owns it now. Nothing when the guard holds none.
+    std::optional<QString> release() {
+        if (m_path.isEmpty()) return std::nullopt;
+        std::optional<QString> path(m_path);
+        m_path.clear();
+        return path;
+    }
+    void removeNow() noexcept {
+        if (!m_path.isEmpty()) FileService::securelyRemoveItem(m_path);
+        m_path.clear();
+    }
+
+private:
+    QString m_path;  // empty: none
+};
+
+}  // namespace nuvra

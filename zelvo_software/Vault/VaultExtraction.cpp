@@ -1,0 +1,142 @@
+#include "Vault/VaultExtraction.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <cerrno>
+
+#include "Core/CancellationToken.h"
+#include "Core/SystemError.h"
+#include "FileService/FileHandle.h"
+#include "FileService/FileService.h"
+#include "FileService/Sha256Hasher.h"
+#include "FileService/UniqueFd.h"
+#include "FileService/VaultSidecarNames.h"
+#include "FileService/ZIPArchiveIndexCacheStore.h"
+#include "Models/ArchiveError.h"
+#include "Vault/ScopedTemporaryItem.h"
+#include "Vault/VaultItemEntries.h"
+
+namespace nuvra {
+
+namespace {
+
+constexpr qsizetype kCopyBlock = 1024 * 1024;
+
+void makeFolder(const QString& path) {
+    if (!QDir().mkpath(path)) throw SystemError::fromErrno(errno ? errno : EACCES, QStringLiteral("mkdir"));
+}
+
+// True when every item of the manifest lies in `folder` with its kind and size; links never count.
+bool holdsEveryItem(const QString& folder, const ArchiveManifest& manifest) {
+    for (const ArchiveEntryManifest& entry : manifest.entries) {
+        QString source;
+        try {
+            source = FileService::safeDestinationURL(entry.path, folder);
+        } catch (const ArchiveError&) {
+            return false;
+        }
+        struct stat status {};
+        if (::lstat(QFile::encodeName(source).constData(), &status) != 0) return false;
+        if (entry.isDirectory ? !S_ISDIR(status.st_mode)
+                              : (!S_ISREG(status.st_mode) || qint64(status.st_size) != entry.size)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Copies one file through SHA-256 into a partial file beside `target`, then renames it into place, so
+// the destination never holds a file that differs from the manifest's.
+void copyVerified(const QString& source, const QString& target, const ArchiveEntryManifest& entry, QByteArray& buffer) {
+    UniqueFd from(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!from) throw ArchiveError(ArchiveError::invalidArchiveState);
+    const QString partial = QFileInfo(target).path() + QStringLiteral("/.") + QFileInfo(target).fileName() +
+                            QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const int fd =
+        ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) throw SystemError::fromErrno(errno, QStringLiteral("open"));
+    ScopedTemporaryItem partialGuard(partial);
+    FileHandle output(fd);
+    Sha256Hasher hasher;
+    qint64 copied = 0;
+    for (;;) {
+        const ssize_t n = ::read(from.get(), buffer.data(), size_t(buffer.size()));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw SystemError::fromErrno(errno, QStringLiteral("read"));
+        }
+        if (n == 0) break;
+        const QByteArrayView block(buffer.constData(), qsizetype(n));
+        hasher.update(block);
+        output.write(block);
+        copied += n;
+    }
+    output.closeQuietly();
+    if (copied != entry.size || hasher.finalizeHex() != entry.hash)
+        throw ArchiveError(ArchiveError::invalidArchiveState);
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+        throw SystemError::fromErrno(errno, QStringLiteral("rename"));
+    }
+    partialGuard.release();
+}
+
+void copyFromExtractionFolder(const QString& folder, const QString& destination, const ArchiveManifest& manifest) {
+    QByteArray buffer(kCopyBlock, Qt::Uninitialized);
+    for (const ArchiveEntryManifest& entry : manifest.entries) {
+        throwIfCancelled();
+        if (VaultItemEntries::isInternal(FileService::normalizedArchivePath(entry.path))) continue;
+        const QString source = FileService::safeDestinationURL(entry.path, folder);
+        const QString target = FileService::safeDestinationURL(entry.path, destination);
+        if (entry.isDirectory) {
+            makeFolder(target);
+            FileService::restrictPermissions(target);
+            continue;
+        }
+        makeFolder(QFileInfo(target).path());
+        copyVerified(source, target, entry, buffer);
+    }
+    const UniqueFd root(::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root && ::syncfs(root.get()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("syncfs"));
+}
+
+void extractFromArchive(const QString& archive, const QString& destination, const ArchiveManifest& manifest) {
+    const QString metadataName = QString::fromLatin1(VaultSidecarNames::metadataFileName);
+    const QString manifestName = QString::fromLatin1(VaultSidecarNames::manifestFileName);
+    const QString notesName = QString::fromLatin1(VaultSidecarNames::notesFileName);
+    // The archive is proved equal to the manifest before anything reaches the user's folder; the
+    // extraction's CRC-32 then ties every written file to what was proved.
+    FileService::verifyArchive(archive, manifest, metadataName, manifestName, notesName);
+    const ZIPArchiveIndex index = ZIPArchiveIndexCacheStore::shared().index(archive);
+    FileService::extractEntries(VaultItemEntries::select(index, std::nullopt), archive, destination);
+    FileService::directoryStatistics(destination, VaultSidecarNames::all());
+}
+
+}  // namespace
+
+void VaultExtraction::extractAll(const std::optional<QString>& decryptedArchive,
+                                 const std::optional<QString>& extractionFolder, const QString& destination,
+                                 const ArchiveManifest& manifest) {
+    makeFolder(destination);
+    if (extractionFolder && holdsEveryItem(*extractionFolder, manifest)) {
+        copyFromExtractionFolder(*extractionFolder, destination, manifest);
+    } else if (decryptedArchive) {
+        extractFromArchive(*decryptedArchive, destination, manifest);
+    } else {
+        throw ArchiveError(ArchiveError::invalidArchiveState);
+    }
+    FileService::restrictPermissions(destination);
+}
+
+void VaultExtraction::removeInternalArtifacts(const QString& folder) noexcept {
+    static const char* const kNames[] = {VaultSidecarNames::notesFileName, VaultSidecarNames::metadataFileName,
+                                         VaultSidecarNames::manifestFileName, "__MACOSX", ".DS_Store"};
+    for (const char* name : kNames) FileService::securelyRemoveItem(folder + u'/' + QString::fromLatin1(name));
+}
+
+}  // namespace nuvra
