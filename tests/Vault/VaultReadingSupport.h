@@ -1,0 +1,72 @@
+#pragma once
+
+// Helpers of the vault reading tests: real vaults written by the packaging worker at the cheapest
+// Argon2id cost, a container without catalog written through the writing stages, and a look into
+// the temporary root.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "FileService/FileHandle.h"
+#include "FileService/TemporaryBaseFixture.h"
+#include "Models/ArchiveError.h"
+#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/ContainerFileWriter.h"
+#include "Vault/CryptoService.h"
+#include "Vault/SecureBytes.h"
+#include "Vault/VaultTestSupport.h"
+
+namespace nuvra::testing {
+
+inline SecureBytes secret(const QString& password) { return SecureBytes::copyOf(password.toUtf8()); }
+
+// Everything in a temporary root, names only.
+inline QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The ArchiveError case that `action` throws, with other exceptions reported by type; "ok" when none.
+template <typename Action>
+std::string outcomeOf(Action&& action) {
+    try {
+        action();
+    } catch (const ArchiveError& e) {
+        return "ArchiveError " + std::to_string(e.position());
+    } catch (const SystemError& e) {
+        return (e.domain() + QLatin1Char(' ') + QString::number(e.code())).toStdString();
+    } catch (const std::exception& e) {
+        return std::string("other: ") + e.what();
+    }
+    return "ok";
+}
+
+inline std::string archiveErrorName(ArchiveError::Code code) { return "ArchiveError " + std::to_string(int(code)); }
+
+// Writes the ZIP stream `zip` as a vault whose container declares no catalog, keyed like the writer does.
+inline void writeVaultWithoutCatalog(const QString& path, const QByteArray& zip, const QString& password,
+                                     const std::optional<QString>& keyfile = std::nullopt) {
+    const QByteArray salt = CryptoService::randomBytes(CryptoService::saltLength);
+    const ContainerKeys keys =
+        CryptoService::deriveContainerKeys(password, keyfile, CryptoService::formatVersion, salt, kFastParameters);
+    FileHandle output = FileHandle::createForWriting(path);
+    ContainerFileWriter writer(output, path);
+    CryptoService::HeaderFields fields;
+    fields.salt = salt;
+    fields.parameters = kFastParameters;
+    const QByteArray placeholder = CryptoService::makeHeader(fields);
+    writer.write(placeholder);
+    const quint64 payloadLength =
+        writer.writeEncryptedPayload(keys.encryptionKey.view(), [&](const ContainerFileWriter::PieceConsumer& consume) {
+            for (qsizetype at = 0; at < zip.size(); at += 100'000)
+                consume(QByteArrayView(zip).sliced(at, std::min<qsizetype>(100'000, zip.size() - at)));
+        });
+    fields.mainDataLength = payloadLength;
+    const QByteArray header = CryptoService::makeHeader(fields);
+    writer.replaceHeader(0, placeholder, header);
+    writer.appendMAC(0, quint64(header.size()) + payloadLength, keys.macKey.view());
+    output.synchronize();
+}
+
+}  // namespace nuvra::testing
