@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <chrono>
+#include <future>
 
+#include "Core/CancellationToken.h"
 #include "FileService/FileService.h"
 #include "FileService/VaultSidecarNames.h"
 #include "FileService/ZIPArchiveIndexCacheStore.h"
@@ -47,20 +49,40 @@ int runVolumeCommand(const QString& command, const QStringList& arguments, bool 
             double verifySeconds = 0, extractSeconds = 0;
             VerifiedArchiveFigures figures;
             const QString archive = decryptedVolume(worker, request, opened, statistics);
+            const QString folder = QFileInfo(request.folder).absoluteFilePath();
+            const bool folderExisted = QFileInfo::exists(folder);
             try {
-                figures = timedInto(&verifySeconds, [&] {
-                    return FileService::verifyArchive(archive, opened.manifest,
-                                                      QString::fromLatin1(VaultSidecarNames::metadataFileName),
-                                                      QString::fromLatin1(VaultSidecarNames::manifestFileName),
-                                                      QString::fromLatin1(VaultSidecarNames::notesFileName));
-                });
-                if (extracting)
-                    timedInto(&extractSeconds, [&] {
-                        FileService::extractEntries(userEntries(archive), archive,
-                                                    QFileInfo(request.folder).absoluteFilePath());
+                // Both passes only read the decrypted ZIP, whose records the trailer has already proven, so
+                // the items are written while the manifest check runs; a failed check takes them away again.
+                std::future<void> extraction;
+                if (extracting) {
+                    extraction = std::async(std::launch::async, [&, token = CancellationToken::current()] {
+                        const CancellationScope scope(token);
+                        timedInto(&extractSeconds,
+                                  [&] { FileService::extractEntries(userEntries(archive), archive, folder); });
                     });
+                }
+                try {
+                    figures = timedInto(&verifySeconds, [&] {
+                        return FileService::verifyArchive(archive, opened.manifest,
+                                                          QString::fromLatin1(VaultSidecarNames::metadataFileName),
+                                                          QString::fromLatin1(VaultSidecarNames::manifestFileName),
+                                                          QString::fromLatin1(VaultSidecarNames::notesFileName));
+                    });
+                } catch (...) {
+                    if (extraction.valid()) extraction.wait();
+                    throw;
+                }
+                if (extraction.valid()) extraction.get();
             } catch (...) {
                 FileService::securelyRemoveItem(archive);
+                if (extracting && folderExisted) {
+                    for (const QString& name :
+                         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                        FileService::securelyRemoveItem(folder + u'/' + name);
+                } else if (extracting) {
+                    FileService::securelyRemoveItem(folder);
+                }
                 throw;
             }
             FileService::securelyRemoveItem(archive);
@@ -73,7 +95,7 @@ int runVolumeCommand(const QString& command, const QStringList& arguments, bool 
             if (extracting) report["folder"] = request.folder.toStdString();
             Json seconds = secondsOf(statistics);
             seconds["verify"] = verifySeconds;                    // inflate, CRC-32 and SHA-256 of every file
-            if (extracting) seconds["extract"] = extractSeconds;  // inflate, CRC-32 and writing the items
+            if (extracting) seconds["extract"] = extractSeconds;  // inflate, CRC-32 and writing, beside the verify
             seconds["total"] = std::chrono::duration<double>(Clock::now() - started).count();
             report["seconds"] = std::move(seconds);
         });

@@ -1,5 +1,8 @@
 #include "Vault/VaultOpener.h"
 
+#include <future>
+
+#include "Core/CancellationToken.h"
 #include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
 #include "Vault/HeaderLocator.h"
@@ -52,22 +55,35 @@ BackgroundPreviewResult VaultOpener::openVault(const QString& vaultPath, const S
     if (!located.parsed.isEncrypted || !located.parsed.salt) throw ArchiveError(ArchiveError::invalidHeader);
     VaultPasswordAdapter::requireValidUTF8(password);
 
-    // Hidden road. An empty password opens no hidden volume, so it goes straight to the main keys,
-    // where a key file alone may open the vault.
-    if (!password.isEmpty()) {
-        const auto location =
-            timedInto(deriving, [&] { return VaultPasswordAdapter::openHiddenDescriptor(located.parsed, password); });
-        if (location) {
-            BackgroundPreviewResult result = resultOf(located);
-            result.isHiddenVolume = true;
-            return openDecrypted(std::move(result), hiddenArchivePrefix, statistics, [&](const QString& archive) {
-                VolumeDecryptor::decryptHiddenVolume(vaultPath, *location, password, archive, statistics);
-            });
-        }
+    // The main keys are derived on a second thread while the password is tried on the hidden descriptor:
+    // both derivations are needed on the main road, and each takes the vault's full Argon2id cost. The
+    // descriptor's answer decides first, as if the two ran one after the other.
+    const CancellationToken token = CancellationToken::current();
+    auto deriveMainKeys = [&, token] {
+        const CancellationScope scope(token);
+        return VaultPasswordAdapter::containerKeys(password, keyfilePath, located.parsed);
+    };
+    std::future<ContainerKeys> mainKeys;
+    std::optional<CryptoService::HiddenVolumeLocation> hiddenLocation;
+    timedInto(deriving, [&] {
+        // An empty password opens no hidden volume, so it goes straight to the main keys, where a key
+        // file alone may open the vault.
+        if (password.isEmpty()) return;
+        mainKeys = std::async(std::launch::async, deriveMainKeys);
+        hiddenLocation = VaultPasswordAdapter::openHiddenDescriptor(located.parsed, password);
+    });
+
+    // Hidden road.
+    if (hiddenLocation) {
+        BackgroundPreviewResult result = resultOf(located);
+        result.isHiddenVolume = true;
+        return openDecrypted(std::move(result), hiddenArchivePrefix, statistics, [&](const QString& archive) {
+            VolumeDecryptor::decryptHiddenVolume(vaultPath, *hiddenLocation, password, archive, statistics);
+        });
     }
 
     const ContainerKeys keys =
-        timedInto(deriving, [&] { return VaultPasswordAdapter::containerKeys(password, keyfilePath, located.parsed); });
+        timedInto(deriving, [&] { return mainKeys.valid() ? mainKeys.get() : deriveMainKeys(); });
     std::optional<ArchivePreviewCatalog> catalog = PayloadIntegrityChecker::verifyPayloadMAC(
         vaultPath, located, located.parsed, keys.encryptionKey.view(), keys.macKey.view(), statistics);
 
