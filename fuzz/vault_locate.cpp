@@ -44,7 +44,7 @@ QByteArray makeFile(QByteArrayView input) {
     if (flags & 1) carrierLength += HeaderLocator::windowLength - HeaderLocator::windowOverlap - 40'000;
     QByteArray file(carrierLength, fill);
     if (flags & 4)
-        for (qsizetype at = 0; at + 4 <= carrierLength; at += 97) file.replace(at, 4, "NVAR");
+        for (qsizetype at = 0; at + 4 <= carrierLength; at += 4'099) file.replace(at, 4, "NVAR");
     if (flags & 2) {
         CryptoService::HeaderFields fields;
         fields.salt = QByteArray(32, 's');
