@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include "Core/CancellationToken.h"
+#include "Core/JsonCodec.h"
 #include "FileService/FileService.h"
 #include "FileService/VaultSidecarNames.h"
 #include "Vault/VaultInspector.h"
@@ -240,6 +241,20 @@ TEST_F(VaultOpenerTest, ManifestsLargerThanAMegabyteReadBack) {
         m_worker.openVault(vault("Katalogsuz.nv"), secret("ana şifre"), std::nullopt);
     EXPECT_EQ(opened.manifest.entries.size(), 3'001u);
     FileService::securelyRemoveItem(*opened.decryptedArchiveURL);
+}
+
+TEST_F(VaultOpenerTest, ACatalogOverTheManifestLimitsIsRefusedThoughItsMACHolds) {
+    ArchivePreviewCatalog catalog;
+    catalog.secureNotes = "not";
+    for (int i = 0; i < 25'001; ++i)
+        catalog.manifest.entries.push_back({QStringLiteral("f%1").arg(i), false, 1, {}, {}, QString(64, '0')});
+    testing::writeVaultWithCatalog(vault(), "zip", "ana şifre", json::encodeDocument(catalog));
+    EXPECT_EQ(outcomeOf([&] { m_worker.openVault(vault(), secret("ana şifre"), std::nullopt); }),
+              archiveErrorName(ArchiveError::extractionLimitExceeded));
+    catalog.manifest.entries.pop_back();
+    testing::writeVaultWithCatalog(vault(), "zip", "ana şifre", json::encodeDocument(catalog));
+    EXPECT_EQ(m_worker.openVault(vault(), secret("ana şifre"), std::nullopt).manifest.entries.size(), 25'000u);
+    EXPECT_EQ(root(), QStringList());
 }
 
 TEST_F(VaultOpenerTest, UnencryptedHeaderIsRefusedByEveryReader) {

@@ -44,9 +44,11 @@ std::string outcomeOf(Action&& action) {
 
 inline std::string archiveErrorName(ArchiveError::Code code) { return "ArchiveError " + std::to_string(int(code)); }
 
-// Writes the ZIP stream `zip` as a vault whose container declares no catalog, keyed like the writer does.
-inline void writeVaultWithoutCatalog(const QString& path, const QByteArray& zip, const QString& password,
-                                     const std::optional<QString>& keyfile = std::nullopt) {
+// Writes the ZIP stream `zip` as a vault keyed like the writer does, with `catalogJSON` sealed as its
+// catalog, or declaring none when it is absent.
+inline void writeVaultWithCatalog(const QString& path, const QByteArray& zip, const QString& password,
+                                  const std::optional<QByteArray>& catalogJSON) {
+    const std::optional<QString> keyfile;
     const QByteArray salt = CryptoService::randomBytes(CryptoService::saltLength);
     const ContainerKeys keys =
         CryptoService::deriveContainerKeys(password, keyfile, CryptoService::formatVersion, salt, kFastParameters);
@@ -62,11 +64,20 @@ inline void writeVaultWithoutCatalog(const QString& path, const QByteArray& zip,
             for (qsizetype at = 0; at < zip.size(); at += 100'000)
                 consume(QByteArrayView(zip).sliced(at, std::min<qsizetype>(100'000, zip.size() - at)));
         });
+    const QByteArray box = catalogJSON
+                               ? ContainerFileWriter::encryptPreviewCatalog(*catalogJSON, keys.encryptionKey.view())
+                               : QByteArray();
     fields.mainDataLength = payloadLength;
+    fields.previewCatalogLength = quint32(box.size());
     const QByteArray header = CryptoService::makeHeader(fields);
     writer.replaceHeader(0, placeholder, header);
-    writer.appendMAC(0, quint64(header.size()) + payloadLength, keys.macKey.view());
+    writer.write(box);
+    writer.appendMAC(0, quint64(header.size()) + payloadLength + quint64(box.size()), keys.macKey.view());
     output.synchronize();
+}
+
+inline void writeVaultWithoutCatalog(const QString& path, const QByteArray& zip, const QString& password) {
+    writeVaultWithCatalog(path, zip, password, std::nullopt);
 }
 
 }  // namespace nuvra::testing
