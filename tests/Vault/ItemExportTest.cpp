@@ -2,7 +2,7 @@
 
 #include "Vault/ExportOutput.h"
 #include "Vault/ItemExport.h"
-#include "VaultReadingSupport.h"
+#include "DecryptedVolumeSupport.h"
 
 namespace nuvra {
 namespace {

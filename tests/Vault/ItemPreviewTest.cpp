@@ -2,7 +2,7 @@
 
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/ItemPreview.h"
-#include "VaultReadingSupport.h"
+#include "DecryptedVolumeSupport.h"
 
 namespace nuvra {
 namespace {
@@ -127,12 +127,8 @@ TEST_F(ItemPreviewTest, TheWorkerDecryptsThroughTheDecryptorItIsGiven) {
     ArchiveBackgroundWorker worker;
     const VaultAccessContext context = contextFor(decryptor.mainPassword);
     const ArchiveItem item = itemOf(main.manifest, "Docs/a.txt");
-    try {
-        worker.previewItem(item, std::nullopt, std::nullopt, &context, false);
-        FAIL() << "decrypted without a decryptor";
-    } catch (const ArchiveError& error) {
-        EXPECT_EQ(error.code(), ArchiveError::invalidArchiveState);
-    }
+    // By default the worker decrypts the vault file itself, and the context names no real vault.
+    EXPECT_ANY_THROW(worker.previewItem(item, std::nullopt, std::nullopt, &context, false));
     worker.setVolumeDecryptor(std::shared_ptr<VolumeDecrypting>(&decryptor, [](VolumeDecrypting*) {}));
     const BackgroundPreviewItemResult result =
         worker

@@ -3,7 +3,7 @@
 #include "Core/CancellationToken.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/HealthCheckProgressText.h"
-#include "VaultReadingSupport.h"
+#include "DecryptedVolumeSupport.h"
 
 namespace nuvra {
 namespace {

@@ -4,7 +4,7 @@
 #include "FileService/ZIPArchiveIndexCacheStore.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/VaultExtraction.h"
-#include "VaultReadingSupport.h"
+#include "DecryptedVolumeSupport.h"
 
 namespace nuvra {
 namespace {

@@ -1,154 +1,83 @@
 #pragma once
 
-// A plain vault ZIP made by the real packing code (which is what a decrypted volume is), a fake at the
-// decryption seam that hands it out, and the helpers of the reading tests.
+// Helpers of the vault reading tests: real vaults written by the packaging worker at the cheapest
+// Argon2id cost, a container without catalog written through the writing stages, and a look into
+// the temporary root.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
-#include "FileService/ArchiveTestTree.h"
+#include "FileService/FileHandle.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "Models/ArchiveError.h"
-#include "Models/ArchiveItem.h"
-#include "Vault/VaultAccessContext.h"
-#include "Vault/VolumeDecrypting.h"
+#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/ContainerFileWriter.h"
+#include "Vault/CryptoService.h"
+#include "Vault/SecureBytes.h"
+#include "Vault/VaultTestSupport.h"
 
-namespace nuvra::readingtest {
+namespace nuvra::testing {
 
-using archivetest::ArchiveTestTree;
-using archivetest::readAll;
+inline SecureBytes secret(const QString& password) { return SecureBytes::copyOf(password.toUtf8()); }
 
-// Hands out a prepared plain ZIP per volume when the password (and key file) match; records the calls.
-class FakeVolumeDecryptor : public VolumeDecrypting {
-public:
-    QString mainZip;
-    QString hiddenZip;
-    QByteArray mainPassword = "ana parola";
-    QByteArray hiddenPassword = "gizli parola";
-    std::optional<QString> keyfile;
-    int mainCalls = 0;
-    int hiddenCalls = 0;
+// Everything in a temporary root, names only.
+inline QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
 
-    void decryptMainVolume(const QString&, const SecureBytes& password, const std::optional<QString>& keyfilePath,
-                           const QString& outputPath) override {
-        ++mainCalls;
-        deliver(password.view() == mainPassword && keyfilePath == keyfile ? mainZip : QString(), outputPath);
+// The ArchiveError case that `action` throws, with other exceptions reported by type; "ok" when none.
+template <typename Action>
+std::string outcomeOf(Action&& action) {
+    try {
+        action();
+    } catch (const ArchiveError& e) {
+        return "ArchiveError " + std::to_string(e.position());
+    } catch (const SystemError& e) {
+        return (e.domain() + QLatin1Char(' ') + QString::number(e.code())).toStdString();
+    } catch (const std::exception& e) {
+        return std::string("other: ") + e.what();
     }
-    void decryptHiddenVolume(const QString&, const SecureBytes& password, const QString& outputPath) override {
-        ++hiddenCalls;
-        deliver(password.view() == hiddenPassword && !hiddenZip.isEmpty() ? hiddenZip : QString(), outputPath);
-    }
-
-private:
-    // A refused password still leaves a partial output behind, as the real record reader may.
-    static void deliver(const QString& zip, const QString& outputPath) {
-        QFile output(outputPath);
-        if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw ArchiveError(ArchiveError::invalidArchiveState);
-        if (zip.isEmpty()) {
-            output.write("PK partial plaintext");
-            throw ArchiveError(ArchiveError::invalidArchiveState);
-        }
-        output.write(readAll(zip));
-    }
-};
-
-// One staged tree packed as a plain vault ZIP, with its manifest.
-struct PackedVolume {
-    QString zip;
-    ArchiveManifest manifest;
-};
-
-inline PackedVolume pack(const ArchiveTestTree& tree, const QStringList& roots, const QString& zipName,
-                         const QString& notes = QStringLiteral("gizli notlar"),
-                         const QList<PlannedArchiveSource>& extraSources = {}) {
-    SingleVaultPackagingRequest request;
-    for (const QString& root : roots) request.roots.append(tree.path(root));
-    request.notes = notes;
-    request.compression = CompressionLevel::fast;
-    PreparedArchivePlan plan = FileService().prepareArchivePlan(request, FileService::Volume::main, "K.nv");
-    // Extra sources go before the notes, which planning puts last.
-    for (const PlannedArchiveSource& source : extraSources) plan.sources.insert(plan.sources.size() - 1, source);
-    const QString zip = tree.path(zipName);
-    const ArchivePreviewCatalog catalog = archivetest::writeArchiveFile(plan, zip);
-    return {zip, catalog.manifest};
+    return "ok";
 }
 
-inline PlannedArchiveSource extraFile(const ArchiveTestTree& tree, const QString& archivePath,
-                                      const QByteArray& content) {
-    PlannedArchiveSource source;
-    source.archivePath = archivePath;
-    source.sourceURL = tree.file(QStringLiteral("extra/") + archivePath, content);
-    source.size = content.size();
-    return source;
+inline std::string archiveErrorName(ArchiveError::Code code) { return "ArchiveError " + std::to_string(int(code)); }
+
+// Writes the ZIP stream `zip` as a vault keyed like the writer does, with `catalogJSON` sealed as its
+// catalog, or declaring none when it is absent.
+inline void writeVaultWithCatalog(const QString& path, const QByteArray& zip, const QString& password,
+                                  const std::optional<QByteArray>& catalogJSON) {
+    const std::optional<QString> keyfile;
+    const QByteArray salt = CryptoService::randomBytes(CryptoService::saltLength);
+    const ContainerKeys keys =
+        CryptoService::deriveContainerKeys(password, keyfile, CryptoService::formatVersion, salt, kFastParameters);
+    FileHandle output = FileHandle::createForWriting(path);
+    ContainerFileWriter writer(output, path);
+    CryptoService::HeaderFields fields;
+    fields.salt = salt;
+    fields.parameters = kFastParameters;
+    const QByteArray placeholder = CryptoService::makeHeader(fields);
+    writer.write(placeholder);
+    const quint64 payloadLength =
+        writer.writeEncryptedPayload(keys.encryptionKey.view(), [&](const ContainerFileWriter::PieceConsumer& consume) {
+            for (qsizetype at = 0; at < zip.size(); at += 100'000)
+                consume(QByteArrayView(zip).sliced(at, std::min<qsizetype>(100'000, zip.size() - at)));
+        });
+    const QByteArray box = catalogJSON
+                               ? ContainerFileWriter::encryptPreviewCatalog(*catalogJSON, keys.encryptionKey.view())
+                               : QByteArray();
+    fields.mainDataLength = payloadLength;
+    fields.previewCatalogLength = quint32(box.size());
+    const QByteArray header = CryptoService::makeHeader(fields);
+    writer.replaceHeader(0, placeholder, header);
+    writer.write(box);
+    writer.appendMAC(0, quint64(header.size()) + payloadLength + quint64(box.size()), keys.macKey.view());
+    output.synchronize();
 }
 
-inline ArchiveItem itemOf(const QString& path, bool isDirectory, qint64 size = 0) {
-    ArchiveItem item;
-    item.id = item.path = path;
-    item.name = path.section(u'/', -1);
-    if (path.contains(u'/')) item.parentPath = path.section(u'/', 0, -2);
-    item.isDirectory = isDirectory;
-    item.size = size;
-    return item;
+inline void writeVaultWithoutCatalog(const QString& path, const QByteArray& zip, const QString& password) {
+    writeVaultWithCatalog(path, zip, password, std::nullopt);
 }
 
-inline ArchiveItem itemOf(const ArchiveManifest& manifest, const QString& path) {
-    for (const ArchiveEntryManifest& entry : manifest.entries) {
-        if (entry.path == path) return itemOf(path, entry.isDirectory, entry.size);
-    }
-    ADD_FAILURE() << "not in the manifest: " << path.toStdString();
-    return {};
-}
-
-// Every path below `folder`, relative and sorted, folders marked with a trailing "/".
-inline QStringList treeOf(const QString& folder) {
-    QStringList paths;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        paths.append(QDir(folder).relativeFilePath(path) +
-                     (it.fileInfo().isDir() && !it.fileInfo().isSymLink() ? "/" : ""));
-    }
-    paths.sort();
-    return paths;
-}
-
-// Names in the temporary root that start with `prefix`.
-inline QStringList temporaryItems(const QString& prefix) {
-    const QDir root(FileService::temporaryRoot());
-    return root.entryList({prefix + QStringLiteral("-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
-}
-
-inline VaultAccessContext contextFor(const QByteArray& password, std::optional<QString> keyfile = std::nullopt) {
-    return VaultAccessContext{QStringLiteral("/vaults/K.nv"), std::move(keyfile), SecureBytes::copyOf(password)};
-}
-
-// A volume of a few items, a hidden volume of others, and the fake that decrypts them.
-class ReadingFixture : public TemporaryBaseFixture {
-protected:
-    void SetUp() override {
-        TemporaryBaseFixture::SetUp();
-        tree.file("stage/Docs/a.txt", "Merhaba Dünya\n");
-        tree.file("stage/Docs/sub/b.txt", "bee");
-        tree.folder("stage/Docs/empty");
-        tree.file("stage/top.txt", "top of the main volume");
-        main = pack(tree, {"stage/Docs", "stage/top.txt"}, "main.zip");
-        tree.file("hidden/top.txt", "top of the hidden volume");
-        hidden = pack(tree, {"hidden/top.txt"}, "hidden.zip", QString());
-        decryptor.mainZip = main.zip;
-        decryptor.hiddenZip = hidden.zip;
-    }
-    QString out(const QString& name) const { return tree.path(QStringLiteral("out/") + name); }
-
-    ArchiveTestTree tree;
-    PackedVolume main;
-    PackedVolume hidden;
-    FakeVolumeDecryptor decryptor;
-};
-
-}  // namespace nuvra::readingtest
+}  // namespace nuvra::testing

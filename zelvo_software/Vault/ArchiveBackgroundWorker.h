@@ -19,14 +19,22 @@
 #include "Vault/BackgroundSearchResult.h"
 #include "Vault/ContainerFileWriter.h"
 #include "Vault/ItemPreview.h"
+#include "FileService/VerifiedArchiveFigures.h"
+#include "Models/ArchivePreviewCatalog.h"
+#include "Vault/BackgroundPreviewResult.h"
+#include "Vault/LocatedHeader.h"
+#include "Vault/SecureBytes.h"
 #include "Vault/SerialExecutor.h"
+#include "Vault/VaultReadStatistics.h"
 #include "Vault/VaultWriteStatistics.h"
 
 namespace nuvra {
 
+class FileHandle;
 class TemporaryArtifactRegistry;
 class VolumeDecrypting;
 struct VaultAccessContext;
+struct VolumeSidecars;
 
 // Runs the heavy vault work away from the main thread. Each worker is a serial executor of its own:
 // requests to one worker run one at a time in arrival order; separate workers run in parallel. The
@@ -62,7 +70,7 @@ public:
     void setOnDemandExtractionRoot(std::optional<QString> root) { m_onDemandExtraction = {std::move(root), {}}; }
 
     // Where the reading operations decrypt the open vault again when the caller has no decrypted
-    // archive; without one such a request fails with ArchiveError::invalidArchiveState.
+    // archive: the vault file itself unless a test puts another decryptor in its place.
     void setVolumeDecryptor(std::shared_ptr<VolumeDecrypting> decryptor) { m_volumeDecryptor = std::move(decryptor); }
 
     // --- Extraction, item preview and item export (ArchiveBackgroundWorkerReading.cpp) ---
@@ -113,6 +121,39 @@ public:
     // `path` when nothing is there (a dangling link counts as something), else the first free of
     // "base 2.ext" ... "base 10000.ext" beside it, else "<UUID>-name" untested.
     static QString uniqueSiblingURL(const QString& path);
+
+    // --- Reading (HeaderLocator, VolumeDecryptor, PayloadIntegrityChecker, VolumeSidecarReader, VaultOpener) ---
+    // Passwords are UTF-8 bytes; `statistics`, when given, receives the phase timings.
+
+    // The first container header of a file, carrier skipped. Throws invalidFormat and file errors.
+    LocatedHeader locateHeader(const QString& vaultPath) const;
+    // Encrypted flag and hint before any password is known; (false, none) on any failure.
+    HeaderSummary readHeaderInfo(const QString& path) const noexcept;
+    // The main or hidden volume's ZIP stream into `outputPath`. On failure the output may hold plaintext:
+    // the caller removes it securely.
+    CryptoService::ParsedHeader decryptMainVolume(const QString& vaultPath, const SecureBytes& password,
+                                                  const std::optional<QString>& keyfilePath, const QString& outputPath,
+                                                  VaultReadStatistics* statistics = nullptr) const;
+    void decryptHiddenVolume(const QString& vaultPath, const SecureBytes& password, const QString& outputPath,
+                             VaultReadStatistics* statistics = nullptr) const;
+    // The record reader that both share.
+    void decryptPayload(FileHandle& input, QByteArrayView headerData, quint64 payloadOffset, quint64 payloadLength,
+                        const CryptoService::ParsedHeader& header, QByteArrayView encryptionKey, QByteArrayView macKey,
+                        const QString& outputPath) const;
+    // The MAC walk and the catalog; none when the header declares no catalog.
+    std::optional<ArchivePreviewCatalog> verifyPayloadMAC(const QString& vaultPath, const LocatedHeader& located,
+                                                          const CryptoService::ParsedHeader& header,
+                                                          QByteArrayView encryptionKey, QByteArrayView macKey,
+                                                          VaultReadStatistics* statistics = nullptr) const;
+    // Manifest, metadata and notes of a decrypted ZIP.
+    VolumeSidecars decodeSidecars(const QString& archivePath) const;
+    // A decrypted ZIP checked against its manifest; the manifest's file count and bytes.
+    VerifiedArchiveFigures validateDecryptedArchive(const QString& archivePath) const;
+    static void validateManifestLimits(const ArchiveManifest& manifest);
+    // Opens a vault for browsing (hidden, catalog or decryption road). Called directly, never queued.
+    BackgroundPreviewResult openVault(const QString& vaultPath, const SecureBytes& password,
+                                      const std::optional<QString>& keyfilePath,
+                                      VaultReadStatistics* statistics = nullptr) const;
 
 private:
     QString writeVaultMeasured(const SingleVaultPackagingRequest& request, VaultWriteStatistics& statistics);

@@ -33,27 +33,37 @@ RecordOpener::~RecordOpener() {
     if (!m_box.isEmpty()) OPENSSL_cleanse(m_box.data(), static_cast<size_t>(m_box.size()));
 }
 
+namespace {
+
+// Reads the next record of the region into `box`, feeds its length field and box to the MAC and
+// returns the box length. Nothing is allocated for a length the region cannot hold.
+quint32 readRecord(const RecordOpener::Source& source, quint64& remaining, ArchiveMessageAuthenticator& mac,
+                   QByteArray& box) {
+    if (remaining < kLengthFieldSize) throw ArchiveError(ArchiveError::invalidArchiveState);
+    char lengthField[kLengthFieldSize];
+    readExactly(source, lengthField, kLengthFieldSize);
+    remaining -= kLengthFieldSize;
+    const quint32 boxLength = qFromLittleEndian<quint32>(lengthField);
+    if (boxLength == 0 || boxLength > CryptoService::maximumRecordBoxLength || boxLength > remaining)
+        throw ArchiveError(ArchiveError::invalidArchiveState);
+
+    if (box.size() < static_cast<qsizetype>(boxLength)) box.resize(boxLength);
+    readExactly(source, box.data(), boxLength);
+    remaining -= boxLength;
+    mac.update(QByteArrayView(lengthField, kLengthFieldSize));
+    mac.update(QByteArrayView(box.constData(), boxLength));
+    return boxLength;
+}
+
+}  // namespace
+
 void RecordOpener::openRegion(const Source& source, quint64 regionLength, const Consumer& consume) {
     quint64 remaining = regionLength;
     while (true) {
         throwIfCancelled();
         if (remaining == 0) return;
-        if (remaining < kLengthFieldSize) throw ArchiveError(ArchiveError::invalidArchiveState);
-
-        char lengthField[kLengthFieldSize];
-        readExactly(source, lengthField, kLengthFieldSize);
-        remaining -= kLengthFieldSize;
-        const quint32 boxLength = qFromLittleEndian<quint32>(lengthField);
-        // Checked against the region before anything is allocated for it.
-        if (boxLength == 0 || boxLength > CryptoService::maximumRecordBoxLength || boxLength > remaining)
-            throw ArchiveError(ArchiveError::invalidArchiveState);
-
-        if (m_box.size() < static_cast<qsizetype>(boxLength)) m_box.resize(boxLength);
-        readExactly(source, m_box.data(), boxLength);
-        remaining -= boxLength;
+        const quint32 boxLength = readRecord(source, remaining, m_mac, m_box);
         const QByteArrayView box(m_box.constData(), boxLength);
-        m_mac.update(QByteArrayView(lengthField, kLengthFieldSize));
-        m_mac.update(box);
 
         // Opened in place: the plaintext takes the ciphertext's bytes.
         const SealedBox sealed = SealedBox::fromCombined(box);
@@ -61,6 +71,16 @@ void RecordOpener::openRegion(const Source& source, quint64 regionLength, const 
         m_cipher.open(sealed, plaintext);
         ++m_recordCount;
         consume(QByteArrayView(plaintext, sealed.ciphertext().size()));
+    }
+}
+
+void RecordOpener::authenticateRegion(const Source& source, quint64 regionLength, ArchiveMessageAuthenticator& mac,
+                                      QByteArray& buffer) {
+    quint64 remaining = regionLength;
+    while (true) {
+        throwIfCancelled();
+        if (remaining == 0) return;
+        readRecord(source, remaining, mac, buffer);
     }
 }
 

@@ -31,6 +31,12 @@ public:
     // is too short or does not open.
     void openRegion(const Source& source, quint64 regionLength, const Consumer& consume);
 
+    // Walks a record region by the same rules and feeds every length and box to `mac`, opening
+    // nothing: the integrity check that needs no key but the MAC key. `buffer` holds one box at a time
+    // and is reused across calls.
+    static void authenticateRegion(const Source& source, quint64 regionLength, ArchiveMessageAuthenticator& mac,
+                                   QByteArray& buffer);
+
     // Number of records opened so far.
     quint64 recordCount() const noexcept { return m_recordCount; }
 

@@ -1,0 +1,205 @@
+#include "ReadCommandSupport.h"
+
+#include <QCommandLineParser>
+#include <QThread>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include "Core/CancellationToken.h"
+#include "Core/EnumTraits.h"
+#include "Core/JsonCodec.h"
+#include "Core/SystemError.h"
+#include "FileService/FileService.h"
+#include "Models/ArchiveError.h"
+#include "SecretLineInput.h"
+#include "Vault/ArchiveBackgroundWorker.h"
+
+namespace nuvra::bench {
+
+namespace {
+
+std::atomic<bool> g_readInterrupted{false};
+
+extern "C" void onReadSignal(int) { g_readInterrupted.store(true); }
+
+int descriptorOption(const QCommandLineParser& parser, const QString& name, int fallback) {
+    if (!parser.isSet(name)) return fallback;
+    bool ok = false;
+    const int fd = parser.value(name).toInt(&ok);
+    if (!ok || fd < 0) throw ReadUsageError("--" + name.toStdString() + " needs a file descriptor number");
+    return fd;
+}
+
+// The case names of ArchiveError, for scripts and tests that read the report.
+const char* caseName(const ArchiveError& error) {
+    static constexpr const char* kNames[ArchiveError::caseCount] = {"invalidFormat",
+                                                                    "failedSerialization",
+                                                                    "failedDeserialization",
+                                                                    "passwordRequired",
+                                                                    "invalidArchiveState",
+                                                                    "pathTraversalDetected",
+                                                                    "accessDenied",
+                                                                    "keyfileInvalid",
+                                                                    "unsupportedCompression",
+                                                                    "invalidHeader",
+                                                                    "duplicateEntryFailure",
+                                                                    "expiredArchive",
+                                                                    "insufficientDiskSpace",
+                                                                    "archiveCreationLimitExceeded",
+                                                                    "invalidPasswordConfiguration",
+                                                                    "extractionLimitExceeded",
+                                                                    "previewTooLarge",
+                                                                    "invalidArchiveEntry",
+                                                                    "unsupportedArchiveContent",
+                                                                    "unsupportedArchiveFormatVersion",
+                                                                    "zipWriterInvariantFailed",
+                                                                    "processTerminated",
+                                                                    "missingSourceFile",
+                                                                    "metadataSanitizationFailed",
+                                                                    "outputReplacementFailed",
+                                                                    "cancelled"};
+    return kNames[error.position()];
+}
+
+std::string describe(const std::exception& error) {
+    if (const auto* archive = dynamic_cast<const ArchiveError*>(&error))
+        return archive->errorDescription().toStdString();
+    if (const auto* system = dynamic_cast<const SystemError*>(&error))
+        return (system->domain() + QLatin1Char(' ') + QString::number(system->code()) + QLatin1String(": ") +
+                system->text())
+            .toStdString();
+    return error.what();
+}
+
+}  // namespace
+
+ReadRequest parseReadRequest(const QString& command, const QStringList& arguments, int folders) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Opens a vault through the worker as the application does. The password is read from the "
+                       "first line of standard input or --password-fd (an empty line: the key file alone); with "
+                       "--hidden the hidden password follows on the next line or comes from --hidden-password-fd "
+                       "and is the one that opens the vault."));
+    parser.addPositionalArgument(QStringLiteral("vault"), QStringLiteral("The vault file."),
+                                 QStringLiteral("<file.nv>"));
+    if (folders > 0)
+        parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Where the items are written."),
+                                     QStringLiteral("<folder>"));
+    parser.addOptions({
+        {QStringLiteral("keyfile"), QStringLiteral("Key file joined to the main password."), QStringLiteral("file")},
+        {QStringLiteral("password-fd"), QStringLiteral("Descriptor to read the password from (default 0)."),
+         QStringLiteral("fd")},
+        {QStringLiteral("hidden"), QStringLiteral("Open the hidden volume with the hidden password.")},
+        {QStringLiteral("hidden-password-fd"),
+         QStringLiteral("Descriptor of the hidden password (default: the next line of --password-fd)."),
+         QStringLiteral("fd")},
+    });
+    parser.addHelpOption();
+    parser.process(QStringList{QStringLiteral("nuvra-bench ") + command} + arguments);
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1 + folders)
+        throw ReadUsageError(folders > 0 ? "expected <file.nv> <folder>" : "expected <file.nv>");
+
+    ReadRequest request;
+    request.vault = positional[0];
+    if (folders > 0) request.folder = positional[1];
+    if (parser.isSet(QStringLiteral("keyfile"))) request.keyfile = parser.value(QStringLiteral("keyfile"));
+    const int passwordFd = descriptorOption(parser, QStringLiteral("password-fd"), 0);
+    request.password = readSecretLine(passwordFd);
+    if (parser.isSet(QStringLiteral("hidden"))) {
+        const int hiddenFd = descriptorOption(parser, QStringLiteral("hidden-password-fd"), passwordFd);
+        request.password = readSecretLine(hiddenFd);
+        if (request.password.isEmpty()) throw ReadUsageError("--hidden needs a hidden password");
+    }
+    return request;
+}
+
+int runReadCommand(
+    const QString& command, const QStringList& arguments, int folders,
+    const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body) {
+    Json report{{"command", command.toStdString()}};
+    try {
+        ReadRequest request = parseReadRequest(command, arguments, folders);
+        report["vault"] = request.vault.toStdString();
+        ArchiveBackgroundWorker worker(QStringLiteral("reading"));
+        CancellationToken token;
+        g_readInterrupted.store(false);
+        std::signal(SIGINT, onReadSignal);
+        std::signal(SIGTERM, onReadSignal);
+        QFuture<bool> future = worker.run(token, [&] {
+            body(worker, request, report);
+            return true;
+        });
+        while (!future.isFinished()) {
+            if (g_readInterrupted.load()) token.cancel();
+            QThread::msleep(5);
+        }
+        future.result();
+        std::printf("%s\n", report.dump().c_str());
+        return 0;
+    } catch (const ReadUsageError& error) {
+        report["error"] = error.what();
+        std::fprintf(stderr, "%s\n", report.dump().c_str());
+        return 2;
+    } catch (const TaskCancelled&) {
+        report["error"] = "cancelled";
+        std::fprintf(stderr, "%s\n", report.dump().c_str());
+        return 130;
+    } catch (const std::exception& error) {
+        report["error"] = describe(error);
+        if (const auto* archive = dynamic_cast<const ArchiveError*>(&error)) report["errorCase"] = caseName(*archive);
+        std::fprintf(stderr, "%s\n", report.dump().c_str());
+        return 1;
+    }
+}
+
+QString decryptedVolume(ArchiveBackgroundWorker& worker, const ReadRequest& request,
+                        const BackgroundPreviewResult& opened, VaultReadStatistics& statistics) {
+    if (opened.decryptedArchiveURL) return *opened.decryptedArchiveURL;
+    const QString archive =
+        FileService::temporaryFileURL(QStringLiteral("preview-materialized"), QStringLiteral("zip"));
+    try {
+        worker.decryptMainVolume(request.vault, request.password, request.keyfile, archive, &statistics);
+    } catch (...) {
+        FileService::securelyRemoveItem(archive);
+        throw;
+    }
+    return archive;
+}
+
+Json summaryOf(const BackgroundPreviewResult& opened) {
+    Json summary;
+    summary["road"] = opened.isHiddenVolume ? "hidden" : opened.decryptedArchiveURL ? "decryption" : "catalog";
+    summary["isHiddenVolume"] = opened.isHiddenVolume;
+    summary["formatVersion"] = opened.formatVersion;
+    summary["compression"] = rawValue(opened.compression).toStdString();
+    if (opened.hint) summary["hint"] = opened.hint->toStdString();
+    if (opened.metadata) summary["metadata"] = json::encode(*opened.metadata);
+    summary["secureNotesLength"] = opened.secureNotes.size();
+    qint64 files = 0, folders = 0, bytes = 0;
+    Json entries = Json::array();
+    for (const ArchiveEntryManifest& entry : opened.manifest.entries) {
+        (entry.isDirectory ? folders : files) += 1;
+        if (!entry.isDirectory) bytes += entry.size;
+        entries.push_back(Json{{"path", entry.path.toStdString()},
+                               {"isDirectory", entry.isDirectory},
+                               {"size", entry.size},
+                               {"hash", entry.hash.toStdString()}});
+    }
+    summary["files"] = files;
+    summary["folders"] = folders;
+    summary["totalSize"] = bytes;
+    summary["entries"] = std::move(entries);
+    return summary;
+}
+
+Json secondsOf(const VaultReadStatistics& statistics) {
+    return Json{
+        {"locate", statistics.locateSeconds},   {"keyDerivation", statistics.keyDerivationSeconds},
+        {"mac", statistics.macSeconds},         {"decryption", statistics.decryptionSeconds},
+        {"writing", statistics.writingSeconds}, {"catalog", statistics.catalogSeconds},
+    };
+}
+
+}  // namespace nuvra::bench

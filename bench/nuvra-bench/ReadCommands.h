@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+
+namespace nuvra::bench {
+
+// `nuvra-bench open <file.nv>`: opens the vault through the worker and prints the manifest or catalog
+// summary as JSON. `verify <file.nv>`: opens, decrypts the opened volume and checks it against its
+// manifest. `extract <file.nv> <folder>`: the same, then writes the volume's items into the folder
+// (sidecars, "__MACOSX" and ".DS_Store" left out). Passwords come from standard input or --password-fd,
+// never from the command line. Each prints its phase timings and returns the exit status.
+int runOpenCommand(const QStringList& arguments);
+int runVerifyCommand(const QStringList& arguments);
+int runExtractCommand(const QStringList& arguments);
+
+}  // namespace nuvra::bench

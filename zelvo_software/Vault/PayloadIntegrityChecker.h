@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+#include "Models/ArchivePreviewCatalog.h"
+#include "Vault/LocatedHeader.h"
+#include "Vault/VaultReadStatistics.h"
+
+namespace nuvra {
+
+// Proves a container intact without opening a record: walks the record region, feeds the header, every
+// length and box and the catalog box to HMAC-SHA-512, compares the trailer in constant time, and only
+// then opens the catalog that lists the volume.
+class PayloadIntegrityChecker {
+public:
+    // Largest decrypted catalog accepted (the catalog box bound).
+    static constexpr qint64 maximumCatalogLength = CryptoService::maximumCatalogBoxLength;
+
+    // No catalog (and nothing read) when the header declares none. Throws extractionLimitExceeded (catalog
+    // box or plaintext over 16 MiB, before the file is opened for the box), invalidArchiveState (bad tiling,
+    // short reads, trailer mismatch: also a wrong password or key file), the cipher's errors for a catalog
+    // box that does not open, the JSON decoder's errors, cancellation and the file system's errors.
+    static std::optional<ArchivePreviewCatalog> verifyPayloadMAC(const QString& vaultPath, const LocatedHeader& located,
+                                                                 const CryptoService::ParsedHeader& header,
+                                                                 QByteArrayView encryptionKey, QByteArrayView macKey,
+                                                                 VaultReadStatistics* statistics = nullptr);
+};
+
+}  // namespace nuvra

@@ -1,0 +1,105 @@
+#include "Vault/VaultOpener.h"
+
+#include <future>
+
+#include "Core/CancellationToken.h"
+#include "FileService/FileService.h"
+#include "Models/ArchiveError.h"
+#include "Vault/HeaderLocator.h"
+#include "Vault/PayloadIntegrityChecker.h"
+#include "Vault/VaultPasswordAdapter.h"
+#include "Vault/VolumeDecryptor.h"
+#include "Vault/VolumeSidecarReader.h"
+
+namespace nuvra {
+
+namespace {
+
+BackgroundPreviewResult resultOf(const LocatedHeader& located) {
+    BackgroundPreviewResult result;
+    result.hint = located.parsed.hint;
+    result.formatVersion = located.parsed.formatVersion;
+    result.compression = located.parsed.compression;
+    return result;
+}
+
+// Decrypts one volume into a new temporary ZIP and reads its sidecars; the file is removed securely
+// when either step fails, since it may hold part of the plaintext.
+template <typename Decrypt>
+BackgroundPreviewResult openDecrypted(BackgroundPreviewResult result, const char* prefix, VaultReadStatistics* stats,
+                                      Decrypt&& decrypt) {
+    const QString archive = FileService::temporaryFileURL(QString::fromLatin1(prefix), QStringLiteral("zip"));
+    try {
+        decrypt(archive);
+        VolumeSidecars sidecars = timedInto(stats ? &stats->catalogSeconds : nullptr,
+                                            [&] { return VolumeSidecarReader::decodeSidecars(archive); });
+        result.manifest = std::move(sidecars.manifest);
+        result.metadata = std::move(sidecars.metadata);
+        result.secureNotes = std::move(sidecars.secureNotes);
+    } catch (...) {
+        FileService::securelyRemoveItem(archive);
+        throw;
+    }
+    result.decryptedArchiveURL = archive;
+    return result;
+}
+
+}  // namespace
+
+BackgroundPreviewResult VaultOpener::openVault(const QString& vaultPath, const SecureBytes& password,
+                                               const std::optional<QString>& keyfilePath,
+                                               VaultReadStatistics* statistics) {
+    double* deriving = statistics ? &statistics->keyDerivationSeconds : nullptr;
+    const LocatedHeader located =
+        timedInto(statistics ? &statistics->locateSeconds : nullptr, [&] { return HeaderLocator::locate(vaultPath); });
+    if (!located.parsed.isEncrypted || !located.parsed.salt) throw ArchiveError(ArchiveError::invalidHeader);
+    VaultPasswordAdapter::requireValidUTF8(password);
+
+    // The main keys are derived on a second thread while the password is tried on the hidden descriptor:
+    // both derivations are needed on the main road, and each takes the vault's full Argon2id cost. The
+    // descriptor's answer decides first, as if the two ran one after the other.
+    const CancellationToken token = CancellationToken::current();
+    auto deriveMainKeys = [&, token] {
+        const CancellationScope scope(token);
+        return VaultPasswordAdapter::containerKeys(password, keyfilePath, located.parsed);
+    };
+    std::future<ContainerKeys> mainKeys;
+    std::optional<CryptoService::HiddenVolumeLocation> hiddenLocation;
+    timedInto(deriving, [&] {
+        // An empty password opens no hidden volume, so it goes straight to the main keys, where a key
+        // file alone may open the vault.
+        if (password.isEmpty()) return;
+        mainKeys = std::async(std::launch::async, deriveMainKeys);
+        hiddenLocation = VaultPasswordAdapter::openHiddenDescriptor(located.parsed, password);
+    });
+
+    // Hidden road.
+    if (hiddenLocation) {
+        BackgroundPreviewResult result = resultOf(located);
+        result.isHiddenVolume = true;
+        return openDecrypted(std::move(result), hiddenArchivePrefix, statistics, [&](const QString& archive) {
+            VolumeDecryptor::decryptHiddenVolume(vaultPath, *hiddenLocation, password, archive, statistics);
+        });
+    }
+
+    const ContainerKeys keys =
+        timedInto(deriving, [&] { return mainKeys.valid() ? mainKeys.get() : deriveMainKeys(); });
+    std::optional<ArchivePreviewCatalog> catalog = PayloadIntegrityChecker::verifyPayloadMAC(
+        vaultPath, located, located.parsed, keys.encryptionKey.view(), keys.macKey.view(), statistics);
+
+    BackgroundPreviewResult result = resultOf(located);
+    if (catalog) {
+        // Catalog road: nothing decrypted is written.
+        VolumeSidecarReader::validateManifestLimits(catalog->manifest);
+        result.manifest = std::move(catalog->manifest);
+        result.metadata = std::move(catalog->metadata);
+        result.secureNotes = std::move(catalog->secureNotes);
+        return result;
+    }
+    // Decryption road: the keys just derived serve the record reader too.
+    return openDecrypted(std::move(result), mainArchivePrefix, statistics, [&](const QString& archive) {
+        VolumeDecryptor::decryptMainVolume(vaultPath, located, keys, archive, statistics);
+    });
+}
+
+}  // namespace nuvra
