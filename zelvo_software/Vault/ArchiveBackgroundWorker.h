@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "Core/CancellationToken.h"
+#include "Core/SerialExecutor.h"
 #include "FileService/FileService.h"
 #include "FileService/PreparedArchivePlan.h"
-#include "FileService/SingleVaultPackagingRequest.h"
 #include "FileService/VaultSidecarNames.h"
 #include "Vault/ContainerFileWriter.h"
-#include "Vault/SerialExecutor.h"
+#include "Vault/ContainerFormat.h"
+#include "Vault/SingleVaultPackagingRequest.h"
 #include "Vault/VaultWriteStatistics.h"
 
 namespace nuvra {
@@ -19,6 +21,11 @@ class TemporaryArtifactRegistry;
 // Runs the heavy vault work away from the main thread. Each worker is a serial executor of its own:
 // requests to one worker run one at a time in arrival order; separate workers run in parallel. The
 // operations themselves are synchronous and are meant to be called inside run(), on the worker's thread.
+//
+// Threading: a worker's configuration is fixed when it is built, so its jobs read it without a lock.
+// The executor's queue has its own mutex (SerialExecutor); block work (deflate) goes to the one
+// process-wide ComputePool, whose queue lock is the pool's; the temporary root's lock
+// (TemporaryRootLock) guards the root across workers. Nothing else is shared between workers.
 class ArchiveBackgroundWorker {
 public:
     // Names of the three entries at the root of every volume's ZIP stream.
@@ -26,8 +33,18 @@ public:
     static constexpr const char* manifestFileName = VaultSidecarNames::manifestFileName;
     static constexpr const char* notesFileName = VaultSidecarNames::notesFileName;
     // The largest record box the readers accept.
-    static constexpr qint64 maxEncryptedChunkLength = 33'554'432;
+    static constexpr qint64 maxEncryptedChunkLength = ContainerFormat::maximumRecordBoxLength;
 
+    // What a worker is given once, when it is built.
+    struct Configuration {
+        QString name;  // the thread's name
+        // Installed into the worker's file service; absent: the pass-through sanitiser.
+        std::shared_ptr<const MetadataSanitizing> metadataSanitizer;
+        // The folder into which item previews are extracted when the caller names none.
+        std::optional<QString> onDemandExtractionRoot;
+    };
+
+    explicit ArchiveBackgroundWorker(Configuration configuration);
     explicit ArchiveBackgroundWorker(const QString& name = QString());
     ArchiveBackgroundWorker(const ArchiveBackgroundWorker&) = delete;
     ArchiveBackgroundWorker& operator=(const ArchiveBackgroundWorker&) = delete;
@@ -40,20 +57,16 @@ public:
         return m_executor.run(std::move(token), std::forward<Fn>(fn));
     }
 
-    // This worker's own file service (the engine installs the metadata sanitiser into it).
-    FileService& fileService() noexcept { return m_fileService; }
     const FileService& fileService() const noexcept { return m_fileService; }
-
-    // The folder into which item previews are extracted when the caller names none.
     const std::optional<QString>& onDemandExtractionRoot() const noexcept { return m_onDemandExtractionRoot; }
-    void setOnDemandExtractionRoot(std::optional<QString> root) { m_onDemandExtractionRoot = std::move(root); }
 
     // --- Packaging ---
 
     // The packaging worker's entry for one vault; returns where the vault was written (beside the
     // destination under a free sibling name when the destination is taken).
     QString packageSingleVault(const SingleVaultPackagingRequest& request, VaultWriteStatistics* statistics = nullptr);
-    // Writes one vault: plans, limits, free space, hidden container, outer container, then the move.
+    // Writes one vault: checks every rule of the request, plans, limits, free space, hidden container,
+    // outer container, then the move. A refused request costs no key derivation and writes nothing.
     // Nothing appears at the destination before the finished, synced file is moved there, and every
     // temporary item of the call is removed on every exit. Throws ArchiveError, SystemError, TaskCancelled.
     // `statistics`, when given, receives the phase timings and byte counts of a successful write.
@@ -80,7 +93,7 @@ private:
                                  const ContainerFileWriter::PieceConsumer& consume) const;
 
     FileService m_fileService;
-    std::optional<QString> m_onDemandExtractionRoot;
+    const std::optional<QString> m_onDemandExtractionRoot;
     SerialExecutor m_executor;  // last: its thread stops before the members that jobs use go away
 };
 

@@ -7,7 +7,7 @@
 #include "Core/CancellationToken.h"
 #include "Models/ArchiveError.h"
 #include "Vault/ArchiveMessageAuthenticator.h"
-#include "Vault/CryptoService.h"
+#include "Vault/ContainerFormat.h"
 
 namespace nuvra {
 
@@ -45,7 +45,7 @@ void RecordOpener::openRegion(const Source& source, quint64 regionLength, const 
         remaining -= kLengthFieldSize;
         const quint32 boxLength = qFromLittleEndian<quint32>(lengthField);
         // Checked against the region before anything is allocated for it.
-        if (boxLength == 0 || boxLength > CryptoService::maximumRecordBoxLength || boxLength > remaining)
+        if (boxLength == 0 || boxLength > ContainerFormat::maximumRecordBoxLength || boxLength > remaining)
             throw ArchiveError(ArchiveError::invalidArchiveState);
 
         if (m_box.size() < static_cast<qsizetype>(boxLength)) m_box.resize(boxLength);

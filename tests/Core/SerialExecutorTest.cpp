@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Models/ArchiveError.h"
-#include "Vault/SerialExecutor.h"
+#include "Core/SerialExecutor.h"
 
 namespace nuvra {
 namespace {
