@@ -83,15 +83,15 @@ void PackagingRequestChecks::checkRequest(const SingleVaultPackagingRequest& req
     if (!request.argon2idParameters.isValid()) throw ArchiveError(ArchiveError::invalidHeader);
     HeaderCodec::encodedHint(request.hint.isEmpty() ? std::nullopt : std::optional<QString>(request.hint));
 
+    checkDestinationFolder(QFileInfo(finalPath).path());
+    checkOutputNames(finalPath, FileService::temporaryRoot());
+
     int error = 0;
     // A folder, device or pipe is no key file; reading one would block or fail after the work began.
     if (request.keyfileURL && !isReadableRegularFile(*request.keyfileURL, &error))
         throw ArchiveError(ArchiveError::keyfileInvalid);
     if (request.carrierImageURL && !isReadableRegularFile(*request.carrierImageURL, &error))
         failAbout(error, "open", *request.carrierImageURL);
-
-    checkDestinationFolder(QFileInfo(finalPath).path());
-    checkOutputNames(finalPath, FileService::temporaryRoot());
 }
 
 void PackagingRequestChecks::checkSourcesReadable(const PreparedArchivePlan& plan) {

@@ -16,8 +16,8 @@ public:
     // temporary root is on another file system: "." + name + "." + UUID (36) + ".partial".
     static constexpr qsizetype stagedNameExtraBytes = 1 + 1 + 36 + 8;
 
-    // Sources, passwords (UTF-8, distinct, present), Argon2id cost, hint, key file, carrier, the
-    // destination's folder and the output names. `finalPath` is where the vault is to be placed.
+    // In this order: sources, passwords (UTF-8, distinct, present), Argon2id cost, hint, the
+    // destination's folder, the output names, key file, carrier. `finalPath` is where the vault goes.
     static void checkRequest(const SingleVaultPackagingRequest& request, const QString& finalPath);
 
     // Every planned file can be opened for reading (checked before the keys are derived).
