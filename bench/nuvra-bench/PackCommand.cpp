@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QThread>
 #include <atomic>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -22,10 +22,10 @@
 #include "Core/SystemError.h"
 #include "Engine/FailureMessages.h"
 #include "Models/ArchiveError.h"
-#include "PasswordInput.h"
-#include "Vault/ArchiveBackgroundWorker.h"
 #include "Models/Argon2idParameters.h"
 #include "Models/Argon2idSecurityMode.h"
+#include "PasswordInput.h"
+#include "Vault/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
 
@@ -194,8 +194,8 @@ int runPackCommand(const QStringList& arguments) {
         VaultWriteStatistics statistics;
         QFuture<QString> future = worker.run(token, [&] { return worker.packageSingleVault(request, &statistics); });
 
-        QDeadlineTimer deadline = cancelAfter ? QDeadlineTimer(qint64(*cancelAfter * 1000))
-                                              : QDeadlineTimer(QDeadlineTimer::Forever);
+        QDeadlineTimer deadline =
+            cancelAfter ? QDeadlineTimer(qint64(*cancelAfter * 1000)) : QDeadlineTimer(QDeadlineTimer::Forever);
         while (!future.isFinished()) {
             if (g_interrupted.load() || deadline.hasExpired()) token.cancel();
             QThread::msleep(10);

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "Models/ArchiveError.h"
 #include "Core/SerialExecutor.h"
+#include "Models/ArchiveError.h"
 #include "support/ConcurrencyProbes.h"
 
 namespace nuvra {

@@ -47,8 +47,9 @@ TEST(FailureMessagesTest, ArchiveErrorsFollowTheContext) {
               joined("Kasa açılamadı.", "Şifreyi ve varsa anahtar dosyasını kontrol edip tekrar deneyin."));
     // Making a vault never reads as failing to open one: a link among the sources, a hint too long.
     for (const char* context : {"kasa oluşturulurken", "toplu paketleme sırasında"}) {
-        EXPECT_EQ(FailureMessages::userMessage(state, context),
-                  joined("Kasa oluşturulamadı.", "Kaydetme konumunu ve seçilen dosyaları kontrol edip yeniden deneyin."))
+        EXPECT_EQ(
+            FailureMessages::userMessage(state, context),
+            joined("Kasa oluşturulamadı.", "Kaydetme konumunu ve seçilen dosyaları kontrol edip yeniden deneyin."))
             << context;
         EXPECT_EQ(FailureMessages::userMessage(header, context),
                   joined("Kasa oluşturulamadı.", "Şifre ipucunu kısaltıp (en fazla 2.048 bayt) yeniden deneyin."))

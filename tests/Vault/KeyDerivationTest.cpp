@@ -6,8 +6,8 @@
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 
-#include "Models/Argon2idSecurityMode.h"
 #include "Core/SystemError.h"
+#include "Models/Argon2idSecurityMode.h"
 #include "Vault/CryptoService.h"
 #include "VaultTestSupport.h"
 
@@ -193,7 +193,9 @@ TEST(KeyDerivationBytes, PasswordsThatAreNotUtf8AreRefused) {
     }
     const QString loneSurrogate(QChar(0xD800));
     EXPECT_TRUE(refused([&] { CryptoService::passwordMaterial(loneSurrogate, std::nullopt, 11); }));
-    const SecureBytes valid = SecureBytes::copyOf(QByteArray("\xc5\x9f" "ifre"));
+    const SecureBytes valid =
+        SecureBytes::copyOf(QByteArray("\xc5\x9f"
+                                       "ifre"));
     EXPECT_EQ(CryptoService::passwordMaterial(valid, std::nullopt, 11).view(), valid.view());
     EXPECT_EQ(CryptoService::passwordMaterial(QStringLiteral("şifre"), std::nullopt, 11).view(), valid.view());
 }

@@ -152,9 +152,8 @@ TEST_F(NuvraBenchPackTest, FailureAndCancellationLeaveNoTemporaryItem) {
     QRandomGenerator(4).fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
     writeFile(scratch() + "/main/big.bin", big);
     // Cancelled at once: the key derivation alone outlasts the first check, so this never races the packing.
-    const BenchRun cancelled =
-        pack({scratch() + "/main", "--out", scratch() + "/y.nv", "--compression", "max", "--cancel-after", "0"},
-             "şifre\n");
+    const BenchRun cancelled = pack(
+        {scratch() + "/main", "--out", scratch() + "/y.nv", "--compression", "max", "--cancel-after", "0"}, "şifre\n");
     EXPECT_EQ(cancelled.exitCode, 130) << cancelled.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(scratch() + "/y.nv"));
     EXPECT_EQ(rootEntries(), QStringList());
@@ -194,8 +193,8 @@ TEST_F(NuvraBenchPackTest, UsageErrorsComeBeforeAnyWork) {
         SCOPED_TRACE(c.name);
         Launch launch;
         launch.timeoutMs = 20'000;  // a FIFO without a writer would block forever
-        const BenchRun run = pack(QStringList{scratch() + "/main", "--out", scratch() + "/w.nv"} << c.options,
-                                  "şifre\n", launch);
+        const BenchRun run =
+            pack(QStringList{scratch() + "/main", "--out", scratch() + "/w.nv"} << c.options, "şifre\n", launch);
         EXPECT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(scratch() + "/w.nv"));
@@ -222,8 +221,8 @@ TEST_F(NuvraBenchPackTest, AFileSizeLimitFailsTheWriteAndLeavesNothing) {
 // A key file that is a folder fails only when the keys are derived, so its error shows what came first.
 TEST_F(NuvraBenchPackTest, DestinationIsCheckedBeforeTheKeys) {
     const QString missingFolder = scratch() + "/yok";
-    const BenchRun run = pack({scratch() + "/main", "--out", missingFolder + "/k.nv", "--keyfile", scratch() + "/main"},
-                              "şifre\n");
+    const BenchRun run =
+        pack({scratch() + "/main", "--out", missingFolder + "/k.nv", "--keyfile", scratch() + "/main"}, "şifre\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errorReport().value("detail", "").find("POSIX 2:"), std::string::npos) << run.err.toStdString();
     EXPECT_EQ(run.errorLine(1), QFile::encodeName(missingFolder));
@@ -272,8 +271,7 @@ TEST_F(NuvraBenchPackTest, OutputNamesOverTheLimitAreRefusedBeforeTheKeys) {
     const BenchRun across =
         pack({scratch() + "/main", "--out", staged, "--keyfile", scratch() + "/main"}, "şifre\n", elsewhere);
     EXPECT_EQ(across.exitCode, 1);
-    EXPECT_NE(across.errorReport().value("detail", "").find("POSIX 36"), std::string::npos)
-        << across.err.toStdString();
+    EXPECT_NE(across.errorReport().value("detail", "").find("POSIX 36"), std::string::npos) << across.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(staged));
 }
 

@@ -68,8 +68,8 @@ TEST_F(PackagingRequestChecksTest, EveryRuleIsCheckedBeforePlanning) {
     };
     const Case cases[] = {
         {"the planning failure itself", [](auto&) {}, archive(ArchiveError::invalidArchiveState)},
-        {"password bytes that are not UTF-8",
-         [](auto& r) { r.password = test::secretBytes("\x80\x81\x82\x83"); }, "KeyDerivation.Password 1"},
+        {"password bytes that are not UTF-8", [](auto& r) { r.password = test::secretBytes("\x80\x81\x82\x83"); },
+         "KeyDerivation.Password 1"},
         {"hidden password bytes that are not UTF-8",
          [&](auto& r) {
              r.hiddenRoots = {scratch() + "/src/Gizli"};
@@ -96,13 +96,11 @@ TEST_F(PackagingRequestChecksTest, EveryRuleIsCheckedBeforePlanning) {
         {"key file that is a folder", [&](auto& r) { r.keyfileURL = scratch() + "/src/Gizli"; },
          archive(ArchiveError::keyfileInvalid)},
         {"missing carrier", [&](auto& r) { r.carrierImageURL = scratch() + "/yok.jpg"; }, "POSIX 2"},
-        {"missing destination folder", [&](auto& r) { r.destinationURL = scratch() + "/yok/Kasa.nv"; },
-         "POSIX 2"},
+        {"missing destination folder", [&](auto& r) { r.destinationURL = scratch() + "/yok/Kasa.nv"; }, "POSIX 2"},
         {"destination folder that is a file", [&](auto& r) { r.destinationURL = scratch() + "/src/a.txt/Kasa.nv"; },
          "POSIX 20"},
         {"name over the folder's limit",
-         [&](auto& r) { r.destinationURL = scratch() + "/out/" + QString(253, QLatin1Char('n')) + ".nv"; },
-         "POSIX 36"},
+         [&](auto& r) { r.destinationURL = scratch() + "/out/" + QString(253, QLatin1Char('n')) + ".nv"; }, "POSIX 36"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QList>
 
+#include "FileService/FileHandle.h"
 #include "Models/ArchiveError.h"
 #include "Vault/ArchiveMessageAuthenticator.h"
 #include "Vault/ContainerFileWriter.h"
 #include "Vault/ContainerKeys.h"
 #include "Vault/CryptoService.h"
-#include "FileService/FileHandle.h"
 #include "Vault/RecordOpener.h"
 #include "support/ErrorCapture.h"
 

@@ -105,7 +105,8 @@ TEST_F(VaultWriterTest, WritesAVaultThatReadsBackWholeAndLeavesNothingBehind) {
     EXPECT_EQ(destinationEntries(), QStringList{"Kasa.nv"});
     EXPECT_EQ(temporaryRootEntries(), QStringList());
 
-    const auto inspected = inspectVault(vault, test::text(request().password), std::nullopt, QStringLiteral("başka şifre"));
+    const auto inspected =
+        inspectVault(vault, test::text(request().password), std::nullopt, QStringLiteral("başka şifre"));
     const auto& outer = inspected.outer;
     EXPECT_EQ(outer.offset, 0u);
     EXPECT_TRUE(outer.trailerMatches);
@@ -232,7 +233,8 @@ TEST_F(VaultWriterTest, HiddenVolumeWithoutMainContentHoldsOnlyTheSidecars) {
     r.roots.clear();
     r.hiddenRoots = {sources() + "/Gizli"};
     r.hiddenPassword = test::secret("gizli şifre");
-    const auto inspected = inspectVault(m_worker.writeVault(r), test::text(r.password), std::nullopt, test::text(r.hiddenPassword));
+    const auto inspected =
+        inspectVault(m_worker.writeVault(r), test::text(r.password), std::nullopt, test::text(r.hiddenPassword));
     EXPECT_TRUE(inspected.outer.catalog.manifest.entries.empty());
     EXPECT_EQ(inspected.outer.catalog.metadata.isHiddenVolume, std::optional<bool>(true));
     ASSERT_TRUE(inspected.hidden.has_value());

@@ -77,8 +77,7 @@ constexpr Pair kNoConnection{NUVRA_TEXT("İnternet bağlantısı kurulamadı."),
 
 QString joined(const Pair& pair) {
     return FailureMessages::joinMessage(
-        localized(pair.message),
-        pair.suggestion ? std::optional<QString>(localized(pair.suggestion)) : std::nullopt);
+        localized(pair.message), pair.suggestion ? std::optional<QString>(localized(pair.suggestion)) : std::nullopt);
 }
 
 bool isPosixDomain(const QString& domain) {

@@ -273,8 +273,9 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
             auto submit = [&](bool last) {
                 QByteArray nextDictionary = block.right(kDictionarySize);
                 // On the process's shared pool: the four workers together never deflate on more threads than cores.
-                jobs.push_back(ComputePool::shared().submit(
-                    [level, dictionary, input = std::move(block), last] { return deflateBlock(level, dictionary, input, last); }));
+                jobs.push_back(ComputePool::shared().submit([level, dictionary, input = std::move(block), last] {
+                    return deflateBlock(level, dictionary, input, last);
+                }));
                 dictionary = std::move(nextDictionary);
                 block = QByteArray();
                 while (jobs.size() >= inFlight) handOldest();

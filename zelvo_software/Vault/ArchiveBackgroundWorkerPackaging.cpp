@@ -34,11 +34,11 @@ constexpr qint64 kChunkSize = ContainerFileWriter::chunkSize;
 
 // The keys of one pack, each derived once.
 struct PackKeys {
-    QByteArray salt;              // the outer container's
-    ContainerKeys keys;           // the outer container's, from the password and the key file
-    SecureBytes descriptorKey;    // the hidden password's under the outer salt; empty without a hidden volume
-    QByteArray hiddenSalt;        // the hidden container's own
-    ContainerKeys hiddenKeys;     // the hidden container's, from the hidden password alone
+    QByteArray salt;            // the outer container's
+    ContainerKeys keys;         // the outer container's, from the password and the key file
+    SecureBytes descriptorKey;  // the hidden password's under the outer salt; empty without a hidden volume
+    QByteArray hiddenSalt;      // the hidden container's own
+    ContainerKeys hiddenKeys;   // the hidden container's, from the hidden password alone
 };
 
 PackKeys derivePackKeys(const SingleVaultPackagingRequest& request) {
@@ -159,8 +159,7 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
         registry.registerItem(hiddenContainerPath);
         hiddenLength = timed(stats.hiddenContainerSeconds, [&] {
                            return HiddenContainerWriter::write(
-                               hiddenContainerPath, request.compression, pack.hiddenSalt, pack.hiddenKeys,
-                               parameters,
+                               hiddenContainerPath, request.compression, pack.hiddenSalt, pack.hiddenKeys, parameters,
                                [&](const ContainerFileWriter::PieceConsumer& consume) {
                                    return writeVolumeStream(*hiddenPlan, consume);
                                },

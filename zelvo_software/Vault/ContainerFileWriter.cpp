@@ -1,11 +1,11 @@
 #include "Vault/ContainerFileWriter.h"
 
 #include "Core/CancellationToken.h"
+#include "FileService/FileHandle.h"
 #include "Models/ArchiveError.h"
 #include "Vault/AesGcmCipher.h"
 #include "Vault/ArchiveMessageAuthenticator.h"
 #include "Vault/ContainerFormat.h"
-#include "FileService/FileHandle.h"
 #include "Vault/RecordSealer.h"
 
 namespace nuvra {

@@ -38,14 +38,12 @@ QByteArray CryptoService::makeHiddenDescriptor(QByteArrayView salt, const Secure
                                                quint64 hiddenOffset, quint64 hiddenLength,
                                                std::optional<Argon2idParameters> parameters) {
     if (hiddenPassword.isEmpty() || hiddenLength == 0) return HiddenDescriptor::random();
-    const SecureBytes key =
-        KeyDerivation::descriptorKey(hiddenPassword, salt, parameters.value_or(argon2idParameters));
+    const SecureBytes key = KeyDerivation::descriptorKey(hiddenPassword, salt, parameters.value_or(argon2idParameters));
     return HiddenDescriptor::seal(key.view(), {hiddenOffset, hiddenLength});
 }
 
-QByteArray CryptoService::makeHiddenDescriptor(QByteArrayView salt, const QString& hiddenPassword,
-                                               quint64 hiddenOffset, quint64 hiddenLength,
-                                               std::optional<Argon2idParameters> parameters) {
+QByteArray CryptoService::makeHiddenDescriptor(QByteArrayView salt, const QString& hiddenPassword, quint64 hiddenOffset,
+                                               quint64 hiddenLength, std::optional<Argon2idParameters> parameters) {
     return makeHiddenDescriptor(salt, KeyDerivation::utf8Password(hiddenPassword), hiddenOffset, hiddenLength,
                                 parameters);
 }
@@ -99,9 +97,9 @@ ContainerKeys CryptoService::deriveContainerKeys(const SecureBytes& material, QB
     return KeyDerivation::deriveContainerKeys(material, salt, parameters);
 }
 
-ContainerKeys CryptoService::deriveContainerKeys(const SecureBytes& password,
-                                                 const std::optional<QString>& keyfilePath, quint8 version,
-                                                 QByteArrayView salt, const Argon2idParameters& parameters) {
+ContainerKeys CryptoService::deriveContainerKeys(const SecureBytes& password, const std::optional<QString>& keyfilePath,
+                                                 quint8 version, QByteArrayView salt,
+                                                 const Argon2idParameters& parameters) {
     const SecureBytes material = KeyDerivation::passwordMaterial(password, keyfilePath, version);
     return KeyDerivation::deriveContainerKeys(material, salt, parameters);
 }

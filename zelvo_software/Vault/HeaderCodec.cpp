@@ -115,8 +115,9 @@ QByteArray HeaderCodec::make(const Fields& fields) {
     appendLittleEndian(header, parameters.parallelism);
     appendLittleEndian(header, fields.mainDataLength);
     const bool sealed = !fields.hiddenDescriptorKey.isEmpty() && fields.hiddenLength != 0;
-    header.append(sealed ? HiddenDescriptor::seal(fields.hiddenDescriptorKey, {fields.hiddenOffset, fields.hiddenLength})
-                         : HiddenDescriptor::random());
+    header.append(sealed
+                      ? HiddenDescriptor::seal(fields.hiddenDescriptorKey, {fields.hiddenOffset, fields.hiddenLength})
+                      : HiddenDescriptor::random());
     appendLittleEndian(header, static_cast<quint16>(hint.size()));
     header.append(hint);
     appendLittleEndian(header, fields.previewCatalogLength);

@@ -4,10 +4,10 @@
 
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
+#include "FileService/FileHandle.h"
 #include "Models/ArchiveError.h"
 #include "Vault/ContainerKeys.h"
 #include "Vault/HeaderCodec.h"
-#include "FileService/FileHandle.h"
 
 namespace nuvra {
 

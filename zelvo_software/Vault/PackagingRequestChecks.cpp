@@ -61,7 +61,8 @@ qsizetype nameLimit(const QString& folder) {
 }
 
 bool sameFileSystem(const QString& a, const QString& b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     if (::stat(encoded(a).constData(), &first) != 0 || ::stat(encoded(b).constData(), &second) != 0) return false;
     return first.st_dev == second.st_dev;
 }
