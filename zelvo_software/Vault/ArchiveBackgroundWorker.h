@@ -23,9 +23,11 @@ class TemporaryArtifactRegistry;
 // operations themselves are synchronous and are meant to be called inside run(), on the worker's thread.
 //
 // Threading: a worker's configuration is fixed when it is built, so its jobs read it without a lock.
-// The executor's queue has its own mutex (SerialExecutor); block work (deflate) goes to the one
-// process-wide ComputePool, whose queue lock is the pool's; the temporary root's lock
-// (TemporaryRootLock) guards the root across workers. Nothing else is shared between workers.
+// The locks, each guarding one thing shared across threads: the executor's queue mutex (SerialExecutor:
+// the caller's thread enqueues, the worker's thread takes); the compute pool's queue mutex (ComputePool:
+// every worker's deflate blocks go to the one process-wide pool); the temporary root's attachment map
+// (TemporaryRootLock: one lock file per root, however many workers use it); the ZIP index cache's mutex
+// (never held while reading or parsing). A job itself holds none of them while it works.
 class ArchiveBackgroundWorker {
 public:
     // Names of the three entries at the root of every volume's ZIP stream.
