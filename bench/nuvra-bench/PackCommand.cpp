@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <csignal>
@@ -74,7 +75,7 @@ double secondsArgument(const QString& text) {
     const double seconds = text.toDouble(&ok);
     if (!ok || !std::isfinite(seconds) || seconds < 0)
         throw UsageError("--cancel-after needs a number of seconds, zero or more");
-    return seconds;
+    return std::min(seconds, 1e12);  // beyond any run, and still a valid deadline in milliseconds
 }
 
 int descriptorArgument(const QCommandLineParser& parser, const QString& name, int fallback) {
@@ -91,7 +92,8 @@ const QString kPackagingContext = QStringLiteral("kasa oluşturulurken");
 // The error as it is, for the log-like "detail" field: domain and code as well as the text.
 std::string describe(const std::exception& error) {
     if (const auto* archive = dynamic_cast<const ArchiveError*>(&error))
-        return archive->errorDescription().toStdString();
+        return (QStringLiteral("ArchiveError %1: ").arg(archive->position()) + archive->errorDescription())
+            .toStdString();
     if (const auto* system = dynamic_cast<const SystemError*>(&error))
         return (system->domain() + QLatin1Char(' ') + QString::number(system->code()) + QLatin1String(": ") +
                 system->text())
