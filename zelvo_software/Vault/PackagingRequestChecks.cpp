@@ -61,8 +61,8 @@ qsizetype nameLimit(const QString& folder) {
 }
 
 bool sameFileSystem(const QString& a, const QString& b) {
-    struct stat first {
-    }, second{};
+    struct stat first {};
+    struct stat second {};
     if (::stat(encoded(a).constData(), &first) != 0 || ::stat(encoded(b).constData(), &second) != 0) return false;
     return first.st_dev == second.st_dev;
 }
@@ -90,7 +90,7 @@ void PackagingRequestChecks::checkRequest(const SingleVaultPackagingRequest& req
     int error = 0;
     // A folder, device or pipe is no key file; reading one would block or fail after the work began.
     if (request.keyfileURL && !isReadableRegularFile(*request.keyfileURL, &error))
-        throw ArchiveError(ArchiveError::keyfileInvalid);
+        throwAboutItem(ArchiveError(ArchiveError::keyfileInvalid), *request.keyfileURL);
     if (request.carrierImageURL && !isReadableRegularFile(*request.carrierImageURL, &error))
         failAbout(error, "open", *request.carrierImageURL);
 }
