@@ -233,11 +233,12 @@ TEST_F(NuvraBenchPackTest, UnreadableSourcesAndReadOnlyFoldersAreFoundBeforeTheK
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     const QString locked = scratch() + "/main/docs/a.txt";
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
-    const BenchRun unreadable =
-        pack({scratch() + "/main", "--out", scratch() + "/r.nv", "--keyfile", scratch() + "/main"}, "şifre\n");
+    // Found after planning, before the keys: the failure names the file (a read while packing would not).
+    const BenchRun unreadable = pack({scratch() + "/main", "--out", scratch() + "/r.nv"}, "şifre\n");
     EXPECT_EQ(unreadable.exitCode, 1);
-    EXPECT_NE(unreadable.errorReport().value("detail", "").find("POSIX 13"), std::string::npos);
-    EXPECT_EQ(unreadable.errorLine(1), QFile::encodeName(locked));
+    EXPECT_NE(unreadable.errorReport().value("detail", "").find("POSIX 13"), std::string::npos)
+        << unreadable.err.toStdString();
+    EXPECT_EQ(unreadable.errorLine(1), QFile::encodeName(locked)) << unreadable.err.toStdString();
     ::chmod(QFile::encodeName(locked).constData(), 0644);
 
     ASSERT_TRUE(QDir().mkpath(scratch() + "/readonly"));
