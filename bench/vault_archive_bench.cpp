@@ -97,7 +97,7 @@ struct Corpus {
             made += data.size();
         }
 
-        SingleVaultPackagingRequest request;
+        ArchivePlanRequest request;
         request.roots = {root};
         request.notes = QStringLiteral("benchmark notes");
         plan = FileService().prepareArchivePlan(request, FileService::Volume::main, "bench.nv");
@@ -142,7 +142,7 @@ void planAndWriteArchive(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        SingleVaultPackagingRequest request;
+        ArchivePlanRequest request;
         request.roots = {c.root};
         const PreparedArchivePlan plan = FileService().prepareArchivePlan(request, FileService::Volume::main, "b.nv");
         FileHandle output(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));

@@ -1,24 +1,32 @@
 #include "PackCommand.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "Core/CancellationToken.h"
 #include "Core/EnumTraits.h"
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
+#include "Engine/FailureMessages.h"
 #include "Models/ArchiveError.h"
-#include "PasswordInput.h"
-#include "Vault/ArchiveBackgroundWorker.h"
 #include "Models/Argon2idParameters.h"
 #include "Models/Argon2idSecurityMode.h"
+#include "PasswordInput.h"
+#include "Vault/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
 
@@ -44,10 +52,30 @@ std::optional<CompressionLevel> compressionFromArgument(const QString& text) {
     return std::nullopt;
 }
 
+// The notes file's text. Only a regular file: a FIFO or a device would block or never end.
 QString readTextFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw UsageError("cannot read " + path.toStdString());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw UsageError("cannot read " + path.toStdString());
+    QFile file;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw UsageError(path.toStdString() + " is not a regular file");
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw UsageError("cannot read " + path.toStdString());
+    }
     return QString::fromUtf8(file.readAll());
+}
+
+// Seconds after which to cancel: a finite number, zero or more.
+double secondsArgument(const QString& text) {
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds < 0)
+        throw UsageError("--cancel-after needs a number of seconds, zero or more");
+    return std::min(seconds, 1e12);  // beyond any run, and still a valid deadline in milliseconds
 }
 
 int descriptorArgument(const QCommandLineParser& parser, const QString& name, int fallback) {
@@ -58,9 +86,14 @@ int descriptorArgument(const QCommandLineParser& parser, const QString& name, in
     return fd;
 }
 
+// The context phrase of this operation, which steers the failure texts.
+const QString kPackagingContext = QStringLiteral("kasa oluşturulurken");
+
+// The error as it is, for the log-like "detail" field: domain and code as well as the text.
 std::string describe(const std::exception& error) {
     if (const auto* archive = dynamic_cast<const ArchiveError*>(&error))
-        return archive->errorDescription().toStdString();
+        return (QStringLiteral("ArchiveError %1: ").arg(archive->position()) + archive->errorDescription())
+            .toStdString();
     if (const auto* system = dynamic_cast<const SystemError*>(&error))
         return (system->domain() + QLatin1Char(' ') + QString::number(system->code()) + QLatin1String(": ") +
                 system->text())
@@ -139,6 +172,10 @@ int runPackCommand(const QStringList& arguments) {
         }
         request.stripMetadata = parser.isSet(QStringLiteral("strip-metadata"));
 
+        std::optional<double> cancelAfter;
+        if (parser.isSet(QStringLiteral("cancel-after")))
+            cancelAfter = secondsArgument(parser.value(QStringLiteral("cancel-after")));
+
         const int passwordFd = descriptorArgument(parser, QStringLiteral("password-fd"), 0);
         PasswordInput passwords(passwordFd);
         request.password = passwords.readLine();
@@ -159,16 +196,14 @@ int runPackCommand(const QStringList& arguments) {
         VaultWriteStatistics statistics;
         QFuture<QString> future = worker.run(token, [&] { return worker.packageSingleVault(request, &statistics); });
 
-        const double cancelAfter = parser.value(QStringLiteral("cancel-after")).toDouble();
-        QDeadlineTimer deadline = parser.isSet(QStringLiteral("cancel-after"))
-                                      ? QDeadlineTimer(qint64(cancelAfter * 1000))
-                                      : QDeadlineTimer(QDeadlineTimer::Forever);
+        QDeadlineTimer deadline =
+            cancelAfter ? QDeadlineTimer(qint64(*cancelAfter * 1000)) : QDeadlineTimer(QDeadlineTimer::Forever);
         while (!future.isFinished()) {
             if (g_interrupted.load() || deadline.hasExpired()) token.cancel();
             QThread::msleep(10);
         }
-        request.password.fill(QChar(0));
-        request.hiddenPassword.fill(QChar(0));
+        request.password.wipe();
+        request.hiddenPassword.wipe();
         const QString vault = future.result();
 
         report["vault"] = vault.toStdString();
@@ -195,8 +230,14 @@ int runPackCommand(const QStringList& arguments) {
         std::fprintf(stderr, "%s\n", report.dump().c_str());
         return 130;
     } catch (const std::exception& error) {
-        report["error"] = describe(error);
+        // The text a person gets for this failure while a vault is made, the error itself as detail, and
+        // the item at fault on a line of its own.
+        report["error"] = FailureMessages::userMessage(error, kPackagingContext).toStdString();
+        report["detail"] = describe(error);
+        const std::optional<QString> item = failedItemPath(error);
+        if (item) report["path"] = item->toStdString();
         std::fprintf(stderr, "%s\n", report.dump().c_str());
+        if (item) std::fprintf(stderr, "%s\n", QFile::encodeName(*item).constData());
         return 1;
     }
 }

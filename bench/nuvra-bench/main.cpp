@@ -2,14 +2,37 @@
 // their timings. Not part of the application.
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QStringList>
+#include <QTranslator>
+#include <csignal>
 #include <cstdio>
 
+#include "Core/SettingsStore.h"
+#include "Models/AppLanguagePreference.h"
 #include "PackCommand.h"
 #include "ReadCommands.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit must fail the write (EFBIG), which the writer cleans up after; the default action
+    // would end the process and leave its temporary files behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     QCoreApplication application(argc, argv);
+    // The application's names, so that the settings (and with them the language choice) are the same.
+    QCoreApplication::setApplicationName(QStringLiteral("Nuvra"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Zelvo Software"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("zelvosoftware.com"));
+
+    // The application's language rule, read only: the tool never changes the stored choice.
+    const nuvra::SettingsStore settings(nuvra::SettingsStore::defaultFilePath());
+    const bool english = nuvra::interfaceUsesEnglish(settings, QLocale::system().uiLanguages());
+    QTranslator translator;
+    if (english && translator.load(QStringLiteral(":/translations/nuvra_en.qm")))
+        QCoreApplication::installTranslator(&translator);
+    QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                : QLocale(QLocale::Turkish, QLocale::Turkey));
+
     QStringList arguments = application.arguments().mid(1);
     const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
     if (command == QLatin1String("pack")) return nuvra::bench::runPackCommand(arguments);

@@ -21,8 +21,8 @@ QStringList archivePaths(const PreparedArchivePlan& plan) {
     return paths;
 }
 
-SingleVaultPackagingRequest requestFor(const QStringList& roots) {
-    SingleVaultPackagingRequest request;
+ArchivePlanRequest requestFor(const QStringList& roots) {
+    ArchivePlanRequest request;
     request.roots = roots;
     return request;
 }
@@ -40,7 +40,7 @@ ArchiveError::Code archiveErrorOf(Call call) {
 
 class ArchivePlanningTest : public ::testing::Test {
 protected:
-    PreparedArchivePlan plan(const SingleVaultPackagingRequest& request,
+    PreparedArchivePlan plan(const ArchivePlanRequest& request,
                              FileService::Volume volume = FileService::Volume::main) {
         return m_service.prepareArchivePlan(request, volume, QStringLiteral("Trip.nv"));
     }
@@ -118,7 +118,7 @@ TEST_F(ArchivePlanningTest, UniqueItemNameFallsBackToAUuidPrefixWhenEveryNumberI
 }
 
 TEST_F(ArchivePlanningTest, RootsNeverTakeTheSidecarNamesOrNamesThatReadersDrop) {
-    SingleVaultPackagingRequest request = requestFor({
+    ArchivePlanRequest request = requestFor({
         m_tree.file("one/.nvmeta.json", "{}"),
         m_tree.file("two/.NVMANIFEST.json", "[]"),
         m_tree.file("three/.nv_secure_notes.txt", "mine"),  // no notes in this volume: still renamed
@@ -182,7 +182,7 @@ TEST_F(ArchivePlanningTest, FileSizeAndTotalLimits) {
 TEST_F(ArchivePlanningTest, TwentyFiveThousandFilesPassAndOneMoreFails) {
     const QString root = m_tree.folder("Many");
     for (int i = 0; i < 25000; ++i) m_tree.file(QStringLiteral("Many/%1").arg(i));
-    SingleVaultPackagingRequest request = requestFor({root});
+    ArchivePlanRequest request = requestFor({root});
     request.notes = QStringLiteral("notes do not count");
     const PreparedArchivePlan full = plan(request);
     EXPECT_EQ(full.fileCount, 25000);
@@ -217,7 +217,7 @@ TEST_F(ArchivePlanningTest, SidecarFilesAreLeftOutOnlyInAggressiveModeAndOnlyBes
     m_tree.file("Photos/IMG_2.xmp", "lonely sidecar");
     m_tree.file("Photos/img_3.jpg", "picture");
     m_tree.file("Photos/IMG_3.AAE", "other case");
-    SingleVaultPackagingRequest request = requestFor({m_tree.path("Photos")});
+    ArchivePlanRequest request = requestFor({m_tree.path("Photos")});
 
     request.aggressiveMetadataProtection = true;
     const PreparedArchivePlan aggressive = plan(request);
@@ -279,7 +279,7 @@ TEST_F(ArchivePlanningTest, AScrubbedCopyIsPackedWithItsOwnSizeAndTheOriginalsDa
     auto sanitizer = std::make_shared<ScriptedSanitizer>(ScriptedSanitizer::Outcome::cleaned);
     m_service.setMetadataSanitizer(sanitizer);
     const QString photo = m_tree.file("photo.jpg", "a picture with metadata");
-    SingleVaultPackagingRequest request = requestFor({photo});
+    ArchivePlanRequest request = requestFor({photo});
     request.stripMetadata = true;
 
     const PreparedArchivePlan result = plan(request);
@@ -302,7 +302,7 @@ TEST_F(ArchivePlanningTest, AFailingScrubberIsIgnoredInStandardModeAndFailsTheAg
     auto sanitizer = std::make_shared<ScriptedSanitizer>(ScriptedSanitizer::Outcome::fails);
     m_service.setMetadataSanitizer(sanitizer);
     const QString photo = m_tree.file("photo.jpg", "picture");
-    SingleVaultPackagingRequest request = requestFor({photo});
+    ArchivePlanRequest request = requestFor({photo});
     request.stripMetadata = true;
 
     const PreparedArchivePlan standard = plan(request);
@@ -321,7 +321,7 @@ TEST_F(ArchivePlanningTest, NothingFoundOrNoScrubberKeepsTheUsersFile) {
     for (auto outcome : {ScriptedSanitizer::Outcome::nothingFound, ScriptedSanitizer::Outcome::noScrubber}) {
         m_service.setMetadataSanitizer(std::make_shared<ScriptedSanitizer>(outcome));
         const QString photo = m_tree.file("photo.png", "picture");
-        SingleVaultPackagingRequest request = requestFor({photo});
+        ArchivePlanRequest request = requestFor({photo});
         request.stripMetadata = true;
         const PreparedArchivePlan result = plan(request);
         EXPECT_EQ(result.sources[0].sourceURL, photo);
@@ -335,7 +335,7 @@ TEST_F(ArchivePlanningTest, AFailedPlanLeavesNoScrubbedCopiesBehind) {
     m_tree.file("Album/a.jpg", "one");
     m_tree.file("Album/b.jpg", "two");
     m_tree.symlink("Album/c-link", m_tree.path("Album/a.jpg"));  // sorted last: fails after two copies
-    SingleVaultPackagingRequest request = requestFor({m_tree.path("Album")});
+    ArchivePlanRequest request = requestFor({m_tree.path("Album")});
     request.stripMetadata = true;
 
     EXPECT_EQ(archiveErrorOf([&] { plan(request); }), ArchiveError::invalidArchiveState);
@@ -344,7 +344,7 @@ TEST_F(ArchivePlanningTest, AFailedPlanLeavesNoScrubbedCopiesBehind) {
 }
 
 TEST_F(ArchivePlanningTest, NotesComeLastInMemoryAndUncounted) {
-    SingleVaultPackagingRequest request = requestFor({m_tree.file("a.txt", "a")});
+    ArchivePlanRequest request = requestFor({m_tree.file("a.txt", "a")});
     request.notes = QStringLiteral("Şifre ipucu: kedi 🐈");
 
     const PreparedArchivePlan result = plan(request);
@@ -362,14 +362,14 @@ TEST_F(ArchivePlanningTest, NotesComeLastInMemoryAndUncounted) {
     EXPECT_TRUE(written.isEmpty()) << "the notes reached the disk";
 
     // With a hidden password the main volume carries no notes; the hidden one does.
-    request.hiddenPassword = QStringLiteral("secret");
+    request.hasHiddenVolume = true;
     request.hiddenRoots = {m_tree.file("h.txt", "h")};
     EXPECT_EQ(archivePaths(plan(request)), QStringList{"a.txt"});
     EXPECT_EQ(archivePaths(plan(request, FileService::Volume::hidden)), (QStringList{"h.txt", ".nv_secure_notes.txt"}));
 }
 
 TEST_F(ArchivePlanningTest, MetadataOfBothVolumes) {
-    SingleVaultPackagingRequest request = requestFor({m_tree.file("a.txt", "abc")});
+    ArchivePlanRequest request = requestFor({m_tree.file("a.txt", "abc")});
     request.hint = QStringLiteral("ipucu");
     request.compression = CompressionLevel::max;
     request.requiresBiometricUnlock = true;
@@ -387,7 +387,7 @@ TEST_F(ArchivePlanningTest, MetadataOfBothVolumes) {
     EXPECT_EQ(main.expirationDate, request.expirationDate);
     EXPECT_LE(std::abs(main.createdAt.secondsSince(Date::now())), 60.0);
 
-    request.hiddenPassword = QStringLiteral("other");
+    request.hasHiddenVolume = true;
     request.hiddenRoots = {m_tree.file("h.txt", "h")};
     EXPECT_EQ(plan(request).metadata.isHiddenVolume, std::optional<bool>(true));
     const ArchiveMetadata hidden = plan(request, FileService::Volume::hidden).metadata;
@@ -404,10 +404,10 @@ TEST_F(ArchivePlanningTest, MissingSources) {
     EXPECT_EQ(archiveErrorOf([&] { plan({}); }), ArchiveError::missingSourceFile);
 
     // An empty main volume is allowed only beside a hidden one.
-    SingleVaultPackagingRequest request;
+    ArchivePlanRequest request;
     request.hiddenRoots = {m_tree.file("h.txt", "h")};
     EXPECT_EQ(archiveErrorOf([&] { plan(request); }), ArchiveError::missingSourceFile);
-    request.hiddenPassword = QStringLiteral("p");
+    request.hasHiddenVolume = true;
     EXPECT_TRUE(plan(request).sources.isEmpty());
 
     request.hiddenRoots = {};

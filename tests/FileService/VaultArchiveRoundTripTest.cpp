@@ -39,7 +39,7 @@ TEST(VaultArchiveRoundTripTest, AFullSizeStagedTreeSurvivesTheWholeRoad) {
         tree.file(QStringLiteral("Generated/d%1/f%2.txt").arg(i / 500).arg(i), QByteArray::number(i * 7919));
     }
 
-    SingleVaultPackagingRequest request;
+    ArchivePlanRequest request;
     request.roots = {tree.path("Belgeler"), lone, tree.path("Generated")};
     request.notes = QStringLiteral("Kasa notları ✓");
     request.compression = CompressionLevel::fast;
@@ -93,7 +93,7 @@ TEST(VaultArchiveRoundTripTest, AFullSizeStagedTreeSurvivesTheWholeRoad) {
 
 TEST(VaultArchiveRoundTripTest, RootsNamedLikeReservedOrDroppedItemsStillVerifyAndExtract) {
     ArchiveTestTree tree;
-    SingleVaultPackagingRequest request;
+    ArchivePlanRequest request;
     request.roots = {tree.file("a/.DS_Store", "finder data of the user"), tree.folder("b/__MACOSX"),
                      tree.file("c/.nv_secure_notes.txt", "the user's own file"), tree.file("d/a\\b", "one file")};
     tree.file("b/__MACOSX/inside.txt", "inside");
@@ -121,7 +121,7 @@ TEST(VaultArchiveRoundTripTest, AVisibleLinkInTheStagedTreeIsRefused) {
     ArchiveTestTree tree;
     tree.file("Belgeler/a.txt", "a");
     tree.symlink("Belgeler/link", tree.path("Belgeler/a.txt"));
-    SingleVaultPackagingRequest request;
+    ArchivePlanRequest request;
     request.roots = {tree.path("Belgeler")};
     try {
         FileService().prepareArchivePlan(request, FileService::Volume::main, "Kasa.nv");

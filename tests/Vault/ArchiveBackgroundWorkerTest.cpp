@@ -8,6 +8,7 @@
 #include <semaphore>
 
 #include "Vault/ArchiveBackgroundWorker.h"
+#include "support/ConcurrencyProbes.h"
 
 namespace nuvra {
 namespace {
@@ -26,19 +27,8 @@ TEST(ArchiveBackgroundWorkerTest, FreshWorkerHasSidecarNamesAndNoExtractionRoot)
 TEST(ArchiveBackgroundWorkerTest, RequestsToOneWorkerNeverOverlapButTwoWorkersDo) {
     ArchiveBackgroundWorker first;
     ArchiveBackgroundWorker second;
-    std::binary_semaphore firstArrived(0);
-    std::binary_semaphore secondArrived(0);
     // Across workers the two requests meet; on one worker the second only starts after the first gave up.
-    auto a = first.run(CancellationToken{}, [&] {
-        firstArrived.release();
-        return secondArrived.try_acquire_for(30s);
-    });
-    auto b = second.run(CancellationToken{}, [&] {
-        secondArrived.release();
-        return firstArrived.try_acquire_for(30s);
-    });
-    EXPECT_TRUE(a.result());
-    EXPECT_TRUE(b.result());
+    EXPECT_TRUE(test::runTogether(first, second));
 
     std::binary_semaphore gate(0);
     auto waiting = first.run(CancellationToken{}, [&] { return gate.try_acquire_for(200ms); });

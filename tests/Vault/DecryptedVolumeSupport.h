@@ -65,7 +65,7 @@ struct PackedVolume {
 inline PackedVolume pack(const ArchiveTestTree& tree, const QStringList& roots, const QString& zipName,
                          const QString& notes = QStringLiteral("gizli notlar"),
                          const QList<PlannedArchiveSource>& extraSources = {}) {
-    SingleVaultPackagingRequest request;
+    ArchivePlanRequest request;
     for (const QString& root : roots) request.roots.append(tree.path(root));
     request.notes = notes;
     request.compression = CompressionLevel::fast;

@@ -107,8 +107,9 @@ TEST_F(ItemPreviewTest, TheRememberedFolderOfOneVaultIsNeverServedForAnother) {
     EXPECT_EQ(readAll(other.itemURL), "top of the hidden volume");
 
     // A folder set from outside is tied to no archive and is not filled on its own either.
-    ArchiveBackgroundWorker worker;
-    worker.setOnDemandExtractionRoot(first.extractionRoot);
+    ArchiveBackgroundWorker::Configuration configuration;
+    configuration.onDemandExtractionRoot = first.extractionRoot;
+    ArchiveBackgroundWorker worker(std::move(configuration));
     const BackgroundPreviewItemResult third =
         worker.previewItem(itemOf("top.txt", false), std::nullopt, hidden.zip, nullptr, true);
     EXPECT_NE(third.extractionRoot, first.extractionRoot);
@@ -124,12 +125,13 @@ TEST_F(ItemPreviewTest, TheHiddenVolumeIsDecryptedWithItsOwnPassword) {
 }
 
 TEST_F(ItemPreviewTest, TheWorkerDecryptsThroughTheDecryptorItIsGiven) {
-    ArchiveBackgroundWorker worker;
     const VaultAccessContext context = contextFor(decryptor.mainPassword);
     const ArchiveItem item = itemOf(main.manifest, "Docs/a.txt");
     // By default the worker decrypts the vault file itself, and the context names no real vault.
-    EXPECT_ANY_THROW(worker.previewItem(item, std::nullopt, std::nullopt, &context, false));
-    worker.setVolumeDecryptor(std::shared_ptr<VolumeDecrypting>(&decryptor, [](VolumeDecrypting*) {}));
+    EXPECT_ANY_THROW(ArchiveBackgroundWorker().previewItem(item, std::nullopt, std::nullopt, &context, false));
+    ArchiveBackgroundWorker::Configuration configuration;
+    configuration.volumeDecryptor = std::shared_ptr<VolumeDecrypting>(&decryptor, [](VolumeDecrypting*) {});
+    ArchiveBackgroundWorker worker(std::move(configuration));
     const BackgroundPreviewItemResult result =
         worker
             .run(CancellationToken{},

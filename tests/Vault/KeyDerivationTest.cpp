@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 
+#include "Core/SystemError.h"
 #include "Models/Argon2idSecurityMode.h"
 #include "Vault/CryptoService.h"
 #include "VaultTestSupport.h"
@@ -166,6 +167,37 @@ TEST(Argon2idSecurityMode, RawValuesAndMemory) {
     }
     for (const char* other : {"Standard", "MAXIMUM", "", "medium"})
         EXPECT_EQ(argon2idSecurityModeFromRawValue(QLatin1StringView(other)), std::nullopt) << other;
+}
+
+}  // namespace
+}  // namespace nuvra
+
+namespace nuvra {
+namespace {
+
+// Bytes that are not UTF-8 are refused before any derivation, never replaced: 80 81 82 83 and
+// ff fe fd fc would otherwise both become four U+FFFD and give the same key.
+TEST(KeyDerivationBytes, PasswordsThatAreNotUtf8AreRefused) {
+    const auto refused = [](auto&& action) {
+        try {
+            action();
+        } catch (const SystemError& e) {
+            return e.domain() == QLatin1String("KeyDerivation.Password");
+        }
+        return false;
+    };
+    for (const QByteArray bytes : {QByteArray("\x80\x81\x82\x83"), QByteArray("\xff\xfe\xfd\xfc")}) {
+        const SecureBytes password = SecureBytes::copyOf(bytes);
+        EXPECT_TRUE(refused([&] { CryptoService::passwordMaterial(password, std::nullopt, 11); }));
+        EXPECT_TRUE(refused([&] { CryptoService::makeHiddenDescriptor(kSalt, password, 1, 100, kFastParameters); }));
+    }
+    const QString loneSurrogate(QChar(0xD800));
+    EXPECT_TRUE(refused([&] { CryptoService::passwordMaterial(loneSurrogate, std::nullopt, 11); }));
+    const SecureBytes valid =
+        SecureBytes::copyOf(QByteArray("\xc5\x9f"
+                                       "ifre"));
+    EXPECT_EQ(CryptoService::passwordMaterial(valid, std::nullopt, 11).view(), valid.view());
+    EXPECT_EQ(CryptoService::passwordMaterial(QStringLiteral("şifre"), std::nullopt, 11).view(), valid.view());
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 // cancellation.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
 #include "FileService/TemporaryBaseFixture.h"
@@ -22,6 +27,19 @@ QString benchBinary() { return QCoreApplication::applicationDirPath() + "/../ben
 struct BenchRun {
     int exitCode = -1;
     QByteArray out, err;
+    bool crashed = false;
+    bool timedOut = false;
+
+    // The JSON report on the first line of standard error, and the lines after it.
+    nlohmann::json errorReport() const { return nlohmann::json::parse(err.split('\n').value(0).toStdString()); }
+    QByteArray errorLine(int n) const { return err.split('\n').value(n); }
+};
+
+// How the tool is started: extra environment, a step in the child before it runs, a time limit.
+struct Launch {
+    std::optional<QProcessEnvironment> environment;
+    std::function<void()> inChild;
+    int timeoutMs = 120'000;
 };
 
 class NuvraBenchPackTest : public TemporaryBaseFixture {
@@ -39,13 +57,35 @@ protected:
         writeFile(scratch() + "/cover.jpg", QByteArray("\xFF\xD8\xFF\xE0 picture", 12));
     }
 
-    BenchRun pack(const QStringList& arguments, const QByteArray& input) {
+    BenchRun pack(const QStringList& arguments, const QByteArray& input, const Launch& launch = {}) {
         QProcess process;
+        if (launch.environment) process.setProcessEnvironment(*launch.environment);
+        if (launch.inChild) process.setChildProcessModifier(launch.inChild);
         process.start(benchBinary(), QStringList{"pack"} + arguments);  // inherits NUVRA_TEMP_BASE
         process.write(input);
         process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(120'000));
-        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        BenchRun run;
+        if (!process.waitForFinished(launch.timeoutMs)) {
+            run.timedOut = true;
+            process.kill();
+            process.waitForFinished();
+        }
+        run.exitCode = process.exitCode();
+        run.crashed = process.exitStatus() == QProcess::CrashExit;
+        run.out = process.readAllStandardOutput();
+        run.err = process.readAllStandardError();
+        return run;
+    }
+
+    // The system's environment with the language of `language` and no stored settings of the user's.
+    QProcessEnvironment environmentIn(const QString& language) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", scratch() + "/config");
+        environment.remove("LC_ALL");
+        environment.remove("LC_MESSAGES");
+        environment.insert("LANGUAGE", language);
+        environment.insert("LANG", language + ".UTF-8");
+        return environment;
     }
 
     QStringList rootEntries() const {
@@ -104,7 +144,7 @@ TEST_F(NuvraBenchPackTest, WritesVaultsWithEveryOption) {
 TEST_F(NuvraBenchPackTest, FailureAndCancellationLeaveNoTemporaryItem) {
     const BenchRun missing = pack({scratch() + "/yok", "--out", scratch() + "/x.nv"}, "şifre\n");
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(nlohmann::json::parse(missing.err.toStdString()).contains("error"));
+    EXPECT_TRUE(missing.errorReport().contains("error"));
     EXPECT_FALSE(QFileInfo::exists(scratch() + "/x.nv"));
     EXPECT_EQ(rootEntries(), QStringList());
 
@@ -112,9 +152,8 @@ TEST_F(NuvraBenchPackTest, FailureAndCancellationLeaveNoTemporaryItem) {
     QRandomGenerator(4).fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
     writeFile(scratch() + "/main/big.bin", big);
     // Cancelled at once: the key derivation alone outlasts the first check, so this never races the packing.
-    const BenchRun cancelled =
-        pack({scratch() + "/main", "--out", scratch() + "/y.nv", "--compression", "max", "--cancel-after", "0"},
-             "şifre\n");
+    const BenchRun cancelled = pack(
+        {scratch() + "/main", "--out", scratch() + "/y.nv", "--compression", "max", "--cancel-after", "0"}, "şifre\n");
     EXPECT_EQ(cancelled.exitCode, 130) << cancelled.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(scratch() + "/y.nv"));
     EXPECT_EQ(rootEntries(), QStringList());
@@ -124,6 +163,143 @@ TEST_F(NuvraBenchPackTest, PasswordNeverComesFromTheCommandLine) {
     const BenchRun run = pack({scratch() + "/main", "--out", scratch() + "/z.nv", "--password", "açık"}, "şifre\n");
     EXPECT_NE(run.exitCode, 0);
     EXPECT_FALSE(QFileInfo::exists(scratch() + "/z.nv"));
+}
+
+// Password bytes are keyed as given: bytes that are not UTF-8 are refused before any key is derived, as
+// replacing them would let another byte string open the vault.
+TEST_F(NuvraBenchPackTest, PasswordBytesThatAreNotUtf8AreRefused) {
+    const BenchRun run = pack({scratch() + "/main", "--out", scratch() + "/u.nv"}, QByteArray("\x80\x81\x82\x83\n"));
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_NE(run.errorReport().value("detail", "").find("KeyDerivation.Password"), std::string::npos)
+        << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(scratch() + "/u.nv"));
+    EXPECT_EQ(rootEntries(), QStringList());
+}
+
+TEST_F(NuvraBenchPackTest, UsageErrorsComeBeforeAnyWork) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(scratch() + "/notes.fifo").constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"notes from a FIFO", {"--notes-file", scratch() + "/notes.fifo"}},
+        {"notes from a folder", {"--notes-file", scratch() + "/main"}},
+        {"cancel after a word", {"--cancel-after", "abc"}},
+        {"cancel after a negative time", {"--cancel-after", "-5"}},
+        {"cancel after no number", {"--cancel-after", "nan"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch launch;
+        launch.timeoutMs = 20'000;  // a FIFO without a writer would block forever
+        const BenchRun run =
+            pack(QStringList{scratch() + "/main", "--out", scratch() + "/w.nv"} << c.options, "şifre\n", launch);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(scratch() + "/w.nv"));
+    }
+}
+
+TEST_F(NuvraBenchPackTest, AFileSizeLimitFailsTheWriteAndLeavesNothing) {
+    QByteArray noise(512 * 1024, Qt::Uninitialized);
+    QRandomGenerator(9).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    writeFile(scratch() + "/main/noise.bin", noise);
+    Launch launch;
+    launch.inChild = [] {
+        const rlimit limit{256 * 1024, 256 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const BenchRun run = pack({scratch() + "/main", "--out", scratch() + "/f.nv"}, "şifre\n", launch);
+    EXPECT_FALSE(run.crashed) << "ended by a signal";
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_NE(run.errorReport().value("detail", "").find("POSIX 27"), std::string::npos) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(scratch() + "/f.nv"));
+    EXPECT_EQ(rootEntries(), QStringList());
+}
+
+// A key file that is a folder fails only when the keys are derived, so its error shows what came first.
+TEST_F(NuvraBenchPackTest, DestinationIsCheckedBeforeTheKeys) {
+    const QString missingFolder = scratch() + "/yok";
+    const BenchRun run =
+        pack({scratch() + "/main", "--out", missingFolder + "/k.nv", "--keyfile", scratch() + "/main"}, "şifre\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errorReport().value("detail", "").find("POSIX 2:"), std::string::npos) << run.err.toStdString();
+    EXPECT_EQ(run.errorLine(1), QFile::encodeName(missingFolder));
+    EXPECT_EQ(rootEntries(), QStringList());
+}
+
+TEST_F(NuvraBenchPackTest, UnreadableSourcesAndReadOnlyFoldersAreFoundBeforeTheKeys) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    const QString locked = scratch() + "/main/docs/a.txt";
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    // Found after planning, before the keys: the failure names the file (a read while packing would not).
+    const BenchRun unreadable = pack({scratch() + "/main", "--out", scratch() + "/r.nv"}, "şifre\n");
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_NE(unreadable.errorReport().value("detail", "").find("POSIX 13"), std::string::npos)
+        << unreadable.err.toStdString();
+    EXPECT_EQ(unreadable.errorLine(1), QFile::encodeName(locked)) << unreadable.err.toStdString();
+    ::chmod(QFile::encodeName(locked).constData(), 0644);
+
+    ASSERT_TRUE(QDir().mkpath(scratch() + "/readonly"));
+    ASSERT_EQ(::chmod(QFile::encodeName(scratch() + "/readonly").constData(), 0555), 0);
+    const BenchRun readOnly =
+        pack({scratch() + "/main", "--out", scratch() + "/readonly/r.nv", "--keyfile", scratch() + "/main"}, "şifre\n");
+    EXPECT_EQ(readOnly.exitCode, 1);
+    EXPECT_NE(readOnly.errorReport().value("detail", "").find("POSIX 13"), std::string::npos);
+    ::chmod(QFile::encodeName(scratch() + "/readonly").constData(), 0755);
+}
+
+// Names are checked against the destination's limit before the vault is written: a taken 255-byte
+// name has no room for its sibling "NAME 2.nv".
+TEST_F(NuvraBenchPackTest, OutputNamesOverTheLimitAreRefusedBeforeTheKeys) {
+    const QString taken = scratch() + "/" + QString(252, QLatin1Char('n')) + ".nv";
+    writeFile(taken, "taken");
+    const BenchRun run = pack({scratch() + "/main", "--out", taken, "--keyfile", scratch() + "/main"}, "şifre\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errorReport().value("detail", "").find("POSIX 36"), std::string::npos) << run.err.toStdString();
+    EXPECT_EQ(QDir(scratch()).entryList({"nnn*"}, QDir::Files).size(), 1);
+
+    // With the temporary root on another file system the vault is staged beside the destination under
+    // a longer hidden name, which a 243-byte name leaves no room for.
+    QTemporaryDir otherFileSystem(QStringLiteral("/dev/shm/nuvra-bench-test-XXXXXX"));
+    if (!otherFileSystem.isValid()) GTEST_SKIP() << "no second file system";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("NUVRA_TEMP_BASE", otherFileSystem.path() + "/base");
+    Launch elsewhere;
+    elsewhere.environment = environment;
+    const QString staged = scratch() + "/" + QString(240, QLatin1Char('s')) + ".nv";
+    const BenchRun across =
+        pack({scratch() + "/main", "--out", staged, "--keyfile", scratch() + "/main"}, "şifre\n", elsewhere);
+    EXPECT_EQ(across.exitCode, 1);
+    EXPECT_NE(across.errorReport().value("detail", "").find("POSIX 36"), std::string::npos) << across.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(staged));
+}
+
+TEST_F(NuvraBenchPackTest, MessagesFollowTheLanguageAndTheContextOfPacking) {
+    Launch english;
+    english.environment = environmentIn("en_US");
+    const BenchRun missing = pack({scratch() + "/yok", "--out", scratch() + "/m.nv"}, "şifre\n", english);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.errorReport().value("error", ""),
+              "The selected file is no longer where it was.\n\nWhat you can do:\nSelect the file again.");
+
+    Launch turkish;
+    turkish.environment = environmentIn("tr_TR");
+    ASSERT_TRUE(QFile::link(scratch() + "/main/b.bin", scratch() + "/main/bağ"));
+    const BenchRun link = pack({scratch() + "/main", "--out", scratch() + "/l.nv"}, "şifre\n", turkish);
+    EXPECT_EQ(link.exitCode, 1);
+    const std::string linkMessage = link.errorReport().value("error", "");
+    EXPECT_EQ(linkMessage.rfind("Kasa oluşturulamadı.", 0), 0u) << linkMessage;
+    EXPECT_EQ(link.errorLine(1), QFile::encodeName(scratch() + "/main/bağ"));
+    QFile::remove(scratch() + "/main/bağ");
+
+    const BenchRun hint =
+        pack({scratch() + "/main", "--out", scratch() + "/h.nv", "--hint", QString(2'049, 'h')}, "şifre\n", turkish);
+    EXPECT_EQ(hint.exitCode, 1);
+    const std::string hintMessage = hint.errorReport().value("error", "");
+    EXPECT_EQ(hintMessage.find("açılamadı"), std::string::npos) << hintMessage;
+    EXPECT_NE(hintMessage.find("ipucu"), std::string::npos) << hintMessage;
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ protected:
         SingleVaultPackagingRequest r;
         r.roots = {scratch() + "/Belgeler"};
         r.destinationURL = vault(name);
-        r.password = "ana şifre";
+        r.password = testing::secret("ana şifre");
         r.hint = "ipucu";
         r.notes = "güvenli not";
         r.compression = CompressionLevel::max;
@@ -110,7 +110,7 @@ TEST_F(VaultOpenerTest, WrongSecretsFailWithTheirErrorsAndLeaveNothing) {
 
 TEST_F(VaultOpenerTest, KeyFileWithAnEmptyPasswordOpens) {
     SingleVaultPackagingRequest r = request();
-    r.password.clear();
+    r.password = SecureBytes();
     r.keyfileURL = keyfile();
     const QString path = pack(r);
 
@@ -135,7 +135,7 @@ TEST_F(VaultOpenerTest, MainAndHiddenPasswordsOpenDifferentVolumes) {
     SingleVaultPackagingRequest r = request();
     r.keyfileURL = keyfile();
     r.hiddenRoots = {scratch() + "/Gizli"};
-    r.hiddenPassword = "gizli şifre";
+    r.hiddenPassword = testing::secret("gizli şifre");
     const QString path = pack(r);
 
     const BackgroundPreviewResult main = m_worker.openVault(path, secret("ana şifre"), keyfile());
@@ -172,7 +172,7 @@ TEST_F(VaultOpenerTest, MainAndHiddenPasswordsOpenDifferentVolumes) {
 TEST_F(VaultOpenerTest, AMissingHiddenVolumeLooksLikeAWrongPassword) {
     SingleVaultPackagingRequest withHidden = request("A.nv");
     withHidden.hiddenRoots = {scratch() + "/Gizli"};
-    withHidden.hiddenPassword = "gizli şifre";
+    withHidden.hiddenPassword = testing::secret("gizli şifre");
     const QString a = pack(withHidden);
     const QString b = pack(request("B.nv"));
 

@@ -47,14 +47,14 @@ protected:
         SingleVaultPackagingRequest r;
         r.roots = {scratch() + "/Belgeler"};
         r.destinationURL = scratch() + "/Kasa.nv";
-        r.password = "ana";
+        r.password = testing::secret("ana");
         r.hint = "ipucu";
         r.notes = "not";
         r.argon2idParameters = testing::kFastParameters;
         if (carrier) r.carrierImageURL = scratch() + "/kapak.jpg";
         if (hidden) {
             r.hiddenRoots = {scratch() + "/Gizli"};
-            r.hiddenPassword = "gizli";
+            r.hiddenPassword = testing::secret("gizli");
         }
         return m_worker.packageSingleVault(r);
     }

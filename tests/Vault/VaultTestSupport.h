@@ -8,13 +8,14 @@
 #include <QFile>
 #include <QList>
 
+#include "FileService/FileHandle.h"
 #include "Models/ArchiveError.h"
 #include "Vault/ArchiveMessageAuthenticator.h"
 #include "Vault/ContainerFileWriter.h"
 #include "Vault/ContainerKeys.h"
 #include "Vault/CryptoService.h"
-#include "FileService/FileHandle.h"
 #include "Vault/RecordOpener.h"
+#include "support/ErrorCapture.h"
 
 namespace nuvra::testing {
 
@@ -134,14 +135,6 @@ inline OpenedContainer openContainer(QByteArrayView file, qsizetype headerOffset
 }
 
 // Runs `action` and returns the ArchiveError it throws, or nothing.
-template <typename Action>
-std::optional<ArchiveError::Code> archiveErrorOf(Action&& action) {
-    try {
-        action();
-    } catch (const ArchiveError& e) {
-        return e.code();
-    }
-    return std::nullopt;
-}
+using test::archiveErrorOf;
 
 }  // namespace nuvra::testing

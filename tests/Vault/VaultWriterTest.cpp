@@ -20,6 +20,7 @@
 #include "Models/ArchiveError.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/VaultInspector.h"
+#include "support/Secrets.h"
 
 namespace nuvra {
 namespace {
@@ -58,7 +59,7 @@ protected:
         SingleVaultPackagingRequest r;
         r.roots = {sources() + "/Belgeler", sources() + "/tek.txt"};
         r.destinationURL = destination() + "/Kasa.nv";
-        r.password = "doğru at pil zımba";
+        r.password = test::secret("doğru at pil zımba");
         r.compression = CompressionLevel::normal;
         r.argon2idParameters = {32'768, 2, 1};  // the cheapest valid cost keeps tests quick
         return r;
@@ -104,7 +105,8 @@ TEST_F(VaultWriterTest, WritesAVaultThatReadsBackWholeAndLeavesNothingBehind) {
     EXPECT_EQ(destinationEntries(), QStringList{"Kasa.nv"});
     EXPECT_EQ(temporaryRootEntries(), QStringList());
 
-    const auto inspected = inspectVault(vault, request().password, std::nullopt, QStringLiteral("başka şifre"));
+    const auto inspected =
+        inspectVault(vault, test::text(request().password), std::nullopt, QStringLiteral("başka şifre"));
     const auto& outer = inspected.outer;
     EXPECT_EQ(outer.offset, 0u);
     EXPECT_TRUE(outer.trailerMatches);
@@ -154,7 +156,7 @@ TEST_F(VaultWriterTest, CarrierHintNotesKeyFileAndExpiryEndUpWhereTheyBelong) {
     EXPECT_EQ(modeOf(vault), 0600u);
     EXPECT_EQ(temporaryRootEntries(), QStringList());
 
-    const auto inspected = inspectVault(vault, r.password, r.keyfileURL);
+    const auto inspected = inspectVault(vault, test::text(r.password), r.keyfileURL);
     EXPECT_TRUE(inspected.file.startsWith(carrier));
     EXPECT_EQ(inspected.outer.offset, quint64(carrier.size()));
     EXPECT_TRUE(inspected.outer.trailerMatches);
@@ -175,7 +177,7 @@ TEST_F(VaultWriterTest, CarrierHintNotesKeyFileAndExpiryEndUpWhereTheyBelong) {
     EXPECT_EQ(readFile(folder.filePath(".nv_secure_notes.txt")), r.notes.toUtf8());
 
     // Without the key file the same password derives other keys.
-    EXPECT_ANY_THROW(inspectVault(vault, r.password));
+    EXPECT_ANY_THROW(inspectVault(vault, test::text(r.password)));
 }
 
 TEST_F(VaultWriterTest, HiddenVolumeFollowsTheOuterTrailerAndTakesTheNotes) {
@@ -184,7 +186,7 @@ TEST_F(VaultWriterTest, HiddenVolumeFollowsTheOuterTrailerAndTakesTheNotes) {
     SingleVaultPackagingRequest r = request();
     r.carrierImageURL = scratch() + "/kapak.png";
     r.hiddenRoots = {sources() + "/Gizli"};
-    r.hiddenPassword = "gizli şifre";
+    r.hiddenPassword = test::secret("gizli şifre");
     r.notes = "yalnızca gizli hacimde";
     r.hint = "ipucu";
 
@@ -192,7 +194,7 @@ TEST_F(VaultWriterTest, HiddenVolumeFollowsTheOuterTrailerAndTakesTheNotes) {
     EXPECT_EQ(modeOf(vault), 0600u);
     EXPECT_EQ(temporaryRootEntries(), QStringList());
 
-    const auto inspected = inspectVault(vault, r.password, std::nullopt, r.hiddenPassword);
+    const auto inspected = inspectVault(vault, test::text(r.password), std::nullopt, test::text(r.hiddenPassword));
     const auto& outer = inspected.outer;
     ASSERT_TRUE(inspected.hiddenLocation.has_value());
     ASSERT_TRUE(inspected.hidden.has_value());
@@ -230,8 +232,9 @@ TEST_F(VaultWriterTest, HiddenVolumeWithoutMainContentHoldsOnlyTheSidecars) {
     SingleVaultPackagingRequest r = request();
     r.roots.clear();
     r.hiddenRoots = {sources() + "/Gizli"};
-    r.hiddenPassword = "gizli şifre";
-    const auto inspected = inspectVault(m_worker.writeVault(r), r.password, std::nullopt, r.hiddenPassword);
+    r.hiddenPassword = test::secret("gizli şifre");
+    const auto inspected =
+        inspectVault(m_worker.writeVault(r), test::text(r.password), std::nullopt, test::text(r.hiddenPassword));
     EXPECT_TRUE(inspected.outer.catalog.manifest.entries.empty());
     EXPECT_EQ(inspected.outer.catalog.metadata.isHiddenVolume, std::optional<bool>(true));
     ASSERT_TRUE(inspected.hidden.has_value());
@@ -242,7 +245,7 @@ TEST_F(VaultWriterTest, NotesAloneMakeAVaultOfOneFile) {
     SingleVaultPackagingRequest r = request();
     r.roots.clear();
     r.notes = "  yalnızca not  ";  // white space is kept as written
-    const auto inspected = inspectVault(m_worker.writeVault(r), r.password);
+    const auto inspected = inspectVault(m_worker.writeVault(r), test::text(r.password));
     const ArchiveMetadata& metadata = inspected.outer.catalog.metadata;
     EXPECT_EQ(metadata.fileCount, 1);
     EXPECT_EQ(metadata.originalTotalSize, r.notes.toUtf8().size());
@@ -261,7 +264,7 @@ TEST_F(VaultWriterTest, RootsNamedLikeSidecarsAreStoredUnderOtherNames) {
     writeFile(sources() + "/.nvmanifest.json/iç.txt", "iç");
     SingleVaultPackagingRequest r = request();
     r.roots = {sources() + "/.NVMETA.json", sources() + "/.nvmanifest.json"};
-    const auto inspected = inspectVault(m_worker.writeVault(r), r.password);
+    const auto inspected = inspectVault(m_worker.writeVault(r), test::text(r.password));
     QStringList paths;
     for (const ArchiveEntryManifest& entry : inspected.outer.catalog.manifest.entries) paths << entry.path;
     EXPECT_EQ(paths, (QStringList{".NVMETA (2).json", ".nvmanifest (2).json", ".nvmanifest (2).json/iç.txt"}));
@@ -274,7 +277,7 @@ TEST_F(VaultWriterTest, ATakenDestinationGetsTheNextSiblingName) {
     const QString vault = m_worker.writeVault(request());
     EXPECT_EQ(vault, destination() + "/Kasa 2.nv");
     EXPECT_EQ(readFile(destination() + "/Kasa.nv"), "older vault");
-    EXPECT_EQ(inspectVault(vault, request().password).outer.catalog.metadata.archiveName, "Kasa 2.nv");
+    EXPECT_EQ(inspectVault(vault, test::text(request().password)).outer.catalog.metadata.archiveName, "Kasa 2.nv");
     EXPECT_EQ(temporaryRootEntries(), QStringList());
 }
 
@@ -287,15 +290,15 @@ TEST_F(VaultWriterTest, RefusedRequestsWriteNothing) {
     };
     const Case cases[] = {
         {"nothing staged", [](auto& r) { r.roots.clear(); }, ArchiveError::missingSourceFile},
-        {"hidden password without hidden content", [](auto& r) { r.hiddenPassword = "gizli"; },
+        {"hidden password without hidden content", [](auto& r) { r.hiddenPassword = test::secret("gizli"); },
          ArchiveError::missingSourceFile},
         {"same password for both volumes",
          [&](auto& r) {
              r.hiddenRoots = {sources() + "/Gizli"};
-             r.hiddenPassword = r.password;
+             r.hiddenPassword = SecureBytes::copyOf(r.password.view());
          },
          ArchiveError::invalidPasswordConfiguration},
-        {"no password and no key file", [](auto& r) { r.password.clear(); }, ArchiveError::passwordRequired},
+        {"no password and no key file", [](auto& r) { r.password.wipe(); }, ArchiveError::passwordRequired},
         {"unreadable key file", [&](auto& r) { r.keyfileURL = scratch() + "/yok.key"; }, ArchiveError::keyfileInvalid},
         {"hint over 2,048 bytes after the carrier",
          [&](auto& r) {
@@ -323,7 +326,7 @@ TEST_F(VaultWriterTest, RefusedRequestsWriteNothing) {
 TEST_F(VaultWriterTest, HintOfExactly2048BytesIsWritten) {
     SingleVaultPackagingRequest r = request();
     r.hint = QString(1'024, QChar(0x00E7));  // "ç" is two UTF-8 bytes
-    const auto inspected = inspectVault(m_worker.writeVault(r), r.password);
+    const auto inspected = inspectVault(m_worker.writeVault(r), test::text(r.password));
     EXPECT_EQ(inspected.outer.header.headerLength, 149 + 2'048);
     EXPECT_EQ(inspected.outer.header.hint, std::optional<QString>(r.hint));
 }
@@ -338,7 +341,7 @@ TEST_F(VaultWriterTest, CatalogAboveTheReadersBoundIsRefused) {
 
     // Comfortably inside the bound the same kind of vault is written, and its box is within the readers' limit.
     r.notes = QString(CryptoService::maximumCatalogJSONLength - 20'000, QLatin1Char('n'));
-    const auto inspected = inspectVault(m_worker.writeVault(r), r.password);
+    const auto inspected = inspectVault(m_worker.writeVault(r), test::text(r.password));
     EXPECT_LE(inspected.outer.header.previewCatalogLength, CryptoService::maximumCatalogBoxLength);
     EXPECT_EQ(inspected.outer.catalog.secureNotes, r.notes);
 }
@@ -375,18 +378,19 @@ public:
 };
 
 TEST_F(VaultWriterTest, WorkingCopiesGoAfterSuccessAndAfterAPlanningFailure) {
-    m_worker.fileService().setMetadataSanitizer(std::make_shared<CopyingSanitizer>());
+    // The sanitiser is part of the worker's configuration, fixed when it is built.
+    ArchiveBackgroundWorker worker({.name = "scrubbing", .metadataSanitizer = std::make_shared<CopyingSanitizer>()});
     SingleVaultPackagingRequest r = request();
     r.stripMetadata = true;
-    const QString vault = m_worker.writeVault(r);
-    EXPECT_TRUE(inspectVault(vault, r.password).outer.trailerMatches);
+    const QString vault = worker.writeVault(r);
+    EXPECT_TRUE(inspectVault(vault, test::text(r.password)).outer.trailerMatches);
     EXPECT_EQ(temporaryRootEntries(), QStringList());
 
     // The main plan made its copies; the hidden plan then fails on a link.
     ASSERT_TRUE(QFile::link(sources() + "/tek.txt", sources() + "/Gizli/bağ"));
     r.hiddenRoots = {sources() + "/Gizli"};
-    r.hiddenPassword = "gizli";
-    EXPECT_EQ(expectArchiveError([&] { m_worker.writeVault(r); }), ArchiveError::invalidArchiveState);
+    r.hiddenPassword = test::secret("gizli");
+    EXPECT_EQ(expectArchiveError([&] { worker.writeVault(r); }), ArchiveError::invalidArchiveState);
     EXPECT_EQ(temporaryRootEntries(), QStringList());
 }
 
@@ -395,7 +399,7 @@ TEST_F(VaultWriterTest, CancellationWhileStreamingLeavesNoTemporaryFileAndNoVaul
     SingleVaultPackagingRequest r = request();
     r.roots = {sources() + "/büyük.bin"};
     r.hiddenRoots = {sources() + "/Gizli"};
-    r.hiddenPassword = "gizli";
+    r.hiddenPassword = test::secret("gizli");
 
     CancellationToken token;
     auto future = m_worker.run(token, [&] { return m_worker.packageSingleVault(r); });

@@ -145,7 +145,7 @@ protected:
 };
 
 TEST_F(RecordReaderTest, LargestRecordAndZeroRecordsAreRead) {
-    const QByteArray largest(CryptoService::maximumRecordBoxLength - SealedBox::overhead, 'L');
+    const QByteArray largest(ContainerFormat::maximumRecordBoxLength - SealedBox::overhead, 'L');
     testing::writeContainer(vault(), testing::fixedKeys(), {"a", largest}, "{}", "carrier");
     writeFile(output(), QByteArray(100'000, 'o'));  // replaced, not appended to
     decrypt();

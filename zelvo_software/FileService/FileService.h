@@ -23,7 +23,7 @@
 #include "FileService/PreparedArchivePlan.h"
 #include "FileService/SecureRemovalResult.h"
 #include "FileService/SidecarLookupCache.h"
-#include "FileService/SingleVaultPackagingRequest.h"
+#include "FileService/ArchivePlanRequest.h"
 #include "FileService/StreamingZIPWriter.h"
 #include "FileService/TemporaryCleanupResult.h"
 #include "FileService/TemporaryStorageUsage.h"
@@ -153,13 +153,13 @@ public:
     const MetadataSanitizing& metadataSanitizer() const;
 
     // Fails with missingSourceFile when nothing at all is staged (no roots, hidden roots or notes).
-    static void validatePackagingRequest(const SingleVaultPackagingRequest& request);
+    static void validatePackagingRequest(const ArchivePlanRequest& request);
 
     // Plans one volume of `request`: sources in packing order with unique names, sidecars left out
     // or scrubbed as asked, the notes (kept in memory) last, limits checked, metadata filled in.
     // `vaultFileName` is the last component of the vault being written. A failure removes the
     // scrubbed copies made so far; on success the caller owns `temporaryArtifacts`.
-    PreparedArchivePlan prepareArchivePlan(const SingleVaultPackagingRequest& request, Volume volume,
+    PreparedArchivePlan prepareArchivePlan(const ArchivePlanRequest& request, Volume volume,
                                            const QString& vaultFileName) const;
 
     // The walk of one staged item into a subtree plan (placeholder metadata). Scrubbed copies are

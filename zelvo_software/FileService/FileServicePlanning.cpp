@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "FileService/DirectoryListing.h"
 #include "FileService/FileService.h"
 #include "FileService/ItemStatus.h"
@@ -151,7 +152,8 @@ PreparedArchivePlan FileService::collect(const QString& itemPath, const QString&
     throwIfCancelled();
     // One look at the item answers the link test, the kind, the size and the dates together.
     const ItemStatus status = ItemStatus::of(itemPath);
-    if (!status.isRegularFile() && !status.isDirectory()) throw ArchiveError(ArchiveError::invalidArchiveState);
+    if (!status.isRegularFile() && !status.isDirectory())
+        throwAboutItem(ArchiveError(ArchiveError::invalidArchiveState), itemPath);
 
     PreparedArchivePlan plan;
     plan.metadata = placeholderMetadata();
@@ -218,17 +220,17 @@ PreparedArchivePlan FileService::collect(const QString& itemPath, const QString&
     return plan;
 }
 
-void FileService::validatePackagingRequest(const SingleVaultPackagingRequest& request) {
+void FileService::validatePackagingRequest(const ArchivePlanRequest& request) {
     if (request.roots.isEmpty() && request.hiddenRoots.isEmpty() && request.notes.isEmpty()) {
         throw ArchiveError(ArchiveError::missingSourceFile);
     }
 }
 
-PreparedArchivePlan FileService::prepareArchivePlan(const SingleVaultPackagingRequest& request, Volume volume,
+PreparedArchivePlan FileService::prepareArchivePlan(const ArchivePlanRequest& request, Volume volume,
                                                     const QString& vaultFileName) const {
     validatePackagingRequest(request);
     const bool hidden = volume == Volume::hidden;
-    const bool hasHiddenPassword = !request.hiddenPassword.isEmpty();
+    const bool hasHiddenPassword = request.hasHiddenVolume;
     const QStringList& roots = hidden ? request.hiddenRoots : request.roots;
     const QString notes = (hidden || !hasHiddenPassword) ? request.notes : QString();
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Core/CancellationToken.h"
+#include "Core/ComputePool.h"
 #include "FileService/LittleEndian.h"
 #include "FileService/ZIPWriterError.h"
 #include "Models/ArchiveError.h"
@@ -271,7 +272,10 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
             };
             auto submit = [&](bool last) {
                 QByteArray nextDictionary = block.right(kDictionarySize);
-                jobs.push_back(std::async(std::launch::async, deflateBlock, level, dictionary, std::move(block), last));
+                // On the process's shared pool: the four workers together never deflate on more threads than cores.
+                jobs.push_back(ComputePool::shared().submit([level, dictionary, input = std::move(block), last] {
+                    return deflateBlock(level, dictionary, input, last);
+                }));
                 dictionary = std::move(nextDictionary);
                 block = QByteArray();
                 while (jobs.size() >= inFlight) handOldest();

@@ -6,7 +6,7 @@
 
 #include "Core/Localization.h"
 #include "Models/ArchiveError.h"
-#include "Vault/CryptoService.h"
+#include "Vault/SecureRandom.h"
 
 namespace nuvra {
 
@@ -62,7 +62,7 @@ AesGcmCipher::~AesGcmCipher() = default;
 
 void AesGcmCipher::seal(QByteArrayView plaintext, char* box) {
     auto* out = reinterpret_cast<unsigned char*>(box);
-    CryptoService::fillRandom(out, SealedBox::nonceLength);
+    SecureRandom::fill(out, SealedBox::nonceLength);
     EVP_CIPHER_CTX* ctx = m_encrypt.get();
     // Same key schedule, new nonce: only the IV is set per box.
     if (EVP_EncryptInit_ex2(ctx, nullptr, nullptr, out, nullptr) != 1)

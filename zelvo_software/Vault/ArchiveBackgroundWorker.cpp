@@ -4,7 +4,24 @@
 
 namespace nuvra {
 
-ArchiveBackgroundWorker::ArchiveBackgroundWorker(const QString& name)
-    : m_volumeDecryptor(std::make_shared<VaultFileDecryptor>()), m_executor(name) {}
+namespace {
+
+ArchiveBackgroundWorker::Configuration named(const QString& name) {
+    ArchiveBackgroundWorker::Configuration configuration;
+    configuration.name = name;
+    return configuration;
+}
+
+}  // namespace
+
+ArchiveBackgroundWorker::ArchiveBackgroundWorker(Configuration configuration)
+    : m_onDemandExtraction{std::move(configuration.onDemandExtractionRoot), {}},
+      m_volumeDecryptor(configuration.volumeDecryptor ? std::move(configuration.volumeDecryptor)
+                                                      : std::make_shared<VaultFileDecryptor>()),
+      m_executor(configuration.name) {
+    if (configuration.metadataSanitizer) m_fileService.setMetadataSanitizer(std::move(configuration.metadataSanitizer));
+}
+
+ArchiveBackgroundWorker::ArchiveBackgroundWorker(const QString& name) : ArchiveBackgroundWorker(named(name)) {}
 
 }  // namespace nuvra

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Core/CancellationToken.h"
+#include "Core/SerialExecutor.h"
 #include "FileService/FileService.h"
 #include "FileService/PreparedArchivePlan.h"
-#include "FileService/SingleVaultPackagingRequest.h"
 #include "FileService/VaultSidecarNames.h"
 #include "Models/ArchiveItem.h"
 #include "Models/ArchiveManifest.h"
@@ -18,13 +18,14 @@
 #include "Vault/BackgroundPreviewItemResult.h"
 #include "Vault/BackgroundSearchResult.h"
 #include "Vault/ContainerFileWriter.h"
-#include "Vault/ItemPreview.h"
 #include "FileService/VerifiedArchiveFigures.h"
 #include "Models/ArchivePreviewCatalog.h"
 #include "Vault/BackgroundPreviewResult.h"
+#include "Vault/ContainerFormat.h"
+#include "Vault/ItemPreview.h"
 #include "Vault/LocatedHeader.h"
 #include "Vault/SecureBytes.h"
-#include "Vault/SerialExecutor.h"
+#include "Vault/SingleVaultPackagingRequest.h"
 #include "Vault/VaultReadStatistics.h"
 #include "Vault/VaultWriteStatistics.h"
 
@@ -39,6 +40,13 @@ struct VolumeSidecars;
 // Runs the heavy vault work away from the main thread. Each worker is a serial executor of its own:
 // requests to one worker run one at a time in arrival order; separate workers run in parallel. The
 // operations themselves are synchronous and are meant to be called inside run(), on the worker's thread.
+//
+// Threading: a worker's configuration is fixed when it is built, so its jobs read it without a lock.
+// The locks, each guarding one thing shared across threads: the executor's queue mutex (SerialExecutor:
+// the caller's thread enqueues, the worker's thread takes); the compute pool's queue mutex (ComputePool:
+// every worker's deflate blocks go to the one process-wide pool); the temporary root's attachment map
+// (TemporaryRootLock: one lock file per root, however many workers use it); the ZIP index cache's mutex
+// (never held while reading or parsing). A job itself holds none of them while it works.
 class ArchiveBackgroundWorker {
 public:
     // Names of the three entries at the root of every volume's ZIP stream.
@@ -46,8 +54,21 @@ public:
     static constexpr const char* manifestFileName = VaultSidecarNames::manifestFileName;
     static constexpr const char* notesFileName = VaultSidecarNames::notesFileName;
     // The largest record box the readers accept.
-    static constexpr qint64 maxEncryptedChunkLength = 33'554'432;
+    static constexpr qint64 maxEncryptedChunkLength = ContainerFormat::maximumRecordBoxLength;
 
+    // What a worker is given once, when it is built.
+    struct Configuration {
+        QString name;  // the thread's name
+        // Installed into the worker's file service; absent: the pass-through sanitiser.
+        std::shared_ptr<const MetadataSanitizing> metadataSanitizer;
+        // The folder into which item previews are extracted when the caller names none.
+        std::optional<QString> onDemandExtractionRoot;
+        // Where the reading operations decrypt the open vault again when the caller has no decrypted
+        // archive; absent: the vault file itself.
+        std::shared_ptr<VolumeDecrypting> volumeDecryptor;
+    };
+
+    explicit ArchiveBackgroundWorker(Configuration configuration);
     explicit ArchiveBackgroundWorker(const QString& name = QString());
     ArchiveBackgroundWorker(const ArchiveBackgroundWorker&) = delete;
     ArchiveBackgroundWorker& operator=(const ArchiveBackgroundWorker&) = delete;
@@ -60,18 +81,12 @@ public:
         return m_executor.run(std::move(token), std::forward<Fn>(fn));
     }
 
-    // This worker's own file service (the engine installs the metadata sanitiser into it).
-    FileService& fileService() noexcept { return m_fileService; }
     const FileService& fileService() const noexcept { return m_fileService; }
 
-    // The folder into which item previews are extracted when the caller names none. A folder set from
-    // outside is tied to no decrypted archive, so a preview never fills or serves it on its own.
+    // The folder into which item previews are extracted when the caller names none: the configured one
+    // at first (tied to no decrypted archive, so a preview never fills or serves it on its own), then
+    // the one the last preview filled. Read and replaced only by this worker's own jobs.
     const std::optional<QString>& onDemandExtractionRoot() const noexcept { return m_onDemandExtraction.root; }
-    void setOnDemandExtractionRoot(std::optional<QString> root) { m_onDemandExtraction = {std::move(root), {}}; }
-
-    // Where the reading operations decrypt the open vault again when the caller has no decrypted
-    // archive: the vault file itself unless a test puts another decryptor in its place.
-    void setVolumeDecryptor(std::shared_ptr<VolumeDecrypting> decryptor) { m_volumeDecryptor = std::move(decryptor); }
 
     // --- Extraction, item preview and item export (ArchiveBackgroundWorkerReading.cpp) ---
     // `context`, when not null, is the open vault's access context.
@@ -104,7 +119,8 @@ public:
     // The packaging worker's entry for one vault; returns where the vault was written (beside the
     // destination under a free sibling name when the destination is taken).
     QString packageSingleVault(const SingleVaultPackagingRequest& request, VaultWriteStatistics* statistics = nullptr);
-    // Writes one vault: plans, limits, free space, hidden container, outer container, then the move.
+    // Writes one vault: checks every rule of the request, plans, limits, free space, hidden container,
+    // outer container, then the move. A refused request costs no key derivation and writes nothing.
     // Nothing appears at the destination before the finished, synced file is moved there, and every
     // temporary item of the call is removed on every exit. Throws ArchiveError, SystemError, TaskCancelled.
     // `statistics`, when given, receives the phase timings and byte counts of a successful write.
@@ -165,7 +181,7 @@ private:
 
     FileService m_fileService;
     RememberedPreviewFolder m_onDemandExtraction;
-    std::shared_ptr<VolumeDecrypting> m_volumeDecryptor;
+    const std::shared_ptr<VolumeDecrypting> m_volumeDecryptor;
     SerialExecutor m_executor;  // last: its thread stops before the members that jobs use go away
 };
 

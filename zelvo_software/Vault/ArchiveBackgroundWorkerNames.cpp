@@ -15,7 +15,8 @@ bool itemExists(const QString& path) {
     // lstat: a link whose target is missing still occupies the name, and a rename onto it would replace it.
     struct stat status;
     if (::lstat(QFile::encodeName(path).constData(), &status) == 0) return true;
-    return errno != ENOENT && errno != ENOTDIR;
+    // A name over the file system's limit cannot be taken either; the request checks refuse it.
+    return errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG;
 }
 
 qint64 saturatingSum(std::initializer_list<qint64> values) noexcept {

@@ -1,24 +1,29 @@
-// The packaging entry and the vault writer: plan the volumes, check limits and free space, write the
-// hidden container, then the outer container (carrier, placeholder header, records, catalog box, final
-// header, MAC) with the hidden container appended, and move the finished file into place.
+// The packaging entry and the vault writer: check the request, plan the volumes, check limits and
+// free space, derive each key once, write the hidden container, then the outer container (carrier,
+// placeholder header, records, catalog box, final header, MAC) with the hidden container appended,
+// and move the finished file into place.
 
 #include <QFileInfo>
-#include <chrono>
 #include <limits>
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
-#include "FileService/VaultSidecarNames.h"
+#include "FileService/FileHandle.h"
 #include "Models/ArchiveError.h"
 #include "Models/ArchivePreviewCatalog.h"
 #include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/CatalogBounds.h"
 #include "Vault/ContainerFileWriter.h"
+#include "Vault/ContainerFormat.h"
 #include "Vault/ContainerKeys.h"
-#include "Vault/CryptoService.h"
-#include "FileService/FileHandle.h"
 #include "Vault/FinishedFileMover.h"
+#include "Vault/HeaderCodec.h"
 #include "Vault/HiddenContainerWriter.h"
+#include "Vault/KeyDerivation.h"
+#include "Vault/PackagingRequestChecks.h"
+#include "Vault/PhaseTimer.h"
+#include "Vault/SecureRandom.h"
 #include "Vault/TemporaryArtifactRegistry.h"
 
 namespace nuvra {
@@ -26,59 +31,31 @@ namespace nuvra {
 namespace {
 
 constexpr qint64 kChunkSize = ContainerFileWriter::chunkSize;
-// Readers refuse a manifest with more entries than this (folders count as entries).
-constexpr qsizetype kMaximumManifestEntries = 25'000;
 
-// Runs `fn` and adds its wall-clock time to `bucket`, also when it throws.
-template <typename Fn>
-decltype(auto) timed(double& bucket, Fn&& fn) {
-    using Clock = std::chrono::steady_clock;
-    struct Lap {
-        double& bucket;
-        Clock::time_point start = Clock::now();
-        ~Lap() { bucket += std::chrono::duration<double>(Clock::now() - start).count(); }
-    } lap{bucket};
-    return fn();
-}
+// The keys of one pack, each derived once.
+struct PackKeys {
+    QByteArray salt;            // the outer container's
+    ContainerKeys keys;         // the outer container's, from the password and the key file
+    SecureBytes descriptorKey;  // the hidden password's under the outer salt; empty without a hidden volume
+    QByteArray hiddenSalt;      // the hidden container's own
+    ContainerKeys hiddenKeys;   // the hidden container's, from the hidden password alone
+};
 
-std::optional<QString> nonEmpty(const QString& text) {
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
-bool carriesNotes(const PreparedArchivePlan& plan) {
-    const QString notesName = QString::fromLatin1(ArchiveBackgroundWorker::notesFileName);
-    return !plan.sources.isEmpty() && !plan.sources.last().isDirectory && plan.sources.last().archivePath == notesName;
-}
-
-// The catalog that writing this plan will produce, with placeholder digests of the right length: every
-// other byte of its JSON is known before the stream starts.
-ArchivePreviewCatalog predictedCatalog(const PreparedArchivePlan& plan, const QString& notes) {
-    const QString notesName = QString::fromLatin1(ArchiveBackgroundWorker::notesFileName);
-    const QString placeholderDigest(64, QLatin1Char('0'));
-    ArchivePreviewCatalog catalog;
-    catalog.metadata = plan.metadata;
-    catalog.secureNotes = notes;
-    catalog.manifest.entries.reserve(size_t(plan.sources.size()));
-    for (const PlannedArchiveSource& source : plan.sources) {
-        if (source.archivePath == notesName) continue;
-        catalog.manifest.entries.push_back(ArchiveEntryManifest{
-            source.archivePath, source.isDirectory, source.isDirectory ? 0 : source.size, source.createdAt,
-            source.modifiedAt, source.isDirectory ? QString() : placeholderDigest});
+PackKeys derivePackKeys(const SingleVaultPackagingRequest& request) {
+    const Argon2idParameters& parameters = request.argon2idParameters;
+    PackKeys pack;
+    pack.salt = SecureRandom::bytes(ContainerFormat::saltLength);
+    pack.keys = KeyDerivation::deriveContainerKeys(
+        KeyDerivation::passwordMaterial(request.password, request.keyfileURL, ContainerFormat::formatVersion),
+        pack.salt, parameters);
+    if (!request.hiddenPassword.isEmpty()) {
+        pack.hiddenSalt = SecureRandom::bytes(ContainerFormat::saltLength);
+        pack.hiddenKeys = KeyDerivation::deriveContainerKeys(
+            KeyDerivation::passwordMaterial(request.hiddenPassword, std::nullopt, ContainerFormat::formatVersion),
+            pack.hiddenSalt, parameters);
+        pack.descriptorKey = KeyDerivation::descriptorKey(request.hiddenPassword, pack.salt, parameters);
     }
-    return catalog;
-}
-
-// Refuses a catalog that the vault's own readers would not take back: too many manifest entries, a
-// manifest document above the sidecar cap, or a catalog above the catalog box bound. Returns its JSON.
-QByteArray readableCatalogJSON(const ArchivePreviewCatalog& catalog) {
-    if (qsizetype(catalog.manifest.entries.size()) > kMaximumManifestEntries)
-        throw ArchiveError(ArchiveError::archiveCreationLimitExceeded);
-    if (quint64(json::encodeDocument(catalog.manifest).size()) > VaultSidecarNames::maximumSidecarSize)
-        throw ArchiveError(ArchiveError::extractionLimitExceeded);
-    QByteArray catalogJSON = json::encodeDocument(catalog);
-    if (catalogJSON.size() > CryptoService::maximumCatalogJSONLength)
-        throw ArchiveError(ArchiveError::extractionLimitExceeded);
-    return catalogJSON;
+    return pack;
 }
 
 }  // namespace
@@ -103,11 +80,11 @@ PreparedArchivePlan ArchiveBackgroundWorker::planVolume(const SingleVaultPackagi
                                                         const QString& vaultFileName,
                                                         TemporaryArtifactRegistry& registry) const {
     PreparedArchivePlan plan = m_fileService.prepareArchivePlan(
-        request, hidden ? FileService::Volume::hidden : FileService::Volume::main, vaultFileName);
+        request.planRequest(), hidden ? FileService::Volume::hidden : FileService::Volume::main, vaultFileName);
     registry.registerItems(plan.temporaryArtifacts);
 
     // The notes count as one file of their byte count, in the metadata and against the limits.
-    if (carriesNotes(plan)) {
+    if (CatalogBounds::carriesNotes(plan)) {
         plan.fileCount += 1;
         plan.totalSize += plan.sources.last().size;
         plan.metadata.fileCount = plan.fileCount;
@@ -117,7 +94,9 @@ PreparedArchivePlan ArchiveBackgroundWorker::planVolume(const SingleVaultPackagi
         throw ArchiveError(ArchiveError::archiveCreationLimitExceeded);
 
     // Refuse now what the readers would refuse after the whole stream was written.
-    readableCatalogJSON(predictedCatalog(plan, carriesNotes(plan) ? request.notes : QString()));
+    CatalogBounds::readableJSON(
+        CatalogBounds::predicted(plan, CatalogBounds::carriesNotes(plan) ? request.notes : QString()));
+    PackagingRequestChecks::checkSourcesReadable(plan);
     return plan;
 }
 
@@ -126,7 +105,7 @@ QByteArray ArchiveBackgroundWorker::writeVolumeStream(const PreparedArchivePlan&
     const ArchivePreviewCatalog catalog =
         m_fileService.writeArchive(plan, QString::fromLatin1(metadataFileName), QString::fromLatin1(manifestFileName),
                                    QString::fromLatin1(notesFileName), kChunkSize, consume);
-    return readableCatalogJSON(catalog);
+    return CatalogBounds::readableJSON(catalog);
 }
 
 QString ArchiveBackgroundWorker::writeVault(const SingleVaultPackagingRequest& request,
@@ -140,18 +119,13 @@ QString ArchiveBackgroundWorker::writeVault(const SingleVaultPackagingRequest& r
 
 QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRequest& request,
                                                     VaultWriteStatistics& stats) {
-    // Phase 1: start.
+    // Phase 1: every rule of the request, before any work.
     throwIfCancelled();
-    if (request.roots.isEmpty() && request.hiddenRoots.isEmpty() && request.notes.isEmpty())
-        throw ArchiveError(ArchiveError::missingSourceFile);
-    const bool hasHiddenVolume = !request.hiddenPassword.isEmpty();
-    // Opening tries the descriptor with the main password first: equal passwords would hide the main volume.
-    if (hasHiddenVolume && request.hiddenPassword == request.password)
-        throw ArchiveError(ArchiveError::invalidPasswordConfiguration);
-    TemporaryArtifactRegistry registry(m_fileService);
     const QString finalPath = uniqueSiblingURL(request.destinationURL);
+    PackagingRequestChecks::checkRequest(request, finalPath);
+    const bool hasHiddenVolume = !request.hiddenPassword.isEmpty();
+    TemporaryArtifactRegistry registry(m_fileService);
     const QString vaultFileName = QFileInfo(finalPath).fileName();
-    const Argon2idParameters parameters = request.argon2idParameters;
 
     // Phase 2: plans.
     std::optional<PreparedArchivePlan> hiddenPlan;
@@ -171,21 +145,21 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
         throw ArchiveError(ArchiveError::insufficientDiskSpace);
     throwIfCancelled();
 
-    // Phase 4: the hidden container, complete in its own file.
+    // Phase 4: the keys, each derived once.
+    const PackKeys pack = timed(stats.keyDerivationSeconds, [&] { return derivePackKeys(request); });
+    const Argon2idParameters& parameters = request.argon2idParameters;
+    throwIfCancelled();
+
+    // Phase 5: the hidden container, complete in its own file.
     QString hiddenContainerPath;
     quint64 hiddenLength = 0;
     if (hiddenPlan) {
-        const QByteArray hiddenSalt = CryptoService::randomBytes(CryptoService::saltLength);
-        const ContainerKeys hiddenKeys = timed(stats.keyDerivationSeconds, [&] {
-            return CryptoService::deriveContainerKeys(request.hiddenPassword, std::nullopt,
-                                                      CryptoService::formatVersion, hiddenSalt, parameters);
-        });
         hiddenContainerPath =
             FileService::temporaryFileURL(QStringLiteral("hidden-container"), QStringLiteral("hidden.partial"));
         registry.registerItem(hiddenContainerPath);
         hiddenLength = timed(stats.hiddenContainerSeconds, [&] {
                            return HiddenContainerWriter::write(
-                               hiddenContainerPath, request.compression, hiddenSalt, hiddenKeys, parameters,
+                               hiddenContainerPath, request.compression, pack.hiddenSalt, pack.hiddenKeys, parameters,
                                [&](const ContainerFileWriter::PieceConsumer& consume) {
                                    return writeVolumeStream(*hiddenPlan, consume);
                                },
@@ -193,7 +167,7 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
                        }).containerLength;
     }
 
-    // Phase 5: the outer container.
+    // Phase 6: the outer container.
     const QString outputPath =
         FileService::temporaryFileURL(QStringLiteral("worker-output"), QStringLiteral("partial"));
     registry.registerItem(outputPath);
@@ -205,55 +179,40 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
                           localized("Geçici çıktı dosyası oluşturulamadı."));
     }
     FileService::restrictPermissions(outputPath);
-    ContainerFileWriter writer(output, outputPath);
-
-    if (request.password.isEmpty() && !request.keyfileURL && !hasHiddenVolume)
-        throw ArchiveError(ArchiveError::passwordRequired);
-    const QByteArray salt = CryptoService::randomBytes(CryptoService::saltLength);
-    const ContainerKeys keys = timed(stats.keyDerivationSeconds, [&] {
-        return CryptoService::deriveContainerKeys(request.password, request.keyfileURL, CryptoService::formatVersion,
-                                                  salt, parameters);
-    });
-
-    const quint64 carrierLength =
-        request.carrierImageURL ? FileService::copy(*request.carrierImageURL, output, kChunkSize) : 0;
+    if (request.carrierImageURL) FileService::copy(*request.carrierImageURL, output, kChunkSize);
     throwIfCancelled();
+    ContainerFileWriter writer(output, outputPath);  // after the carrier: the container starts here
 
-    CryptoService::HeaderFields fields;
+    HeaderCodec::Fields fields;
     fields.isEncrypted = true;
     fields.compression = request.compression;
-    fields.salt = salt;
-    fields.hint = nonEmpty(request.hint);
-    fields.hiddenPassword = request.hiddenPassword;
+    fields.salt = pack.salt;
+    fields.hint = request.hint.isEmpty() ? std::nullopt : std::optional<QString>(request.hint);
+    fields.hiddenDescriptorKey = pack.descriptorKey.view();
     fields.hiddenLength = hiddenLength;
     fields.parameters = parameters;
-    // With a hidden volume, sealing the descriptor derives the hidden password's key under the outer salt.
-    const QByteArray placeholder = timed(stats.keyDerivationSeconds, [&] { return CryptoService::makeHeader(fields); });
-    writer.write(placeholder);
+    writer.writeHeader(HeaderCodec::make(fields));
 
     QByteArray catalogJSON;
     const quint64 payloadLength = timed(stats.packingSeconds, [&] {
-        return writer.writeEncryptedPayload(keys.encryptionKey.view(),
+        return writer.writeEncryptedPayload(pack.keys.encryptionKey.view(),
                                             [&](const ContainerFileWriter::PieceConsumer& consume) {
                                                 catalogJSON = writeVolumeStream(mainPlan, consume);
                                             });
     });
-    const QByteArray catalogBox = ContainerFileWriter::encryptPreviewCatalog(catalogJSON, keys.encryptionKey.view());
+    const QByteArray catalogBox =
+        ContainerFileWriter::encryptPreviewCatalog(catalogJSON, pack.keys.encryptionKey.view());
     if (quint64(catalogBox.size()) > std::numeric_limits<quint32>::max())
         throw ArchiveError(ArchiveError::invalidArchiveState);
 
     fields.mainDataLength = payloadLength;
     fields.previewCatalogLength = quint32(catalogBox.size());
-    fields.hiddenOffset = hiddenLength != 0 ? carrierLength + quint64(placeholder.size()) + payloadLength +
-                                                  quint64(catalogBox.size()) + CryptoService::macLength
-                                            : 0;
-    const QByteArray finalHeader = timed(stats.keyDerivationSeconds, [&] { return CryptoService::makeHeader(fields); });
-    writer.replaceHeader(carrierLength, placeholder, finalHeader);
+    // The hidden container follows the outer trailer.
+    fields.hiddenOffset =
+        hiddenLength != 0 ? writer.position() + quint64(catalogBox.size()) + ContainerFormat::macLength : 0;
+    writer.replaceHeader(HeaderCodec::make(fields));
     writer.write(catalogBox);
-    timed(stats.macSeconds, [&] {
-        writer.appendMAC(carrierLength, quint64(finalHeader.size()) + payloadLength + quint64(catalogBox.size()),
-                         keys.macKey.view(), kChunkSize);
-    });
+    timed(stats.macSeconds, [&] { writer.appendMAC(pack.keys.macKey.view(), kChunkSize); });
 
     return timed(stats.finishingSeconds, [&] {
         if (hiddenLength != 0 && FileService::copy(hiddenContainerPath, output, kChunkSize) != hiddenLength)

@@ -1,29 +1,38 @@
 #include "Vault/ContainerFileWriter.h"
 
 #include "Core/CancellationToken.h"
+#include "FileService/FileHandle.h"
 #include "Models/ArchiveError.h"
 #include "Vault/AesGcmCipher.h"
 #include "Vault/ArchiveMessageAuthenticator.h"
-#include "Vault/CryptoService.h"
-#include "FileService/FileHandle.h"
+#include "Vault/ContainerFormat.h"
 #include "Vault/RecordSealer.h"
 
 namespace nuvra {
 
 ContainerFileWriter::ContainerFileWriter(FileHandle& output, QString sourcePath)
-    : m_output(output), m_sourcePath(std::move(sourcePath)) {}
+    : m_output(output), m_sourcePath(std::move(sourcePath)), m_position(quint64(output.offset())) {}
 
-void ContainerFileWriter::write(QByteArrayView bytes) { m_output.write(bytes); }
+void ContainerFileWriter::write(QByteArrayView bytes) {
+    m_output.write(bytes);
+    m_position += quint64(bytes.size());
+}
+
+void ContainerFileWriter::writeHeader(QByteArrayView placeholder) {
+    m_headerOffset = m_position;
+    m_headerLength = placeholder.size();
+    write(placeholder);
+}
 
 quint64 ContainerFileWriter::writeEncryptedPayload(QByteArrayView encryptionKey, const PayloadProducer& produce) {
-    RecordSealer sealer(encryptionKey, [this](QByteArrayView records) { m_output.write(records); });
+    RecordSealer sealer(encryptionKey, [this](QByteArrayView records) { write(records); });
     produce([&sealer](QByteArrayView piece) { sealer.seal(piece); });
     sealer.flush();
     return sealer.sealedLength();
 }
 
 QByteArray ContainerFileWriter::encryptPreviewCatalog(QByteArrayView catalogJSON, QByteArrayView encryptionKey) {
-    if (catalogJSON.size() > CryptoService::maximumCatalogJSONLength)
+    if (catalogJSON.size() > ContainerFormat::maximumCatalogJSONLength)
         throw ArchiveError(ArchiveError::extractionLimitExceeded);
     return AesGcmCipher(encryptionKey).seal(catalogJSON);
 }
@@ -33,6 +42,17 @@ void ContainerFileWriter::replaceHeader(quint64 headerOffset, QByteArrayView pla
     m_output.seek(headerOffset);
     m_output.write(replacement);
     m_output.seekToEnd();
+}
+
+void ContainerFileWriter::replaceHeader(QByteArrayView replacement) {
+    if (replacement.size() != m_headerLength) throw ArchiveError(ArchiveError::invalidHeader);
+    m_output.seek(m_headerOffset);
+    m_output.write(replacement);
+    m_output.seekToEnd();
+}
+
+void ContainerFileWriter::appendMAC(QByteArrayView macKey, qint64 pieceSize) {
+    appendMAC(m_headerOffset, containerLength(), macKey, pieceSize);
 }
 
 void ContainerFileWriter::appendMAC(quint64 from, quint64 length, QByteArrayView macKey, qint64 pieceSize) {
@@ -51,7 +71,7 @@ void ContainerFileWriter::appendMAC(quint64 from, quint64 length, QByteArrayView
         mac.update(QByteArrayView(piece.constData(), count));
         remaining -= static_cast<quint64>(count);
     }
-    m_output.write(CryptoService::finalizeMAC(mac));
+    write(mac.finalizedCopy());
 }
 
 }  // namespace nuvra

@@ -12,9 +12,10 @@ class FileHandle;
 // Writes one container into its file: the writing stages (record sealer, catalog box, header
 // rewrite, trailer) over an output handle that it does not own and never closes.
 //
-// Order for one container: write the placeholder header; writeEncryptedPayload; seal the catalog
+// Order for one container: writeHeader (the placeholder); writeEncryptedPayload; seal the catalog
 // with encryptPreviewCatalog; replaceHeader with the final header; write the catalog box;
 // appendMAC over header + records + catalog box; synchronize and close (the owner of the handle).
+// The writer tracks the offsets itself: where the header began and where the file ends.
 class ContainerFileWriter {
 public:
     // Piece size of the ZIP stream and of the MAC read-back.
@@ -33,6 +34,13 @@ public:
 
     // Appends bytes at the current position.
     void write(QByteArrayView bytes);
+    // Appends the container's (placeholder) header and remembers where it starts.
+    void writeHeader(QByteArrayView placeholder);
+    // Bytes in the file so far: the offset of the next write.
+    quint64 position() const noexcept { return m_position; }
+    // Offset of the header written by writeHeader, and bytes from there to the end of the file.
+    quint64 headerOffset() const noexcept { return m_headerOffset; }
+    quint64 containerLength() const noexcept { return m_position - m_headerOffset; }
 
     // Seals every piece that `produce` hands over as one record and writes it. Returns the record
     // region length (sum of 4 + L). Throws cancellation, failedSerialization, file errors, and
@@ -40,21 +48,28 @@ public:
     quint64 writeEncryptedPayload(QByteArrayView encryptionKey, const PayloadProducer& produce);
 
     // The catalog box (JSON length + 28 bytes); nothing is written. JSON longer than
-    // CryptoService::maximumCatalogJSONLength is extractionLimitExceeded.
+    // ContainerFormat::maximumCatalogJSONLength is extractionLimitExceeded.
     static QByteArray encryptPreviewCatalog(QByteArrayView catalogJSON, QByteArrayView encryptionKey);
 
     // Overwrites the placeholder at `headerOffset` and returns to the end of the file. A
     // replacement of another length is invalidHeader and leaves the file untouched.
     void replaceHeader(quint64 headerOffset, QByteArrayView placeholder, QByteArrayView replacement);
+    // The same for the header written by writeHeader.
+    void replaceHeader(QByteArrayView replacement);
 
     // HMAC-SHA-512 over `length` bytes of the file from `from`, read back in `pieceSize` pieces with
     // a cancellation test per piece; appends the 64-byte tag. A range past the end of the file is
     // invalidArchiveState and appends nothing.
     void appendMAC(quint64 from, quint64 length, QByteArrayView macKey, qint64 pieceSize = chunkSize);
+    // The trailer over everything from the header written by writeHeader to the end of the file.
+    void appendMAC(QByteArrayView macKey, qint64 pieceSize = chunkSize);
 
 private:
     FileHandle& m_output;
     QString m_sourcePath;
+    quint64 m_position = 0;
+    quint64 m_headerOffset = 0;
+    qsizetype m_headerLength = 0;
 };
 
 }  // namespace nuvra

@@ -1,16 +1,9 @@
 #pragma once
 
-// The vault container's cryptography: constants, key derivation, the header and hidden-descriptor
-// codec and the small primitives every container reader and writer shares. Stateless; all
-// operations are static (the engine and each worker still hold an instance, as a service).
-//
-// Container layout (all integers unsigned little-endian, offsets from the header start):
-//   0 "NVAR" | 4 version 11 | 5 flags (bit 0 = encrypted) | 6 compression index + 1 | 7 salt[32]
-//   | 39 memoryKiB u32 | 43 iterations u32 | 47 parallelism u32 | 51 mainDataLength u64
-//   | 59 hidden descriptor[84] | 143 hint length u16 (<= 2048) | 145 hint UTF-8 | 145+n catalog length u32
-// then mainDataLength bytes of records (u32 L | nonce 12 | ciphertext L-28 | tag 16), the catalog box,
-// and a 64-byte HMAC-SHA-512 over header, records and catalog box. An optional hidden container
-// of the same format follows; only the descriptor, sealed under the hidden password, points at it.
+// The vault container's cryptography under its service name: a thin facade over the parts that do
+// the work (ContainerFormat, HeaderCodec, HiddenDescriptor, KeyDerivation, SecureRandom). Stateless;
+// the engine and each worker still hold an instance, as a service. Passwords are UTF-8 bytes in
+// SecureBytes; the text overloads convert at once, for callers whose password arrives as text.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,9 +11,12 @@
 #include <optional>
 #include <string_view>
 
-#include "Models/SettingsEnums.h"
 #include "Models/Argon2idParameters.h"
+#include "Models/SettingsEnums.h"
+#include "Vault/ContainerFormat.h"
 #include "Vault/ContainerKeys.h"
+#include "Vault/HeaderCodec.h"
+#include "Vault/HiddenDescriptor.h"
 #include "Vault/SealedBox.h"
 #include "Vault/SecureBytes.h"
 
@@ -30,44 +26,33 @@ class ArchiveMessageAuthenticator;
 
 class CryptoService {
 public:
-    // --- Container constants ---
-    static constexpr std::string_view magicHeader{"NVAR", 4};
-    static constexpr quint8 formatVersion = 11;
-    static constexpr quint8 encryptedFlag = 1;
-    static constexpr qsizetype hiddenDescriptorLength = 84;
-    static constexpr Argon2idParameters argon2idParameters{};  // 65,536 KiB, 3 passes, 2 lanes
-    static constexpr std::string_view hiddenDescriptorMagic{"NVHDESC1", 8};
-    static constexpr bool isSupportedFormatVersion(quint8 version) noexcept { return version == 11; }
+    // --- Container constants (ContainerFormat) ---
+    static constexpr std::string_view magicHeader = ContainerFormat::magicHeader;
+    static constexpr quint8 formatVersion = ContainerFormat::formatVersion;
+    static constexpr quint8 encryptedFlag = ContainerFormat::encryptedFlag;
+    static constexpr qsizetype hiddenDescriptorLength = ContainerFormat::hiddenDescriptorLength;
+    static constexpr Argon2idParameters argon2idParameters = ContainerFormat::defaultArgon2idParameters;
+    static constexpr std::string_view hiddenDescriptorMagic = ContainerFormat::hiddenDescriptorMagic;
+    static constexpr bool isSupportedFormatVersion(quint8 version) noexcept {
+        return ContainerFormat::isSupportedFormatVersion(version);
+    }
+    static constexpr qsizetype saltLength = ContainerFormat::saltLength;
+    static constexpr qsizetype maximumHintLength = ContainerFormat::maximumHintLength;
+    static constexpr qsizetype unencryptedHeaderLength = ContainerFormat::unencryptedHeaderLength;
+    static constexpr qsizetype encryptedHeaderBaseLength = ContainerFormat::encryptedHeaderBaseLength;
+    static constexpr qsizetype macLength = ContainerFormat::macLength;
+    static constexpr quint32 maximumRecordBoxLength = ContainerFormat::maximumRecordBoxLength;
+    static constexpr quint32 maximumCatalogBoxLength = ContainerFormat::maximumCatalogBoxLength;
+    static constexpr qsizetype maximumCatalogJSONLength = ContainerFormat::maximumCatalogJSONLength;
+    static constexpr quint64 minimumHiddenContainerLength = ContainerFormat::minimumHiddenContainerLength;
 
-    static constexpr qsizetype saltLength = 32;
-    static constexpr qsizetype maximumHintLength = 2'048;
-    static constexpr qsizetype unencryptedHeaderLength = 7;
-    static constexpr qsizetype encryptedHeaderBaseLength = 149;  // plus the hint length
-    static constexpr qsizetype macLength = 64;
-    // Largest record box (L) a reader accepts; a writer's piece must stay 28 bytes below it.
-    static constexpr quint32 maximumRecordBoxLength = 33'554'432;
-    // Largest catalog box that readers accept. Writers bound the catalog JSON 28 bytes lower, so
-    // every catalog that is written is also accepted.
-    static constexpr quint32 maximumCatalogBoxLength = 16'777'216;
-    static constexpr qsizetype maximumCatalogJSONLength = maximumCatalogBoxLength - SealedBox::overhead;
-    // A hidden descriptor length below this cannot hold a container.
-    static constexpr quint64 minimumHiddenContainerLength = 65;
+    using ParsedHeader = HeaderCodec::ParsedHeader;
+    using HiddenVolumeLocation = HiddenDescriptor::Location;
+    using HiddenLayout = HeaderCodec::HiddenLayout;
 
-    // A container header as parsed.
-    struct ParsedHeader {
-        quint8 formatVersion = 0;
-        bool isEncrypted = false;
-        CompressionLevel compression = CompressionLevel::normal;
-        std::optional<QByteArray> salt;                  // 32 bytes; absent when not encrypted
-        std::optional<QByteArray> hiddenDescriptorBlob;  // 84 bytes; absent when not encrypted
-        std::optional<QString> hint;                     // absent when the hint length is 0
-        qsizetype headerLength = 0;                      // 149 + hint length, or 7
-        Argon2idParameters argon2idParameters;
-        quint32 previewCatalogLength = 0;
-        quint64 mainDataLength = 0;
-    };
-
-    // Inputs of makeHeader. An empty hidden password, or hiddenLength 0, gives a random descriptor.
+    // Inputs of makeHeader. An empty hidden password, or hiddenLength 0, gives a random descriptor;
+    // else the hidden password's descriptor key is derived for this one header. A writer that needs
+    // several headers derives the key once (KeyDerivation::descriptorKey) and uses HeaderCodec.
     struct HeaderFields {
         bool isEncrypted = true;
         CompressionLevel compression = CompressionLevel::normal;
@@ -81,55 +66,44 @@ public:
         quint32 previewCatalogLength = 0;
     };
 
-    // Where the hidden container lies, as its descriptor says.
-    struct HiddenVolumeLocation {
-        quint64 offset = 0;
-        quint64 length = 0;
-        friend bool operator==(const HiddenVolumeLocation&, const HiddenVolumeLocation&) = default;
-    };
-
-    // A hidden container measured against the file that holds it.
-    struct HiddenLayout {
-        quint64 containerLength = 0;  // min(declared length, bytes left in the file)
-        quint64 payloadLength = 0;    // record region: containerLength - fixed overhead
-        quint64 missingBytes = 0;     // declared bytes beyond the end of the file
-        friend bool operator==(const HiddenLayout&, const HiddenLayout&) = default;
-    };
-
     // --- Header codec ---
 
-    // `bytes` start at the magic and may run past the header. Throws ArchiveError invalidHeader,
-    // unsupportedCompression or unsupportedArchiveFormatVersion, checked in that field order.
-    static ParsedHeader parseHeader(QByteArrayView bytes);
-
-    // Header bytes; the descriptor is sealed anew on every call. Throws invalidHeader (salt not 32
-    // bytes, parameters out of range, hint over 2,048 UTF-8 bytes) and the descriptor's failures.
+    static ParsedHeader parseHeader(QByteArrayView bytes) { return HeaderCodec::parse(bytes); }
+    // Checks salt, parameters and hint before any key is derived (HeaderCodec::make's failures).
     static QByteArray makeHeader(const HeaderFields& fields);
 
-    // 84 descriptor bytes: random without a hidden volume, else an AES-GCM box of "NVHDESC1",
-    // offset, length and 32 random bytes under the hidden password's key (outer salt; no key file).
+    // 84 descriptor bytes: random without a hidden volume (empty password or length 0), else sealed
+    // under the hidden password's key (outer salt; no key file).
+    static QByteArray makeHiddenDescriptor(QByteArrayView salt, const SecureBytes& hiddenPassword, quint64 hiddenOffset,
+                                           quint64 hiddenLength, std::optional<Argon2idParameters> parameters);
     static QByteArray makeHiddenDescriptor(QByteArrayView salt, const QString& hiddenPassword, quint64 hiddenOffset,
                                            quint64 hiddenLength, std::optional<Argon2idParameters> parameters);
 
-    // The hidden container's location, or nothing when the descriptor does not open with
-    // `password` (never an error). Throws unsupportedArchiveFormatVersion, passwordRequired and the
-    // derivation's failures.
+    // The hidden container's location, or nothing when the descriptor does not open with `password`
+    // (never an error). Throws unsupportedArchiveFormatVersion, passwordRequired and the derivation's
+    // failures.
+    static std::optional<HiddenVolumeLocation> openHiddenDescriptor(std::optional<QByteArrayView> descriptor,
+                                                                    const SecureBytes& password, QByteArrayView salt,
+                                                                    const Argon2idParameters& parameters,
+                                                                    quint8 formatVersion);
     static std::optional<HiddenVolumeLocation> openHiddenDescriptor(std::optional<QByteArrayView> descriptor,
                                                                     const QString& password, QByteArrayView salt,
                                                                     const Argon2idParameters& parameters,
                                                                     quint8 formatVersion);
 
-    // The descriptor steps once the key (bytes 0-31 of the hidden password's 96-byte derivation under
-    // the outer salt) is at hand, so one derivation can serve several headers.
-    static QByteArray sealHiddenDescriptor(QByteArrayView key, const HiddenVolumeLocation& location);
-    static std::optional<HiddenVolumeLocation> readHiddenDescriptor(QByteArrayView descriptor, QByteArrayView key);
+    // The descriptor steps once the key is at hand, so one derivation can serve several headers.
+    static QByteArray sealHiddenDescriptor(QByteArrayView key, const HiddenVolumeLocation& location) {
+        return HiddenDescriptor::seal(key, location);
+    }
+    static std::optional<HiddenVolumeLocation> readHiddenDescriptor(QByteArrayView descriptor, QByteArrayView key) {
+        return HiddenDescriptor::read(descriptor, key);
+    }
 
-    // headerLength + previewCatalogLength + 64.
-    static quint64 fixedOverhead(const ParsedHeader& header);
-
-    // Checks a hidden container at `start` against the file; throws invalidArchiveState.
+    static quint64 fixedOverhead(const ParsedHeader& header) { return HeaderCodec::fixedOverhead(header); }
     static HiddenLayout validateHiddenLayout(quint64 start, quint64 declaredLength, const ParsedHeader& header,
-                                             quint64 fileSize);
+                                             quint64 fileSize) {
+        return HeaderCodec::validateHiddenLayout(start, declaredLength, header, fileSize);
+    }
 
     // --- Primitives ---
 
@@ -141,34 +115,31 @@ public:
     static QByteArray randomBytes(qsizetype count);
     static void fillRandom(void* buffer, qsizetype count);
 
-    // --- Key derivation ---
+    // --- Key derivation (KeyDerivation) ---
 
-    // Argon2id (v0x13) raw output of `outputLength` bytes. Throws passwordRequired (empty material),
-    // invalidHeader (salt under 16 bytes, outputLength < 1, parameters out of range),
-    // failedSerialization (library failure).
     static SecureBytes deriveKey(const SecureBytes& material, QByteArrayView salt, const Argon2idParameters& parameters,
                                  qsizetype outputLength);
-
-    // UTF-8 password, then the key file's SHA-512 digest when a key file is given. Throws
-    // unsupportedArchiveFormatVersion, keyfileInvalid, passwordRequired (empty material).
+    static SecureBytes passwordMaterial(const SecureBytes& password, const std::optional<QString>& keyfilePath,
+                                        quint8 formatVersion);
     static SecureBytes passwordMaterial(const QString& password, const std::optional<QString>& keyfilePath,
                                         quint8 formatVersion);
-
-    // SHA-512 of the file's whole content, read in 1 MiB pieces with a cancellation test per piece;
-    // the file system's error passes on (a folder, device or pipe is refused).
     static SecureBytes keyfileDigest(const QString& path);
-
-    // Derives 96 bytes and splits them into the container's two keys; the 96 bytes are wiped.
     static ContainerKeys deriveContainerKeys(const SecureBytes& material, QByteArrayView salt,
                                              const Argon2idParameters& parameters);
     // passwordMaterial, then deriveContainerKeys; the material is wiped on every path.
+    static ContainerKeys deriveContainerKeys(const SecureBytes& password, const std::optional<QString>& keyfilePath,
+                                             quint8 formatVersion, QByteArrayView salt,
+                                             const Argon2idParameters& parameters);
     static ContainerKeys deriveContainerKeys(const QString& password, const std::optional<QString>& keyfilePath,
                                              quint8 formatVersion, QByteArrayView salt,
                                              const Argon2idParameters& parameters);
 
-    // Header byte 6 for a compression level, and back (nothing outside 1...3).
-    static quint8 compressionByte(CompressionLevel level) noexcept;
-    static std::optional<CompressionLevel> compressionFromByte(quint8 byte) noexcept;
+    static constexpr quint8 compressionByte(CompressionLevel level) noexcept {
+        return ContainerFormat::compressionByte(level);
+    }
+    static constexpr std::optional<CompressionLevel> compressionFromByte(quint8 byte) noexcept {
+        return ContainerFormat::compressionFromByte(byte);
+    }
 };
 
 }  // namespace nuvra

@@ -4,10 +4,10 @@
 
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
+#include "FileService/FileHandle.h"
 #include "Models/ArchiveError.h"
 #include "Vault/ContainerKeys.h"
-#include "Vault/CryptoService.h"
-#include "FileService/FileHandle.h"
+#include "Vault/HeaderCodec.h"
 
 namespace nuvra {
 
@@ -25,12 +25,11 @@ HiddenContainerWriteResult HiddenContainerWriter::write(const QString& path, Com
     ContainerFileWriter writer(output, path);
 
     // No hint and no hidden password: the descriptor slot gets random bytes in both headers.
-    CryptoService::HeaderFields fields;
+    HeaderCodec::Fields fields;
     fields.compression = compression;
     fields.salt = salt.toByteArray();
     fields.parameters = parameters;
-    const QByteArray placeholder = CryptoService::makeHeader(fields);
-    writer.write(placeholder);
+    writer.writeHeader(HeaderCodec::make(fields));
 
     QByteArray catalogJSON;
     const quint64 payloadLength = writer.writeEncryptedPayload(
@@ -42,16 +41,14 @@ HiddenContainerWriteResult HiddenContainerWriter::write(const QString& path, Com
 
     fields.mainDataLength = payloadLength;
     fields.previewCatalogLength = static_cast<quint32>(catalogBox.size());
-    const QByteArray finalHeader = CryptoService::makeHeader(fields);
-    writer.replaceHeader(0, placeholder, finalHeader);
+    writer.replaceHeader(HeaderCodec::make(fields));
     writer.write(catalogBox);
-    writer.appendMAC(0, static_cast<quint64>(finalHeader.size()) + payloadLength + catalogBox.size(),
-                     keys.macKey.view(), chunkSize);
+    writer.appendMAC(keys.macKey.view(), chunkSize);
 
     HiddenContainerWriteResult result;
     result.encryptedPayloadLength = payloadLength;
     result.previewCatalogLength = static_cast<quint32>(catalogBox.size());
-    result.containerLength = output.offset();
+    result.containerLength = writer.containerLength();
     output.synchronize();
     output.closeIgnoringErrors();
     return result;

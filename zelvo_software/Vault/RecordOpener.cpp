@@ -7,7 +7,7 @@
 #include "Core/CancellationToken.h"
 #include "Models/ArchiveError.h"
 #include "Vault/ArchiveMessageAuthenticator.h"
-#include "Vault/CryptoService.h"
+#include "Vault/ContainerFormat.h"
 
 namespace nuvra {
 
@@ -44,7 +44,7 @@ quint32 readRecord(const RecordOpener::Source& source, quint64& remaining, Archi
     readExactly(source, lengthField, kLengthFieldSize);
     remaining -= kLengthFieldSize;
     const quint32 boxLength = qFromLittleEndian<quint32>(lengthField);
-    if (boxLength == 0 || boxLength > CryptoService::maximumRecordBoxLength || boxLength > remaining)
+    if (boxLength == 0 || boxLength > ContainerFormat::maximumRecordBoxLength || boxLength > remaining)
         throw ArchiveError(ArchiveError::invalidArchiveState);
 
     if (box.size() < static_cast<qsizetype>(boxLength)) box.resize(boxLength);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Vault/AesGcmCipher.h"
+#include "Vault/ContainerFormat.h"
 
 namespace nuvra {
 
@@ -16,7 +17,7 @@ public:
     using Sink = std::function<void(QByteArrayView)>;
 
     // Largest piece in one record; longer pieces are split so that readers accept every record.
-    static constexpr qsizetype maximumPieceLength = 33'554'432 - SealedBox::overhead;
+    static constexpr qsizetype maximumPieceLength = ContainerFormat::maximumRecordPieceLength;
 
     RecordSealer(QByteArrayView encryptionKey, Sink sink);
 

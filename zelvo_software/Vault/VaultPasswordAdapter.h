@@ -10,7 +10,7 @@
 namespace nuvra {
 
 // The readers' one door to the password rules: passwords arrive as UTF-8 bytes in wiped storage and
-// are checked before any derivation; the material and the descriptor attempt are CryptoService's.
+// are checked before any derivation.
 class VaultPasswordAdapter {
 public:
     // ArchiveError::passwordRequired for bytes that are not valid UTF-8 (an empty password is valid).

@@ -8,6 +8,16 @@
             <translation>%.1f s</translation>
         </message>
         <message>
+            <source>%@
+
+Ne yapabilirsiniz:
+%@</source>
+            <translation>%@
+
+What you can do:
+%@</translation>
+        </message>
+        <message>
             <source>%@/sn</source>
             <translation>%@/s</translation>
         </message>
@@ -56,6 +66,14 @@
             <translation>Banners and sounds can be used for work finished in the background.</translation>
         </message>
         <message>
+            <source>Aynı isimde bir dosya zaten var.</source>
+            <translation>A file with the same name already exists.</translation>
+        </message>
+        <message>
+            <source>Bağlantınızı kontrol edip tekrar deneyin.</source>
+            <translation>Check your connection and try again.</translation>
+        </message>
+        <message>
             <source>Başarısız</source>
             <translation>Failed</translation>
         </message>
@@ -86,6 +104,10 @@
         <message>
             <source>Bu dosya burada önizlemek için çok büyük.</source>
             <translation>This file is too large to preview here.</translation>
+        </message>
+        <message>
+            <source>Bu dosya burada önizlenemiyor.</source>
+            <translation>This file cannot be previewed here.</translation>
         </message>
         <message>
             <source>Bu dosya güvenli şekilde açılamıyor.</source>
@@ -128,8 +150,16 @@
             <translation>This vault has expired.</translation>
         </message>
         <message>
+            <source>Bu kasanın süresi dolmuş. İçerik artık açılamıyor.</source>
+            <translation>This vault has expired. Its content can no longer be opened.</translation>
+        </message>
+        <message>
             <source>Bu kasayı güvenilir bir kaynaktan yeniden oluşturup tekrar deneyin.</source>
             <translation>Recreate this vault from a trusted source and try again.</translation>
+        </message>
+        <message>
+            <source>Bu konuma erişim izni yok.</source>
+            <translation>There is no permission to access this location.</translation>
         </message>
         <message>
             <source>Daha küçük veya güvenilir kaynaktan alınmış bir kasa seçin.</source>
@@ -144,12 +174,24 @@
             <translation>Enter a password or choose a key file to continue.</translation>
         </message>
         <message>
+            <source>Diskte yeterli boş alan yok.</source>
+            <translation>There is not enough free space on the disk.</translation>
+        </message>
+        <message>
             <source>Dosyaları ve izinleri kontrol edip yeniden deneyin.</source>
             <translation>Check the files and permissions, then try again.</translation>
         </message>
         <message>
+            <source>Dosyaları, izinleri ve boş disk alanını kontrol edip tekrar deneyin.</source>
+            <translation>Check the files, the permissions and the free disk space, and try again.</translation>
+        </message>
+        <message>
             <source>Dosyayı dışa aktarıp açın.</source>
             <translation>Export the file and open it.</translation>
+        </message>
+        <message>
+            <source>Dosyayı yeniden seçin.</source>
+            <translation>Select the file again.</translation>
         </message>
         <message>
             <source>Doğru .nv dosyasını seçtiğinizden emin olun.</source>
@@ -164,12 +206,24 @@
             <translation>Verifying %d%%</translation>
         </message>
         <message>
+            <source>Dışa aktarılamadı</source>
+            <translation>Export failed</translation>
+        </message>
+        <message>
             <source>Eksik dosyayı yeniden seçin veya listeden kaldırın.</source>
             <translation>Choose the missing file again or remove it from the list.</translation>
         </message>
         <message>
+            <source>Erişim izni gerekiyor</source>
+            <translation>Access permission needed</translation>
+        </message>
+        <message>
             <source>Eski kasayı önceki Nuvra sürümünde dışa aktarın veya yeni Nuvra ile yeniden oluşturun.</source>
             <translation>Export the old vault with an earlier version of Nuvra, or recreate it with the new one.</translation>
+        </message>
+        <message>
+            <source>Farklı bir ad veya konum seçin.</source>
+            <translation>Choose a different name or location.</translation>
         </message>
         <message>
             <source>Finder'da izinleri kontrol edin veya farklı bir konum seçin.</source>
@@ -192,6 +246,10 @@
             <translation>Basic, compatibility-minded metadata cleaning is applied to pictures, PDF files, videos and OpenXML documents.</translation>
         </message>
         <message>
+            <source>Güvendiğiniz bir kaynaktan alınmış daha küçük bir kasa seçin.</source>
+            <translation>Choose a smaller vault from a source you trust.</translation>
+        </message>
+        <message>
             <source>Hedef dosyayı kapatın, farklı bir ad seçin veya başka bir klasöre kaydedin.</source>
             <translation>Close the destination file, choose a different name, or save to another folder.</translation>
         </message>
@@ -206,6 +264,14 @@
         <message>
             <source>Kapalı</source>
             <translation>Off</translation>
+        </message>
+        <message>
+            <source>Karşılaştırma tamamlanamadı</source>
+            <translation>Comparison could not be completed</translation>
+        </message>
+        <message>
+            <source>Kasa açılamadı</source>
+            <translation>Vault could not be opened</translation>
         </message>
         <message>
             <source>Kasa açılamadı.</source>
@@ -224,6 +290,10 @@
             <translation>Vault creation finishes at once; the integrity check continues in the background.</translation>
         </message>
         <message>
+            <source>Kasa oluşturulamadı</source>
+            <translation>Vault could not be created</translation>
+        </message>
+        <message>
             <source>Kasa oluşturulamadı.</source>
             <translation>The vault could not be created.</translation>
         </message>
@@ -240,8 +310,24 @@
             <translation>Recreate the vault with the current version of Nuvra and try again.</translation>
         </message>
         <message>
+            <source>Kasayı kilitleyip yeniden açın, ardından sağlık kontrolünü tekrar çalıştırın.</source>
+            <translation>Lock the vault and open it again, then run the health check again.</translation>
+        </message>
+        <message>
+            <source>Kasayı kilitleyip yeniden açın. Sorun sürerse kasa dosyası değişmiş veya bozulmuş olabilir.</source>
+            <translation>Lock the vault and open it again. If the problem persists, the vault file may have been changed or damaged.</translation>
+        </message>
+        <message>
             <source>Kaydetme konumunu ve seçilen dosyaları kontrol edip yeniden deneyin.</source>
             <translation>Check the save location and the selected files, then try again.</translation>
+        </message>
+        <message>
+            <source>Kimlik doğrulaması tamamlanamadı.</source>
+            <translation>Authentication could not be completed.</translation>
+        </message>
+        <message>
+            <source>Kontrol tamamlanamadı</source>
+            <translation>Check could not be completed</translation>
         </message>
         <message>
             <source>Küçük kasalar işlem içinde, büyük kasalar arka planda doğrulanır.</source>
@@ -260,8 +346,20 @@
             <translation>Denied</translation>
         </message>
         <message>
+            <source>Sağlık kontrolü kasanın bütünlüğünü doğrulayamadı.</source>
+            <translation>The health check could not confirm the vault's integrity.</translation>
+        </message>
+        <message>
+            <source>Sağlık kontrolü tamamlanamadı.</source>
+            <translation>The health check could not be completed.</translation>
+        </message>
+        <message>
             <source>Sessiz İzin</source>
             <translation>Delivered quietly</translation>
+        </message>
+        <message>
+            <source>Seçilen dosya artık bulunduğu konumda yok.</source>
+            <translation>The selected file is no longer where it was.</translation>
         </message>
         <message>
             <source>Seçilen dosyalardan biri artık bulunamıyor.</source>
@@ -296,12 +394,28 @@
             <translation>Batch vaults</translation>
         </message>
         <message>
+            <source>Touch ID veya macOS parolanızla tekrar deneyin.</source>
+            <translation>Try again with Touch ID or your macOS password.</translation>
+        </message>
+        <message>
             <source>Tümü</source>
             <translation>Everywhere</translation>
         </message>
         <message>
             <source>Yapılmadı</source>
             <translation>Not run</translation>
+        </message>
+        <message>
+            <source>arşiv aç</source>
+            <translation>open archive</translation>
+        </message>
+        <message>
+            <source>başarısız</source>
+            <translation>failed</translation>
+        </message>
+        <message>
+            <source>doğrulama</source>
+            <translation>verification</translation>
         </message>
         <message>
             <source>doğrulama başarısız</source>
@@ -320,8 +434,32 @@
             <translation>verified</translation>
         </message>
         <message>
+            <source>dışa aktar</source>
+            <translation>export</translation>
+        </message>
+        <message>
+            <source>erişim</source>
+            <translation>access</translation>
+        </message>
+        <message>
+            <source>karşılaştır</source>
+            <translation>compare</translation>
+        </message>
+        <message>
+            <source>kasa aç</source>
+            <translation>open vault</translation>
+        </message>
+        <message>
             <source>macOS bu uygulama için bildirimi kapatmış. Sistem Ayarları &gt; Bildirimler bölümünden yeniden açmanız gerekir.</source>
             <translation>Notifications are turned off for this application. Turn them on again in the system's notification settings.</translation>
+        </message>
+        <message>
+            <source>oluştur</source>
+            <translation>create</translation>
+        </message>
+        <message>
+            <source>sağlık</source>
+            <translation>health</translation>
         </message>
         <message>
             <source>Önizleme için dosya çok büyük.</source>
@@ -344,6 +482,14 @@
             <translation>Metadata cleaning is off.</translation>
         </message>
         <message>
+            <source>çıkart</source>
+            <translation>extract</translation>
+        </message>
+        <message>
+            <source>İnternet bağlantısı kurulamadı.</source>
+            <translation>No internet connection could be made.</translation>
+        </message>
+        <message>
             <source>İzin Verildi</source>
             <translation>Allowed</translation>
         </message>
@@ -364,12 +510,32 @@
             <translation>During the operation</translation>
         </message>
         <message>
+            <source>İşlem tamamlanamadı</source>
+            <translation>Operation could not be completed</translation>
+        </message>
+        <message>
             <source>İşlem yarıda kaldı.</source>
             <translation>The operation was interrupted.</translation>
         </message>
         <message>
+            <source>İşlem şu anda tamamlanamadı.</source>
+            <translation>The operation could not be completed right now.</translation>
+        </message>
+        <message>
+            <source>Şifre geçerli bir UTF-8 metni değil; hiçbir karakter değiştirilmeden reddedildi.</source>
+            <translation>The password is not valid UTF-8 text; it was refused without changing any character.</translation>
+        </message>
+        <message>
+            <source>Şifre ipucunu kısaltıp (en fazla 2.048 bayt) yeniden deneyin.</source>
+            <translation>Shorten the password hint (at most 2,048 bytes) and try again.</translation>
+        </message>
+        <message>
             <source>Şifreleme anahtarının uzunluğu geçersiz.</source>
             <translation>The encryption key has an invalid length.</translation>
+        </message>
+        <message>
+            <source>Şifreleri kontrol edin</source>
+            <translation>Check the passwords</translation>
         </message>
         <message>
             <source>Şifreli veri doğrulanamadı.</source>
@@ -384,8 +550,16 @@
             <translation>Enter your password or choose your key file.</translation>
         </message>
         <message>
+            <source>Şifreyi ve varsa anahtar dosyasını kontrol edip tekrar deneyin.</source>
+            <translation>Check the password and the key file, if any, and try again.</translation>
+        </message>
+        <message>
             <source>Şifreyi ve varsa anahtar dosyasını kontrol edip yeniden deneyin.</source>
             <translation>Check the password and, if used, the key file, then try again.</translation>
+        </message>
+        <message>
+            <source>şifre</source>
+            <translation>password</translation>
         </message>
     </context>
 </TS>

@@ -10,8 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "Core/SerialExecutor.h"
 #include "Models/ArchiveError.h"
-#include "Vault/SerialExecutor.h"
+#include "support/ConcurrencyProbes.h"
 
 namespace nuvra {
 namespace {
@@ -59,19 +60,7 @@ TEST(SerialExecutorTest, RunsJobsOneAfterAnotherInArrivalOrder) {
 TEST(SerialExecutorTest, TwoExecutorsRunInParallel) {
     SerialExecutor first;
     SerialExecutor second;
-    // Each job signals the other and waits for it: only overlapping jobs can both succeed.
-    std::binary_semaphore firstArrived(0);
-    std::binary_semaphore secondArrived(0);
-    auto a = first.run(CancellationToken{}, [&] {
-        firstArrived.release();
-        return secondArrived.try_acquire_for(30s);
-    });
-    auto b = second.run(CancellationToken{}, [&] {
-        secondArrived.release();
-        return firstArrived.try_acquire_for(30s);
-    });
-    EXPECT_TRUE(a.result());
-    EXPECT_TRUE(b.result());
+    EXPECT_TRUE(test::runTogether(first, second));
 }
 
 TEST(SerialExecutorTest, RunsOnItsOwnThread) {

@@ -1,4 +1,4 @@
-#include "Vault/SerialExecutor.h"
+#include "Core/SerialExecutor.h"
 
 #include <pthread.h>
 

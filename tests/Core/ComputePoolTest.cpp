@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <semaphore>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "Core/ComputePool.h"
+
+namespace nuvra {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ComputePoolTest, SharedPoolHasOneThreadPerCore) {
+    EXPECT_EQ(ComputePool::shared().threadCount(), std::max(1u, std::thread::hardware_concurrency()));
+}
+
+TEST(ComputePoolTest, ResultsAndExceptionsReachTheirFutures) {
+    ComputePool pool(3, 8);
+    std::vector<std::future<int>> results;
+    for (int i = 0; i < 50; ++i) results.push_back(pool.submit([i] { return i * i; }));
+    auto failing = pool.submit([]() -> int { throw std::runtime_error("block failed"); });
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(results[size_t(i)].get(), i * i);
+    EXPECT_THROW(failing.get(), std::runtime_error);
+}
+
+TEST(ComputePoolTest, SubmitWaitsWhileTheQueueIsFullAndNeverRunsMoreJobsThanThreads) {
+    ComputePool pool(2, 2);
+    std::counting_semaphore<8> gate(0);
+    std::atomic<int> running{0}, mostRunning{0};
+    auto job = [&] {
+        const int now = ++running;
+        int seen = mostRunning.load();
+        while (now > seen && !mostRunning.compare_exchange_weak(seen, now)) {
+        }
+        gate.acquire();
+        --running;
+    };
+    std::vector<std::future<void>> jobs;
+    for (int i = 0; i < 4; ++i) jobs.push_back(pool.submit(job));  // two running, two queued
+    std::atomic<bool> fifthQueued{false};
+    std::thread producer([&] {
+        jobs.push_back(pool.submit(job));
+        fifthQueued = true;
+    });
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(fifthQueued.load());  // held back by the bound
+    gate.release(5);
+    producer.join();
+    for (auto& f : jobs) f.get();
+    EXPECT_TRUE(fifthQueued.load());
+    EXPECT_EQ(mostRunning.load(), 2);
+}
+
+}  // namespace
+}  // namespace nuvra

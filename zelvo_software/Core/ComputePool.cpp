@@ -1,0 +1,56 @@
+#include "Core/ComputePool.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+
+namespace nuvra {
+
+ComputePool& ComputePool::shared() {
+    static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    static ComputePool pool(cores, cores * queuedJobsPerThread);
+    return pool;
+}
+
+ComputePool::ComputePool(std::size_t threadCount, std::size_t queueCapacity)
+    : m_capacity(std::max<std::size_t>(queueCapacity, 1)) {
+    threadCount = std::max<std::size_t>(threadCount, 1);
+    m_threads.reserve(threadCount);
+    for (std::size_t i = 0; i < threadCount; ++i) m_threads.emplace_back([this] { loop(); });
+}
+
+ComputePool::~ComputePool() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_jobAvailable.notify_all();
+    for (std::thread& thread : m_threads) thread.join();
+}
+
+void ComputePool::enqueue(std::function<void()> job) {
+    {
+        std::unique_lock lock(m_mutex);
+        m_spaceAvailable.wait(lock, [this] { return m_queue.size() < m_capacity; });
+        m_queue.push_back(std::move(job));
+    }
+    m_jobAvailable.notify_one();
+}
+
+void ComputePool::loop() {
+    pthread_setname_np(pthread_self(), "compute");
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_jobAvailable.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty()) return;  // stopping, and nothing left to run
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        m_spaceAvailable.notify_one();
+        job();  // a packaged task: its exception goes into the future
+    }
+}
+
+}  // namespace nuvra
