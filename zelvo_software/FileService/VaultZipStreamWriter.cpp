@@ -1,10 +1,11 @@
 // The vault ZIP stream: the plan's sources, then the metadata and manifest documents.
 
+#include "FileService/VaultZipStreamWriter.h"
+
 #include <QStringDecoder>
 
 #include "FileService/DataZipEntryProvider.h"
 #include "FileService/FileHandle.h"
-#include "FileService/FileService.h"
 #include "FileService/FileZipEntryProvider.h"
 #include "FileService/StreamingZIPWriter.h"
 
@@ -40,10 +41,10 @@ std::shared_ptr<const ZipEntryProvider> providerFor(const PlannedArchiveSource& 
 
 }  // namespace
 
-ArchivePreviewCatalog FileService::writeArchive(const PreparedArchivePlan& plan, const QString& metadataFileName,
-                                                const QString& manifestFileName,
-                                                const std::optional<QString>& notesFileName, qsizetype chunkSize,
-                                                const ZipConsumer& consumer) {
+ArchivePreviewCatalog VaultZipStreamWriter::write(const PreparedArchivePlan& plan, const QString& metadataFileName,
+                                                  const QString& manifestFileName,
+                                                  const std::optional<QString>& notesFileName, qsizetype chunkSize,
+                                                  const ZipConsumer& consumer) {
     StreamingZIPWriter writer(consumer, chunkSize);
     const CompressionLevel level = plan.metadata.compression;
     ArchiveManifest manifest;
