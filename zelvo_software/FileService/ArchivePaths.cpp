@@ -36,14 +36,14 @@ QString ArchivePaths::normalized(const QString& path) {
     QString text = path.trimmed();
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (text.isEmpty()) throw ArchiveError(ArchiveError::invalidArchiveEntry);
-    if (text.startsWith(QLatin1Char('/')) || text.contains(QLatin1String("../")) || text.contains(QLatin1String("/..")))
+    const QStringList split = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Only a whole ".." component climbs; "x..", "..b" and "notes..txt" are ordinary names.
+    if (text.startsWith(QLatin1Char('/')) || split.contains(QLatin1String("..")))
         throw ArchiveError(ArchiveError::pathTraversalDetected);
     if (text.contains(QLatin1String(":/"))) throw ArchiveError(ArchiveError::invalidArchiveEntry);
     QStringList parts;
-    for (const auto& part : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String(".")) continue;
-        if (part == QLatin1String("..")) throw ArchiveError(ArchiveError::pathTraversalDetected);
-        parts.append(part);
+    for (const auto& part : split) {
+        if (part != QLatin1String(".")) parts.append(part);
     }
     if (parts.isEmpty() || parts.size() > kMaximumComponents) throw ArchiveError(ArchiveError::invalidArchiveEntry);
     QString joined = parts.join(QLatin1Char('/'));
