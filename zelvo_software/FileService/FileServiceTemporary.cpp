@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "Core/SystemError.h"
+#include "FileService/FileNameEncoding.h"
 #include "FileService/FileService.h"
 #include "FileService/FolderNames.h"
 #include "FileService/ItemLocation.h"
@@ -34,11 +35,7 @@ bool isStrayItem(QStringView name, FileStatus::Type type) {
 }
 
 // Only names that decode as UTF-8 can be ours; anything else in the root is left alone.
-std::optional<QString> decodedName(const QByteArray& name) {
-    QString text = QString::fromUtf8(name);
-    if (text.toUtf8() != name) return std::nullopt;
-    return text;
-}
+std::optional<QString> decodedName(const QByteArray& name) { return FileNameEncoding::decoded(name); }
 
 bool isOurItem(int rootFd, const QByteArray& rawName) {
     const std::optional<QString> name = decodedName(rawName);
