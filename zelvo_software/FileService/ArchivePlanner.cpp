@@ -60,7 +60,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
 
     if (status.isDirectory()) {
         plan.sources.append(PlannedArchiveSource{archivePath, itemPath, true, 0, status.creationDate(),
-                                                 status.modificationDate(), std::nullopt});
+                                                 status.modificationDate(), std::nullopt, status.identity()});
         QStringList children = DirectoryListing::children(itemPath, options.includeHidden);
         DirectoryListing::sortLocalizedCaseInsensitive(children);
         // Names that archive tools drop are never handed out, so every packed item stays visible.
@@ -85,6 +85,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
 
     QString contentPath = itemPath;
     qint64 size = status.size;
+    std::optional<FileIdentity> identity = status.identity();
     if (stripMetadata) {
         const MetadataProtectionMode mode =
             aggressiveMetadataProtection ? MetadataProtectionMode::aggressive : MetadataProtectionMode::standard;
@@ -106,8 +107,10 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
                 try {
                     const ItemStatus copyStatus = ItemStatus::of(copyPath);
                     size = copyStatus.isRegularFile() ? copyStatus.size : 0;
+                    identity = copyStatus.identity();
                 } catch (const std::exception&) {
                     size = 0;
+                    identity = std::nullopt;
                 }
             }
         }
@@ -115,7 +118,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
     if (size > ArchiveLimits::maximumFileSize) throw ArchiveError(ArchiveError::archiveCreationLimitExceeded);
 
     plan.sources.append(PlannedArchiveSource{archivePath, contentPath, false, size, status.creationDate(),
-                                             status.modificationDate(), std::nullopt});
+                                             status.modificationDate(), std::nullopt, identity});
     plan.fileCount = 1;
     plan.totalSize = size;
     return plan;

@@ -105,7 +105,7 @@ FolderZipEntries FolderArchiver::zipEntries(const QString& folder, CompressionLe
             if (!source.isDirectory) {
                 provider = std::make_shared<FileZipEntryProvider>(source.sourceURL, quint64(source.size),
                                                                   source.createdAt.toDateTime(),
-                                                                  source.modifiedAt.toDateTime());
+                                                                  source.modifiedAt.toDateTime(), source.identity);
             }
             result.entries.append(
                 StreamingZipEntry{source.archivePath, source.isDirectory, compressionLevel, std::move(provider)});

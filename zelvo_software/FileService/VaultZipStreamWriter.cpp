@@ -4,10 +4,13 @@
 
 #include <QStringDecoder>
 
+#include "Core/SystemError.h"
 #include "FileService/DataZipEntryProvider.h"
 #include "FileService/FileHandle.h"
 #include "FileService/FileZipEntryProvider.h"
+#include "FileService/ItemStatus.h"
 #include "FileService/StreamingZIPWriter.h"
+#include "Models/ArchiveError.h"
 
 namespace nuvra {
 
@@ -36,7 +39,20 @@ std::shared_ptr<const ZipEntryProvider> providerFor(const PlannedArchiveSource& 
                                                       source.modifiedAt.toDateTime());
     }
     return std::make_shared<FileZipEntryProvider>(source.sourceURL, quint64(source.size), source.createdAt.toDateTime(),
-                                                  source.modifiedAt.toDateTime());
+                                                  source.modifiedAt.toDateTime(), source.identity);
+}
+
+// A planned folder must still be the folder planning saw: a link or another folder swapped in would
+// lead the reads of its files elsewhere.
+void checkPlannedFolder(const PlannedArchiveSource& source) {
+    if (!source.identity || source.sourceURL.isEmpty()) return;
+    std::optional<ItemStatus> status;
+    try {
+        status = ItemStatus::of(source.sourceURL);
+    } catch (const SystemError&) {
+    }
+    if (!status || !status->isDirectory() || status->identity() != *source.identity)
+        throw ArchiveError(ArchiveError::zipWriterInvariantFailed);
 }
 
 }  // namespace
@@ -58,6 +74,7 @@ ArchivePreviewCatalog VaultZipStreamWriter::write(const PreparedArchivePlan& pla
                 manifest.entries.push_back(
                     ArchiveEntryManifest{source.archivePath, true, 0, source.createdAt, source.modifiedAt, QString()});
             }
+            checkPlannedFolder(source);
             writer.writeEntry(StreamingZipEntry{source.archivePath, true, level, nullptr});
             continue;
         }
