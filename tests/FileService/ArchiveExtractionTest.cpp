@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
-#include "ArchiveTestTree.h"
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/DataZipEntryProvider.h"
@@ -12,6 +11,9 @@
 #include "FileService/ZIPArchiveIndexCacheStore.h"
 #include "FileService/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
+#include "support/ArchiveErrors.h"
+#include "support/ArchiveTestTree.h"
+#include "support/ZipTestSupport.h"
 
 namespace nuvra {
 namespace {
@@ -28,39 +30,15 @@ mode_t modeOf(const QString& path) {
     return st.st_mode & 07777;
 }
 
-template <typename Call>
-ArchiveError::Code archiveErrorOf(Call call) {
-    try {
-        call();
-    } catch (const ArchiveError& error) {
-        return error.code();
-    }
-    ADD_FAILURE() << "no ArchiveError thrown";
-    return ArchiveError::cancelled;
-}
+using testsupport::archiveErrorOf;
 
 class ArchiveExtractionTest : public ::testing::Test {
 protected:
-    struct Item {
-        QString path;
-        QByteArray data;
-        bool isDirectory = false;
-    };
+    using Item = ziptest::ZipItem;
 
     QString writeZip(const QList<Item>& items) {
         const QString path = m_tree.path(QStringLiteral("archive-%1.zip").arg(m_counter++));
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        StreamingZIPWriter writer([&](QByteArrayView piece) { out.write(piece.data(), piece.size()); }, 4 << 20);
-        for (const Item& item : items) {
-            std::shared_ptr<const ZipEntryProvider> provider;
-            if (!item.isDirectory) {
-                provider = std::make_shared<DataZipEntryProvider>(item.data, QDateTime::currentDateTime(),
-                                                                  QDateTime::currentDateTime());
-            }
-            writer.writeEntry(StreamingZipEntry{item.path, item.isDirectory, CompressionLevel::normal, provider});
-        }
-        writer.finish();
+        ziptest::writeZipItems(path, items);
         return path;
     }
 
@@ -130,8 +108,11 @@ TEST_F(ArchiveExtractionTest, HostileEntriesAreRefusedBeforeAnythingIsWritten) {
         {"duplicate", {ok, entry("ok.txt")}, ArchiveError::duplicateEntryFailure},
         {"duplicate folder and file", {entry("x", true), entry("x")}, ArchiveError::duplicateEntryFailure},
         {"file where a folder is needed", {entry("x/y.txt"), entry("x")}, ArchiveError::duplicateEntryFailure},
-        {"file before what needs it as a folder", {entry("x"), entry("x/y/z.txt")}, ArchiveError::duplicateEntryFailure},
-        {"file in other case where a folder is needed", {entry("X/y", true), entry("x")},
+        {"file before what needs it as a folder",
+         {entry("x"), entry("x/y/z.txt")},
+         ArchiveError::duplicateEntryFailure},
+        {"file in other case where a folder is needed",
+         {entry("X/y", true), entry("x")},
          ArchiveError::duplicateEntryFailure},
         {"file over 4 GiB", {ok, entry("big.bin", false, 4294967297)}, ArchiveError::extractionLimitExceeded},
     };

@@ -3,12 +3,13 @@
 #include <QDir>
 #include <QRegularExpression>
 
-#include "ArchiveTestTree.h"
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
 #include "FileService/ItemStatus.h"
 #include "Models/ArchiveError.h"
+#include "support/ArchiveErrors.h"
+#include "support/ArchiveTestTree.h"
 
 namespace nuvra {
 namespace {
@@ -27,16 +28,7 @@ ArchivePlanRequest requestFor(const QStringList& roots) {
     return request;
 }
 
-template <typename Call>
-ArchiveError::Code archiveErrorOf(Call call) {
-    try {
-        call();
-    } catch (const ArchiveError& error) {
-        return error.code();
-    }
-    ADD_FAILURE() << "no ArchiveError thrown";
-    return ArchiveError::cancelled;
-}
+using testsupport::archiveErrorOf;
 
 class ArchivePlanningTest : public ::testing::Test {
 protected:

@@ -3,23 +3,20 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
-#include "ArchiveTestTree.h"
 #include "Core/CancellationToken.h"
 #include "FileService/DataZipEntryProvider.h"
 #include "FileService/FileService.h"
 #include "FileService/StreamingZIPWriter.h"
 #include "Models/ArchiveError.h"
+#include "support/ArchiveTestTree.h"
+#include "support/ZipTestSupport.h"
 
 namespace nuvra {
 namespace {
 
 using namespace archivetest;
 
-struct Item {
-    QString path;
-    QByteArray data;
-    bool isDirectory = false;
-};
+using Item = ziptest::ZipItem;
 
 QString sha256(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -35,18 +32,7 @@ protected:
     // A ZIP of exactly these entries, in order (sidecar documents only when listed).
     QString writeZip(const QList<Item>& items, CompressionLevel level = CompressionLevel::normal) {
         const QString path = m_tree.path(QStringLiteral("archive-%1.zip").arg(m_counter++));
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        StreamingZIPWriter writer([&](QByteArrayView piece) { out.write(piece.data(), piece.size()); }, 4 << 20);
-        for (const Item& item : items) {
-            std::shared_ptr<const ZipEntryProvider> provider;
-            if (!item.isDirectory) {
-                provider = std::make_shared<DataZipEntryProvider>(item.data, QDateTime::currentDateTime(),
-                                                                  QDateTime::currentDateTime());
-            }
-            writer.writeEntry(StreamingZipEntry{item.path, item.isDirectory, level, provider});
-        }
-        writer.finish();
+        ziptest::writeZipItems(path, items, level);
         return path;
     }
 

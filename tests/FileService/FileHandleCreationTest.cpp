@@ -6,7 +6,7 @@
 
 #include "FileService/FileHandle.h"
 #include "Core/SystemError.h"
-#include "ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 
 namespace nuvra {
 namespace {

@@ -14,7 +14,7 @@
 #include "FileService/FileHandle.h"
 #include "FileService/FileService.h"
 #include "FileService/ZipFileSink.h"
-#include "ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 
 using namespace nuvra;
 using namespace nuvra::ziptest;

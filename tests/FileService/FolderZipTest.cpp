@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveTestTree.h"
+#include "support/ArchiveTestTree.h"
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
 #include "FileService/ZIPArchiveIndex.h"

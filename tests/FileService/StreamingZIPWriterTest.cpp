@@ -8,7 +8,7 @@
 #include "FileService/FileZipEntryProvider.h"
 #include "FileService/ZIPWriterError.h"
 #include "Models/ArchiveError.h"
-#include "ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 
 using namespace nuvra;
 using namespace nuvra::ziptest;

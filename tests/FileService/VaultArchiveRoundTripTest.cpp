@@ -3,7 +3,7 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
-#include "ArchiveTestTree.h"
+#include "support/ArchiveTestTree.h"
 #include "FileService/FileService.h"
 #include "FileService/ZIPArchiveIndexCacheStore.h"
 #include "Models/ArchiveError.h"

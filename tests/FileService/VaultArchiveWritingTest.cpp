@@ -2,7 +2,7 @@
 
 #include <QCryptographicHash>
 
-#include "ArchiveTestTree.h"
+#include "support/ArchiveTestTree.h"
 #include "Core/CancellationToken.h"
 #include "FileService/DataZipEntryProvider.h"
 #include "FileService/FileService.h"

@@ -8,7 +8,7 @@
 #include "FileService/ZIPArchiveIndex.h"
 #include "FileService/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
-#include "ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 
 using namespace nuvra;
 using namespace nuvra::ziptest;

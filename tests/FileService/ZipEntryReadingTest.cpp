@@ -11,7 +11,7 @@
 #include "FileService/ZipEntryDataReader.h"
 #include "Models/ArchiveError.h"
 #include "Models/ArchiveItem.h"
-#include "ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 
 using namespace nuvra;
 using namespace nuvra::ziptest;

@@ -11,7 +11,7 @@
 #include "FileService/ZIPArchiveIndex.h"
 #include "FileService/ZIPArchiveIndexCacheStore.h"
 #include "FileService/ZipEntryDataReader.h"
-#include "ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 
 using namespace nuvra;
 using namespace nuvra::ziptest;

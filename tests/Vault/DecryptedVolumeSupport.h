@@ -9,7 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 
-#include "FileService/ArchiveTestTree.h"
+#include "support/ArchiveTestTree.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "Models/ArchiveError.h"
 #include "Models/ArchiveItem.h"

@@ -11,7 +11,7 @@ namespace nuvra {
 
 // What the planning of a vault's volumes reads from a packaging request. The vault writer's own
 // fields (destination, secrets, key file, carrier, Argon2id cost) are in the vault layer's
-// SingleVaultPackagingRequest, which extends this one.
+// ArchivePlanRequest, which extends this one.
 struct ArchivePlanRequest {
     QStringList roots;        // staged items of the main volume, in staging order
     QStringList hiddenRoots;  // staged items of the hidden volume

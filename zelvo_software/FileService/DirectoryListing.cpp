@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "Core/SystemError.h"
+#include "FileService/ArchiveItemError.h"
+#include "FileService/FileNameEncoding.h"
 
 namespace nuvra {
 
@@ -26,7 +28,13 @@ QStringList DirectoryListing::children(const QString& folder, bool includeHidden
         }
         const char* name = entry->d_name;
         if (name[0] == '.' && (!includeHidden || name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        names.append(QFile::decodeName(name));
+        const QByteArray raw(name);
+        std::optional<QString> decoded = FileNameEncoding::decoded(raw);
+        if (!decoded) {
+            throw ArchiveItemError(ArchiveError::unsupportedArchiveContent,
+                                   folder + u'/' + FileNameEncoding::escaped(raw));
+        }
+        names.append(std::move(*decoded));
     }
     return names;
 }

@@ -4,21 +4,15 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
+#include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/ZIPArchiveReaderError.h"
 
 namespace nuvra {
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        closeQuietly();
-        m_fd = other.release();
-    }
-    return *this;
-}
 
 namespace {
 
@@ -41,7 +35,7 @@ FileHandle FileHandle::forReading(const QString& path) {
     // A folder has no content to read, and a device or pipe never ends (/dev/zero as a key file).
     if (S_ISDIR(st.st_mode)) throw SystemError::fromErrno(EISDIR, QStringLiteral("open"));
     if (!S_ISREG(st.st_mode)) throw SystemError::fromErrno(EINVAL, QStringLiteral("open"));
-    ::fcntl(handle.m_fd, F_SETFL, ::fcntl(handle.m_fd, F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(handle.descriptor(), F_SETFL, ::fcntl(handle.descriptor(), F_GETFL) & ~O_NONBLOCK);
     return handle;
 }
 
@@ -52,18 +46,18 @@ FileHandle FileHandle::forWriting(const QString& path) {
 FileHandle FileHandle::createForWriting(const QString& path) {
     FileHandle handle(openOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK, "create"));
     struct stat status {};
-    if (::fstat(handle.m_fd, &status) != 0) throw SystemError::fromErrno(errno, QStringLiteral("stat"));
+    if (::fstat(handle.descriptor(), &status) != 0) throw SystemError::fromErrno(errno, QStringLiteral("stat"));
     if (!S_ISREG(status.st_mode)) throw SystemError::fromErrno(EINVAL, QStringLiteral("create"));
-    ::fcntl(handle.m_fd, F_SETFL, ::fcntl(handle.m_fd, F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(handle.descriptor(), F_SETFL, ::fcntl(handle.descriptor(), F_GETFL) & ~O_NONBLOCK);
     // A file that already existed keeps its old mode through O_CREAT; narrow it.
-    ::fchmod(handle.m_fd, 0600);
+    ::fchmod(handle.descriptor(), 0600);
     return handle;
 }
 
 qsizetype FileHandle::read(char* buffer, qsizetype count) {
     qsizetype total = 0;
     while (total < count) {
-        const ssize_t n = ::read(m_fd, buffer + total, size_t(count - total));
+        const ssize_t n = ::read(descriptor(), buffer + total, size_t(count - total));
         if (n < 0) {
             if (errno == EINTR) continue;
             throw SystemError::fromErrno(errno, QStringLiteral("read"));
@@ -89,11 +83,11 @@ QByteArray FileHandle::readExactly(qint64 count) {
     return data;
 }
 
-void FileHandle::write(QByteArrayView data) {
+void FileHandle::writeAll(int descriptor, QByteArrayView data) {
     const char* p = data.data();
     qsizetype left = data.size();
     while (left > 0) {
-        const ssize_t n = ::write(m_fd, p, size_t(left));
+        const ssize_t n = ::write(descriptor, p, size_t(left));
         if (n < 0) {
             if (errno == EINTR) continue;
             throw SystemError::fromErrno(errno, QStringLiteral("write"));
@@ -104,44 +98,53 @@ void FileHandle::write(QByteArrayView data) {
     }
 }
 
+quint64 FileHandle::copyFile(const QString& sourcePath, FileHandle& output, qsizetype chunkSize) {
+    FileHandle source = forReading(sourcePath);
+    QByteArray buffer(std::max<qsizetype>(chunkSize, 1), Qt::Uninitialized);
+    quint64 total = 0;
+    for (;;) {
+        const qsizetype n = source.read(buffer.data(), buffer.size());
+        if (n == 0) break;
+        throwIfCancelled();
+        output.write(QByteArrayView(buffer.constData(), n));
+        total += quint64(n);
+        if (n < buffer.size()) break;  // read() returns short only at the end of the file
+    }
+    return total;
+}
+
 void FileHandle::seek(quint64 offset) {
     if (offset > quint64(std::numeric_limits<off_t>::max()))
         throw SystemError::fromErrno(EINVAL, QStringLiteral("lseek"));
-    if (::lseek(m_fd, off_t(offset), SEEK_SET) < 0) throw SystemError::fromErrno(errno, QStringLiteral("lseek"));
+    if (::lseek(descriptor(), off_t(offset), SEEK_SET) < 0)
+        throw SystemError::fromErrno(errno, QStringLiteral("lseek"));
 }
 
 quint64 FileHandle::seekToEnd() {
-    const off_t end = ::lseek(m_fd, 0, SEEK_END);
+    const off_t end = ::lseek(descriptor(), 0, SEEK_END);
     if (end < 0) throw SystemError::fromErrno(errno, QStringLiteral("lseek"));
     return quint64(end);
 }
 
 quint64 FileHandle::offset() const {
-    const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
+    const off_t position = ::lseek(descriptor(), 0, SEEK_CUR);
     if (position < 0) throw SystemError::fromErrno(errno, QStringLiteral("lseek"));
     return quint64(position);
 }
 
 void FileHandle::synchronize() {
-    if (::fsync(m_fd) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
+    if (::fsync(descriptor()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
 }
 
 struct stat FileHandle::status() const {
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fstat"));
+    if (::fstat(descriptor(), &st) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fstat"));
     return st;
 }
 
 quint64 FileHandle::size() const {
     const auto st = status();
     return st.st_size < 0 ? 0 : quint64(st.st_size);
-}
-
-void FileHandle::closeQuietly() noexcept {
-    if (m_fd >= 0) {
-        ::close(m_fd);  // Linux releases the descriptor even when close reports an error: never retry.
-        m_fd = -1;
-    }
 }
 
 }  // namespace nuvra

@@ -1,6 +1,7 @@
 #pragma once
 
-// An open POSIX file descriptor, owned: moved, never copied, closed on destruction.
+// Reading and writing an open file. The descriptor is owned by a UniqueFd inside: moved, never copied,
+// closed on destruction.
 
 #include <sys/stat.h>
 
@@ -8,17 +9,15 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "FileService/UniqueFd.h"
+
 namespace nuvra {
 
 class FileHandle {
 public:
     FileHandle() noexcept = default;
     explicit FileHandle(int descriptor) noexcept : m_fd(descriptor) {}
-    ~FileHandle() { closeQuietly(); }
-    FileHandle(FileHandle&& other) noexcept : m_fd(other.release()) {}
-    FileHandle& operator=(FileHandle&& other) noexcept;
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
+    explicit FileHandle(UniqueFd descriptor) noexcept : m_fd(std::move(descriptor)) {}
 
     // Opens an existing regular file for reading at offset 0 (links are followed, as any reader does).
     // A folder is refused with EISDIR, a device or pipe with EINVAL. Throws SystemError (domain
@@ -33,13 +32,9 @@ public:
     // link is refused) and opens it for writing.
     static FileHandle createForWriting(const QString& path);
 
-    bool isOpen() const noexcept { return m_fd >= 0; }
-    int descriptor() const noexcept { return m_fd; }
-    int release() noexcept {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
+    bool isOpen() const noexcept { return m_fd.isValid(); }
+    int descriptor() const noexcept { return m_fd.get(); }
+    int release() noexcept { return m_fd.release(); }
 
     // Reads up to `count` bytes; fewer only at the end of the file. Retries interrupted reads.
     qsizetype read(char* buffer, qsizetype count);
@@ -49,7 +44,12 @@ public:
     QByteArray readExactly(qint64 count);
 
     // Writes every byte; retries interrupted and partial writes. Throws SystemError.
-    void write(QByteArrayView data);
+    void write(QByteArrayView data) { writeAll(m_fd.get(), data); }
+    // The same for a descriptor owned elsewhere.
+    static void writeAll(int descriptor, QByteArrayView data);
+    // Appends a whole file to `output` in pieces of `chunkSize`, cancellation tested between pieces;
+    // returns the bytes copied.
+    static quint64 copyFile(const QString& sourcePath, FileHandle& output, qsizetype chunkSize);
 
     void seek(quint64 offset);
     quint64 seekToEnd();
@@ -59,11 +59,11 @@ public:
     quint64 size() const;
 
     // Closes the descriptor; an error of the close is dropped.
-    void closeQuietly() noexcept;
+    void closeQuietly() noexcept { m_fd.reset(); }
     void closeIgnoringErrors() noexcept { closeQuietly(); }
 
 private:
-    int m_fd = -1;
+    UniqueFd m_fd;
 };
 
 }  // namespace nuvra

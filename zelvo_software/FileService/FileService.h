@@ -1,8 +1,11 @@
 #pragma once
 
-// The stateless file service: ZIP writing and reading, planning, extraction, verification, the
-// temporary root, secure removal and the shared file-system helpers. One class, its methods
-// implemented in one source file per concern (FileServiceZip.cpp, FileServiceTemporary.cpp, ...).
+// The file service as the layers above call it: a thin facade over parts with one concern each.
+//   ArchivePaths (path rules), ZIPArchiveIndex and ArchiveEntryReader (reading), ArchivePlanner and
+//   ItemNames (planning), VaultZipStreamWriter and StreamingZIPWriter (writing), ArchiveExtractor,
+//   ExtractedTreeVerifier and ArchiveVerifier (extraction and verification, one ArchiveLimitBudget),
+//   FolderArchiver (folder ZIP and merge), TemporaryRoot and SecureRemover.
+// Its only state is the metadata sanitizer, set before the service is shared between threads.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,9 +19,12 @@
 #include <vector>
 
 #include "Core/Date.h"
+#include "FileService/ArchiveLimits.h"
+#include "FileService/ArchivePlanner.h"
 #include "FileService/ArchiveProgress.h"
 #include "FileService/FileStatus.h"
 #include "FileService/FolderZipEntries.h"
+#include "FileService/ItemNames.h"
 #include "FileService/MetadataSanitizing.h"
 #include "FileService/PreparedArchivePlan.h"
 #include "FileService/SecureRemovalResult.h"
@@ -41,7 +47,7 @@ struct ZIPArchiveEntry;
 
 class FileService {
 public:
-    // --- ZIP entry reading (FileServiceZip.cpp) ---
+    // --- ZIP entry reading (ArchiveEntryReader) ---
 
     // Writes the uncompressed bytes of an entry to `output`, checked against the directory's sizes
     // and CRC-32 (all bytes are written before a CRC mismatch is reported). Both handles stay open.
@@ -65,7 +71,7 @@ public:
                                                          const std::optional<QString>& extractionFolder,
                                                          const std::optional<QString>& archivePath, qint64 maxBytes);
 
-    // Archive paths (FileServiceArchivePaths.cpp).
+    // Archive paths (ArchivePaths).
     // The canonical form of an archive path; ArchiveError::invalidArchiveEntry or pathTraversalDetected.
     static QString normalizedArchivePath(const QString& path);
     // Throws on the first path that fails normalisation or repeats an earlier one (duplicateEntryFailure).
@@ -76,7 +82,7 @@ public:
     // for anything that could leave it. Touches no file.
     static QString safeDestinationURL(const QString& path, const QString& base);
 
-    // File-handle helpers (FileServiceFileHandles.cpp).
+    // File-handle helpers (FileHandle).
     // Writes every byte to a descriptor, retrying interrupted writes; SystemError (POSIX errno) else.
     static void writeAll(QByteArrayView data, int descriptor);
     // Appends a whole file to `output` in pieces of `chunkSize`; returns the bytes copied.
@@ -137,18 +143,19 @@ public:
     // A file's size, or the sum of the regular files in a folder tree, hidden items skipped.
     static qint64 recursiveSize(const QString& path) noexcept;
 
-    // --- Planning, vault ZIP stream, extraction, folder ZIP, verification (FileServicePlanning.cpp, ...) ---
+    // --- Planning, vault ZIP stream, extraction, folder ZIP, verification ---
 
-    // Content limits of a volume, a folder ZIP, an extraction and a verification.
-    static constexpr qint64 kMaximumFileSize = 4294967296;    // 4 GiB; exactly this passes
-    static constexpr qint64 kMaximumFileCount = 25000;        // the user's files; sidecars apart
-    static constexpr qint64 kMaximumTotalSize = 34359738368;  // 32 GiB
-    static constexpr qint64 kMaximumNumberedVariant = 10000;
+    // Content limits of a volume, a folder ZIP, an extraction and a verification (see ArchiveLimits).
+    static constexpr qint64 kMaximumFileSize = ArchiveLimits::maximumFileSize;
+    static constexpr qint64 kMaximumFileCount = ArchiveLimits::maximumFileCount;
+    static constexpr qint64 kMaximumTotalSize = ArchiveLimits::maximumTotalSize;
+    static constexpr qint64 kMaximumNumberedVariant = ItemNames::maximumNumberedVariant;
 
-    enum class Volume { main, hidden };
+    using Volume = ArchiveVolume;
     using ArchiveProgressCallback = std::function<void(quint64 processed, quint64 total)>;
 
-    // Who audits and scrubs metadata while planning; by default nothing is found or cleaned.
+    // Who audits and scrubs metadata while planning; by default nothing is found or cleaned. Set before
+    // the service is used from more than one thread.
     void setMetadataSanitizer(std::shared_ptr<const MetadataSanitizing> sanitizer);
     const MetadataSanitizing& metadataSanitizer() const;
 
@@ -231,19 +238,9 @@ public:
     static bool isIgnoredArchivePath(const QString& normalizedPath);
 
 private:
-    struct CollectOptions {
-        bool stripMetadata = false;
-        bool aggressiveMetadataProtection = false;
-        bool includeHidden = false;        // the folder ZIP packs a document whole (e.g. "_rels/.rels")
-        bool reserveDroppedNames = false;  // keep "__MACOSX" and ".DS_Store" free, as readers drop them
-    };
-    PreparedArchivePlan collect(const QString& itemPath, const QString& archivePath, const CollectOptions& options,
-                                SidecarLookupCache& cache, QStringList& temporaryArtifacts) const;
+    ArchivePlanner planner() const { return ArchivePlanner(metadataSanitizer()); }
 
     std::shared_ptr<const MetadataSanitizing> m_metadataSanitizer;
-
-public:
-    // --- Metadata audit and scrubbing (Metadata layer) ---
 };
 
 }  // namespace nuvra

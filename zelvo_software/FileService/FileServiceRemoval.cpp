@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "Core/SystemError.h"
+#include "FileService/FilePermissions.h"
 #include "FileService/FileService.h"
 #include "FileService/ItemLocation.h"
 #include "FileService/SecureRemover.h"
@@ -14,26 +15,10 @@
 namespace nuvra {
 
 SecureRemovalResult FileService::securelyRemoveItem(const QString& path) noexcept {
-    try {
-        SecureRemover remover;
-        return remover.remove(path);
-    } catch (...) {
-        return SecureRemovalResult{false, true, 0};
-    }
+    return SecureRemover::removeItem(path);
 }
 
-void FileService::restrictPermissions(const QString& path) noexcept {
-    try {
-        const ItemLocation location = ItemLocation::open(path);
-        struct stat status {};
-        if (::fstatat(location.folder.get(), location.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            S_ISLNK(status.st_mode))
-            return;  // a link's mode means nothing, and its target is not ours to change
-        ::fchmodat(location.folder.get(), location.name.constData(), S_ISDIR(status.st_mode) ? 0700 : 0600,
-                   AT_SYMLINK_NOFOLLOW);
-    } catch (...) {
-    }
-}
+void FileService::restrictPermissions(const QString& path) noexcept { FilePermissions::restrictToOwner(path); }
 
 FileStatus FileService::linkStatus(const QString& path) {
     const QString standardized = ItemLocation::standardizedPath(path);

@@ -4,72 +4,43 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <time.h>
-#include <unicode/uchar.h>
 
 #include <QDir>
 #include <QFile>
-#include <QTextBoundaryFinder>
-#include <QUuid>
 #include <cerrno>
 #include <limits>
 
 #include "Core/SystemError.h"
+#include "FileService/FileNameEncoding.h"
 #include "FileService/FileService.h"
 #include "FileService/FolderNames.h"
 #include "FileService/ItemLocation.h"
 #include "FileService/SecureRemover.h"
+#include "FileService/TemporaryItemNames.h"
 #include "FileService/TemporaryRoot.h"
 
 namespace nuvra {
 
 namespace {
 
-constexpr qsizetype kMaxPrefixCharacters = 32;
-constexpr qsizetype kUuidLength = 36;
+constexpr qsizetype kUuidLength = TemporaryItemNames::kUuidLength;
 constexpr int kMaxMeasureDepth = SecureRemover::kMaxDepth;
-
-bool isUuidText(QStringView text) {
-    if (text.size() != kUuidLength) return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (hyphenPlace ? c != u'-' : !hex) return false;
-    }
-    return true;
-}
-
-// "<sanitized prefix>-<UUID>" with an optional ".<extension>": a name this service hands out.
-bool isWorkingItemName(QStringView name) {
-    for (qsizetype hyphen = name.indexOf(u'-', 1); hyphen > 0; hyphen = name.indexOf(u'-', hyphen + 1)) {
-        const qsizetype end = hyphen + 1 + kUuidLength;
-        if (end > name.size()) return false;
-        if (end < name.size() && (name[end] != u'.' || end + 1 == name.size())) continue;
-        if (!isUuidText(name.mid(hyphen + 1, kUuidLength))) continue;
-        const QString prefix = name.left(hyphen).toString();
-        if (FileService::sanitizedArtifactName(prefix) == prefix) return true;
-    }
-    return false;
-}
 
 // A bare UUID folder, or a regular file "<UUID>.zip" in any letter case.
 bool isStrayItem(QStringView name, FileStatus::Type type) {
-    if (type == FileStatus::Type::directory) return isUuidText(name);
+    if (type == FileStatus::Type::directory) return TemporaryItemNames::isUuid(name);
     return type == FileStatus::Type::regularFile && name.size() == kUuidLength + 4 &&
-           name.sliced(kUuidLength).compare(u".zip", Qt::CaseInsensitive) == 0 && isUuidText(name.first(kUuidLength));
+           name.sliced(kUuidLength).compare(u".zip", Qt::CaseInsensitive) == 0 &&
+           TemporaryItemNames::isUuid(name.first(kUuidLength));
 }
 
 // Only names that decode as UTF-8 can be ours; anything else in the root is left alone.
-std::optional<QString> decodedName(const QByteArray& name) {
-    QString text = QString::fromUtf8(name);
-    if (text.toUtf8() != name) return std::nullopt;
-    return text;
-}
+std::optional<QString> decodedName(const QByteArray& name) { return FileNameEncoding::decoded(name); }
 
 bool isOurItem(int rootFd, const QByteArray& rawName) {
     const std::optional<QString> name = decodedName(rawName);
     if (!name) return false;
-    if (isWorkingItemName(*name)) return true;
+    if (TemporaryItemNames::isWorkingItem(*name)) return true;
     struct stat status {};
     return ::fstatat(rootFd, rawName.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
            isStrayItem(*name, FileStatus::from(status).type);
@@ -105,39 +76,15 @@ double modificationSecondsAt(int folderFd, const char* name) {
     return double(status.st_mtim.tv_sec) + double(status.st_mtim.tv_nsec) * 1e-9;
 }
 
-QString newItemName(const QString& prefix) {
-    return FileService::sanitizedArtifactName(prefix) + u'-' +
-           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
 }  // namespace
 
-QString FileService::sanitizedArtifactName(const QString& text) {
-    QString kept;
-    qsizetype characters = 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end > 0 && characters < kMaxPrefixCharacters;
-         start = end, end = finder.toNextBoundary()) {
-        const QStringView character = QStringView(text).sliced(start, end - start);
-        const char32_t first = character.size() > 1 && character[0].isHighSurrogate() && character[1].isLowSurrogate()
-                                   ? QChar::surrogateToUcs4(character[0], character[1])
-                                   : char32_t(character[0].unicode());
-        const bool keep = u_hasBinaryProperty(UChar32(first), UCHAR_ALPHABETIC) ||
-                          u_getIntPropertyValue(UChar32(first), UCHAR_NUMERIC_TYPE) != U_NT_NONE || first == U'-' ||
-                          first == U'_';
-        if (!keep) continue;
-        kept += character;
-        ++characters;
-    }
-    return kept.isEmpty() ? QStringLiteral("artifact") : kept;
-}
+QString FileService::sanitizedArtifactName(const QString& text) { return TemporaryItemNames::sanitizedPrefix(text); }
 
 QString FileService::temporaryRoot() { return TemporaryRoot::open().path(); }
 
 QString FileService::makeTemporaryDirectory(const QString& prefix) {
     const TemporaryRoot root = TemporaryRoot::open();
-    const QString name = newItemName(prefix);
+    const QString name = TemporaryItemNames::make(prefix);
     const QByteArray rawName = QFile::encodeName(name);
     const QString path = root.path() + u'/' + name;
     if (::mkdirat(root.descriptor(), rawName.constData(), 0700) != 0)
@@ -150,13 +97,7 @@ QString FileService::makeTemporaryDirectory(const QString& prefix) {
 }
 
 QString FileService::temporaryFileURL(const QString& prefix, const QString& pathExtension) {
-    const QString root = TemporaryRoot::open().path();
-    QString extension = pathExtension;
-    // The extension names no folder: a separator or NUL would lead the path out of the root.
-    extension.remove(u'/').remove(QChar(u'\0'));
-    QString path = root + u'/' + newItemName(prefix);
-    if (!extension.isEmpty()) path += u'.' + extension;
-    return path;
+    return TemporaryItemNames::newFilePath(prefix, pathExtension);
 }
 
 TemporaryStorageUsage FileService::storageUsage(const QString& path, bool countingItself) noexcept {

@@ -3,14 +3,45 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "Core/CancellationToken.h"
+#include "Core/SystemError.h"
 #include "FileService/FileHandle.h"
+#include "FileService/ItemLocation.h"
+#include "FileService/ItemStatus.h"
+#include "Models/ArchiveError.h"
 
 namespace nuvra {
 
+namespace {
+
+// The planned file, opened so that what is read is what planning saw: never through a final link
+// swapped in since (O_NOFOLLOW, relative to the open folder), and with the planned device and inode
+// (a link swapped in higher up leads to another file).
+FileHandle openPlannedFile(const QString& path, const std::optional<FileIdentity>& identity) {
+    const auto changed = [] { return ArchiveError(ArchiveError::zipWriterInvariantFailed); };
+    const ItemLocation location = ItemLocation::open(path);
+    int descriptor;
+    do {
+        descriptor = ::openat(location.folder.get(), location.name.constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        if (errno == ELOOP) throw changed();
+        throw SystemError::fromErrno(errno, QStringLiteral("open"));
+    }
+    FileHandle file(descriptor);
+    const ItemStatus status = ItemStatus::ofDescriptor(descriptor);
+    if (!status.isRegularFile() || (identity && status.identity() != *identity)) throw changed();
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
+}  // namespace
+
 void FileZipEntryProvider::stream(qsizetype chunkSize, const ZipChunkBody& body) const {
-    FileHandle file = FileHandle::forReading(m_path);
+    FileHandle file = openPlannedFile(m_path, m_identity);
     ::posix_fadvise(file.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
     // A small file needs no buffer of a whole piece; a file that has grown still streams in full.
     const qsizetype piece = std::max<qsizetype>(chunkSize, 1);

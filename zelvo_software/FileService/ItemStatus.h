@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Core/Date.h"
+#include "FileService/FileIdentity.h"
 
 namespace nuvra {
 
@@ -29,6 +30,7 @@ struct ItemStatus {
     bool isRegularFile() const noexcept { return kind == Kind::regularFile; }
     bool isDirectory() const noexcept { return kind == Kind::directory; }
     bool isSymbolicLink() const noexcept { return kind == Kind::symbolicLink; }
+    FileIdentity identity() const noexcept { return FileIdentity{quint64(device), quint64(inode)}; }
 
     // The fallbacks of the file service's item questions: now, and the creation date.
     Date creationDate() const { return createdAt.value_or(Date::now()); }

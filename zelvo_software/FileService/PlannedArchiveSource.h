@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Core/Date.h"
+#include "FileService/FileIdentity.h"
 
 namespace nuvra {
 
@@ -18,6 +19,9 @@ struct PlannedArchiveSource {
     Date modifiedAt;
     // Content that never touches the disk (the secure notes).
     std::optional<QByteArray> content;
+    // The file or folder at `sourceURL` as planning saw it. Writing refuses anything else found there
+    // (a link or another file swapped in) as a changed source.
+    std::optional<FileIdentity> identity;
 };
 
 }  // namespace nuvra

@@ -67,6 +67,15 @@ SecureRemovalResult SecureRemover::remove(const QString& path) noexcept {
     }
 }
 
+SecureRemovalResult SecureRemover::removeItem(const QString& path) noexcept {
+    try {
+        SecureRemover remover;
+        return remover.remove(path);
+    } catch (...) {
+        return SecureRemovalResult{false, true, 0};
+    }
+}
+
 SecureRemovalResult SecureRemover::removeAt(int folderFd, const QByteArray& name) noexcept {
     return removeAt(folderFd, name.constData(), 0);
 }

@@ -30,6 +30,8 @@ public:
 
     // Never throws; the outcome says what went.
     SecureRemovalResult remove(const QString& path) noexcept;
+    // One removal with a remover of its own; also never throws.
+    static SecureRemovalResult removeItem(const QString& path) noexcept;
     SecureRemovalResult removeAt(int folderFd, const QByteArray& name) noexcept;
 
     // The lstat status of `name` in the folder. Throws SystemError (errno).

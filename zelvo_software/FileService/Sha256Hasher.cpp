@@ -1,7 +1,9 @@
 #include "FileService/Sha256Hasher.h"
 
 #include <openssl/evp.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "Models/HexString.h"
@@ -36,5 +38,19 @@ QByteArray Sha256Hasher::finalize() {
 }
 
 QString Sha256Hasher::finalizeHex() { return hexString(finalize()); }
+
+std::optional<QString> Sha256Hasher::hexOfDescriptor(int descriptor, QByteArray& buffer) {
+    Sha256Hasher hasher;
+    for (;;) {
+        const ssize_t n = ::read(descriptor, buffer.data(), size_t(buffer.size()));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        hasher.update(QByteArrayView(buffer.constData(), qsizetype(n)));
+    }
+    return hasher.finalizeHex();
+}
 
 }  // namespace nuvra

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <memory>
+#include <optional>
 
 struct evp_md_ctx_st;
 
@@ -22,6 +23,10 @@ public:
     QByteArray finalize();
     // The digest as 64 lower-case hexadecimal digits.
     QString finalizeHex();
+
+    // The hex digest of what remains to be read from `descriptor`, read through `buffer`; nothing when
+    // a read fails.
+    static std::optional<QString> hexOfDescriptor(int descriptor, QByteArray& buffer);
 
 private:
     struct ContextDeleter {

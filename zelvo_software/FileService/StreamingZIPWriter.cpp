@@ -11,23 +11,18 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/ComputePool.h"
-#include "FileService/LittleEndian.h"
 #include "FileService/ZIPWriterError.h"
+#include "FileService/ZipFormat.h"
+#include "FileService/ZipRecords.h"
 #include "Models/ArchiveError.h"
 #include "Models/HexString.h"
 
 namespace nuvra {
 
+using namespace zipformat;
+
 namespace {
 
-constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr uint32_t kDataDescriptorSignature = 0x08074b50;
-constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
-constexpr uint32_t kZip64EndSignature = 0x06064b50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint16_t kFlagDataDescriptor = 0x0008;
-constexpr uint16_t kFlagUtf8Name = 0x0800;
 // CRC, hash and deflate run over one slice of a piece at a time, so the slice stays in cache.
 constexpr qsizetype kSliceSize = 256 * 1024;
 
@@ -63,7 +58,7 @@ size_t deflateThreads() {
 
 QByteArray deflateBlock(int level, const QByteArray& dictionary, const QByteArray& input, bool last) {
     z_stream zs{};
-    if (deflateInit2(&zs, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zs, level, Z_DEFLATED, kRawDeflateWindowBits, kDeflateMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
         throw ArchiveError(ArchiveError::failedSerialization);
     struct End {
         z_stream* zs;
@@ -127,7 +122,8 @@ struct StreamingZIPWriter::Engine {
             endDeflate();
         }
         zs = z_stream{};
-        if (deflateInit2(&zs, wanted, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&zs, wanted, Z_DEFLATED, kRawDeflateWindowBits, kDeflateMemoryLevel, Z_DEFAULT_STRATEGY) !=
+            Z_OK)
             throw ArchiveError(ArchiveError::failedSerialization);
         level = wanted;
     }
@@ -182,7 +178,7 @@ QString StreamingZIPWriter::normalizedEntryPath(const QString& path, bool isDire
     QString name = parts.join(QLatin1Char('/'));
     if (isDirectory) name.append(QLatin1Char('/'));
     // The name length fields hold 16 bits.
-    if (name.toUtf8().size() > 0xFFFF) throw ZIPWriterError(ZIPWriterError::invalidEntryPath);
+    if (name.toUtf8().size() > qsizetype(kMaximumNameLength)) throw ZIPWriterError(ZIPWriterError::invalidEntryPath);
     return name;
 }
 
@@ -205,33 +201,20 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
     const ZipEntryProvider* provider = entry.provider.get();
     const uint64_t declaredSize = provider ? provider->size() : 0;
     const DosDateTime dos = dosDateTime(provider ? provider->modifiedAt() : QDateTime::currentDateTime());
-    const uint64_t localHeaderOffset = m_offset;
     const bool deflated = !entry.isDirectory && provider;
     const bool zip64Declared = declaredSize > kZip64Threshold;
-    // Names are UTF-8; saying so lets other tools show non-ASCII names as they are.
-    const uint16_t flags = kFlagDataDescriptor | (isAscii(name) ? 0 : kFlagUtf8Name);
 
-    QByteArray header;
-    header.reserve(30 + name.size() + 20);
-    appendLE32(header, kLocalHeaderSignature);
-    appendLE16(header, zip64Declared ? 45 : 20);
-    appendLE16(header, flags);
-    appendLE16(header, deflated ? 8 : 0);
-    appendLE16(header, dos.time);
-    appendLE16(header, dos.date);
-    appendLE32(header, 0);
-    appendLE32(header, zip64Declared ? 0xFFFFFFFFu : 0);
-    appendLE32(header, zip64Declared ? 0xFFFFFFFFu : 0);
-    appendLE16(header, uint16_t(name.size()));
-    appendLE16(header, zip64Declared ? 20 : 0);
-    header.append(name);
-    if (zip64Declared) {
-        appendLE16(header, 0x0001);
-        appendLE16(header, 16);
-        appendLE64(header, declaredSize);
-        appendLE64(header, 0);
-    }
-    hand(header);
+    ZipCentralDirectoryRecord record;
+    record.pathData = name;
+    record.compressionMethod = deflated ? kMethodDeflate : kMethodStored;
+    // Names are UTF-8; saying so lets other tools show non-ASCII names as they are.
+    record.flags = kFlagDataDescriptor | (isAscii(name) ? 0 : kFlagUtf8Name);
+    record.uncompressedSize = declaredSize;
+    record.localHeaderOffset = m_offset;
+    record.dosTime = dos.time;
+    record.dosDate = dos.date;
+    record.isDirectory = entry.isDirectory;
+    hand(ZipRecords::localHeader(record, zip64Declared));
 
     Engine& engine = *m_engine;
     uLong crc = crc32(0, nullptr, 0);
@@ -342,32 +325,12 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
     }
 
     const bool zip64Sizes = declaredSize > kZip64Threshold || compressedSize > kZip64Threshold;
-    QByteArray descriptor;
-    descriptor.reserve(24);
-    appendLE32(descriptor, kDataDescriptorSignature);
-    appendLE32(descriptor, uint32_t(crc));
-    if (zip64Sizes) {
-        appendLE64(descriptor, compressedSize);
-        appendLE64(descriptor, declaredSize);
-    } else {
-        appendLE32(descriptor, uint32_t(compressedSize));
-        appendLE32(descriptor, uint32_t(declaredSize));
-    }
-    hand(descriptor);
+    hand(ZipRecords::dataDescriptor(uint32_t(crc), compressedSize, declaredSize, zip64Sizes));
 
-    ZipCentralDirectoryRecord record;
-    record.pathData = name;
-    record.compressionMethod = deflated ? 8 : 0;
-    record.usesZip64 = zip64Sizes || localHeaderOffset > kZip64Threshold;
-    record.versionNeeded = record.usesZip64 ? 45 : 20;
-    record.flags = flags;
+    record.usesZip64 = zip64Sizes || record.localHeaderOffset > kZip64Threshold;
+    record.versionNeeded = record.usesZip64 ? kVersionZip64 : kVersionDefault;
     record.crc32 = uint32_t(crc);
     record.compressedSize = compressedSize;
-    record.uncompressedSize = declaredSize;
-    record.localHeaderOffset = localHeaderOffset;
-    record.dosTime = dos.time;
-    record.dosDate = dos.date;
-    record.isDirectory = entry.isDirectory;
     m_centralDirectory.push_back(std::move(record));
 
     if (!provider) return std::nullopt;
@@ -381,66 +344,17 @@ void StreamingZIPWriter::finish() {
     for (const auto& record : m_centralDirectory) {
         anyZip64 = anyZip64 || record.usesZip64;
         header.clear();
-        appendLE32(header, kCentralHeaderSignature);
-        appendLE16(header, record.versionNeeded);
-        appendLE16(header, record.versionNeeded);
-        appendLE16(header, record.flags);
-        appendLE16(header, record.compressionMethod);
-        appendLE16(header, record.dosTime);
-        appendLE16(header, record.dosDate);
-        appendLE32(header, record.crc32);
-        appendLE32(header, record.usesZip64 ? 0xFFFFFFFFu : uint32_t(record.compressedSize));
-        appendLE32(header, record.usesZip64 ? 0xFFFFFFFFu : uint32_t(record.uncompressedSize));
-        appendLE16(header, uint16_t(record.pathData.size()));
-        appendLE16(header, record.usesZip64 ? 28 : 0);
-        appendLE16(header, 0);
-        appendLE16(header, 0);
-        appendLE16(header, 0);
-        appendLE32(header, record.isDirectory ? 0x10 : 0);
-        appendLE32(header, record.usesZip64 ? 0xFFFFFFFFu : uint32_t(record.localHeaderOffset));
-        header.append(record.pathData);
-        if (record.usesZip64) {
-            appendLE16(header, 0x0001);
-            appendLE16(header, 24);
-            appendLE64(header, record.uncompressedSize);
-            appendLE64(header, record.compressedSize);
-            appendLE64(header, record.localHeaderOffset);
-        }
+        ZipRecords::appendCentralHeader(header, record);
         hand(header);
     }
     const uint64_t directorySize = m_offset - directoryStart;
     const uint64_t count = m_centralDirectory.size();
-    if (count >= 0xFFFF || directorySize >= 0xFFFFFFFFu || directoryStart >= 0xFFFFFFFFu || anyZip64) {
+    if (ZipRecords::needsZip64End(count, directorySize, directoryStart, anyZip64)) {
         const uint64_t zip64EndOffset = m_offset;
-        QByteArray record;
-        appendLE32(record, kZip64EndSignature);
-        appendLE64(record, 44);
-        appendLE16(record, 45);
-        appendLE16(record, 45);
-        appendLE32(record, 0);
-        appendLE32(record, 0);
-        appendLE64(record, count);
-        appendLE64(record, count);
-        appendLE64(record, directorySize);
-        appendLE64(record, directoryStart);
-        hand(record);
-        QByteArray locator;
-        appendLE32(locator, kZip64LocatorSignature);
-        appendLE32(locator, 0);
-        appendLE64(locator, zip64EndOffset);
-        appendLE32(locator, 1);
-        hand(locator);
+        hand(ZipRecords::zip64EndRecord(count, directorySize, directoryStart));
+        hand(ZipRecords::zip64Locator(zip64EndOffset));
     }
-    QByteArray end;
-    appendLE32(end, kEndSignature);
-    appendLE16(end, 0);
-    appendLE16(end, 0);
-    appendLE16(end, uint16_t(std::min<uint64_t>(count, 0xFFFF)));
-    appendLE16(end, uint16_t(std::min<uint64_t>(count, 0xFFFF)));
-    appendLE32(end, uint32_t(std::min<uint64_t>(directorySize, 0xFFFFFFFFu)));
-    appendLE32(end, uint32_t(std::min<uint64_t>(directoryStart, 0xFFFFFFFFu)));
-    appendLE16(end, 0);
-    hand(end);
+    hand(ZipRecords::endRecord(count, directorySize, directoryStart));
 }
 
 }  // namespace nuvra

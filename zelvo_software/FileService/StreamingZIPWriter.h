@@ -11,6 +11,7 @@
 
 #include "FileService/StreamingZipEntry.h"
 #include "FileService/ZipCentralDirectoryRecord.h"
+#include "FileService/ZipFormat.h"
 
 namespace nuvra {
 
@@ -23,7 +24,7 @@ using ZipConsumer = std::function<void(QByteArrayView)>;
 class StreamingZIPWriter {
 public:
     static constexpr qsizetype kDefaultChunkSize = 4 * 1024 * 1024;
-    static constexpr uint64_t kZip64Threshold = 0xFFFFFFFEull;  // larger values need zip64
+    static constexpr uint64_t kZip64Threshold = zipformat::kZip64Threshold;  // larger values need zip64
 
     StreamingZIPWriter(ZipConsumer consumer, qsizetype chunkSize = kDefaultChunkSize);
     ~StreamingZIPWriter();

@@ -24,8 +24,13 @@ TemporaryRootLock::TemporaryRootLock(int baseFd)
 }
 
 std::shared_ptr<TemporaryRootLock> TemporaryRootLock::attach(int baseFd) {
+    // Threading: one attachment per base and process, kept in this process-wide map. It has to be shared:
+    // each attachment is an open file description of its own, and a second one held by this process
+    // would count as another instance and keep this process's own sweeps from ever running. Keyed by
+    // the base folder itself (the base can move with NUVRA_TEMP_BASE; two spellings of one path make no
+    // second attachment). Any worker thread may open the root, so the mutex guards the map; it is held
+    // only for the lookup and, on first use, the open of the lock file, never during a sweep.
     static std::mutex mutex;
-    // Keyed by the base folder itself, so two spellings of one path never make two attachments.
     static std::map<std::pair<quint64, quint64>, std::shared_ptr<TemporaryRootLock>> attachments;
 
     struct stat base {};

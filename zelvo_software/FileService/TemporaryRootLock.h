@@ -53,6 +53,8 @@ private:
     UniqueFd m_fd;
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    // Threading: the exclusive file lock belongs to the shared open file description, so it does not
+    // keep two threads of this process apart; this mutex does, for the life of a Sweep.
     std::mutex m_sweepMutex;
 };
 

@@ -6,7 +6,9 @@
 
 namespace nuvra {
 
-// An owned POSIX descriptor: moved, never copied, closed on destruction (a close error is dropped).
+// The one owner of a POSIX descriptor: moved, never copied, closed on destruction (a close error is
+// dropped; Linux releases the descriptor even then, so a close is never retried). FileHandle reads and
+// writes through one of these.
 class UniqueFd {
 public:
     UniqueFd() noexcept = default;
@@ -23,6 +25,8 @@ public:
     int get() const noexcept { return m_fd; }
     bool isValid() const noexcept { return m_fd >= 0; }
     explicit operator bool() const noexcept { return isValid(); }
+
+    int release() noexcept { return std::exchange(m_fd, -1); }
 
     void reset(int fd = -1) noexcept {
         if (m_fd >= 0) ::close(m_fd);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "FileService/ArchiveLimits.h"
+
 namespace nuvra {
 
 // The root entries that every vault's ZIP stream carries beside the user's items. The background
@@ -12,9 +14,8 @@ struct VaultSidecarNames {
     static constexpr const char* manifestFileName = ".nvmanifest.json";
     static constexpr const char* notesFileName = ".nv_secure_notes.txt";
 
-    // A sidecar document or the notes may be at most this large. Kept apart from the user's limits,
-    // so a vault with the most files allowed still verifies and extracts.
-    static constexpr quint64 maximumSidecarSize = 16 * 1024 * 1024;
+    // A sidecar document or the notes may be at most this large (see ArchiveLimits).
+    static constexpr quint64 maximumSidecarSize = ArchiveLimits::maximumSidecarSize;
 
     static QStringList all() {
         return {QString::fromLatin1(metadataFileName), QString::fromLatin1(manifestFileName),

@@ -5,23 +5,22 @@
 #include <cstring>
 
 #include "Core/CancellationToken.h"
+#include "FileService/ArchivePaths.h"
 #include "FileService/FileHandle.h"
-#include "FileService/FileService.h"
 #include "FileService/LittleEndian.h"
 #include "FileService/ZIPArchiveReaderError.h"
+#include "FileService/ZipFormat.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
 
 namespace {
 
-constexpr qsizetype kEndRecordSize = 22;
-constexpr qsizetype kTailSize = kEndRecordSize + 0xFFFF;  // the end record and the longest comment
-constexpr qsizetype kCentralHeaderSize = 46;
-constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kZip64EndSignature = 0x06064b50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+using namespace zipformat;
+
+constexpr qsizetype kEndRecordSize = end::kSize;
+constexpr qsizetype kTailSize = kEndRecordSize + kMaximumCommentLength;  // the end record and the longest comment
+constexpr qsizetype kCentralHeaderSize = central::kSize;
 
 [[noreturn]] void fail(ZIPArchiveReaderError::Code code) { throw ZIPArchiveReaderError(code); }
 
@@ -81,37 +80,43 @@ DirectoryLocation locateDirectory(FileHandle& file, uint64_t fileSize, const Can
     qsizetype found = -1;
     for (qsizetype p = tailSize - kEndRecordSize; p >= 0; --p) {
         token.throwIfCancelled();
-        if (uint32LE(tail, p) != kEndSignature) continue;
-        const auto commentLength = uint16LE(tail, p + 20);
+        if (uint32LE(tail, p) != end::kSignature) continue;
+        const auto commentLength = uint16LE(tail, p + end::kCommentLengthOffset);
         if (commentLength && p + kEndRecordSize + *commentLength == tailSize) {
             found = p;
             break;
         }
     }
     if (found < 0) fail(ZIPArchiveReaderError::endOfCentralDirectoryNotFound);
-    const QByteArrayView end = QByteArrayView(tail).sliced(found, kEndRecordSize);
+    const QByteArrayView endRecord = QByteArrayView(tail).sliced(found, kEndRecordSize);
     const uint64_t endOffset = tailStart + uint64_t(found);
 
-    if (*uint16LE(end, 4) != 0 || *uint16LE(end, 6) != 0) fail(ZIPArchiveReaderError::unsupportedMultiDiskArchive);
-    const uint16_t entriesOnDisk = *uint16LE(end, 8);
-    DirectoryLocation location{*uint16LE(end, 10), *uint32LE(end, 12), *uint32LE(end, 16)};
+    if (*uint16LE(endRecord, end::kDiskOffset) != 0 || *uint16LE(endRecord, end::kDirectoryDiskOffset) != 0)
+        fail(ZIPArchiveReaderError::unsupportedMultiDiskArchive);
+    const uint16_t entriesOnDisk = *uint16LE(endRecord, end::kEntriesOnDiskOffset);
+    DirectoryLocation location{*uint16LE(endRecord, end::kTotalEntriesOffset),
+                               *uint32LE(endRecord, end::kDirectorySizeOffset),
+                               *uint32LE(endRecord, end::kDirectoryOffsetOffset)};
 
-    if (entriesOnDisk == 0xFFFF || location.totalEntries == 0xFFFF || location.size == 0xFFFFFFFFu ||
-        location.offset == 0xFFFFFFFFu) {
-        if (endOffset < 20) fail(ZIPArchiveReaderError::invalidEndOfCentralDirectory);
-        file.seek(endOffset - 20);
-        const QByteArray locator = file.read(20);
-        if (locator.size() != 20 || uint32LE(locator, 0) != kZip64LocatorSignature || uint32LE(locator, 4) != 0u ||
-            uint32LE(locator, 16) != 1u)
+    if (entriesOnDisk == kZip64Marker16 || location.totalEntries == kZip64Marker16 || location.size == kZip64Marker32 ||
+        location.offset == kZip64Marker32) {
+        if (endOffset < uint64_t(zip64locator::kSize)) fail(ZIPArchiveReaderError::invalidEndOfCentralDirectory);
+        file.seek(endOffset - zip64locator::kSize);
+        const QByteArray locator = file.read(zip64locator::kSize);
+        if (locator.size() != zip64locator::kSize || uint32LE(locator, 0) != zip64locator::kSignature ||
+            uint32LE(locator, zip64locator::kDiskOffset) != 0u ||
+            uint32LE(locator, zip64locator::kTotalDisksOffset) != zip64locator::kSingleDisk)
             fail(ZIPArchiveReaderError::invalidEndOfCentralDirectory);
-        const uint64_t recordOffset = *uint64LE(locator, 8);
+        const uint64_t recordOffset = *uint64LE(locator, zip64locator::kRecordOffsetOffset);
         if (recordOffset > fileSize) fail(ZIPArchiveReaderError::invalidEndOfCentralDirectory);
         file.seek(recordOffset);
-        const QByteArray record = file.read(56);
-        if (record.size() != 56 || uint32LE(record, 0) != kZip64EndSignature || *uint64LE(record, 4) < 44 ||
-            uint32LE(record, 16) != 0u || uint32LE(record, 20) != 0u)
+        const QByteArray record = file.read(zip64end::kSize);
+        if (record.size() != zip64end::kSize || uint32LE(record, 0) != zip64end::kSignature ||
+            *uint64LE(record, zip64end::kRemainingSizeOffset) < zip64end::kRemainingSize ||
+            uint32LE(record, zip64end::kDiskOffset) != 0u || uint32LE(record, zip64end::kDirectoryDiskOffset) != 0u)
             fail(ZIPArchiveReaderError::invalidEndOfCentralDirectory);
-        location = {*uint64LE(record, 32), *uint64LE(record, 40), *uint64LE(record, 48)};
+        location = {*uint64LE(record, zip64end::kTotalEntriesOffset), *uint64LE(record, zip64end::kDirectorySizeOffset),
+                    *uint64LE(record, zip64end::kDirectoryOffsetOffset)};
     }
 
     if (location.offset > fileSize || location.size > fileSize || location.offset + location.size > fileSize)
@@ -123,15 +128,15 @@ DirectoryLocation locateDirectory(FileHandle& file, uint64_t fileSize, const Can
 
 // Fills the sizes and the offset whose 32-bit fields hold 0xFFFFFFFF from the zip64 extra block.
 void applyZip64(const QByteArray& extra, ZIPArchiveEntry& entry) {
-    constexpr uint64_t marker = 0xFFFFFFFFu;
+    constexpr uint64_t marker = kZip64Marker32;
     qsizetype at = 0;
     while (at < extra.size()) {
         const auto id = uint16LE(extra, at);
-        const auto length = uint16LE(extra, at + 2);
-        if (!id || !length || extra.size() - (at + 4) < qsizetype(*length))
+        const auto length = uint16LE(extra, at + 2);  // after the 2-byte id
+        if (!id || !length || extra.size() - (at + kExtraHeaderSize) < qsizetype(*length))
             fail(ZIPArchiveReaderError::invalidCentralDirectory);
-        if (*id == 0x0001) {
-            qsizetype cursor = at + 4;
+        if (*id == kZip64ExtraId) {
+            qsizetype cursor = at + kExtraHeaderSize;
             auto next = [&](uint64_t& field) {
                 const auto value = uint64LE(extra, cursor);
                 if (!value) fail(ZIPArchiveReaderError::invalidCentralDirectory);
@@ -143,16 +148,14 @@ void applyZip64(const QByteArray& extra, ZIPArchiveEntry& entry) {
             if (entry.localHeaderOffset == marker) next(entry.localHeaderOffset);
             return;
         }
-        at += 4 + *length;
+        at += kExtraHeaderSize + *length;
     }
     fail(ZIPArchiveReaderError::invalidCentralDirectory);
 }
 
 }  // namespace
 
-QString ZIPArchiveIndex::lookupKey(const QString& normalizedPath) {
-    return normalizedPath.toLower().normalized(QString::NormalizationForm_C);
-}
+QString ZIPArchiveIndex::lookupKey(const QString& normalizedPath) { return ArchivePaths::identityKey(normalizedPath); }
 
 const ZIPArchiveEntry* ZIPArchiveIndex::entry(const QString& normalizedPath) const {
     const auto it = byPath.constFind(lookupKey(normalizedPath));
@@ -182,18 +185,18 @@ ZIPArchiveIndex ZIPArchiveIndex::load(FileHandle& file) {
         token.throwIfCancelled();
         char raw[kCentralHeaderSize];
         const QByteArrayView header(raw, reader.read(raw, kCentralHeaderSize));
-        if (header.size() != kCentralHeaderSize || uint32LE(header, 0) != kCentralHeaderSignature)
+        if (header.size() != kCentralHeaderSize || uint32LE(header, 0) != central::kSignature)
             fail(ZIPArchiveReaderError::invalidCentralDirectory);
         ZIPArchiveEntry entry;
-        entry.compressionMethod = *uint16LE(header, 10);
-        entry.crc32 = *uint32LE(header, 16);
-        entry.compressedSize = *uint32LE(header, 20);
-        entry.uncompressedSize = *uint32LE(header, 24);
-        const uint16_t nameLength = *uint16LE(header, 28);
-        const uint16_t extraLength = *uint16LE(header, 30);
-        const uint16_t commentLength = *uint16LE(header, 32);
-        const uint32_t externalAttributes = *uint32LE(header, 38);
-        entry.localHeaderOffset = *uint32LE(header, 42);
+        entry.compressionMethod = *uint16LE(header, central::kMethodOffset);
+        entry.crc32 = *uint32LE(header, central::kCrcOffset);
+        entry.compressedSize = *uint32LE(header, central::kCompressedSizeOffset);
+        entry.uncompressedSize = *uint32LE(header, central::kUncompressedSizeOffset);
+        const uint16_t nameLength = *uint16LE(header, central::kNameLengthOffset);
+        const uint16_t extraLength = *uint16LE(header, central::kExtraLengthOffset);
+        const uint16_t commentLength = *uint16LE(header, central::kCommentLengthOffset);
+        const uint32_t externalAttributes = *uint32LE(header, central::kExternalAttributesOffset);
+        entry.localHeaderOffset = *uint32LE(header, central::kLocalHeaderOffsetOffset);
 
         const QByteArray nameBytes = reader.readExactly(nameLength);
         const QByteArray extra = reader.readExactly(extraLength);
@@ -203,12 +206,12 @@ ZIPArchiveIndex ZIPArchiveIndex::load(FileHandle& file) {
         const QString name = utf8.decode(nameBytes);
         if (utf8.hasError()) throw ArchiveError(ArchiveError::invalidArchiveEntry);
         const bool endsWithSlash = name.endsWith(QLatin1Char('/'));
-        entry.path = FileService::normalizedArchivePath(name);
+        entry.path = ArchivePaths::normalized(name);
 
-        if (entry.compressedSize == 0xFFFFFFFFu || entry.uncompressedSize == 0xFFFFFFFFu ||
-            entry.localHeaderOffset == 0xFFFFFFFFu)
+        if (entry.compressedSize == kZip64Marker32 || entry.uncompressedSize == kZip64Marker32 ||
+            entry.localHeaderOffset == kZip64Marker32)
             applyZip64(extra, entry);
-        entry.isDirectory = endsWithSlash || (externalAttributes & 0x10) != 0;
+        entry.isDirectory = endsWithSlash || (externalAttributes & kDosDirectoryAttribute) != 0;
 
         const QString key = lookupKey(entry.path);
         if (index.byPath.contains(key)) throw ArchiveError(ArchiveError::duplicateEntryFailure);

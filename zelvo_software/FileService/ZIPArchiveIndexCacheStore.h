@@ -11,7 +11,8 @@
 namespace nuvra {
 
 // The process-wide cache of parsed ZIP indexes: the six most recently used files, keyed by their
-// signature. The lock guards the two containers only; files are never opened or parsed under it.
+// signature. Threading: every worker reads through it, so `m_lock` guards the two containers; it is
+// held only to look up, insert and evict, never while a file is opened or parsed.
 class ZIPArchiveIndexCacheStore {
 public:
     static constexpr qsizetype kCapacity = 6;

@@ -8,6 +8,7 @@
 #include "Core/CancellationToken.h"
 #include "FileService/FileHandle.h"
 #include "FileService/ZIPArchiveEntry.h"
+#include "FileService/ZipFormat.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -19,7 +20,8 @@ namespace {
 class InflateStream {
 public:
     InflateStream() {
-        if (inflateInit2(&m_stream, -15) != Z_OK) throw ArchiveError(ArchiveError::failedDeserialization);
+        if (inflateInit2(&m_stream, zipformat::kRawDeflateWindowBits) != Z_OK)
+            throw ArchiveError(ArchiveError::failedDeserialization);
     }
     ~InflateStream() { inflateEnd(&m_stream); }
     InflateStream(const InflateStream&) = delete;
@@ -94,9 +96,11 @@ uint32_t ZipEntryDataReader::inflate(FileHandle& archive, uint64_t compressedSiz
 void ZipEntryDataReader::stream(const ZIPArchiveEntry& entry, FileHandle& archive, qsizetype readChunk,
                                 qsizetype outputChunk, const Sink& sink) {
     const uint64_t dataOffset = entry.dataOffset(archive);
-    if (entry.compressionMethod != 0 && entry.compressionMethod != 8)
+    using zipformat::kMethodDeflate;
+    using zipformat::kMethodStored;
+    if (entry.compressionMethod != kMethodStored && entry.compressionMethod != kMethodDeflate)
         throw ArchiveError(ArchiveError::unsupportedCompression);
-    if (entry.compressionMethod == 0 && entry.compressedSize != entry.uncompressedSize)
+    if (entry.compressionMethod == kMethodStored && entry.compressedSize != entry.uncompressedSize)
         throw ArchiveError(ArchiveError::unsupportedCompression);
     // The data must lie inside the file before a byte of it is read.
     const uint64_t fileSize = archive.size();
@@ -104,7 +108,7 @@ void ZipEntryDataReader::stream(const ZIPArchiveEntry& entry, FileHandle& archiv
     archive.seek(dataOffset);
 
     uint32_t crc = 0;
-    if (entry.compressionMethod == 8) {
+    if (entry.compressionMethod == kMethodDeflate) {
         crc = inflate(archive, entry.compressedSize, entry.uncompressedSize, readChunk, outputChunk, sink);
     } else {
         const CancellationToken token = CancellationToken::current();

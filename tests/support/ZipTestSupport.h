@@ -23,6 +23,7 @@
 #include "FileService/LittleEndian.h"
 #include "FileService/StreamingZIPWriter.h"
 #include "FileService/ZipFileSink.h"
+#include "FileService/ZipFormat.h"
 
 namespace nuvra::ziptest {
 
@@ -111,6 +112,30 @@ inline QByteArray writeArchive(const QList<StreamingZipEntry>& entries, qsizetyp
     return out;
 }
 
+// One entry of a test archive: a file with its content, or a folder.
+struct ZipItem {
+    QString path;
+    QByteArray data;
+    bool isDirectory = false;
+};
+
+// A ZIP file of exactly these entries, in order, written with our writer.
+inline void writeZipItems(const QString& path, const QList<ZipItem>& items,
+                          CompressionLevel level = CompressionLevel::normal) {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    StreamingZIPWriter writer([&](QByteArrayView piece) { out.write(piece.data(), piece.size()); }, 4 << 20);
+    for (const ZipItem& item : items) {
+        std::shared_ptr<const ZipEntryProvider> provider;
+        if (!item.isDirectory) {
+            provider = std::make_shared<DataZipEntryProvider>(item.data, QDateTime::currentDateTime(),
+                                                              QDateTime::currentDateTime());
+        }
+        writer.writeEntry(StreamingZipEntry{item.path, item.isDirectory, level, provider});
+    }
+    writer.finish();
+}
+
 // Writes entries with our writer into a file.
 inline void writeArchiveFile(const QString& path, const QList<StreamingZipEntry>& entries) {
     QFile(path).open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -189,7 +214,7 @@ struct RawArchive {
         std::vector<uint64_t> offsets;
         for (const auto& e : entries) {
             offsets.push_back(uint64_t(out.size()));
-            appendLE32(out, 0x04034b50);
+            appendLE32(out, zipformat::local::kSignature);
             appendLE16(out, 20);
             appendLE16(out, 0);
             appendLE16(out, e.method);
@@ -214,7 +239,7 @@ struct RawArchive {
                 appendLE64(block, e.compressedSize);
                 extra.prepend(block);
             }
-            appendLE32(out, 0x02014b50);
+            appendLE32(out, zipformat::central::kSignature);
             appendLE16(out, 20);
             appendLE16(out, 20);
             appendLE16(out, 0);
@@ -235,7 +260,7 @@ struct RawArchive {
             out.append(e.comment);
         }
         const uint64_t directorySize = uint64_t(out.size()) - directoryStart;
-        appendLE32(out, 0x06054b50);
+        appendLE32(out, zipformat::end::kSignature);
         appendLE16(out, diskField.value_or(0));
         appendLE16(out, 0);
         appendLE16(out, countField.value_or(uint16_t(entries.size())));

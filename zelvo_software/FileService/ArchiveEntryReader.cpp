@@ -1,35 +1,38 @@
+#include "FileService/ArchiveEntryReader.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <limits>
 
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
+#include "FileService/ArchivePaths.h"
+#include "FileService/ArchiveProgress.h"
 #include "FileService/FileHandle.h"
-#include "FileService/FileService.h"
 #include "FileService/ZIPArchiveEntry.h"
 #include "FileService/ZIPArchiveIndexCacheStore.h"
 #include "FileService/ZIPArchiveReaderError.h"
 #include "FileService/ZipEntryDataReader.h"
 #include "Models/ArchiveError.h"
-#include "Models/ArchiveItem.h"
 
 namespace nuvra {
 
-void FileService::writeEntryData(const ZIPArchiveEntry& entry, FileHandle& archive, qsizetype readChunk,
-                                 qsizetype outputChunk, FileHandle& output, ArchiveProgress& progress) {
+void ArchiveEntryReader::writeEntryData(const ZIPArchiveEntry& entry, FileHandle& archive, qsizetype readChunk,
+                                        qsizetype outputChunk, FileHandle& output, ArchiveProgress& progress) {
     ZipEntryDataReader::stream(entry, archive, readChunk, outputChunk, [&](QByteArrayView block) {
         output.write(block);
         progress.advance(quint64(block.size()));
     });
 }
 
-void FileService::appendEntryData(const ZIPArchiveEntry& entry, FileHandle& archive, qsizetype readChunk,
-                                  qsizetype outputChunk, QByteArray& buffer) {
+void ArchiveEntryReader::appendEntryData(const ZIPArchiveEntry& entry, FileHandle& archive, qsizetype readChunk,
+                                         qsizetype outputChunk, QByteArray& buffer) {
     ZipEntryDataReader::stream(entry, archive, readChunk, outputChunk,
                                [&](QByteArrayView block) { buffer.append(block); });
 }
 
-QByteArray FileService::loadEntryData(const ZIPArchiveEntry& entry, const QString& archivePath, qint64 maxBytes) {
+QByteArray ArchiveEntryReader::loadEntryData(const ZIPArchiveEntry& entry, const QString& archivePath,
+                                             qint64 maxBytes) {
     if (entry.isDirectory) throw ArchiveError(ArchiveError::invalidArchiveEntry);
     if (maxBytes < 0 || entry.uncompressedSize > quint64(maxBytes)) throw ArchiveError(ArchiveError::previewTooLarge);
     // The cap bounds the reservation, and the reader never produces more than the declared size.
@@ -42,8 +45,8 @@ QByteArray FileService::loadEntryData(const ZIPArchiveEntry& entry, const QStrin
     return buffer;
 }
 
-QByteArray FileService::readArchiveEntry(const QString& path, const QString& archivePath, qint64 maxBytes) {
-    const QString normalized = normalizedArchivePath(path);
+QByteArray ArchiveEntryReader::readArchiveEntry(const QString& path, const QString& archivePath, qint64 maxBytes) {
+    const QString normalized = ArchivePaths::normalized(path);
     const ZIPArchiveIndex index = ZIPArchiveIndexCacheStore::shared().index(archivePath);
     const ZIPArchiveEntry* entry = index.entry(normalized);
     if (!entry) throw ZIPArchiveReaderError(ZIPArchiveReaderError::missingEntry);
@@ -55,13 +58,14 @@ QByteArray FileService::readArchiveEntry(const QString& path, const QString& arc
     }
 }
 
-std::optional<QByteArray> FileService::readEntryForPreview(const QString& itemPath, bool isDirectory,
-                                                           const std::optional<QString>& extractionFolder,
-                                                           const std::optional<QString>& archivePath, qint64 maxBytes) {
+std::optional<QByteArray> ArchiveEntryReader::readEntryForPreview(const QString& itemPath, bool isDirectory,
+                                                                  const std::optional<QString>& extractionFolder,
+                                                                  const std::optional<QString>& archivePath,
+                                                                  qint64 maxBytes) {
     if (isDirectory) return std::nullopt;
     if (extractionFolder) {
         try {
-            const QString extracted = safeDestinationURL(itemPath, *extractionFolder);
+            const QString extracted = ArchivePaths::safeDestination(itemPath, *extractionFolder);
             const QFileInfo info(extracted);
             if (info.isFile() && info.size() <= maxBytes) {
                 QFile file(extracted);
@@ -81,12 +85,6 @@ std::optional<QByteArray> FileService::readEntryForPreview(const QString& itemPa
     } catch (...) {
         return std::nullopt;
     }
-}
-
-std::optional<QByteArray> FileService::readEntryForPreview(const ArchiveItem& item,
-                                                           const std::optional<QString>& extractionFolder,
-                                                           const std::optional<QString>& archivePath, qint64 maxBytes) {
-    return readEntryForPreview(item.path, item.isDirectory, extractionFolder, archivePath, maxBytes);
 }
 
 }  // namespace nuvra

@@ -12,13 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "FileService/FileHandle.h"
 #include "FileService/FileService.h"
 #include "FileService/VaultSidecarNames.h"
 #include "FileService/ZipFileSink.h"
+#include "support/ZipTestSupport.h"
 
 // Readable texts in failure messages.
 QT_BEGIN_NAMESPACE
@@ -77,11 +77,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-inline QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
+inline QByteArray readAll(const QString& path) { return ziptest::readFile(path); }
 
 // The vault ZIP of a plan, written to a file as the vault writer's consumer would see it.
 inline ArchivePreviewCatalog writeArchiveFile(const PreparedArchivePlan& plan, const QString& zipPath,
@@ -97,19 +93,10 @@ inline ArchivePreviewCatalog writeArchiveFile(const PreparedArchivePlan& plan, c
     return catalog;
 }
 
-struct ProcessResult {
-    int exitCode = -1;
-    QString output;
-};
+using ProcessResult = ziptest::ToolResult;
 
 inline ProcessResult run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000)) return {-1, QStringLiteral("cannot start ") + program};
-    process.waitForFinished(600000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
+    return ziptest::runTool(program, arguments, {}, 600000);
 }
 
 }  // namespace nuvra::archivetest

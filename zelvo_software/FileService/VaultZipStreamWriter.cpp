@@ -1,12 +1,16 @@
 // The vault ZIP stream: the plan's sources, then the metadata and manifest documents.
 
+#include "FileService/VaultZipStreamWriter.h"
+
 #include <QStringDecoder>
 
+#include "Core/SystemError.h"
 #include "FileService/DataZipEntryProvider.h"
 #include "FileService/FileHandle.h"
-#include "FileService/FileService.h"
 #include "FileService/FileZipEntryProvider.h"
+#include "FileService/ItemStatus.h"
 #include "FileService/StreamingZIPWriter.h"
+#include "Models/ArchiveError.h"
 
 namespace nuvra {
 
@@ -35,15 +39,28 @@ std::shared_ptr<const ZipEntryProvider> providerFor(const PlannedArchiveSource& 
                                                       source.modifiedAt.toDateTime());
     }
     return std::make_shared<FileZipEntryProvider>(source.sourceURL, quint64(source.size), source.createdAt.toDateTime(),
-                                                  source.modifiedAt.toDateTime());
+                                                  source.modifiedAt.toDateTime(), source.identity);
+}
+
+// A planned folder must still be the folder planning saw: a link or another folder swapped in would
+// lead the reads of its files elsewhere.
+void checkPlannedFolder(const PlannedArchiveSource& source) {
+    if (!source.identity || source.sourceURL.isEmpty()) return;
+    std::optional<ItemStatus> status;
+    try {
+        status = ItemStatus::of(source.sourceURL);
+    } catch (const SystemError&) {
+    }
+    if (!status || !status->isDirectory() || status->identity() != *source.identity)
+        throw ArchiveError(ArchiveError::zipWriterInvariantFailed);
 }
 
 }  // namespace
 
-ArchivePreviewCatalog FileService::writeArchive(const PreparedArchivePlan& plan, const QString& metadataFileName,
-                                                const QString& manifestFileName,
-                                                const std::optional<QString>& notesFileName, qsizetype chunkSize,
-                                                const ZipConsumer& consumer) {
+ArchivePreviewCatalog VaultZipStreamWriter::write(const PreparedArchivePlan& plan, const QString& metadataFileName,
+                                                  const QString& manifestFileName,
+                                                  const std::optional<QString>& notesFileName, qsizetype chunkSize,
+                                                  const ZipConsumer& consumer) {
     StreamingZIPWriter writer(consumer, chunkSize);
     const CompressionLevel level = plan.metadata.compression;
     ArchiveManifest manifest;
@@ -57,6 +74,7 @@ ArchivePreviewCatalog FileService::writeArchive(const PreparedArchivePlan& plan,
                 manifest.entries.push_back(
                     ArchiveEntryManifest{source.archivePath, true, 0, source.createdAt, source.modifiedAt, QString()});
             }
+            checkPlannedFolder(source);
             writer.writeEntry(StreamingZipEntry{source.archivePath, true, level, nullptr});
             continue;
         }

@@ -1,9 +1,10 @@
+#include "FileService/ArchivePaths.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QTextBoundaryFinder>
 
-#include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -31,18 +32,18 @@ QStringList pathComponents(const QString& path) {
 
 }  // namespace
 
-QString FileService::normalizedArchivePath(const QString& path) {
+QString ArchivePaths::normalized(const QString& path) {
     QString text = path.trimmed();
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (text.isEmpty()) throw ArchiveError(ArchiveError::invalidArchiveEntry);
-    if (text.startsWith(QLatin1Char('/')) || text.contains(QLatin1String("../")) || text.contains(QLatin1String("/..")))
+    const QStringList split = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Only a whole ".." component climbs; "x..", "..b" and "notes..txt" are ordinary names.
+    if (text.startsWith(QLatin1Char('/')) || split.contains(QLatin1String("..")))
         throw ArchiveError(ArchiveError::pathTraversalDetected);
     if (text.contains(QLatin1String(":/"))) throw ArchiveError(ArchiveError::invalidArchiveEntry);
     QStringList parts;
-    for (const auto& part : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String(".")) continue;
-        if (part == QLatin1String("..")) throw ArchiveError(ArchiveError::pathTraversalDetected);
-        parts.append(part);
+    for (const auto& part : split) {
+        if (part != QLatin1String(".")) parts.append(part);
     }
     if (parts.isEmpty() || parts.size() > kMaximumComponents) throw ArchiveError(ArchiveError::invalidArchiveEntry);
     QString joined = parts.join(QLatin1Char('/'));
@@ -50,17 +51,21 @@ QString FileService::normalizedArchivePath(const QString& path) {
     return joined;
 }
 
-void FileService::validateUniquePaths(const QStringList& paths) {
+QString ArchivePaths::identityKey(const QString& normalizedPath) {
+    return normalizedPath.toLower().normalized(QString::NormalizationForm_C);
+}
+
+void ArchivePaths::validateUnique(const QStringList& paths) {
     QSet<QString> seen;
     seen.reserve(paths.size());
     for (const auto& path : paths) {
-        QString key = normalizedArchivePath(path).toLower().normalized(QString::NormalizationForm_C);
+        QString key = identityKey(normalized(path));
         if (seen.contains(key)) throw ArchiveError(ArchiveError::duplicateEntryFailure);
         seen.insert(std::move(key));
     }
 }
 
-std::optional<QString> FileService::relativePath(const QString& item, const QString& base) {
+std::optional<QString> ArchivePaths::relativePath(const QString& item, const QString& base) {
     const QStringList itemParts = pathComponents(QDir::cleanPath(QFileInfo(item).absoluteFilePath()));
     const QStringList baseParts = pathComponents(QDir::cleanPath(QFileInfo(base).absoluteFilePath()));
     if (itemParts.size() < baseParts.size()) return std::nullopt;
@@ -69,7 +74,7 @@ std::optional<QString> FileService::relativePath(const QString& item, const QStr
     return itemParts.mid(baseParts.size()).join(QLatin1Char('/'));
 }
 
-QString FileService::safeDestinationURL(const QString& path, const QString& base) {
+QString ArchivePaths::safeDestination(const QString& path, const QString& base) {
     const auto refuse = [] { throw ArchiveError(ArchiveError::pathTraversalDetected); };
     if (path.isEmpty()) refuse();
     if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('~'))) refuse();
@@ -90,6 +95,14 @@ QString FileService::safeDestinationURL(const QString& path, const QString& base
     for (qsizetype i = 0; i < baseParts.size(); ++i)
         if (candidateParts[i] != baseParts[i]) refuse();
     return candidate;
+}
+
+bool ArchivePaths::isIgnored(const QString& normalizedPath) {
+    static const QString macFolder = QStringLiteral("__MACOSX");
+    static const QString finderFile = QStringLiteral(".DS_Store");
+    if (normalizedPath == macFolder || normalizedPath.startsWith(macFolder + u'/')) return true;
+    const qsizetype slash = normalizedPath.lastIndexOf(u'/');
+    return QStringView(normalizedPath).mid(slash + 1) == finderFile;
 }
 
 }  // namespace nuvra

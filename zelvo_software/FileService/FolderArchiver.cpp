@@ -1,5 +1,7 @@
 // The folder ZIP (an office document rebuilt from its work folder) and the folder merge.
 
+#include "FileService/FolderArchiver.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,11 +15,13 @@
 
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
+#include "FileService/ArchiveLimits.h"
+#include "FileService/ArchivePlanner.h"
 #include "FileService/DirectoryListing.h"
 #include "FileService/FileHandle.h"
-#include "FileService/FileService.h"
 #include "FileService/FileZipEntryProvider.h"
 #include "FileService/ItemStatus.h"
+#include "FileService/SecureRemover.h"
 #include "FileService/StreamingZIPWriter.h"
 #include "FileService/ZipFileSink.h"
 #include "Models/ArchiveError.h"
@@ -66,7 +70,7 @@ void copyFileContents(const QString& source, int output) {
         // No in-kernel copy between these file systems: plain reads and writes from here on.
         QByteArray buffer(kChunkSize, Qt::Uninitialized);
         for (qsizetype got; (got = input.read(buffer.data(), buffer.size())) > 0;) {
-            FileService::writeAll(QByteArrayView(buffer.constData(), got), output);
+            FileHandle::writeAll(output, QByteArrayView(buffer.constData(), got));
         }
         return;
     }
@@ -74,7 +78,7 @@ void copyFileContents(const QString& source, int output) {
 
 }  // namespace
 
-FolderZipEntries FileService::zipEntries(const QString& folder, CompressionLevel compressionLevel) const {
+FolderZipEntries FolderArchiver::zipEntries(const QString& folder, CompressionLevel compressionLevel) const {
     // Hidden items are part of the document (an office file's "_rels/.rels"), so they are packed too.
     QStringList children = DirectoryListing::children(folder, true);
     DirectoryListing::sortLocalizedCaseInsensitive(children);
@@ -84,16 +88,16 @@ FolderZipEntries FileService::zipEntries(const QString& folder, CompressionLevel
     }
     FolderZipEntries result;
     SidecarLookupCache cache;
-    CollectOptions options;
+    ArchivePlanner::CollectOptions options;
     options.includeHidden = true;
     qint64 fileCount = 0;
     qint64 totalSize = 0;
     for (const QString& child : children) {
         const PreparedArchivePlan plan =
-            collect(folder + u'/' + child, child, options, cache, result.temporaryArtifacts);
+            m_planner.collect(folder + u'/' + child, child, options, cache, result.temporaryArtifacts);
         fileCount += plan.fileCount;
         totalSize += plan.totalSize;
-        if (fileCount > kMaximumFileCount || totalSize > kMaximumTotalSize) {
+        if (fileCount > ArchiveLimits::maximumFileCount || totalSize > ArchiveLimits::maximumTotalSize) {
             throw ArchiveError(ArchiveError::archiveCreationLimitExceeded);
         }
         for (const PlannedArchiveSource& source : plan.sources) {
@@ -101,7 +105,7 @@ FolderZipEntries FileService::zipEntries(const QString& folder, CompressionLevel
             if (!source.isDirectory) {
                 provider = std::make_shared<FileZipEntryProvider>(source.sourceURL, quint64(source.size),
                                                                   source.createdAt.toDateTime(),
-                                                                  source.modifiedAt.toDateTime());
+                                                                  source.modifiedAt.toDateTime(), source.identity);
             }
             result.entries.append(
                 StreamingZipEntry{source.archivePath, source.isDirectory, compressionLevel, std::move(provider)});
@@ -110,11 +114,11 @@ FolderZipEntries FileService::zipEntries(const QString& folder, CompressionLevel
     return result;
 }
 
-void FileService::zipDirectory(const QString& folder, const QString& outputPath,
-                               CompressionLevel compressionLevel) const {
+void FolderArchiver::zipDirectory(const QString& folder, const QString& outputPath,
+                                  CompressionLevel compressionLevel) const {
     const FolderZipEntries planned = zipEntries(folder, compressionLevel);
     const auto removeArtifacts = [&] {
-        for (const QString& artifact : planned.temporaryArtifacts) securelyRemoveItem(artifact);
+        for (const QString& artifact : planned.temporaryArtifacts) SecureRemover::removeItem(artifact);
     };
 
     // The ZIP is built beside the output and moved over it only when complete, so a failure leaves
@@ -134,17 +138,17 @@ void FileService::zipDirectory(const QString& folder, const QString& outputPath,
         sink.flush();
         if (::fsync(descriptor) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
         output.closeQuietly();
-        replaceAtomically(partial, outputPath, [](const QString& old) { securelyRemoveItem(old); });
+        replaceAtomically(partial, outputPath, [](const QString& old) { SecureRemover::removeItem(old); });
     } catch (...) {
         output.closeQuietly();
-        securelyRemoveItem(partial);
+        SecureRemover::removeItem(partial);
         removeArtifacts();
         throw;
     }
     removeArtifacts();
 }
 
-void FileService::copyDirectoryContents(const QString& source, const QString& destination) {
+void FolderArchiver::copyDirectoryContents(const QString& source, const QString& destination) {
     for (const QString& child : DirectoryListing::visibleChildren(source)) {
         const QString from = source + u'/' + child;
         const QString target = destination + u'/' + child;

@@ -1,4 +1,7 @@
-// Extraction into a folder, the check of an extracted tree and its comparison with a manifest.
+// Extraction into a folder: everything refused before the first item is made, then written below
+// the destination through open folder descriptors.
+
+#include "FileService/ArchiveExtractor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,13 +15,14 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
+#include "FileService/ArchiveEntryReader.h"
+#include "FileService/ArchiveLimits.h"
+#include "FileService/ArchivePaths.h"
 #include "FileService/ArchiveProgress.h"
-#include "FileService/DirectoryWalker.h"
 #include "FileService/FileHandle.h"
-#include "FileService/FileService.h"
-#include "FileService/Sha256Hasher.h"
+#include "FileService/FilePermissions.h"
+#include "FileService/SecureRemover.h"
 #include "FileService/UniqueFd.h"
-#include "FileService/VaultSidecarNames.h"
 #include "FileService/ZIPArchiveIndexCacheStore.h"
 #include "FileService/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
@@ -28,7 +32,6 @@ namespace nuvra {
 namespace {
 
 constexpr qsizetype kBlockSize = 256 * 1024;
-constexpr qsizetype kHashChunk = 4 * 1024 * 1024;
 
 [[noreturn]] void fail(ArchiveError::Code code) { throw ArchiveError(code); }
 
@@ -84,70 +87,43 @@ private:
     UniqueFd m_cached;
 };
 
-std::optional<QString> sha256OfDescriptor(int descriptor, QByteArray& buffer) {
-    Sha256Hasher hasher;
-    for (;;) {
-        const ssize_t n = ::read(descriptor, buffer.data(), size_t(buffer.size()));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        hasher.update(QByteArrayView(buffer.constData(), qsizetype(n)));
-    }
-    return hasher.finalizeHex();
-}
-
-bool isIgnoredName(const QString& name) {
-    return name == QLatin1String("__MACOSX") || name == QLatin1String(".DS_Store");
-}
-
 }  // namespace
 
-void FileService::extractEntries(const QList<ZIPArchiveEntry>& entries, const QString& archivePath,
-                                 const QString& destination, const ArchiveProgressCallback& progressCallback,
-                                 const QStringList& sidecarNames) {
+void ArchiveExtractor::extractEntries(const QList<ZIPArchiveEntry>& entries, const QString& archivePath,
+                                      const QString& destination, const ProgressCallback& progressCallback,
+                                      const QStringList& sidecarNames) {
     // Everything that can be refused is refused before the destination is created or written.
-    qint64 fileCount = 0;
-    quint64 total = 0;
-    quint64 sidecarTotal = 0;
+    ArchiveLimitBudget budget(ArchiveError::extractionLimitExceeded);
     QStringList paths;
     paths.reserve(entries.size());
     std::vector<QStringList> targets;
     targets.reserve(size_t(entries.size()));
     for (const ZIPArchiveEntry& entry : entries) {
-        const QString target = safeDestinationURL(entry.path, destination);
-        const std::optional<QString> relative = relativePath(target, destination);
+        const QString target = ArchivePaths::safeDestination(entry.path, destination);
+        const std::optional<QString> relative = ArchivePaths::relativePath(target, destination);
         if (!relative || relative->isEmpty()) fail(ArchiveError::pathTraversalDetected);
         targets.push_back(relative->split(u'/', Qt::SkipEmptyParts));
         paths.append(*relative);
         if (entry.isDirectory) continue;
         if (sidecarNames.contains(*relative)) {
-            // The vault's own documents are bounded apart from the user's files.
-            if (entry.uncompressedSize > VaultSidecarNames::maximumSidecarSize) {
-                fail(ArchiveError::extractionLimitExceeded);
-            }
-            sidecarTotal += entry.uncompressedSize;
-            continue;
+            budget.addSidecar(entry.uncompressedSize);
+        } else {
+            budget.addFile(entry.uncompressedSize);
         }
-        if (entry.uncompressedSize > quint64(kMaximumFileSize)) fail(ArchiveError::extractionLimitExceeded);
-        if (++fileCount > kMaximumFileCount) fail(ArchiveError::extractionLimitExceeded);
-        total += entry.uncompressedSize;
-        if (total > quint64(kMaximumTotalSize)) fail(ArchiveError::extractionLimitExceeded);
     }
-    validateUniquePaths(paths);  // two entries must never write one target
+    ArchivePaths::validateUnique(paths);  // two entries must never write one target
     // Nor may a file stand where another entry needs a folder: writing it would silently remove what
     // was extracted below that folder, or fail half way.
     QSet<QString> fileKeys;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (!entries[i].isDirectory) fileKeys.insert(paths[i].toLower().normalized(QString::NormalizationForm_C));
+        if (!entries[i].isDirectory) fileKeys.insert(ArchivePaths::identityKey(paths[i]));
     }
     for (const QStringList& components : targets) {
         QString ancestor;
         for (qsizetype c = 0; c + 1 < components.size(); ++c) {
             if (c > 0) ancestor += u'/';
             ancestor += components[c];
-            if (fileKeys.contains(ancestor.toLower().normalized(QString::NormalizationForm_C))) {
+            if (fileKeys.contains(ArchivePaths::identityKey(ancestor))) {
                 fail(ArchiveError::duplicateEntryFailure);
             }
         }
@@ -156,14 +132,14 @@ void FileService::extractEntries(const QList<ZIPArchiveEntry>& entries, const QS
     if (!QDir().mkpath(destination)) {
         throw SystemError::fromErrno(errno ? errno : EACCES, QStringLiteral("mkdir"));
     }
-    restrictPermissions(destination);
+    FilePermissions::restrictToOwner(destination);
     UniqueFd root(::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root) throw SystemError::fromErrno(errno, QStringLiteral("open"));
     DestinationTree tree(std::move(root));
 
     ArchiveProgress progress;
     progress.report = progressCallback;
-    progress.total = total + sidecarTotal;
+    progress.total = budget.totalBytes();
     if (progress.report) progress.report(0, progress.total);
 
     FileHandle archive = FileHandle::forReading(archivePath);
@@ -179,7 +155,7 @@ void FileService::extractEntries(const QList<ZIPArchiveEntry>& entries, const QS
 
         struct stat existing {};
         if (::fstatat(parent, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-            securelyRemoveItem(destination + u'/' + paths[i]);
+            SecureRemover::removeItem(destination + u'/' + paths[i]);
         }
         const int descriptor =
             ::openat(parent, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -187,11 +163,11 @@ void FileService::extractEntries(const QList<ZIPArchiveEntry>& entries, const QS
         FileHandle output(descriptor);
         ::fchmod(descriptor, 0600);
         try {
-            writeEntryData(entry, archive, kBlockSize, kBlockSize, output, progress);
+            ArchiveEntryReader::writeEntryData(entry, archive, kBlockSize, kBlockSize, output, progress);
         } catch (...) {
             // A half-written file is of no use to anyone and may hold plaintext: take it away.
             output.closeQuietly();
-            securelyRemoveItem(destination + u'/' + paths[i]);
+            SecureRemover::removeItem(destination + u'/' + paths[i]);
             throw;
         }
         output.closeQuietly();
@@ -207,80 +183,8 @@ void FileService::extractEntries(const QList<ZIPArchiveEntry>& entries, const QS
     }
 }
 
-void FileService::directoryStatistics(const QString& folder, const QStringList& sidecarNames) {
-    qint64 fileCount = 0;
-    qint64 total = 0;
-    const bool walked = DirectoryWalker::walk(folder, [&](const DirectoryWalker::Item& item) {
-        if (item.status.isDirectory()) return true;
-        if (!item.status.isRegularFile()) fail(ArchiveError::invalidArchiveEntry);
-        const qint64 size = item.status.size;
-        if (sidecarNames.contains(item.relativePath)) {
-            if (quint64(size) > VaultSidecarNames::maximumSidecarSize) fail(ArchiveError::extractionLimitExceeded);
-            return true;
-        }
-        if (size > kMaximumFileSize) fail(ArchiveError::extractionLimitExceeded);
-        ++fileCount;
-        total += size;
-        if (fileCount > kMaximumFileCount || total > kMaximumTotalSize) fail(ArchiveError::extractionLimitExceeded);
-        return true;
-    });
-    if (!walked) fail(ArchiveError::invalidArchiveState);
-}
-
-void FileService::verifyExtraction(const QString& folder, const std::vector<ArchiveEntryManifest>& entries,
-                                   const QString& metadataFileName, const QString& manifestFileName,
-                                   const std::optional<QString>& notesFileName) {
-    QStringList manifestPaths;
-    manifestPaths.reserve(qsizetype(entries.size()));
-    for (const ArchiveEntryManifest& entry : entries) manifestPaths.append(entry.path);
-    validateUniquePaths(manifestPaths);
-
-    QHash<QString, const ArchiveEntryManifest*> byPath;
-    byPath.reserve(qsizetype(entries.size()));
-    for (const ArchiveEntryManifest& entry : entries) byPath.insert(entry.path, &entry);
-    QSet<QString> expected(manifestPaths.cbegin(), manifestPaths.cend());
-    expected.insert(metadataFileName);
-    expected.insert(manifestFileName);
-
-    QByteArray buffer(kHashChunk, Qt::Uninitialized);
-    const QString macFolder = QStringLiteral("__MACOSX");
-    DirectoryWalker::walk(folder, [&](const DirectoryWalker::Item& item) {
-        if (isIgnoredName(item.name)) return true;  // what lies inside is still met
-        if (!item.status.isDirectory() && !item.status.isRegularFile()) fail(ArchiveError::invalidArchiveState);
-        const QString norm = normalizedArchivePath(item.relativePath);
-        if (norm == macFolder || norm.startsWith(macFolder + u'/') || norm == QLatin1String(".DS_Store")) return true;
-        if (notesFileName && norm == *notesFileName) return true;
-        if (!expected.remove(norm)) fail(ArchiveError::invalidArchiveState);
-        if (norm == metadataFileName || norm == manifestFileName) return true;
-        const auto found = byPath.find(norm);
-        if (found == byPath.end()) fail(ArchiveError::invalidArchiveState);
-        const ArchiveEntryManifest& listed = **found;
-        byPath.erase(found);
-        if (listed.isDirectory != item.status.isDirectory()) fail(ArchiveError::invalidArchiveState);
-        if (listed.isDirectory) return true;
-        if (item.status.size != listed.size) fail(ArchiveError::invalidArchiveState);
-        // Hash what was looked at: open relative to the parent, refusing a link swapped in meanwhile.
-        UniqueFd file(::openat(item.parentDescriptor, item.encodedName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (!file) fail(ArchiveError::invalidArchiveState);
-        const std::optional<QString> hash = sha256OfDescriptor(file.get(), buffer);
-        if (!hash || hash->isEmpty() || *hash != listed.hash) fail(ArchiveError::invalidArchiveState);
-        return true;
-    });
-    if (!expected.isEmpty() || !byPath.isEmpty()) fail(ArchiveError::invalidArchiveState);
-}
-
-std::optional<QString> FileService::sha256Hex(const QString& filePath) {
-    try {
-        FileHandle file = FileHandle::forReading(filePath);
-        QByteArray buffer(kHashChunk, Qt::Uninitialized);
-        return sha256OfDescriptor(file.descriptor(), buffer);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-QList<ZIPArchiveEntry> FileService::selectEntries(const ZIPArchiveIndex& index,
-                                                  const std::optional<QStringList>& requestedPaths) {
+QList<ZIPArchiveEntry> ArchiveExtractor::selectEntries(const ZIPArchiveIndex& index,
+                                                       const std::optional<QStringList>& requestedPaths) {
     if (!requestedPaths || requestedPaths->isEmpty()) return index.entries;
 
     QList<ZIPArchiveEntry> selected;
@@ -292,7 +196,7 @@ QList<ZIPArchiveEntry> FileService::selectEntries(const ZIPArchiveIndex& index,
     QList<Prefix> prefixes;
     QSet<QString> matched;
     for (const QString& requested : *requestedPaths) {
-        const QString normalized = normalizedArchivePath(requested);
+        const QString normalized = ArchivePaths::normalized(requested);
         const QString key = normalized.toLower();
         if (const ZIPArchiveEntry* entry = index.entry(normalized)) {
             const qsizetype position = qsizetype(entry - index.entries.constData());
@@ -321,18 +225,18 @@ QList<ZIPArchiveEntry> FileService::selectEntries(const ZIPArchiveIndex& index,
         }
     }
     for (const QString& requested : *requestedPaths) {
-        if (!matched.contains(normalizedArchivePath(requested).toLower())) {
+        if (!matched.contains(ArchivePaths::normalized(requested).toLower())) {
             throw ZIPArchiveReaderError(ZIPArchiveReaderError::missingEntry);
         }
     }
     return selected;
 }
 
-void FileService::extractItem(const QStringList& paths, const QString& archivePath, const QString& destination) {
-    for (const QString& path : paths) normalizedArchivePath(path);
+void ArchiveExtractor::extractItem(const QStringList& paths, const QString& archivePath, const QString& destination) {
+    for (const QString& path : paths) ArchivePaths::normalized(path);
     if (paths.isEmpty()) return;
     const ZIPArchiveIndex index = ZIPArchiveIndexCacheStore::shared().index(archivePath);
-    extractEntries(selectEntries(index, paths), archivePath, destination);
+    extractEntries(selectEntries(index, paths), archivePath, destination, {}, {});
 }
 
 }  // namespace nuvra

@@ -1,14 +1,16 @@
 // Verifying a decrypted vault ZIP against its manifest: paths, kinds, sizes, CRC-32 and SHA-256.
 
+#include "FileService/ArchiveVerifier.h"
+
 #include <QHash>
 #include <QSet>
 
 #include "Core/CancellationToken.h"
+#include "FileService/ArchiveLimits.h"
+#include "FileService/ArchivePaths.h"
 #include "FileService/ArchiveProgress.h"
 #include "FileService/FileHandle.h"
-#include "FileService/FileService.h"
 #include "FileService/Sha256Hasher.h"
-#include "FileService/VaultSidecarNames.h"
 #include "FileService/ZIPArchiveIndexCacheStore.h"
 #include "FileService/ZipEntryDataReader.h"
 #include "Models/ArchiveError.h"
@@ -32,29 +34,21 @@ void verifyEntryData(const ZIPArchiveEntry& entry, FileHandle& archive, Sha256Ha
 
 }  // namespace
 
-bool FileService::isIgnoredArchivePath(const QString& normalizedPath) {
-    static const QString macFolder = QStringLiteral("__MACOSX");
-    static const QString finderFile = QStringLiteral(".DS_Store");
-    if (normalizedPath == macFolder || normalizedPath.startsWith(macFolder + u'/')) return true;
-    const qsizetype slash = normalizedPath.lastIndexOf(u'/');
-    return QStringView(normalizedPath).mid(slash + 1) == finderFile;
-}
-
-VerifiedArchiveFigures FileService::verifyArchive(const QString& archivePath, const ArchiveManifest& manifest,
-                                                  const QString& metadataFileName, const QString& manifestFileName,
-                                                  const std::optional<QString>& notesFileName,
-                                                  const ArchiveProgressCallback& progressCallback) {
+VerifiedArchiveFigures ArchiveVerifier::verify(const QString& archivePath, const ArchiveManifest& manifest,
+                                               const QString& metadataFileName, const QString& manifestFileName,
+                                               const std::optional<QString>& notesFileName,
+                                               const ProgressCallback& progressCallback) {
     throwIfCancelled();
 
     QStringList manifestPaths;
     manifestPaths.reserve(qsizetype(manifest.entries.size()));
     for (const ArchiveEntryManifest& entry : manifest.entries) manifestPaths.append(entry.path);
-    validateUniquePaths(manifestPaths);
+    ArchivePaths::validateUnique(manifestPaths);
 
-    const QString metadataName = normalizedArchivePath(metadataFileName);
-    const QString manifestName = normalizedArchivePath(manifestFileName);
+    const QString metadataName = ArchivePaths::normalized(metadataFileName);
+    const QString manifestName = ArchivePaths::normalized(manifestFileName);
     const std::optional<QString> notesName =
-        notesFileName ? std::optional<QString>(normalizedArchivePath(*notesFileName)) : std::nullopt;
+        notesFileName ? std::optional<QString>(ArchivePaths::normalized(*notesFileName)) : std::nullopt;
     QSet<QString> reservedKeys{metadataName.toLower(), manifestName.toLower()};
     if (notesName) reservedKeys.insert(notesName->toLower());
 
@@ -62,20 +56,19 @@ VerifiedArchiveFigures FileService::verifyArchive(const QString& archivePath, co
     QHash<QString, const ArchiveEntryManifest*> expected;
     expected.reserve(qsizetype(manifest.entries.size()));
     VerifiedArchiveFigures figures;
+    ArchiveLimitBudget listedBudget(ArchiveError::extractionLimitExceeded);
     for (const ArchiveEntryManifest& entry : manifest.entries) {
-        const QString path = normalizedArchivePath(entry.path);
+        const QString path = ArchivePaths::normalized(entry.path);
         if (path != entry.path) fail(ArchiveError::invalidArchiveState);
         const QString key = path.toLower();
         if (reservedKeys.contains(key)) fail(ArchiveError::invalidArchiveState);
         expected.insert(path, &entry);
         if (entry.isDirectory) continue;
-        if (entry.size < 0 || entry.size > kMaximumFileSize) fail(ArchiveError::extractionLimitExceeded);
-        figures.fileCount += 1;
-        figures.totalSize += entry.size;
+        if (entry.size < 0) fail(ArchiveError::extractionLimitExceeded);
+        listedBudget.addFile(quint64(entry.size));
     }
-    if (figures.fileCount > kMaximumFileCount || figures.totalSize > kMaximumTotalSize) {
-        fail(ArchiveError::extractionLimitExceeded);
-    }
+    figures.fileCount = listedBudget.fileCount();
+    figures.totalSize = qint64(listedBudget.fileBytes());
 
     const ZIPArchiveIndex index = ZIPArchiveIndexCacheStore::shared().index(archivePath);
     if (!index.entry(metadataName) || !index.entry(manifestName)) fail(ArchiveError::invalidArchiveState);
@@ -87,8 +80,8 @@ VerifiedArchiveFigures FileService::verifyArchive(const QString& archivePath, co
     std::vector<KeptEntry> kept;
     kept.reserve(size_t(index.entries.size()));
     for (const ZIPArchiveEntry& entry : index.entries) {
-        QString path = normalizedArchivePath(entry.path);
-        if (isIgnoredArchivePath(path)) continue;
+        QString path = ArchivePaths::normalized(entry.path);
+        if (ArchivePaths::isIgnored(path)) continue;
         kept.push_back(KeptEntry{&entry, std::move(path)});
     }
 
@@ -98,23 +91,15 @@ VerifiedArchiveFigures FileService::verifyArchive(const QString& archivePath, co
 
     // Size pass: the user's files are held to the user's limits, the three sidecars to their own cap,
     // so the largest vault that planning allows also verifies.
-    qint64 archiveFileCount = 0;
-    quint64 archiveTotal = 0;
-    quint64 sidecarTotal = 0;
+    ArchiveLimitBudget archiveBudget(ArchiveError::extractionLimitExceeded);
     for (const KeptEntry& item : kept) {
         const ZIPArchiveEntry& entry = *item.entry;
         if (entry.isDirectory) continue;
         if (isSidecar(item.path)) {
-            if (entry.uncompressedSize > VaultSidecarNames::maximumSidecarSize) {
-                fail(ArchiveError::extractionLimitExceeded);
-            }
-            sidecarTotal += entry.uncompressedSize;
+            archiveBudget.addSidecar(entry.uncompressedSize);
             continue;
         }
-        if (entry.uncompressedSize > quint64(kMaximumFileSize)) fail(ArchiveError::extractionLimitExceeded);
-        if (++archiveFileCount > kMaximumFileCount) fail(ArchiveError::extractionLimitExceeded);
-        archiveTotal += entry.uncompressedSize;
-        if (archiveTotal > quint64(kMaximumTotalSize)) fail(ArchiveError::extractionLimitExceeded);
+        archiveBudget.addFile(entry.uncompressedSize);
         if (const auto found = expected.constFind(item.path); found != expected.constEnd()) {
             const ArchiveEntryManifest& listed = **found;
             if (!listed.isDirectory && quint64(listed.size) != entry.uncompressedSize) {
@@ -126,7 +111,7 @@ VerifiedArchiveFigures FileService::verifyArchive(const QString& archivePath, co
     FileHandle archive = FileHandle::forReading(archivePath);
     ArchiveProgress progress;
     progress.report = progressCallback;
-    progress.total = archiveTotal + sidecarTotal;
+    progress.total = archiveBudget.totalBytes();
     if (progress.report) {
         progress.lastReported = 0;
         progress.report(0, progress.total);
