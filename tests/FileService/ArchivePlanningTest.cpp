@@ -129,14 +129,17 @@ TEST_F(ArchivePlanningTest, NestedFoldersNamedLikeDroppedItemsAreRenamed) {
     EXPECT_EQ(archivePaths(result), (QStringList{"Docs", "Docs/__MACOSX (2)", "Docs/__MACOSX (2)/a.txt"}));
 }
 
-TEST_F(ArchivePlanningTest, HiddenItemsInsideFoldersAreLeftOutButAHiddenRootIsPacked) {
+// On Linux a dot-name is the user's data (.git, .env, .config): packed, counted and measured like any item.
+TEST_F(ArchivePlanningTest, HiddenItemsArePackedLikeAnyOther) {
     m_tree.file("Folder/.hidden", "h");
     m_tree.file("Folder/.git/config", "c");
     m_tree.file("Folder/shown.txt", "s");
     const QString hiddenRoot = m_tree.file(".bashrc", "b");
     const PreparedArchivePlan result = plan(requestFor({m_tree.path("Folder"), hiddenRoot}));
-    EXPECT_EQ(archivePaths(result), (QStringList{"Folder", "Folder/shown.txt", ".bashrc"}));
-    EXPECT_EQ(result.fileCount, 2);
+    EXPECT_EQ(archivePaths(result), (QStringList{"Folder", "Folder/.git", "Folder/.git/config", "Folder/.hidden",
+                                                 "Folder/shown.txt", ".bashrc"}));
+    EXPECT_EQ(result.fileCount, 4);
+    EXPECT_EQ(result.totalSize, 4);
 }
 
 TEST_F(ArchivePlanningTest, ALinkOrSpecialFileAnywhereFailsThePlan) {

@@ -47,7 +47,7 @@ TEST_F(FileSystemHelpersTest, DatesComeFromTheItemOrFallBackToNow) {
     EXPECT_NEAR(FileService::modificationDate(path("missing")).unixSeconds(), now, 5);
 }
 
-TEST_F(FileSystemHelpersTest, RecursiveSizeSumsVisibleRegularFiles) {
+TEST_F(FileSystemHelpersTest, RecursiveSizeSumsRegularFilesHiddenOnesIncluded) {
     ASSERT_TRUE(QDir(scratch()).mkpath("tree/sub") && QDir(scratch()).mkpath("tree/.hidden-folder"));
     writeFile(path("tree/visible"), QByteArray(100, 'v'));
     writeFile(path("tree/.hidden"), QByteArray(50, 'h'));
@@ -57,7 +57,7 @@ TEST_F(FileSystemHelpersTest, RecursiveSizeSumsVisibleRegularFiles) {
     ASSERT_TRUE(QFile::link(path("outside"), path("tree/link")));
     ASSERT_TRUE(QFile::link(scratch(), path("tree/sub/loop")));
 
-    EXPECT_EQ(FileService::recursiveSize(path("tree")), 110);
+    EXPECT_EQ(FileService::recursiveSize(path("tree")), 1160);
     EXPECT_EQ(FileService::recursiveSize(path("outside")), 4000);
     EXPECT_EQ(FileService::recursiveSize(path("missing")), 0);
 }

@@ -9,7 +9,7 @@
 #include <QRandomGenerator>
 
 #include "Core/SystemError.h"
-#include "FileService/ArchiveItemError.h"
+#include "Core/FailedItem.h"
 #include "FileService/FileNameEncoding.h"
 #include "FileService/FileService.h"
 #include "FileService/ZIPArchiveIndexCacheStore.h"
@@ -117,10 +117,9 @@ TEST_F(HostileSourceTest, ANameThatIsNotUtf8IsRefusedAtPlanningNamingTheItem) {
     try {
         plan({m_tree.path("Trip")});
         ADD_FAILURE() << "planned";
-    } catch (const ArchiveItemError& error) {
+    } catch (const ArchiveError& error) {
         EXPECT_EQ(error.code(), ArchiveError::unsupportedArchiveContent);
-        EXPECT_EQ(error.item(), m_tree.path("Trip/Sub") + QStringLiteral("/bad\\xff\\xfe.txt"));
-        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("bad\\xff\\xfe.txt")));
+        EXPECT_EQ(failedItemPath(error), m_tree.path("Trip/Sub") + QStringLiteral("/bad\\xff\\xfe.txt"));
     } catch (const std::exception& error) {
         ADD_FAILURE() << "other error: " << error.what();
     }

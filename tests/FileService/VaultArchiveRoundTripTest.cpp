@@ -27,11 +27,11 @@ TEST(VaultArchiveRoundTripTest, AFullSizeStagedTreeSurvivesTheWholeRoad) {
     tree.folder("Belgeler/Boş klasör");
     tree.file("Belgeler/日本語/ファイル.bin", noise);
     tree.file("Belgeler/emoji 🎉.md", "# party");
-    tree.file("Belgeler/.gizli", "hidden: not packed");
-    tree.symlink("Belgeler/.link", tree.path("Belgeler/emoji 🎉.md"));  // hidden, so never looked at
+    tree.file("Belgeler/.gizli", "hidden: packed like any file");
+    tree.file("Belgeler/.git/config", "[core]\n");
     tree.file("Belgeler/a\\b.txt", "backslash in a Linux name");
     const QString lone = tree.file(QString::fromUtf8("n\xcc\x83o.txt"), "decomposed name");
-    const qint64 assortedFiles = 6;
+    const qint64 assortedFiles = 8;
 
     // The generated part fills the volume to the last file that planning allows.
     const qint64 generated = FileService::kMaximumFileCount - assortedFiles;
@@ -85,7 +85,8 @@ TEST(VaultArchiveRoundTripTest, AFullSizeStagedTreeSurvivesTheWholeRoad) {
     EXPECT_EQ(readAll(destination + "/Belgeler/Şirket/İstanbul raporu.txt"),
               QByteArray("Çalışma özeti: ğüşıöç ĞÜŞİÖÇ\n"));
     EXPECT_EQ(readAll(destination + "/" + notesName()), request.notes.toUtf8());
-    EXPECT_FALSE(QFileInfo::exists(destination + "/Belgeler/.gizli"));
+    EXPECT_EQ(readAll(destination + "/Belgeler/.gizli"), QByteArray("hidden: packed like any file"));
+    EXPECT_EQ(readAll(destination + "/Belgeler/.git/config"), QByteArray("[core]\n"));
 
     // The sidecars are bounded apart: counted with the user's files, this vault would be refused.
     EXPECT_THROW(FileService::directoryStatistics(destination), ArchiveError);

@@ -45,6 +45,9 @@ protected:
         writeFile(kasa + "/Türkçe İçerik/Cafe\u0301.txt", "ayrık");
         writeFile(kasa + "/A\u0306g\u0306ac\u0327.bin", randomBytes(9'000'000, 3));  // several 4 MiB pieces
         writeFile(kasa + "/Çok/alt/derin/veri.bin", randomBytes(200'000, 5));
+        // Dot-names are the user's data on Linux.
+        ASSERT_TRUE(QDir().mkpath(kasa + "/.hidden"));
+        writeFile(kasa + "/.hidden/config", "anahtar = değer\n");
         ASSERT_TRUE(QDir().mkpath(scratch() + "/src/Gizli/Sır"));
         writeFile(scratch() + "/src/Gizli/Sır/not.txt", "gizli not");
         writeFile(scratch() + "/anahtar.key", randomBytes(1'000, 9));
@@ -129,7 +132,7 @@ TEST_F(NuvraBenchReadTest, EveryPackedVaultExtractsToItsSource) {
 
         const BenchRun verified = bench(QStringList{"verify", vault} + c.openOptions, c.openInput);
         ASSERT_EQ(verified.exitCode, 0) << verified.err.toStdString();
-        EXPECT_EQ(verified.report["verifiedFiles"], hidden ? 1 : 6);
+        EXPECT_EQ(verified.report["verifiedFiles"], hidden ? 1 : 7);
 
         const BenchRun extracted = bench(QStringList{"extract", vault, out} + c.openOptions, c.openInput);
         ASSERT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();

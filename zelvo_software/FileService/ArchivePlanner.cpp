@@ -63,7 +63,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
     if (status.isDirectory()) {
         plan.sources.append(PlannedArchiveSource{archivePath, itemPath, true, 0, status.creationDate(),
                                                  status.modificationDate(), std::nullopt, status.identity()});
-        QStringList children = DirectoryListing::children(itemPath, options.includeHidden);
+        QStringList children = DirectoryListing::children(itemPath, true);
         DirectoryListing::sortLocalizedCaseInsensitive(children);
         // Names that archive tools drop are never handed out, so every packed item stays visible.
         QSet<QString> usedNames;

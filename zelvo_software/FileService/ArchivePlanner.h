@@ -20,7 +20,6 @@ public:
     struct CollectOptions {
         bool stripMetadata = false;
         bool aggressiveMetadataProtection = false;
-        bool includeHidden = false;        // the folder ZIP packs a document whole (e.g. "_rels/.rels")
         bool reserveDroppedNames = false;  // keep "__MACOSX" and ".DS_Store" free, as readers drop them
     };
 

@@ -10,7 +10,8 @@
 #include <memory>
 
 #include "Core/SystemError.h"
-#include "FileService/ArchiveItemError.h"
+#include "Core/FailedItem.h"
+#include "Models/ArchiveError.h"
 #include "FileService/FileNameEncoding.h"
 
 namespace nuvra {
@@ -31,8 +32,8 @@ QStringList DirectoryListing::children(const QString& folder, bool includeHidden
         const QByteArray raw(name);
         std::optional<QString> decoded = FileNameEncoding::decoded(raw);
         if (!decoded) {
-            throw ArchiveItemError(ArchiveError::unsupportedArchiveContent,
-                                   folder + u'/' + FileNameEncoding::escaped(raw));
+            throwAboutItem(ArchiveError(ArchiveError::unsupportedArchiveContent),
+                           folder + u'/' + FileNameEncoding::escaped(raw));
         }
         names.append(std::move(*decoded));
     }

@@ -8,7 +8,7 @@ namespace nuvra {
 struct DirectoryListing {
     // Names of the folder's direct children in the order the file system lists them, hidden items
     // (a leading ".") left out. Throws SystemError when the folder cannot be listed, and
-    // ArchiveItemError(unsupportedArchiveContent) naming the first child whose name is not valid UTF-8
+    // ArchiveError::unsupportedArchiveContent, about (throwAboutItem) the first child whose name is not valid UTF-8
     // (such a name would not lead back to its item).
     static QStringList visibleChildren(const QString& folder) { return children(folder, false); }
     // The same with hidden items when `includeHidden` is set.

@@ -140,7 +140,7 @@ public:
     static qint64 fileSize(const QString& path) noexcept;        // regular files only, else 0
     static Date creationDate(const QString& path) noexcept;      // now when unknown
     static Date modificationDate(const QString& path) noexcept;  // creationDate when unknown
-    // A file's size, or the sum of the regular files in a folder tree, hidden items skipped.
+    // A file's size, or the sum of the regular files in a folder tree, hidden items included.
     static qint64 recursiveSize(const QString& path) noexcept;
 
     // --- Planning, vault ZIP stream, extraction, folder ZIP, verification ---

@@ -29,18 +29,17 @@ Date dateOf(const struct statx_timestamp& time) {
     return Date::fromUnixSeconds(double(time.tv_sec) + double(time.tv_nsec) * 1e-9);
 }
 
-// Regular files below the open folder; hidden items (a leading ".") are neither counted nor entered.
-qint64 visibleBytesBelow(int folderFd, int depth) {
+// Regular files below the open folder, hidden ones included: they are packed like any other.
+qint64 bytesBelow(int folderFd, int depth) {
     qint64 total = 0;
     for (const QByteArray& name : listFolderNames(folderFd).value_or(std::vector<QByteArray>{})) {
-        if (name.startsWith('.')) continue;
         struct stat status {};
         if (::fstatat(folderFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISREG(status.st_mode)) {
             total += status.st_size > 0 ? qint64(status.st_size) : 0;
         } else if (S_ISDIR(status.st_mode) && depth + 1 < kMaxSizeDepth) {
             const UniqueFd child(::openat(folderFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (child) total += visibleBytesBelow(child.get(), depth + 1);
+            if (child) total += bytesBelow(child.get(), depth + 1);
         }
     }
     return total;
@@ -90,7 +89,7 @@ qint64 FileService::recursiveSize(const QString& path) noexcept {
         const ItemLocation location = ItemLocation::open(path);
         const UniqueFd folder(::openat(location.folder.get(), location.name.constData(),
                                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        return folder ? visibleBytesBelow(folder.get(), 0) : 0;
+        return folder ? bytesBelow(folder.get(), 0) : 0;
     } catch (...) {
         return 0;
     }

@@ -89,7 +89,6 @@ FolderZipEntries FolderArchiver::zipEntries(const QString& folder, CompressionLe
     FolderZipEntries result;
     SidecarLookupCache cache;
     ArchivePlanner::CollectOptions options;
-    options.includeHidden = true;
     qint64 fileCount = 0;
     qint64 totalSize = 0;
     for (const QString& child : children) {
