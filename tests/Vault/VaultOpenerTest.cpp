@@ -12,6 +12,8 @@
 #include "Core/JsonCodec.h"
 #include "FileService/FileService.h"
 #include "FileService/VaultSidecarNames.h"
+#include "support/ArchiveTestTree.h"
+#include "Vault/VaultAccessContext.h"
 #include "Vault/VaultInspector.h"
 #include "Vault/VaultReadingSupport.h"
 #include "Vault/VolumeSidecarReader.h"
@@ -281,6 +283,67 @@ TEST_F(VaultOpenerTest, CancellationStopsTheDecryptionBeforeTheNextRecord) {
             [&] { m_worker.decryptMainVolume(path, secret("ana şifre"), std::nullopt, scratch() + "/o"); });
     });
     EXPECT_EQ(future.result(), std::string("other: task cancelled"));
+}
+
+}  // namespace
+}  // namespace nuvra
+
+namespace nuvra {
+namespace {
+
+ArchiveItem itemAt(const ArchiveManifest& manifest, const QString& path) {
+    for (const ArchiveEntryManifest& entry : manifest.entries) {
+        if (entry.path != path) continue;
+        ArchiveItem item;
+        item.path = entry.path;
+        item.name = entry.path.section(u'/', -1);
+        item.isDirectory = entry.isDirectory;
+        item.size = entry.size;
+        return item;
+    }
+    ADD_FAILURE() << "not in the manifest: " << path.toStdString();
+    return {};
+}
+
+// A vault listed through its catalog holds no decrypted copy: preview and search decrypt the vault file
+// itself, with the main password and key file, or the hidden password alone.
+TEST_F(VaultOpenerTest, PreviewAndSearchOfACatalogListedVaultDecryptTheVaultFile) {
+    SingleVaultPackagingRequest r = request();
+    r.keyfileURL = keyfile();
+    r.hiddenRoots = {scratch() + "/Gizli"};
+    r.hiddenPassword = testing::secret("gizli şifre");
+    const QString path = pack(r);
+    const BackgroundPreviewResult opened = m_worker.openVault(path, secret("ana şifre"), keyfile());
+    ASSERT_FALSE(opened.decryptedArchiveURL.has_value());
+
+    const VaultAccessContext main{path, keyfile(), secret("ana şifre")};
+    const BackgroundPreviewItemResult file =
+        m_worker.previewItem(itemAt(opened.manifest, "Belgeler/not.txt"), std::nullopt, std::nullopt, &main, false);
+    using archivetest::readAll;
+    EXPECT_EQ(readAll(file.itemURL), QByteArray("merhaba dünya\n").repeated(300));
+    ASSERT_TRUE(file.materializedArchiveURL.has_value());
+    EXPECT_EQ(m_worker.validateDecryptedArchive(*file.materializedArchiveURL).fileCount, 2);
+
+    const BackgroundSearchResult found = m_worker.search({itemAt(opened.manifest, "Belgeler/not.txt")}, "DÜNYA",
+                                                         std::nullopt, std::nullopt, &main, false);
+    EXPECT_EQ(found.matches.keys(), QStringList{"Belgeler/not.txt"});
+    ASSERT_TRUE(found.materializedArchiveURL.has_value());
+
+    const BackgroundPreviewResult hidden = m_worker.openVault(path, secret("gizli şifre"), std::nullopt);
+    const VaultAccessContext hiddenContext{path, std::nullopt, secret("gizli şifre")};
+    const BackgroundPreviewItemResult secretFile = m_worker.previewItem(
+        itemAt(hidden.manifest, "Gizli/sır.txt"), std::nullopt, std::nullopt, &hiddenContext, true);
+    EXPECT_EQ(readAll(secretFile.itemURL), QByteArray("gizli içerik"));
+
+    // A wrong password on this road is the opening's password failure, with nothing left behind.
+    const VaultAccessContext wrong{path, keyfile(), secret("yanlış")};
+    const QStringList before = root();
+    EXPECT_EQ(outcomeOf([&] {
+                  m_worker.previewItem(itemAt(opened.manifest, "Belgeler/alt/veri.bin"), std::nullopt, std::nullopt,
+                                       &wrong, false);
+              }),
+              archiveErrorName(ArchiveError::invalidArchiveState));
+    EXPECT_EQ(root(), before);
 }
 
 }  // namespace
