@@ -129,7 +129,7 @@ echo "  Hızlı  vs -mx=1: $(ratio "${size[nuvra-fast]}" "${size[7zz-mx1]}")   N
 echo "nuvra-bench phases:"
 for key in nuvra-fast nuvra-normal nuvra-fast-st nuvra-normal-st; do echo "  $key $(cat "$out/$key.json")"; done
 
-# Where the time goes, by stage, from perf samples of one more "Normal" run. zlib and libcrypto carry no
+# Where the time goes, by stage, from perf samples of one more "Normal" run. zlib, ISA-L and libcrypto carry no
 # symbols for their inner loops, so samples are attributed through DWARF call chains to the entry points
 # that our stages call (inclusive shares); Argon2id runs on its own lane threads and is counted by library.
 if command -v perf >/dev/null && [ "${NUVRA_BENCH_PERF:-1}" = 1 ]; then
@@ -144,9 +144,9 @@ if command -v perf >/dev/null && [ "${NUVRA_BENCH_PERF:-1}" = 1 ]; then
     } | python3 -c '
 import re, sys
 stages = [
-    ("compression (zlib deflate)", [r"deflate$"]),
+    ("compression (deflate)", [r"deflate$", r"^isal_deflate"]),
     ("hashing (SHA-256 of files)", [r"SHA256_Update$"]),
-    ("hashing (CRC-32)", [r"crc32_z$"]),
+    ("hashing (CRC-32)", [r"crc32_z$", r"^crc32_gzip_refl"]),
     ("encryption (AES-256-GCM seal)", [r"nuvra::AesGcmCipher::seal$"]),
     ("MAC read-back (HMAC-SHA-512)", [r"nuvra::ContainerFileWriter::appendMAC$"]),
     ("file reads", [r"nuvra::FileHandle::read$"]),

@@ -1,7 +1,6 @@
 #include "FileService/StreamingZIPWriter.h"
 
 #include <openssl/evp.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/ComputePool.h"
+#include "FileService/DeflateCodec.h"
 #include "FileService/ZIPWriterError.h"
 #include "FileService/ZipFormat.h"
 #include "FileService/ZipRecords.h"
@@ -26,25 +26,13 @@ namespace {
 // CRC, hash and deflate run over one slice of a piece at a time, so the slice stays in cache.
 constexpr qsizetype kSliceSize = 256 * 1024;
 
-int zlibLevel(CompressionLevel level) {
-    switch (level) {
-        case CompressionLevel::fast:
-            return 1;
-        case CompressionLevel::normal:
-            return 5;
-        case CompressionLevel::max:
-            return 9;
-    }
-    return 5;
-}
-
 // Large entries are deflated in blocks on several threads (each block primed with the 32 KiB before
 // it and ended with a sync flush, the last one with the stream end), so the output is one valid raw
 // deflate stream. Entries up to one block take the single-stream path.
 constexpr qsizetype kParallelBlockSize = 512 * 1024;
 constexpr qsizetype kDictionarySize = 32 * 1024;
 
-// Deflate threads: the machine's cores, or NUVRA_DEFLATE_THREADS (1 keeps every entry one zlib stream,
+// Deflate threads: the machine's cores, or NUVRA_DEFLATE_THREADS (1 keeps every entry one deflate stream,
 // which the benchmarks use for single-threaded figures).
 size_t deflateThreads() {
     static const size_t threads = [] {
@@ -56,32 +44,13 @@ size_t deflateThreads() {
     return threads;
 }
 
-QByteArray deflateBlock(int level, const QByteArray& dictionary, const QByteArray& input, bool last) {
-    z_stream zs{};
-    if (deflateInit2(&zs, level, Z_DEFLATED, kRawDeflateWindowBits, kDeflateMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw ArchiveError(ArchiveError::failedSerialization);
-    struct End {
-        z_stream* zs;
-        ~End() { deflateEnd(zs); }
-    } end{&zs};
-    if (!dictionary.isEmpty() && deflateSetDictionary(&zs, reinterpret_cast<const Bytef*>(dictionary.constData()),
-                                                      uInt(dictionary.size())) != Z_OK)
-        throw ArchiveError(ArchiveError::failedSerialization);
-    QByteArray out(qsizetype(deflateBound(&zs, uLong(input.size()))) + 64, Qt::Uninitialized);
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-    zs.avail_in = uInt(input.size());
-    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-    for (;;) {
-        if (qsizetype(zs.total_out) == out.size()) out.resize(out.size() * 2);
-        zs.next_out = reinterpret_cast<Bytef*>(out.data() + zs.total_out);
-        zs.avail_out = uInt(out.size() - qsizetype(zs.total_out));
-        const int result = deflate(&zs, flush);
-        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-            throw ArchiveError(ArchiveError::failedSerialization);
-        if (last ? result == Z_STREAM_END : (zs.avail_in == 0 && zs.avail_out != 0)) break;
-        if (result == Z_BUF_ERROR && zs.avail_out != 0) throw ArchiveError(ArchiveError::failedSerialization);
-    }
-    out.truncate(qsizetype(zs.total_out));
+QByteArray deflateBlock(CompressionLevel level, const QByteArray& dictionary, const QByteArray& input, bool last) {
+    RawDeflater deflater(level);
+    deflater.setDictionary(dictionary);
+    QByteArray out;
+    out.reserve(input.size() / 2 + 1024);
+    deflater.deflate(input, last ? RawDeflater::Flush::finish : RawDeflater::Flush::sync,
+                     [&](QByteArrayView piece) { out.append(piece); });
     return out;
 }
 
@@ -98,34 +67,19 @@ struct EvpMdCtxDeleter {
 
 }  // namespace
 
-// zlib and SHA-256 state, kept across entries so that many small files do not pay for setting
+// Deflate and SHA-256 state, kept across entries so that many small files do not pay for setting
 // them up again and again.
 struct StreamingZIPWriter::Engine {
-    z_stream zs{};
-    int level = -1;  // -1: no deflate stream initialised
+    std::unique_ptr<RawDeflater> deflater;  // null until the first deflated entry, or after a failed one
     std::unique_ptr<EVP_MD, EvpMdDeleter> sha256{EVP_MD_fetch(nullptr, "SHA256", nullptr)};
     std::unique_ptr<EVP_MD_CTX, EvpMdCtxDeleter> hash{EVP_MD_CTX_new()};
-    QByteArray output;
 
-    ~Engine() { endDeflate(); }
-
-    void endDeflate() {
-        if (level >= 0) deflateEnd(&zs);
-        level = -1;
-    }
-
-    void startDeflate(int wanted) {
-        if (level == wanted) {
-            if (deflateReset(&zs) == Z_OK) return;
-            endDeflate();
-        } else {
-            endDeflate();
-        }
-        zs = z_stream{};
-        if (deflateInit2(&zs, wanted, Z_DEFLATED, kRawDeflateWindowBits, kDeflateMemoryLevel, Z_DEFAULT_STRATEGY) !=
-            Z_OK)
-            throw ArchiveError(ArchiveError::failedSerialization);
-        level = wanted;
+    RawDeflater& startDeflate(CompressionLevel level, qsizetype outputChunk) {
+        if (deflater)
+            deflater->reset(level);
+        else
+            deflater = std::make_unique<RawDeflater>(level, outputChunk);
+        return *deflater;
     }
 
     void startHash() {
@@ -217,7 +171,7 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
     hand(ZipRecords::localHeader(record, zip64Declared));
 
     Engine& engine = *m_engine;
-    uLong crc = crc32(0, nullptr, 0);
+    uint32_t crc = 0;
     uint64_t compressedSize = 0;
     uint64_t delivered = 0;
     // A provider must deliver exactly what it declared: the local header and the directory record the
@@ -232,13 +186,13 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
         if (!deflated) {
             provider->stream(m_chunkSize, [&](QByteArrayView piece) {
                 countDelivered(piece);
-                crc = crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), size_t(piece.size()));
+                crc = deflatecodec::crc32(crc, piece);
                 engine.updateHash(piece);
                 hand(piece);
                 compressedSize += uint64_t(piece.size());
             });
         } else if (declaredSize > uint64_t(kParallelBlockSize) && deflateThreads() > 1) {
-            const int level = zlibLevel(entry.compressionLevel);
+            const CompressionLevel level = entry.compressionLevel;
             const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
             const size_t inFlight = deflateThreads();
             std::deque<std::future<QByteArray>> jobs;
@@ -266,7 +220,7 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
             provider->stream(m_chunkSize, [&](QByteArrayView piece) {
                 throwIfCancelled();
                 countDelivered(piece);
-                crc = crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), size_t(piece.size()));
+                crc = deflatecodec::crc32(crc, piece);
                 engine.updateHash(piece);
                 while (!piece.isEmpty()) {
                     // A full block goes out only once more input shows that it is not the last one.
@@ -280,24 +234,11 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
             submit(true);
             while (!jobs.empty()) handOldest();
         } else {
-            engine.startDeflate(zlibLevel(entry.compressionLevel));
             const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
-            if (engine.output.size() != outputSize) engine.output = QByteArray(outputSize, Qt::Uninitialized);
-            z_stream& zs = engine.zs;
-            auto step = [&](int flush) {
-                for (;;) {
-                    zs.next_out = reinterpret_cast<Bytef*>(engine.output.data());
-                    zs.avail_out = uInt(outputSize);
-                    const int result = deflate(&zs, flush);
-                    if (result != Z_OK && result != Z_STREAM_END) throw ArchiveError(ArchiveError::failedSerialization);
-                    const qsizetype produced = outputSize - qsizetype(zs.avail_out);
-                    if (produced > 0) {
-                        hand(QByteArrayView(engine.output.constData(), produced));
-                        compressedSize += uint64_t(produced);
-                    }
-                    if (result == Z_STREAM_END) return true;
-                    if (zs.avail_out != 0) return false;
-                }
+            RawDeflater& deflater = engine.startDeflate(entry.compressionLevel, outputSize);
+            const RawDeflater::Sink out = [&](QByteArrayView produced) {
+                hand(produced);
+                compressedSize += uint64_t(produced.size());
             };
             try {
                 provider->stream(m_chunkSize, [&](QByteArrayView piece) {
@@ -305,19 +246,14 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
                     countDelivered(piece);
                     for (qsizetype at = 0; at < piece.size(); at += kSliceSize) {
                         const QByteArrayView slice = piece.sliced(at, std::min(kSliceSize, piece.size() - at));
-                        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(slice.data()), size_t(slice.size()));
+                        crc = deflatecodec::crc32(crc, slice);
                         engine.updateHash(slice);
-                        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(slice.data()));
-                        zs.avail_in = uInt(slice.size());
-                        while (zs.avail_in > 0) step(Z_NO_FLUSH);
+                        deflater.deflate(slice, RawDeflater::Flush::none, out);
                     }
                 });
-                zs.next_in = nullptr;
-                zs.avail_in = 0;
-                while (!step(Z_FINISH)) {
-                }
+                deflater.deflate({}, RawDeflater::Flush::finish, out);
             } catch (...) {
-                engine.endDeflate();  // a stream left mid-entry is never reused
+                engine.deflater.reset();  // a stream left mid-entry is never reused
                 throw;
             }
         }
@@ -325,11 +261,11 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
     }
 
     const bool zip64Sizes = declaredSize > kZip64Threshold || compressedSize > kZip64Threshold;
-    hand(ZipRecords::dataDescriptor(uint32_t(crc), compressedSize, declaredSize, zip64Sizes));
+    hand(ZipRecords::dataDescriptor(crc, compressedSize, declaredSize, zip64Sizes));
 
     record.usesZip64 = zip64Sizes || record.localHeaderOffset > kZip64Threshold;
     record.versionNeeded = record.usesZip64 ? kVersionZip64 : kVersionDefault;
-    record.crc32 = uint32_t(crc);
+    record.crc32 = crc;
     record.compressedSize = compressedSize;
     m_centralDirectory.push_back(std::move(record));
 

@@ -62,7 +62,7 @@ private:
     qsizetype m_chunkSize;
     uint64_t m_offset = 0;
     std::vector<ZipCentralDirectoryRecord> m_centralDirectory;
-    std::unique_ptr<Engine> m_engine;  // zlib and hash state, reused from entry to entry
+    std::unique_ptr<Engine> m_engine;  // deflate and hash state, reused from entry to entry
 };
 
 }  // namespace nuvra

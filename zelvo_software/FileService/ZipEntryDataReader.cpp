@@ -1,11 +1,10 @@
 #include "FileService/ZipEntryDataReader.h"
 
-#include <zlib.h>
-
 #include <QByteArray>
 #include <algorithm>
 
 #include "Core/CancellationToken.h"
+#include "FileService/DeflateCodec.h"
 #include "FileService/FileHandle.h"
 #include "FileService/ZIPArchiveEntry.h"
 #include "FileService/ZipFormat.h"
@@ -17,32 +16,14 @@ namespace {
 
 [[noreturn]] void invalidState() { throw ArchiveError(ArchiveError::invalidArchiveState); }
 
-class InflateStream {
-public:
-    InflateStream() {
-        if (inflateInit2(&m_stream, zipformat::kRawDeflateWindowBits) != Z_OK)
-            throw ArchiveError(ArchiveError::failedDeserialization);
-    }
-    ~InflateStream() { inflateEnd(&m_stream); }
-    InflateStream(const InflateStream&) = delete;
-    InflateStream& operator=(const InflateStream&) = delete;
-    z_stream* operator->() { return &m_stream; }
-    z_stream* get() { return &m_stream; }
-
-private:
-    z_stream m_stream{};
-};
-
-uint32_t crcOf(uint32_t crc, QByteArrayView bytes) {
-    return uint32_t(crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), size_t(bytes.size())));
-}
+uint32_t crcOf(uint32_t crc, QByteArrayView bytes) { return deflatecodec::crc32(crc, bytes); }
 
 }  // namespace
 
 uint32_t ZipEntryDataReader::inflate(FileHandle& archive, uint64_t compressedSize, uint64_t uncompressedSize,
                                      qsizetype readChunk, qsizetype outputChunk, const Sink& sink) {
     const CancellationToken token = CancellationToken::current();
-    InflateStream zs;
+    RawInflater inflater;
     readChunk = std::clamp<qsizetype>(readChunk, 1, 1 << 30);
     outputChunk = std::clamp<qsizetype>(outputChunk, 1, 1 << 30);
     QByteArray input(qsizetype(std::min<uint64_t>(uint64_t(readChunk), std::max<uint64_t>(compressedSize, 1))),
@@ -54,21 +35,17 @@ uint32_t ZipEntryDataReader::inflate(FileHandle& archive, uint64_t compressedSiz
     uint64_t produced = 0;
     uint32_t crc = 0;
     for (;;) {
-        if (zs->avail_in == 0 && due > 0) {
+        if (inflater.availableInput() == 0 && due > 0) {
             token.throwIfCancelled();
             const qsizetype want = qsizetype(std::min<uint64_t>(due, uint64_t(input.size())));
             const qsizetype got = archive.read(input.data(), want);
             if (got == 0) invalidState();
             due -= uint64_t(got);
-            zs->next_in = reinterpret_cast<Bytef*>(input.data());
-            zs->avail_in = uInt(got);
+            inflater.setInput(QByteArrayView(input.constData(), got));
         }
-        zs->next_out = reinterpret_cast<Bytef*>(output.data());
-        zs->avail_out = uInt(output.size());
-        const int result = ::inflate(zs.get(), Z_NO_FLUSH);
-        // Z_BUF_ERROR only says that no progress was possible: it needs more input, handled below.
-        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) invalidState();
-        const qsizetype count = output.size() - qsizetype(zs->avail_out);
+        qsizetype count = 0;
+        const RawInflater::Status status = inflater.inflate(output.data(), output.size(), count);
+        if (status == RawInflater::Status::failed) invalidState();
         if (count > 0) {
             produced += uint64_t(count);
             if (produced > uncompressedSize) invalidState();
@@ -76,18 +53,18 @@ uint32_t ZipEntryDataReader::inflate(FileHandle& archive, uint64_t compressedSiz
             crc = crcOf(crc, block);
             sink(block);
         }
-        if (result == Z_STREAM_END) {
-            if (zs->avail_in != 0 || due != 0) invalidState();
+        if (status == RawInflater::Status::streamEnd) {
+            if (inflater.availableInput() != 0 || due != 0) invalidState();
             break;
         }
-        // A full output buffer may leave output inside zlib even when all input has been taken,
-        // so ask again before deciding that the stream stopped short.
-        if (zs->avail_out == 0) {
+        // A full output buffer may leave output inside the inflater even when all input has been
+        // taken, so ask again before deciding that the stream stopped short.
+        if (count == output.size()) {
             token.throwIfCancelled();  // one block of input can expand a thousandfold
             continue;
         }
-        if (zs->avail_in != 0) invalidState();  // neither input taken nor output room used: stuck
-        if (due == 0) invalidState();           // compressed bytes exhausted before the stream end
+        if (inflater.availableInput() != 0) invalidState();  // neither input taken nor output room used: stuck
+        if (due == 0) invalidState();                        // compressed bytes exhausted before the stream end
     }
     if (produced != uncompressedSize) invalidState();
     return crc;
