@@ -74,10 +74,10 @@ python3 - "$out/extract.json" <<'PY'
 import json, sys
 s = json.load(open(sys.argv[1]))["seconds"]
 total = s["total"]
-print("share of extract's wall-clock time by phase (verify and extract run side by side, so they overlap):")
+print("share of extract's wall-clock time by phase (verify and extract are one pass: the same seconds):")
 for name, key in [("key derivation (Argon2id)", "keyDerivation"), ("MAC walk (catalog road)", "mac"),
                   ("decryption (AES-GCM + MAC)", "decryption"), ("writing the decrypted ZIP", "writing"),
-                  ("verify (inflate, CRC-32, SHA-256)", "verify"), ("extract (inflate, CRC-32, write)", "extract")]:
+                  ("extract (inflate, CRC-32, SHA-256, write)", "extract")]:
     print("  %-36s %6.3f s %5.1f %%" % (name, s[key], 100 * s[key] / total))
 PY
 
