@@ -3,7 +3,8 @@
 // The file service as the layers above call it: a thin facade over parts with one concern each.
 //   ArchivePaths (path rules), ZIPArchiveIndex and ArchiveEntryReader (reading), ArchivePlanner and
 //   ItemNames (planning), VaultZipStreamWriter and StreamingZIPWriter (writing), ArchiveExtractor,
-//   ExtractedTreeVerifier, ArchiveVerifier and ManifestCheckedExtractor (extraction and verification, one ArchiveLimitBudget),
+//   ExtractedTreeVerifier, ArchiveVerifier and ManifestCheckedExtractor (extraction and verification,
+//   one ArchiveLimitBudget),
 //   FolderArchiver (folder ZIP and merge), TemporaryRoot and SecureRemover.
 // Its only state is the metadata sanitizer, set before the service is shared between threads.
 
