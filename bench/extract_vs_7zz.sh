@@ -5,6 +5,8 @@
 # where nuvra-bench's time goes (its phase timings, and perf samples by stage when perf is there).
 #
 #   bench/extract_vs_7zz.sh [build-dir] [work-dir]
+#
+# NUVRA_BASELINE_BUILD=<other build-dir> also times that build's extract in the same runs, for a before/after.
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
@@ -16,6 +18,7 @@ out=$work/extract
 password='correct horse battery staple'
 runs=${NUVRA_BENCH_RUNS:-3}
 [ -x "$bench" ] || { echo "build nuvra-bench first ($bench)"; exit 1; }
+baseline=${NUVRA_BASELINE_BUILD:+$(realpath "$NUVRA_BASELINE_BUILD")/bench/nuvra-bench/nuvra-bench}
 command -v 7zz >/dev/null || { echo "7zz is missing (scripts/setup.sh installs it)"; exit 1; }
 mkdir -p "$work" "$out"
 export NUVRA_TEMP_BASE=$work/temporary
@@ -52,6 +55,10 @@ for i in $(seq "$runs"); do
     measure open sh -c "printf '%s\n' '$password' | '$bench' open '$out/v.nv' > '$out/open.json'"
     measure verify sh -c "printf '%s\n' '$password' | '$bench' verify '$out/v.nv' > '$out/verify.json'"
     measure extract sh -c "printf '%s\n' '$password' | '$bench' extract '$out/v.nv' '$out/x-nuvra' > '$out/extract.json'"
+    if [ -n "$baseline" ]; then
+        rm -rf "$out/x-base"
+        measure extract-base sh -c "printf '%s\n' '$password' | '$baseline' extract '$out/v.nv' '$out/x-base' > '$out/extract-base.json'"
+    fi
     measure 7zz-t 7zz t -p"$password" "$out/v.zip" > /dev/null
     measure 7zz-x 7zz x -p"$password" -o"$out/x-7zz" "$out/v.zip" > /dev/null
 done
@@ -59,25 +66,31 @@ diff -r -x .complete "$corpus" "$out/x-nuvra/corpus" > /dev/null && echo "nuvra 
 diff -r -x .complete "$corpus" "$out/x-7zz" > /dev/null && echo "7zz x: equal to the corpus"
 
 declare -A t
-for key in open verify extract 7zz-t 7zz-x; do t[$key]=$(median ${samples[$key]}); done
+keys="open verify extract ${baseline:+extract-base }7zz-t 7zz-x"
+for key in $keys; do t[$key]=$(median ${samples[$key]}); done
 ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
 echo "corpus: $file_count files, $corpus_bytes bytes; $(nproc) cores; vault $(stat -c %s "$out/v.nv") bytes, zip $(stat -c %s "$out/v.zip") bytes"
 echo "median wall-clock seconds of $runs runs (whole process, key derivation included):"
-for key in open verify extract 7zz-t 7zz-x; do printf '  %-8s %8.3f\n' "$key" "${t[$key]}"; done
+for key in $keys; do printf '  %-8s %8.3f\n' "$key" "${t[$key]}"; done
 echo "time ratios (nuvra / 7zz; below 1 means nuvra is faster):"
 echo "  open (catalog)           vs 7zz t: $(ratio "${t[open]}" "${t[7zz-t]}")"
 echo "  verify (decrypt+verify)  vs 7zz t: $(ratio "${t[verify]}" "${t[7zz-t]}")"
 echo "  extract (decrypt+verify+extract) vs 7zz x: $(ratio "${t[extract]}" "${t[7zz-x]}")"
+if [ -n "$baseline" ]; then
+    echo "  baseline extract         vs 7zz x: $(ratio "${t[extract-base]}" "${t[7zz-x]}")"
+    echo "  extract / baseline extract:        $(ratio "${t[extract]}" "${t[extract-base]}")"
+    echo "baseline extract phases (last run):  $(field "$out/extract-base.json" '["seconds"]')"
+fi
 echo "nuvra-bench extract phases (last run): $(field "$out/extract.json" '["seconds"]')"
 echo "nuvra-bench open phases (last run):    $(field "$out/open.json" '["seconds"]')"
 python3 - "$out/extract.json" <<'PY'
 import json, sys
 s = json.load(open(sys.argv[1]))["seconds"]
 total = s["total"]
-print("share of extract's wall-clock time by phase (verify and extract run side by side, so they overlap):")
+print("share of extract's wall-clock time by phase (verify and extract are one pass: the same seconds):")
 for name, key in [("key derivation (Argon2id)", "keyDerivation"), ("MAC walk (catalog road)", "mac"),
                   ("decryption (AES-GCM + MAC)", "decryption"), ("writing the decrypted ZIP", "writing"),
-                  ("verify (inflate, CRC-32, SHA-256)", "verify"), ("extract (inflate, CRC-32, write)", "extract")]:
+                  ("extract (inflate, CRC-32, SHA-256, write)", "extract")]:
     print("  %-36s %6.3f s %5.1f %%" % (name, s[key], 100 * s[key] / total))
 PY
 

@@ -4,12 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <chrono>
-#include <future>
+#include <optional>
 
-#include "Core/CancellationToken.h"
 #include "FileService/FileService.h"
 #include "FileService/VaultSidecarNames.h"
-#include "FileService/ZIPArchiveIndexCacheStore.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
 #include "Vault/ArchiveBackgroundWorker.h"
@@ -17,18 +15,6 @@
 namespace nuvra::bench {
 
 namespace {
-
-// The volume's own items: the sidecar documents at the root and the system leftovers stay behind.
-QList<ZIPArchiveEntry> userEntries(const QString& archive) {
-    const QStringList sidecars = VaultSidecarNames::all();
-    QList<ZIPArchiveEntry> entries;
-    for (const ZIPArchiveEntry& entry : ZIPArchiveIndexCacheStore::shared().index(archive).entries) {
-        if (sidecars.contains(entry.path, Qt::CaseInsensitive) || FileService::isIgnoredArchivePath(entry.path))
-            continue;
-        entries.append(entry);
-    }
-    return entries;
-}
 
 int runVolumeCommand(const QString& command, const QStringList& arguments, bool extracting) {
     return runReadCommand(
@@ -44,45 +30,29 @@ int runVolumeCommand(const QString& command, const QStringList& arguments, bool 
                     throw ReadUsageError("the folder exists and is not empty");
             }
             VaultReadStatistics statistics;
+            std::optional<OpenedMainKeys> mainKeys;
             const BackgroundPreviewResult opened =
-                worker.openVault(request.vault, request.password, request.keyfile, &statistics);
-            double verifySeconds = 0, extractSeconds = 0;
+                worker.openVault(request.vault, request.password, request.keyfile, &statistics, &mainKeys);
+            double checkSeconds = 0;
             VerifiedArchiveFigures figures;
-            const QString archive = decryptedVolume(worker, request, opened, statistics);
-            const QString folder = QFileInfo(request.folder).absoluteFilePath();
-            const bool folderExisted = QFileInfo::exists(folder);
+            const QString archive = decryptedVolume(worker, request, opened, mainKeys, statistics);
+            mainKeys.reset();  // wiped as soon as the decryption no longer needs them
+            const QString metadataName = QString::fromLatin1(VaultSidecarNames::metadataFileName);
+            const QString manifestName = QString::fromLatin1(VaultSidecarNames::manifestFileName);
+            const QString notesName = QString::fromLatin1(VaultSidecarNames::notesFileName);
             try {
-                // Both passes only read the decrypted ZIP, whose records the trailer has already proven, so
-                // the items are written while the manifest check runs; a failed check takes them away again.
-                std::future<void> extraction;
-                if (extracting) {
-                    extraction = std::async(std::launch::async, [&, token = CancellationToken::current()] {
-                        const CancellationScope scope(token);
-                        timedInto(&extractSeconds,
-                                  [&] { FileService::extractEntries(userEntries(archive), archive, folder); });
-                    });
-                }
-                try {
-                    figures = timedInto(&verifySeconds, [&] {
-                        return FileService::verifyArchive(archive, opened.manifest,
-                                                          QString::fromLatin1(VaultSidecarNames::metadataFileName),
-                                                          QString::fromLatin1(VaultSidecarNames::manifestFileName),
-                                                          QString::fromLatin1(VaultSidecarNames::notesFileName));
-                    });
-                } catch (...) {
-                    if (extraction.valid()) extraction.wait();
-                    throw;
-                }
-                if (extraction.valid()) extraction.get();
+                figures = timedInto(&checkSeconds, [&] {
+                    // Extraction checks every file against the manifest as it writes it, in one pass, and
+                    // leaves nothing behind when a check fails.
+                    if (extracting)
+                        return FileService::extractVerifiedArchive(archive, opened.manifest,
+                                                                   QFileInfo(request.folder).absoluteFilePath(),
+                                                                   metadataName, manifestName, notesName);
+                    return FileService::verifyArchive(archive, opened.manifest, metadataName, manifestName,
+                                                      notesName);
+                });
             } catch (...) {
                 FileService::securelyRemoveItem(archive);
-                if (extracting && folderExisted) {
-                    for (const QString& name :
-                         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-                        FileService::securelyRemoveItem(folder + u'/' + name);
-                } else if (extracting) {
-                    FileService::securelyRemoveItem(folder);
-                }
                 throw;
             }
             FileService::securelyRemoveItem(archive);
@@ -94,8 +64,10 @@ int runVolumeCommand(const QString& command, const QStringList& arguments, bool 
             report["verifiedBytes"] = figures.totalSize;
             if (extracting) report["folder"] = request.folder.toStdString();
             Json seconds = secondsOf(statistics);
-            seconds["verify"] = verifySeconds;                    // inflate, CRC-32 and SHA-256 of every file
-            if (extracting) seconds["extract"] = extractSeconds;  // inflate, CRC-32 and writing, beside the verify
+            // Inflate, CRC-32 and SHA-256 of every file, and for extract the writing: one pass, so both
+            // phases of extract name the same seconds.
+            seconds["verify"] = checkSeconds;
+            if (extracting) seconds["extract"] = checkSeconds;
             seconds["total"] = std::chrono::duration<double>(Clock::now() - started).count();
             report["seconds"] = std::move(seconds);
         });

@@ -155,12 +155,17 @@ int runReadCommand(
 }
 
 QString decryptedVolume(ArchiveBackgroundWorker& worker, const ReadRequest& request,
-                        const BackgroundPreviewResult& opened, VaultReadStatistics& statistics) {
+                        const BackgroundPreviewResult& opened, const std::optional<OpenedMainKeys>& mainKeys,
+                        VaultReadStatistics& statistics) {
     if (opened.decryptedArchiveURL) return *opened.decryptedArchiveURL;
     const QString archive =
         FileService::temporaryFileURL(QStringLiteral("preview-materialized"), QStringLiteral("zip"));
     try {
-        worker.decryptMainVolume(request.vault, request.password, request.keyfile, archive, &statistics);
+        if (mainKeys) {
+            worker.decryptMainVolume(request.vault, *mainKeys, archive, &statistics);
+        } else {
+            worker.decryptMainVolume(request.vault, request.password, request.keyfile, archive, &statistics);
+        }
     } catch (...) {
         FileService::securelyRemoveItem(archive);
         throw;

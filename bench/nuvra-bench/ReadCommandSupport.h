@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "Vault/BackgroundPreviewResult.h"
+#include "Vault/OpenedMainKeys.h"
 #include "Vault/SecureBytes.h"
 #include "Vault/VaultReadStatistics.h"
 
@@ -43,9 +44,11 @@ int runReadCommand(
     const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body);
 
 // The opened volume's decrypted ZIP: the one opening made, else a fresh decryption of the main volume
-// into the temporary root. The caller removes it securely.
+// into the temporary root, with the opening's keys when it handed them over (no second derivation).
+// The caller removes it securely.
 QString decryptedVolume(ArchiveBackgroundWorker& worker, const ReadRequest& request,
-                        const BackgroundPreviewResult& opened, VaultReadStatistics& statistics);
+                        const BackgroundPreviewResult& opened, const std::optional<OpenedMainKeys>& mainKeys,
+                        VaultReadStatistics& statistics);
 
 // The opening's facts and the manifest's figures, and the phase timings.
 Json summaryOf(const BackgroundPreviewResult& opened);

@@ -133,6 +133,32 @@ TEST_F(VaultOpenerTest, KeyFileWithAnEmptyPasswordOpens) {
     EXPECT_EQ(root(), QStringList());
 }
 
+TEST_F(VaultOpenerTest, TheOpeningsKeysDecryptTheMainVolumeWithoutAnotherDerivation) {
+    SingleVaultPackagingRequest r = request();
+    r.keyfileURL = keyfile();
+    r.hiddenRoots = {scratch() + "/Gizli"};
+    r.hiddenPassword = testing::secret("gizli şifre");
+    const QString path = pack(r);
+
+    std::optional<OpenedMainKeys> keys;
+    m_worker.openVault(path, secret("ana şifre"), keyfile(), nullptr, &keys);
+    ASSERT_TRUE(keys.has_value());
+    VaultReadStatistics statistics;
+    const QString reused = scratch() + "/reused.zip", derived = scratch() + "/derived.zip";
+    m_worker.decryptMainVolume(path, *keys, reused, &statistics);
+    EXPECT_EQ(statistics.keyDerivationSeconds, 0.0);
+    m_worker.decryptMainVolume(path, secret("ana şifre"), keyfile(), derived);
+    EXPECT_EQ(readFile(reused), readFile(derived));
+
+    // The hidden road hands over no main keys.
+    std::optional<OpenedMainKeys> hiddenKeys;
+    const BackgroundPreviewResult hidden =
+        m_worker.openVault(path, secret("gizli şifre"), std::nullopt, nullptr, &hiddenKeys);
+    EXPECT_TRUE(hidden.isHiddenVolume);
+    EXPECT_FALSE(hiddenKeys.has_value());
+    FileService::securelyRemoveItem(*hidden.decryptedArchiveURL);
+}
+
 TEST_F(VaultOpenerTest, MainAndHiddenPasswordsOpenDifferentVolumes) {
     SingleVaultPackagingRequest r = request();
     r.keyfileURL = keyfile();

@@ -7,6 +7,7 @@
 #include "FileService/ArchiveExtractor.h"
 #include "FileService/ArchivePaths.h"
 #include "FileService/ArchiveVerifier.h"
+#include "FileService/ManifestCheckedExtractor.h"
 #include "FileService/ExtractedTreeVerifier.h"
 #include "FileService/FileHandle.h"
 #include "FileService/FolderArchiver.h"
@@ -156,6 +157,15 @@ VerifiedArchiveFigures FileService::verifyArchive(const QString& archivePath, co
                                                   const std::optional<QString>& notesFileName,
                                                   const ArchiveProgressCallback& progress) {
     return ArchiveVerifier::verify(archivePath, manifest, metadataFileName, manifestFileName, notesFileName, progress);
+}
+
+VerifiedArchiveFigures FileService::extractVerifiedArchive(const QString& archivePath, const ArchiveManifest& manifest,
+                                                           const QString& destination, const QString& metadataFileName,
+                                                           const QString& manifestFileName,
+                                                           const std::optional<QString>& notesFileName,
+                                                           const ArchiveProgressCallback& progress) {
+    return ManifestCheckedExtractor::extract(archivePath, manifest, destination, metadataFileName, manifestFileName,
+                                             notesFileName, progress);
 }
 
 FolderZipEntries FileService::zipEntries(const QString& folder, CompressionLevel compressionLevel) const {

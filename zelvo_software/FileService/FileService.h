@@ -3,7 +3,8 @@
 // The file service as the layers above call it: a thin facade over parts with one concern each.
 //   ArchivePaths (path rules), ZIPArchiveIndex and ArchiveEntryReader (reading), ArchivePlanner and
 //   ItemNames (planning), VaultZipStreamWriter and StreamingZIPWriter (writing), ArchiveExtractor,
-//   ExtractedTreeVerifier and ArchiveVerifier (extraction and verification, one ArchiveLimitBudget),
+//   ExtractedTreeVerifier, ArchiveVerifier and ManifestCheckedExtractor (extraction and verification,
+//   one ArchiveLimitBudget),
 //   FolderArchiver (folder ZIP and merge), TemporaryRoot and SecureRemover.
 // Its only state is the metadata sanitizer, set before the service is shared between threads.
 
@@ -234,6 +235,16 @@ public:
                                                 const QString& metadataFileName, const QString& manifestFileName,
                                                 const std::optional<QString>& notesFileName,
                                                 const ArchiveProgressCallback& progress = {});
+    // Extraction and verification in one pass: the user's items of a decrypted vault ZIP written into
+    // `destination` (rules of extractEntries) while each file's CRC-32 and SHA-256 are checked against the
+    // manifest, whose paths, kinds and sizes are matched with the archive before anything is written.
+    // Independent entries are written in parallel on the compute pool. On any failure or cancellation
+    // nothing this call wrote remains. Returns the manifest's file figures.
+    static VerifiedArchiveFigures extractVerifiedArchive(const QString& archivePath, const ArchiveManifest& manifest,
+                                                         const QString& destination, const QString& metadataFileName,
+                                                         const QString& manifestFileName,
+                                                         const std::optional<QString>& notesFileName,
+                                                         const ArchiveProgressCallback& progress = {});
     // ".DS_Store" at any depth, and "__MACOSX" at the root with everything inside it (exact letter case).
     static bool isIgnoredArchivePath(const QString& normalizedPath);
 

@@ -24,6 +24,7 @@
 #include "Vault/ContainerFormat.h"
 #include "Vault/ItemPreview.h"
 #include "Vault/LocatedHeader.h"
+#include "Vault/OpenedMainKeys.h"
 #include "Vault/SecureBytes.h"
 #include "Vault/SingleVaultPackagingRequest.h"
 #include "Vault/VaultReadStatistics.h"
@@ -150,6 +151,9 @@ public:
     CryptoService::ParsedHeader decryptMainVolume(const QString& vaultPath, const SecureBytes& password,
                                                   const std::optional<QString>& keyfilePath, const QString& outputPath,
                                                   VaultReadStatistics* statistics = nullptr) const;
+    // The main volume once an opening has located its header and derived its keys.
+    void decryptMainVolume(const QString& vaultPath, const OpenedMainKeys& mainKeys, const QString& outputPath,
+                           VaultReadStatistics* statistics = nullptr) const;
     void decryptHiddenVolume(const QString& vaultPath, const SecureBytes& password, const QString& outputPath,
                              VaultReadStatistics* statistics = nullptr) const;
     // The record reader that both share.
@@ -167,9 +171,11 @@ public:
     VerifiedArchiveFigures validateDecryptedArchive(const QString& archivePath) const;
     static void validateManifestLimits(const ArchiveManifest& manifest);
     // Opens a vault for browsing (hidden, catalog or decryption road). Called directly, never queued.
+    // `mainKeys`, when given, receives the main header and keys for a decryption that follows.
     BackgroundPreviewResult openVault(const QString& vaultPath, const SecureBytes& password,
                                       const std::optional<QString>& keyfilePath,
-                                      VaultReadStatistics* statistics = nullptr) const;
+                                      VaultReadStatistics* statistics = nullptr,
+                                      std::optional<OpenedMainKeys>* mainKeys = nullptr) const;
 
 private:
     QString writeVaultMeasured(const SingleVaultPackagingRequest& request, VaultWriteStatistics& statistics);

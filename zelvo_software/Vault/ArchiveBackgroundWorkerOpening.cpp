@@ -25,6 +25,11 @@ CryptoService::ParsedHeader ArchiveBackgroundWorker::decryptMainVolume(const QSt
     return VolumeDecryptor::decryptMainVolume(vaultPath, password, keyfilePath, outputPath, statistics);
 }
 
+void ArchiveBackgroundWorker::decryptMainVolume(const QString& vaultPath, const OpenedMainKeys& mainKeys,
+                                                const QString& outputPath, VaultReadStatistics* statistics) const {
+    VolumeDecryptor::decryptMainVolume(vaultPath, mainKeys.located, mainKeys.keys, outputPath, statistics);
+}
+
 void ArchiveBackgroundWorker::decryptHiddenVolume(const QString& vaultPath, const SecureBytes& password,
                                                   const QString& outputPath, VaultReadStatistics* statistics) const {
     VolumeDecryptor::decryptHiddenVolume(vaultPath, password, outputPath, statistics);
@@ -58,8 +63,9 @@ void ArchiveBackgroundWorker::validateManifestLimits(const ArchiveManifest& mani
 
 BackgroundPreviewResult ArchiveBackgroundWorker::openVault(const QString& vaultPath, const SecureBytes& password,
                                                            const std::optional<QString>& keyfilePath,
-                                                           VaultReadStatistics* statistics) const {
-    return VaultOpener::openVault(vaultPath, password, keyfilePath, statistics);
+                                                           VaultReadStatistics* statistics,
+                                                           std::optional<OpenedMainKeys>* mainKeys) const {
+    return VaultOpener::openVault(vaultPath, password, keyfilePath, statistics, mainKeys);
 }
 
 }  // namespace nuvra

@@ -48,7 +48,8 @@ BackgroundPreviewResult openDecrypted(BackgroundPreviewResult result, const char
 
 BackgroundPreviewResult VaultOpener::openVault(const QString& vaultPath, const SecureBytes& password,
                                                const std::optional<QString>& keyfilePath,
-                                               VaultReadStatistics* statistics) {
+                                               VaultReadStatistics* statistics,
+                                               std::optional<OpenedMainKeys>* mainKeysOut) {
     double* deriving = statistics ? &statistics->keyDerivationSeconds : nullptr;
     const LocatedHeader located =
         timedInto(statistics ? &statistics->locateSeconds : nullptr, [&] { return HeaderLocator::locate(vaultPath); });
@@ -82,24 +83,30 @@ BackgroundPreviewResult VaultOpener::openVault(const QString& vaultPath, const S
         });
     }
 
-    const ContainerKeys keys =
+    ContainerKeys keys =
         timedInto(deriving, [&] { return mainKeys.valid() ? mainKeys.get() : deriveMainKeys(); });
     std::optional<ArchivePreviewCatalog> catalog = PayloadIntegrityChecker::verifyPayloadMAC(
         vaultPath, located, located.parsed, keys.encryptionKey.view(), keys.macKey.view(), statistics);
 
     BackgroundPreviewResult result = resultOf(located);
+    const auto handOverKeys = [&] {
+        if (mainKeysOut) *mainKeysOut = OpenedMainKeys{located, std::move(keys)};  // used no further here
+    };
     if (catalog) {
         // Catalog road: nothing decrypted is written.
         VolumeSidecarReader::validateManifestLimits(catalog->manifest);
         result.manifest = std::move(catalog->manifest);
         result.metadata = std::move(catalog->metadata);
         result.secureNotes = std::move(catalog->secureNotes);
+        handOverKeys();
         return result;
     }
     // Decryption road: the keys just derived serve the record reader too.
-    return openDecrypted(std::move(result), mainArchivePrefix, statistics, [&](const QString& archive) {
+    result = openDecrypted(std::move(result), mainArchivePrefix, statistics, [&](const QString& archive) {
         VolumeDecryptor::decryptMainVolume(vaultPath, located, keys, archive, statistics);
     });
+    handOverKeys();
+    return result;
 }
 
 }  // namespace nuvra

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Vault/BackgroundPreviewResult.h"
+#include "Vault/OpenedMainKeys.h"
 #include "Vault/SecureBytes.h"
 #include "Vault/VaultReadStatistics.h"
 
@@ -24,10 +25,12 @@ public:
     // failure none remains. Throws the search's errors, invalidHeader (unencrypted header),
     // passwordRequired (invalid UTF-8, or no password and no key file), keyfileInvalid, the derivation's
     // errors, invalidArchiveState (wrong password or key file, damage), extractionLimitExceeded and the
-    // manifest limits, the decoders' and the file system's errors, cancellation.
+    // manifest limits, the decoders' and the file system's errors, cancellation. `mainKeys`, when given,
+    // receives the main header and keys on the catalog and decryption roads (left empty on the hidden road).
     static BackgroundPreviewResult openVault(const QString& vaultPath, const SecureBytes& password,
                                              const std::optional<QString>& keyfilePath,
-                                             VaultReadStatistics* statistics = nullptr);
+                                             VaultReadStatistics* statistics = nullptr,
+                                             std::optional<OpenedMainKeys>* mainKeys = nullptr);
 };
 
 }  // namespace nuvra

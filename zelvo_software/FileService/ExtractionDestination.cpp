@@ -1,0 +1,126 @@
+// The destination side shared by the extractions: path and limit checks first, then folders and
+// files made below open folder descriptors.
+
+#include "FileService/ExtractionDestination.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <cerrno>
+
+#include "Core/SystemError.h"
+#include "FileService/ArchiveLimits.h"
+#include "FileService/ArchivePaths.h"
+#include "FileService/FilePermissions.h"
+#include "FileService/SecureRemover.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+
+UniqueFd openFolderAt(int parent, const QByteArray& name, bool* created) {
+    if (created) *created = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UniqueFd folder(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folder) {
+            ::fchmod(folder.get(), 0700);
+            return folder;
+        }
+        const int error = errno;
+        if (error == ENOENT) {
+            if (::mkdirat(parent, name.constData(), 0700) == 0) {
+                if (created) *created = true;
+            } else if (errno != EEXIST) {
+                throw SystemError::fromErrno(errno, QStringLiteral("mkdir"));
+            }
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+            throw ArchiveError(ArchiveError::pathTraversalDetected);  // a link in the way would lead outside
+        }
+        throw SystemError::fromErrno(error, QStringLiteral("open"));
+    }
+    throw SystemError::fromErrno(ENOENT, QStringLiteral("mkdir"));
+}
+
+int DestinationTree::folder(const QStringList& components) {
+    if (components.isEmpty()) return m_root;
+    if (m_cached && components == m_cachedPath) return m_cached.get();
+    UniqueFd current;
+    int parent = m_root;
+    for (const QString& component : components) {
+        current = openFolderAt(parent, QFile::encodeName(component));
+        parent = current.get();
+    }
+    m_cachedPath = components;
+    m_cached = std::move(current);
+    return m_cached.get();
+}
+
+ExtractionTargets ExtractionTargets::plan(const QList<ZIPArchiveEntry>& entries, const QString& destination,
+                                          const QStringList& sidecarNames) {
+    ArchiveLimitBudget budget(ArchiveError::extractionLimitExceeded);
+    ExtractionTargets targets;
+    targets.paths.reserve(entries.size());
+    targets.components.reserve(size_t(entries.size()));
+    for (const ZIPArchiveEntry& entry : entries) {
+        const QString target = ArchivePaths::safeDestination(entry.path, destination);
+        const std::optional<QString> relative = ArchivePaths::relativePath(target, destination);
+        if (!relative || relative->isEmpty()) throw ArchiveError(ArchiveError::pathTraversalDetected);
+        targets.components.push_back(relative->split(u'/', Qt::SkipEmptyParts));
+        targets.paths.append(*relative);
+        if (entry.isDirectory) continue;
+        if (sidecarNames.contains(*relative)) {
+            budget.addSidecar(entry.uncompressedSize);
+        } else {
+            budget.addFile(entry.uncompressedSize);
+        }
+    }
+    ArchivePaths::validateUnique(targets.paths);  // two entries must never write one target
+    // Nor may a file stand where another entry needs a folder: writing it would silently remove what
+    // was extracted below that folder, or fail half way.
+    QSet<QString> fileKeys;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (!entries[i].isDirectory) fileKeys.insert(ArchivePaths::identityKey(targets.paths[i]));
+    }
+    for (const QStringList& components : targets.components) {
+        QString ancestor;
+        for (qsizetype c = 0; c + 1 < components.size(); ++c) {
+            if (c > 0) ancestor += u'/';
+            ancestor += components[c];
+            if (fileKeys.contains(ArchivePaths::identityKey(ancestor))) {
+                throw ArchiveError(ArchiveError::duplicateEntryFailure);
+            }
+        }
+    }
+    targets.totalBytes = budget.totalBytes();
+    return targets;
+}
+
+UniqueFd openDestinationRoot(const QString& destination) {
+    if (!QDir().mkpath(destination)) {
+        throw SystemError::fromErrno(errno ? errno : EACCES, QStringLiteral("mkdir"));
+    }
+    FilePermissions::restrictToOwner(destination);
+    UniqueFd root(::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root) throw SystemError::fromErrno(errno, QStringLiteral("open"));
+    return root;
+}
+
+int createExtractedFile(int parent, const QByteArray& name, const QString& existingPath) {
+    struct stat existing {};
+    if (::fstatat(parent, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        SecureRemover::removeItem(existingPath);
+    }
+    const int descriptor =
+        ::openat(parent, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0) throw ArchiveError(ArchiveError::failedDeserialization);
+    ::fchmod(descriptor, 0600);
+    return descriptor;
+}
+
+}  // namespace nuvra

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "FileService/UniqueFd.h"
+#include "FileService/ZIPArchiveEntry.h"
+
+namespace nuvra {
+
+// Opens (creating when missing, mode 0700) the folder `name` inside `parent`, never through a symbolic
+// link (pathTraversalDetected), and restricts it to its owner. `created` tells whether it was made here.
+UniqueFd openFolderAt(int parent, const QByteArray& name, bool* created = nullptr);
+
+// The folders of one extraction, opened component by component below the destination. The last
+// parent stays open, since archives list a folder's files together.
+class DestinationTree {
+public:
+    explicit DestinationTree(int root) : m_root(root) {}
+    int rootDescriptor() const noexcept { return m_root; }
+    int folder(const QStringList& components);
+
+private:
+    int m_root;
+    QStringList m_cachedPath;
+    UniqueFd m_cached;
+};
+
+// Where the entries of one extraction go, settled before anything is created: every path inside the
+// destination, unique, no file where another entry needs a folder, and the limits kept (entries named
+// like one of `sidecarNames` counted apart). Throws the first refusal.
+struct ExtractionTargets {
+    QStringList paths;                    // relative to the destination, one per entry
+    std::vector<QStringList> components;  // the same, split
+    quint64 totalBytes = 0;
+
+    static ExtractionTargets plan(const QList<ZIPArchiveEntry>& entries, const QString& destination,
+                                  const QStringList& sidecarNames);
+};
+
+// Creates the destination (0700) when missing and opens it. Throws SystemError.
+UniqueFd openDestinationRoot(const QString& destination);
+
+// Creates the file `name` in `parent` (0600, O_EXCL, never through a link); an item already there is
+// removed securely first, as `existingPath` names it. ArchiveError::failedDeserialization when it cannot be made.
+int createExtractedFile(int parent, const QByteArray& name, const QString& existingPath);
+
+}  // namespace nuvra

@@ -1,0 +1,318 @@
+// One pass that extracts and verifies a decrypted vault ZIP: everything matched and refused first,
+// then independent entries written in parallel on the compute pool.
+
+#include "FileService/ManifestCheckedExtractor.h"
+
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <vector>
+
+#include "Core/CancellationToken.h"
+#include "Core/ComputePool.h"
+#include "Core/SystemError.h"
+#include "FileService/ArchiveLimits.h"
+#include "FileService/ArchivePaths.h"
+#include "FileService/ExtractionDestination.h"
+#include "FileService/FileHandle.h"
+#include "FileService/SecureRemover.h"
+#include "FileService/Sha256Hasher.h"
+#include "FileService/ZIPArchiveIndexCacheStore.h"
+#include "FileService/ZipEntryDataReader.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+
+namespace {
+
+constexpr qsizetype kBlockSize = 256 * 1024;
+// A job takes one large file, or a run of small ones up to these bounds: enough work to outweigh the
+// hand-over, small enough that the cores stay busy to the end.
+constexpr quint64 kBatchBytes = 4 * 1024 * 1024;
+constexpr qsizetype kBatchEntries = 64;
+constexpr quint64 kProgressStep = 16 * 1024 * 1024;
+
+[[noreturn]] void fail(ArchiveError::Code code) { throw ArchiveError(code); }
+
+// The archive's entries as the manifest accounts for them.
+struct MatchedArchive {
+    QList<ZIPArchiveEntry> files;                     // the user's entries to write, folders included
+    std::vector<const ArchiveEntryManifest*> listed;  // each one's manifest entry
+    QList<ZIPArchiveEntry> documents;                 // metadata, manifest and notes: checked, not written
+    VerifiedArchiveFigures figures;
+    quint64 totalBytes = 0;
+};
+
+// Every rule of the verification that needs no entry's data, settled before a byte is read.
+MatchedArchive matchManifest(const QString& archivePath, const ArchiveManifest& manifest,
+                             const QString& metadataFileName, const QString& manifestFileName,
+                             const std::optional<QString>& notesFileName) {
+    QStringList manifestPaths;
+    manifestPaths.reserve(qsizetype(manifest.entries.size()));
+    for (const ArchiveEntryManifest& entry : manifest.entries) manifestPaths.append(entry.path);
+    ArchivePaths::validateUnique(manifestPaths);
+
+    const QString metadataName = ArchivePaths::normalized(metadataFileName);
+    const QString manifestName = ArchivePaths::normalized(manifestFileName);
+    const std::optional<QString> notesName =
+        notesFileName ? std::optional<QString>(ArchivePaths::normalized(*notesFileName)) : std::nullopt;
+    QSet<QString> reservedKeys{metadataName.toLower(), manifestName.toLower()};
+    if (notesName) reservedKeys.insert(notesName->toLower());
+
+    MatchedArchive matched;
+    QHash<QString, const ArchiveEntryManifest*> expected;
+    expected.reserve(qsizetype(manifest.entries.size()));
+    ArchiveLimitBudget listedBudget(ArchiveError::extractionLimitExceeded);
+    for (const ArchiveEntryManifest& entry : manifest.entries) {
+        const QString path = ArchivePaths::normalized(entry.path);
+        if (path != entry.path) fail(ArchiveError::invalidArchiveState);
+        if (reservedKeys.contains(path.toLower())) fail(ArchiveError::invalidArchiveState);
+        expected.insert(path, &entry);
+        if (entry.isDirectory) continue;
+        if (entry.size < 0) fail(ArchiveError::extractionLimitExceeded);
+        listedBudget.addFile(quint64(entry.size));
+    }
+    matched.figures.fileCount = listedBudget.fileCount();
+    matched.figures.totalSize = qint64(listedBudget.fileBytes());
+
+    const ZIPArchiveIndex index = ZIPArchiveIndexCacheStore::shared().index(archivePath);
+    QSet<QString> pendingDocuments{metadataName, manifestName};
+    ArchiveLimitBudget archiveBudget(ArchiveError::extractionLimitExceeded);
+    for (const ZIPArchiveEntry& entry : index.entries) {
+        const QString path = ArchivePaths::normalized(entry.path);
+        if (ArchivePaths::isIgnored(path)) continue;
+        if (path == metadataName || path == manifestName || (notesName && path == *notesName)) {
+            if (entry.isDirectory) fail(ArchiveError::invalidArchiveState);
+            if (!pendingDocuments.remove(path) && path != notesName) fail(ArchiveError::invalidArchiveState);
+            archiveBudget.addSidecar(entry.uncompressedSize);
+            matched.documents.append(entry);
+            continue;
+        }
+        const auto found = expected.find(path);
+        if (found == expected.end()) fail(ArchiveError::invalidArchiveState);  // unlisted or repeated
+        const ArchiveEntryManifest& listed = **found;
+        expected.erase(found);
+        if (listed.isDirectory != entry.isDirectory) fail(ArchiveError::invalidArchiveState);
+        if (!entry.isDirectory) {
+            archiveBudget.addFile(entry.uncompressedSize);
+            if (quint64(listed.size) != entry.uncompressedSize) fail(ArchiveError::invalidArchiveState);
+        }
+        matched.files.append(entry);
+        matched.listed.push_back(&listed);
+    }
+    if (!pendingDocuments.isEmpty() || !expected.isEmpty()) fail(ArchiveError::invalidArchiveState);
+    matched.totalBytes = archiveBudget.totalBytes();
+    return matched;
+}
+
+// What the jobs of one extraction share. The jobs run on the pool; the caller waits for every one of
+// them before this goes away.
+struct SharedRun {
+    const QString& archivePath;
+    const QString& destination;
+    const MatchedArchive& matched;
+    const ExtractionTargets& targets;
+    int root;
+    CancellationToken token;
+    std::atomic<bool> stopping{false};
+    std::atomic<quint64> processed{0};
+    std::mutex mutex;
+    QStringList written;  // absolute paths of the files created, for the clean-up
+    std::exception_ptr firstFailure;
+
+    void failWith(std::exception_ptr failure) {
+        std::lock_guard lock(mutex);
+        if (!firstFailure && !stopping.load()) firstFailure = failure;
+        stopping.store(true);
+    }
+};
+
+// One job: the given files (or documents) inflated, CRC-checked and, for files, hashed and written.
+void runJob(SharedRun& run, const std::vector<qsizetype>& files, bool documents) {
+    const CancellationScope scope(run.token);
+    try {
+        FileHandle archive = FileHandle::forReading(run.archivePath);
+        const auto checkStop = [&] {
+            if (run.stopping.load(std::memory_order_relaxed)) throw TaskCancelled{};
+        };
+        if (documents) {
+            for (const ZIPArchiveEntry& entry : run.matched.documents) {
+                checkStop();
+                ZipEntryDataReader::stream(entry, archive, kBlockSize, kBlockSize, [&](QByteArrayView block) {
+                    checkStop();
+                    run.processed.fetch_add(quint64(block.size()), std::memory_order_relaxed);
+                });
+            }
+            return;
+        }
+        DestinationTree tree(run.root);
+        Sha256Hasher hasher;
+        for (const qsizetype i : files) {
+            checkStop();
+            const ZIPArchiveEntry& entry = run.matched.files[i];
+            QStringList components = run.targets.components[size_t(i)];
+            const QByteArray name = QFile::encodeName(components.takeLast());
+            const int parent = tree.folder(components);
+            const QString path = run.destination + u'/' + run.targets.paths[i];
+            FileHandle output(createExtractedFile(parent, name, path));
+            {
+                std::lock_guard lock(run.mutex);
+                run.written.append(path);
+            }
+            ZipEntryDataReader::stream(entry, archive, kBlockSize, kBlockSize, [&](QByteArrayView block) {
+                checkStop();
+                hasher.update(block);
+                output.write(block);
+                run.processed.fetch_add(quint64(block.size()), std::memory_order_relaxed);
+            });
+            output.closeQuietly();
+            if (hasher.finalizeHex() != run.matched.listed[size_t(i)]->hash) fail(ArchiveError::invalidArchiveState);
+        }
+    } catch (...) {
+        run.failWith(std::current_exception());
+    }
+}
+
+// Large files alone and largest first, so the longest inflations start early; small ones in runs of
+// neighbours, which share their folders.
+std::vector<std::vector<qsizetype>> plannedJobs(const QList<ZIPArchiveEntry>& files) {
+    std::vector<std::vector<qsizetype>> jobs;
+    std::vector<qsizetype> large;
+    std::vector<qsizetype> batch;
+    quint64 batchBytes = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const ZIPArchiveEntry& entry = files[i];
+        if (entry.isDirectory) continue;
+        if (entry.uncompressedSize >= kBatchBytes) {
+            large.push_back(i);
+            continue;
+        }
+        batch.push_back(i);
+        batchBytes += entry.uncompressedSize;
+        if (batchBytes >= kBatchBytes || qsizetype(batch.size()) >= kBatchEntries) {
+            jobs.push_back(std::move(batch));
+            batch.clear();
+            batchBytes = 0;
+        }
+    }
+    if (!batch.empty()) jobs.push_back(std::move(batch));
+    std::stable_sort(large.begin(), large.end(),
+                     [&](qsizetype a, qsizetype b) { return files[a].uncompressedSize > files[b].uncompressedSize; });
+    std::vector<std::vector<qsizetype>> ordered;
+    ordered.reserve(large.size() + jobs.size());
+    for (const qsizetype i : large) ordered.push_back({i});
+    for (auto& job : jobs) ordered.push_back(std::move(job));
+    return ordered;
+}
+
+// Makes every folder the files need, in index order, noting the ones made here (parents first).
+void makeFolders(int root, const MatchedArchive& matched, const ExtractionTargets& targets, const QString& destination,
+                 QStringList& createdFolders) {
+    QSet<QString> made;
+    for (qsizetype i = 0; i < matched.files.size(); ++i) {
+        throwIfCancelled();
+        const QStringList& components = targets.components[size_t(i)];
+        const qsizetype depth = matched.files[i].isDirectory ? components.size() : components.size() - 1;
+        if (depth == 0 || made.contains(components.mid(0, depth).join(u'/'))) continue;
+        UniqueFd current;
+        int parent = root;
+        QString prefix;
+        for (qsizetype c = 0; c < depth; ++c) {
+            prefix += (c ? QStringLiteral("/") : QString()) + components[c];
+            bool created = false;
+            current = openFolderAt(parent, QFile::encodeName(components[c]), &created);
+            parent = current.get();
+            if (created) createdFolders.append(destination + u'/' + prefix);
+            made.insert(prefix);
+        }
+    }
+}
+
+// Takes away what a failed run made: its files securely, then its folders, deepest first.
+void removeWritten(const QString& destination, bool madeDestination, const QStringList& written,
+                   const QStringList& createdFolders) {
+    if (madeDestination) {
+        SecureRemover::removeItem(destination);
+        return;
+    }
+    for (const QString& file : written) SecureRemover::removeItem(file);
+    for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it) SecureRemover::removeItem(*it);
+}
+
+}  // namespace
+
+VerifiedArchiveFigures ManifestCheckedExtractor::extract(const QString& archivePath, const ArchiveManifest& manifest,
+                                                         const QString& destination, const QString& metadataFileName,
+                                                         const QString& manifestFileName,
+                                                         const std::optional<QString>& notesFileName,
+                                                         const ProgressCallback& progress) {
+    throwIfCancelled();
+    // Everything that can be refused is refused before the destination is touched.
+    const MatchedArchive matched =
+        matchManifest(archivePath, manifest, metadataFileName, manifestFileName, notesFileName);
+    const ExtractionTargets targets = ExtractionTargets::plan(matched.files, destination, {});
+    const std::vector<std::vector<qsizetype>> jobs = plannedJobs(matched.files);
+    if (progress) progress(0, matched.totalBytes);
+
+    const bool madeDestination = !QFileInfo::exists(destination);
+    QStringList createdFolders;
+    SharedRun run{archivePath, destination, matched, targets, -1, CancellationToken::current()};
+    try {
+        const UniqueFd root = openDestinationRoot(destination);
+        run.root = root.get();
+        makeFolders(root.get(), matched, targets, destination, createdFolders);
+
+        // The pool's bounded queue holds the submitting back; every job is waited for before `run` goes.
+        std::vector<std::future<void>> pending;
+        pending.reserve(jobs.size() + 1);
+        quint64 lastReported = 0;
+        const auto reportProgress = [&] {
+            const quint64 done = run.processed.load();
+            if (progress && done >= lastReported + kProgressStep) {
+                lastReported = done;
+                progress(done, matched.totalBytes);
+            }
+        };
+        const auto waitAll = [&] {
+            for (std::future<void>& job : pending) {
+                while (job.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+                    if (run.token.isCancelled()) run.stopping.store(true);
+                    reportProgress();
+                }
+            }
+        };
+        try {
+            ComputePool& pool = ComputePool::shared();
+            pending.push_back(pool.submit([&run] { runJob(run, {}, true); }));
+            for (const std::vector<qsizetype>& job : jobs) {
+                if (run.stopping.load() || run.token.isCancelled()) break;
+                pending.push_back(pool.submit([&run, &job] { runJob(run, job, false); }));
+                reportProgress();
+            }
+        } catch (...) {
+            run.failWith(std::current_exception());
+        }
+        waitAll();
+        if (run.firstFailure) std::rethrow_exception(run.firstFailure);
+        run.token.throwIfCancelled();
+
+        // One sync of the destination's file system makes every written file durable at once.
+        if (::syncfs(root.get()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("syncfs"));
+    } catch (...) {
+        removeWritten(destination, madeDestination, run.written, createdFolders);
+        throw;
+    }
+    if (progress) progress(run.processed.load(), matched.totalBytes);
+    return matched.figures;
+}
+
+}  // namespace nuvra
