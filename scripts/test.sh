@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every check: the string table, the fuzz targets (bounded), then the tests.
+# Sets up, builds and runs every check: the string table, the fuzz targets (bounded), then the tests,
+# built with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/, or $NUVRA_TEST_BUILD_DIR) so
+# that a memory error or undefined behaviour fails its test. The application's own build stays build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+test_build=${NUVRA_TEST_BUILD_DIR:-build-asan}
+NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" scripts/build.sh
 
 python3 scripts/strings.py check
 
@@ -30,4 +33,7 @@ if [ "$fuzz_seconds" != "0" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     done
 fi
 
-ctest --test-dir "${NUVRA_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+# Findings stop the test program (undefined behaviour is built not to recover), with a stack.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$test_build" --output-on-failure -j "$(nproc)"

@@ -24,7 +24,7 @@ QByteArray text(qsizetype n, int seed = 0) {
     QByteArray t;
     t.reserve(n + 64);
     for (int i = seed; t.size() < n; ++i)
-        t.append("line ").append(QByteArray::number(i * 7919 % 100003)).append(" of the text\n");
+        t.append("line ").append(QByteArray::number(qint64(i) * 7919 % 100003)).append(" of the text\n");
     t.truncate(n);
     return t;
 }
