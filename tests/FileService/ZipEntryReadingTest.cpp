@@ -204,7 +204,7 @@ TEST(ZipEntryReading, InflatesAcrossFullOutputBuffers) {
     const QByteArray mixed = text(300000) + QByteArray(70000, '\0') + text(5000, 3);
     const QByteArray zip = writeArchive({fileEntry(QStringLiteral("t.txt"), mixed, CompressionLevel::max)});
     for (auto [readChunk, outputChunk] : {std::pair{1, 1}, {7, 4096}, {4096, 7}, {262144, 1}, {1, 262144}}) {
-        SCOPED_TRACE(readChunk * 1000000 + outputChunk);
+        SCOPED_TRACE(qint64(readChunk) * 1000000 + outputChunk);
         QByteArray written;
         EXPECT_EQ(readFirst(zip, &written, readChunk, outputChunk), Outcome());
         EXPECT_EQ(written, mixed);
