@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 #include "FileService/TemporaryCleanupResult.h"
 #include "FileService/TemporaryRoot.h"

@@ -49,7 +49,11 @@ int linkUnnamed(int fd, const QByteArray& path) {
 }
 
 bool lacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
-bool lacksLinking(int error) { return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS; }
+// ENOENT too: without CAP_DAC_READ_SEARCH and without /proc there is no way to name the file. Should the
+// folder itself have gone, the journalled route reports that.
+bool lacksLinking(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS || error == ENOENT;
+}
 
 }  // namespace
 
