@@ -15,21 +15,37 @@ fuzz_seconds=${NUVRA_FUZZ_SECONDS:-30}
 if [ "$fuzz_seconds" != "0" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DNUVRA_FUZZ=ON >/dev/null
     cmake --build build-fuzz -j "$(nproc)"
-    for target in build-fuzz/fuzz/fuzz_*; do
-        [ -f "$target" ] && [ -x "$target" ] || continue
+    # One target per core at a time; each still gets its full time.
+    fuzz_one() {
+        local target=$1 name corpus seeds=()
         name=$(basename "$target")
         name=${name#fuzz_}
         corpus=$(mktemp -d)
-        seeds=()
         [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
         echo "fuzz: $name for ${fuzz_seconds}s"
-        "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
-            "$corpus" "${seeds[@]}" >"build-fuzz/fuzz-$name.log" 2>&1 || {
+        if ! "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
+            "$corpus" "${seeds[@]}" >"build-fuzz/fuzz-$name.log" 2>&1; then
             tail -50 "build-fuzz/fuzz-$name.log"
             echo "fuzz: $name found a fault"
-            exit 1
-        }
+            rm -rf "$corpus"
+            return 1
+        fi
         rm -rf "$corpus"
+    }
+    targets=()
+    for target in build-fuzz/fuzz/fuzz_*; do
+        [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")
+    done
+    cores=$(nproc)
+    for ((first = 0; first < ${#targets[@]}; first += cores)); do
+        pids=()
+        for target in "${targets[@]:first:cores}"; do
+            fuzz_one "$target" &
+            pids+=($!)
+        done
+        for pid in "${pids[@]}"; do
+            wait "$pid" || exit 1
+        done
     done
 fi
 
