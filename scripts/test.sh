@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every check: the string table, the fuzz targets (bounded), then the tests.
+# Sets up, builds and runs every check: the string table, the fuzz targets (bounded), then the tests,
+# built with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/, or $NUVRA_TEST_BUILD_DIR) so
+# that a memory error or undefined behaviour fails its test. The application's own build stays build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+test_build=${NUVRA_TEST_BUILD_DIR:-build-asan}
+NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" scripts/build.sh
 
 python3 scripts/strings.py check
 
@@ -12,22 +15,41 @@ fuzz_seconds=${NUVRA_FUZZ_SECONDS:-30}
 if [ "$fuzz_seconds" != "0" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DNUVRA_FUZZ=ON >/dev/null
     cmake --build build-fuzz -j "$(nproc)"
-    for target in build-fuzz/fuzz/fuzz_*; do
-        [ -f "$target" ] && [ -x "$target" ] || continue
+    # One target per core at a time; each still gets its full time.
+    fuzz_one() {
+        local target=$1 name corpus seeds=()
         name=$(basename "$target")
         name=${name#fuzz_}
         corpus=$(mktemp -d)
-        seeds=()
         [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
         echo "fuzz: $name for ${fuzz_seconds}s"
-        "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
-            "$corpus" "${seeds[@]}" >"build-fuzz/fuzz-$name.log" 2>&1 || {
+        if ! "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
+            "$corpus" "${seeds[@]}" >"build-fuzz/fuzz-$name.log" 2>&1; then
             tail -50 "build-fuzz/fuzz-$name.log"
             echo "fuzz: $name found a fault"
-            exit 1
-        }
+            rm -rf "$corpus"
+            return 1
+        fi
         rm -rf "$corpus"
+    }
+    targets=()
+    for target in build-fuzz/fuzz/fuzz_*; do
+        [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")
+    done
+    cores=$(nproc)
+    for ((first = 0; first < ${#targets[@]}; first += cores)); do
+        pids=()
+        for target in "${targets[@]:first:cores}"; do
+            fuzz_one "$target" &
+            pids+=($!)
+        done
+        for pid in "${pids[@]}"; do
+            wait "$pid" || exit 1
+        done
     done
 fi
 
-ctest --test-dir "${NUVRA_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+# Findings stop the test program (undefined behaviour is built not to recover), with a stack.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$test_build" --output-on-failure -j "$(nproc)"

@@ -27,6 +27,7 @@
 #include "Models/Argon2idSecurityMode.h"
 #include "PasswordInput.h"
 #include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/FinishedFileMover.h"
 
 namespace nuvra::bench {
 
@@ -39,6 +40,19 @@ using Json = nlohmann::ordered_json;
 std::atomic<bool> g_interrupted{false};
 
 extern "C" void onSignal(int) { g_interrupted.store(true); }
+
+// The point at which --stop-at stops the process, so that a test can kill it there.
+std::atomic<int> g_stopAt{-1};
+
+void stopAtChosenPhase(FinishedFileMover::Phase phase) {
+    if (int(phase) == g_stopAt.load()) std::raise(SIGSTOP);
+}
+
+std::optional<FinishedFileMover::Phase> phaseFromArgument(const QString& text) {
+    if (text == QLatin1String("placing")) return FinishedFileMover::Phase::placing;
+    if (text == QLatin1String("staged")) return FinishedFileMover::Phase::staged;
+    return std::nullopt;
+}
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -133,6 +147,13 @@ int runPackCommand(const QStringList& arguments) {
         {QStringLiteral("strip-metadata"), QStringLiteral("Pack metadata-scrubbed copies.")},
         {QStringLiteral("cancel-after"), QStringLiteral("Cancel after this many seconds (to test clean-up)."),
          QStringLiteral("seconds")},
+        {QStringLiteral("stop-at"),
+         QStringLiteral("Stop the process (SIGSTOP) when the finished vault reaches this point of being placed: "
+                        "placing or staged (for crash tests)."),
+         QStringLiteral("phase")},
+        {QStringLiteral("named-staging"),
+         QStringLiteral("Stage a copy across file systems under a journalled hidden name even where unnamed files "
+                        "work (for crash tests).")},
     };
     parser.addOptions(options);
     parser.addHelpOption();
@@ -171,6 +192,13 @@ int runPackCommand(const QStringList& arguments) {
             request.expirationDate = Date::fromDateTime(expiry);
         }
         request.stripMetadata = parser.isSet(QStringLiteral("strip-metadata"));
+        if (parser.isSet(QStringLiteral("stop-at"))) {
+            const auto phase = phaseFromArgument(parser.value(QStringLiteral("stop-at")));
+            if (!phase) throw UsageError("--stop-at needs placing or staged");
+            g_stopAt.store(int(*phase));
+            FinishedFileMover::setPhaseHook(stopAtChosenPhase);
+        }
+        if (parser.isSet(QStringLiteral("named-staging"))) FinishedFileMover::setUnnamedStagingAllowed(false);
 
         std::optional<double> cancelAfter;
         if (parser.isSet(QStringLiteral("cancel-after")))

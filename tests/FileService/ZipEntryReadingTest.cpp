@@ -24,7 +24,7 @@ QByteArray text(qsizetype n, int seed = 0) {
     QByteArray t;
     t.reserve(n + 64);
     for (int i = seed; t.size() < n; ++i)
-        t.append("line ").append(QByteArray::number(i * 7919 % 100003)).append(" of the text\n");
+        t.append("line ").append(QByteArray::number(qint64(i) * 7919 % 100003)).append(" of the text\n");
     t.truncate(n);
     return t;
 }
@@ -204,7 +204,7 @@ TEST(ZipEntryReading, InflatesAcrossFullOutputBuffers) {
     const QByteArray mixed = text(300000) + QByteArray(70000, '\0') + text(5000, 3);
     const QByteArray zip = writeArchive({fileEntry(QStringLiteral("t.txt"), mixed, CompressionLevel::max)});
     for (auto [readChunk, outputChunk] : {std::pair{1, 1}, {7, 4096}, {4096, 7}, {262144, 1}, {1, 262144}}) {
-        SCOPED_TRACE(readChunk * 1000000 + outputChunk);
+        SCOPED_TRACE(qint64(readChunk) * 1000000 + outputChunk);
         QByteArray written;
         EXPECT_EQ(readFirst(zip, &written, readChunk, outputChunk), Outcome());
         EXPECT_EQ(written, mixed);

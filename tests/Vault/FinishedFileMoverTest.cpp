@@ -7,8 +7,11 @@
 #include <QTemporaryDir>
 
 #include "Core/SystemError.h"
+#include "FileService/InFlightPartialJournal.h"
+#include "FileService/TemporaryBaseFixture.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/FinishedFileMover.h"
+#include "support/OtherFileSystem.h"
 
 namespace nuvra {
 namespace {
@@ -88,6 +91,91 @@ TEST_F(FinishedFileMoverTest, CrossesFileSystemsThroughASyncedSibling) {
     EXPECT_FALSE(QFileInfo::exists(source));
     EXPECT_EQ(readAll(m_dir.filePath("Kasa.nv")), "older vault");
     EXPECT_EQ(entries(), (QStringList{"Kasa 2.nv", "Kasa.nv", "output.partial"}));
+}
+
+// Across file systems: what the destination folder and the temporary root hold while the copy is
+// written but not yet named, and afterwards.
+class FinishedFileMoverAcrossTest : public TemporaryBaseFixture {
+protected:
+    void SetUp() override {
+        TemporaryBaseFixture::SetUp();
+        m_destination = std::make_unique<OtherFileSystemFolder>(scratch());
+        if (!m_destination->isValid()) GTEST_SKIP() << "no second file system to move across";
+        writeFile(m_source, QByteArray(5 * 1024 * 1024 + 3, 'x'));
+        writeFile(m_destination->filePath("Kasa.nv"), "older vault");
+        s_watched = this;
+    }
+    void TearDown() override {
+        FinishedFileMover::setPhaseHook(nullptr);
+        FinishedFileMover::setUnnamedStagingAllowed(true);
+        s_watched = nullptr;
+        m_destination.reset();
+        TemporaryBaseFixture::TearDown();
+    }
+    QStringList rootEntries() const {
+        return QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    static void noteStaged(FinishedFileMover::Phase phase) {
+        if (phase != FinishedFileMover::Phase::staged) return;
+        s_watched->m_destinationWhenStaged = s_watched->m_destination->entries();
+        s_watched->m_rootWhenStaged = s_watched->rootEntries();
+    }
+    static void failWhenStaged(FinishedFileMover::Phase phase) {
+        noteStaged(phase);
+        if (phase == FinishedFileMover::Phase::staged) throw SystemError::fromErrno(EIO, QStringLiteral("write"));
+    }
+
+    inline static FinishedFileMoverAcrossTest* s_watched = nullptr;
+    std::unique_ptr<OtherFileSystemFolder> m_destination;
+    QString m_source = scratch() + "/output.partial";
+    std::optional<QStringList> m_destinationWhenStaged, m_rootWhenStaged;
+};
+
+TEST_F(FinishedFileMoverAcrossTest, StagesInAnUnnamedFileThatNoCrashCanLeaveBehind) {
+    FinishedFileMover::setPhaseHook(noteStaged);
+
+    const QString placed = FinishedFileMover::move(m_source, m_destination->filePath("Kasa.nv"), next);
+
+    EXPECT_EQ(m_destinationWhenStaged, QStringList{"Kasa.nv"});
+    EXPECT_EQ(m_rootWhenStaged, QStringList());
+    EXPECT_EQ(placed, m_destination->filePath("Kasa 2.nv"));
+    EXPECT_EQ(readAll(placed), QByteArray(5 * 1024 * 1024 + 3, 'x'));
+    EXPECT_EQ(modeOf(placed), 0600u);
+    EXPECT_FALSE(exists(m_source));
+    EXPECT_EQ(m_destination->entries(), (QStringList{"Kasa 2.nv", "Kasa.nv"}));
+}
+
+TEST_F(FinishedFileMoverAcrossTest, WithoutUnnamedFilesJournalsTheHiddenCopyUntilItHasItsName) {
+    FinishedFileMover::setUnnamedStagingAllowed(false);
+    FinishedFileMover::setPhaseHook(noteStaged);
+
+    const QString placed = FinishedFileMover::move(m_source, m_destination->filePath("Kasa.nv"), next);
+
+    ASSERT_TRUE(m_destinationWhenStaged.has_value());
+    ASSERT_EQ(m_destinationWhenStaged->size(), 2);
+    EXPECT_TRUE(InFlightPartialJournal::isPartialName(QFile::encodeName(m_destinationWhenStaged->first())));
+    ASSERT_EQ(m_rootWhenStaged->size(), 1);
+    EXPECT_TRUE(m_rootWhenStaged->first().startsWith("partial-journal."));
+    EXPECT_EQ(placed, m_destination->filePath("Kasa 2.nv"));
+    EXPECT_EQ(readAll(placed), QByteArray(5 * 1024 * 1024 + 3, 'x'));
+    EXPECT_EQ(modeOf(placed), 0600u);
+    EXPECT_FALSE(exists(m_source));
+    EXPECT_EQ(m_destination->entries(), (QStringList{"Kasa 2.nv", "Kasa.nv"}));
+    EXPECT_EQ(rootEntries(), QStringList());
+}
+
+TEST_F(FinishedFileMoverAcrossTest, AFailedJournalledCopyTakesItsPartialAndRecordAway) {
+    FinishedFileMover::setUnnamedStagingAllowed(false);
+    FinishedFileMover::setPhaseHook(failWhenStaged);
+
+    EXPECT_THROW(FinishedFileMover::move(m_source, m_destination->filePath("Kasa.nv"), next), SystemError);
+
+    ASSERT_TRUE(m_destinationWhenStaged.has_value());
+    EXPECT_EQ(m_destinationWhenStaged->size(), 2);
+    EXPECT_EQ(m_destination->entries(), QStringList{"Kasa.nv"});
+    EXPECT_EQ(rootEntries(), QStringList());
+    EXPECT_EQ(readAll(m_source).size(), 5 * 1024 * 1024 + 3);
 }
 
 }  // namespace

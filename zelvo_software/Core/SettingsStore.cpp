@@ -60,7 +60,11 @@ Json encodeValue(const SettingsStore::Value& value) {
 
 std::optional<SettingsStore::Value> decodeValue(const Json& tagged) {
     if (!tagged.is_object() || tagged.size() != 1) return std::nullopt;
-    const auto& [type, value] = *tagged.items().begin();
+    // Named references into the document itself: a structured binding over items() would refer to a
+    // proxy that dies with the statement.
+    const auto entry = tagged.begin();
+    const std::string& type = entry.key();
+    const Json& value = entry.value();
     if (type == kBool && value.is_boolean()) return value.get<bool>();
     if (type == kInteger && value.is_number_integer() && !value.is_number_unsigned())
         return qint64(value.get<std::int64_t>());

@@ -14,6 +14,7 @@
 #include "FileService/FileNameEncoding.h"
 #include "FileService/FileService.h"
 #include "FileService/FolderNames.h"
+#include "FileService/InFlightPartialJournal.h"
 #include "FileService/ItemLocation.h"
 #include "FileService/SecureRemover.h"
 #include "FileService/TemporaryItemNames.h"
@@ -161,6 +162,9 @@ TemporaryCleanupResult FileService::cleanTemporaryStorage(std::optional<double> 
         if (!sweep) return result;  // another running instance uses these items
 
         const int rootFd = root.descriptor();
+        // Partials that killed processes left beside their destinations go whatever their age: the sweep
+        // lock shows that no other instance runs, and this one's own records are skipped.
+        result = InFlightPartialJournal::sweep(rootFd);
         const bool byAge = olderThanSeconds.has_value();
         const double cutoff = byAge ? unixNow() - *olderThanSeconds : 0.0;
         SecureRemover remover;

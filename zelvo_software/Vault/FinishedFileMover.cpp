@@ -7,10 +7,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
+#include <atomic>
 #include <cerrno>
 
 #include "Core/SystemError.h"
+#include "FileService/InFlightPartialJournal.h"
+#include "FileService/UniqueFd.h"
 #include "Vault/FileContentCopy.h"
 
 namespace nuvra {
@@ -20,71 +22,131 @@ namespace {
 constexpr int kMaximumAttempts = 64;
 constexpr qint64 kCopyPiece = 4 * 1024 * 1024;
 
+std::atomic<FinishedFileMover::PhaseHook> g_phaseHook{nullptr};
+std::atomic<bool> g_unnamedStagingAllowed{true};
+
+void reach(FinishedFileMover::Phase phase) {
+    if (const FinishedFileMover::PhaseHook hook = g_phaseHook.load()) hook(phase);
+}
+
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) noexcept : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const noexcept { return m_fd; }
-    // close() can report a write-back failure; it matters for the copy we are about to publish.
-    void closeChecked(const char* operation) {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0 && errno != EINTR) throw SystemError::fromErrno(errno, operation);
-    }
+// Copies all of `in` (from its start) into `out` and makes it durable.
+void copyAndSync(int in, int out) {
+    if (::lseek(in, 0, SEEK_SET) != 0) throw SystemError::fromErrno(errno, QStringLiteral("lseek"));
+    copyFileContent(in, out, kCopyPiece);
+    if (::fsync(out) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
+}
 
-private:
-    int m_fd;
-};
+// Gives the unnamed file open at `fd` the name `path`; never replaces an existing item. 0 or an errno.
+int linkUnnamed(int fd, const QByteArray& path) {
+    if (::linkat(fd, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0) return 0;
+    const int error = errno;
+    if (error != ENOENT && error != EPERM) return error;
+    // AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH; the descriptor's /proc entry does the same for anyone.
+    const QByteArray viaProc = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, viaProc.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+bool lacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+// ENOENT too: without CAP_DAC_READ_SEARCH and without /proc there is no way to name the file. Should the
+// folder itself have gone, the journalled route reports that.
+bool lacksLinking(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS || error == ENOENT;
+}
 
 }  // namespace
 
+void FinishedFileMover::setPhaseHook(PhaseHook hook) noexcept { g_phaseHook.store(hook); }
+
+void FinishedFileMover::setUnnamedStagingAllowed(bool allowed) noexcept { g_unnamedStagingAllowed.store(allowed); }
+
 QString FinishedFileMover::move(const QString& source, const QString& destination, const NextName& nextName) {
+    reach(Phase::placing);
     QString target = destination;
-    QString staged;  // the synced copy beside the destination when the source lives on another file system
-    auto discardStaged = [&] {
-        if (!staged.isEmpty()) ::unlink(encoded(staged).constData());
-    };
+    for (int attempt = 0; attempt < kMaximumAttempts; ++attempt) {
+        switch (placeWithoutReplacing(source, target)) {
+            case Outcome::placed:
+                synchronizeFolder(QFileInfo(target).absolutePath());
+                return target;
+            case Outcome::taken:
+                target = nextName(target);
+                break;
+            case Outcome::crossDevice:
+                return moveAcross(source, target, nextName);
+        }
+    }
+    throw SystemError::fromErrno(EEXIST, QStringLiteral("rename"));
+}
+
+QString FinishedFileMover::moveAcross(const QString& source, const QString& destination, const NextName& nextName) {
+    const UniqueFd in(::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!in) throw SystemError::fromErrno(errno, QStringLiteral("open"));
+    const QString folder = QFileInfo(destination).absolutePath();
+    std::optional<QString> placed;
+    if (g_unnamedStagingAllowed.load()) placed = moveThroughUnnamedFile(in.get(), folder, destination, nextName);
+    if (!placed) placed = moveThroughJournalledPartial(in.get(), folder, destination, nextName);
+    ::unlink(encoded(source).constData());
+    synchronizeFolder(QFileInfo(*placed).absolutePath());
+    return *placed;
+}
+
+std::optional<QString> FinishedFileMover::moveThroughUnnamedFile(int in, const QString& folder,
+                                                                 const QString& destination, const NextName& nextName) {
+    const UniqueFd out(::open(encoded(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!out) {
+        if (lacksUnnamedFiles(errno)) return std::nullopt;
+        throw SystemError::fromErrno(errno, QStringLiteral("open"));
+    }
+    copyAndSync(in, out.get());
+    reach(Phase::staged);
+    QString target = destination;
+    for (int attempt = 0; attempt < kMaximumAttempts; ++attempt) {
+        const int error = linkUnnamed(out.get(), encoded(target));
+        if (error == 0) return target;
+        if (error == EEXIST) {
+            target = nextName(target);
+            continue;
+        }
+        if (lacksLinking(error)) return std::nullopt;  // the copy goes with the descriptor
+        throw SystemError::fromErrno(error, QStringLiteral("link"));
+    }
+    throw SystemError::fromErrno(EEXIST, QStringLiteral("link"));
+}
+
+QString FinishedFileMover::moveThroughJournalledPartial(int in, const QString& folder, const QString& destination,
+                                                        const NextName& nextName) {
+    const QString partialName = InFlightPartialJournal::partialName(QFileInfo(destination).fileName());
+    const QString partial = folder + u'/' + partialName;
+    // Recorded before it exists, and the record goes only once the partial has its final name or is gone.
+    const InFlightPartialJournal::Entry record = InFlightPartialJournal::record(folder, partialName);
+    const int out = ::open(encoded(partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) throw SystemError::fromErrno(errno, QStringLiteral("open"));
     try {
+        try {
+            copyAndSync(in, out);
+        } catch (...) {
+            ::close(out);
+            throw;
+        }
+        // close() can report a write-back failure (network file systems); it matters for what we publish.
+        if (::close(out) != 0 && errno != EINTR) throw SystemError::fromErrno(errno, QStringLiteral("close"));
+        reach(Phase::staged);
+        QString target = destination;
         for (int attempt = 0; attempt < kMaximumAttempts; ++attempt) {
-            const QString& from = staged.isEmpty() ? source : staged;
-            switch (placeWithoutReplacing(from, target)) {
+            switch (placeWithoutReplacing(partial, target)) {
                 case Outcome::placed:
-                    if (!staged.isEmpty()) ::unlink(encoded(source).constData());
-                    synchronizeFolder(QFileInfo(target).absolutePath());
                     return target;
                 case Outcome::taken:
                     target = nextName(target);
                     break;
-                case Outcome::crossDevice: {
-                    if (!staged.isEmpty()) throw SystemError::fromErrno(EXDEV, QStringLiteral("rename"));
-                    const QFileInfo info(target);
-                    staged = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.') +
-                             QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1String(".partial");
-                    Descriptor in(::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-                    if (in.get() < 0) throw SystemError::fromErrno(errno, QStringLiteral("open"));
-                    Descriptor out(::open(encoded(staged).constData(),
-                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-                    if (out.get() < 0) {
-                        const int error = errno;
-                        staged.clear();
-                        throw SystemError::fromErrno(error, QStringLiteral("open"));
-                    }
-                    copyFileContent(in.get(), out.get(), kCopyPiece);
-                    if (::fsync(out.get()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
-                    out.closeChecked("close");
-                    break;  // retry the same name, now from the staged copy
-                }
+                case Outcome::crossDevice:
+                    throw SystemError::fromErrno(EXDEV, QStringLiteral("rename"));
             }
         }
         throw SystemError::fromErrno(EEXIST, QStringLiteral("rename"));
     } catch (...) {
-        discardStaged();
+        ::unlink(encoded(partial).constData());
         throw;
     }
 }

@@ -2,13 +2,17 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace nuvra {
 
 // Puts a finished, synchronized file at its final location without ever replacing or removing an item
 // that is already there: renameat2(RENAME_NOREPLACE), or link + unlink where the file system lacks it.
-// Across file systems the file is first copied into a hidden 0600 sibling of the destination, synced,
-// and that sibling is then renamed the same way, so the destination only ever appears complete.
+// Across file systems the file is first copied into an unnamed 0600 file (O_TMPFILE) in the destination
+// folder, synced, and then given its name with linkat, which never replaces either; a crash meanwhile
+// leaves nothing behind. Where the file system has no unnamed files, the copy goes to a hidden sibling
+// ".NAME.<UUID>.partial" that is recorded in the temporary root's journal until it has its final name,
+// so the next sweep of the root removes it after a crash. The destination only ever appears complete.
 class FinishedFileMover {
 public:
     // Gives the next name to try after `taken` turned out to be occupied.
@@ -20,9 +24,24 @@ public:
     // and nothing is left beside the destination.
     static QString move(const QString& source, const QString& destination, const NextName& nextName);
 
+    // For crash tests: the points a move passes, a function called at each (none by default), and
+    // whether unnamed files may be used (to drive the journalled route on any file system).
+    enum class Phase {
+        placing,  // the finished file is complete at its source; nothing is at the destination yet
+        staged,   // a cross-file-system copy is written and synced in the destination folder, not yet named
+    };
+    using PhaseHook = void (*)(Phase);
+    static void setPhaseHook(PhaseHook hook) noexcept;
+    static void setUnnamedStagingAllowed(bool allowed) noexcept;
+
 private:
     enum class Outcome { placed, taken, crossDevice };
     static Outcome placeWithoutReplacing(const QString& source, const QString& destination);
+    static QString moveAcross(const QString& source, const QString& destination, const NextName& nextName);
+    static std::optional<QString> moveThroughUnnamedFile(int in, const QString& folder, const QString& destination,
+                                                         const NextName& nextName);
+    static QString moveThroughJournalledPartial(int in, const QString& folder, const QString& destination,
+                                                const NextName& nextName);
     static void synchronizeFolder(const QString& path) noexcept;
 };
 

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QUuid>
+
+#include "FileService/FileService.h"
+#include "FileService/InFlightPartialJournal.h"
+#include "FileService/TemporaryBaseFixture.h"
+#include "support/OtherFileSystem.h"
+
+namespace nuvra {
+namespace {
+
+constexpr double kLaunchSweepAge = 12 * 60 * 60;
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+class InFlightPartialJournalTest : public TemporaryBaseFixture {
+protected:
+    void SetUp() override {
+        TemporaryBaseFixture::SetUp();
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        writeFile(folder() + "/Kasa.nv", "an older vault");
+    }
+    QString folder() const { return scratch() + "/Belgeler"; }
+
+    // A process that records a partial in `folder()`, writes it and dies without a word, as kill -9 would
+    // leave it. Gives the partial's path.
+    QString crashWhileCopying(const QByteArray& bytes) {
+        const QString name = InFlightPartialJournal::partialName("Kasa.nv");
+        const QString path = folder() + u'/' + name;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            try {
+                const InFlightPartialJournal::Entry entry = InFlightPartialJournal::record(folder(), name);
+                QFile partial(path);
+                if (!partial.open(QIODevice::WriteOnly) || partial.write(bytes) != bytes.size()) ::_exit(2);
+                partial.close();
+                ::_exit(0);  // the entry never gets to remove its record
+            } catch (...) {
+                ::_exit(3);
+            }
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return path;
+    }
+
+    QStringList records() const {
+        return QDir(rootPath()).entryList(QStringList{"partial-journal.*"}, QDir::AllEntries | QDir::Hidden);
+    }
+};
+
+TEST_F(InFlightPartialJournalTest, TheNextSweepRemovesWhatACrashLeftWhateverItsAge) {
+    const QString partial = crashWhileCopying(QByteArray(4096, 'v'));
+    ASSERT_TRUE(exists(partial));
+    ASSERT_EQ(records().size(), 1);
+
+    const TemporaryCleanupResult result = FileService::cleanTemporaryStorage(kLaunchSweepAge);
+
+    EXPECT_FALSE(exists(partial));
+    EXPECT_EQ(entriesOf(folder()), QStringList{"Kasa.nv"});
+    EXPECT_EQ(readFile(folder() + "/Kasa.nv"), "an older vault");
+    EXPECT_EQ(records(), QStringList());
+    EXPECT_EQ(result.removedCount, 1);
+    EXPECT_EQ(result.bytesFreed, 4096);
+    EXPECT_EQ(result.failedCount, 0);
+}
+
+TEST_F(InFlightPartialJournalTest, LeavesWhatThisProcessIsStillCopying) {
+    const QString name = InFlightPartialJournal::partialName("Kasa.nv");
+    {
+        const InFlightPartialJournal::Entry entry = InFlightPartialJournal::record(folder(), name);
+        writeFile(folder() + u'/' + name, "in flight");
+        ASSERT_EQ(records().size(), 1);
+
+        FileService::cleanTemporaryStorage(std::nullopt);
+
+        EXPECT_EQ(readFile(folder() + u'/' + name), "in flight");
+        EXPECT_EQ(records().size(), 1);
+    }
+    EXPECT_EQ(records(), QStringList());
+}
+
+TEST_F(InFlightPartialJournalTest, TouchesNothingThatIsNoLongerTheRecordedPartial) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& partial)> change;
+        bool recordKept;
+    };
+    OtherFileSystemFolder elsewhere(scratch());
+    const Case cases[] = {
+        {"placed under its final name", [](const QString& partial) { QFile::rename(partial, partial + ".done"); },
+         false},
+        {"now a folder",
+         [](const QString& partial) {
+             QFile::remove(partial);
+             QDir().mkpath(partial + "/inside");
+         },
+         false},
+        {"now a link",
+         [this](const QString& partial) {
+             QFile::remove(partial);
+             writeFile(scratch() + "/target", "keep me");
+             QFile::link(scratch() + "/target", partial);
+         },
+         false},
+        {"folder now on another file system",
+         [&](const QString& partial) {
+             // The folder's path now leads to another file system holding an item of that very name.
+             const QString name = QFileInfo(partial).fileName();
+             QDir(folder()).removeRecursively();
+             writeFile(elsewhere.filePath(name), "keep me");
+             QFile::link(elsewhere.path(), folder());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name).starts_with("folder") && !elsewhere.isValid()) continue;
+        QDir(folder()).removeRecursively();
+        QFile::remove(folder());
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        const QString partial = crashWhileCopying("partial bytes");
+        c.change(partial);
+        const QStringList before = entriesOf(folder());
+
+        const TemporaryCleanupResult result = FileService::cleanTemporaryStorage(std::nullopt);
+
+        EXPECT_EQ(entriesOf(folder()), before);
+        if (exists(scratch() + "/target")) {
+            EXPECT_EQ(readFile(scratch() + "/target"), "keep me");
+        }
+        EXPECT_EQ(result.removedCount, 0);
+        EXPECT_EQ(result.failedCount, 0);
+        EXPECT_EQ(records().size(), c.recordKept ? 1 : 0);
+        for (const QString& record : records()) QFile::remove(rootPath() + u'/' + record);
+    }
+}
+
+TEST(InFlightPartialJournalNames, OnlyHiddenPartialsWithAUuidCount) {
+    const QByteArray uuid = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    EXPECT_TRUE(InFlightPartialJournal::isPartialName(QFile::encodeName(InFlightPartialJournal::partialName("K.nv"))));
+    EXPECT_TRUE(InFlightPartialJournal::isPartialName(".Kasa 2.nv." + uuid + ".partial"));
+    EXPECT_TRUE(InFlightPartialJournal::isPartialName(".x." + uuid + ".partial"));
+    for (const QByteArray& name : {QByteArray("Kasa.nv." + uuid + ".partial"), QByteArray(".." + uuid + ".partial"),
+                                   QByteArray(".Kasa.nv." + uuid), QByteArray(".Kasa.nv.not-a-uuid.partial"),
+                                   QByteArray(".Kasa.nv-" + uuid + ".partial"), QByteArray(".partial")})
+        EXPECT_FALSE(InFlightPartialJournal::isPartialName(name)) << name.constData();
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,8 @@
+# Read by CTest once the test programs' tests are known. The longest tests (about ten times any other
+# under the sanitizers) start first, so that a run on few cores does not end waiting for one of them.
+set(nuvra_long_tests
+    ZipInterop.SlowToolsAcceptZip64BySize
+    ZipInterop.SlowZip64ThresholdOfTheDeclaredSize
+    VaultArchiveRoundTripTest.AFullSizeStagedTreeSurvivesTheWholeRoad
+    ZipInterop.ToolsAcceptZip64ByEntryCount)
+set_tests_properties(${nuvra_long_tests} PROPERTIES COST 1000)

@@ -1,0 +1,161 @@
+// Kills `nuvra-bench pack` with SIGKILL at chosen points of placing a vault whose destination lies on
+// another file system than the temporary root, then checks what the crash left: nothing visible in the
+// destination folder once the next start has swept, and an empty temporary root after the sweep.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <chrono>
+#include <thread>
+
+#include "FileService/FileService.h"
+#include "FileService/InFlightPartialJournal.h"
+#include "FileService/TemporaryBaseFixture.h"
+#include "support/OtherFileSystem.h"
+
+extern char** environ;
+
+namespace nuvra {
+namespace {
+
+constexpr double kLaunchSweepAge = 12 * 60 * 60;
+
+QString benchBinary() { return QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench"; }
+
+struct Case {
+    const char* name;
+    const char* stopAt;
+    bool namedStaging;
+    // What the killed process leaves in the destination folder before any sweep: hidden partials.
+    int partialsLeftBeforeSweep;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class PackKillTest : public TemporaryBaseFixture, public testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        TemporaryBaseFixture::SetUp();
+        if (!QFileInfo(benchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+        m_destination = std::make_unique<OtherFileSystemFolder>(scratch());
+        if (!m_destination->isValid()) GTEST_SKIP() << "no second file system (no tmpfs mount, no /dev/shm)";
+        ASSERT_TRUE(QDir().mkpath(scratch() + "/main"));
+        QByteArray noise(3 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        writeFile(scratch() + "/main/noise.bin", noise);
+        writeFile(scratch() + "/main/a.txt", "metin");
+    }
+    void TearDown() override {
+        m_destination.reset();
+        TemporaryBaseFixture::TearDown();
+    }
+
+    // Starts the pack, waits until it stops at the chosen point and kills it there. False when it never
+    // stopped (the reason is in the test's failures).
+    bool packAndKillAt(const char* phase, bool namedStaging) {
+        std::vector<std::string> args{benchBinary().toStdString(),
+                                      "pack",
+                                      (scratch() + "/main").toStdString(),
+                                      "--out",
+                                      m_destination->filePath("Kasa.nv").toStdString(),
+                                      "--stop-at",
+                                      phase};
+        if (namedStaging) args.emplace_back("--named-staging");
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        int input[2];
+        if (::pipe2(input, O_CLOEXEC) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        if (spawned != 0) {
+            ::close(input[1]);
+            ADD_FAILURE() << "posix_spawn: " << spawned;
+            return false;
+        }
+        const char password[] = "şifre\n";
+        EXPECT_EQ(::write(input[1], password, sizeof password - 1), ssize_t(sizeof password - 1));
+        ::close(input[1]);
+
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        for (;;) {
+            const pid_t waited = ::waitpid(pid, &status, WUNTRACED | WNOHANG);
+            if (waited == pid) break;
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the pack never reached " << phase;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!WIFSTOPPED(status)) {
+            ADD_FAILURE() << "the pack ended before " << phase << " (status " << status << ")";
+            return false;
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        return true;
+    }
+
+    QStringList rootEntries() const {
+        return QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    // Moves every item of the root back past the launch sweep's age, as the next day's start would find it.
+    void ageRootItems() const {
+        const timespec times[2] = {{::time(nullptr) - 13 * 60 * 60, 0}, {::time(nullptr) - 13 * 60 * 60, 0}};
+        for (const QString& name : rootEntries())
+            ::utimensat(AT_FDCWD, QFile::encodeName(rootPath() + u'/' + name).constData(), times, AT_SYMLINK_NOFOLLOW);
+    }
+
+    std::unique_ptr<OtherFileSystemFolder> m_destination;
+};
+
+TEST_P(PackKillTest, LeavesNothingInTheDestinationAndTheNextStartSweepsTheRoot) {
+    const Case& c = GetParam();
+    ASSERT_TRUE(packAndKillAt(c.stopAt, c.namedStaging));
+
+    const QStringList left = m_destination->entries();
+    ASSERT_EQ(left.size(), c.partialsLeftBeforeSweep) << left.join(u' ').toStdString();
+    for (const QString& name : left) EXPECT_TRUE(InFlightPartialJournal::isPartialName(QFile::encodeName(name)));
+    EXPECT_FALSE(rootEntries().isEmpty()) << "the killed pack had its output in the temporary root";
+
+    // The launch sweep: recorded partials beside destinations go at once; the root's own working items
+    // once they are older than the sweep's age.
+    FileService::cleanTemporaryStorage(kLaunchSweepAge);
+    EXPECT_EQ(m_destination->entries(), QStringList());
+    for (const QString& name : rootEntries()) EXPECT_TRUE(name.startsWith("worker-output-")) << name.toStdString();
+
+    ageRootItems();
+    const TemporaryCleanupResult later = FileService::cleanTemporaryStorage(kLaunchSweepAge);
+    EXPECT_EQ(later.failedCount, 0);
+    EXPECT_EQ(rootEntries(), QStringList());
+    EXPECT_EQ(m_destination->entries(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, PackKillTest,
+                         testing::Values(Case{"BeforePlacing", "placing", false, 0},
+                                         Case{"UnnamedCopyWritten", "staged", false, 0},
+                                         Case{"JournalledCopyWritten", "staged", true, 1}),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace nuvra

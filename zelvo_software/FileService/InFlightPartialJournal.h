@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+#include "FileService/TemporaryCleanupResult.h"
+#include "FileService/TemporaryRoot.h"
+
+namespace nuvra {
+
+// Partial copies that live outside the temporary root (a finished file staged beside its destination on
+// another file system, where no unnamed file is available) are recorded in the root for as long as they
+// exist. A process killed meanwhile leaves its record behind, and the next sweep of the root removes the
+// partial that the record names. Each record is one file "partial-journal.<UUID>" in the root holding the
+// partial's folder (path, device, inode) and name.
+class InFlightPartialJournal {
+public:
+    // The hidden name ".<final name>.<UUID>.partial" for a partial of `finalName`; the sweep removes
+    // nothing outside the root that is not named this way.
+    static QString partialName(const QString& finalName);
+    static bool isPartialName(const QByteArray& name) noexcept;
+
+    // One record, removed when the entry is destroyed: by then its partial has been renamed into place
+    // or removed.
+    class Entry {
+    public:
+        Entry(Entry&& other) noexcept;
+        Entry& operator=(Entry&&) = delete;
+        Entry(const Entry&) = delete;
+        ~Entry();
+
+    private:
+        friend class InFlightPartialJournal;
+        Entry(TemporaryRoot root, QByteArray recordName) noexcept;
+        std::optional<TemporaryRoot> m_root;
+        QByteArray m_recordName;
+    };
+
+    // Records the partial `name` (from partialName()) in the folder `folderPath`, durably, before the
+    // partial is created. Throws SystemError.
+    static Entry record(const QString& folderPath, const QString& name);
+
+    // Removes the partial of every record that this process does not hold, then the record. Runs under
+    // the root's sweep lock, so no other running instance holds any record. A record is kept when its
+    // partial could not be removed (counted as failed) or when another file system is mounted at its
+    // folder now.
+    static TemporaryCleanupResult sweep(int rootFd) noexcept;
+};
+
+}  // namespace nuvra
