@@ -5,4 +5,6 @@ set(nuvra_long_tests
     ZipInterop.SlowZip64ThresholdOfTheDeclaredSize
     VaultArchiveRoundTripTest.AFullSizeStagedTreeSurvivesTheWholeRoad
     ZipInterop.ToolsAcceptZip64ByEntryCount)
-set_tests_properties(${nuvra_long_tests} PROPERTIES COST 1000)
+# They read gigabytes through external tools as well; under the sanitizers and on two loaded cores they
+# can pass the usual ten minutes.
+set_tests_properties(${nuvra_long_tests} PROPERTIES COST 1000 TIMEOUT 1800)
