@@ -12,7 +12,7 @@
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
-#include "SecretLineInput.h"
+#include "PasswordInput.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
@@ -106,10 +106,10 @@ ReadRequest parseReadRequest(const QString& command, const QStringList& argument
     if (folders > 0) request.folder = positional[1];
     if (parser.isSet(QStringLiteral("keyfile"))) request.keyfile = parser.value(QStringLiteral("keyfile"));
     const int passwordFd = descriptorOption(parser, QStringLiteral("password-fd"), 0);
-    request.password = readSecretLine(passwordFd);
+    request.password = PasswordInput(passwordFd).readLine();
     if (parser.isSet(QStringLiteral("hidden"))) {
         const int hiddenFd = descriptorOption(parser, QStringLiteral("hidden-password-fd"), passwordFd);
-        request.password = readSecretLine(hiddenFd);
+        request.password = PasswordInput(hiddenFd).readLine();
         if (request.password.isEmpty()) throw ReadUsageError("--hidden needs a hidden password");
     }
     return request;
