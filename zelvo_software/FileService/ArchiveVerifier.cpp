@@ -10,6 +10,7 @@
 #include "FileService/ArchivePaths.h"
 #include "FileService/ArchiveProgress.h"
 #include "FileService/FileHandle.h"
+#include "FileService/ListedManifest.h"
 #include "FileService/Sha256Hasher.h"
 #include "FileService/ZIPArchiveIndexCacheStore.h"
 #include "FileService/ZipEntryDataReader.h"
@@ -40,35 +41,13 @@ VerifiedArchiveFigures ArchiveVerifier::verify(const QString& archivePath, const
                                                const ProgressCallback& progressCallback) {
     throwIfCancelled();
 
-    QStringList manifestPaths;
-    manifestPaths.reserve(qsizetype(manifest.entries.size()));
-    for (const ArchiveEntryManifest& entry : manifest.entries) manifestPaths.append(entry.path);
-    ArchivePaths::validateUnique(manifestPaths);
-
-    const QString metadataName = ArchivePaths::normalized(metadataFileName);
-    const QString manifestName = ArchivePaths::normalized(manifestFileName);
-    const std::optional<QString> notesName =
-        notesFileName ? std::optional<QString>(ArchivePaths::normalized(*notesFileName)) : std::nullopt;
-    QSet<QString> reservedKeys{metadataName.toLower(), manifestName.toLower()};
-    if (notesName) reservedKeys.insert(notesName->toLower());
-
     // Manifest pass: every limit and name rule is settled before the archive is looked at.
-    QHash<QString, const ArchiveEntryManifest*> expected;
-    expected.reserve(qsizetype(manifest.entries.size()));
-    VerifiedArchiveFigures figures;
-    ArchiveLimitBudget listedBudget(ArchiveError::extractionLimitExceeded);
-    for (const ArchiveEntryManifest& entry : manifest.entries) {
-        const QString path = ArchivePaths::normalized(entry.path);
-        if (path != entry.path) fail(ArchiveError::invalidArchiveState);
-        const QString key = path.toLower();
-        if (reservedKeys.contains(key)) fail(ArchiveError::invalidArchiveState);
-        expected.insert(path, &entry);
-        if (entry.isDirectory) continue;
-        if (entry.size < 0) fail(ArchiveError::extractionLimitExceeded);
-        listedBudget.addFile(quint64(entry.size));
-    }
-    figures.fileCount = listedBudget.fileCount();
-    figures.totalSize = qint64(listedBudget.fileBytes());
+    ListedManifest listed = ListedManifest::read(manifest, metadataFileName, manifestFileName, notesFileName);
+    const QString& metadataName = listed.metadataName;
+    const QString& manifestName = listed.manifestName;
+    const std::optional<QString>& notesName = listed.notesName;
+    QHash<QString, const ArchiveEntryManifest*>& expected = listed.expected;
+    const VerifiedArchiveFigures figures = listed.figures;
 
     const ZIPArchiveIndex index = ZIPArchiveIndexCacheStore::shared().index(archivePath);
     if (!index.entry(metadataName) || !index.entry(manifestName)) fail(ArchiveError::invalidArchiveState);
@@ -85,9 +64,7 @@ VerifiedArchiveFigures ArchiveVerifier::verify(const QString& archivePath, const
         kept.push_back(KeptEntry{&entry, std::move(path)});
     }
 
-    const auto isSidecar = [&](const QString& path) {
-        return path == metadataName || path == manifestName || (notesName && path == *notesName);
-    };
+    const auto isSidecar = [&](const QString& path) { return listed.isSidecar(path); };
 
     // Size pass: the user's files are held to the user's limits, the three sidecars to their own cap,
     // so the largest vault that planning allows also verifies.

@@ -24,6 +24,7 @@
 #include "FileService/ArchivePaths.h"
 #include "FileService/ExtractionDestination.h"
 #include "FileService/FileHandle.h"
+#include "FileService/ListedManifest.h"
 #include "FileService/SecureRemover.h"
 #include "FileService/Sha256Hasher.h"
 #include "FileService/ZIPArchiveIndexCacheStore.h"
@@ -56,33 +57,12 @@ struct MatchedArchive {
 MatchedArchive matchManifest(const QString& archivePath, const ArchiveManifest& manifest,
                              const QString& metadataFileName, const QString& manifestFileName,
                              const std::optional<QString>& notesFileName) {
-    QStringList manifestPaths;
-    manifestPaths.reserve(qsizetype(manifest.entries.size()));
-    for (const ArchiveEntryManifest& entry : manifest.entries) manifestPaths.append(entry.path);
-    ArchivePaths::validateUnique(manifestPaths);
-
-    const QString metadataName = ArchivePaths::normalized(metadataFileName);
-    const QString manifestName = ArchivePaths::normalized(manifestFileName);
-    const std::optional<QString> notesName =
-        notesFileName ? std::optional<QString>(ArchivePaths::normalized(*notesFileName)) : std::nullopt;
-    QSet<QString> reservedKeys{metadataName.toLower(), manifestName.toLower()};
-    if (notesName) reservedKeys.insert(notesName->toLower());
-
+    ListedManifest listed = ListedManifest::read(manifest, metadataFileName, manifestFileName, notesFileName);
+    const QString& metadataName = listed.metadataName;
+    const QString& manifestName = listed.manifestName;
+    QHash<QString, const ArchiveEntryManifest*>& expected = listed.expected;
     MatchedArchive matched;
-    QHash<QString, const ArchiveEntryManifest*> expected;
-    expected.reserve(qsizetype(manifest.entries.size()));
-    ArchiveLimitBudget listedBudget(ArchiveError::extractionLimitExceeded);
-    for (const ArchiveEntryManifest& entry : manifest.entries) {
-        const QString path = ArchivePaths::normalized(entry.path);
-        if (path != entry.path) fail(ArchiveError::invalidArchiveState);
-        if (reservedKeys.contains(path.toLower())) fail(ArchiveError::invalidArchiveState);
-        expected.insert(path, &entry);
-        if (entry.isDirectory) continue;
-        if (entry.size < 0) fail(ArchiveError::extractionLimitExceeded);
-        listedBudget.addFile(quint64(entry.size));
-    }
-    matched.figures.fileCount = listedBudget.fileCount();
-    matched.figures.totalSize = qint64(listedBudget.fileBytes());
+    matched.figures = listed.figures;
 
     const ZIPArchiveIndex index = ZIPArchiveIndexCacheStore::shared().index(archivePath);
     QSet<QString> pendingDocuments{metadataName, manifestName};
@@ -90,9 +70,9 @@ MatchedArchive matchManifest(const QString& archivePath, const ArchiveManifest& 
     for (const ZIPArchiveEntry& entry : index.entries) {
         const QString path = ArchivePaths::normalized(entry.path);
         if (ArchivePaths::isIgnored(path)) continue;
-        if (path == metadataName || path == manifestName || (notesName && path == *notesName)) {
+        if (listed.isSidecar(path)) {
             if (entry.isDirectory) fail(ArchiveError::invalidArchiveState);
-            if (!pendingDocuments.remove(path) && path != notesName) fail(ArchiveError::invalidArchiveState);
+            if (!pendingDocuments.remove(path) && path != listed.notesName) fail(ArchiveError::invalidArchiveState);
             archiveBudget.addSidecar(entry.uncompressedSize);
             matched.documents.append(entry);
             continue;
