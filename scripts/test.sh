@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every check: the string table, the fuzz targets (bounded), then the tests,
-# built with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/, or $NUVRA_TEST_BUILD_DIR) so
-# that a memory error or undefined behaviour fails its test. The application's own build stays build/.
+# Sets up, builds and runs every check: the string table, the fuzz targets (bounded), then the tests.
+# One build serves both: clang with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/, or
+# $NUVRA_TEST_BUILD_DIR), so a memory error or undefined behaviour fails its test. The application's own
+# build stays build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,11 +11,9 @@ NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" scripts/build.sh
 
 python3 scripts/strings.py check
 
-# Fuzz targets: clang with libFuzzer and AddressSanitizer, each for a bounded time.
+# Fuzz targets (libFuzzer, built in the same sanitized tree), each for a bounded time.
 fuzz_seconds=${NUVRA_FUZZ_SECONDS:-30}
 if [ "$fuzz_seconds" != "0" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
-    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DNUVRA_FUZZ=ON >/dev/null
-    cmake --build build-fuzz -j "$(nproc)"
     # One target per core at a time; each still gets its full time.
     fuzz_one() {
         local target=$1 name corpus seeds=()
@@ -24,8 +23,8 @@ if [ "$fuzz_seconds" != "0" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
         [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
         echo "fuzz: $name for ${fuzz_seconds}s"
         if ! "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
-            "$corpus" "${seeds[@]}" >"build-fuzz/fuzz-$name.log" 2>&1; then
-            tail -50 "build-fuzz/fuzz-$name.log"
+            "$corpus" "${seeds[@]}" >"$test_build/fuzz-$name.log" 2>&1; then
+            tail -50 "$test_build/fuzz-$name.log"
             echo "fuzz: $name found a fault"
             rm -rf "$corpus"
             return 1
@@ -33,7 +32,7 @@ if [ "$fuzz_seconds" != "0" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
         rm -rf "$corpus"
     }
     targets=()
-    for target in build-fuzz/fuzz/fuzz_*; do
+    for target in "$test_build"/fuzz/fuzz_*; do
         [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")
     done
     cores=$(nproc)
