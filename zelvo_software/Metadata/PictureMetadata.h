@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace nuvra {
+
+// Finding labels of a picture (jpg, jpeg, png, heic, tiff), in the current language; empty when the
+// file has none or cannot be read as a picture. The ICC profile counts only when asked. Never throws.
+QStringList imageMetadataTags(const QString& filePath, bool includeIccProfile);
+
+// Writes a copy of a picture without its metadata at destinationPath (which must not exist) and returns
+// true; returns false and writes nothing for any other extension. The source is only read. Throws
+// ArchiveError::metadataSanitizationFailed when no clean copy can be made.
+bool sanitizeImage(const QString& sourcePath, const QString& destinationPath, bool aggressive);
+
+}  // namespace nuvra

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace nuvra {
+
+// Finding labels of a movie (mov, mp4, m4v), in the current language; empty when none or unreadable.
+// Never throws.
+QStringList videoMetadataTags(const QString& filePath);
+
+// Writes a remuxed copy of a movie without metadata at destinationPath and returns true; false and nothing
+// written for any other extension. Blocks the calling thread; stops when the thread's current
+// cancellation token is cancelled. Throws ArchiveError::metadataSanitizationFailed on failure.
+bool sanitizeVideoBlocking(const QString& sourcePath, const QString& destinationPath);
+
+}  // namespace nuvra
