@@ -14,6 +14,7 @@
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/KeyDerivation.h"
 #include "Vault/PackagingRequestChecks.h"
+#include "FileService/InFlightPartialJournal.h"
 #include "support/Secrets.h"
 
 namespace nuvra {
@@ -149,7 +150,7 @@ TEST_F(PackagingRequestChecksTest, NameLimitsCoverTheSiblingAndTheStagedName) {
     // Staged beside the destination under a longer hidden name when the temporary root is elsewhere.
     const QString otherDevice = QStringLiteral("/dev/shm");
     if (QFileInfo(otherDevice).isDir()) {
-        EXPECT_FALSE(refused(nameOf(255 - PackagingRequestChecks::stagedNameExtraBytes), otherDevice));
+        EXPECT_FALSE(refused(nameOf(255 - InFlightPartialJournal::partialNameExtraBytes), otherDevice));
         EXPECT_TRUE(refused(nameOf(243), otherDevice));
     }
 

@@ -23,6 +23,7 @@ constexpr char kRecordPrefix[] = "partial-journal.";
 constexpr char kRecordMagic[] = "nuvra-partial 1";
 constexpr char kPartialSuffix[] = ".partial";
 constexpr qsizetype kUuidLength = 36;
+static_assert(InFlightPartialJournal::partialNameExtraBytes == 2 + kUuidLength + qsizetype(sizeof kPartialSuffix) - 1);
 constexpr qsizetype kMaximumRecordSize = 64 * 1024;
 
 bool isUuid(const QByteArray& text) {

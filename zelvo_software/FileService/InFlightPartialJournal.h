@@ -19,6 +19,8 @@ public:
     // The hidden name ".<final name>.<UUID>.partial" for a partial of `finalName`; the sweep removes
     // nothing outside the root that is not named this way.
     static QString partialName(const QString& finalName);
+    // How many bytes partialName() adds to the final name: "." + name + "." + UUID (36) + ".partial".
+    static constexpr qsizetype partialNameExtraBytes = 1 + 1 + 36 + 8;
     static bool isPartialName(const QByteArray& name) noexcept;
 
     // One record, removed when the entry is destroyed: by then its partial has been renamed into place

@@ -13,7 +13,8 @@ namespace nuvra {
 // archives reach 32 GiB, so no tmpfs): $NUVRA_TEMP_BASE when set, else "nuvra-<uid>" in
 // $XDG_CACHE_HOME or ~/.cache. Base and root must be real folders (never links) owned by this user
 // with mode 0700; anything else is refused, so that no other account can read decrypted content or
-// plant items in it. Nothing outside the root is ever touched, apart from the lock file in the base.
+// plant items in it. Outside the root only the lock file in the base is touched, and the sweep removes
+// the partial vault copies that its journal records in destination folders (InFlightPartialJournal).
 class TemporaryRoot {
 public:
     static constexpr const char* kRootName = "Nuvra";

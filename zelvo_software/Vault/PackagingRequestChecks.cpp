@@ -1,5 +1,7 @@
 #include "Vault/PackagingRequestChecks.h"
 
+#include "FileService/InFlightPartialJournal.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,7 +111,7 @@ void PackagingRequestChecks::checkOutputNames(const QString& finalPath, const QS
     const qsizetype limit = nameLimit(folder);
     const qsizetype nameBytes = encoded(info.fileName()).size();
     if (nameBytes > limit) failAbout(ENAMETOOLONG, "open", finalPath);
-    if (nameBytes + stagedNameExtraBytes > limit && !sameFileSystem(folder, temporaryRoot))
+    if (nameBytes + InFlightPartialJournal::partialNameExtraBytes > limit && !sameFileSystem(folder, temporaryRoot))
         failAbout(ENAMETOOLONG, "open", finalPath);
 }
 

@@ -12,10 +12,6 @@ namespace nuvra {
 // carries its path (failedItemPath).
 class PackagingRequestChecks {
 public:
-    // Extra bytes of the hidden name under which a vault is staged beside its destination when the
-    // temporary root is on another file system: "." + name + "." + UUID (36) + ".partial".
-    static constexpr qsizetype stagedNameExtraBytes = 1 + 1 + 36 + 8;
-
     // In this order: sources, passwords (UTF-8, distinct, present), Argon2id cost, hint, the
     // destination's folder, the output names, key file, carrier. `finalPath` is where the vault goes.
     static void checkRequest(const SingleVaultPackagingRequest& request, const QString& finalPath);
