@@ -37,6 +37,7 @@ protected:
 
     // A queue over a store read afresh from disk, as at a start of the program, with the clock at `now`.
     std::unique_ptr<RecoveryJobQueue> startQueue(Date now) {
+        m_defaults.reset();  // the previous run's store writes out what it holds first
         m_defaults = std::make_unique<SettingsStore>(settingsPath());
         return std::make_unique<RecoveryJobQueue>(
             *m_defaults, [this](const RecoveryJobRecord& record) { m_replayed.push_back(record); },
@@ -121,6 +122,7 @@ TEST_F(RecoveryJobQueueTest, IntakeKeepsOneJobPerTargetAndMarksARetryThatFailsAg
     const Date now = Date::now();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        m_defaults.reset();
         ASSERT_TRUE(QFile::remove(settingsPath()) || !QFile::exists(settingsPath()));
         auto queue = startQueue(now);
         queue->loadRecoveryJobs();
@@ -218,6 +220,7 @@ TEST_F(RecoveryJobQueueTest, StartUpDropsRecordsOlderThanThirtyDaysWithTheirSecr
 
     // The shorter list is written back and is what the next start finds.
     ASSERT_TRUE(m_defaults->synchronize());
+    queue.reset();
     auto next = startQueue(now);
     EXPECT_EQ(storedList(), RecoveryJobRecord::encodeList({atTheCutoff, recent}));
 }
@@ -263,6 +266,7 @@ TEST_F(RecoveryJobQueueTest, SecretsNoKeptRecordNamesExpireAfterThirtyDaysWhatev
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        m_defaults.reset();
         ASSERT_TRUE(QFile::remove(settingsPath()) || !QFile::exists(settingsPath()));
         if (c.stored) storeList(*c.stored);
         const QString orphan = RecoverySecretEnvelope::makeAccountName();
