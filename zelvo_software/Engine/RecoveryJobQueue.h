@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -34,6 +35,7 @@ public:
     // Replays a record; the action of every job made here calls it with the job's own record.
     using Replay = std::function<void(const RecoveryJobRecord&)>;
     using JobPointer = std::shared_ptr<const RecoveryJob>;
+    using JobList = QList<JobPointer>;
 
     static constexpr const char* recoveryJobsKey = "recoveryJobs";
     static constexpr const char* secretService = "com.zelvosoftware.archive.recovery";
@@ -44,7 +46,7 @@ public:
     RecoveryJobQueue(SettingsStore& defaults, Replay replay, Clock now = &Date::now, QObject* parent = nullptr);
 
     // In queue order; the runner takes the first.
-    const std::vector<JobPointer>& recoveryJobs() const { return m_jobs; }
+    const JobList& recoveryJobs() const { return m_jobs; }
 
     // The id of the job being retried, set by the runner; a new failure of its target marks the retry failed.
     const std::optional<QString>& activeRecoveryJobID() const { return m_activeRecoveryJobID; }
@@ -105,7 +107,7 @@ private:
     Clock m_now;
     KeychainSecretStore m_secureStore{QString::fromLatin1(secretService)};
     std::map<QString, RecoverySecrets> m_transientRecoverySecrets;
-    std::vector<JobPointer> m_jobs;
+    JobList m_jobs;
     std::optional<QString> m_activeRecoveryJobID;
     bool m_activeRecoveryJobDidFail = false;
 };
