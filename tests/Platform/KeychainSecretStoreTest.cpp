@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
 #include <QUuid>
 
 #include "Platform/KeychainSecretStore.h"
@@ -135,4 +137,41 @@ TEST_F(KeychainSecretStoreTest, ALockedKeyringAnswersAsAbsentWithoutPrompting) {
 
     ASSERT_TRUE(kt::setDefaultCollectionLocked(false));
     EXPECT_EQ(loaded(m_store, account), "kilitli");
+}
+
+TEST_F(KeychainSecretStoreTest, ItemsListsTheServiceWithTheKeyringsTimes) {
+    KeychainSecretStore other(uniqueService());
+    const QString first = recoveryAccount();
+    const QString second = recoveryAccount();
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(m_store.save("bir", first));
+    ASSERT_TRUE(m_store.save("iki", second));
+    ASSERT_TRUE(other.save("başka", recoveryAccount()));
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+
+    QStringList accounts;
+    for (const auto& item : m_store.items()) {
+        accounts.append(item.account);
+        EXPECT_GE(item.created.toSecsSinceEpoch(), before);
+        EXPECT_LE(item.created.toSecsSinceEpoch(), after);
+        EXPECT_GE(item.modified, item.created);
+    }
+    accounts.sort();
+    QStringList expected{first, second};
+    expected.sort();
+    EXPECT_EQ(accounts, expected);
+
+    // A locked keyring still tells which items exist and how old they are, without a prompt.
+    const kt::PromptWatch prompts;
+    ASSERT_TRUE(prompts.isActive());
+    ASSERT_TRUE(kt::setDefaultCollectionLocked(true));
+    const auto lockedItems = m_store.items();
+    EXPECT_EQ(lockedItems.size(), 2u);
+    for (const auto& item : lockedItems) EXPECT_GE(item.created.toSecsSinceEpoch(), before);
+    EXPECT_EQ(prompts.requests(), 0);
+    ASSERT_TRUE(kt::setDefaultCollectionLocked(false));
+
+    m_store.deleteItem(first);
+    ASSERT_EQ(m_store.items().size(), 1u);
+    EXPECT_EQ(m_store.items().front().account, second);
 }

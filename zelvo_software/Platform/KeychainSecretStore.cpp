@@ -140,6 +140,24 @@ std::optional<SecureBytes> KeychainSecretStore::load(const QString& account) con
     return SecureBytes::copyOf(QByteArrayView(bytes, static_cast<qsizetype>(length)));
 }
 
+std::vector<KeychainSecretStore::StoredItem> KeychainSecretStore::items() const {
+    std::vector<StoredItem> found;
+    const ServicePtr service = connectToService();
+    if (!service) return found;
+    const Query byService{{kServiceAttribute, m_service.toUtf8()}};
+    const ItemListPtr items = findItems(service.get(), byService, SECRET_SEARCH_ALL);
+    for (GList* node = items.get(); node; node = node->next) {
+        auto* item = static_cast<SecretItem*>(node->data);
+        const AttributesPtr attributes(secret_item_get_attributes(item));
+        const auto* account = static_cast<const gchar*>(g_hash_table_lookup(attributes.get(), kAccountAttribute));
+        if (!account) continue;
+        found.push_back({QString::fromUtf8(account),
+                         QDateTime::fromSecsSinceEpoch(qint64(secret_item_get_created(item)), Qt::UTC),
+                         QDateTime::fromSecsSinceEpoch(qint64(secret_item_get_modified(item)), Qt::UTC)});
+    }
+    return found;
+}
+
 void KeychainSecretStore::deleteItem(const QString& account) const {
     const ServicePtr service = connectToService();
     if (!service) return;

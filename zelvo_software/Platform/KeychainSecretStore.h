@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "Core/SecureBytes.h"
 
@@ -23,6 +25,13 @@ public:
     // also carries the store's schema name, which plays the part of the item class.
     using Query = QList<std::pair<QByteArray, QByteArray>>;
 
+    // One item of the store's service as the keyring describes it, without its secret.
+    struct StoredItem {
+        QString account;
+        QDateTime created;   // UTC, whole seconds as the keyring keeps them
+        QDateTime modified;  // UTC; equals `created` until the item is saved again
+    };
+
     explicit KeychainSecretStore(QString service);
 
     const QString& service() const noexcept { return m_service; }
@@ -35,6 +44,10 @@ public:
 
     // Removes the item of `account`; a missing item, a locked keyring or no service is no failure.
     void deleteItem(const QString& account) const;
+
+    // Every item of this service, locked ones included, in no particular order; empty when the
+    // keyring cannot be searched. Reads no secret and never asks to unlock anything.
+    std::vector<StoredItem> items() const;
 
     Query baseQuery(const QString& account) const;
 

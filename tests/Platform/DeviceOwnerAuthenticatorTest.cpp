@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <optional>
+
+#include "DBusMockSession.h"
+#include "Platform/DeviceOwnerAuthenticator.h"
+
+namespace nuvra {
+namespace {
+
+using namespace std::chrono_literals;
+using StringMap = QMap<QString, QString>;
+
+const QString kPolkit = QStringLiteral("org.freedesktop.PolicyKit1");
+const QString kAuthority = QStringLiteral("/org/freedesktop/PolicyKit1/Authority");
+const QString kAuthorityInterface = QStringLiteral("org.freedesktop.PolicyKit1.Authority");
+const QString kAction = QString::fromLatin1(DeviceOwnerAuthenticator::actionId);
+
+// What one request answers: how often the reply came, what it said, and whether it came inside evaluate().
+struct Answer {
+    int replies = 0;
+    bool authorized = false;
+    bool repliedInsideTheCall = false;
+};
+
+Answer ask(DeviceOwnerAuthenticator& authenticator) {
+    Answer answer;
+    bool returned = false;
+    authenticator.evaluate([&](bool authorized) {
+        ++answer.replies;
+        answer.authorized = authorized;
+        answer.repliedInsideTheCall = !returned;
+    });
+    returned = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.replies > 0; }, 20000));
+    return answer;
+}
+
+// polkit's reply to CheckAuthorization, as the mock's Python code for `ret`.
+QString polkitAnswers(const char* result) { return QStringLiteral("ret = ") + QString::fromLatin1(result); }
+
+TEST(DeviceOwnerAuthenticatorTest, AnswersYesOnlyForAnAuthorisationPolkitGranted) {
+    const struct {
+        const char* name;
+        std::optional<QStringList> allowed;  // the template's own rule: these actions are authorised
+        const char* reply;                   // else a reply of our own
+        bool expected;
+    } cases[] = {
+        {"authorised", QStringList{kAction}, nullptr, true},
+        {"not authorised", QStringList{}, nullptr, false},
+        {"only another action authorised", QStringList{QStringLiteral("org.example.other")}, nullptr, false},
+        {"authorised, with details", std::nullopt, "(True, False, {'polkit.temporary_authorization_id': '1'})", true},
+        {"a challenge: no agent could ask", std::nullopt, "(False, True, {})", false},
+        {"the prompt dismissed", std::nullopt, "(False, False, {'polkit.dismissed': 'true'})", false},
+        {"an error reply", std::nullopt,
+         "None\nraise dbus.exceptions.DBusException('no', name='org.freedesktop.PolicyKit1.Error.Failed')", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateBus bus;
+        ASSERT_TRUE(bus.isRunning());
+        DBusMock polkit(bus, kPolkit, dbusMockTemplate(QStringLiteral("polkitd")));
+        ASSERT_TRUE(polkit.isRunning());
+        if (c.allowed) {
+            ASSERT_EQ(polkit.control(kAuthority, QStringLiteral("SetAllowed"), {*c.allowed}).type(),
+                      QDBusMessage::ReplyMessage);
+        } else {
+            ASSERT_EQ(
+                polkit
+                    .control(kAuthority, QStringLiteral("AddMethod"),
+                             {kAuthorityInterface, QStringLiteral("CheckAuthorization"),
+                              QStringLiteral("(sa{sv})sa{ss}us"), QStringLiteral("(bba{ss})"), polkitAnswers(c.reply)})
+                    .type(),
+                QDBusMessage::ReplyMessage);
+        }
+
+        DeviceOwnerAuthenticator authenticator(bus.address(), 20s);
+        const Answer answer = ask(authenticator);
+        EXPECT_EQ(answer.replies, 1);
+        EXPECT_EQ(answer.authorized, c.expected);
+        EXPECT_FALSE(answer.repliedInsideTheCall);
+    }
+}
+
+TEST(DeviceOwnerAuthenticatorTest, AsksForItsOwnActionWithTheUserAtTheKeyboard) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    DBusMock polkit(bus, kPolkit, dbusMockTemplate(QStringLiteral("polkitd")));
+    ASSERT_TRUE(polkit.isRunning());
+    DeviceOwnerAuthenticator authenticator(bus.address(), 20s);
+    ask(authenticator);
+    ask(authenticator);
+
+    const auto calls = polkit.calls(kAuthority, QStringLiteral("CheckAuthorization"));
+    ASSERT_EQ(calls.size(), 2);
+    QStringList cancellationIds;
+    for (const QVariantList& arguments : calls) {
+        ASSERT_EQ(arguments.size(), 5);
+        // The subject is the caller's own bus name, so polkit learns who asks from the bus itself.
+        const QDBusArgument subject = arguments[0].value<QDBusArgument>();
+        QString kind;
+        QVariantMap details;
+        subject.beginStructure();
+        subject >> kind >> details;
+        subject.endStructure();
+        EXPECT_EQ(kind, QStringLiteral("system-bus-name"));
+        EXPECT_TRUE(details.value(QStringLiteral("name")).toString().startsWith(QLatin1Char(':')));
+        EXPECT_EQ(arguments[1].toString(), kAction);
+        // No details: polkit refuses them from unprivileged callers.
+        EXPECT_TRUE(qdbus_cast<StringMap>(arguments[2]).isEmpty());
+        EXPECT_EQ(arguments[3].toUInt(), 1u);  // AllowUserInteraction
+        cancellationIds.append(arguments[4].toString());
+    }
+    // Each request stands on its own.
+    EXPECT_FALSE(cancellationIds[0].isEmpty());
+    EXPECT_NE(cancellationIds[0], cancellationIds[1]);
+}
+
+TEST(DeviceOwnerAuthenticatorTest, AnswersNoWhenPolkitIsAbsentOrSilent) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    {
+        SCOPED_TRACE("no polkit on the bus");
+        DeviceOwnerAuthenticator authenticator(bus.address(), 20s);
+        const Answer answer = ask(authenticator);
+        EXPECT_EQ(answer.replies, 1);
+        EXPECT_FALSE(answer.authorized);
+        EXPECT_FALSE(answer.repliedInsideTheCall);
+    }
+    {
+        SCOPED_TRACE("no bus at all");
+        QTemporaryDir folder;
+        DeviceOwnerAuthenticator authenticator(QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("none")),
+                                               20s);
+        const Answer answer = ask(authenticator);
+        EXPECT_EQ(answer.replies, 1);
+        EXPECT_FALSE(answer.authorized);
+        EXPECT_FALSE(answer.repliedInsideTheCall);
+    }
+    {
+        SCOPED_TRACE("the agent never answers");
+        DBusMock polkit(bus, kPolkit, dbusMockTemplate(QStringLiteral("polkitd")));
+        ASSERT_TRUE(polkit.isRunning());
+        polkit.control(kAuthority, QStringLiteral("SetAllowed"), {QStringList{kAction}});
+        polkit.control(kAuthority, QStringLiteral("SimulateHang"), {true});
+        polkit.control(kAuthority, QStringLiteral("AddMethod"),
+                       {kAuthorityInterface, QStringLiteral("CancelCheckAuthorization"), QStringLiteral("s"), QString(),
+                        QString()});
+        DeviceOwnerAuthenticator authenticator(bus.address(), 300ms);
+        const Answer answer = ask(authenticator);
+        EXPECT_EQ(answer.replies, 1);
+        EXPECT_FALSE(answer.authorized);
+        // The prompt that nobody waits for is withdrawn by its own request's id.
+        const auto checks = polkit.calls(kAuthority, QStringLiteral("CheckAuthorization"));
+        ASSERT_EQ(checks.size(), 1);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !polkit.calls(kAuthority, QStringLiteral("CancelCheckAuthorization")).isEmpty(); }, 10000));
+        EXPECT_EQ(polkit.calls(kAuthority, QStringLiteral("CancelCheckAuthorization")).front().value(0),
+                  checks.front().value(4));
+        // A late grant after the timeout changes nothing.
+        polkit.control(kAuthority, QStringLiteral("ReleaseHangingCalls"));
+        QTest::qWait(200);
+        EXPECT_EQ(answer.replies, 1);
+    }
+}
+
+TEST(DeviceOwnerAuthenticatorTest, ThePolicyDeclaresTheActionWithThePasswordAskedEveryTime) {
+    QFile file(QStringLiteral(NUVRA_SOURCE_DIR "/zelvo_software/Resources/polkit/com.zelvosoftware.nuvra.policy"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    QXmlStreamReader xml(&file);
+    QStringList actions;
+    QMap<QString, QString> defaults;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QString name = xml.name().toString();
+        if (name == QStringLiteral("action")) actions.append(xml.attributes().value(QStringLiteral("id")).toString());
+        if (name == QStringLiteral("allow_any") || name == QStringLiteral("allow_inactive") ||
+            name == QStringLiteral("allow_active")) {
+            defaults.insert(name, xml.readElementText());
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(actions, QStringList{kAction});
+    const QMap<QString, QString> ownPasswordEveryTime{{QStringLiteral("allow_any"), QStringLiteral("auth_self")},
+                                                      {QStringLiteral("allow_inactive"), QStringLiteral("auth_self")},
+                                                      {QStringLiteral("allow_active"), QStringLiteral("auth_self")}};
+    EXPECT_EQ(defaults, ownPasswordEveryTime);
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,191 @@
+#include "Engine/RecoveryJobQueue.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "Core/SettingsStore.h"
+#include "Models/RecoverySecretEnvelope.h"
+#include "Platform/SecurityScopedBookmark.h"
+
+namespace nuvra {
+
+namespace {
+
+// The job kind that retries a finished operation of `kind`.
+RecoveryJobKind recoveryKindOf(OperationSummary::Kind kind) {
+    switch (kind) {
+        case OperationSummary::Kind::created:
+        case OperationSummary::Kind::batchCreated:
+            return RecoveryJobKind::packaging;
+        case OperationSummary::Kind::opened:
+            return RecoveryJobKind::opening;
+        case OperationSummary::Kind::extracted:
+            return RecoveryJobKind::extraction;
+        case OperationSummary::Kind::healthChecked:
+            return RecoveryJobKind::healthCheck;
+        case OperationSummary::Kind::compared:
+            return RecoveryJobKind::comparison;
+        case OperationSummary::Kind::reported:
+            return RecoveryJobKind::reportExport;
+    }
+    return RecoveryJobKind::packaging;
+}
+
+RecoveryScopedURL scopedLocation(const QString& path) { return {path, SecurityScopedBookmark::create(path)}; }
+
+void insertAccount(QSet<QString>& accounts, const std::optional<QString>& account) {
+    if (account) accounts.insert(*account);
+}
+
+}  // namespace
+
+RecoveryJobQueue::RecoveryJobQueue(SettingsStore& defaults, Replay replay, Clock now, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_replay(std::move(replay)), m_now(std::move(now)) {}
+
+void RecoveryJobQueue::setActiveRecoveryJobID(std::optional<QString> id) {
+    if (id == m_activeRecoveryJobID) return;
+    m_activeRecoveryJobID = std::move(id);
+    emit activeRecoveryJobIDChanged();
+}
+
+void RecoveryJobQueue::enqueueRecoveryJob(const RecoveryJobRecord& record) {
+    const auto sameTarget = [&](const JobPointer& job) { return job->dedupeKey() == record.dedupeKey; };
+    if (m_activeRecoveryJobID) {
+        const auto active = std::find_if(m_jobs.begin(), m_jobs.end(),
+                                         [&](const JobPointer& job) { return job->id() == *m_activeRecoveryJobID; });
+        if (active != m_jobs.end() && sameTarget(*active)) {
+            syncRecoverySecrets(record);
+            m_activeRecoveryJobDidFail = true;
+            return;
+        }
+    }
+    if (std::any_of(m_jobs.begin(), m_jobs.end(), sameTarget)) {
+        syncRecoverySecrets(record);
+        return;
+    }
+    m_jobs.push_back(makeRecoveryJob(record));
+    emit recoveryJobsChanged();
+    persistRecoveryJobs();
+}
+
+void RecoveryJobQueue::loadRecoveryJobs() {
+    const Date cutoff = m_now().addingSeconds(-maximumAgeSeconds);
+    std::optional<std::vector<RecoveryJobRecord>> stored;
+    if (const auto data = m_defaults.bytesValue(QString::fromLatin1(recoveryJobsKey))) {
+        try {
+            auto list = RecoveryJobRecord::decodeList(*data);
+            // One unreadable record makes the list unreadable: rewriting it without that record would lose it.
+            if (list.droppedCount == 0) stored = std::move(list.records);
+        } catch (const std::exception&) {
+        }
+    }
+
+    std::vector<RecoveryJobRecord> kept;
+    bool dropped = false;
+    for (const RecoveryJobRecord& record : stored.value_or(std::vector<RecoveryJobRecord>{})) {
+        if (record.createdAt >= cutoff) {
+            kept.push_back(record);
+        } else {
+            syncRecoverySecrets(record);
+            dropped = true;
+        }
+    }
+    m_jobs.clear();
+    for (const RecoveryJobRecord& record : kept) m_jobs.push_back(makeRecoveryJob(record));
+    emit recoveryJobsChanged();
+    if (dropped) persistRecoveryJobs();
+
+    deleteExpiredOrphanSecrets(kept, cutoff);
+}
+
+void RecoveryJobQueue::deleteExpiredOrphanSecrets(const std::vector<RecoveryJobRecord>& kept, Date cutoff) {
+    QSet<QString> named;
+    for (const RecoveryJobRecord& record : kept) named.unite(recoverySecretAccounts(record));
+    QSet<QString> expired;
+    for (const auto& item : m_secureStore.items()) {
+        if (!named.contains(item.account) && Date::fromDateTime(item.created) < cutoff) expired.insert(item.account);
+    }
+    for (const QString& account : expired) {
+        m_secureStore.deleteItem(account);
+        m_transientRecoverySecrets.erase(account);
+    }
+}
+
+RecoveryArchiveAccessPayload RecoveryJobQueue::makeRecoveryArchiveAccess(const QString& archivePath,
+                                                                         const std::optional<QString>& keyfilePath,
+                                                                         const SecureBytes& password) {
+    const QString account = RecoverySecretEnvelope::makeAccountName();
+    RecoverySecrets secrets;
+    secrets.primaryPassword = SecureBytes::copyOf(password.view());
+    storeRecoverySecrets(account, std::move(secrets));
+    return {scopedLocation(archivePath),
+            keyfilePath ? std::optional<RecoveryScopedURL>(scopedLocation(*keyfilePath)) : std::nullopt, account};
+}
+
+void RecoveryJobQueue::storeRecoverySecrets(const QString& account, RecoverySecrets secrets) {
+    // The keyring's answer is not looked at: the copy in memory serves this run in any case.
+    if (const auto document = secrets.encoded()) m_secureStore.save(document->view(), account);
+    m_transientRecoverySecrets.insert_or_assign(account, std::move(secrets));
+}
+
+QSet<QString> RecoveryJobQueue::recoverySecretAccounts(const RecoveryJobRecord& record) {
+    QSet<QString> accounts;
+    const RecoveryJobPayload& payload = record.payload;
+    if (const auto* p = payload.get<SinglePackagingRecoveryPayload>()) insertAccount(accounts, p->secretAccount);
+    if (const auto* p = payload.get<BatchPackagingRecoveryPayload>()) insertAccount(accounts, p->secretAccount);
+    if (const auto* p = payload.get<RecoveryArchiveAccessPayload>()) insertAccount(accounts, p->secretAccount);
+    if (const auto* p = payload.get<ExtractionRecoveryPayload>()) {
+        insertAccount(accounts, p->archiveContext.secretAccount);
+    }
+    if (const auto* p = payload.get<HealthCheckRecoveryPayload>()) {
+        insertAccount(accounts, p->archiveContext.secretAccount);
+    }
+    if (const auto* p = payload.get<ComparisonRecoveryPayload>()) {
+        insertAccount(accounts, p->baseArchiveContext.secretAccount);
+        insertAccount(accounts, p->comparedSecretAccount);
+    }
+    // A report's Markdown names the files inside a vault, so it is kept as a secret too.
+    if (const auto* p = payload.get<ReportExportRecoveryPayload>()) insertAccount(accounts, p->secretAccount);
+    return accounts;
+}
+
+void RecoveryJobQueue::syncRecoverySecrets(const RecoveryJobRecord& record) {
+    for (const QString& account : recoverySecretAccounts(record)) {
+        m_secureStore.deleteItem(account);
+        m_transientRecoverySecrets.erase(account);
+    }
+}
+
+RecoveryJobQueue::JobPointer RecoveryJobQueue::makeRecoveryJob(const RecoveryJobRecord& record) const {
+    return std::make_shared<const RecoveryJob>(record, [replay = m_replay, record] {
+        if (replay) replay(record);
+    });
+}
+
+void RecoveryJobQueue::persistRecoveryJobs() {
+    std::vector<RecoveryJobRecord> records;
+    records.reserve(m_jobs.size());
+    for (const JobPointer& job : m_jobs) records.push_back(job->record());
+    try {
+        m_defaults.setValue(QString::fromLatin1(recoveryJobsKey), RecoveryJobRecord::encodeList(records));
+    } catch (const std::exception&) {
+        // Nothing is written; the stored list stays as it was.
+    }
+}
+
+RecoveryJobQueue::JobPointer RecoveryJobQueue::recoveryJob(const std::optional<QString>& path,
+                                                           const std::optional<OperationSummary::Kind>& kind) const {
+    for (const JobPointer& job : m_jobs) {
+        if (path && job->path() != path) continue;
+        if (kind && job->kind() != recoveryKindOf(*kind)) continue;
+        return job;
+    }
+    return nullptr;
+}
+
+const RecoverySecrets* RecoveryJobQueue::transientRecoverySecrets(const QString& account) const {
+    const auto found = m_transientRecoverySecrets.find(account);
+    return found == m_transientRecoverySecrets.end() ? nullptr : &found->second;
+}
+
+}  // namespace nuvra

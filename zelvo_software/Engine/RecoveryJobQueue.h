@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Core/Date.h"
+#include "Core/SecureBytes.h"
+#include "Engine/RecoverySecrets.h"
+#include "Models/OperationSummary.h"
+#include "Models/RecoveryArchiveAccessPayload.h"
+#include "Models/RecoveryJob.h"
+#include "Models/RecoveryJobRecord.h"
+#include "Platform/KeychainSecretStore.h"
+
+namespace nuvra {
+
+class SettingsStore;
+
+// The queue of failed jobs that can be retried later: its intake, its persisted list in the settings
+// store and the secrets of its jobs, kept in the keyring and, while the program runs, in wiped memory.
+// A job's secrets live exactly as long as its record is queued, and never longer than the 30 days a
+// record may wait. Lives on the GUI thread; every call is synchronous.
+class RecoveryJobQueue : public QObject {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<Date()>;
+    // Replays a record; the action of every job made here calls it with the job's own record.
+    using Replay = std::function<void(const RecoveryJobRecord&)>;
+    using JobPointer = std::shared_ptr<const RecoveryJob>;
+    using JobList = QList<JobPointer>;
+
+    static constexpr const char* recoveryJobsKey = "recoveryJobs";
+    static constexpr const char* secretService = "com.zelvosoftware.archive.recovery";
+    // 30 days: the longest a record, and with it its secrets, may wait.
+    static constexpr double maximumAgeSeconds = 2'592'000;
+
+    // `defaults` must outlive the queue. `now` is the clock that ages records and keyring items.
+    RecoveryJobQueue(SettingsStore& defaults, Replay replay, Clock now = &Date::now, QObject* parent = nullptr);
+
+    // In queue order; the runner takes the first.
+    const JobList& recoveryJobs() const { return m_jobs; }
+
+    // The id of the job being retried, set by the runner; a new failure of its target marks the retry failed.
+    const std::optional<QString>& activeRecoveryJobID() const { return m_activeRecoveryJobID; }
+    void setActiveRecoveryJobID(std::optional<QString> id);
+    bool activeRecoveryJobDidFail() const { return m_activeRecoveryJobDidFail; }
+    void setActiveRecoveryJobDidFail(bool failed) { m_activeRecoveryJobDidFail = failed; }
+
+    // Takes a failed job's record, whose secrets the failing flow has already stored: a retry that failed
+    // again sets activeRecoveryJobDidFail, a target already queued keeps its job, and in both cases the
+    // new record's secrets are deleted; otherwise the job joins the end of the queue, which is persisted.
+    void enqueueRecoveryJob(const RecoveryJobRecord& record);
+
+    // Reads the stored queue at start-up. Records older than 30 days are dropped with their secrets (the
+    // shorter list is written back); a list that cannot be read shows as empty and stays stored as it
+    // is. Either way, keyring items of the recovery service that no kept record names and that are
+    // older than 30 days are deleted, so no secret outlives its longest possible job.
+    void loadRecoveryJobs();
+
+    // Stores `password` as a new secret ("recovery." + a new UUID) in the keyring, whether or not that
+    // succeeds, and in memory, and answers the access part of a record naming it.
+    RecoveryArchiveAccessPayload makeRecoveryArchiveAccess(const QString& archivePath,
+                                                           const std::optional<QString>& keyfilePath,
+                                                           const SecureBytes& password);
+
+    // Keeps `secrets` under `account`: in the keyring when their document encodes, in memory always.
+    void storeRecoverySecrets(const QString& account, RecoverySecrets secrets);
+
+    // The keyring accounts whose secrets a record's payload names.
+    static QSet<QString> recoverySecretAccounts(const RecoveryJobRecord& record);
+
+    // Deletes every secret the record names, in the keyring and in memory. Looks at no other job.
+    void syncRecoverySecrets(const RecoveryJobRecord& record);
+
+    // A job for the record whose action replays the record; changes nothing.
+    JobPointer makeRecoveryJob(const RecoveryJobRecord& record) const;
+
+    // Writes the queued records, in order, under recoveryJobsKey; a failure leaves the stored list as it was.
+    void persistRecoveryJobs();
+
+    // The first queued job about `path` (when given) whose kind answers to the finished operation's
+    // `kind` (when given), or none.
+    JobPointer recoveryJob(const std::optional<QString>& path, const std::optional<OperationSummary::Kind>& kind) const;
+
+    // The secrets held in memory under `account`, or null.
+    const RecoverySecrets* transientRecoverySecrets(const QString& account) const;
+
+    const KeychainSecretStore& recoverySecureStore() const { return m_secureStore; }
+
+signals:
+    void recoveryJobsChanged();
+    void activeRecoveryJobIDChanged();
+
+private:
+    void deleteExpiredOrphanSecrets(const std::vector<RecoveryJobRecord>& kept, Date cutoff);
+
+    SettingsStore& m_defaults;
+    Replay m_replay;
+    Clock m_now;
+    KeychainSecretStore m_secureStore{QString::fromLatin1(secretService)};
+    std::map<QString, RecoverySecrets> m_transientRecoverySecrets;
+    JobList m_jobs;
+    std::optional<QString> m_activeRecoveryJobID;
+    bool m_activeRecoveryJobDidFail = false;
+};
+
+}  // namespace nuvra
