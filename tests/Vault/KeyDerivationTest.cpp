@@ -186,7 +186,7 @@ TEST(KeyDerivationBytes, PasswordsThatAreNotUtf8AreRefused) {
         }
         return false;
     };
-    for (const QByteArray bytes : {QByteArray("\x80\x81\x82\x83"), QByteArray("\xff\xfe\xfd\xfc")}) {
+    for (const QByteArray& bytes : {QByteArray("\x80\x81\x82\x83"), QByteArray("\xff\xfe\xfd\xfc")}) {
         const SecureBytes password = SecureBytes::copyOf(bytes);
         EXPECT_TRUE(refused([&] { CryptoService::passwordMaterial(password, std::nullopt, 11); }));
         EXPECT_TRUE(refused([&] { CryptoService::makeHiddenDescriptor(kSalt, password, 1, 100, kFastParameters); }));

@@ -58,9 +58,10 @@ TEST(ManifestLimitsTest, BoundsAreInclusive) {
           archiveErrorName(ArchiveError::duplicateEntryFailure)}},
         {"leaves the root", {sized({fileEntry("../x", 1)}), archiveErrorName(ArchiveError::pathTraversalDetected)}},
     };
-    for (const auto& [name, c] : cases) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(outcomeOf([&] { VolumeSidecarReader::validateManifestLimits(c.first); }), c.second);
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.first);
+        EXPECT_EQ(outcomeOf([&entry] { VolumeSidecarReader::validateManifestLimits(entry.second.first); }),
+                  entry.second.second);
     }
 }
 
