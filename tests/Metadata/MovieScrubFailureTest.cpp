@@ -2,13 +2,16 @@
 // a destination that is already taken, and cancellation.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "Core/CancellationToken.h"
+#include "Core/SystemError.h"
 #include "Metadata/MovieFixtures.h"
 #include "Metadata/MovieScrubber.h"
 #include "Metadata/VideoMetadata.h"
@@ -94,6 +97,29 @@ TEST(MovieScrubFailure, AFileAlreadyAtTheDestinationIsReplacedByTheCopy) {
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(destination).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
+TEST(MovieScrubFailure, AFailedWriteIsTheSystemsErrorAndLeavesNothing) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("in.mp4");
+    makeMovie(source, {kEverything, true, 50, {}});
+    // A file-size limit below the copy's size makes the write fail as a full disk would, with EFBIG.
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    try {
+        sanitizeVideoBlocking(source, dir.filePath("clean.mp4"));
+        ADD_FAILURE() << "the write did not fail";
+    } catch (const SystemError& error) {
+        EXPECT_EQ(error.domain(), "POSIX");
+        EXPECT_EQ(error.code(), EFBIG);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({"in.mp4"}));
 }
 
 TEST(MovieScrubFailure, ACancelledJobScrubsNothing) {
