@@ -79,12 +79,9 @@ int64_t DescriptorIo::seek(void* opaque, int64_t offset, int whence) {
         if (::fstat(self->m_descriptor, &status) != 0) return AVERROR(errno);
         return status.st_size;
     }
+    // A seek that fails is the demuxer's business (a broken offset in the file), not a failing disk.
     const off_t position = ::lseek(self->m_descriptor, off_t(offset), whence & ~AVSEEK_FORCE);
-    if (position < 0) {
-        self->m_systemError = errno;
-        return AVERROR(errno);
-    }
-    return position;
+    return position < 0 ? AVERROR(errno) : position;
 }
 
 }  // namespace nuvra

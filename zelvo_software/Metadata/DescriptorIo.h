@@ -21,7 +21,7 @@ public:
     DescriptorIo& operator=(const DescriptorIo&) = delete;
 
     AVIOContext* context() const { return m_context; }
-    // The errno of the last failed system call (0 when none failed), so a full disk reads as itself.
+    // The errno of the last failed read or write (0 when none failed), so a full disk reads as itself.
     int systemError() const { return m_systemError; }
 
 private:

@@ -165,6 +165,8 @@ void MovieRemuxer::remux(int inputDescriptor, const OutputOpener& openOutput, co
         failure.check(av_interleaved_write_frame(out.get(), packet.get()));
         if (m_observer) m_observer(++written);
     }
+    // The demuxer ends at a read error as at the end of the file; a copy cut short there is no copy.
+    if (input.systemError() != 0) failure.raise();
     failure.check(av_write_trailer(out.get()));
     avio_flush(out->pb);
     if (out->pb->error < 0) failure.raise();
