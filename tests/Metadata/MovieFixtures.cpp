@@ -25,12 +25,12 @@ ToolRun runTool(const QString& program, const QStringList& arguments) {
     return run;
 }
 
-void makeMovie(const QString& path, const MovieSpec& spec) {
-    const double seconds = spec.frames / 10.0;
+void makeMovie(const QString& path, const MovieRecipe& recipe) {
+    const double seconds = recipe.frames / 10.0;
     QStringList arguments{"-hide_banner", "-loglevel", "error", "-y",
                           "-f",           "lavfi",     "-i",    "testsrc=size=160x120:rate=10",
                           "-f",           "lavfi",     "-i",    "sine=frequency=440:sample_rate=22050"};
-    if (spec.cover)
+    if (recipe.cover)
         arguments << "-f"
                   << "lavfi"
                   << "-i"
@@ -39,22 +39,22 @@ void makeMovie(const QString& path, const MovieSpec& spec) {
               << "0:v"
               << "-map"
               << "1:a";
-    if (spec.cover)
+    if (recipe.cover)
         arguments << "-map"
                   << "2:v"
                   << "-frames:v:1"
                   << "1";
-    arguments << "-frames:v:0" << QString::number(spec.frames) << "-t" << QString::number(seconds) << "-c:v:0"
+    arguments << "-frames:v:0" << QString::number(recipe.frames) << "-t" << QString::number(seconds) << "-c:v:0"
               << "mpeg4"
               << "-c:a"
               << "aac";
-    if (spec.cover)
+    if (recipe.cover)
         arguments << "-c:v:1"
                   << "png"
                   << "-disposition:v:1"
                   << "attached_pic";
-    for (const QString& item : spec.metadata) arguments << "-metadata" << item;
-    arguments << spec.outputArguments << path;
+    for (const QString& item : recipe.metadata) arguments << "-metadata" << item;
+    arguments << recipe.outputArguments << path;
     const ToolRun run = runTool(QStringLiteral("ffmpeg"), arguments);
     ASSERT_EQ(run.exitCode, 0) << "ffmpeg could not make " << path.toStdString();
 }

@@ -19,7 +19,7 @@ struct ToolRun {
 ToolRun runTool(const QString& program, const QStringList& arguments);
 
 // What a made movie carries: a test pattern with a sine tone, and the metadata asked for.
-struct MovieSpec {
+struct MovieRecipe {
     QStringList metadata;         // "title=Holiday", given to ffmpeg's -metadata
     bool cover = false;           // a PNG cover picture as an attached-picture track
     int frames = 10;              // of 160x120 video at 10 frames a second
@@ -28,7 +28,7 @@ struct MovieSpec {
 
 // Makes the movie at `path`, its container chosen by ffmpeg from the extension. Fails the test when
 // ffmpeg fails.
-void makeMovie(const QString& path, const MovieSpec& spec);
+void makeMovie(const QString& path, const MovieRecipe& recipe);
 
 // Writes a display matrix that turns the picture by 90 degrees into the first track header of `path`.
 void rotateFirstTrack(const QString& path);

@@ -23,7 +23,7 @@ namespace {
 
 using test::archiveErrorOf;
 using test::makeMovie;
-using test::MovieSpec;
+using test::MovieRecipe;
 
 const QStringList kEverything{"title=Holiday", "comment=secret comment", "location=+48.8577+002.2950/"};
 
@@ -46,9 +46,9 @@ TEST(MovieScrubFailure, OtherFileTypesAreLeftAloneAndNothingIsWritten) {
     QTemporaryDir dir;
     for (const char* name : {"a.m4a", "a.mkv", "a.avi"}) {
         SCOPED_TRACE(name);
-        MovieSpec spec{kEverything, false, 10, {}};
-        if (QByteArray(name).endsWith("m4a")) spec.outputArguments = {"-vn"};
-        makeMovie(dir.filePath(name), spec);
+        MovieRecipe recipe{kEverything, false, 10, {}};
+        if (QByteArray(name).endsWith("m4a")) recipe.outputArguments = {"-vn"};
+        makeMovie(dir.filePath(name), recipe);
         EXPECT_FALSE(sanitizeVideoBlocking(dir.filePath(name), dir.filePath("clean.mp4")));
     }
     EXPECT_EQ(entriesOf(dir.path()), QStringList({"a.avi", "a.m4a", "a.mkv"}));

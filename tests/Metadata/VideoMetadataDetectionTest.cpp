@@ -12,7 +12,7 @@ namespace nuvra {
 namespace {
 
 using test::makeMovie;
-using test::MovieSpec;
+using test::MovieRecipe;
 
 const QString kContainer = QStringLiteral("Kapsayıcı Üst Veri");
 const QString kCommon = QStringLiteral("Ortak Üst Veri");
@@ -22,7 +22,7 @@ const QStringList kBare{"-fflags", "+bitexact"};
 struct DetectionCase {
     const char* name;
     const char* file;
-    MovieSpec spec;
+    MovieRecipe recipe;
     QStringList labels;
 };
 
@@ -32,7 +32,7 @@ TEST_P(VideoDetectionTest, LabelsAsTheMovieCarriesThem) {
     const DetectionCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(c.file);
-    makeMovie(path, c.spec);
+    makeMovie(path, c.recipe);
     QStringList labels = videoMetadataTags(path);
     labels.sort();
     QStringList expected = c.labels;
@@ -67,9 +67,9 @@ TEST(VideoDetection, OtherFileTypesHaveNoMovieLabels) {
     for (const char* name : {"a.m4a", "a.mkv", "a.avi"}) {
         SCOPED_TRACE(name);
         const QString path = dir.filePath(name);
-        MovieSpec spec{kEverything, false, 10, {}};
-        if (QByteArray(name).endsWith("m4a")) spec.outputArguments = {"-vn"};
-        makeMovie(path, spec);
+        MovieRecipe recipe{kEverything, false, 10, {}};
+        if (QByteArray(name).endsWith("m4a")) recipe.outputArguments = {"-vn"};
+        makeMovie(path, recipe);
         EXPECT_TRUE(videoMetadataTags(path).isEmpty());
     }
 }

@@ -20,13 +20,13 @@ namespace {
 
 using test::archiveErrorOf;
 using test::makeMovie;
-using test::MovieSpec;
+using test::MovieRecipe;
 using test::probeMovie;
 
 // What the made movies say about their owner; none of it may reach a scrubbed copy.
 const QStringList kPrivateValues{"Holiday at the lake", "secret comment", "+48.8577", "2019-06-01", "Jane Roe"};
 
-MovieSpec everything() {
+MovieRecipe everything() {
     return {{"title=Holiday at the lake", "comment=secret comment", "location=+48.8577+002.2950/",
              "creation_time=2019-06-01T10:00:00Z", "artist=Jane Roe"},
             true,
@@ -55,11 +55,11 @@ TEST_P(MovieScrubTest, TheCopyKeepsTheTracksAndRotationAndLosesAllMetadata) {
     const ScrubCase& c = GetParam();
     QTemporaryDir dir;
     const QString source = dir.filePath(c.source);
-    MovieSpec spec = everything();
-    spec.outputArguments << "-brand"
-                         << "mp42";
-    if (QFileInfo(source).suffix() == "mov") spec.outputArguments = {"-timecode", "00:00:10:00"};
-    makeMovie(source, spec);
+    MovieRecipe recipe = everything();
+    recipe.outputArguments << "-brand"
+                           << "mp42";
+    if (QFileInfo(source).suffix() == "mov") recipe.outputArguments = {"-timecode", "00:00:10:00"};
+    makeMovie(source, recipe);
     test::rotateFirstTrack(source);
     ASSERT_EQ(videoMetadataTags(source).size(), 2);
 
