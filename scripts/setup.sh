@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     argon2 zip unzip 7zip libarchive-tools python3
+    libavformat-dev libavcodec-dev libavutil-dev ffmpeg libimage-exiftool-perl strace
 )
 
 missing=()

@@ -1,9 +1,40 @@
 #include "Metadata/VideoMetadata.h"
 
+#include "Core/Localization.h"
+#include "FileService/FileHandle.h"
+#include "Metadata/BlockingBridge.h"
+#include "Metadata/IsoByteSource.h"
+#include "Metadata/MovieFormats.h"
+#include "Metadata/MovieMetadataScanner.h"
+#include "Metadata/MovieScrubber.h"
+
 namespace nuvra {
 
-// Not built yet: finds nothing and writes nothing, so such files are packed as they are.
-QStringList videoMetadataTags(const QString&) { return {}; }
-bool sanitizeVideoBlocking(const QString&, const QString&) { return false; }
+QStringList videoMetadataTags(const QString& filePath) {
+    if (!isMovieFile(filePath)) return {};
+    try {
+        const FileHandle file = FileHandle::forReading(filePath);
+        const DescriptorByteSource source(file.descriptor());
+        const MovieMetadataFindings findings = MovieMetadataScanner(source).scan();
+        QStringList labels;
+        if (findings.container) labels.append(localized(NUVRA_TEXT("Kapsayıcı Üst Veri")));
+        if (findings.common) labels.append(localized(NUVRA_TEXT("Ortak Üst Veri")));
+        return labels;
+    } catch (...) {
+        return {};  // a movie that cannot be read has no findings
+    }
+}
+
+bool sanitizeVideoBlocking(const QString& sourcePath, const QString& destinationPath) {
+    if (!isMovieFile(sourcePath)) return false;
+    const CancellationToken token = CancellationToken::current();
+    // FFmpeg works synchronously, so the work settles the bridge on this very thread.
+    return runBlocking<bool>([&](std::promise<bool> done) {
+        settle(done, [&] {
+            MovieScrubber(token).scrub(sourcePath, destinationPath);
+            return true;
+        });
+    });
+}
 
 }  // namespace nuvra

@@ -11,7 +11,9 @@ QStringList videoMetadataTags(const QString& filePath);
 
 // Writes a remuxed copy of a movie without metadata at destinationPath and returns true; false and nothing
 // written for any other extension. Blocks the calling thread; stops when the thread's current
-// cancellation token is cancelled. Throws ArchiveError::metadataSanitizationFailed on failure.
+// cancellation token is cancelled (TaskCancelled). Throws ArchiveError::metadataSanitizationFailed for a
+// movie that cannot be read or a copy that is not proven clean, SystemError when the copy cannot be
+// written. Nothing is left at destinationPath after a failure.
 bool sanitizeVideoBlocking(const QString& sourcePath, const QString& destinationPath);
 
 }  // namespace nuvra

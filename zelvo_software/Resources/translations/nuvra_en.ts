@@ -266,6 +266,10 @@ What you can do:
             <translation>Off</translation>
         </message>
         <message>
+            <source>Kapsayıcı Üst Veri</source>
+            <translation>Container Metadata</translation>
+        </message>
+        <message>
             <source>Karşılaştırma tamamlanamadı</source>
             <translation>Comparison could not be completed</translation>
         </message>
@@ -340,6 +344,10 @@ What you can do:
         <message>
             <source>Normal</source>
             <translation>Normal</translation>
+        </message>
+        <message>
+            <source>Ortak Üst Veri</source>
+            <translation>Common Metadata</translation>
         </message>
         <message>
             <source>Reddedildi</source>

@@ -1,0 +1,112 @@
+// A playlist or a concatenation script named like a movie must not lead the movie code to any other
+// file. This test program runs itself under strace with only the probe below enabled, and reads from
+// the trace every file that detection and scrubbing opened.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "Metadata/MovieFixtures.h"
+#include "Metadata/VideoMetadata.h"
+#include "Models/ArchiveError.h"
+#include "support/ErrorCapture.h"
+
+namespace nuvra {
+namespace {
+
+constexpr const char* kProbeVariable = "NUVRA_MOVIE_PROBE";
+constexpr const char* kBeginMarker = "/nonexistent/nuvra-movie-probe-begin";
+constexpr const char* kEndMarker = "/nonexistent/nuvra-movie-probe-end";
+
+// A failed open that shows in the trace where the movie work starts and ends.
+void mark(const char* marker) { ::open(marker, O_RDONLY | O_CLOEXEC); }
+
+TEST(MovieIsolationProbe, DetectsAndScrubsTheNamedFileOnly) {
+    const QString path = qEnvironmentVariable(kProbeVariable);
+    if (path.isEmpty()) GTEST_SKIP() << "run by MovieIsolation under strace";
+    mark(kBeginMarker);
+    const QStringList labels = videoMetadataTags(path);
+    const auto error = test::archiveErrorOf([&] { sanitizeVideoBlocking(path, path + ".clean.mp4"); });
+    mark(kEndMarker);
+    EXPECT_TRUE(labels.isEmpty());
+    EXPECT_EQ(error, ArchiveError::metadataSanitizationFailed);
+}
+
+// Every path that an open, openat or creat named between the markers.
+QStringList openedBetweenMarkers(const QByteArray& trace) {
+    static const QRegularExpression call(R"re(\b(?:open|creat|openat2?)\((?:[^,"]+, )?"([^"]*)")re");
+    QStringList opened;
+    bool inside = false;
+    for (const QByteArray& line : trace.split('\n')) {
+        const QRegularExpressionMatch match = call.match(QString::fromUtf8(line));
+        if (!match.hasMatch()) continue;
+        const QString path = match.captured(1);
+        if (path == kBeginMarker)
+            inside = true;
+        else if (path == kEndMarker)
+            inside = false;
+        else if (inside)
+            opened.append(path);
+    }
+    return opened;
+}
+
+TEST(MovieIsolation, APlaylistOrConcatScriptNamedMp4OpensNoOtherFile) {
+    const QString strace = QStandardPaths::findExecutable("strace");
+    ASSERT_FALSE(strace.isEmpty()) << "strace is part of the test set-up";
+    QTemporaryDir dir;
+    const QString other = dir.filePath("other.mp4");
+    test::makeMovie(other, {{"title=Holiday"}, false, 10, {}});
+    const QByteArray target = QFile::encodeName(other);
+
+    const struct {
+        const char* name;
+        QByteArray content;
+    } disguised[] = {
+        {"playlist.mp4", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + target +
+                             "\n#EXTINF:1,\nfile:" + target + "\n#EXT-X-ENDLIST\n"},
+        {"concat.mp4", "ffconcat version 1.0\nfile '" + target + "'\nfile 'file:" + target + "'\n"},
+        {"subfile.mov", "subfile,,start,0,end,0,,:" + target + "\n"},
+    };
+    for (const auto& c : disguised) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+
+        const QString tracePath = dir.filePath(QStringLiteral("%1.trace").arg(c.name));
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kProbeVariable, path);
+        // LeakSanitizer cannot run under a tracer.
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        probe.setProcessEnvironment(environment);
+        probe.start(strace, {"-f", "-qq", "-e", "trace=open,openat,openat2,creat", "-o", tracePath,
+                             QCoreApplication::applicationFilePath(),
+                             "--gtest_filter=MovieIsolationProbe.DetectsAndScrubsTheNamedFileOnly"});
+        ASSERT_TRUE(probe.waitForFinished(300'000));
+        EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardOutput().toStdString();
+
+        QFile traceFile(tracePath);
+        ASSERT_TRUE(traceFile.open(QIODevice::ReadOnly));
+        const QByteArray trace = traceFile.readAll();
+        ASSERT_TRUE(trace.contains(kBeginMarker) && trace.contains(kEndMarker)) << "the probe did not run";
+        const QStringList opened = openedBetweenMarkers(trace);
+        EXPECT_TRUE(opened.contains(path));
+        for (const QString& each : opened) EXPECT_EQ(each, path);
+        EXPECT_FALSE(trace.contains(target)) << "the movie named inside was opened";
+        EXPECT_FALSE(QFile::exists(path + ".clean.mp4"));
+    }
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+
+#include "Core/CancellationToken.h"
+#include "Metadata/MovieFormats.h"
+
+namespace nuvra {
+
+// Copies the tracks of a QuickTime or MPEG-4 movie into a new file without decoding them and without any
+// metadata: no file or track metadata, no cover pictures, no chapters, no timed-metadata, timecode or
+// other data tracks. What a player needs stays: every video, audio and subtitle track the output type
+// can hold, with its codec setup, timing, dispositions and display matrix (the rotation).
+class MovieRemuxer {
+public:
+    // Told after each packet written, with the count so far.
+    using PacketObserver = std::function<void(quint64 packetsWritten)>;
+
+    explicit MovieRemuxer(CancellationToken token, PacketObserver observer = {})
+        : m_token(std::move(token)), m_observer(std::move(observer)) {}
+
+    // Asked for the descriptor to write to once the input has been read as a movie with tracks to copy,
+    // so an unusable input leaves nothing behind. The descriptor stays the caller's.
+    using OutputOpener = std::function<int()>;
+
+    // Reads the movie from `inputDescriptor` (read as a QuickTime/MPEG-4 file whatever it holds; nothing
+    // else is opened on its behalf) and writes the copy to the opened output from its current offset.
+    // Throws ArchiveError::metadataSanitizationFailed for an input that cannot be read as such a movie
+    // or has no track to copy, SystemError for a failed write, TaskCancelled once the token is cancelled
+    // (tested before every packet).
+    void remux(int inputDescriptor, const OutputOpener& openOutput, const MovieOutputFormat& format) const;
+
+private:
+    CancellationToken m_token;
+    PacketObserver m_observer;
+};
+
+}  // namespace nuvra

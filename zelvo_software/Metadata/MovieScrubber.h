@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include "Core/CancellationToken.h"
+#include "Metadata/MovieRemuxer.h"
+
+namespace nuvra {
+
+// Writes a metadata-free copy of a movie and proves it clean before it takes the destination's name.
+// The copy is built beside the destination under a temporary name and renamed over the destination only
+// when finished and proven; on any failure the temporary file is removed and nothing is left at the
+// destination by us.
+class MovieScrubber {
+public:
+    explicit MovieScrubber(CancellationToken token, MovieRemuxer::PacketObserver observer = {})
+        : m_remuxer(std::move(token), std::move(observer)) {}
+
+    // Throws ArchiveError::metadataSanitizationFailed for an unreadable or unusable movie and for a copy
+    // that still shows metadata, SystemError when the copy cannot be written or put in place,
+    // TaskCancelled when cancelled.
+    void scrub(const QString& sourcePath, const QString& destinationPath) const;
+
+private:
+    MovieRemuxer m_remuxer;
+};
+
+}  // namespace nuvra
