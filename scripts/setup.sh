@@ -12,6 +12,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     argon2 zip unzip 7zip libarchive-tools python3
+    libqpdf-dev
+    # independent readers that the metadata tests check the scrubbed copies with
+    qpdf libimage-exiftool-perl
 )
 
 missing=()
