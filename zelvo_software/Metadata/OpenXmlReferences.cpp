@@ -51,7 +51,6 @@ QByteArray withoutElements(const QByteArray& document, QLatin1StringView element
     DecodedXml xml = decode(document);
     QXmlStreamReader reader(xml.text);
     QList<std::pair<qint64, qint64>> cuts;
-    qint64 tokenStart = 0;
     int depth = 0;
     qint64 cutStart = -1;
     int cutDepth = 0;
@@ -60,7 +59,9 @@ QByteArray withoutElements(const QByteArray& document, QLatin1StringView element
         if (token == QXmlStreamReader::StartElement) {
             ++depth;
             if (cutStart < 0 && depth == 2 && reader.name() == elementName && remove(reader.attributes())) {
-                cutStart = tokenStart;
+                // The tag begins at its "<" (an attribute value cannot hold one); the reader's offset after a
+                // text token already lies past it.
+                cutStart = xml.text.lastIndexOf(u'<', reader.characterOffset() - 1);
                 cutDepth = depth;
             }
         } else if (token == QXmlStreamReader::EndElement) {
@@ -70,7 +71,6 @@ QByteArray withoutElements(const QByteArray& document, QLatin1StringView element
             }
             --depth;
         }
-        tokenStart = reader.characterOffset();
     }
     if (reader.hasError()) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
     if (cuts.isEmpty()) return document;
