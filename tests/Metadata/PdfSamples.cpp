@@ -102,7 +102,8 @@ void writePdf(const QString& path, const PdfSample& sample) {
         std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
         addDocumentParts(pdf, pages);
     }
-    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    const QByteArray name = QFile::encodeName(path);  // the writer keeps the pointer until it writes
+    QPDFWriter writer(pdf, name.constData());
     writer.write();
 }
 
