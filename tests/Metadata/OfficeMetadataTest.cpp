@@ -148,10 +148,10 @@ TEST_F(OfficeMetadataTest, TheReferenceDocumentsLoseOnlyWhatNamesARemovedPart) {
 // audited without a byte written, even with no usable temporary folder at all.
 TEST_F(OfficeMetadataTest, DetectionWritesNothingSoAPackedBombCannotFillTheDisk) {
     QList<ziptest::ZipItem> items = officePackage({QStringLiteral("docx"), {"docProps/core.xml"}});
-    items.append({QStringLiteral("word/media/zeros.bin"), QByteArray(64 << 20, '\0')});
+    items.append({QStringLiteral("word/media/zeros.bin"), QByteArray(16 << 20, '\0')});
     const QString bomb = scratch() + QStringLiteral("/bomb.docx");
     ziptest::writeZipItems(bomb, items);
-    ASSERT_LT(QFileInfo(bomb).size(), 1 << 20);
+    ASSERT_LT(QFileInfo(bomb).size(), 256 << 10);
 
     qputenv("NUVRA_TEMP_BASE", "/proc/no-such-folder/base");
     EXPECT_EQ(officeMetadataTags(bomb, true), QStringList{kCore});
