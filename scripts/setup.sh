@@ -13,6 +13,9 @@ packages=(
     clang libclang-rt-14-dev
     argon2 zip unzip 7zip libarchive-tools python3
     libavformat-dev libavcodec-dev libavutil-dev ffmpeg libimage-exiftool-perl strace
+    libqpdf-dev
+    # independent readers that the metadata tests check the scrubbed copies with
+    qpdf
 )
 
 missing=()

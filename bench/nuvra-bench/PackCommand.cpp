@@ -25,6 +25,7 @@
 #include "Models/ArchiveError.h"
 #include "Models/Argon2idParameters.h"
 #include "Models/Argon2idSecurityMode.h"
+#include "MetadataModeArgument.h"
 #include "PasswordInput.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/FinishedFileMover.h"
@@ -144,7 +145,11 @@ int runPackCommand(const QStringList& arguments) {
         {QStringLiteral("hidden-password-fd"),
          QStringLiteral("Descriptor of the hidden password (default: the next line of --password-fd)."),
          QStringLiteral("fd")},
-        {QStringLiteral("strip-metadata"), QStringLiteral("Pack metadata-scrubbed copies.")},
+        {QStringLiteral("strip-metadata"), QStringLiteral("Pack metadata-scrubbed copies (the mode Dengeli).")},
+        {QStringLiteral("metadata-protection"),
+         QStringLiteral("Kapalı, Dengeli or Maksimum (or disabled, standard, aggressive): the metadata protection "
+                        "mode; overrides --strip-metadata."),
+         QStringLiteral("mode")},
         {QStringLiteral("cancel-after"), QStringLiteral("Cancel after this many seconds (to test clean-up)."),
          QStringLiteral("seconds")},
         {QStringLiteral("stop-at"),
@@ -191,7 +196,17 @@ int runPackCommand(const QStringList& arguments) {
             if (!expiry.isValid()) throw UsageError("--expires needs an ISO 8601 date");
             request.expirationDate = Date::fromDateTime(expiry);
         }
-        request.stripMetadata = parser.isSet(QStringLiteral("strip-metadata"));
+        MetadataProtectionMode metadataMode = parser.isSet(QStringLiteral("strip-metadata"))
+                                                  ? MetadataProtectionMode::standard
+                                                  : MetadataProtectionMode::disabled;
+        if (parser.isSet(QStringLiteral("metadata-protection"))) {
+            const auto chosen = metadataModeFromArgument(parser.value(QStringLiteral("metadata-protection")));
+            if (!chosen) throw UsageError("unknown metadata protection mode");
+            metadataMode = *chosen;
+        }
+        // The request carries the mode as the creation flow sets it: two flags.
+        request.stripMetadata = metadataMode != MetadataProtectionMode::disabled;
+        request.aggressiveMetadataProtection = metadataMode == MetadataProtectionMode::aggressive;
         if (parser.isSet(QStringLiteral("stop-at"))) {
             const auto phase = phaseFromArgument(parser.value(QStringLiteral("stop-at")));
             if (!phase) throw UsageError("--stop-at needs placing or staged");
@@ -215,6 +230,7 @@ int runPackCommand(const QStringList& arguments) {
 
         report["compression"] = rawValue(request.compression).toStdString();
         report["argon2"] = rawValue(*mode).toStdString();
+        report["metadataProtection"] = rawValue(metadataMode).toStdString();
 
         ArchiveBackgroundWorker worker(QStringLiteral("packaging"));
         CancellationToken token;

@@ -40,4 +40,13 @@ qsizetype graphemeCount(QStringView text) {
     return count;
 }
 
+QString withoutControlCharacters(QStringView text) {
+    QString result = text.toString();
+    for (QChar& c : result) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029) c = QChar(0xFFFD);
+    }
+    return result;
+}
+
 }  // namespace nuvra

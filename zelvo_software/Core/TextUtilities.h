@@ -20,6 +20,10 @@ size_t canonicalHash(QStringView text, size_t seed = 0);
 // Full Unicode lower-casing, independent of the locale ("İ" becomes "i" + U+0307).
 QString fullLowercase(QStringView text);
 
+// The text with every control character (C0, DEL, C1) and the line and paragraph separators replaced by
+// U+FFFD, for names shown on a line of their own: a name cannot start a new line or move the cursor.
+QString withoutControlCharacters(QStringView text);
+
 // Number of user-perceived characters (extended grapheme clusters).
 qsizetype graphemeCount(QStringView text);
 

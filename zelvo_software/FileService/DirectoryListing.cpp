@@ -40,8 +40,10 @@ QStringList DirectoryListing::children(const QString& folder, bool includeHidden
     return names;
 }
 
-void DirectoryListing::sortLocalizedCaseInsensitive(QStringList& names) {
-    if (names.size() < 2) return;
+std::vector<qsizetype> DirectoryListing::localizedCaseInsensitiveOrder(const QStringList& names) {
+    std::vector<qsizetype> order(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) order[size_t(i)] = i;
+    if (names.size() < 2) return order;
     // The C locale has no collation of its own (Qt would compare code points, letter case included),
     // so the neutral English ordering stands in for it.
     QLocale locale;
@@ -49,14 +51,19 @@ void DirectoryListing::sortLocalizedCaseInsensitive(QStringList& names) {
     QCollator collator{locale};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // One sort key per name keeps a folder of thousands of files from calling the collator n log n times.
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i) keys.emplace_back(collator.sortKey(names[i]), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    for (const QString& name : names) keys.push_back(collator.sortKey(name));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    return order;
+}
+
+void DirectoryListing::sortLocalizedCaseInsensitive(QStringList& names) {
+    if (names.size() < 2) return;
     QStringList sorted;
     sorted.reserve(names.size());
-    for (const auto& key : keys) sorted.append(names[key.second]);
+    for (const qsizetype i : localizedCaseInsensitiveOrder(names)) sorted.append(names[i]);
     names = std::move(sorted);
 }
 

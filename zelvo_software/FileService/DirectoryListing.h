@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <vector>
 
 namespace nuvra {
 
@@ -16,6 +17,8 @@ struct DirectoryListing {
 
     // Ascending by the user's locale, ignoring letter case; names that compare equal keep their order.
     static void sortLocalizedCaseInsensitive(QStringList& names);
+    // The positions of `names` in that order, for sorting records by one of their texts.
+    static std::vector<qsizetype> localizedCaseInsensitiveOrder(const QStringList& names);
 };
 
 }  // namespace nuvra

@@ -5,17 +5,9 @@
 #include <QUuid>
 
 #include "FileService/DirectoryListing.h"
+#include "FileService/MetadataFileTypes.h"
 
 namespace nuvra {
-
-namespace {
-
-const QSet<QString> kSidecarExtensions{QStringLiteral("xmp"), QStringLiteral("aae"), QStringLiteral("thm")};
-const QSet<QString> kMediaExtensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
-                                     QStringLiteral("heic"), QStringLiteral("tiff"), QStringLiteral("mov"),
-                                     QStringLiteral("mp4"),  QStringLiteral("m4v")};
-
-}  // namespace
 
 QString ItemNames::key(const QString& name) { return name.normalized(QString::NormalizationForm_C).toLower(); }
 
@@ -63,7 +55,7 @@ bool ItemNames::isMetadataSidecar(const QString& filePath, SidecarLookupCache& c
 
     const QString fileName = lastComponent(fileKey);
     const Parts parts = split(fileName);
-    if (!kSidecarExtensions.contains(parts.extension.toLower())) {
+    if (!MetadataFileTypes::sidecarExtensions().contains(parts.extension.toLower())) {
         cache.decisions.insert(fileKey, false);
         return false;
     }
@@ -75,7 +67,8 @@ bool ItemNames::isMetadataSidecar(const QString& filePath, SidecarLookupCache& c
             for (const QString& child : DirectoryListing::visibleChildren(folder)) {
                 if (child == fileName) continue;
                 const Parts childParts = split(child);
-                if (kMediaExtensions.contains(childParts.extension.toLower())) baseNames.insert(childParts.stem);
+                if (MetadataFileTypes::isSidecarOwnerExtension(childParts.extension.toLower()))
+                    baseNames.insert(childParts.stem);
             }
         } catch (const std::exception&) {
             cache.mediaBaseNames.insert(folder, {});

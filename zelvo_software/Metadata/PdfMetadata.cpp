@@ -1,9 +1,74 @@
 #include "Metadata/PdfMetadata.h"
 
+#include "Core/CancellationToken.h"
+#include "Core/Localization.h"
+#include "FileService/MetadataFileTypes.h"
+#include "Metadata/QpdfDocument.h"
+#include "Metadata/WorkingCopyFile.h"
+#include "Metadata/XmpDocumentFields.h"
+#include "Models/ArchiveError.h"
+
 namespace nuvra {
 
-// Not built yet: finds nothing and writes nothing, so such files are packed as they are.
-QStringList pdfMetadataTags(const QString&, bool) { return {}; }
-bool sanitizePdf(const QString&, const QString&) { return false; }
+namespace {
+
+constexpr const char* kDescriptiveLabel = NUVRA_TEXT("PDF Belge Bilgileri");
+constexpr const char* kTechnicalLabel = NUVRA_TEXT("PDF Teknik Bilgileri");
+
+// The document's fields as the information dictionary and the catalog's XMP packet hold them.
+XmpDocumentFields documentFields(const PdfInformation& information) {
+    XmpDocumentFields fields{information.descriptive, information.technical};
+    if (information.xmpPacket) {
+        const XmpDocumentFields packet = XmpDocumentFields::of(*information.xmpPacket);
+        fields.descriptive = fields.descriptive || packet.descriptive;
+        fields.technical = fields.technical || packet.technical;
+    }
+    return fields;
+}
+
+QStringList labelsOf(const XmpDocumentFields& fields, bool includeTechnicalFields) {
+    QStringList labels;
+    if (fields.descriptive) labels.append(localized(kDescriptiveLabel));
+    if (includeTechnicalFields && fields.technical) labels.append(localized(kTechnicalLabel));
+    return labels;
+}
+
+}  // namespace
+
+QStringList pdfMetadataTags(const QString& filePath, bool includeTechnicalFields) {
+    if (!MetadataFileTypes::is(filePath, MetadataFileType::pdf)) return {};
+    try {
+        return labelsOf(documentFields(QpdfDocument::read(filePath)), includeTechnicalFields);
+    } catch (const std::exception&) {
+        return {};  // not a readable PDF: nothing to report
+    }
+}
+
+bool sanitizePdf(const QString& sourcePath, const QString& destinationPath) {
+    if (!MetadataFileTypes::is(sourcePath, MetadataFileType::pdf)) return false;
+    throwIfCancelled();
+    std::size_t pageCount = 0;
+    try {
+        FileHandle output = WorkingCopyFile::create(destinationPath);
+        pageCount = QpdfDocument::writeWithoutMetadata(sourcePath, output.descriptor());
+    } catch (const std::exception&) {
+        WorkingCopyFile::discard(destinationPath);
+        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    }
+
+    // The proof: the copy opens with as many pages, and shows no descriptive field.
+    bool clean = false;
+    try {
+        const PdfInformation copy = QpdfDocument::read(destinationPath);
+        clean = copy.pageCount == pageCount && labelsOf(documentFields(copy), false).isEmpty();
+    } catch (const std::exception&) {
+        clean = false;
+    }
+    if (!clean) {
+        WorkingCopyFile::discard(destinationPath);
+        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    }
+    return true;
+}
 
 }  // namespace nuvra

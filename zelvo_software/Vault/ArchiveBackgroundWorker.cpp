@@ -1,5 +1,6 @@
 #include "Vault/ArchiveBackgroundWorker.h"
 
+#include "Metadata/MetadataSanitizer.h"
 #include "Vault/VaultFileDecryptor.h"
 
 namespace nuvra {
@@ -19,7 +20,8 @@ ArchiveBackgroundWorker::ArchiveBackgroundWorker(Configuration configuration)
       m_volumeDecryptor(configuration.volumeDecryptor ? std::move(configuration.volumeDecryptor)
                                                       : std::make_shared<VaultFileDecryptor>()),
       m_executor(configuration.name) {
-    if (configuration.metadataSanitizer) m_fileService.setMetadataSanitizer(std::move(configuration.metadataSanitizer));
+    m_fileService.setMetadataSanitizer(configuration.metadataSanitizer ? std::move(configuration.metadataSanitizer)
+                                                                       : std::make_shared<MetadataSanitizer>());
 }
 
 ArchiveBackgroundWorker::ArchiveBackgroundWorker(const QString& name) : ArchiveBackgroundWorker(named(name)) {}

@@ -13,6 +13,7 @@
 #include "FileService/VaultSidecarNames.h"
 #include "Models/ArchiveItem.h"
 #include "Models/ArchiveManifest.h"
+#include "Models/MetadataAuditReport.h"
 #include "Models/ArchiveTextIndexEntry.h"
 #include "Vault/BackgroundItemExportResult.h"
 #include "Vault/BackgroundPreviewItemResult.h"
@@ -60,7 +61,7 @@ public:
     // What a worker is given once, when it is built.
     struct Configuration {
         QString name;  // the thread's name
-        // Installed into the worker's file service; absent: the pass-through sanitiser.
+        // Installed into the worker's file service; absent: the metadata layer's MetadataSanitizer.
         std::shared_ptr<const MetadataSanitizing> metadataSanitizer;
         // The folder into which item previews are extracted when the caller names none.
         std::optional<QString> onDemandExtractionRoot;
@@ -114,6 +115,12 @@ public:
                                                       const std::optional<QString>& decryptedArchiveURL);
     // `start` and `length` of the hit in UTF-16 units.
     static QString searchSnippet(const QString& text, qsizetype start, qsizetype length);
+
+    // --- Metadata audit (ArchiveBackgroundWorkerMetadata.cpp) ---
+
+    // The metadata audit of the staged roots (main staging list, then the hidden one) in `mode`, with this
+    // worker's metadata sanitizer answering for each file. Throws as MetadataAuditReportBuilder does.
+    MetadataAuditReport auditMetadata(const QStringList& roots, MetadataProtectionMode mode) const;
 
     // --- Packaging ---
 

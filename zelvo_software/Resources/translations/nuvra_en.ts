@@ -162,6 +162,10 @@ What you can do:
             <translation>There is no permission to access this location.</translation>
         </message>
         <message>
+            <source>Bu üst veri yan dosyası arşive dahil edilmeyecek.</source>
+            <translation>This metadata sidecar file will not be included in the archive.</translation>
+        </message>
+        <message>
             <source>Daha küçük veya güvenilir kaynaktan alınmış bir kasa seçin.</source>
             <translation>Choose a smaller vault or one from a trusted source.</translation>
         </message>
@@ -240,6 +244,18 @@ What you can do:
         <message>
             <source>Gizli hacim tanımlayıcısı üretilemedi.</source>
             <translation>The hidden volume descriptor could not be created.</translation>
+        </message>
+        <message>
+            <source>Görsel</source>
+            <translation>Image</translation>
+        </message>
+        <message>
+            <source>Görsel dosyanın üst veri alanları kayıpsız temizlenmeye çalışılacak; gerekirse yeniden kodlama uygulanacak.</source>
+            <translation>The image's metadata fields will be removed losslessly where possible; it will be re-encoded if needed.</translation>
+        </message>
+        <message>
+            <source>Görsel yeniden işlenerek EXIF, GPS, XMP, ICC profili ve gömülü küçük resim kayıtları temizlenecek.</source>
+            <translation>The image will be re-processed to remove EXIF, GPS, XMP, ICC profile and embedded thumbnail records.</translation>
         </message>
         <message>
             <source>Görsel, PDF, video ve OpenXML belgelerde temel üst veri temizliği uyumluluk odaklı uygulanır.</source>
@@ -346,8 +362,48 @@ What you can do:
             <translation>Normal</translation>
         </message>
         <message>
+            <source>Office Belgesi</source>
+            <translation>Office document</translation>
+        </message>
+        <message>
+            <source>OpenXML Küçük Resim</source>
+            <translation>OpenXML thumbnail</translation>
+        </message>
+        <message>
+            <source>OpenXML Temel Özellikleri</source>
+            <translation>OpenXML core properties</translation>
+        </message>
+        <message>
+            <source>OpenXML Uygulama Özellikleri</source>
+            <translation>OpenXML application properties</translation>
+        </message>
+        <message>
+            <source>OpenXML belge özellikleri ve özelleştirilmiş üst veri kayıtları kaldırılacak.</source>
+            <translation>OpenXML document properties and custom metadata records will be removed.</translation>
+        </message>
+        <message>
+            <source>OpenXML belge özellikleri, küçük resimler ve özelleştirilmiş üst veri kayıtları kaldırılacak.</source>
+            <translation>OpenXML document properties, thumbnails and custom metadata records will be removed.</translation>
+        </message>
+        <message>
+            <source>OpenXML Özel Özellikler</source>
+            <translation>OpenXML custom properties</translation>
+        </message>
+        <message>
             <source>Ortak Üst Veri</source>
             <translation>Common Metadata</translation>
+        </message>
+        <message>
+            <source>PDF Belge Bilgileri</source>
+            <translation>PDF document information</translation>
+        </message>
+        <message>
+            <source>PDF Teknik Bilgileri</source>
+            <translation>PDF technical information</translation>
+        </message>
+        <message>
+            <source>PDF belge bilgileri temizlenerek dosya yeniden yazılacak.</source>
+            <translation>The PDF document information will be removed and the file rewritten.</translation>
         </message>
         <message>
             <source>Reddedildi</source>
@@ -408,6 +464,18 @@ What you can do:
         <message>
             <source>Tümü</source>
             <translation>Everywhere</translation>
+        </message>
+        <message>
+            <source>Video</source>
+            <translation>Video</translation>
+        </message>
+        <message>
+            <source>Video kapsayıcısının üst veri alanları temizlenerek dosya yeniden yazılacak.</source>
+            <translation>The video container's metadata fields will be removed and the file rewritten.</translation>
+        </message>
+        <message>
+            <source>Yan Dosya</source>
+            <translation>Sidecar file</translation>
         </message>
         <message>
             <source>Yapılmadı</source>
@@ -476,6 +544,10 @@ What you can do:
         <message>
             <source>Öğe</source>
             <translation>Item</translation>
+        </message>
+        <message>
+            <source>Üst Veri Yan Dosyası</source>
+            <translation>Metadata sidecar file</translation>
         </message>
         <message>
             <source>Üst veri koruması uygulanamadı.</source>

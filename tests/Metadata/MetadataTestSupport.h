@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDir>
+#include <QStringList>
+
+#include "FileService/TemporaryBaseFixture.h"
+#include "support/ZipTestSupport.h"
+
+namespace nuvra::metadatatest {
+
+using ziptest::runTool;
+using ziptest::ToolResult;
+
+// The items of the temporary root that metadata work could leave behind.
+inline QStringList metadataWorkingItems(const QString& root) {
+    return QDir(root).entryList({QStringLiteral("metadata-clean-*"), QStringLiteral("metadata-scan-*")},
+                                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The entry names that `unzip -Z1` lists for an archive, the independent reader's view.
+inline QStringList unzipNames(const QString& archive) {
+    const ToolResult listed = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
+    EXPECT_EQ(listed.exitCode, 0) << listed.output.toStdString();
+    QStringList names = listed.output.split(u'\n', Qt::SkipEmptyParts);
+    names.sort();
+    return names;
+}
+
+}  // namespace nuvra::metadatatest

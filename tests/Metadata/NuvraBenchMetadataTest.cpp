@@ -1,0 +1,120 @@
+// Runs the built nuvra-bench as a user would: `audit` prints the report, and `pack` applies the chosen
+// metadata protection mode (checked by extracting the vault again and listing the packed document).
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <nlohmann/json.hpp>
+
+#include "Metadata/MetadataTestSupport.h"
+#include "Metadata/OfficeSamples.h"
+#include "Metadata/PdfSamples.h"
+
+namespace nuvra {
+namespace {
+
+QString benchBinary() { return QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench"; }
+
+struct BenchRun {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+class NuvraBenchMetadataTest : public TemporaryBaseFixture {
+protected:
+    void SetUp() override {
+        TemporaryBaseFixture::SetUp();
+        if (!QFileInfo(benchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+        m_folder = scratch() + QStringLiteral("/Belgeler");
+        QDir().mkpath(m_folder);
+        metadatatest::writeOfficePackage(m_folder + "/mektup.docx", {"docx", {"docProps/core.xml"}});
+        metadatatest::PdfSample titled;
+        titled.info = {{"/Title", "(Rapor)"}};
+        metadatatest::writePdf(m_folder + "/rapor.pdf", titled);
+        writeFile(m_folder + "/not.txt", "düz metin");
+    }
+
+    BenchRun bench(const QStringList& arguments, const QByteArray& input = {}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", scratch() + "/config");  // no stored language choice
+        environment.remove("LC_ALL");
+        environment.remove("LC_MESSAGES");
+        environment.insert("LANGUAGE", "tr_TR");
+        environment.insert("LANG", "tr_TR.UTF-8");
+        process.setProcessEnvironment(environment);
+        process.start(benchBinary(), arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(120'000);
+        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    }
+
+    // The names packed inside the document after a round trip through a vault in `mode`.
+    QStringList packedDocumentParts(const QString& mode) {
+        const QString vault = scratch() + "/" + mode + ".nv";
+        const BenchRun packed = bench({"pack", m_folder, "--out", vault, "--metadata-protection", mode}, "şifre\n");
+        EXPECT_EQ(packed.exitCode, 0) << packed.err.toStdString();
+        EXPECT_EQ(nlohmann::json::parse(packed.out.toStdString())["metadataProtection"], mode.toStdString());
+        const QString folder = scratch() + "/out-" + mode;
+        const BenchRun extracted = bench({"extract", vault, folder}, "şifre\n");
+        EXPECT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();
+        return metadatatest::unzipNames(folder + "/Belgeler/mektup.docx");
+    }
+
+    QString m_folder;
+};
+
+TEST_F(NuvraBenchMetadataTest, AuditPrintsTheReportAsJson) {
+    const BenchRun run = bench({"audit", m_folder, "--metadata-protection", "Maksimum"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto json = nlohmann::json::parse(run.out.toStdString());
+    EXPECT_EQ(json["command"], "audit");
+    EXPECT_GE(json["seconds"].get<double>(), 0.0);
+    const auto& report = json["report"];
+    EXPECT_EQ(report["mode"], "Maksimum");
+    EXPECT_EQ(report["scannedFileCount"], 3);
+    ASSERT_EQ(report["entries"].size(), 2u);
+    EXPECT_EQ(report["entries"][0]["path"], "Belgeler/mektup.docx");
+    EXPECT_EQ(report["entries"][0]["fileKind"], "Office Belgesi");
+    EXPECT_EQ(report["entries"][1]["path"], "Belgeler/rapor.pdf");
+    EXPECT_EQ(report["entries"][1]["detectedTags"], nlohmann::json::array({"PDF Belge Bilgileri"}));
+
+    EXPECT_EQ(bench({"audit", m_folder, "--metadata-protection", "sometimes"}).exitCode, 2);
+    ASSERT_EQ(::symlink("/etc/hostname", QFile::encodeName(m_folder + "/bağ.pdf").constData()), 0);
+    const BenchRun linked = bench({"audit", m_folder});
+    EXPECT_EQ(linked.exitCode, 1);
+    const auto failure = nlohmann::json::parse(linked.err.toStdString());
+    EXPECT_EQ(failure["path"], (m_folder + "/bağ.pdf").toStdString());
+}
+
+TEST_F(NuvraBenchMetadataTest, PackAppliesTheChosenMode) {
+    EXPECT_TRUE(packedDocumentParts("Kapalı").contains("docProps/core.xml"));
+    const QStringList scrubbed = packedDocumentParts("Maksimum");
+    EXPECT_FALSE(scrubbed.contains("docProps/core.xml"));
+    EXPECT_TRUE(scrubbed.contains("_rels/.rels"));
+    EXPECT_TRUE(scrubbed.contains("word/document.xml"));
+    EXPECT_TRUE(metadatatest::metadataWorkingItems(rootPath()).isEmpty());
+}
+
+TEST_F(NuvraBenchMetadataTest, AnAggressivePackFailsOnADocumentThatCannotBeCleaned) {
+    QList<ziptest::ZipItem> items = metadatatest::officePackage({"docx", {"docProps/core.xml"}});
+    items[0].data = "<Types><Override PartName=\"/docProps/core.xml\"></Types>";
+    ziptest::writeZipItems(m_folder + "/mektup.docx", items);
+
+    const QString vault = scratch() + "/kasa.nv";
+    const BenchRun run = bench({"pack", m_folder, "--out", vault, "--metadata-protection", "Maksimum"}, "şifre\n");
+    EXPECT_EQ(run.exitCode, 1);
+    const auto failure = nlohmann::json::parse(run.err.split('\n').value(0).toStdString());
+    EXPECT_TRUE(QString::fromStdString(failure["error"]).startsWith("Üst veri koruması uygulanamadı."))
+        << run.err.toStdString();
+    EXPECT_FALSE(exists(vault));
+    EXPECT_TRUE(metadatatest::metadataWorkingItems(rootPath()).isEmpty());
+
+    const BenchRun standard = bench({"pack", m_folder, "--out", vault, "--metadata-protection", "Dengeli"}, "şifre\n");
+    EXPECT_EQ(standard.exitCode, 0) << standard.err.toStdString();
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,202 @@
+// Office package detection and scrubbing, checked by our own detection, by unzip's listing and by opening
+// the rebuilt package with Python's zipfile and XML parser (check_office_package.py).
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QSet>
+
+#include "FileService/FileService.h"
+#include "Metadata/MetadataAuditEntries.h"
+#include "Metadata/MetadataTestSupport.h"
+#include "Metadata/OfficeMetadata.h"
+#include "Metadata/OfficeSamples.h"
+#include "Models/ArchiveError.h"
+#include "support/ArchiveErrors.h"
+#include "support/ArchiveTestTree.h"
+
+namespace nuvra {
+namespace {
+
+using metadatatest::officePackage;
+using metadatatest::officePackageProblems;
+using metadatatest::OfficeSample;
+using metadatatest::unzipNames;
+using metadatatest::writeOfficePackage;
+using testsupport::archiveErrorOf;
+
+const QString kCore = QStringLiteral("OpenXML Temel Özellikleri");
+const QString kApp = QStringLiteral("OpenXML Uygulama Özellikleri");
+const QString kCustom = QStringLiteral("OpenXML Özel Özellikler");
+const QString kThumbnail = QStringLiteral("OpenXML Küçük Resim");
+
+const QStringList kAllParts{"docProps/core.xml", "docProps/app.xml", "docProps/custom.xml", "docProps/thumbnail.jpeg",
+                            "docProps/thumbnail.wmf"};
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+QStringList itemNames(const QList<ziptest::ZipItem>& items) {
+    QStringList names;
+    for (const auto& item : items) names.append(item.path);
+    names.sort();
+    return names;
+}
+
+class OfficeMetadataTest : public TemporaryBaseFixture {
+protected:
+    QString package(const QString& name, const OfficeSample& sample) {
+        const QString path = scratch() + u'/' + name;
+        writeOfficePackage(path, sample);
+        return path;
+    }
+    QString copyPath(const QString& extension = QStringLiteral("docx")) const {
+        return scratch() + QStringLiteral("/copy.") + extension;
+    }
+};
+
+TEST_F(OfficeMetadataTest, LabelsByPartsPresentAndMode) {
+    struct Case {
+        QStringList parts;
+        QStringList standard;    // thumbnails not counted; an entry lists the labels in code-unit order
+        QStringList aggressive;  // thumbnails counted, once for all four names
+    };
+    const Case cases[] = {
+        {{}, {}, {}},
+        {kAllParts, {kApp, kCore, kCustom}, {kApp, kCore, kCustom, kThumbnail}},
+        {{"docProps/thumbnail.jpeg", "docProps/thumbnail.wmf"}, {}, {kThumbnail}},
+        {{"docProps/thumbnail.emf"}, {}, {kThumbnail}},
+        {{"docProps/core.xml"}, {kCore}, {kCore}},
+        {{"docProps/custom.xml", "docProps/thumbnail.png"}, {kCustom}, {kCustom, kThumbnail}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parts.join(u' ').toStdString());
+        const QString path = package(QStringLiteral("Belge.DocX"), {QStringLiteral("docx"), c.parts});
+        EXPECT_EQ(sorted(officeMetadataTags(path, false)), sorted(c.standard));
+        EXPECT_EQ(sorted(officeMetadataTags(path, true)), sorted(c.aggressive));
+
+        const auto standard = MetadataAuditEntries::entry(path, "Belge.DocX", MetadataProtectionMode::standard);
+        ASSERT_EQ(standard.has_value(), !c.standard.isEmpty());
+        if (standard) {
+            EXPECT_EQ(standard->fileKind, QStringLiteral("Office Belgesi"));
+            EXPECT_EQ(QStringList(standard->detectedTags.begin(), standard->detectedTags.end()), sorted(c.standard));
+            EXPECT_EQ(standard->plannedAction,
+                      QStringLiteral("OpenXML belge özellikleri ve özelleştirilmiş üst veri kayıtları kaldırılacak."));
+        }
+        const auto aggressive = MetadataAuditEntries::entry(path, "Belge.DocX", MetadataProtectionMode::aggressive);
+        ASSERT_EQ(aggressive.has_value(), !c.aggressive.isEmpty());
+        if (aggressive) {
+            EXPECT_EQ(QStringList(aggressive->detectedTags.begin(), aggressive->detectedTags.end()),
+                      sorted(c.aggressive));
+            EXPECT_EQ(aggressive->plannedAction,
+                      QStringLiteral("OpenXML belge özellikleri, küçük resimler ve özelleştirilmiş üst veri "
+                                     "kayıtları kaldırılacak."));
+        }
+    }
+}
+
+// As first written, the rebuilt package lost "_rels/.rels" (a hidden name) and kept references to the
+// removed parts, so every scrubbed document was corrupt while the scrub reported success.
+TEST_F(OfficeMetadataTest, TheRebuiltPackageOpensKeepsEveryOtherEntryAndDropsOnlyTheRemovedParts) {
+    for (const QString extension : {"docx", "xlsx", "pptx"}) {
+        for (const bool aggressive : {false, true}) {
+            SCOPED_TRACE((extension + (aggressive ? " aggressive" : " standard")).toStdString());
+            const OfficeSample sample{extension, kAllParts};
+            const QString source = package(QStringLiteral("source.") + extension, sample);
+            const QByteArray original = readFile(source);
+            const QString copy = copyPath(extension);
+
+            ASSERT_TRUE(sanitizeOfficeDocument(source, copy, aggressive));
+            EXPECT_EQ(readFile(source), original);
+            EXPECT_EQ(modeOf(copy), 0600u);
+
+            QStringList removed{"docProps/core.xml", "docProps/app.xml", "docProps/custom.xml"};
+            if (aggressive) removed += QStringList{"docProps/thumbnail.jpeg", "docProps/thumbnail.wmf"};
+            QStringList expected = itemNames(officePackage(sample));
+            for (const QString& name : removed) expected.removeAll(name);
+            EXPECT_EQ(unzipNames(copy), expected);
+            EXPECT_TRUE(unzipNames(copy).contains(QStringLiteral("_rels/.rels")));
+
+            EXPECT_EQ(sorted(officeMetadataTags(copy, true)), aggressive ? QStringList{} : QStringList{kThumbnail});
+            EXPECT_TRUE(officeMetadataTags(copy, false).isEmpty());
+            EXPECT_EQ(officePackageProblems(copy).toStdString(), "");
+            FileService::securelyRemoveItem(copy);
+        }
+    }
+}
+
+TEST_F(OfficeMetadataTest, TheReferenceDocumentsLoseOnlyWhatNamesARemovedPart) {
+    const QString source = package(QStringLiteral("a.docx"), {QStringLiteral("docx"), kAllParts});
+    ASSERT_TRUE(sanitizeOfficeDocument(source, copyPath(), false));
+    const QByteArray types = FileService::readArchiveEntry("[Content_Types].xml", copyPath(), 1 << 20);
+    const QByteArray rels = FileService::readArchiveEntry("_rels/.rels", copyPath(), 1 << 20);
+
+    EXPECT_TRUE(types.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<Types"));
+    EXPECT_TRUE(types.contains("<Override PartName=\"/word/document.xml\""));
+    EXPECT_TRUE(types.contains("<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"));
+    EXPECT_FALSE(types.contains("docProps/"));
+    EXPECT_TRUE(rels.contains("Target=\"word/document.xml\""));
+    EXPECT_TRUE(rels.contains("Target=\"docProps/thumbnail.jpeg\""));  // the standard mode keeps thumbnails
+    EXPECT_TRUE(rels.contains("TargetMode=\"External\""));             // a web address is not a part
+    EXPECT_FALSE(rels.contains("docProps/core.xml\"/>"));
+    EXPECT_FALSE(rels.contains("docProps/app.xml"));
+}
+
+// Detection reads the central directory only: a package that would unpack to far more than it weighs is
+// audited without a byte written, even with no usable temporary folder at all.
+TEST_F(OfficeMetadataTest, DetectionWritesNothingSoAPackedBombCannotFillTheDisk) {
+    QList<ziptest::ZipItem> items = officePackage({QStringLiteral("docx"), {"docProps/core.xml"}});
+    items.append({QStringLiteral("word/media/zeros.bin"), QByteArray(16 << 20, '\0')});
+    const QString bomb = scratch() + QStringLiteral("/bomb.docx");
+    ziptest::writeZipItems(bomb, items);
+    ASSERT_LT(QFileInfo(bomb).size(), 256 << 10);
+
+    qputenv("NUVRA_TEMP_BASE", "/proc/no-such-folder/base");
+    EXPECT_EQ(officeMetadataTags(bomb, true), QStringList{kCore});
+    qputenv("NUVRA_TEMP_BASE", QFile::encodeName(basePath()));
+    EXPECT_FALSE(exists(basePath()));
+}
+
+TEST_F(OfficeMetadataTest, UnusablePackagesFindNothingAndFailTheScrubLeavingNoCopy) {
+    const QString notZip = scratch() + QStringLiteral("/not-a-zip.docx");
+    writeFile(notZip, QByteArray("PK but not really a package, long enough to hold an end record? no"));
+    EXPECT_TRUE(officeMetadataTags(notZip, true).isEmpty());
+    EXPECT_THROW(sanitizeOfficeDocument(notZip, copyPath(), false), std::exception);
+    EXPECT_FALSE(exists(copyPath()));
+
+    // An entry whose deflated bytes are damaged: the ZIP reader's error, unchanged.
+    QList<ziptest::ZipItem> items = officePackage({QStringLiteral("docx"), {"docProps/core.xml"}});
+    const QString damaged = scratch() + QStringLiteral("/damaged.docx");
+    ziptest::writeZipItems(damaged, items);
+    QByteArray bytes = readFile(damaged);
+    const qsizetype header = bytes.indexOf("PK\x03\x04_rels/.rels") >= 0 ? -1 : bytes.indexOf("_rels/.rels") - 30;
+    ASSERT_GT(header, 0);
+    const auto field = [&](qsizetype offset) {
+        return quint8(bytes[header + offset]) | quint8(bytes[header + offset + 1]) << 8;
+    };
+    bytes[header + 30 + field(26) + field(28) + 2] ^= 0x55;
+    writeFile(damaged, bytes);
+    EXPECT_FALSE(officeMetadataTags(damaged, false).isEmpty());
+    EXPECT_EQ(archiveErrorOf([&] { sanitizeOfficeDocument(damaged, copyPath(), false); }),
+              ArchiveError::invalidArchiveState);
+    EXPECT_FALSE(exists(copyPath()));
+
+    // A content-types document that is not XML cannot be edited: the scrub's own failure.
+    items[0].data = "<Types><Override PartName=\"/docProps/core.xml\"></Types>";
+    const QString broken = scratch() + QStringLiteral("/broken.docx");
+    ziptest::writeZipItems(broken, items);
+    EXPECT_EQ(archiveErrorOf([&] { sanitizeOfficeDocument(broken, copyPath(), true); }),
+              ArchiveError::metadataSanitizationFailed);
+    EXPECT_FALSE(exists(copyPath()));
+
+    // Another extension is not this scrubber's.
+    const QString docm = package(QStringLiteral("macro.docm"), {QStringLiteral("docx"), kAllParts});
+    EXPECT_FALSE(sanitizeOfficeDocument(docm, copyPath(), true));
+    EXPECT_TRUE(officeMetadataTags(docm, true).isEmpty());
+    EXPECT_FALSE(exists(copyPath()));
+}
+
+}  // namespace
+}  // namespace nuvra

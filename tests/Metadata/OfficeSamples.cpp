@@ -1,0 +1,151 @@
+#include "Metadata/OfficeSamples.h"
+
+namespace nuvra::metadatatest {
+
+namespace {
+
+struct MainPart {
+    const char* extension;
+    const char* name;
+    const char* contentType;
+    const char* xml;
+    const char* relationshipsName;
+    const char* relationships;
+    QList<ziptest::ZipItem> extraParts;
+};
+
+const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+
+MainPart mainPart(const QString& extension) {
+    if (extension == QLatin1String("xlsx")) {
+        return {"xlsx",
+                "xl/workbook.xml",
+                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml",
+                "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+                "<sheet name=\"Sayfa1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>",
+                "xl/_rels/workbook.xml.rels",
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>",
+                {{QStringLiteral("xl/worksheets/sheet1.xml"),
+                  kDeclaration + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                 "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Merhaba</t></is></c>"
+                                 "</row></sheetData></worksheet>"}}};
+    }
+    if (extension == QLatin1String("pptx")) {
+        return {"pptx",
+                "ppt/presentation.xml",
+                "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
+                "<p:presentation xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"/>",
+                "ppt/_rels/presentation.xml.rels",
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>",
+                {}};
+    }
+    return {"docx",
+            "word/document.xml",
+            "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+            "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p><w:r>"
+            "<w:t>Merhaba dünya</w:t></w:r></w:p></w:body></w:document>",
+            "word/_rels/document.xml.rels",
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>",
+            {}};
+}
+
+struct PropertyPart {
+    const char* name;
+    const char* contentType;  // empty: covered by a Default of its extension
+    const char* relationshipType;
+};
+
+constexpr PropertyPart kPropertyParts[] = {
+    {"docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml",
+     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"},
+    {"docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml",
+     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties"},
+    {"docProps/custom.xml", "application/vnd.openxmlformats-officedocument.custom-properties+xml",
+     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties"},
+    {"docProps/thumbnail.jpeg", "", "http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail"},
+    {"docProps/thumbnail.png", "", "http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail"},
+    {"docProps/thumbnail.emf", "", "http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail"},
+    {"docProps/thumbnail.wmf", "", "http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail"},
+};
+
+QByteArray propertyContent(const QString& name) {
+    if (name.endsWith(QLatin1String("core.xml")))
+        return kDeclaration +
+               "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/"
+               "core-properties\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:creator>Ayşe Yılmaz</dc:creator>"
+               "</cp:coreProperties>";
+    if (name.endsWith(QLatin1String("app.xml")))
+        return kDeclaration +
+               "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">"
+               "<Company>Zelvo</Company></Properties>";
+    if (name.endsWith(QLatin1String("custom.xml")))
+        return kDeclaration +
+               "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/custom-properties\"/>";
+    return QByteArray("thumbnail bytes of ") + name.toUtf8();
+}
+
+}  // namespace
+
+QList<ziptest::ZipItem> officePackage(const OfficeSample& sample) {
+    const MainPart main = mainPart(sample.extension);
+    QByteArray types = kDeclaration +
+                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\r\n"
+                       "  <Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package."
+                       "relationships+xml\"/>\r\n"
+                       "  <Default Extension=\"xml\" ContentType=\"application/xml\"/>\r\n"
+                       "  <Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>\r\n"
+                       "  <Default Extension=\"png\" ContentType=\"image/png\"/>\r\n"
+                       "  <Default Extension=\"emf\" ContentType=\"image/x-emf\"/>\r\n"
+                       "  <Default Extension=\"wmf\" ContentType=\"image/x-wmf\"/>\r\n"
+                       "  <Override PartName=\"/" +
+                       QByteArray(main.name) + "\" ContentType=\"" + main.contentType + "\"/>\r\n";
+    QByteArray rels = kDeclaration +
+                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                      "relationships/officeDocument\" Target=\"" +
+                      QByteArray(main.name) + "\"/>";
+    QList<ziptest::ZipItem> parts;
+    int id = 2;
+    for (const PropertyPart& part : kPropertyParts) {
+        if (!sample.propertyParts.contains(QLatin1String(part.name))) continue;
+        if (*part.contentType)
+            types += "  <Override PartName=\"/" + QByteArray(part.name) + "\" ContentType=\"" + part.contentType +
+                     "\"/>\r\n";
+        rels += "<Relationship Id=\"rId" + QByteArray::number(id++) + "\" Type=\"" + part.relationshipType +
+                "\" Target=\"" + part.name + "\"/>";
+        parts.append({QString::fromLatin1(part.name), propertyContent(QString::fromLatin1(part.name))});
+    }
+    types += "</Types>";
+    rels +=
+        "<Relationship Id=\"rIdWeb\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "hyperlink\" Target=\"https://example.com/docProps/core.xml\" TargetMode=\"External\"/>"
+        "</Relationships>";
+
+    QList<ziptest::ZipItem> items{{QStringLiteral("[Content_Types].xml"), types},
+                                  {QStringLiteral("_rels/"), {}, true},
+                                  {QStringLiteral("_rels/.rels"), rels},
+                                  {QString::fromLatin1(main.name), kDeclaration + main.xml},
+                                  {QString::fromLatin1(main.relationshipsName), kDeclaration + main.relationships}};
+    items += main.extraParts;
+    if (!parts.isEmpty()) items.append({QStringLiteral("docProps/"), {}, true});
+    items += parts;
+    return items;
+}
+
+void writeOfficePackage(const QString& path, const OfficeSample& sample) {
+    ziptest::writeZipItems(path, officePackage(sample));
+}
+
+QString officePackageProblems(const QString& path) {
+    // The system's interpreter: it starts in a fraction of the time of a version manager's shim.
+    const auto result =
+        ziptest::runTool(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral(NUVRA_SOURCE_DIR "/tests/Metadata/check_office_package.py"), path});
+    if (result.exitCode != 0) return QStringLiteral("python3 failed: ") + result.output;
+    return result.output.trimmed();
+}
+
+}  // namespace nuvra::metadatatest

@@ -1,0 +1,181 @@
+// PDF detection and scrubbing, checked by our own detection and by qpdf's command-line tool.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <nlohmann/json.hpp>
+
+#include "Core/Localization.h"
+#include "Metadata/MetadataAuditEntries.h"
+#include "Metadata/MetadataTestSupport.h"
+#include "Metadata/PdfMetadata.h"
+#include "Metadata/PdfSamples.h"
+#include "Models/ArchiveError.h"
+#include "support/ArchiveErrors.h"
+
+namespace nuvra {
+namespace {
+
+using metadatatest::PdfSample;
+using metadatatest::runTool;
+using metadatatest::writePdf;
+using metadatatest::xmpPacket;
+using testsupport::archiveErrorOf;
+
+const QString kDescriptive = QStringLiteral("PDF Belge Bilgileri");
+const QString kTechnical = QStringLiteral("PDF Teknik Bilgileri");
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+QString qpdfOutput(const QStringList& arguments) {
+    const auto result = runTool(QStringLiteral("qpdf"), arguments);
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 3) << result.output.toStdString();  // 3: warnings
+    return result.output;
+}
+
+nlohmann::json qpdfJson(const QString& pdf, const QStringList& keys) {
+    QStringList arguments{QStringLiteral("--json=2")};
+    for (const QString& key : keys) arguments << QStringLiteral("--json-key=") + key;
+    return nlohmann::json::parse(qpdfOutput(arguments << pdf).toStdString());
+}
+
+// The catalog's own keys, as qpdf lists the document's objects.
+nlohmann::json catalogOf(const QString& pdf) {
+    const nlohmann::json objects = qpdfJson(pdf, {QStringLiteral("qpdf")})["qpdf"][1];
+    const std::string root = objects["trailer"]["value"]["/Root"];
+    return objects["obj:" + root]["value"];
+}
+
+PdfSample withInfo(std::vector<std::pair<std::string, std::string>> info) {
+    PdfSample sample;
+    sample.info = std::move(info);
+    return sample;
+}
+
+PdfSample withXmp(std::string packet) {
+    PdfSample sample;
+    sample.xmp = std::move(packet);
+    return sample;
+}
+
+class PdfMetadataTest : public TemporaryBaseFixture {
+protected:
+    QString pdf(const QString& name, const PdfSample& sample) {
+        const QString path = scratch() + u'/' + name;
+        writePdf(path, sample);
+        return path;
+    }
+    QString copyPath() const { return scratch() + QStringLiteral("/copy.pdf"); }
+};
+
+TEST_F(PdfMetadataTest, LabelsOfTheInformationDictionaryAndTheCatalogPacket) {
+    struct Case {
+        const char* name;
+        PdfSample sample;
+        QStringList audit;    // technical fields counted, as the audit asks in every mode
+        QStringList checked;  // as the check of a written copy asks
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, {}},
+        {"producer only", withInfo({{"/Producer", "(Yazıcı 1.0)"}}), {kTechnical}, {}},
+        {"blank title", withInfo({{"/Title", "(  \\n\\t )"}}), {}, {}},
+        {"empty keywords list", withInfo({{"/Keywords", "[]"}, {"/Author", "null"}}), {}, {}},
+        {"title and creation date",
+         withInfo({{"/Title", "(Rapor)"}, {"/CreationDate", "(D:20240101120000Z)"}}),
+         {kDescriptive, kTechnical},
+         {kDescriptive}},
+        {"numeric subject", withInfo({{"/Subject", "42"}}), {kDescriptive}, {kDescriptive}},
+        {"unicode author", withInfo({{"/Author", "<FEFF004100790219>"}}), {kDescriptive}, {kDescriptive}},
+        {"XMP title only",
+         withXmp(xmpPacket("dc:title", "<rdf:Alt><rdf:li xml:lang=\"x-default\">Gizli</rdf:li></rdf:Alt>")),
+         {kDescriptive},
+         {kDescriptive}},
+        {"XMP producer only", withXmp(xmpPacket("pdf:Producer", "Yazıcı")), {kTechnical}, {}},
+        {"XMP empty title", withXmp(xmpPacket("dc:title", "<rdf:Alt><rdf:li> </rdf:li></rdf:Alt>")), {}, {}},
+        {"XMP identifier only", withXmp(xmpPacket("xmpMM:DocumentID", "uuid:1")), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = pdf(QStringLiteral("sample.pdf"), c.sample);
+        EXPECT_EQ(sorted(pdfMetadataTags(path, true)), c.audit);
+        EXPECT_EQ(sorted(pdfMetadataTags(path, false)), c.checked);
+        // The audit entry says the same in both active modes.
+        for (auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
+            const auto entry = MetadataAuditEntries::entry(path, QStringLiteral("sample.pdf"), mode);
+            ASSERT_EQ(entry.has_value(), !c.audit.isEmpty());
+            if (!entry) continue;
+            EXPECT_EQ(entry->fileKind, QStringLiteral("PDF"));
+            EXPECT_EQ(QStringList(entry->detectedTags.begin(), entry->detectedTags.end()), c.audit);
+            EXPECT_EQ(entry->plannedAction,
+                      QStringLiteral("PDF belge bilgileri temizlenerek dosya yeniden yazılacak."));
+        }
+    }
+}
+
+TEST_F(PdfMetadataTest, TheScrubbedCopyHasNoDocumentMetadataByOurDetectionAndByQpdf) {
+    PdfSample sample = withInfo({{"/Title", "(Rapor)"}, {"/Author", "(Ayşe)"}, {"/Producer", "(Yazıcı)"}});
+    sample.pages = 3;
+    sample.xmp = xmpPacket("dc:creator", "<rdf:Seq><rdf:li>Ayşe</rdf:li></rdf:Seq>");
+    sample.pageMetadata = true;
+    const QString source = pdf(QStringLiteral("Rapor.PDF"), sample);
+    const QByteArray original = TemporaryBaseFixture::readFile(source);
+
+    ASSERT_TRUE(sanitizePdf(source, copyPath()));
+    EXPECT_TRUE(pdfMetadataTags(copyPath(), true).isEmpty());
+    EXPECT_EQ(TemporaryBaseFixture::readFile(source), original);
+    EXPECT_EQ(modeOf(copyPath()), 0600u);
+
+    const QString trailer = qpdfOutput({QStringLiteral("--show-object=trailer"), copyPath()});
+    EXPECT_FALSE(trailer.contains(QStringLiteral("/Info"))) << trailer.toStdString();
+    EXPECT_TRUE(qpdfOutput({QStringLiteral("--show-object=trailer"), source}).contains(QStringLiteral("/Info")));
+    EXPECT_EQ(qpdfOutput({QStringLiteral("--show-npages"), copyPath()}).trimmed(), QStringLiteral("3"));
+    EXPECT_FALSE(catalogOf(copyPath()).contains("/Metadata"));
+    const nlohmann::json pages = qpdfJson(copyPath(), {QStringLiteral("pages")})["pages"];
+    const nlohmann::json objects = qpdfJson(copyPath(), {QStringLiteral("qpdf")})["qpdf"][1];
+    for (const auto& page : pages) {
+        const auto& dictionary = objects["obj:" + page["object"].get<std::string>()]["value"];
+        EXPECT_FALSE(dictionary.contains("/Metadata"));
+        EXPECT_FALSE(dictionary.contains("/PieceInfo"));
+    }
+}
+
+// A copy of the pages alone would lose all of these.
+TEST_F(PdfMetadataTest, TheScrubKeepsOutlineFormsDestinationsAttachmentsPageLabelsAndStructure) {
+    PdfSample sample = withInfo({{"/Title", "(Form)"}});
+    sample.documentParts = true;
+    const QString source = pdf(QStringLiteral("form.pdf"), sample);
+    ASSERT_TRUE(sanitizePdf(source, copyPath()));
+
+    const nlohmann::json copy = qpdfJson(copyPath(), {QStringLiteral("outlines"), QStringLiteral("acroform"),
+                                                      QStringLiteral("attachments"), QStringLiteral("pagelabels")});
+    ASSERT_EQ(copy["outlines"].size(), 1u);
+    EXPECT_EQ(copy["outlines"][0]["title"], "Giriş");
+    ASSERT_EQ(copy["acroform"]["fields"].size(), 1u);
+    EXPECT_EQ(copy["acroform"]["fields"][0]["fullname"], "ad");
+    EXPECT_EQ(copy["acroform"]["fields"][0]["value"], "u:Ayşe");  // qpdf marks text strings with "u:"
+    EXPECT_TRUE(copy["attachments"].contains("ek.txt"));
+    EXPECT_EQ(copy["pagelabels"].size(), 1u);
+    const nlohmann::json catalog = catalogOf(copyPath());
+    for (const char* key : {"/Names", "/StructTreeRoot", "/MarkInfo"}) EXPECT_TRUE(catalog.contains(key)) << key;
+    EXPECT_EQ(qpdfOutput({QStringLiteral("--show-npages"), copyPath()}).trimmed(), QStringLiteral("2"));
+}
+
+TEST_F(PdfMetadataTest, WhatIsNotAReadablePdfFindsNothingAndFailsTheScrub) {
+    const QString fake = scratch() + QStringLiteral("/fake.pdf");
+    writeFile(fake, "%PDF-1.7 hardly a document");
+    EXPECT_TRUE(pdfMetadataTags(fake, true).isEmpty());
+    EXPECT_EQ(archiveErrorOf([&] { sanitizePdf(fake, copyPath()); }), ArchiveError::metadataSanitizationFailed);
+    EXPECT_FALSE(exists(copyPath()));
+
+    // Another extension is not this scrubber's: nothing is read or written.
+    const QString named = pdf(QStringLiteral("report.pdfx"), withInfo({{"/Title", "(x)"}}));
+    EXPECT_FALSE(sanitizePdf(named, copyPath()));
+    EXPECT_TRUE(pdfMetadataTags(named, true).isEmpty());
+    EXPECT_FALSE(exists(copyPath()));
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,110 @@
+#include "Metadata/PdfSamples.h"
+
+#define POINTERHOLDER_TRANSITION 4
+#include <QFile>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+namespace nuvra::metadatatest {
+
+namespace {
+
+QPDFObjectHandle parse(QPDF& pdf, const std::string& text) { return QPDFObjectHandle::parse(&pdf, text); }
+
+void addDocumentParts(QPDF& pdf, std::vector<QPDFObjectHandle>& pages) {
+    QPDFObjectHandle root = pdf.getRoot();
+    QPDFObjectHandle first = pages.front();
+
+    QPDFObjectHandle outlines = pdf.makeIndirectObject(parse(pdf, "<< /Type /Outlines /Count 1 >>"));
+    QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString("Giriş"));
+    item.replaceKey("/Parent", outlines);
+    item.replaceKey("/Dest", QPDFObjectHandle::newArray({first, QPDFObjectHandle::newName("/Fit")}));
+    outlines.replaceKey("/First", item);
+    outlines.replaceKey("/Last", item);
+    root.replaceKey("/Outlines", outlines);
+
+    QPDFObjectHandle field = pdf.makeIndirectObject(
+        parse(pdf, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (ad) /Rect [10 10 200 40] /F 4 >>"));
+    field.replaceKey("/V", QPDFObjectHandle::newUnicodeString("Ayşe"));
+    field.replaceKey("/P", first);
+    first.replaceKey("/Annots", QPDFObjectHandle::newArray({field}));
+    QPDFObjectHandle form = parse(pdf, "<< /DA (/Helv 0 Tf 0 g) >>");
+    form.replaceKey("/Fields", QPDFObjectHandle::newArray({field}));
+    root.replaceKey("/AcroForm", form);
+
+    QPDFObjectHandle attachment = QPDFObjectHandle::newStream(&pdf, "ek dosya içeriği");
+    attachment.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/EmbeddedFile"));
+    QPDFObjectHandle fileSpec = pdf.makeIndirectObject(parse(pdf, "<< /Type /Filespec /F (ek.txt) /UF (ek.txt) >>"));
+    fileSpec.replaceKey("/EF", QPDFObjectHandle::newDictionary({{"/F", attachment}}));
+    QPDFObjectHandle names = QPDFObjectHandle::newDictionary();
+    names.replaceKey("/Dests",
+                     QPDFObjectHandle::newDictionary(
+                         {{"/Names", QPDFObjectHandle::newArray(
+                                         {QPDFObjectHandle::newString("intro"),
+                                          QPDFObjectHandle::newArray({first, QPDFObjectHandle::newName("/Fit")})})}}));
+    names.replaceKey("/EmbeddedFiles",
+                     QPDFObjectHandle::newDictionary(
+                         {{"/Names", QPDFObjectHandle::newArray({QPDFObjectHandle::newString("ek.txt"), fileSpec})}}));
+    root.replaceKey("/Names", names);
+
+    root.replaceKey("/PageLabels", parse(pdf, "<< /Nums [0 << /S /r >>] >>"));
+    root.replaceKey("/MarkInfo", parse(pdf, "<< /Marked true >>"));
+    root.replaceKey("/StructTreeRoot", pdf.makeIndirectObject(parse(pdf, "<< /Type /StructTreeRoot >>")));
+}
+
+}  // namespace
+
+std::string xmpPacket(const std::string& property, const std::string& value) {
+    return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+           "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+           "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" "
+           "xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\">"
+           "<" +
+           property + ">" + value + "</" + property +
+           ">"
+           "</rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
+}
+
+void writePdf(const QString& path, const PdfSample& sample) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper document(pdf);
+    for (int i = 0; i < sample.pages; ++i) {
+        QPDFObjectHandle page =
+            pdf.makeIndirectObject(parse(pdf, "<< /Type /Page /MediaBox [0 0 300 200] /Resources << >> >>"));
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(
+                                         &pdf, "BT /F1 12 Tf 20 100 Td (Sayfa " + std::to_string(i + 1) + ") Tj ET"));
+        if (sample.pageMetadata) {
+            QPDFObjectHandle packet = QPDFObjectHandle::newStream(&pdf, xmpPacket("dc:title", "Sayfa"));
+            packet.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+            packet.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+            page.replaceKey("/Metadata", packet);
+            page.replaceKey("/PieceInfo", parse(pdf, "<< /Nuvra << /LastModified (D:20240101) /Private (x) >> >>"));
+        }
+        document.addPage(QPDFPageObjectHelper(page), false);
+    }
+    if (!sample.info.empty()) {
+        QPDFObjectHandle info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        for (const auto& [key, value] : sample.info) info.replaceKey(key, parse(pdf, value));
+        pdf.getTrailer().replaceKey("/Info", info);
+    }
+    if (!sample.xmp.empty()) {
+        QPDFObjectHandle packet = QPDFObjectHandle::newStream(&pdf, sample.xmp);
+        packet.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+        packet.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+        pdf.getRoot().replaceKey("/Metadata", packet);
+    }
+    if (sample.documentParts) {
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        addDocumentParts(pdf, pages);
+    }
+    const QByteArray name = QFile::encodeName(path);  // the writer keeps the pointer until it writes
+    QPDFWriter writer(pdf, name.constData());
+    writer.write();
+}
+
+}  // namespace nuvra::metadatatest

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nuvra::metadatatest {
+
+// A small PDF written with qpdf for the tests: pages, an information dictionary, a catalog XMP packet, and
+// optionally everything a document carries besides its pages.
+struct PdfSample {
+    int pages = 2;
+    // Information dictionary entries: key and value in PDF syntax, e.g. {"/Title", "(Rapor)"}.
+    std::vector<std::pair<std::string, std::string>> info;
+    std::string xmp;            // the catalog's /Metadata packet; none when empty
+    bool pageMetadata = false;  // /Metadata and /PieceInfo on every page
+    // An outline entry "Giriş", a text field "ad" with the value "Ayşe", a named destination "intro", an
+    // attached file "ek.txt", page labels and a structure tree.
+    bool documentParts = false;
+};
+
+void writePdf(const QString& path, const PdfSample& sample);
+
+// An XMP packet with one property element, e.g. xmpPacket("dc:title", "<rdf:Alt><rdf:li>Rapor</rdf:li></rdf:Alt>").
+std::string xmpPacket(const std::string& property, const std::string& value);
+
+}  // namespace nuvra::metadatatest

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "Models/MetadataAuditEntry.h"
+#include "Models/SettingsEnums.h"
+
+namespace nuvra {
+
+// One file's finding in the metadata audit: the labels its type's detection gives in a mode, and the entry
+// that names its kind and what packaging will do with it.
+struct MetadataAuditEntries {
+    // The finding labels of a file, in the current language, unsorted: a sidecar beside its picture or movie
+    // in the aggressive mode, else what the detection of the file's type reports (the ICC profile and the
+    // office thumbnails only in the aggressive mode, a PDF's technical fields always). Never fails.
+    static QStringList detectedTags(const QString& filePath, MetadataProtectionMode mode);
+
+    // The entry of a file with findings, or none. `entryPath` is the file's path as the report or the vault
+    // shows it; control characters in it are replaced, so that a name cannot forge lines of a report.
+    static std::optional<MetadataAuditEntry> entry(const QString& filePath, const QString& entryPath,
+                                                   MetadataProtectionMode mode);
+};
+
+}  // namespace nuvra

@@ -1,0 +1,62 @@
+#include "Metadata/MetadataAuditReportBuilder.h"
+
+#include <QUuid>
+
+#include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
+#include "FileService/DirectoryListing.h"
+#include "FileService/ItemNames.h"
+#include "FileService/ItemStatus.h"
+#include "FileService/MetadataSanitizing.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+
+namespace {
+
+struct Walk {
+    MetadataProtectionMode mode;
+    const MetadataSanitizing& auditor;
+    qint64 scannedFileCount = 0;
+    std::vector<MetadataAuditEntry> entries;
+
+    void collect(const QString& itemPath, const QString& entryPath) {
+        throwIfCancelled();
+        const ItemStatus status = ItemStatus::of(itemPath);
+        if (!status.isRegularFile() && !status.isDirectory())
+            throwAboutItem(ArchiveError(ArchiveError::invalidArchiveState), itemPath);
+        if (status.isDirectory()) {
+            QStringList children = DirectoryListing::visibleChildren(itemPath);
+            DirectoryListing::sortLocalizedCaseInsensitive(children);
+            for (const QString& child : children) collect(itemPath + u'/' + child, entryPath + u'/' + child);
+            return;
+        }
+        ++scannedFileCount;
+        if (auto entry = auditor.auditEntry(itemPath, entryPath, mode)) entries.push_back(std::move(*entry));
+    }
+};
+
+}  // namespace
+
+MetadataAuditReport MetadataAuditReportBuilder::build(const QStringList& roots, MetadataProtectionMode mode,
+                                                      const MetadataSanitizing& auditor) {
+    MetadataAuditReport report;
+    report.mode = mode;
+    if (mode != MetadataProtectionMode::disabled) {
+        Walk walk{mode, auditor, 0, {}};
+        for (const QString& root : roots) walk.collect(root, ItemNames::lastComponent(root));
+
+        QStringList paths;
+        paths.reserve(qsizetype(walk.entries.size()));
+        for (const MetadataAuditEntry& entry : walk.entries) paths.append(entry.path);
+        report.entries.reserve(walk.entries.size());
+        for (const qsizetype i : DirectoryListing::localizedCaseInsensitiveOrder(paths))
+            report.entries.push_back(std::move(walk.entries[size_t(i)]));
+        report.scannedFileCount = walk.scannedFileCount;
+    }
+    report.id = QUuid::createUuid();
+    report.generatedAt = Date::now();
+    return report;
+}
+
+}  // namespace nuvra

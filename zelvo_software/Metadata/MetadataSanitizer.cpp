@@ -1,0 +1,37 @@
+#include "Metadata/MetadataSanitizer.h"
+
+#include "FileService/MetadataFileTypes.h"
+#include "Metadata/MetadataAuditEntries.h"
+#include "Metadata/OfficeMetadata.h"
+#include "Metadata/PdfMetadata.h"
+#include "Metadata/PictureMetadata.h"
+#include "Metadata/VideoMetadata.h"
+
+namespace nuvra {
+
+std::optional<MetadataAuditEntry> MetadataSanitizer::auditEntry(const QString& filePath, const QString& archivePath,
+                                                                MetadataProtectionMode mode) const {
+    return MetadataAuditEntries::entry(filePath, archivePath, mode);
+}
+
+bool MetadataSanitizer::sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
+                                         MetadataProtectionMode mode) const {
+    if (mode == MetadataProtectionMode::disabled) return false;
+    const bool aggressive = mode == MetadataProtectionMode::aggressive;
+    switch (MetadataFileTypes::typeOf(sourcePath)) {
+        case MetadataFileType::picture:
+            return sanitizeImage(sourcePath, destinationPath, aggressive);
+        case MetadataFileType::pdf:
+            return sanitizePdf(sourcePath, destinationPath);
+        case MetadataFileType::office:
+            return sanitizeOfficeDocument(sourcePath, destinationPath, aggressive);
+        case MetadataFileType::movie:
+            return sanitizeVideoBlocking(sourcePath, destinationPath);
+        case MetadataFileType::sidecar:
+        case MetadataFileType::none:
+            break;
+    }
+    return false;
+}
+
+}  // namespace nuvra

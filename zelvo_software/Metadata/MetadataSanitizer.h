@@ -1,0 +1,20 @@
+#pragma once
+
+#include "FileService/MetadataSanitizing.h"
+
+namespace nuvra {
+
+// The metadata protection that packaging uses: each file's audit entry, and the scrubber chosen by the
+// file's lower-cased extension (pictures, then PDF, then office packages, then movies) writing the copy.
+class MetadataSanitizer final : public MetadataSanitizing {
+public:
+    std::optional<MetadataAuditEntry> auditEntry(const QString& filePath, const QString& archivePath,
+                                                 MetadataProtectionMode mode) const override;
+
+    // False without reading the source in the disabled mode and for a type that has no scrubber (sidecars,
+    // jpe, tif, heif, doc, no extension, ...); otherwise the scrubber's answer or its failure, unchanged.
+    bool sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
+                          MetadataProtectionMode mode) const override;
+};
+
+}  // namespace nuvra

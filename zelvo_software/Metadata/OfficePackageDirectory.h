@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include "FileService/ZIPArchiveIndex.h"
+
+namespace nuvra {
+
+class FileHandle;
+
+// The central directory of an office package (a ZIP file), read and checked without writing anything:
+// entry names normalised and unique (ZIP reader), at most as many entries and as many declared bytes as an
+// extraction accepts. Nothing here inflates an entry, so a package that would unpack to terabytes costs
+// no more than its directory.
+struct OfficePackageDirectory {
+    ZIPArchiveIndex index;
+
+    // Throws ZIPArchiveReaderError, ArchiveError (invalid names, duplicates, extractionLimitExceeded) or
+    // SystemError, as the ZIP reader does.
+    static OfficePackageDirectory read(const QString& path);
+    static OfficePackageDirectory read(FileHandle& file);
+
+    // True when a file entry of that part name is present; letter case ignored, as package part names are.
+    bool containsPart(const QString& partName) const;
+};
+
+}  // namespace nuvra

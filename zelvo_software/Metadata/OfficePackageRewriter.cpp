@@ -1,0 +1,103 @@
+#include "Metadata/OfficePackageRewriter.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <memory>
+
+#include "FileService/DataZipEntryProvider.h"
+#include "FileService/FileHandle.h"
+#include "FileService/StreamingZIPWriter.h"
+#include "FileService/ZipEntryDataReader.h"
+#include "FileService/ZipFileSink.h"
+#include "Metadata/OfficePackageDirectory.h"
+#include "Metadata/OpenXmlReferences.h"
+#include "Metadata/WorkingCopyFile.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+
+namespace {
+
+// The parts' own times are not carried over: when a document was last saved is metadata too.
+QDateTime entryTime() { return QDateTime(QDate(1980, 1, 1), QTime(0, 0)); }
+
+// One entry of the source package, inflated and checked against its CRC-32 while the writer reads it.
+class PackageEntryProvider final : public ZipEntryProvider {
+public:
+    PackageEntryProvider(std::shared_ptr<FileHandle> archive, ZIPArchiveEntry entry)
+        : m_archive(std::move(archive)), m_entry(std::move(entry)) {}
+
+    quint64 size() const override { return m_entry.uncompressedSize; }
+    QDateTime createdAt() const override { return entryTime(); }
+    QDateTime modifiedAt() const override { return entryTime(); }
+    void stream(qsizetype chunkSize, const ZipChunkBody& body) const override {
+        ZipEntryDataReader::stream(m_entry, *m_archive, ZipEntryDataReader::kReadChunk, chunkSize, body);
+    }
+
+private:
+    std::shared_ptr<FileHandle> m_archive;
+    ZIPArchiveEntry m_entry;
+};
+
+QByteArray loadReferenceDocument(const ZIPArchiveEntry& entry, FileHandle& archive) {
+    if (entry.uncompressedSize > uint64_t(OfficePackageRewriter::kMaximumReferenceDocumentSize))
+        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    QByteArray data;
+    data.reserve(qsizetype(entry.uncompressedSize));
+    ZipEntryDataReader::stream(entry, archive, ZipEntryDataReader::kReadChunk, ZipEntryDataReader::kOutputChunk,
+                               [&](QByteArrayView block) { data.append(block); });
+    return data;
+}
+
+}  // namespace
+
+void OfficePackageRewriter::rewrite(const QString& sourcePath, const QStringList& removedPartNames,
+                                    const QString& destinationPath) {
+    auto archive = std::make_shared<FileHandle>(FileHandle::forReading(sourcePath));
+    const OfficePackageDirectory directory = OfficePackageDirectory::read(*archive);
+
+    QSet<QString> removed;
+    for (const QString& name : removedPartNames) removed.insert(OpenXmlReferences::partKey(name));
+    const QString contentTypesKey = OpenXmlReferences::partKey(QStringLiteral("[Content_Types].xml"));
+    const QString relationshipsKey = OpenXmlReferences::partKey(QStringLiteral("_rels/.rels"));
+
+    QList<StreamingZipEntry> entries;
+    entries.reserve(directory.index.entries.size());
+    for (const ZIPArchiveEntry& entry : directory.index.entries) {
+        const QString key = OpenXmlReferences::partKey(entry.path);
+        if (entry.isDirectory) {
+            entries.append(StreamingZipEntry{entry.path, true, CompressionLevel::normal, nullptr});
+            continue;
+        }
+        if (removed.contains(key)) continue;
+        std::shared_ptr<const ZipEntryProvider> provider;
+        if (key == contentTypesKey) {
+            provider = std::make_shared<DataZipEntryProvider>(
+                OpenXmlReferences::withoutOverrides(loadReferenceDocument(entry, *archive), removed), entryTime(),
+                entryTime());
+        } else if (key == relationshipsKey) {
+            provider = std::make_shared<DataZipEntryProvider>(
+                OpenXmlReferences::withoutRelationships(loadReferenceDocument(entry, *archive), removed), entryTime(),
+                entryTime());
+        } else {
+            provider = std::make_shared<PackageEntryProvider>(archive, entry);
+        }
+        entries.append(StreamingZipEntry{entry.path, false, CompressionLevel::normal, std::move(provider)});
+    }
+
+    FileHandle output = WorkingCopyFile::create(destinationPath);
+    try {
+        ZipFileSink sink(output);
+        StreamingZIPWriter writer([&sink](QByteArrayView piece) { sink.append(piece); });
+        writer.write(entries);
+        sink.flush();
+        output.synchronize();
+        output.closeQuietly();
+    } catch (...) {
+        output.closeQuietly();
+        WorkingCopyFile::discard(destinationPath);
+        throw;
+    }
+}
+
+}  // namespace nuvra
