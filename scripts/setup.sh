@@ -12,6 +12,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     argon2 zip unzip 7zip libarchive-tools python3
+    libexiv2-dev libturbojpeg0-dev libjpeg-dev libpng-dev libtiff-dev libheif-dev liblcms2-dev
+    libimage-exiftool-perl imagemagick libheif-examples
 )
 
 missing=()

@@ -1,0 +1,65 @@
+#include "Metadata/Pictures/JpegSegments.h"
+
+#include <cstring>
+
+namespace nuvra::pictures {
+namespace {
+
+constexpr uint8_t kSOI = 0xD8;
+constexpr uint8_t kEOI = 0xD9;
+constexpr uint8_t kSOS = 0xDA;
+constexpr uint8_t kTEM = 0x01;
+
+bool isRestart(uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
+
+// The end of the entropy-coded data that starts at `at`: the first 0xFF that begins a marker other than a
+// stuffed zero or a restart marker.
+size_t scanEnd(Bytes file, size_t at) {
+    while (at < file.size()) {
+        const void* found = std::memchr(file.data() + at, 0xFF, file.size() - at);
+        if (found == nullptr) return file.size();
+        at = size_t(static_cast<const uint8_t*>(found) - file.data());
+        if (at + 1 >= file.size()) return file.size();
+        const uint8_t next = file[at + 1];
+        if (next == 0x00 || isRestart(next) || next == 0xFF) {
+            at += next == 0xFF ? 1 : 2;
+            continue;
+        }
+        return at;
+    }
+    return file.size();
+}
+
+}  // namespace
+
+bool walkJpegSegments(Bytes file, const std::function<void(const JpegSegment&)>& visit) {
+    if (file.size() < 4 || file[0] != 0xFF || file[1] != kSOI) return false;
+    visit({kSOI, file.subspan(0, 2), {}});
+    size_t at = 2;
+    while (at < file.size()) {
+        if (file[at] != 0xFF) return false;
+        const size_t start = at;
+        while (at < file.size() && file[at] == 0xFF) ++at;  // fill bytes
+        if (at >= file.size()) return false;
+        const uint8_t marker = file[at++];
+        if (marker == 0x00) return false;
+        if (marker == kEOI) {
+            visit({marker, file.subspan(start, at - start), {}});
+            return true;
+        }
+        if (marker == kTEM || isRestart(marker) || marker == kSOI) {
+            visit({marker, file.subspan(start, at - start), {}});
+            continue;
+        }
+        if (file.size() - at < 2) return false;
+        const size_t length = size_t(file[at]) << 8 | file[at + 1];
+        if (length < 2 || length > file.size() - at) return false;
+        const Bytes payload = file.subspan(at + 2, length - 2);
+        at += length;
+        if (marker == kSOS) at = scanEnd(file, at);
+        visit({marker, file.subspan(start, at - start), payload});
+    }
+    return false;
+}
+
+}  // namespace nuvra::pictures
