@@ -113,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"jpeg_thumbnail", "jpg", {"-ThumbnailImage<=THUMB"}, {"EXIF"}},
                       LabelCase{"jpeg_camera_fields", "JPG", kMake, {"TIFF Alanları"}},
                       LabelCase{"jpeg_comment", "JPEG", {"-Comment=taken at home"}, {"Üretici Notları"}},
+                      LabelCase{"jpeg_photoshop", "jpg", {"-Photoshop:CopyrightFlag=True"}, {"Üretici Notları"}},
                       LabelCase{"jpeg_everything",
                                 "jpg",
                                 kExif + kGps + kIptc + kXmp + kIccArgs + kMake,
@@ -209,6 +210,34 @@ TEST_F(PictureScrubbing, OrientationSurvivesLosslessCopyAndReencode) {
             EXPECT_EQ(reading.value("IFD0:Orientation").toString(), "Rotate 90 CW") << copy.toStdString();
             EXPECT_EQ(reading.value("Composite:ImageSize").toString(), "32x24") << copy.toStdString();
             EXPECT_EQ(metadataTagsIn(reading, true), QStringList()) << copy.toStdString();
+        }
+    }
+}
+
+TEST_F(PictureScrubbing, MultiImagePicturesKeepEveryImage) {
+    const QString first = path("first.png"), second = path("second.png");
+    makePlainPicture(first);
+    runTool("convert", {"-size", "16x16", "xc:#30a050", "-strip", second});
+    auto imageCount = [](const QString& file) {
+        if (file.endsWith(".heic")) return int(runTool("heif-info", {file}).count("\nimage: "));
+        return int(runTool("identify", {file}).count('\n'));
+    };
+    for (const QString extension : {"tiff", "heic"}) {
+        SCOPED_TRACE(extension.toStdString());
+        const QString plain = path("plain-pages." + extension), source = path("pages." + extension);
+        if (extension == u"heic") {
+            runTool("heif-enc", {"-q", "80", "-o", plain, first, second});
+        } else {
+            runTool("convert", {first, second, "-depth", "8", "-compress", "lzw", plain});
+        }
+        writeTags(plain, source, kMake + kXmp);
+        ASSERT_EQ(imageCount(source), 2);
+        ASSERT_FALSE(imageMetadataTags(source, false).isEmpty());
+        for (const bool aggressive : {false, true}) {
+            const QString copy = path(QStringLiteral("pages-%1.%2").arg(aggressive).arg(extension));
+            ASSERT_TRUE(sanitizeImage(source, copy, aggressive));
+            EXPECT_EQ(imageCount(copy), 2) << copy.toStdString();
+            EXPECT_TRUE(imageMetadataTags(copy, true).isEmpty());
         }
     }
 }

@@ -27,7 +27,7 @@ bool MappedPicture::open(const QString& path) {
 
 int createNewFile(const QString& path) {
     const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
     return fd;
 }

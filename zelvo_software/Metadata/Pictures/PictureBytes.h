@@ -36,7 +36,8 @@ private:
 // Throws ArchiveError::metadataSanitizationFailed when the file cannot be written.
 void writeNewFile(const QString& path, QByteArrayView data);
 
-// Creates `path` as above and returns its descriptor, for encoders that write through one.
+// Creates `path` as above and returns its descriptor, open for reading too (libtiff reads back the
+// directories it links), for encoders that write through one.
 int createNewFile(const QString& path);
 
 // Removes the file at a destination unless released: a failed scrub leaves nothing behind.

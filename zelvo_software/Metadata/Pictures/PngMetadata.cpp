@@ -87,7 +87,8 @@ PictureFindings textFindings(const PngChunk& chunk) {
         return findings;
     }
     for (std::string_view known : kTextKeywords) {
-        if (keyword == known && hasMeaningfulText(text->text)) findings.pngText = true;
+        // A text cut at the bound counts even when its start is blank: the rest was not looked at.
+        if (keyword == known && (hasMeaningfulText(text->text) || !text->complete)) findings.pngText = true;
     }
     return findings;
 }
