@@ -6,7 +6,8 @@
 #   bench/picture_scrub_vs_exiftool.sh [build-dir] [work-dir] [count]
 #
 # The photos (default 500) are generated once into <work-dir>/photos from a few noisy 12-megapixel bases
-# and reused by later runs. Both sides read warm files and write into the same file system.
+# and reused by later runs. Both sides read warm files and write into the same file system; dirty pages are
+# written back before each side starts, so neither pays for the other's writes.
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
@@ -43,10 +44,12 @@ theirs=$work/exiftool
 rm -rf "$ours" "$theirs" && mkdir -p "$ours" "$theirs"
 cp "$photos"/IMG_*.jpg "$theirs/"
 cat "$photos"/IMG_*.jpg "$theirs"/IMG_*.jpg >/dev/null  # both sides start from warm files
+sync  # and neither pays for writing back what the other (or the copy) left dirty
 total_bytes=$(du -cb "$photos"/IMG_*.jpg | tail -1 | cut -f1)
 
 ours_json=$("$scrub" "$ours" "$photos"/IMG_*.jpg)
 ours_seconds=$(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["seconds"])' "$ours_json")
+sync
 
 start=$(date +%s.%N)
 exiftool -q -all= -overwrite_original "$theirs"/IMG_*.jpg
@@ -54,7 +57,7 @@ end=$(date +%s.%N)
 theirs_seconds=$(python3 -c "print(round($end - $start, 3))")
 
 # Both outputs must be free of the metadata that went in.
-left=$(exiftool -q -q -if '$GPSLatitude or $Make or $XMP:Creator' -p '$FileName' "$ours" "$theirs" | wc -l)
+left=$( (exiftool -q -q -if '$GPSLatitude or $Make or $XMP:Creator' -p '$FileName' "$ours" "$theirs" || true) | wc -l)
 
 python3 - "$count" "$total_bytes" "$ours_seconds" "$theirs_seconds" "$left" <<'PY'
 import json, sys

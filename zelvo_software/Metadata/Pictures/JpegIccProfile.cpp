@@ -14,18 +14,21 @@ QByteArray jpegIccProfile(Bytes file) {
     std::map<int, Bytes> chunks;
     int total = 0;
     bool consistent = true;
-    walkJpegSegments(file, [&](const JpegSegment& segment) {
-        if (segment.marker != 0xE2 || !startsWith(segment.payload, kIccSignature)) return;
-        if (segment.payload.size() < kIccSignature.size() + 2) {
-            consistent = false;
-            return;
-        }
-        const int sequence = segment.payload[kIccSignature.size()];
-        const int count = segment.payload[kIccSignature.size() + 1];
-        if (total != 0 && count != total) consistent = false;
-        total = count;
-        if (!chunks.emplace(sequence, segment.payload.subspan(kIccSignature.size() + 2)).second) consistent = false;
-    });
+    walkJpegSegments(
+        file,
+        [&](const JpegSegment& segment) {
+            if (segment.marker != 0xE2 || !startsWith(segment.payload, kIccSignature)) return;
+            if (segment.payload.size() < kIccSignature.size() + 2) {
+                consistent = false;
+                return;
+            }
+            const int sequence = segment.payload[kIccSignature.size()];
+            const int count = segment.payload[kIccSignature.size() + 1];
+            if (total != 0 && count != total) consistent = false;
+            total = count;
+            if (!chunks.emplace(sequence, segment.payload.subspan(kIccSignature.size() + 2)).second) consistent = false;
+        },
+        JpegWalkExtent::header);
     if (!consistent || total == 0 || int(chunks.size()) != total || chunks.begin()->first != 1 ||
         chunks.rbegin()->first != total) {
         return {};

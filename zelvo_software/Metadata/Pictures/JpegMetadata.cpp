@@ -87,11 +87,15 @@ PictureFindings jpegFindings(Bytes file) {
 
 int jpegOrientation(Bytes file) {
     int orientation = 0;
-    walkJpegSegments(file, [&](const JpegSegment& segment) {
-        if (orientation == 0 && classify(segment) == JpegRecord::exif) {
-            orientation = exifOrientation(segment.payload.subspan(kExifSignature.size()));
-        }
-    });
+    // Readers take the orientation from the Exif block before the first scan; nothing later counts.
+    walkJpegSegments(
+        file,
+        [&](const JpegSegment& segment) {
+            if (orientation == 0 && classify(segment) == JpegRecord::exif) {
+                orientation = exifOrientation(segment.payload.subspan(kExifSignature.size()));
+            }
+        },
+        JpegWalkExtent::header);
     return orientation == 0 ? 1 : orientation;
 }
 

@@ -26,9 +26,12 @@ using TurboJpeg = std::unique_ptr<void, TurboJpegCloser>;
 
 bool hasAdobeSegment(Bytes file) {
     bool found = false;
-    walkJpegSegments(file, [&](const JpegSegment& segment) {
-        found |= segment.marker == 0xEE && startsWith(segment.payload, kAdobeSignature);
-    });
+    walkJpegSegments(
+        file,
+        [&](const JpegSegment& segment) {
+            found |= segment.marker == 0xEE && startsWith(segment.payload, kAdobeSignature);
+        },
+        JpegWalkExtent::header);
     return found;
 }
 

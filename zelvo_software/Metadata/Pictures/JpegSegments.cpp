@@ -12,13 +12,25 @@ constexpr uint8_t kTEM = 0x01;
 
 bool isRestart(uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
 
+// The first 0xFF at or after `at`, eight bytes at a time (entropy-coded data holds one in about every 256
+// bytes, too often for memchr's per-call cost to pay off).
+size_t nextFF(Bytes file, size_t at) {
+    constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    while (file.size() - at >= 8) {
+        uint64_t word;
+        std::memcpy(&word, file.data() + at, 8);
+        const uint64_t inverted = ~word;  // a 0xFF byte becomes a zero byte
+        if (((inverted - kLow) & ~inverted & kHigh) != 0) break;
+        at += 8;
+    }
+    while (at < file.size() && file[at] != 0xFF) ++at;
+    return at;
+}
+
 // The end of the entropy-coded data that starts at `at`: the first 0xFF that begins a marker other than a
 // stuffed zero or a restart marker.
 size_t scanEnd(Bytes file, size_t at) {
-    while (at < file.size()) {
-        const void* found = std::memchr(file.data() + at, 0xFF, file.size() - at);
-        if (found == nullptr) return file.size();
-        at = size_t(static_cast<const uint8_t*>(found) - file.data());
+    while ((at = nextFF(file, at)) < file.size()) {
         if (at + 1 >= file.size()) return file.size();
         const uint8_t next = file[at + 1];
         if (next == 0x00 || isRestart(next) || next == 0xFF) {
@@ -32,7 +44,7 @@ size_t scanEnd(Bytes file, size_t at) {
 
 }  // namespace
 
-bool walkJpegSegments(Bytes file, const std::function<void(const JpegSegment&)>& visit) {
+bool walkJpegSegments(Bytes file, const std::function<void(const JpegSegment&)>& visit, JpegWalkExtent extent) {
     if (file.size() < 4 || file[0] != 0xFF || file[1] != kSOI) return false;
     visit({kSOI, file.subspan(0, 2), {}});
     size_t at = 2;
@@ -56,7 +68,10 @@ bool walkJpegSegments(Bytes file, const std::function<void(const JpegSegment&)>&
         if (length < 2 || length > file.size() - at) return false;
         const Bytes payload = file.subspan(at + 2, length - 2);
         at += length;
-        if (marker == kSOS) at = scanEnd(file, at);
+        if (marker == kSOS) {
+            if (extent == JpegWalkExtent::header) return true;
+            at = scanEnd(file, at);
+        }
         visit({marker, file.subspan(start, at - start), payload});
     }
     return false;

@@ -15,10 +15,14 @@ struct JpegSegment {
     Bytes payload;  // the segment's data after its length field (empty for markers without one)
 };
 
-// Walks a JPEG stream segment by segment until EOI, checking every length against the bytes left.
-// Returns false when the data is no well-formed JPEG (no SOI, a length past the end, no EOI); the
-// visitor has then seen the segments before the fault. Bytes after EOI are not visited.
-bool walkJpegSegments(Bytes file, const std::function<void(const JpegSegment&)>& visit);
+enum class JpegWalkExtent { whole, header };
+
+// Walks a JPEG stream segment by segment until EOI (or, for `header`, until the first scan starts, without
+// visiting it), checking every length against the bytes left. Returns false when the data is no well-formed
+// JPEG (no SOI, a length past the end, no EOI); the visitor has then seen the segments before the fault.
+// Bytes after EOI are not visited.
+bool walkJpegSegments(Bytes file, const std::function<void(const JpegSegment&)>& visit,
+                      JpegWalkExtent extent = JpegWalkExtent::whole);
 
 // Signatures that open APPn payloads.
 inline constexpr std::string_view kJfifSignature{"JFIF\0", 5};

@@ -1,6 +1,7 @@
 #include "Metadata/Pictures/PictureBytes.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,19 +11,19 @@
 namespace nuvra::pictures {
 
 bool MappedPicture::open(const QString& path) {
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly)) return false;
-    const qint64 size = m_file.size();
-    if (size == 0) {
-        m_bytes = {};
-        return true;
-    }
-    const uchar* data = m_file.map(0, size);
-    if (data == nullptr) return false;
-    m_bytes = Bytes(data, size_t(size));
+    if (!fd || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    if (status.st_size == 0) return true;
+    // Populated at once: faulting the pages in one by one costs more than reading them.
+    void* data = ::mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+    if (data == MAP_FAILED) return false;
+    m_bytes = Bytes(static_cast<const uint8_t*>(data), size_t(status.st_size));
     return true;
+}
+
+MappedPicture::~MappedPicture() {
+    if (!m_bytes.empty()) ::munmap(const_cast<uint8_t*>(m_bytes.data()), m_bytes.size());
 }
 
 int createNewFile(const QString& path) {

@@ -23,12 +23,16 @@ inline bool startsWith(Bytes bytes, std::string_view prefix) {
 // A picture file mapped read-only: its bytes without copying them into memory.
 class MappedPicture {
 public:
+    MappedPicture() = default;
+    ~MappedPicture();
+    MappedPicture(const MappedPicture&) = delete;
+    MappedPicture& operator=(const MappedPicture&) = delete;
+
     // False when the path is no readable regular file or cannot be mapped (an empty file maps to no bytes).
     bool open(const QString& path);
     Bytes bytes() const { return m_bytes; }
 
 private:
-    QFile m_file;
     Bytes m_bytes;
 };
 
