@@ -17,13 +17,14 @@ template <typename Filter, typename Findings>
 void check(Bytes input, Filter filter, Findings findings) {
     findings(input);
     for (const bool keepIccProfile : {false, true}) {
-        const std::optional<QByteArray> copy = filter(input, keepIccProfile);
+        const auto copy = filter(input, keepIccProfile);
         if (!copy) continue;
-        const Bytes copied = bytesOf(*copy);
+        const QByteArray joined = copy->joined();
+        const Bytes copied = bytesOf(joined);
         const PictureFindings left = findings(copied);
         if (left.any(false) || (!keepIccProfile && left.iccProfile)) std::abort();
-        const std::optional<QByteArray> again = filter(copied, keepIccProfile);
-        if (!again || *again != *copy) std::abort();
+        const auto again = filter(copied, keepIccProfile);
+        if (!again || again->joined() != joined) std::abort();
     }
 }
 

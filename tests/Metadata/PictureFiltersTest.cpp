@@ -105,7 +105,7 @@ TEST(PictureFilters, CompressedTextIsReadOnlyUpToABound) {
         EXPECT_EQ(pngFindings(bytesOf(png)).pngText, c.found);
         const auto copy = filterPng(bytesOf(png), true);
         ASSERT_TRUE(copy.has_value());
-        EXPECT_EQ(*copy, pngHeader() + makePngChunk("IEND", {}));
+        EXPECT_EQ(copy->joined(), pngHeader() + makePngChunk("IEND", {}));
     }
 }
 
@@ -120,8 +120,7 @@ TEST(PictureFilters, BytesAfterTheEndMarkerAreDropped) {
         const bool jpeg = QString(name).endsWith("jpg");
         const auto copy = jpeg ? filterJpeg(bytesOf(withTrailer), true) : filterPng(bytesOf(withTrailer), true);
         ASSERT_TRUE(copy.has_value());
-        EXPECT_FALSE(copy->contains("SECRET-TRAILER"));
-        EXPECT_EQ(*copy, picture);  // a picture without metadata passes through byte for byte
+        EXPECT_EQ(copy->joined(), picture);  // a picture without metadata passes through byte for byte
     }
 }
 

@@ -24,7 +24,7 @@ QStringList labelsOf(const QString& filePath, bool includeIccProfile) {
 // The copy that keeps the compressed image data as it is; false when the format or the file does not allow
 // one (a HEIF file's items cannot be taken over without re-encoding them).
 bool copyWithoutMetadata(PictureFormat format, Bytes source, const QString& destination) {
-    std::optional<QByteArray> filtered;
+    std::optional<PictureCopy> filtered;
     switch (format) {
         case PictureFormat::jpeg:
             filtered = filterJpeg(source, true);
@@ -38,7 +38,7 @@ bool copyWithoutMetadata(PictureFormat format, Bytes source, const QString& dest
             return false;
     }
     if (!filtered) return false;
-    writeNewFile(destination, *filtered);
+    filtered->writeTo(destination);
     return true;
 }
 

@@ -42,10 +42,12 @@ bool isKept(JpegRecord record, bool keepIccProfile) {
 
 std::string_view asText(Bytes bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
-void appendSegment(QByteArray& out, uint8_t marker, std::string_view signature, const QByteArray& data) {
+QByteArray makeSegment(uint8_t marker, std::string_view signature, const QByteArray& data) {
+    QByteArray out;
     const size_t length = 2 + signature.size() + size_t(data.size());
     out.append(char(0xFF)).append(char(marker)).append(char(length >> 8)).append(char(length & 0xFF));
     out.append(signature.data(), qsizetype(signature.size())).append(data);
+    return out;
 }
 
 }  // namespace
@@ -99,27 +101,26 @@ int jpegOrientation(Bytes file) {
     return orientation == 0 ? 1 : orientation;
 }
 
-std::optional<QByteArray> filterJpeg(Bytes file, bool keepIccProfile) {
+std::optional<PictureCopy> filterJpeg(Bytes file, bool keepIccProfile) {
     const int orientation = jpegOrientation(file);
-    QByteArray out;
-    out.reserve(qsizetype(file.size()));
+    PictureCopy out;
+    bool started = false;
     bool orientationWritten = orientation == 1;
     bool sawEnd = false;
-    const bool wellFormed = walkJpegSegments(file, [&](const JpegSegment& segment) {
-        const JpegRecord record = classify(segment);
-        if (segment.marker == 0xD8 && out.isEmpty()) {
-            out.append(reinterpret_cast<const char*>(segment.bytes.data()), qsizetype(segment.bytes.size()));
+    const bool wellFormed = walkJpegSegments(file, [&](const JpegSegment& current) {
+        const JpegRecord record = classify(current);
+        if (current.marker == 0xD8 && !started) {
+            out.appendSource(current.bytes);
+            started = true;
             return;
         }
         // The orientation block follows SOI and a leading JFIF segment, where readers look for Exif.
         if (!orientationWritten && record != JpegRecord::jfif) {
-            appendSegment(out, kAPP1, kExifSignature, orientationOnlyExif(orientation));
+            out.appendNew(makeSegment(kAPP1, kExifSignature, orientationOnlyExif(orientation)));
             orientationWritten = true;
         }
-        if (isKept(record, keepIccProfile)) {
-            out.append(reinterpret_cast<const char*>(segment.bytes.data()), qsizetype(segment.bytes.size()));
-        }
-        sawEnd |= segment.marker == 0xD9;
+        if (isKept(record, keepIccProfile)) out.appendSource(current.bytes);
+        sawEnd |= current.marker == 0xD9;
     });
     if (!wellFormed || !sawEnd) return std::nullopt;
     return out;

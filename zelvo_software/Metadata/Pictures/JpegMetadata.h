@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Metadata/Pictures/PictureBytes.h"
+#include "Metadata/Pictures/PictureCopy.h"
 #include "Metadata/Pictures/PictureFindings.h"
 
 namespace nuvra::pictures {
@@ -18,6 +19,6 @@ int jpegOrientation(Bytes file);
 // decoding needs stay (frame, tables, scans, JFIF, Adobe, and the ICC profile when `keepIccProfile`), an
 // orientation other than 1 is kept in a new Exif block of that one field, and bytes after EOI are dropped.
 // Nothing when the stream is malformed.
-std::optional<QByteArray> filterJpeg(Bytes file, bool keepIccProfile);
+std::optional<PictureCopy> filterJpeg(Bytes file, bool keepIccProfile);
 
 }  // namespace nuvra::pictures

@@ -1,6 +1,9 @@
 #include "Metadata/Pictures/JpegSegments.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace nuvra::pictures {
 namespace {
@@ -12,17 +15,18 @@ constexpr uint8_t kTEM = 0x01;
 
 bool isRestart(uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
 
-// The first 0xFF at or after `at`, eight bytes at a time (entropy-coded data holds one in about every 256
+// The first 0xFF at or after `at`, sixteen bytes at a time (entropy-coded data holds one in about every 256
 // bytes, too often for memchr's per-call cost to pay off).
 size_t nextFF(Bytes file, size_t at) {
-    constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    while (file.size() - at >= 8) {
-        uint64_t word;
-        std::memcpy(&word, file.data() + at, 8);
-        const uint64_t inverted = ~word;  // a 0xFF byte becomes a zero byte
-        if (((inverted - kLow) & ~inverted & kHigh) != 0) break;
-        at += 8;
+#if defined(__SSE2__)
+    const __m128i ff = _mm_set1_epi8(char(0xFF));
+    while (file.size() - at >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(file.data() + at));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(block, ff));
+        if (mask != 0) return at + size_t(__builtin_ctz(unsigned(mask)));
+        at += 16;
     }
+#endif
     while (at < file.size() && file[at] != 0xFF) ++at;
     return at;
 }

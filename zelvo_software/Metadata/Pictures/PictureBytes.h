@@ -20,7 +20,8 @@ inline bool startsWith(Bytes bytes, std::string_view prefix) {
     return bytes.size() >= prefix.size() && std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
 }
 
-// A picture file mapped read-only: its bytes without copying them into memory.
+// A picture file's bytes, only read: copied into memory up to a bound, mapped beyond it, so that a huge
+// file never takes its size in memory.
 class MappedPicture {
 public:
     MappedPicture() = default;
@@ -33,6 +34,7 @@ public:
     Bytes bytes() const { return m_bytes; }
 
 private:
+    Bytes m_mapping;  // what the destructor unmaps
     Bytes m_bytes;
 };
 

@@ -113,22 +113,21 @@ PictureFindings pngFindings(Bytes file) {
     return findings;
 }
 
-std::optional<QByteArray> filterPng(Bytes file, bool keepIccProfile) {
+std::optional<PictureCopy> filterPng(Bytes file, bool keepIccProfile) {
     int orientation = 1;
     walkPngChunks(file, [&](const PngChunk& chunk) {
         if (chunk.type == "eXIf" && orientation == 1) orientation = exifOrientation(chunk.data);
     });
-    QByteArray out;
-    out.reserve(qsizetype(file.size()));
-    out.append(kPngSignature.data(), qsizetype(kPngSignature.size()));
+    PictureCopy out;
+    out.appendSource(file.subspan(0, kPngSignature.size()));
     bool orientationWritten = orientation == 1;
     const bool wellFormed = walkPngChunks(file, [&](const PngChunk& chunk) {
         if (!orientationWritten && chunk.type == "IDAT") {
-            out.append(makePngChunk("eXIf", orientationOnlyExif(orientation)));
+            out.appendNew(makePngChunk("eXIf", orientationOnlyExif(orientation)));
             orientationWritten = true;
         }
         if (isImageChunk(chunk.type) || (keepIccProfile && chunk.type == "iCCP")) {
-            out.append(reinterpret_cast<const char*>(chunk.bytes.data()), qsizetype(chunk.bytes.size()));
+            out.appendSource(chunk.bytes);
         }
     });
     if (!wellFormed) return std::nullopt;
