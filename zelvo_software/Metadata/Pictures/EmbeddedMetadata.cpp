@@ -21,11 +21,21 @@ constexpr uint16_t kTiffTextTags[] = {0x010d, 0x010e, 0x010f, 0x0110, 0x0131, 0x
 
 constexpr uint16_t kPhotoshopIptcResource = 0x0404;
 
+// The XMP toolkit under exiv2 shares state between calls; the audit and packaging workers parse at once.
+void lockXmpToolkit(void* mutex, bool lock) {
+    if (lock) {
+        static_cast<std::mutex*>(mutex)->lock();
+    } else {
+        static_cast<std::mutex*>(mutex)->unlock();
+    }
+}
+
 void initializeOnce() {
     static std::once_flag once;
+    static std::mutex xmpMutex;
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
+        Exiv2::XmpParser::initialize(&lockXmpToolkit, &xmpMutex);
     });
 }
 
@@ -136,6 +146,9 @@ PictureFindings xmpFindings(Bytes packet) {
     const std::string text(reinterpret_cast<const char*>(packet.data()), packet.size());
     if (!hasMeaningfulText(text)) return findings;
     initializeOnce();
+    // exiv2 locks the toolkit only around its namespace table; one parse at a time keeps the rest safe.
+    static std::mutex decodeMutex;
+    const std::lock_guard guard(decodeMutex);
     try {
         Exiv2::XmpData data;
         findings.xmp = Exiv2::XmpParser::decode(data, text) != 0 || !data.empty();
