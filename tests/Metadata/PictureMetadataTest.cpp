@@ -214,6 +214,44 @@ TEST_F(PictureScrubbing, OrientationSurvivesLosslessCopyAndReencode) {
     }
 }
 
+TEST_F(PictureScrubbing, DamagedJpegStreamsAreStillReadAndCleaned) {
+    // Decoders skip stray bytes before a marker and finish a stream without its end marker; so do we. The
+    // stray bytes stay out of the lossless copy; a stream without its end is re-encoded.
+    const QString plain = path("plain.jpg"), tagged = path("tagged.jpg");
+    makePlainPicture(plain);
+    writeTags(plain, tagged, kGps + kXmp);
+    QFile in(tagged);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray original = in.readAll();
+    const qsizetype secondSegment = 4 + (qsizetype(uint8_t(original[4])) << 8 | uint8_t(original[5]));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"stray.jpg", QByteArray(original).insert(secondSegment, QByteArray("\x12\x34", 2))},
+        {"no-end.jpg", original.chopped(2)},
+    };
+    QStringList copies;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile out(path(c.name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        EXPECT_EQ(sorted(imageMetadataTags(out.fileName(), false)), QStringList({"GPS", "XMP"}));
+        const QString copy = path(QStringLiteral("copy-") + c.name);
+        ASSERT_TRUE(sanitizeImage(out.fileName(), copy, false));
+        copies << copy;
+    }
+    const auto readings = exiftoolReadings(copies);
+    for (const QString& copy : copies) {
+        EXPECT_EQ(metadataTagsIn(readings.at(copy), true), QStringList()) << copy.toStdString();
+        EXPECT_EQ(readings.at(copy).value("Composite:ImageSize").toString(), "32x24") << copy.toStdString();
+    }
+    EXPECT_TRUE(decodedPixels(copies[0]) == decodedPixels(tagged)) << "the stray bytes changed the pixels";
+}
+
 TEST_F(PictureScrubbing, MultiImagePicturesKeepEveryImage) {
     const QString first = path("first.png"), second = path("second.png");
     makePlainPicture(first);

@@ -24,6 +24,8 @@ using TurboJpeg = std::unique_ptr<void, TurboJpegCloser>;
 
 [[noreturn]] void fail() { throw ArchiveError(ArchiveError::metadataSanitizationFailed); }
 
+bool onlyWarned(void* handle) { return tjGetErrorCode(handle) == TJERR_WARNING; }
+
 bool hasAdobeSegment(Bytes file) {
     bool found = false;
     walkJpegSegments(
@@ -40,7 +42,8 @@ PixelBuffer decode(Bytes source) {
     if (!decoder || source.size() > ULONG_MAX) fail();
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(decoder.get(), source.data(), static_cast<unsigned long>(source.size()), &width, &height,
-                            &subsampling, &colorspace) != 0) {
+                            &subsampling, &colorspace) != 0 &&
+        !onlyWarned(decoder.get())) {
         fail();
     }
     if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxDecodedPixels) fail();
@@ -56,8 +59,10 @@ PixelBuffer decode(Bytes source) {
         format = TJPF_CMYK;
     }
     pixels.data.resize(pixels.rowBytes() * size_t(height));
+    // A damaged stream that the decoder can still finish (stray bytes, no end marker) only warns.
     if (tjDecompress2(decoder.get(), source.data(), static_cast<unsigned long>(source.size()), pixels.data.data(),
-                      width, int(pixels.rowBytes()), height, format, TJFLAG_ACCURATEDCT) != 0) {
+                      width, int(pixels.rowBytes()), height, format, TJFLAG_ACCURATEDCT) != 0 &&
+        !onlyWarned(decoder.get())) {
         fail();
     }
     return pixels;

@@ -53,7 +53,9 @@ bool walkJpegSegments(Bytes file, const std::function<void(const JpegSegment&)>&
     visit({kSOI, file.subspan(0, 2), {}});
     size_t at = 2;
     while (at < file.size()) {
-        if (file[at] != 0xFF) return false;
+        // Stray bytes before a marker are skipped, as decoders skip them: what follows still counts.
+        if (file[at] != 0xFF) at = nextFF(file, at);
+        if (at >= file.size()) return false;
         const size_t start = at;
         while (at < file.size() && file[at] == 0xFF) ++at;  // fill bytes
         if (at >= file.size()) return false;

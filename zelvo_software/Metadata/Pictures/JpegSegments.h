@@ -18,7 +18,8 @@ struct JpegSegment {
 enum class JpegWalkExtent { whole, header };
 
 // Walks a JPEG stream segment by segment until EOI (or, for `header`, until the first scan starts, without
-// visiting it), checking every length against the bytes left. Returns false when the data is no well-formed
+// visiting it), checking every length against the bytes left. Stray bytes between segments are skipped
+// (and left out of the segments' bytes), as decoders skip them. Returns false when the data is no well-formed
 // JPEG (no SOI, a length past the end, no EOI); the visitor has then seen the segments before the fault.
 // Bytes after EOI are not visited.
 bool walkJpegSegments(Bytes file, const std::function<void(const JpegSegment&)>& visit,
