@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "Metadata/PictureFixtures.h"
 #include "Metadata/PictureMetadata.h"
@@ -250,6 +253,26 @@ TEST_F(PictureScrubbing, DamagedJpegStreamsAreStillReadAndCleaned) {
         EXPECT_EQ(readings.at(copy).value("Composite:ImageSize").toString(), "32x24") << copy.toStdString();
     }
     EXPECT_TRUE(decodedPixels(copies[0]) == decodedPixels(tagged)) << "the stray bytes changed the pixels";
+}
+
+TEST_F(PictureScrubbing, DetectionRunsOnSeveralWorkersAtOnce) {
+    // The audit and the packaging run on different workers; exiv2's XMP parsing shares state between calls.
+    const QString plain = path("plain.jpg"), tagged = path("tagged.jpg");
+    makePlainPicture(plain);
+    writeTags(plain, tagged, kExif + kGps + kXmp + kIptc);
+    const QStringList expected = sorted(imageMetadataTags(tagged, true));
+    ASSERT_EQ(expected, QStringList({"EXIF", "GPS", "IPTC", "XMP"}));
+    std::atomic<int> mismatches = 0;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                if (sorted(imageMetadataTags(tagged, true)) != expected) ++mismatches;
+            }
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST_F(PictureScrubbing, MultiImagePicturesKeepEveryImage) {
