@@ -16,6 +16,8 @@ packages=(
     libqpdf-dev
     # independent readers that the metadata tests check the scrubbed copies with
     qpdf
+    libexiv2-dev libturbojpeg0-dev libjpeg-dev libpng-dev libtiff-dev libheif-dev liblcms2-dev
+    imagemagick libheif-examples
 )
 
 missing=()

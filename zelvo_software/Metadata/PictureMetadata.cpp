@@ -1,9 +1,102 @@
 #include "Metadata/PictureMetadata.h"
 
-namespace nuvra {
+#include <new>
 
-// Not built yet: finds nothing and writes nothing, so such files are packed as they are.
-QStringList imageMetadataTags(const QString&, bool) { return {}; }
-bool sanitizeImage(const QString&, const QString&, bool) { return false; }
+#include "Metadata/Pictures/JpegMetadata.h"
+#include "Metadata/Pictures/PictureBytes.h"
+#include "Metadata/Pictures/PictureContent.h"
+#include "Metadata/Pictures/PictureEncoding.h"
+#include "Metadata/Pictures/PngMetadata.h"
+#include "Metadata/Pictures/TiffMetadata.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+namespace {
+
+using namespace pictures;
+
+QStringList labelsOf(const QString& filePath, bool includeIccProfile) {
+    MappedPicture picture;
+    if (!picture.open(filePath)) return {};
+    return pictureFindings(picture.bytes()).labels(includeIccProfile);
+}
+
+// The copy that keeps the compressed image data as it is; false when the format or the file does not allow
+// one (a HEIF file's items cannot be taken over without re-encoding them).
+bool copyWithoutMetadata(PictureFormat format, Bytes source, const QString& destination) {
+    std::optional<PictureCopy> filtered;
+    switch (format) {
+        case PictureFormat::jpeg:
+            filtered = filterJpeg(source, true);
+            break;
+        case PictureFormat::png:
+            filtered = filterPng(source, true);
+            break;
+        case PictureFormat::tiff:
+            return copyTiffWithoutMetadata(source, destination, true);
+        case PictureFormat::heic:
+            return false;
+    }
+    if (!filtered) return false;
+    filtered->writeTo(destination);
+    return true;
+}
+
+void reencode(PictureFormat format, Bytes source, const QString& destination, bool aggressive) {
+    const ReencodeOptions options{aggressive};
+    switch (format) {
+        case PictureFormat::jpeg:
+            reencodeJpeg(source, destination, options);
+            break;
+        case PictureFormat::png:
+            reencodePng(source, destination, options);
+            break;
+        case PictureFormat::tiff:
+            reencodeTiff(source, destination, options);
+            break;
+        case PictureFormat::heic:
+            reencodeHeic(source, destination, options);
+            break;
+    }
+}
+
+}  // namespace
+
+QStringList imageMetadataTags(const QString& filePath, bool includeIccProfile) {
+    if (!pictureFormatForPath(filePath)) return {};
+    try {
+        return labelsOf(filePath, includeIccProfile);
+    } catch (...) {
+        return {};
+    }
+}
+
+bool sanitizeImage(const QString& sourcePath, const QString& destinationPath, bool aggressive) {
+    if (!pictureFormatForPath(sourcePath)) return false;
+    MappedPicture picture;
+    if (!picture.open(sourcePath)) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    const std::optional<PictureFormat> format = sniffPictureFormat(picture.bytes());
+    if (!format) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+
+    removeQuietly(destinationPath);
+    DestinationGuard guard(destinationPath);
+    try {
+        if (!aggressive) {
+            if (copyWithoutMetadata(*format, picture.bytes(), destinationPath) &&
+                labelsOf(destinationPath, false).isEmpty()) {
+                guard.release();
+                return true;
+            }
+            removeQuietly(destinationPath);
+        }
+        reencode(*format, picture.bytes(), destinationPath, aggressive);
+    } catch (const std::bad_alloc&) {
+        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    }
+    // The proof: our own detection finds nothing in the copy (the ICC profile too in the aggressive mode).
+    if (!labelsOf(destinationPath, aggressive).isEmpty()) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    guard.release();
+    return true;
+}
 
 }  // namespace nuvra

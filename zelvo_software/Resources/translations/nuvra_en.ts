@@ -278,6 +278,10 @@ What you can do:
             <translation>Fast</translation>
         </message>
         <message>
+            <source>ICC Profili</source>
+            <translation>ICC profile</translation>
+        </message>
+        <message>
             <source>Kapalı</source>
             <translation>Off</translation>
         </message>
@@ -406,6 +410,10 @@ What you can do:
             <translation>The PDF document information will be removed and the file rewritten.</translation>
         </message>
         <message>
+            <source>PNG Metin Alanları</source>
+            <translation>PNG text fields</translation>
+        </message>
+        <message>
             <source>Reddedildi</source>
             <translation>Denied</translation>
         </message>
@@ -440,6 +448,10 @@ What you can do:
         <message>
             <source>Sıkıştırılacak içerik bulunamadı. Geçici klasör boş.</source>
             <translation>No content found to compress. The temporary folder is empty.</translation>
+        </message>
+        <message>
+            <source>TIFF Alanları</source>
+            <translation>TIFF fields</translation>
         </message>
         <message>
             <source>Tek Kasa</source>
@@ -544,6 +556,10 @@ What you can do:
         <message>
             <source>Öğe</source>
             <translation>Item</translation>
+        </message>
+        <message>
+            <source>Üretici Notları</source>
+            <translation>Maker notes</translation>
         </message>
         <message>
             <source>Üst Veri Yan Dosyası</source>

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Metadata/Pictures/PictureBytes.h"
+#include "Metadata/Pictures/PictureFindings.h"
+
+namespace nuvra::pictures {
+
+// What the images of a HEIF file carry: their Exif and XMP items, other metadata items, and colour
+// profiles. Never throws; bytes that are no HEIF carry nothing.
+PictureFindings heicFindings(Bytes file);
+
+}  // namespace nuvra::pictures

@@ -1,0 +1,122 @@
+#include <unistd.h>
+
+#include <cstring>
+
+#include "FileService/FileHandle.h"
+#include "FileService/UniqueFd.h"
+#include "Metadata/Pictures/HeifContext.h"
+#include "Metadata/Pictures/PictureEncoding.h"
+#include "Metadata/Pictures/PictureLimits.h"
+#include "Metadata/Pictures/PixelBuffer.h"
+#include "Metadata/Pictures/SrgbConversion.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra::pictures {
+namespace {
+
+constexpr int kHeicQuality = 90;
+
+[[noreturn]] void fail() { throw ArchiveError(ArchiveError::metadataSanitizationFailed); }
+
+void check(heif_error error) {
+    if (error.code != heif_error_Ok) fail();
+}
+
+QByteArray iccProfileOf(const heif_image_handle* handle) {
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return {};
+    const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+    if (size == 0 || size > kMaxIccProfileBytes) return {};
+    QByteArray profile(qsizetype(size), '\0');
+    if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok) return {};
+    return profile;
+}
+
+// Decodes with the rotation and mirroring applied, so the copy shows upright without any transform.
+PixelBuffer decode(const heif_image_handle* handle) {
+    const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+    const int width = heif_image_handle_get_width(handle), height = heif_image_handle_get_height(handle);
+    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxDecodedPixels) fail();
+    heif_image* decoded = nullptr;
+    check(heif_decode_image(handle, &decoded, heif_colorspace_RGB,
+                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr));
+    const HeifImage image(decoded);
+    PixelBuffer pixels;
+    pixels.width = heif_image_get_width(decoded, heif_channel_interleaved);
+    pixels.height = heif_image_get_height(decoded, heif_channel_interleaved);
+    pixels.layout = alpha ? PixelBuffer::Layout::rgba : PixelBuffer::Layout::rgb;
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    if (plane == nullptr || pixels.width <= 0 || pixels.height <= 0 || size_t(stride) < pixels.rowBytes()) fail();
+    pixels.data.resize(pixels.rowBytes() * size_t(pixels.height));
+    for (int y = 0; y < pixels.height; ++y) {
+        std::memcpy(pixels.data.data() + size_t(y) * pixels.rowBytes(), plane + size_t(y) * size_t(stride),
+                    pixels.rowBytes());
+    }
+    return pixels;
+}
+
+HeifImage imageOf(const PixelBuffer& pixels, const QByteArray& iccProfile) {
+    const bool alpha = pixels.layout == PixelBuffer::Layout::rgba;
+    heif_image* created = nullptr;
+    check(heif_image_create(pixels.width, pixels.height, heif_colorspace_RGB,
+                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &created));
+    HeifImage image(created);
+    check(heif_image_add_plane(created, heif_channel_interleaved, pixels.width, pixels.height, 8));
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(created, heif_channel_interleaved, &stride);
+    if (plane == nullptr) fail();
+    for (int y = 0; y < pixels.height; ++y) {
+        std::memcpy(plane + size_t(y) * size_t(stride), pixels.data.data() + size_t(y) * pixels.rowBytes(),
+                    pixels.rowBytes());
+    }
+    if (!iccProfile.isEmpty()) {
+        check(heif_image_set_raw_color_profile(created, "prof", iccProfile.constData(), size_t(iccProfile.size())));
+    }
+    return image;
+}
+
+heif_error writeToDescriptor(heif_context*, const void* data, size_t size, void* descriptor) {
+    try {
+        FileHandle::writeAll(*static_cast<int*>(descriptor),
+                             QByteArrayView(static_cast<const char*>(data), qsizetype(size)));
+        return {heif_error_Ok, heif_suberror_Unspecified, "ok"};
+    } catch (...) {
+        return {heif_error_Encoding_error, heif_suberror_Cannot_write_output_data, "write failed"};
+    }
+}
+
+}  // namespace
+
+void reencodeHeic(Bytes source, const QString& destination, ReencodeOptions options) {
+    const HeifContext input = readHeif(source);
+    if (!input) fail();
+    const std::vector<HeifHandle> handles = topLevelImages(input.get());
+    if (handles.empty()) fail();
+    HeifContext output(heif_context_alloc());
+    heif_encoder* created = nullptr;
+    check(heif_context_get_encoder_for_format(output.get(), heif_compression_HEVC, &created));
+    const HeifEncoder encoder(created);
+    check(heif_encoder_set_lossy_quality(created, kHeicQuality));
+    for (const HeifHandle& handle : handles) {
+        PixelBuffer pixels = decode(handle.get());
+        QByteArray profile = iccProfileOf(handle.get());
+        if (options.aggressive) {
+            pixels = convertToSrgb(std::move(pixels), bytesOf(profile));
+            profile.clear();
+        }
+        const HeifImage image = imageOf(pixels, profile);
+        heif_image_handle* encoded = nullptr;
+        check(heif_context_encode_image(output.get(), image.get(), encoder.get(), nullptr, &encoded));
+        const HeifHandle encodedHandle(encoded);
+        if (heif_image_handle_is_primary_image(handle.get()) != 0) {
+            check(heif_context_set_primary_image(output.get(), encoded));
+        }
+    }
+    UniqueFd descriptor(createNewFile(destination));
+    int fd = descriptor.get();
+    heif_writer writer{1, &writeToDescriptor};
+    check(heif_context_write(output.get(), &writer, &fd));
+}
+
+}  // namespace nuvra::pictures
