@@ -155,6 +155,9 @@ public:
     void finishProcessing(const QString& status);
     void presentAlert(const QString& title, const QString& message);
     void recordPackagingMetric(const QString& path, OperationVerificationState state);
+    // The packaging flows' figures: right after finishing, the optional fields of `details` (path, counts,
+    // sizes, compression, verification) go into the newest figure.
+    void describeNewestPerformanceMetric(const OperationPerformanceMetric& details);
     void makeOpenSummary(const QString& title, const QString& message, OperationSummary::Kind kind,
                          const std::optional<QString>& path);
     static QString packagingCompletionMessage(const PackagingCompletion& completion) {

@@ -77,6 +77,20 @@ void ArchiveEngine::recordPackagingMetric(const QString& path, OperationVerifica
     if (PerformanceFigures::recordVerification(figures, path, state)) setRecentPerformanceMetrics(figures);
 }
 
+void ArchiveEngine::describeNewestPerformanceMetric(const OperationPerformanceMetric& details) {
+    if (m_recentPerformanceMetrics.isEmpty()) return;
+    QList<OperationPerformanceMetric> figures = m_recentPerformanceMetrics;
+    OperationPerformanceMetric& newest = figures.first();
+    newest.path = details.path;
+    newest.itemCount = details.itemCount;
+    newest.inputBytes = details.inputBytes;
+    newest.outputBytes = details.outputBytes;
+    newest.compression = details.compression;
+    newest.verified = details.verified;
+    newest.verificationState = details.verificationState;
+    setRecentPerformanceMetrics(figures);
+}
+
 void ArchiveEngine::makeOpenSummary(const QString& title, const QString& message, OperationSummary::Kind kind,
                                     const std::optional<QString>& path) {
     qint64 files = 0;
