@@ -21,30 +21,70 @@ using testing::EngineFixture;
 // What closing the vault does to each observable property: reset to the value of a fresh engine, or
 // left as it was. A property missing from both lists fails the walk below.
 const std::set<std::string> kResetByLock{
-    "statusMessage",          "progressValue",         "progressDetail",         "isPreviewMode",
-    "filteredPreviewItems",   "searchText",            "contentSearchMatches",   "isContentSearchRunning",
-    "currentFolderPath",      "archiveTree",           "loadedArchiveName",      "loadedSecurityHint",
-    "archiveMetadata",        "isArchiveEncrypted",    "archiveWarningMessage",  "lastOperationSummary",
-    "activeArchiveURL",       "detectedCompressionLevel", "selectedKeyfile",     "carrierImageURL",
-    "secureNotes",            "isHiddenVolumeActive",  "isLockedByInactivity",   "latestComparisonResult",
-    "lastHealthReport",       "showVaultHealthPanel",  "activeTextIndexSnapshot", "isTextIndexBuilding",
+    "statusMessage",
+    "progressValue",
+    "progressDetail",
+    "isPreviewMode",
+    "filteredPreviewItems",
+    "searchText",
+    "contentSearchMatches",
+    "isContentSearchRunning",
+    "currentFolderPath",
+    "archiveTree",
+    "loadedArchiveName",
+    "loadedSecurityHint",
+    "archiveMetadata",
+    "isArchiveEncrypted",
+    "archiveWarningMessage",
+    "lastOperationSummary",
+    "activeArchiveURL",
+    "detectedCompressionLevel",
+    "selectedKeyfile",
+    "carrierImageURL",
+    "secureNotes",
+    "isHiddenVolumeActive",
+    "isLockedByInactivity",
+    "latestComparisonResult",
+    "lastHealthReport",
+    "showVaultHealthPanel",
+    "activeTextIndexSnapshot",
+    "isTextIndexBuilding",
     "latestMetadataAuditReport",
     // Recomputed: the artefact list and the measured root, both empty of the closed vault's files.
-    "recoveryArtifacts",      "temporaryStorageUsage",
+    "recoveryArtifacts",
+    "temporaryStorageUsage",
 };
 const std::set<std::string> kKeptByLock{
-    "isProcessing",        "appAlert",         "stagingURLs",          "hiddenStagingURLs",
-    "previewSearchScope",  "desktopFiles",     "desktopAccessRequiresPermission", "desktopAccessMessage",
-    "pendingOpenURL",      "compressionLevel", "argon2idSecurityMode", "recentVaults",
-    "operationHistory",    "serviceSuggestedPackagingMode", "recoveryJobs", "isRecoveryQueueRunning",
-    "activeRecoveryJobID", "notificationPermissionState", "recentPerformanceMetrics",
-    "isTemporaryStorageCleanupRunning", "temporaryStorageCleanupMessage", "stagingSizeSummary",
+    "isProcessing",
+    "appAlert",
+    "stagingURLs",
+    "hiddenStagingURLs",
+    "previewSearchScope",
+    "desktopFiles",
+    "desktopAccessRequiresPermission",
+    "desktopAccessMessage",
+    "pendingOpenURL",
+    "compressionLevel",
+    "argon2idSecurityMode",
+    "recentVaults",
+    "operationHistory",
+    "serviceSuggestedPackagingMode",
+    "recoveryJobs",
+    "isRecoveryQueueRunning",
+    "activeRecoveryJobID",
+    "notificationPermissionState",
+    "recentPerformanceMetrics",
+    "isTemporaryStorageCleanupRunning",
+    "temporaryStorageCleanupMessage",
+    "stagingSizeSummary",
 };
 
 // A value unlike the fresh engine's, for every property type.
 QHash<int, QVariant> samples() {
     QHash<int, QVariant> map;
-    const auto add = [&map](auto value) { map.insert(QMetaType::fromType<decltype(value)>().id(), QVariant::fromValue(value)); };
+    const auto add = [&map](auto value) {
+        map.insert(QMetaType::fromType<decltype(value)>().id(), QVariant::fromValue(value));
+    };
     const Date when = Date::fromReferenceSeconds(700'000'000);
     ArchiveItem item{"a.txt", "a.txt", "a.txt", std::nullopt, false, 3, when, when, "ab"};
     add(QString("dolu"));
@@ -203,7 +243,8 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
     EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
 
     engine.setProperty("isPreviewMode", true);
-    engine.setProperty("lastOperationSummary", QVariant::fromValue(std::optional<OperationSummary>(OperationSummary{})));
+    engine.setProperty("lastOperationSummary",
+                       QVariant::fromValue(std::optional<OperationSummary>(OperationSummary{})));
     engine.handleAppBackgrounded();  // "lockWhenBackgrounded" never set counts as on
     EXPECT_TRUE(engine.isLockedByInactivity());
     EXPECT_TRUE(engine.isPreviewMode());
@@ -333,7 +374,7 @@ TEST_F(ArchiveEngineClosingTest, AClean_upWaitsForEverythingThatMayOwnTemporaryI
 
 void age(const QString& path, int hours) {
     const time_t then = time(nullptr) - hours * 3600;
-    const struct utimbuf times{then, then};
+    const struct utimbuf times { then, then };
     ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
 }
 

@@ -26,7 +26,8 @@ TEST_F(EnginePreferencesTest, AnEmptyStoreGetsExactlyTheDefaultsWrittenBack) {
                                           {"previewSearchScope", "Adlarda"},
                                           {"packagingVerificationMode", "Arka planda"}};
     EXPECT_EQ(store().keys(), expected.keys());
-    for (const auto& [key, value] : expected.asKeyValueRange()) EXPECT_EQ(store().textValue(key), value) << qPrintable(key);
+    for (const auto& [key, value] : expected.asKeyValueRange())
+        EXPECT_EQ(store().textValue(key), value) << qPrintable(key);
 
     // The support folder exists without the stale caches of an earlier run.
     const QDir support(folder() + "/data/Nuvra");
@@ -85,9 +86,9 @@ TEST_F(EnginePreferencesTest, BooleanSettingsHoldingOtherValues) {
         bool lockWhenBackgrounded;
     };
     const Case cases[] = {
-        {std::nullopt, true, true},       {false, false, false},          {true, true, true},
-        {QString("no"), true, false},     {QString("YES"), true, true},   {QString(" true"), true, true},
-        {QString("0"), true, false},      {qint64(0), true, false},       {qint64(3), true, true},
+        {std::nullopt, true, true},     {false, false, false},        {true, true, true},
+        {QString("no"), true, false},   {QString("YES"), true, true}, {QString(" true"), true, true},
+        {QString("0"), true, false},    {qint64(0), true, false},     {qint64(3), true, true},
         {QByteArray("x"), true, false},
     };
     for (const Case& c : cases) {
@@ -134,7 +135,7 @@ TEST_F(EnginePreferencesTest, VerificationPlanAtTheBoundaries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.mode ? c.mode->toStdString() : "(none)") << " " << c.autoVerify << " "
-                                        << c.input.value_or(-1) << " " << c.output.value_or(-1));
+                                          << c.input.value_or(-1) << " " << c.output.value_or(-1));
         if (c.mode)
             store().setValue("packagingVerificationMode", *c.mode);
         else

@@ -24,7 +24,8 @@ QString pair(const char* message, const char* suggestion) {
     return QString::fromUtf8(message) + "\n\nNe yapabilirsiniz:\n" + QString::fromUtf8(suggestion);
 }
 
-const QString kOpeningFailed = pair("Kasa açılamadı.", "Şifreyi ve varsa anahtar dosyasını kontrol edip tekrar deneyin.");
+const QString kOpeningFailed =
+    pair("Kasa açılamadı.", "Şifreyi ve varsa anahtar dosyasını kontrol edip tekrar deneyin.");
 const QString kHealthIntegrity =
     pair("Sağlık kontrolü kasanın bütünlüğünü doğrulayamadı.",
          "Kasayı kilitleyip yeniden açın. Sorun sürerse kasa dosyası değişmiş veya bozulmuş olabilir.");
@@ -77,9 +78,10 @@ TEST(FailureReportingTest, MessagesTitlesAndTheJoin) {
         rows.push_back({"case " + std::to_string(c), std::make_exception_ptr(ArchiveError(code)), kOpening,
                         archiveCaseText(code)});
     }
-    for (auto code : {ArchiveError::failedDeserialization, ArchiveError::invalidArchiveState, ArchiveError::invalidHeader})
-        rows.push_back({"health " + std::to_string(code), std::make_exception_ptr(ArchiveError(code)), kHealth,
-                        kHealthIntegrity});
+    for (auto code :
+         {ArchiveError::failedDeserialization, ArchiveError::invalidArchiveState, ArchiveError::invalidHeader})
+        rows.push_back(
+            {"health " + std::to_string(code), std::make_exception_ptr(ArchiveError(code)), kHealth, kHealthIntegrity});
     const auto system = [](const char* domain, int code) {
         return std::make_exception_ptr(SystemError(QString::fromUtf8(domain), code, "ayrıntı"));
     };
@@ -183,7 +185,8 @@ TEST_F(FailureLogTest, AFailingOperationLogsItsContextButNoPathErrorTextOrPasswo
     ArchiveEngine& engine = makeEngine();
     const QString path = "/home/ayşe/Belgeler/maaş-bordrosu.nv";
     const QString password = "çok-gizli-parola-42";
-    engine.setActiveArchiveRecoveryContext(VaultAccessContext{path, std::nullopt, VaultAccessContext::utf8Password(password)});
+    engine.setActiveArchiveRecoveryContext(
+        VaultAccessContext{path, std::nullopt, VaultAccessContext::utf8Password(password)});
 
     LogCapture log;
     engine.beginProcessing("Kasa açılıyor...");

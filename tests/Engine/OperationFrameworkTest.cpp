@@ -8,8 +8,8 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/SystemError.h"
 #include "Engine/EngineFixture.h"
-#include "Models/RecoverySamples.h"
 #include "Models/ArchiveError.h"
+#include "Models/RecoverySamples.h"
 
 namespace nuvra {
 namespace {
@@ -29,8 +29,8 @@ TEST_F(OperationFrameworkTest, ProgressIsClampedOnUpdateOnly) {
     const struct {
         double given;
         double stored;
-    } cases[] = {{1.7, 1.0}, {-0.2, 0.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0},
-                 {0.25, 0.25}, {1.0, 1.0}, {std::numeric_limits<double>::infinity(), 1.0}};
+    } cases[] = {{1.7, 1.0},   {-0.2, 0.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0},
+                 {0.25, 0.25}, {1.0, 1.0},  {std::numeric_limits<double>::infinity(), 1.0}};
     for (const auto& c : cases) {
         engine.updateProgress(std::nullopt, std::nullopt, c.given);
         EXPECT_EQ(engine.progressValue(), c.stored) << c.given;
@@ -147,8 +147,9 @@ TEST_F(OperationFrameworkTest, AFailureLeavesItsHistoryEntryRecoveryJobAndAlert)
                                   std::make_exception_ptr(ArchiveError(ArchiveError::invalidHeader)));
     engine.finishProcessing("Kasa açılamadı.");
 
-    const QString message = "Kasa açılamadı.\n\nNe yapabilirsiniz:\nŞifreyi ve varsa anahtar dosyasını kontrol edip "
-                            "tekrar deneyin.";
+    const QString message =
+        "Kasa açılamadı.\n\nNe yapabilirsiniz:\nŞifreyi ve varsa anahtar dosyasını kontrol edip "
+        "tekrar deneyin.";
     ASSERT_TRUE(engine.appAlert());
     EXPECT_EQ(engine.appAlert()->title, "Kasa açılamadı");
     EXPECT_EQ(engine.appAlert()->message, message);
@@ -185,27 +186,37 @@ TEST_F(OperationFrameworkTest, CompletionPhrases) {
     };
     const Case cases[] = {
         {"single, verified, no sizes", {1, true, 3, {}, {}, true, false, false, false}, "3 dosya doğrulandı."},
-        {"single, not verified", {1, true, 3, {}, {}, false, false, false, false},
+        {"single, not verified",
+         {1, true, 3, {}, {}, false, false, false, false},
          "3 öğe ile kasa hazırlandı. otomatik doğrulama kapalı."},
-        {"gain rounds half away from zero", {1, true, 2, 8, 7, true, false, false, false},
+        {"gain rounds half away from zero",
+         {1, true, 2, 8, 7, true, false, false, false},
          "2 dosya doğrulandı. " + bytes(8) + " giriş, " + bytes(7) + " kasa, 13% kazanç."},
-        {"growth", {1, true, 2, 1000, 1250, false, false, true, false},
-         "2 öğe ile kasa hazırlandı. " + bytes(1000) + " giriş, " + bytes(1250) + " kasa, 25% büyüdü, "
-                                                                                   "doğrulama başarısız."},
-        {"no input to compare with", {1, true, 1, 0, 5, true, false, false, false},
+        {"growth",
+         {1, true, 2, 1000, 1250, false, false, true, false},
+         "2 öğe ile kasa hazırlandı. " + bytes(1000) + " giriş, " + bytes(1250) +
+             " kasa, 25% büyüdü, "
+             "doğrulama başarısız."},
+        {"no input to compare with",
+         {1, true, 1, 0, 5, true, false, false, false},
          "1 dosya doğrulandı. " + bytes(0) + " giriş, " + bytes(5) + " kasa."},
         {"output only", {1, true, 1, {}, 5, true, false, false, false}, "1 dosya doğrulandı. " + bytes(5) + " kasa."},
         {"hidden volume", {1, true, 9, {}, {}, true, false, false, true}, "Ana kasa ve gizli bölüm doğrulandı."},
-        {"hidden volume, pending", {1, true, 9, {}, {}, false, true, false, true},
+        {"hidden volume, pending",
+         {1, true, 9, {}, {}, false, true, false, true},
          "Ana kasa ve gizli bölüm hazırlandı. doğrulama arka planda sürüyor."},
-        {"batch, pending wins over failed", {4, false, 10, 100, 50, false, true, true, false},
-         "4 kasa hazırlandı. 10 dosya, " + bytes(100) + " giriş, " + bytes(50) + " kasa, 50% kazanç, doğrulama "
-                                                                                 "arka planda sürüyor."},
+        {"batch, pending wins over failed",
+         {4, false, 10, 100, 50, false, true, true, false},
+         "4 kasa hazırlandı. 10 dosya, " + bytes(100) + " giriş, " + bytes(50) +
+             " kasa, 50% kazanç, doğrulama "
+             "arka planda sürüyor."},
         {"batch, verified", {2, false, 5, {}, {}, true, false, false, false}, "2 kasa doğrulandı. 5 dosya."},
-        {"failed wins over verified", {1, true, 1, {}, {}, true, false, true, false},
+        {"failed wins over verified",
+         {1, true, 1, {}, {}, true, false, true, false},
          "1 dosya doğrulandı. doğrulama başarısız."},
     };
-    for (const Case& c : cases) EXPECT_EQ(ArchiveEngine::packagingCompletionMessage(c.completion), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(ArchiveEngine::packagingCompletionMessage(c.completion), c.expected) << c.name;
 }
 
 }  // namespace

@@ -101,8 +101,8 @@ void ArchiveEngine::subscribeToSleepNotifications(SleepSource& source) {
 }
 
 void ArchiveEngine::reportHealthStage(const QString& detail, double progress) {
-    QMetaObject::invokeMethod(this, [this, detail, progress] { updateProgress(std::nullopt, detail, progress); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, detail, progress] { updateProgress(std::nullopt, detail, progress); }, Qt::QueuedConnection);
 }
 
 void ArchiveEngine::setActiveTextIndexSnapshot(const std::optional<ArchiveTextIndexSnapshot>& value) {

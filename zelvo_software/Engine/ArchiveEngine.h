@@ -108,20 +108,17 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_STATE(bool, isRecoveryQueueRunning, setIsRecoveryQueueRunning);
     NUVRA_ENGINE_STATE(std::optional<QString>, activeRecoveryJobID, setActiveRecoveryJobID);
     // Comparison and health.
-    NUVRA_ENGINE_STATE(std::optional<nuvra::VaultComparisonResult>, latestComparisonResult,
-                       setLatestComparisonResult);
+    NUVRA_ENGINE_STATE(std::optional<nuvra::VaultComparisonResult>, latestComparisonResult, setLatestComparisonResult);
     NUVRA_ENGINE_STATE(std::optional<nuvra::VaultHealthReport>, lastHealthReport, setLastHealthReport);
     NUVRA_ENGINE_STATE(bool, showVaultHealthPanel, setShowVaultHealthPanel);
     // The text index; setting the snapshot rebuilds the entry map.
     NUVRA_ENGINE_STATE_CUSTOM(std::optional<nuvra::ArchiveTextIndexSnapshot>, activeTextIndexSnapshot,
                               setActiveTextIndexSnapshot);
     NUVRA_ENGINE_STATE(bool, isTextIndexBuilding, setIsTextIndexBuilding);
-    NUVRA_ENGINE_STATE(nuvra::NotificationPermissionState, notificationPermissionState,
-                       setNotificationPermissionState);
+    NUVRA_ENGINE_STATE(nuvra::NotificationPermissionState, notificationPermissionState, setNotificationPermissionState);
     NUVRA_ENGINE_STATE(std::optional<nuvra::MetadataAuditReport>, latestMetadataAuditReport,
                        setLatestMetadataAuditReport);
-    NUVRA_ENGINE_STATE(QList<nuvra::OperationPerformanceMetric>, recentPerformanceMetrics,
-                       setRecentPerformanceMetrics);
+    NUVRA_ENGINE_STATE(QList<nuvra::OperationPerformanceMetric>, recentPerformanceMetrics, setRecentPerformanceMetrics);
     // Temporary storage.
     NUVRA_ENGINE_STATE(nuvra::TemporaryStorageUsage, temporaryStorageUsage, setTemporaryStorageUsage);
     NUVRA_ENGINE_STATE(bool, isTemporaryStorageCleanupRunning, setIsTemporaryStorageCleanupRunning);
@@ -255,7 +252,7 @@ public:
     // returned; the worker's failure is thrown either way.
     template <typename R>
     QCoro::Task<std::optional<R>> adoptWorkerResult(QFuture<R> future, FlowStamp stamp,
-                                                     std::function<QStringList(const R&)> ownedItems);
+                                                    std::function<QStringList(const R&)> ownedItems);
 
     // The open vault's working files, as the opening and export flows adopt them.
     void setActiveDecryptedArchive(const std::optional<QString>& path);
@@ -324,7 +321,7 @@ private:
 
 template <typename R>
 QCoro::Task<std::optional<R>> ArchiveEngine::adoptWorkerResult(QFuture<R> future, FlowStamp flow,
-                                                                std::function<QStringList(const R&)> ownedItems) {
+                                                               std::function<QStringList(const R&)> ownedItems) {
     R result = co_await future;
     if (!isStillWanted(flow)) {
         if (ownedItems) removeSecurely(ownedItems(result));

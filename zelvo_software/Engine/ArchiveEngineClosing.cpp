@@ -49,7 +49,7 @@ void ArchiveEngine::lockVault() {
     setProgressValue(std::nullopt);
     setProgressDetail(std::nullopt);
     discardActiveTemporaryFiles();
-    qCInfo(lcArchiveEngine, "Kasa kapatıldı");
+    qCInfo(lcArchiveEngine, "vault closed");
 }
 
 void ArchiveEngine::discardActiveTemporaryFiles() {

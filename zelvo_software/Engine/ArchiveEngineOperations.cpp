@@ -100,7 +100,8 @@ void ArchiveEngine::makeOpenSummary(const QString& title, const QString& message
         ++files;
         bytes += item.size;
     }
-    setLastOperationSummary(OperationSummary{QUuid::createUuid(), kind, title, message, path, files, bytes, Date::now()});
+    setLastOperationSummary(
+        OperationSummary{QUuid::createUuid(), kind, title, message, path, files, bytes, Date::now()});
 }
 
 void ArchiveEngine::recordHistory(OperationSummary::Kind kind, OperationHistoryEntry::Status status,
@@ -128,7 +129,7 @@ void ArchiveEngine::enqueueRecoveryJob(const RecoveryJobRecord& record) {
     RecoveryJobList jobs = m_recoveryJobs;
     jobs.append(std::make_shared<const RecoveryJob>(record, std::function<void()>()));
     setRecoveryJobs(jobs);
-    qCInfo(lcArchiveEngine, "Kurtarma işi sıraya alındı; kuyrukta %lld iş", static_cast<long long>(jobs.size()));
+    qCInfo(lcArchiveEngine, "recovery job queued; %lld in the queue", static_cast<long long>(jobs.size()));
 }
 
 void ArchiveEngine::reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error) {

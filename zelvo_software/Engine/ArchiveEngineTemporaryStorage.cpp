@@ -86,7 +86,7 @@ void ArchiveEngine::applyCleanup(const TemporaryCleanupResult& result, const Tem
                                  bool requested) {
     setTemporaryStorageUsage(usage);
     const QString freed = sharedByteCountFormatter().string(result.bytesFreed);
-    qCInfo(lcArchiveEngine, "Geçici alan temizliği: %lld öğe silindi, %lld öğe silinemedi",
+    qCInfo(lcArchiveEngine, "temporary clean-up: %lld items removed, %lld failed",
            static_cast<long long>(result.removedCount), static_cast<long long>(result.failedCount));
     if (!requested) {
         if (result.removedCount > 0)
@@ -99,7 +99,8 @@ void ArchiveEngine::applyCleanup(const TemporaryCleanupResult& result, const Tem
     else if (result.failedCount == 0)
         setTemporaryStorageCleanupMessage(localizedFormat("%@ geçici veri temizlendi.", freed));
     else
-        setTemporaryStorageCleanupMessage(localizedFormat("%@ temizlendi, %d öğe silinemedi.", freed, result.failedCount));
+        setTemporaryStorageCleanupMessage(
+            localizedFormat("%@ temizlendi, %d öğe silinemedi.", freed, result.failedCount));
 }
 
 }  // namespace nuvra

@@ -22,8 +22,7 @@ const QByteArray& processKey() {
 }  // namespace
 
 QString privateValue(const QString& value) {
-    const QByteArray mac =
-        QMessageAuthenticationCode::hash(value.toUtf8(), processKey(), QCryptographicHash::Sha256);
+    const QByteArray mac = QMessageAuthenticationCode::hash(value.toUtf8(), processKey(), QCryptographicHash::Sha256);
     return QLatin1Char('#') + QString::fromLatin1(mac.left(8).toHex());
 }
 

@@ -30,7 +30,9 @@ bool textReadsTrue(const QString& text) {
 
 EnginePreferences::Mirrored EnginePreferences::load() {
     Mirrored mirrored;
-    const auto writeBack = [this](const char* key, const QString& raw) { m_store.setValue(QString::fromLatin1(key), raw); };
+    const auto writeBack = [this](const char* key, const QString& raw) {
+        m_store.setValue(QString::fromLatin1(key), raw);
+    };
 
     if (auto c = storedCase<CompressionLevel>(m_store, defaultCompressionKey,
                                               [](const QString& t) { return enumFromRawValue<CompressionLevel>(t); }))
@@ -43,8 +45,8 @@ EnginePreferences::Mirrored EnginePreferences::load() {
     else
         writeBack(argon2idSecurityModeKey, rawValue(Argon2idSecurityMode::standard));
 
-    if (auto s = storedCase<PreviewSearchScope>(m_store, previewSearchScopeKey,
-                                                [](const QString& t) { return enumFromRawValue<PreviewSearchScope>(t); }))
+    if (auto s = storedCase<PreviewSearchScope>(
+            m_store, previewSearchScopeKey, [](const QString& t) { return enumFromRawValue<PreviewSearchScope>(t); }))
         mirrored.previewSearchScope = *s;
     else
         writeBack(previewSearchScopeKey, rawValue(PreviewSearchScope::names));
