@@ -187,6 +187,16 @@ public:
     // repeated-failure rule, persistence and the secrets belong to the recovery queue's component.
     void enqueueRecoveryJob(const RecoveryJobRecord& record);
 
+    // The recovery queue's state as its component publishes it through the engine.
+    void publishRecoveryQueue(const RecoveryJobList& jobs, bool isRunning, const std::optional<QString>& activeJobID) {
+        setRecoveryJobs(jobs);
+        setIsRecoveryQueueRunning(isRunning);
+        setActiveRecoveryJobID(activeJobID);
+    }
+    bool activeRecoveryJobDidFail() const { return m_activeRecoveryJobDidFail; }
+    void setActiveRecoveryJobDidFail(bool failed) { m_activeRecoveryJobDidFail = failed; }
+    KeychainSecretStore& recoverySecureStore() { return m_recoverySecureStore; }
+
     // --- Closing, locking and cancelling (ArchiveEngineClosing.cpp) ---
 
     void lockVault();
@@ -267,6 +277,10 @@ public:
     const QHash<QString, ArchiveTextIndexEntry>& activeTextIndexEntryMap() const { return m_activeTextIndexEntryMap; }
     const QList<ArchiveItem>& previewItems() const { return m_previewItems; }
     void setPreviewItems(QList<ArchiveItem> items) { m_previewItems = std::move(items); }
+    const QList<ArchiveItem>& galleryItems() const { return m_galleryItems; }
+    void setGalleryItems(QList<ArchiveItem> items) { m_galleryItems = std::move(items); }
+    const CryptoService& cryptoService() const { return m_cryptoService; }
+    const FileService& fileService() const { return m_fileService; }
 
 private:
     template <typename T, typename Signal>
