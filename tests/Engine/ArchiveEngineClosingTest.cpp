@@ -5,6 +5,7 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
+#include <future>
 #include <set>
 
 #include "Core/ByteCountFormatter.h"
@@ -264,12 +265,13 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
 }
 
 // A flow as the opening and export flows run theirs: the worker makes a working file; the result is
-// adopted only when the flow is still wanted on its return to the GUI thread.
-QCoro::Task<> workingFileFlow(ArchiveEngine& engine, const TaskHandle& task, std::optional<QString>* adopted,
-                              QString* made, bool* done) {
+// adopted only when the flow is still wanted on its return to the GUI thread. The job waits for `gate`,
+// so the test acts while the worker still holds the job.
+QCoro::Task<> workingFileFlow(ArchiveEngine& engine, const TaskHandle& task, std::shared_future<void> gate,
+                              std::optional<QString>* adopted, QString* made, bool* done) {
     const ArchiveEngine::FlowStamp flow = engine.stamp(task);
-    QFuture<QString> future = engine.backgroundWorker().run(task.token(), [made] {
-        QThread::msleep(50);  // a job that takes a while, so the GUI thread acts before it returns
+    QFuture<QString> future = engine.backgroundWorker().run(task.token(), [made, gate] {
+        gate.wait();
         const QString path = FileService::temporaryFileURL("Working", "zip");
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) file.write("çözülmüş");
@@ -298,9 +300,11 @@ TEST_F(ArchiveEngineClosingTest, AFlowResumingAfterItsVaultClosedRemovesWhatItsW
         std::optional<QString> adopted;
         QString made;
         bool done = false;
+        std::promise<void> gate;
         const TaskHandle task = engine.startCurrentTask();
-        auto flow = workingFileFlow(engine, task, &adopted, &made, &done);
+        auto flow = workingFileFlow(engine, task, gate.get_future().share(), &adopted, &made, &done);
         c.meanwhile(engine);
+        gate.set_value();
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
         ASSERT_FALSE(made.isEmpty());
         EXPECT_EQ(adopted.has_value(), c.adopted);
