@@ -8,6 +8,7 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "Models/ArchiveError.h"
+#include "Vault/VolumeDecryptor.h"
 
 namespace nuvra {
 
@@ -140,6 +141,10 @@ QString FailureMessages::userMessage(const std::exception& error, const QString&
     if (const auto* archive = dynamic_cast<const ArchiveError*>(&error)) return archiveErrorMessage(*archive, context);
     if (dynamic_cast<const TaskCancelled*>(&error)) return joined(kCancelled);
     if (const auto* system = dynamic_cast<const SystemError*>(&error)) {
+        // A box that does not open, or is too short to be one, is what a wrong password looks like on
+        // every road: it reads as the opening's password failure, not as a failure of no known kind.
+        if (VolumeDecryptor::isWrongKeyOrDamage(*system))
+            return archiveErrorMessage(ArchiveError(ArchiveError::invalidArchiveState), context);
         if (system->domain() == QLatin1String("ArchiveEngine.Biometrics")) return joined(kBiometrics);
         if (std::optional<QString> text = systemErrorMessage(*system)) return *text;
     }

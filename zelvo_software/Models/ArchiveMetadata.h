@@ -37,6 +37,8 @@ struct ArchiveMetadata {
         expirationDate,
     };
 
+    friend bool operator==(const ArchiveMetadata&, const ArchiveMetadata&) = default;
+
     json::Json toJson() const;
     static ArchiveMetadata fromJson(const json::Json& j);
 };

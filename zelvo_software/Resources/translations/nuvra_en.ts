@@ -18,6 +18,26 @@ What you can do:
 %@</translation>
         </message>
         <message>
+            <source>%@ %@.</source>
+            <translation>%@ %@.</translation>
+        </message>
+        <message>
+            <source>%@ geçici veri temizlendi.</source>
+            <translation>%@ of temporary data cleaned up.</translation>
+        </message>
+        <message>
+            <source>%@ giriş</source>
+            <translation>%@ in</translation>
+        </message>
+        <message>
+            <source>%@ kasa</source>
+            <translation>%@ vault</translation>
+        </message>
+        <message>
+            <source>%@ temizlendi, %d öğe silinemedi.</source>
+            <translation>%@ cleaned up, %d items could not be deleted.</translation>
+        </message>
+        <message>
             <source>%@/sn</source>
             <translation>%@/s</translation>
         </message>
@@ -26,8 +46,28 @@ What you can do:
             <translation>%d min %d s</translation>
         </message>
         <message>
+            <source>%d dosya</source>
+            <translation>%d files</translation>
+        </message>
+        <message>
+            <source>%d dosya doğrulandı.</source>
+            <translation>%d files verified.</translation>
+        </message>
+        <message>
+            <source>%d kasa doğrulandı.</source>
+            <translation>%d vaults verified.</translation>
+        </message>
+        <message>
+            <source>%d kasa hazırlandı.</source>
+            <translation>%d vaults prepared.</translation>
+        </message>
+        <message>
             <source>%d ms</source>
             <translation>%d ms</translation>
+        </message>
+        <message>
+            <source>%d öğe ile kasa hazırlandı.</source>
+            <translation>Vault prepared with %d items.</translation>
         </message>
         <message>
             <source>%d%% büyüdü</source>
@@ -42,8 +82,20 @@ What you can do:
             <translation>In names</translation>
         </message>
         <message>
+            <source>Aktif görev sonlandırılıyor</source>
+            <translation>Ending the active task</translation>
+        </message>
+        <message>
             <source>Akıllı</source>
             <translation>Smart</translation>
+        </message>
+        <message>
+            <source>Ana kasa ve gizli bölüm doğrulandı.</source>
+            <translation>Main vault and hidden volume verified.</translation>
+        </message>
+        <message>
+            <source>Ana kasa ve gizli bölüm hazırlandı.</source>
+            <translation>Main vault and hidden volume prepared.</translation>
         </message>
         <message>
             <source>Ana şifre ile gizli şifre aynı olamaz.</source>
@@ -68,6 +120,10 @@ What you can do:
         <message>
             <source>Aynı isimde bir dosya zaten var.</source>
             <translation>A file with the same name already exists.</translation>
+        </message>
+        <message>
+            <source>Açılışta %@ sahipsiz geçici veri temizlendi.</source>
+            <translation>At launch, %@ of orphaned temporary data was cleaned up.</translation>
         </message>
         <message>
             <source>Bağlantınızı kontrol edip tekrar deneyin.</source>
@@ -226,6 +282,10 @@ What you can do:
             <translation>Export the old vault with an earlier version of Nuvra, or recreate it with the new one.</translation>
         </message>
         <message>
+            <source>Eylem başarısız: %s | hata: %s</source>
+            <translation>Action failed: %s | error: %s</translation>
+        </message>
+        <message>
             <source>Farklı bir ad veya konum seçin.</source>
             <translation>Choose a different name or location.</translation>
         </message>
@@ -308,6 +368,10 @@ What you can do:
         <message>
             <source>Kasa kaydedilemedi.</source>
             <translation>The vault could not be saved.</translation>
+        </message>
+        <message>
+            <source>Kasa kilitlendi.</source>
+            <translation>Vault locked.</translation>
         </message>
         <message>
             <source>Kasa oluşturma hemen tamamlanır; bütünlük kontrolü arka planda devam eder.</source>
@@ -466,6 +530,14 @@ What you can do:
             <translation>Beyond the basic cleaning, pictures are re-encoded; ICC profiles and metadata sidecar files are left out.</translation>
         </message>
         <message>
+            <source>Temizlenecek geçici dosya bulunmadı.</source>
+            <translation>No temporary files to clean up.</translation>
+        </message>
+        <message>
+            <source>Temizlik için aktif işlemi bitirin ve açık kasayı kilitleyin.</source>
+            <translation>To clean up, finish the active operation and lock the open vault.</translation>
+        </message>
+        <message>
             <source>Toplu Kasa</source>
             <translation>Batch vaults</translation>
         </message>
@@ -504,6 +576,10 @@ What you can do:
         <message>
             <source>doğrulama</source>
             <translation>verification</translation>
+        </message>
+        <message>
+            <source>doğrulama arka planda sürüyor</source>
+            <translation>verification continues in the background</translation>
         </message>
         <message>
             <source>doğrulama başarısız</source>
@@ -546,6 +622,10 @@ What you can do:
             <translation>create</translation>
         </message>
         <message>
+            <source>otomatik doğrulama kapalı</source>
+            <translation>automatic verification off</translation>
+        </message>
+        <message>
             <source>sağlık</source>
             <translation>health</translation>
         </message>
@@ -584,6 +664,10 @@ What you can do:
         <message>
             <source>İnternet bağlantısı kurulamadı.</source>
             <translation>No internet connection could be made.</translation>
+        </message>
+        <message>
+            <source>İptal ediliyor...</source>
+            <translation>Cancelling...</translation>
         </message>
         <message>
             <source>İzin Verildi</source>

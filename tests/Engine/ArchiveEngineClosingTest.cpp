@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QTest>
+#include <future>
+#include <set>
+
+#include "Engine/EngineFixture.h"
+#include "Engine/SleepSource.h"
+#include "Models/RecoverySamples.h"
+
+namespace nuvra {
+namespace {
+
+using testing::EngineFixture;
+
+// What closing the vault does to each observable property: reset to the value of a fresh engine, or
+// left as it was. A property missing from both lists fails the walk below.
+const std::set<std::string> kResetByLock{
+    "statusMessage",
+    "progressValue",
+    "progressDetail",
+    "isPreviewMode",
+    "filteredPreviewItems",
+    "searchText",
+    "contentSearchMatches",
+    "isContentSearchRunning",
+    "currentFolderPath",
+    "archiveTree",
+    "loadedArchiveName",
+    "loadedSecurityHint",
+    "archiveMetadata",
+    "isArchiveEncrypted",
+    "archiveWarningMessage",
+    "lastOperationSummary",
+    "activeArchiveURL",
+    "detectedCompressionLevel",
+    "selectedKeyfile",
+    "carrierImageURL",
+    "secureNotes",
+    "isHiddenVolumeActive",
+    "isLockedByInactivity",
+    "latestComparisonResult",
+    "lastHealthReport",
+    "showVaultHealthPanel",
+    "activeTextIndexSnapshot",
+    "isTextIndexBuilding",
+    "latestMetadataAuditReport",
+    // Recomputed: the artefact list and the measured root, both empty of the closed vault's files.
+    "recoveryArtifacts",
+    "temporaryStorageUsage",
+};
+const std::set<std::string> kKeptByLock{
+    "isProcessing",
+    "appAlert",
+    "stagingURLs",
+    "hiddenStagingURLs",
+    "previewSearchScope",
+    "desktopFiles",
+    "desktopAccessRequiresPermission",
+    "desktopAccessMessage",
+    "pendingOpenURL",
+    "compressionLevel",
+    "argon2idSecurityMode",
+    "recentVaults",
+    "operationHistory",
+    "serviceSuggestedPackagingMode",
+    "recoveryJobs",
+    "isRecoveryQueueRunning",
+    "activeRecoveryJobID",
+    "notificationPermissionState",
+    "recentPerformanceMetrics",
+    "isTemporaryStorageCleanupRunning",
+    "temporaryStorageCleanupMessage",
+    "stagingSizeSummary",
+};
+
+// A value unlike the fresh engine's, for every property type.
+QHash<int, QVariant> samples() {
+    QHash<int, QVariant> map;
+    const auto add = [&map](auto value) {
+        map.insert(QMetaType::fromType<decltype(value)>().id(), QVariant::fromValue(value));
+    };
+    const Date when = Date::fromReferenceSeconds(700'000'000);
+    ArchiveItem item{"a.txt", "a.txt", "a.txt", std::nullopt, false, 3, when, when, "ab"};
+    add(QString("dolu"));
+    add(true);
+    add(std::optional<double>(0.5));
+    add(std::optional<QString>("dolu"));
+    add(std::optional<AppAlert>(AppAlert{QUuid::createUuid(), "Başlık", "İleti"}));
+    add(QList<ArchiveItem>{item});
+    add(QStringList{"/bir/yer"});
+    add(PreviewSearchScope::everything);
+    add(TextMap{{"a.txt", "…metin…"}});
+    add(QList<ArchiveTreeNode>{ArchiveTreeNode{"a", "a", "a", true, {}}});
+    ArchiveMetadata metadata;
+    metadata.archiveName = "Kasa";
+    add(std::optional<ArchiveMetadata>(metadata));
+    add(std::optional<OperationSummary>(
+        OperationSummary{QUuid::createUuid(), OperationSummary::Kind::opened, "t", "m", {}, 1, 2, when}));
+    add(std::optional<CompressionLevel>(CompressionLevel::fast));
+    add(CompressionLevel::max);
+    add(Argon2idSecurityMode::maximum);
+    add(QList<RecentVault>{RecentVault{"/k/a.nv", "a.nv", when, std::nullopt}});
+    OperationHistoryEntry entry;
+    entry.id = "E";
+    add(QList<OperationHistoryEntry>{entry});
+    add(std::optional<PackagingMode>(PackagingMode::batch));
+    add(RecoveryJobList{
+        std::make_shared<const RecoveryJob>(testing::recoverySamples().front().record, std::function<void()>())});
+    add(std::optional<VaultComparisonResult>(VaultComparisonResult({item}, {}, "A", "B", when)));
+    VaultHealthReport health;
+    health.archiveName = "Kasa";
+    add(std::optional<VaultHealthReport>(health));
+    ArchiveTextIndexSnapshot snapshot;
+    snapshot.archivePath = "/k/a.nv";
+    snapshot.entries = {ArchiveTextIndexEntry{"a.txt", "metin", false}};
+    add(std::optional<ArchiveTextIndexSnapshot>(snapshot));
+    add(NotificationPermissionState::denied);
+    MetadataAuditReport audit;
+    audit.scannedFileCount = 4;
+    add(std::optional<MetadataAuditReport>(audit));
+    OperationPerformanceMetric figure;
+    figure.title = "İşlem";
+    add(QList<OperationPerformanceMetric>{figure});
+    add(TemporaryStorageUsage{7, 7, 7});
+    StagingSizeSummary sizes;
+    sizes.mainBytes = 9;
+    add(sizes);
+    return map;
+}
+
+class ArchiveEngineClosingTest : public EngineFixture {};
+
+TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
+    const ArchiveEngine& fresh = makeEngine();
+    ArchiveEngine& engine = makeEngine();
+    const QMetaObject& meta = ArchiveEngine::staticMetaObject;
+    const QHash<int, QVariant> values = samples();
+
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        SCOPED_TRACE(property.name());
+        ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()), 0u)
+            << "a new property: say whether closing the vault resets it";
+        ASSERT_TRUE(property.hasNotifySignal());
+        ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
+        ASSERT_TRUE(property.write(&engine, values.value(property.metaType().id())));
+        ASSERT_NE(property.read(&engine), property.read(&fresh));
+    }
+    const QString archive = temporaryFile("Decrypted");
+    const QString extraction = FileService::makeTemporaryDirectory("Extract");
+    QFile inside(extraction + "/belge.txt");
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.write("gizli içerik");
+    inside.close();
+    engine.setActiveDecryptedArchive(archive);
+    engine.setActiveExtractionFolder(extraction);
+    engine.setActiveArchiveRecoveryContext(
+        VaultAccessContext{"/k/a.nv", std::nullopt, VaultAccessContext::utf8Password("parola")});
+    EXPECT_EQ(engine.recoveryArtifacts(), QStringList({extraction, archive}));
+
+    engine.lockVault();
+
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        SCOPED_TRACE(property.name());
+        if (kResetByLock.count(property.name()))
+            EXPECT_EQ(property.read(&engine), property.read(&fresh));
+        else
+            EXPECT_EQ(property.read(&engine), values.value(property.metaType().id()));
+    }
+    EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_FALSE(QFileInfo::exists(extraction));
+    EXPECT_FALSE(engine.activeDecryptedArchiveURL() || engine.activeExtractionURL());
+    EXPECT_FALSE(engine.activeArchiveRecoveryContext());
+    EXPECT_TRUE(engine.activeTextIndexEntryMap().isEmpty());
+    EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
+}
+
+TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTask) {
+    ArchiveEngine& engine = makeEngine();
+    engine.cancelCurrentOperation();  // nothing runs
+    EXPECT_EQ(engine.statusMessage(), "İptal ediliyor...");
+    EXPECT_EQ(engine.progressDetail(), "Aktif görev sonlandırılıyor");
+
+    engine.beginProcessing("Dışa aktarılıyor...");
+    const TaskHandle export1 = engine.startCurrentTask();
+    const TaskHandle export2 = engine.startCurrentTask();  // replaces the first
+    EXPECT_TRUE(export1.isCancelled());
+    EXPECT_FALSE(export2.isCancelled());
+    const TaskHandle search = engine.startSearchTask();
+    const TaskHandle verification = engine.startBackgroundVerification("single:/k/a.nv");
+    const TaskHandle other = engine.startBackgroundVerification("batch:/k");
+
+    QStringList statuses;
+    QObject::connect(&engine, &ArchiveEngine::statusMessageChanged, [&] { statuses << engine.statusMessage(); });
+    engine.lockVault();
+    EXPECT_EQ(statuses, QStringList({"İptal ediliyor...", "Bekleniyor..."}));
+    EXPECT_TRUE(export2.isCancelled());
+    EXPECT_TRUE(search.isCancelled());
+    EXPECT_FALSE(verification.isCancelled());  // background verifications outlive the vault
+
+    engine.cancelAllTasks();
+    EXPECT_TRUE(verification.isCancelled());
+    EXPECT_TRUE(other.isCancelled());
+}
+
+TEST_F(ArchiveEngineClosingTest, QuitEmptiesTheTemporaryRoot) {
+    ArchiveEngine& engine = makeEngine();
+    const TaskHandle running = engine.startCurrentTask();
+    const TaskHandle verification = engine.startBackgroundVerification("single:/k/a.nv");
+    const QString archive = temporaryFile("Decrypted");
+    const QString stray = temporaryFile("Stray", 1000);
+    engine.setActiveDecryptedArchive(archive);
+
+    engine.prepareForQuit();
+    EXPECT_TRUE(running.isCancelled());
+    EXPECT_TRUE(verification.isCancelled());
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_FALSE(QFileInfo::exists(stray));
+    EXPECT_EQ(engine.temporaryStorageUsage().totalBytes, 0);
+    EXPECT_TRUE(engine.recoveryArtifacts().isEmpty());
+}
+
+class FakeSleepSource : public SleepSource {
+public:
+    void fallAsleep() { emit sleeping(); }
+};
+
+TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
+    ArchiveEngine& engine = makeEngine();
+    FakeSleepSource sleep;
+    engine.subscribeToSleepNotifications(sleep);
+
+    engine.handleAppBackgrounded();  // no vault open: nothing changes
+    EXPECT_FALSE(engine.isLockedByInactivity());
+    EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+
+    engine.setProperty("isPreviewMode", true);
+    engine.setProperty("lastOperationSummary",
+                       QVariant::fromValue(std::optional<OperationSummary>(OperationSummary{})));
+    engine.handleAppBackgrounded();  // "lockWhenBackgrounded" never set counts as on
+    EXPECT_TRUE(engine.isLockedByInactivity());
+    EXPECT_TRUE(engine.isPreviewMode());
+    EXPECT_EQ(engine.statusMessage(), "Kasa kilitlendi.");
+    EXPECT_FALSE(engine.lastOperationSummary());
+
+    engine.setProperty("isLockedByInactivity", false);
+    store().setValue("lockWhenBackgrounded", false);
+    engine.handleAppBackgrounded();
+    EXPECT_FALSE(engine.isLockedByInactivity());
+
+    const QString archive = temporaryFile("Decrypted");
+    engine.setActiveDecryptedArchive(archive);
+    sleep.fallAsleep();
+    EXPECT_FALSE(engine.isPreviewMode());
+    EXPECT_FALSE(QFileInfo::exists(archive));
+}
+
+// A flow as the opening and export flows run theirs: the worker makes a working file; the result is
+// adopted only when the flow is still wanted on its return to the GUI thread. The job waits for `gate`,
+// so the test acts while the worker still holds the job.
+QCoro::Task<> workingFileFlow(ArchiveEngine& engine, const TaskHandle& task, std::shared_future<void> gate,
+                              std::optional<QString>* adopted, QString* made, bool* done) {
+    const ArchiveEngine::FlowStamp flow = engine.stamp(task);
+    QFuture<QString> future = engine.backgroundWorker().run(task.token(), [made, gate] {
+        gate.wait();
+        const QString path = FileService::temporaryFileURL("Working", "zip");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write("çözülmüş");
+        *made = path;
+        return path;
+    });
+    *adopted = co_await engine.adoptWorkerResult<QString>(std::move(future), flow,
+                                                          [](const QString& path) { return QStringList{path}; });
+    *done = true;
+}
+
+TEST_F(ArchiveEngineClosingTest, AFlowResumingAfterItsVaultClosedRemovesWhatItsWorkerMade) {
+    ArchiveEngine& engine = makeEngine();
+    struct Case {
+        const char* name;
+        std::function<void(ArchiveEngine&)> meanwhile;
+        bool adopted;
+    };
+    const Case cases[] = {
+        {"nothing happens", [](ArchiveEngine&) {}, true},
+        {"the vault closes", [](ArchiveEngine& e) { e.lockVault(); }, false},
+        {"the task is cancelled", [](ArchiveEngine& e) { e.cancelCurrentOperation(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<QString> adopted;
+        QString made;
+        bool done = false;
+        std::promise<void> gate;
+        const TaskHandle task = engine.startCurrentTask();
+        auto flow = workingFileFlow(engine, task, gate.get_future().share(), &adopted, &made, &done);
+        c.meanwhile(engine);
+        gate.set_value();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_EQ(adopted.has_value(), c.adopted);
+        EXPECT_EQ(QFileInfo::exists(made), c.adopted);
+        if (adopted) FileService::securelyRemoveItem(*adopted);
+    }
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,51 @@
+#pragma once
+
+// An engine on a settings store of its own in a throwaway folder, with its application-support folder
+// there too, built with the desktop services off as every engine test builds it.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "FileService/FileService.h"
+
+namespace nuvra::testing {
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath("data")));
+        m_store = std::make_unique<SettingsStore>(m_folder.filePath("settings.json"));
+    }
+
+    // A second engine on the same store sees what the first wrote back.
+    ArchiveEngine& makeEngine() {
+        m_engines.push_back(std::make_unique<ArchiveEngine>(*m_store, false));
+        return *m_engines.back();
+    }
+
+    // A file of `size` bytes in the temporary root, as a worker leaves its working files.
+    static QString temporaryFile(const QString& prefix, qsizetype size = 64) {
+        const QString path = FileService::temporaryFileURL(prefix, QStringLiteral("zip"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'x'));
+        return path;
+    }
+
+    SettingsStore& store() { return *m_store; }
+    QString folder() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<SettingsStore> m_store;
+    std::vector<std::unique_ptr<ArchiveEngine>> m_engines;
+};
+
+}  // namespace nuvra::testing

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <ctime>
+
+#include "Core/ByteCountFormatter.h"
+#include "Engine/EngineEnvironment.h"
+#include "Engine/EngineFixture.h"
+
+namespace nuvra {
+namespace {
+
+using testing::EngineFixture;
+
+class TemporaryStorageCleanupTest : public EngineFixture {};
+
+TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) {
+    ArchiveEngine& engine = makeEngine();
+    const QString busy = "Temizlik için aktif işlemi bitirin ve açık kasayı kilitleyin.";
+    const QString working = temporaryFile("Verification", 2000);
+
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>(ArchiveEngine&)> occupy;  // returns how to free it again
+    };
+    const Case cases[] = {
+        {"a background verification",
+         [](ArchiveEngine& e) {
+             const TaskHandle t = e.startBackgroundVerification("single:/k/a.nv");
+             return std::function<void()>([&e, t] { e.finishBackgroundVerification("single:/k/a.nv", t); });
+         }},
+        {"the recovery queue's runner",
+         [](ArchiveEngine& e) {
+             const TaskHandle t = e.startRecoveryQueueMonitor();
+             return std::function<void()>([&e, t] { e.finishRecoveryQueueMonitor(t); });
+         }},
+        {"the recovery queue marked running",
+         [](ArchiveEngine& e) {
+             e.setProperty("isRecoveryQueueRunning", true);
+             return std::function<void()>([&e] { e.setProperty("isRecoveryQueueRunning", false); });
+         }},
+        {"an open vault",
+         [](ArchiveEngine& e) {
+             e.setProperty("isPreviewMode", true);
+             return std::function<void()>([&e] { e.lockVault(); });
+         }},
+        {"a foreground operation",
+         [](ArchiveEngine& e) {
+             e.beginProcessing("Kasa oluşturuluyor...");
+             return std::function<void()>([&e] { e.finishProcessing("Bitti"); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::function<void()> release = c.occupy(engine);
+        engine.cleanTemporaryStorage();
+        EXPECT_EQ(engine.temporaryStorageCleanupMessage(), busy);
+        EXPECT_FALSE(engine.isTemporaryStorageCleanupRunning());
+        QTest::qWait(0);
+        EXPECT_TRUE(QFileInfo::exists(working));
+        release();
+    }
+
+    QSignalSpy finished(&engine, &ArchiveEngine::isTemporaryStorageCleanupRunningChanged);
+    engine.cleanTemporaryStorage();
+    engine.cleanTemporaryStorage();  // a second press while it runs does nothing
+    EXPECT_TRUE(engine.isTemporaryStorageCleanupRunning());
+    ASSERT_TRUE(finished.wait(10'000));
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_FALSE(QFileInfo::exists(working));
+    EXPECT_EQ(engine.temporaryStorageCleanupMessage(),
+              sharedByteCountFormatter().string(2000) + " geçici veri temizlendi.");
+
+    engine.cleanTemporaryStorage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isTemporaryStorageCleanupRunning(); }, 10'000));
+    EXPECT_EQ(engine.temporaryStorageCleanupMessage(), "Temizlenecek geçici dosya bulunmadı.");
+    EXPECT_EQ(engine.temporaryStorageUsage().totalBytes, 0);
+}
+
+void age(const QString& path, int hours) {
+    const time_t then = time(nullptr) - hours * 3600;
+    const struct utimbuf times { then, then };
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+TEST_F(TemporaryStorageCleanupTest, ServicesStartOnlyOutsideATestProcess) {
+    const QString old = temporaryFile("Old", 500);
+    const QString young = temporaryFile("Young", 500);
+    age(old, 13);
+    age(young, 1);
+
+    // Presence alone marks a test process, even with an empty value: no sweep then.
+    qputenv(kTestHostVariable, "");
+    {
+        ArchiveEngine engine(store(), true);
+        QTest::qWait(100);
+        EXPECT_TRUE(QFileInfo::exists(old));
+        EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
+    }
+    qunsetenv(kTestHostVariable);
+    ArchiveEngine engine(store(), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.temporaryStorageCleanupMessage().has_value(); }, 10'000));
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo::exists(young));
+    EXPECT_EQ(engine.temporaryStorageCleanupMessage(),
+              "Açılışta " + sharedByteCountFormatter().string(500) + " sahipsiz geçici veri temizlendi.");
+}
+
+}  // namespace
+}  // namespace nuvra

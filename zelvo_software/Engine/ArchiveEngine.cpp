@@ -1,0 +1,124 @@
+#include "Engine/ArchiveEngine.h"
+
+#include "Core/JsonCodec.h"
+#include "Core/Localization.h"
+#include "Core/SettingsStore.h"
+#include "Engine/EngineEnvironment.h"
+#include "Engine/EngineLog.h"
+#include "Engine/SleepSource.h"
+
+namespace nuvra {
+
+namespace {
+
+constexpr const char* kRecoveryService = "com.zelvosoftware.archive.recovery";
+
+std::unique_ptr<ArchiveBackgroundWorker> makeWorker(const char* name) {
+    return std::make_unique<ArchiveBackgroundWorker>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObject* parent)
+    : QObject(parent),
+      m_defaults(defaults),
+      m_preferences(defaults),
+      m_recoverySecureStore(QString::fromLatin1(kRecoveryService)),
+      m_backgroundWorker(makeWorker("nuvra-background")),
+      m_packagingWorker(makeWorker("nuvra-packaging")),
+      m_backgroundVerificationWorker(makeWorker("nuvra-verification")),
+      m_searchWorker(makeWorker("nuvra-search")) {
+    m_statusMessage = localized("Bekleniyor...");
+    m_compressionLevel = CompressionLevel::normal;
+    m_argon2idSecurityMode = Argon2idSecurityMode::standard;
+    m_previewSearchScope = PreviewSearchScope::names;
+    m_notificationPermissionState = NotificationPermissionState::unknown;
+
+    loadPreferences();
+    loadRecentVaults();
+    loadOperationHistory();
+    // Stub: the recovery queue's component loads its jobs here, dropping those older than 30 days with
+    // their secrets; until it is wired in, the queue starts empty.
+    removeStaleCacheFolders();
+
+    if (!startServices || isRunningUnderTestHost()) {
+        m_temporaryStorageUsage = FileService::temporaryStorageUsage();
+        return;
+    }
+    // Stub: the logind and screen-saver sleep sources, the desktop listing, the notification categories
+    // and the notification authorisation come with the desktop integration; each is wired in here.
+    m_temporaryStorageUsage = FileService::temporaryStorageUsage();
+    sweepStaleTemporaryItems();
+}
+
+ArchiveEngine::~ArchiveEngine() = default;
+
+void ArchiveEngine::loadOperationHistory() {
+    const std::optional<QByteArray> data =
+        m_defaults.bytesValue(QString::fromLatin1(EnginePreferences::operationHistoryKey));
+    QList<OperationHistoryEntry> history;
+    if (data) {
+        try {
+            for (OperationHistoryEntry& entry : json::decode<std::vector<OperationHistoryEntry>>(json::parse(*data)))
+                history.append(std::move(entry));
+        } catch (const std::exception&) {
+            // An undecodable list shows empty and stays in the store as it is.
+            history.clear();
+        }
+    }
+    setOperationHistory(history);
+}
+
+void ArchiveEngine::persistOperationHistory() {
+    std::vector<OperationHistoryEntry> entries(m_operationHistory.cbegin(), m_operationHistory.cend());
+    try {
+        m_defaults.setValue(QString::fromLatin1(EnginePreferences::operationHistoryKey),
+                            json::serialize(json::encode(entries)));
+    } catch (const std::exception&) {
+        // The stored list stays as it was.
+    }
+}
+
+void ArchiveEngine::loadRecentVaults() {
+    // Stub: the recent-vault list (bookmarks, the "rememberRecentVaults" switch) comes with the history
+    // and recents; until then only a stored list that decodes is shown.
+    if (!m_preferences.rememberRecentVaults()) return;
+    const std::optional<QByteArray> data = m_defaults.bytesValue(QString::fromLatin1(EnginePreferences::recentsKey));
+    if (!data) return;
+    QList<RecentVault> recents;
+    try {
+        for (RecentVault& vault : json::decode<std::vector<RecentVault>>(json::parse(*data)))
+            recents.append(std::move(vault));
+    } catch (const std::exception&) {
+        recents.clear();
+    }
+    setRecentVaults(recents);
+}
+
+void ArchiveEngine::subscribeToSleepNotifications(SleepSource& source) {
+    m_sleepSources.append(&source);
+    connect(&source, &SleepSource::sleeping, this, &ArchiveEngine::handleSystemSleep);
+}
+
+void ArchiveEngine::reportHealthStage(const QString& detail, double progress) {
+    QMetaObject::invokeMethod(
+        this, [this, detail, progress] { updateProgress(std::nullopt, detail, progress); }, Qt::QueuedConnection);
+}
+
+void ArchiveEngine::setActiveTextIndexSnapshot(const std::optional<ArchiveTextIndexSnapshot>& value) {
+    m_activeTextIndexSnapshot = value;
+    m_activeTextIndexEntryMap = value ? value->entriesByPath() : QHash<QString, ArchiveTextIndexEntry>();
+    emit activeTextIndexSnapshotChanged();
+}
+
+void ArchiveEngine::setActiveArchiveRecoveryContext(std::optional<VaultAccessContext> context) {
+    m_activeArchiveRecoveryContext = std::move(context);
+}
+
+void ArchiveEngine::removeSecurely(const QStringList& paths) {
+    for (const QString& path : paths) FileService::securelyRemoveItem(path);
+    refreshRecoveryArtifacts();
+    setTemporaryStorageUsage(FileService::temporaryStorageUsage());
+}
+
+}  // namespace nuvra

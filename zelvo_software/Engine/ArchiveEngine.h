@@ -1,0 +1,347 @@
+#pragma once
+
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Core/Date.h"
+#include "Engine/AppAlert.h"
+#include "Engine/EnginePreferences.h"
+#include "Engine/EngineState.h"
+#include "Engine/PackagingCompletionMessage.h"
+#include "Engine/TaskHandle.h"
+#include "FileService/FileService.h"
+#include "FileService/TemporaryStorageUsage.h"
+#include "Models/ArchiveItem.h"
+#include "Models/ArchiveMetadata.h"
+#include "Models/ArchiveTextIndexEntry.h"
+#include "Models/ArchiveTextIndexSnapshot.h"
+#include "Models/ArchiveTreeNode.h"
+#include "Models/MetadataAuditReport.h"
+#include "Models/OperationHistoryEntry.h"
+#include "Models/OperationPerformanceMetric.h"
+#include "Models/OperationSummary.h"
+#include "Models/RecentVault.h"
+#include "Models/RecoveryJob.h"
+#include "Models/RecoveryJobRecord.h"
+#include "Models/StagingSizeSummary.h"
+#include "Models/VaultComparisonResult.h"
+#include "Models/VaultHealthReport.h"
+#include "Platform/KeychainSecretStore.h"
+#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/CryptoService.h"
+#include "Vault/VaultAccessContext.h"
+
+namespace nuvra {
+
+class SettingsStore;
+class SleepSource;
+
+// Property types whose spelling holds a comma or a class of its own, named once for the property list.
+using TextMap = QMap<QString, QString>;
+using RecoveryJobList = QList<std::shared_ptr<const RecoveryJob>>;
+
+// The application's one model object, on the GUI thread: the state every window observes, the engine's
+// own settings, the operation framework, failure reporting, and closing and locking the open vault.
+// Views read its properties (each with a change signal) and call its operations; nothing else writes
+// them. Heavy work goes to the four serial workers; a flow awaits a worker and applies its result here.
+class ArchiveEngine : public QObject {
+    Q_OBJECT
+
+    // Operation status.
+    NUVRA_ENGINE_STATE(QString, statusMessage, setStatusMessage);
+    NUVRA_ENGINE_STATE(bool, isProcessing, setIsProcessing);
+    NUVRA_ENGINE_STATE(std::optional<double>, progressValue, setProgressValue);
+    NUVRA_ENGINE_STATE(std::optional<QString>, progressDetail, setProgressDetail);
+    NUVRA_ENGINE_STATE(std::optional<nuvra::AppAlert>, appAlert, setAppAlert);
+    // The open vault and its browser.
+    NUVRA_ENGINE_STATE(bool, isPreviewMode, setIsPreviewMode);
+    NUVRA_ENGINE_STATE(QList<nuvra::ArchiveItem>, filteredPreviewItems, setFilteredPreviewItems);
+    // Staging and the settings of new vaults.
+    NUVRA_ENGINE_STATE(QStringList, stagingURLs, setStagingURLs);
+    NUVRA_ENGINE_STATE(QStringList, hiddenStagingURLs, setHiddenStagingURLs);
+    // Search.
+    NUVRA_ENGINE_STATE(QString, searchText, setSearchText);
+    NUVRA_ENGINE_STATE(nuvra::PreviewSearchScope, previewSearchScope, setPreviewSearchScopeState);
+    NUVRA_ENGINE_STATE(nuvra::TextMap, contentSearchMatches, setContentSearchMatches);
+    NUVRA_ENGINE_STATE(bool, isContentSearchRunning, setIsContentSearchRunning);
+    NUVRA_ENGINE_STATE(std::optional<QString>, currentFolderPath, setCurrentFolderPath);
+    NUVRA_ENGINE_STATE(QList<nuvra::ArchiveTreeNode>, archiveTree, setArchiveTree);
+    NUVRA_ENGINE_STATE(QString, loadedArchiveName, setLoadedArchiveName);
+    NUVRA_ENGINE_STATE(std::optional<QString>, loadedSecurityHint, setLoadedSecurityHint);
+    // The desktop folder.
+    NUVRA_ENGINE_STATE(QStringList, desktopFiles, setDesktopFiles);
+    NUVRA_ENGINE_STATE(bool, desktopAccessRequiresPermission, setDesktopAccessRequiresPermission);
+    NUVRA_ENGINE_STATE(std::optional<QString>, desktopAccessMessage, setDesktopAccessMessage);
+    NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
+    NUVRA_ENGINE_STATE(std::optional<nuvra::ArchiveMetadata>, archiveMetadata, setArchiveMetadata);
+    NUVRA_ENGINE_STATE(bool, isArchiveEncrypted, setIsArchiveEncrypted);
+    NUVRA_ENGINE_STATE(std::optional<QString>, archiveWarningMessage, setArchiveWarningMessage);
+    NUVRA_ENGINE_STATE(std::optional<nuvra::OperationSummary>, lastOperationSummary, setLastOperationSummary);
+    NUVRA_ENGINE_STATE(std::optional<QString>, activeArchiveURL, setActiveArchiveURL);
+    NUVRA_ENGINE_STATE(std::optional<nuvra::CompressionLevel>, detectedCompressionLevel, setDetectedCompressionLevel);
+    NUVRA_ENGINE_STATE(nuvra::CompressionLevel, compressionLevel, setCompressionLevel);
+    NUVRA_ENGINE_STATE(nuvra::Argon2idSecurityMode, argon2idSecurityMode, setArgon2idSecurityModeState);
+    NUVRA_ENGINE_STATE(std::optional<QString>, selectedKeyfile, setSelectedKeyfile);
+    NUVRA_ENGINE_STATE(std::optional<QString>, carrierImageURL, setCarrierImageURL);
+    NUVRA_ENGINE_STATE(QString, secureNotes, setSecureNotes);
+    NUVRA_ENGINE_STATE(bool, isHiddenVolumeActive, setIsHiddenVolumeActive);
+    NUVRA_ENGINE_STATE(bool, isLockedByInactivity, setIsLockedByInactivity);
+    // Recent vaults, history and the recovery queue.
+    NUVRA_ENGINE_STATE(QList<nuvra::RecentVault>, recentVaults, setRecentVaults);
+    NUVRA_ENGINE_STATE(QList<nuvra::OperationHistoryEntry>, operationHistory, setOperationHistory);
+    NUVRA_ENGINE_STATE(std::optional<nuvra::PackagingMode>, serviceSuggestedPackagingMode,
+                       setServiceSuggestedPackagingMode);
+    NUVRA_ENGINE_STATE(nuvra::RecoveryJobList, recoveryJobs, setRecoveryJobs);
+    NUVRA_ENGINE_STATE(QStringList, recoveryArtifacts, setRecoveryArtifacts);
+    NUVRA_ENGINE_STATE(bool, isRecoveryQueueRunning, setIsRecoveryQueueRunning);
+    NUVRA_ENGINE_STATE(std::optional<QString>, activeRecoveryJobID, setActiveRecoveryJobID);
+    // Comparison and health.
+    NUVRA_ENGINE_STATE(std::optional<nuvra::VaultComparisonResult>, latestComparisonResult, setLatestComparisonResult);
+    NUVRA_ENGINE_STATE(std::optional<nuvra::VaultHealthReport>, lastHealthReport, setLastHealthReport);
+    NUVRA_ENGINE_STATE(bool, showVaultHealthPanel, setShowVaultHealthPanel);
+    // The text index; setting the snapshot rebuilds the entry map.
+    NUVRA_ENGINE_STATE_CUSTOM(std::optional<nuvra::ArchiveTextIndexSnapshot>, activeTextIndexSnapshot,
+                              setActiveTextIndexSnapshot);
+    NUVRA_ENGINE_STATE(bool, isTextIndexBuilding, setIsTextIndexBuilding);
+    NUVRA_ENGINE_STATE(nuvra::NotificationPermissionState, notificationPermissionState, setNotificationPermissionState);
+    NUVRA_ENGINE_STATE(std::optional<nuvra::MetadataAuditReport>, latestMetadataAuditReport,
+                       setLatestMetadataAuditReport);
+    NUVRA_ENGINE_STATE(QList<nuvra::OperationPerformanceMetric>, recentPerformanceMetrics, setRecentPerformanceMetrics);
+    // Temporary storage.
+    NUVRA_ENGINE_STATE(nuvra::TemporaryStorageUsage, temporaryStorageUsage, setTemporaryStorageUsage);
+    NUVRA_ENGINE_STATE(bool, isTemporaryStorageCleanupRunning, setIsTemporaryStorageCleanupRunning);
+    NUVRA_ENGINE_STATE(std::optional<QString>, temporaryStorageCleanupMessage, setTemporaryStorageCleanupMessage);
+    NUVRA_ENGINE_STATE(nuvra::StagingSizeSummary, stagingSizeSummary, setStagingSizeSummary);
+
+public:
+    // With `startServices` false, or inside a test process (kTestHostVariable), construction starts no
+    // desktop service, sweeps nothing and only measures the temporary root.
+    ArchiveEngine(SettingsStore& defaults, bool startServices, QObject* parent = nullptr);
+    ~ArchiveEngine() override;
+
+    // --- Preferences and the verification plan (ArchiveEnginePreferences.cpp) ---
+
+    void setArgon2idSecurityMode(Argon2idSecurityMode mode);
+    bool autoVerifyAfterPackaging() const { return m_preferences.autoVerifyAfterPackaging(); }
+    PackagingVerificationPlan verificationPlan(bool autoVerify, std::optional<qint64> inputBytes,
+                                               std::optional<qint64> outputBytes) const {
+        return m_preferences.verificationPlan(autoVerify, inputBytes, outputBytes);
+    }
+    const EnginePreferences& preferences() const { return m_preferences; }
+
+    // --- The operation framework (ArchiveEngineOperations.cpp) ---
+    // Texts are Turkish keys of the string table, looked up when published.
+
+    void beginProcessing(const QString& title, const std::optional<QString>& detail = std::nullopt,
+                         std::optional<double> progress = std::nullopt);
+    // Changes only what is given; a progress value is clamped to [0, 1] (NaN reads 0).
+    void updateProgress(const std::optional<QString>& title, const std::optional<QString>& detail = std::nullopt,
+                        std::optional<double> progress = std::nullopt);
+    void finishProcessing(const QString& status);
+    void presentAlert(const QString& title, const QString& message);
+    void recordPackagingMetric(const QString& path, OperationVerificationState state);
+    // The packaging flows' figures: right after finishing, the optional fields of `details` (path, counts,
+    // sizes, compression, verification) go into the newest figure.
+    void describeNewestPerformanceMetric(const OperationPerformanceMetric& details);
+    void makeOpenSummary(const QString& title, const QString& message, OperationSummary::Kind kind,
+                         const std::optional<QString>& path);
+    static QString packagingCompletionMessage(const PackagingCompletion& completion) {
+        return nuvra::packagingCompletionMessage(completion);
+    }
+
+    // --- Failures (ArchiveEngineFailures.cpp) ---
+
+    // Logs the failure (context in clear, error text only hashed) and publishes its alert.
+    void presentFailure(const QString& title, const QString& context, const std::exception_ptr& error);
+    static QString userMessage(const std::exception_ptr& error, const QString& context);
+
+    // A failed operation: what the history, the alert and the recovery queue are told.
+    struct FailedOperation {
+        QString title;    // the caller's title, Turkish
+        QString context;  // "kasa açılırken", ...
+        OperationSummary::Kind kind = OperationSummary::Kind::opened;
+        std::optional<QString> path;
+        std::optional<RecoveryJobRecord> recoveryJob;  // when the operation can be retried
+    };
+    // The failure's history entry, its alert and, when it has one, its recovery job.
+    void reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error);
+
+    // Inserts an entry at the head of the history (at most 40) and persists the list.
+    void recordHistory(OperationSummary::Kind kind, OperationHistoryEntry::Status status, const QString& title,
+                       const QString& message, const std::optional<QString>& path,
+                       std::optional<qint64> itemCount = std::nullopt, std::optional<qint64> totalSize = std::nullopt);
+
+    // Hands a failed job to the recovery queue. Stub: it only appends the job; de-duplication, the
+    // repeated-failure rule, persistence and the secrets belong to the recovery queue's component.
+    void enqueueRecoveryJob(const RecoveryJobRecord& record);
+
+    // The recovery queue's state as its component publishes it through the engine.
+    void publishRecoveryQueue(const RecoveryJobList& jobs, bool isRunning, const std::optional<QString>& activeJobID) {
+        setRecoveryJobs(jobs);
+        setIsRecoveryQueueRunning(isRunning);
+        setActiveRecoveryJobID(activeJobID);
+    }
+    bool activeRecoveryJobDidFail() const { return m_activeRecoveryJobDidFail; }
+    void setActiveRecoveryJobDidFail(bool failed) { m_activeRecoveryJobDidFail = failed; }
+    KeychainSecretStore& recoverySecureStore() { return m_recoverySecureStore; }
+
+    // --- Closing, locking and cancelling (ArchiveEngineClosing.cpp) ---
+
+    void lockVault();
+    void discardActiveTemporaryFiles();
+    void refreshRecoveryArtifacts();
+    void subscribeToSleepNotifications(SleepSource& source);
+    void handleSystemSleep();
+    void handleAppBackgrounded();
+    void cancelCurrentOperation();
+    void cancelAllTasks();
+    // The quit sequence: cancel the foreground operation and every background verification, discard the
+    // open vault's files, then empty the temporary root entirely and measure it again.
+    void prepareForQuit();
+
+    // --- Temporary storage (ArchiveEngineTemporaryStorage.cpp) ---
+
+    // Empties the temporary root off the GUI thread; refused while anything may still own an item in it.
+    void cleanTemporaryStorage();
+    // Removes items left for more than 12 hours, off the GUI thread.
+    void sweepStaleTemporaryItems();
+
+    // --- Health check progress (any thread) ---
+
+    void reportHealthStage(const QString& detail, double progress);
+
+    // --- Flow plumbing for the packaging, opening, search, health and recovery flows ---
+
+    ArchiveBackgroundWorker& backgroundWorker() { return *m_backgroundWorker; }
+    ArchiveBackgroundWorker& packagingWorker() { return *m_packagingWorker; }
+    ArchiveBackgroundWorker& backgroundVerificationWorker() { return *m_backgroundVerificationWorker; }
+    ArchiveBackgroundWorker& searchWorker() { return *m_searchWorker; }
+
+    // Cancel-and-replace handles per kind.
+    TaskHandle startCurrentTask() { return m_currentTask.replace(); }
+    void finishCurrentTask(const TaskHandle& task) { m_currentTask.finish(task); }
+    TaskHandle startSearchTask() { return m_searchTask.replace(); }
+    TaskHandle startTextIndexTask() { return m_textIndexTask.replace(); }
+    TaskHandle startStagingSizeTask() { return m_stagingSizeSummaryTask.replace(); }
+    TaskHandle startRecoveryQueueMonitor() { return m_recoveryQueueMonitorTask.replace(); }
+    void finishRecoveryQueueMonitor(const TaskHandle& task) { m_recoveryQueueMonitorTask.finish(task); }
+    // A filter run: its handle and the revision a late result must still match to be published.
+    std::pair<TaskHandle, quint64> startFilterTask() { return {m_filterTask.replace(), ++m_filterRevision}; }
+    bool isFilterRevisionCurrent(quint64 revision) const { return revision == m_filterRevision; }
+    TaskHandle startBackgroundVerification(const QString& key) { return m_backgroundVerificationTasks.replace(key); }
+    void finishBackgroundVerification(const QString& key, const TaskHandle& task) {
+        m_backgroundVerificationTasks.finish(key, task);
+    }
+
+    // What a flow carries across an await: its task and the open vault it began with.
+    struct FlowStamp {
+        TaskHandle task;
+        quint64 vaultGeneration = 0;
+    };
+    FlowStamp stamp(const TaskHandle& task) const { return {task, m_vaultGeneration}; }
+    // Whether a flow resuming now may still apply its result: its task was not cancelled and the vault
+    // it began with was not closed in the meantime.
+    bool isStillWanted(const FlowStamp& stamp) const {
+        return !stamp.task.isCancelled() && stamp.vaultGeneration == m_vaultGeneration;
+    }
+
+    // Awaits a worker's result on the GUI thread. When the flow is no longer wanted by then, the
+    // temporary items that `ownedItems` names in the result are removed securely and nothing is
+    // returned; the worker's failure is thrown either way.
+    template <typename R>
+    QCoro::Task<std::optional<R>> adoptWorkerResult(QFuture<R> future, FlowStamp stamp,
+                                                    std::function<QStringList(const R&)> ownedItems);
+
+    // The open vault's working files, as the opening and export flows adopt them.
+    void setActiveDecryptedArchive(const std::optional<QString>& path);
+    void setActiveExtractionFolder(const std::optional<QString>& path);
+    const std::optional<QString>& activeDecryptedArchiveURL() const { return m_activeDecryptedArchiveURL; }
+    const std::optional<QString>& activeExtractionURL() const { return m_activeExtractionURL; }
+    // What reopening the open vault needs, its password included; dropped when the vault closes.
+    void setActiveArchiveRecoveryContext(std::optional<VaultAccessContext> context);
+    const std::optional<VaultAccessContext>& activeArchiveRecoveryContext() const {
+        return m_activeArchiveRecoveryContext;
+    }
+    const QHash<QString, ArchiveTextIndexEntry>& activeTextIndexEntryMap() const { return m_activeTextIndexEntryMap; }
+    const QList<ArchiveItem>& previewItems() const { return m_previewItems; }
+    void setPreviewItems(QList<ArchiveItem> items) { m_previewItems = std::move(items); }
+    const QList<ArchiveItem>& galleryItems() const { return m_galleryItems; }
+    void setGalleryItems(QList<ArchiveItem> items) { m_galleryItems = std::move(items); }
+    const CryptoService& cryptoService() const { return m_cryptoService; }
+    const FileService& fileService() const { return m_fileService; }
+
+private:
+    template <typename T, typename Signal>
+    void assignState(T& member, const T& value, Signal changed) {
+        if constexpr (std::equality_comparable<T>) {
+            if (member == value) return;
+        }
+        member = value;
+        emit(this->*changed)();
+    }
+
+    void loadPreferences();
+    void loadOperationHistory();
+    void loadRecentVaults();
+    void persistOperationHistory();
+    void removeSecurely(const QStringList& paths);
+    // The refusal of a requested clean-up: anything that may still own an item of the temporary root.
+    bool isTemporaryStorageInUse() const;
+    void applyCleanup(const TemporaryCleanupResult& result, const TemporaryStorageUsage& usage, bool requested);
+
+    // Plain properties.
+    SettingsStore& m_defaults;
+    EnginePreferences m_preferences;
+    KeychainSecretStore m_recoverySecureStore;
+    QList<ArchiveItem> m_galleryItems;
+    QList<ArchiveItem> m_previewItems;
+    std::optional<QString> m_activeExtractionURL;
+    std::optional<QString> m_activeDecryptedArchiveURL;
+    TaskSlot m_currentTask;
+    TaskSlot m_searchTask;
+    TaskSlot m_filterTask;
+    quint64 m_filterRevision = 0;
+    TaskSlot m_textIndexTask;
+    TaskSlot m_stagingSizeSummaryTask;
+    KeyedTaskSlots m_backgroundVerificationTasks;
+    QHash<QString, ArchiveTextIndexEntry> m_activeTextIndexEntryMap;
+    TaskSlot m_recoveryQueueMonitorTask;
+    std::optional<QString> m_currentProgressTitleForMetrics;
+    std::optional<Date> m_currentProgressStartedAt;
+    bool m_activeRecoveryJobDidFail = false;
+    std::optional<VaultAccessContext> m_activeArchiveRecoveryContext;
+    // Counts closings of the open vault, so that a flow that began before one drops its result.
+    quint64 m_vaultGeneration = 0;
+    QList<QPointer<SleepSource>> m_sleepSources;
+    CryptoService m_cryptoService;
+    FileService m_fileService;
+    std::unique_ptr<ArchiveBackgroundWorker> m_backgroundWorker;
+    std::unique_ptr<ArchiveBackgroundWorker> m_packagingWorker;
+    std::unique_ptr<ArchiveBackgroundWorker> m_backgroundVerificationWorker;
+    std::unique_ptr<ArchiveBackgroundWorker> m_searchWorker;
+};
+
+template <typename R>
+QCoro::Task<std::optional<R>> ArchiveEngine::adoptWorkerResult(QFuture<R> future, FlowStamp flow,
+                                                               std::function<QStringList(const R&)> ownedItems) {
+    R result = co_await future;
+    if (!isStillWanted(flow)) {
+        if (ownedItems) removeSecurely(ownedItems(result));
+        co_return std::nullopt;
+    }
+    co_return std::optional<R>(std::move(result));
+}
+
+}  // namespace nuvra

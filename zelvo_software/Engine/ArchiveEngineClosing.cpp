@@ -1,0 +1,114 @@
+// Closing and locking the open vault, its working files, sleep and leaving the foreground, cancelling.
+
+#include <QFileInfo>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/EngineLog.h"
+
+namespace nuvra {
+
+void ArchiveEngine::lockVault() {
+    cancelCurrentOperation();
+    m_searchTask.cancel();
+    m_textIndexTask.cancel();
+    // A flow that began with this vault and resumes later drops (and removes) what its worker returned.
+    ++m_vaultGeneration;
+
+    setLastOperationSummary(std::nullopt);
+    setIsPreviewMode(false);
+    setIsLockedByInactivity(false);
+    m_previewItems.clear();
+    m_galleryItems.clear();
+    setFilteredPreviewItems({});
+    setArchiveTree({});
+    setCurrentFolderPath(std::nullopt);
+    setLoadedSecurityHint(std::nullopt);
+    setArchiveMetadata(std::nullopt);
+    setIsArchiveEncrypted(false);
+    setArchiveWarningMessage(std::nullopt);
+    setActiveArchiveURL(std::nullopt);
+    m_activeArchiveRecoveryContext.reset();  // the password kept for later operations goes with it
+    setDetectedCompressionLevel(std::nullopt);
+    setSelectedKeyfile(std::nullopt);
+    setCarrierImageURL(std::nullopt);
+    setSecureNotes(QString());
+    setIsHiddenVolumeActive(false);
+    setContentSearchMatches({});
+    setIsContentSearchRunning(false);
+    setActiveTextIndexSnapshot(std::nullopt);
+    setIsTextIndexBuilding(false);
+    setLatestComparisonResult(std::nullopt);
+    setLastHealthReport(std::nullopt);
+    setShowVaultHealthPanel(false);
+    setLatestMetadataAuditReport(std::nullopt);
+    setLoadedArchiveName(QString());
+    setSearchText(QString());
+
+    setStatusMessage(localized("Bekleniyor..."));
+    setProgressValue(std::nullopt);
+    setProgressDetail(std::nullopt);
+    discardActiveTemporaryFiles();
+    qCInfo(lcArchiveEngine, "vault closed");
+}
+
+void ArchiveEngine::discardActiveTemporaryFiles() {
+    if (m_activeExtractionURL) {
+        FileService::securelyRemoveItem(*m_activeExtractionURL);
+        m_activeExtractionURL.reset();
+        refreshRecoveryArtifacts();
+    }
+    if (m_activeDecryptedArchiveURL) {
+        FileService::securelyRemoveItem(*m_activeDecryptedArchiveURL);
+        m_activeDecryptedArchiveURL.reset();
+        refreshRecoveryArtifacts();
+    }
+    setTemporaryStorageUsage(FileService::temporaryStorageUsage());
+}
+
+void ArchiveEngine::refreshRecoveryArtifacts() {
+    QStringList artifacts;
+    for (const std::optional<QString>* path : {&m_activeExtractionURL, &m_activeDecryptedArchiveURL}) {
+        if (*path && QFileInfo(**path).exists()) artifacts.append(**path);
+    }
+    setRecoveryArtifacts(artifacts);
+}
+
+void ArchiveEngine::setActiveDecryptedArchive(const std::optional<QString>& path) {
+    m_activeDecryptedArchiveURL = path;
+    refreshRecoveryArtifacts();
+}
+
+void ArchiveEngine::setActiveExtractionFolder(const std::optional<QString>& path) {
+    m_activeExtractionURL = path;
+    refreshRecoveryArtifacts();
+}
+
+void ArchiveEngine::handleSystemSleep() { lockVault(); }
+
+void ArchiveEngine::handleAppBackgrounded() {
+    if (!m_isPreviewMode || !m_preferences.lockWhenBackgrounded()) return;
+    setIsLockedByInactivity(true);
+    setStatusMessage(localized("Kasa kilitlendi."));
+    setProgressValue(std::nullopt);
+    setProgressDetail(std::nullopt);
+    setLastOperationSummary(std::nullopt);
+}
+
+void ArchiveEngine::cancelCurrentOperation() {
+    m_currentTask.cancel();
+    setStatusMessage(localized("İptal ediliyor..."));
+    setProgressDetail(localized("Aktif görev sonlandırılıyor"));
+}
+
+void ArchiveEngine::cancelAllTasks() { m_backgroundVerificationTasks.cancelAll(); }
+
+void ArchiveEngine::prepareForQuit() {
+    cancelCurrentOperation();
+    cancelAllTasks();
+    discardActiveTemporaryFiles();
+    FileService::cleanTemporaryStorage(std::nullopt);
+    setTemporaryStorageUsage(FileService::temporaryStorageUsage());
+}
+
+}  // namespace nuvra

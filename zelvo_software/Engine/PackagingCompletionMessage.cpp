@@ -1,0 +1,46 @@
+#include "Engine/PackagingCompletionMessage.h"
+
+#include <QStringList>
+
+#include "Core/ByteCountFormatter.h"
+#include "Core/Localization.h"
+#include "Core/QuantityPhrases.h"
+
+namespace nuvra {
+
+QString packagingCompletionMessage(const PackagingCompletion& c) {
+    QString head;
+    QStringList details;
+    if (!c.isSingleVault) {
+        head = c.isVerified ? localizedFormat("%d kasa doğrulandı.", c.vaultCount)
+                            : localizedFormat("%d kasa hazırlandı.", c.vaultCount);
+        details << localizedFormat("%d dosya", c.fileCount);
+    } else if (c.hasHiddenVolume) {
+        head = c.isVerified ? localized("Ana kasa ve gizli bölüm doğrulandı.")
+                            : localized("Ana kasa ve gizli bölüm hazırlandı.");
+    } else {
+        head = c.isVerified ? localizedFormat("%d dosya doğrulandı.", c.fileCount)
+                            : localizedFormat("%d öğe ile kasa hazırlandı.", c.fileCount);
+    }
+
+    const ByteCountFormatter& bytes = sharedByteCountFormatter();
+    if (c.inputBytes) details << localizedFormat("%@ giriş", bytes.string(*c.inputBytes));
+    if (c.outputBytes) {
+        details << localizedFormat("%@ kasa", bytes.string(*c.outputBytes));
+        if (c.inputBytes && *c.inputBytes > 0) {
+            if (std::optional<QString> gain = compressionGainText(*c.inputBytes, *c.outputBytes)) details << *gain;
+        }
+    }
+
+    if (c.isVerificationPending)
+        details << localized("doğrulama arka planda sürüyor");
+    else if (c.didVerificationFail)
+        details << localized("doğrulama başarısız");
+    else if (!c.isVerified)
+        details << localized("otomatik doğrulama kapalı");
+
+    if (c.isVerified && details.isEmpty()) return head;
+    return localizedFormat("%@ %@.", head, details.join(QStringLiteral(", ")));
+}
+
+}  // namespace nuvra
