@@ -70,6 +70,10 @@ What you can do:
             <translation>A file with the same name already exists.</translation>
         </message>
         <message>
+            <source>Açık kasa kapatılıyor.</source>
+            <translation>Closing the open vault.</translation>
+        </message>
+        <message>
             <source>Bağlantınızı kontrol edip tekrar deneyin.</source>
             <translation>Check your connection and try again.</translation>
         </message>
