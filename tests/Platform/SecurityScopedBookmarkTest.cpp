@@ -40,6 +40,17 @@ TEST_F(SecurityScopedBookmarkTest, ResolvesToTheBookmarkedFileAndFolder) {
     }
 }
 
+TEST_F(SecurityScopedBookmarkTest, TheSameItemAlwaysGivesTheSameBytes) {
+    // Stored lists are compared byte for byte: a bookmark made again at the next start must not differ.
+    const QString path = write(QStringLiteral("kasa.nv"));
+    const auto first = SecurityScopedBookmark::create(path);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(SecurityScopedBookmark::create(path), first);
+    const auto resolved = SecurityScopedBookmark::resolve(*first);
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(SecurityScopedBookmark::create(resolved->path), first);
+}
+
 TEST_F(SecurityScopedBookmarkTest, MakesNoBookmarkOfNothingOrARelativePath) {
     EXPECT_FALSE(SecurityScopedBookmark::create(m_dir.filePath(QStringLiteral("yok.nv"))));
     EXPECT_FALSE(SecurityScopedBookmark::create(QStringLiteral("göreli/kasa.nv")));

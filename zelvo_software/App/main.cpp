@@ -7,12 +7,20 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Models/AppLanguagePreference.h"
+#include "Platform/SingleInstanceChannel.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nuvra"));
     QApplication::setOrganizationName(QStringLiteral("Zelvo Software"));
     QApplication::setOrganizationDomain(QStringLiteral("zelvosoftware.com"));
+
+    // One instance per user: a later launch hands over what it was given to stage ("nuvra --stage FILE...",
+    // the launcher's action) and ends.
+    QStringList arguments = QApplication::arguments().mid(1);
+    const QStringList staged = arguments.value(0) == QLatin1String("--stage") ? arguments.mid(1) : QStringList();
+    nuvra::SingleInstanceChannel instance(nuvra::SingleInstanceChannel::defaultSocketFolder());
+    if (instance.forwardOrListen(staged) == nuvra::SingleInstanceChannel::Outcome::forwarded) return 0;
 
     nuvra::SettingsStore settings(nuvra::SettingsStore::defaultFilePath());
 
@@ -34,5 +42,9 @@ int main(int argc, char* argv[]) {
     window.setCentralWidget(status);
     window.resize(960, 640);
     window.show();
+    QObject::connect(&instance, &nuvra::SingleInstanceChannel::filesReceived, &window, [&window] {
+        window.raise();
+        window.activateWindow();
+    });
     return app.exec();
 }

@@ -122,6 +122,10 @@ What you can do:
             <translation>A file with the same name already exists.</translation>
         </message>
         <message>
+            <source>Açık kasa kapatılıyor.</source>
+            <translation>Closing the open vault.</translation>
+        </message>
+        <message>
             <source>Açılışta %@ sahipsiz geçici veri temizlendi.</source>
             <translation>At launch, %@ of orphaned temporary data was cleaned up.</translation>
         </message>
@@ -140,6 +144,10 @@ What you can do:
         <message>
             <source>Bildirim durumu henüz okunamadı.</source>
             <translation>The notification status could not be read yet.</translation>
+        </message>
+        <message>
+            <source>Bildirim sistemi çalışıyor. Uygulama ön plandayken banner görünmeyebilir; Bildirim Merkezi'ni de kontrol edin.</source>
+            <translation>Notifications are working. While the application is in front the banner may not appear; check the notification list as well.</translation>
         </message>
         <message>
             <source>Bildirimler sessiz teslim edilebilir; banner davranışı macOS ayarına bağlıdır.</source>
@@ -290,6 +298,10 @@ What you can do:
             <translation>Choose a different name or location.</translation>
         </message>
         <message>
+            <source>Finder'da Göster</source>
+            <translation>Show in File Manager</translation>
+        </message>
+        <message>
             <source>Finder'da izinleri kontrol edin veya farklı bir konum seçin.</source>
             <translation>Check the permissions in the file manager or choose a different location.</translation>
         </message>
@@ -394,6 +406,10 @@ What you can do:
             <translation>One of the items in the vault cannot be opened safely.</translation>
         </message>
         <message>
+            <source>Kasayı Aç</source>
+            <translation>Open Vault</translation>
+        </message>
+        <message>
             <source>Kasayı güncel Nuvra sürümüyle yeniden oluşturup tekrar deneyin.</source>
             <translation>Recreate the vault with the current version of Nuvra and try again.</translation>
         </message>
@@ -428,6 +444,10 @@ What you can do:
         <message>
             <source>Normal</source>
             <translation>Normal</translation>
+        </message>
+        <message>
+            <source>Nuvra Test Bildirimi</source>
+            <translation>Nuvra Test Notification</translation>
         </message>
         <message>
             <source>Office Belgesi</source>
@@ -478,6 +498,10 @@ What you can do:
             <translation>PNG text fields</translation>
         </message>
         <message>
+            <source>Raporu Aç</source>
+            <translation>Open Report</translation>
+        </message>
+        <message>
             <source>Reddedildi</source>
             <translation>Denied</translation>
         </message>
@@ -524,6 +548,10 @@ What you can do:
         <message>
             <source>Tek dosya en fazla 4 GB, toplam içerik en fazla 32 GB ve dosya sayısı en fazla 25.000 olabilir.</source>
             <translation>A single file may be at most 4 GB, the whole content at most 32 GB, and there may be at most 25,000 files.</translation>
+        </message>
+        <message>
+            <source>Tekrar Dene</source>
+            <translation>Try Again</translation>
         </message>
         <message>
             <source>Temel temizliğe ek olarak görseller yeniden işlenir; ICC profili ve üst veri yan dosyaları hariç tutulur.</source>

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "Platform/PrivateRuntimeFolder.h"
+#include "Platform/SingleInstanceChannel.h"
+#include "Platform/StagedFilesMessage.h"
+
+using namespace nuvra;
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+class SingleInstanceChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_runtime.isValid());
+        ::chmod(QFile::encodeName(m_runtime.path()).constData(), 0700);
+        const auto folder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
+        ASSERT_TRUE(folder);
+        m_folder = *folder;
+    }
+
+    // A launch of its own, in `workingFolder`, with `files` on its command line.
+    std::unique_ptr<QProcess> launch(const QStringList& files, const QString& workingFolder = QString()) {
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(workingFolder.isEmpty() ? m_runtime.path() : workingFolder);
+        process->start(QStringLiteral(NUVRA_STAGE_PROBE), QStringList{m_folder} + files);
+        EXPECT_TRUE(process->waitForStarted(kWaitMs));
+        return process;
+    }
+
+    static QString nextLine(QProcess& process) {
+        while (!process.canReadLine())
+            if (!process.waitForReadyRead(kWaitMs)) return {};
+        return QString::fromUtf8(process.readLine()).trimmed();
+    }
+
+    QTemporaryDir m_runtime;
+    QString m_folder;
+};
+
+}  // namespace
+
+TEST_F(SingleInstanceChannelTest, ASecondLaunchHandsItsFilesToTheRunningInstanceAndEnds) {
+    auto instance = launch({QStringLiteral("/ev/ilk.txt")});
+    ASSERT_EQ(nextLine(*instance), QStringLiteral("instance"));
+    EXPECT_EQ(nextLine(*instance), QStringLiteral("received /ev/ilk.txt"));
+
+    // A relative name is made absolute where the second launch runs.
+    QTemporaryDir elsewhere;
+    auto second = launch({QStringLiteral("/ev/kasa ç.nv"), QStringLiteral("göreli.txt")}, elsewhere.path());
+    ASSERT_TRUE(second->waitForFinished(kWaitMs));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(nextLine(*second), QStringLiteral("forwarded"));
+    EXPECT_EQ(nextLine(*instance), QStringLiteral("received /ev/kasa ç.nv\t") +
+                                       QDir(elsewhere.path()).filePath(QStringLiteral("göreli.txt")));
+
+    // Without files the running instance is only asked for its window.
+    auto third = launch({});
+    ASSERT_TRUE(third->waitForFinished(kWaitMs));
+    EXPECT_EQ(third->exitCode(), 0);
+    EXPECT_EQ(nextLine(*instance), QStringLiteral("received"));
+
+    instance->closeWriteChannel();
+    EXPECT_TRUE(instance->waitForFinished(kWaitMs));
+}
+
+TEST_F(SingleInstanceChannelTest, ASocketLeftByAnEndedInstanceDoesNotStopTheNextOne) {
+    // Bound but never listening: what a crashed instance leaves behind.
+    const QByteArray socketPath = QFile::encodeName(QDir(m_folder).filePath(QStringLiteral("instance")));
+    const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(stale, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.constData(), socketPath.size());
+    ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(stale);
+
+    SingleInstanceChannel channel(m_folder);
+    QSignalSpy received(&channel, &SingleInstanceChannel::filesReceived);
+    EXPECT_EQ(channel.forwardOrListen({QStringLiteral("/ev/a.txt")}), SingleInstanceChannel::Outcome::listening);
+    ASSERT_TRUE(received.wait(kWaitMs));
+    EXPECT_EQ(received.first().first().toStringList(), QStringList{QStringLiteral("/ev/a.txt")});
+}
+
+TEST_F(SingleInstanceChannelTest, RefusesAFolderThatIsALinkOrOpenToOthers) {
+    const QString real = QDir(m_runtime.path()).filePath(QStringLiteral("gercek"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(real).constData(), 0700), 0);
+    ASSERT_TRUE(QFile::link(real, QDir(m_runtime.path()).filePath(QStringLiteral("bag"))));
+    EXPECT_FALSE(PrivateRuntimeFolder::ensure(QStringLiteral("bag"), m_runtime.path()));
+
+    const QString open = QDir(m_runtime.path()).filePath(QStringLiteral("acik"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(open).constData(), 0700), 0);
+    ::chmod(QFile::encodeName(open).constData(), 0755);
+    EXPECT_FALSE(PrivateRuntimeFolder::ensure(QStringLiteral("acik"), m_runtime.path()));
+
+    // A runtime folder that others can enter, or a link to one, is no base either.
+    QTemporaryDir shared;
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0777);
+    EXPECT_FALSE(PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), shared.path()));
+    EXPECT_FALSE(
+        PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), QDir(m_runtime.path()).filePath(QStringLiteral("bag"))));
+    EXPECT_FALSE(PrivateRuntimeFolder::ensure(QStringLiteral("../nuvra"), m_runtime.path()));
+
+    // With no usable folder a launch runs on alone.
+    SingleInstanceChannel alone{QString()};
+    EXPECT_EQ(alone.forwardOrListen({}), SingleInstanceChannel::Outcome::unavailable);
+}
+
+TEST(StagedFilesMessageTest, DecodesOnlyWholeWellFormedMessages) {
+    const QByteArray valid = StagedFilesMessage::encode({QStringLiteral("/ev/ç.txt"), QStringLiteral("/a")});
+    QByteArray relative = StagedFilesMessage::encode({QStringLiteral("ev/x")});
+    QByteArray withNul = StagedFilesMessage::encode({QStringLiteral("/ev/x")});
+    withNul[withNul.size() - 2] = '\0';
+    QByteArray tooMany = StagedFilesMessage::encode({});
+    tooMany[5] = char(0xff);
+    QByteArray tooLong = StagedFilesMessage::encode({QStringLiteral("/a")});
+    tooLong[11] = char(0x7f);
+    QByteArray badUtf8 = StagedFilesMessage::encode({QStringLiteral("/ab")});
+    badUtf8[badUtf8.size() - 1] = char(0xff);
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        StagedFilesMessage::Status status;
+    };
+    const Row rows[] = {
+        {"whole", valid, StagedFilesMessage::Status::complete},
+        {"no files", StagedFilesMessage::encode({}), StagedFilesMessage::Status::complete},
+        {"half", valid.left(valid.size() - 3), StagedFilesMessage::Status::incomplete},
+        {"header only", valid.left(3), StagedFilesMessage::Status::incomplete},
+        {"foreign", QByteArray("GET / HTTP/1.1\r\n"), StagedFilesMessage::Status::invalid},
+        {"other version", QByteArray("NVST\x02", 5), StagedFilesMessage::Status::invalid},
+        {"relative path", relative, StagedFilesMessage::Status::invalid},
+        {"NUL in a path", withNul, StagedFilesMessage::Status::invalid},
+        {"count past the bound", tooMany, StagedFilesMessage::Status::invalid},
+        {"length past the bound", tooLong, StagedFilesMessage::Status::invalid},
+        {"not UTF-8", badUtf8, StagedFilesMessage::Status::invalid},
+        {"bytes after the end", valid + "x", StagedFilesMessage::Status::invalid},
+        {"past the size bound", valid + QByteArray(StagedFilesMessage::maximumSize(), 'x'),
+         StagedFilesMessage::Status::invalid},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto decoded = StagedFilesMessage::decode(row.bytes);
+        EXPECT_EQ(decoded.status, row.status);
+        if (row.status != StagedFilesMessage::Status::complete) EXPECT_TRUE(decoded.paths.isEmpty());
+    }
+    EXPECT_EQ(StagedFilesMessage::decode(valid).paths,
+              (QStringList{QStringLiteral("/ev/ç.txt"), QStringLiteral("/a")}));
+}

@@ -1,0 +1,143 @@
+#include "Platform/DesktopNotifications.h"
+
+#include <qcoro/qcorodbuspendingcall.h>
+
+#include <QDBusMessage>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QPointer>
+#include <QUuid>
+#include <QVariantMap>
+
+#include "Core/Localization.h"
+#include "Platform/DBusNameOwner.h"
+
+namespace nuvra {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kDesktopEntry = QStringLiteral("com.zelvosoftware.Nuvra");
+constexpr int kCallTimeoutMs = 5000;
+// A server that never reports a notification closed must not make the table grow without end.
+constexpr qsizetype kRememberedLimit = 256;
+
+QDBusMessage call(const QString& method) { return QDBusMessage::createMethodCall(kService, kPath, kInterface, method); }
+
+}  // namespace
+
+QString notificationBodyText(const QString& body, const QStringList& capabilities) {
+    return capabilities.contains(QStringLiteral("body-markup")) ? body.toHtmlEscaped() : body;
+}
+
+NotificationRequest testNotificationRequest() {
+    return {localized("Nuvra Test Bildirimi"),
+            localized("Bildirim sistemi çalışıyor. Uygulama ön plandayken banner görünmeyebilir; Bildirim "
+                      "Merkezi'ni de kontrol edin."),
+            QString(),
+            {}};
+}
+
+QString DesktopNotifications::serviceName() { return kService; }
+
+DesktopNotifications::DesktopNotifications(QDBusConnection sessionBus, QObject* parent)
+    : QObject(parent), m_bus(std::move(sessionBus)), m_owner(new DBusNameOwner(m_bus, kService, this)) {
+    // Subscribed without a sender: every slot checks the sender against the owner itself.
+    m_bus.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                  SLOT(onActionInvoked(uint, QString, QDBusMessage)));
+    m_bus.connect(QString(), kPath, kInterface, QStringLiteral("ActivationToken"), this,
+                  SLOT(onActivationToken(uint, QString, QDBusMessage)));
+    m_bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                  SLOT(onNotificationClosed(uint, uint, QDBusMessage)));
+    // Ids belong to one server run: a new owner starts counting again.
+    connect(m_owner, &DBusNameOwner::ownerChanged, this, [this] { m_delivered.clear(); });
+}
+
+DesktopNotifications::~DesktopNotifications() = default;
+
+void DesktopNotifications::setCategories(const QList<NotificationCategory>& categories) { m_categories = categories; }
+
+QCoro::Task<NotificationServerStatus> DesktopNotifications::readStatus() {
+    QPointer self(this);
+    const QDBusPendingReply<QStringList> reply =
+        co_await m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), kCallTimeoutMs);
+    if (!self) co_return NotificationServerStatus{};
+    if (reply.isError()) {
+        m_capabilities = QStringList();
+        co_return NotificationServerStatus{};
+    }
+    m_capabilities = reply.value();
+    co_return NotificationServerStatus{true, reply.value()};
+}
+
+QCoro::Task<std::optional<uint>> DesktopNotifications::deliver(NotificationRequest request) {
+    QPointer self(this);
+    if (!m_capabilities) {
+        co_await readStatus();
+        if (!self) co_return std::nullopt;
+    }
+    const QStringList capabilities = *m_capabilities;
+
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), kDesktopEntry);
+    if (capabilities.contains(QStringLiteral("sound")))
+        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+
+    QDBusMessage notify = call(QStringLiteral("Notify"));
+    notify << QStringLiteral("Nuvra") << uint(0) << kDesktopEntry << request.title
+           << notificationBodyText(request.body, capabilities) << actionList(request.categoryIdentifier, capabilities)
+           << hints << int(-1);
+    const QDBusPendingReply<uint> reply = co_await m_bus.asyncCall(notify, kCallTimeoutMs);
+    if (!self || reply.isError()) co_return std::nullopt;
+
+    const uint id = reply.value();
+    remember(id, {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), request.categoryIdentifier,
+                  request.userInfo, QString(), 0});
+    co_return id;
+}
+
+QStringList DesktopNotifications::actionList(const QString& categoryIdentifier, const QStringList& capabilities) const {
+    // Without the capability a server shows no buttons and sends no clicks.
+    if (!capabilities.contains(QStringLiteral("actions"))) return {};
+    QStringList actions{QString::fromLatin1(NotificationActionID::defaultAction), QString()};
+    for (const NotificationCategory& category : m_categories) {
+        if (category.identifier != categoryIdentifier || categoryIdentifier.isEmpty()) continue;
+        for (const NotificationAction& action : category.actions)
+            actions << action.identifier << localized(action.title.toUtf8().constData());
+        break;
+    }
+    return actions;
+}
+
+void DesktopNotifications::remember(uint id, Delivered delivered) {
+    if (m_delivered.size() >= kRememberedLimit && !m_delivered.contains(id)) {
+        auto oldest = m_delivered.begin();
+        for (auto it = m_delivered.begin(); it != m_delivered.end(); ++it)
+            if (it->order < oldest->order) oldest = it;
+        m_delivered.erase(oldest);
+    }
+    delivered.order = m_nextOrder++;
+    m_delivered.insert(id, std::move(delivered));
+}
+
+void DesktopNotifications::onActionInvoked(uint id, const QString& action, const QDBusMessage& message) {
+    if (!m_owner->isFromOwner(message)) return;
+    const auto found = m_delivered.constFind(id);
+    if (found == m_delivered.constEnd()) return;
+    emit responded(
+        {action, found->categoryIdentifier, found->userInfo, found->requestIdentifier, found->activationToken});
+}
+
+void DesktopNotifications::onActivationToken(uint id, const QString& token, const QDBusMessage& message) {
+    if (!m_owner->isFromOwner(message)) return;
+    if (auto found = m_delivered.find(id); found != m_delivered.end()) found->activationToken = token;
+}
+
+void DesktopNotifications::onNotificationClosed(uint id, uint, const QDBusMessage& message) {
+    if (!m_owner->isFromOwner(message)) return;
+    m_delivered.remove(id);
+}
+
+}  // namespace nuvra
