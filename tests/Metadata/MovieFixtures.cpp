@@ -10,21 +10,6 @@
 
 namespace nuvra::test {
 
-ToolRun runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program, arguments);
-    ToolRun run;
-    if (!process.waitForStarted(30'000) || !process.waitForFinished(300'000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = process.readAllStandardOutput();
-    return run;
-}
-
 void makeMovie(const QString& path, const MovieRecipe& recipe) {
     const double seconds = recipe.frames / 10.0;
     QStringList arguments{"-hide_banner", "-loglevel", "error", "-y",

@@ -8,15 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "support/ToolRun.h"
+
 namespace nuvra::test {
-
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray output;  // standard output only
-};
-
-// Runs a program to its end (at most five minutes) with the arguments as given, no shell.
-ToolRun runTool(const QString& program, const QStringList& arguments);
 
 // What a made movie carries: a test pattern with a sine tone, and the metadata asked for.
 struct MovieRecipe {

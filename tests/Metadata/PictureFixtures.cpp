@@ -1,4 +1,5 @@
 #include "Metadata/PictureFixtures.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -12,15 +13,13 @@
 
 namespace nuvra::test {
 
-QByteArray runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
-                      << " failed: " << process.readAllStandardError().toStdString();
+QByteArray toolOutput(const QString& program, const QStringList& arguments) {
+    const ToolRun run = runTool(program, arguments);
+    if (run.exitCode != 0) {
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << " failed";
         return {};
     }
-    return process.readAllStandardOutput();
+    return run.output;
 }
 
 void makePlainPicture(const QString& path, const QString& heifIccProfile) {
@@ -28,10 +27,10 @@ void makePlainPicture(const QString& path, const QString& heifIccProfile) {
     const QStringList gradient = {"-size", "32x24", "gradient:#c02040-#2060e0", "-strip"};
     if (extension == u"heic") {
         const QString png = path + QStringLiteral(".source.png");
-        runTool("convert", gradient + QStringList{"-define", "png:exclude-chunks=date,time", png});
+        toolOutput("convert", gradient + QStringList{"-define", "png:exclude-chunks=date,time", png});
         if (!heifIccProfile.isEmpty())
-            runTool("exiftool", {"-q", "-overwrite_original", "-ICC_Profile<=" + heifIccProfile, png});
-        runTool("heif-enc", {"-q", "90", "-o", path, png});
+            toolOutput("exiftool", {"-q", "-overwrite_original", "-ICC_Profile<=" + heifIccProfile, png});
+        toolOutput("heif-enc", {"-q", "90", "-o", path, png});
         QFile::remove(png);
         return;
     }
@@ -44,11 +43,11 @@ void makePlainPicture(const QString& path, const QString& heifIccProfile) {
                   << "8"
                   << "-compress"
                   << "lzw";
-    runTool("convert", arguments << (extension == u"tiff" ? "tiff:" + path : path));
+    toolOutput("convert", arguments << (extension == u"tiff" ? "tiff:" + path : path));
 }
 
 void writeTags(const QString& source, const QString& destination, const QStringList& arguments) {
-    runTool("exiftool", QStringList{"-q", "-m", "-o", destination} + arguments + QStringList{source});
+    toolOutput("exiftool", QStringList{"-q", "-m", "-o", destination} + arguments + QStringList{source});
 }
 
 QByteArray linearRgbProfile() {
@@ -69,7 +68,7 @@ QByteArray linearRgbProfile() {
 std::map<QString, QJsonObject> exiftoolReadings(const QStringList& paths) {
     std::map<QString, QJsonObject> readings;
     const QJsonArray array =
-        QJsonDocument::fromJson(runTool("exiftool", QStringList{"-j", "-G1", "-a"} + paths)).array();
+        QJsonDocument::fromJson(toolOutput("exiftool", QStringList{"-j", "-G1", "-a"} + paths)).array();
     for (const QJsonValue& value : array) {
         const QJsonObject reading = value.toObject();
         readings[reading.value("SourceFile").toString()] = reading;
@@ -99,6 +98,6 @@ QStringList metadataTagsIn(const QJsonObject& reading, bool countIccProfile) {
     return found;
 }
 
-QByteArray decodedPixels(const QString& path) { return runTool("convert", {path + "[0]", "-depth", "8", "rgba:-"}); }
+QByteArray decodedPixels(const QString& path) { return toolOutput("convert", {path + "[0]", "-depth", "8", "rgba:-"}); }
 
 }  // namespace nuvra::test

@@ -17,7 +17,7 @@ inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << l
 namespace nuvra::test {
 
 // Runs a program to its end; a test failure (and an empty result) when it cannot start or exits non-zero.
-QByteArray runTool(const QString& program, const QStringList& arguments);
+QByteArray toolOutput(const QString& program, const QStringList& arguments);
 
 // A 32×24 gradient picture without any metadata, in the format of `path`'s extension (jpg, jpeg, png, tiff,
 // heic; any case). A HEIF picture can only be given its ICC profile here (exiftool does not write one there).

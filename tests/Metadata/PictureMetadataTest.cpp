@@ -278,18 +278,18 @@ TEST_F(PictureScrubbing, DetectionRunsOnSeveralWorkersAtOnce) {
 TEST_F(PictureScrubbing, MultiImagePicturesKeepEveryImage) {
     const QString first = path("first.png"), second = path("second.png");
     makePlainPicture(first);
-    runTool("convert", {"-size", "16x16", "xc:#30a050", "-strip", second});
+    toolOutput("convert", {"-size", "16x16", "xc:#30a050", "-strip", second});
     auto imageCount = [](const QString& file) {
-        if (file.endsWith(".heic")) return int(runTool("heif-info", {file}).count("\nimage: "));
-        return int(runTool("identify", {file}).count('\n'));
+        if (file.endsWith(".heic")) return int(toolOutput("heif-info", {file}).count("\nimage: "));
+        return int(toolOutput("identify", {file}).count('\n'));
     };
     for (const QString extension : {"tiff", "heic"}) {
         SCOPED_TRACE(extension.toStdString());
         const QString plain = path("plain-pages." + extension), source = path("pages." + extension);
         if (extension == u"heic") {
-            runTool("heif-enc", {"-q", "80", "-o", plain, first, second});
+            toolOutput("heif-enc", {"-q", "80", "-o", plain, first, second});
         } else {
-            runTool("convert", {first, second, "-depth", "8", "-compress", "lzw", plain});
+            toolOutput("convert", {first, second, "-depth", "8", "-compress", "lzw", plain});
         }
         writeTags(plain, source, kMake + kXmp);
         ASSERT_EQ(imageCount(source), 2);

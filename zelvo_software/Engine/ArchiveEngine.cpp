@@ -6,12 +6,11 @@
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineLog.h"
 #include "Engine/SleepSource.h"
+#include "Platform/DeviceOwnerAuthenticator.h"
 
 namespace nuvra {
 
 namespace {
-
-constexpr const char* kRecoveryService = "com.zelvosoftware.archive.recovery";
 
 std::unique_ptr<ArchiveBackgroundWorker> makeWorker(const char* name) {
     return std::make_unique<ArchiveBackgroundWorker>(QString::fromLatin1(name));
@@ -23,7 +22,8 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
     : QObject(parent),
       m_defaults(defaults),
       m_preferences(defaults),
-      m_recoverySecureStore(QString::fromLatin1(kRecoveryService)),
+      // Stub: replaying a job belongs to the queue's runner, which comes with the recovery centre.
+      m_recoveryQueue(defaults, [](const RecoveryJobRecord&) {}),
       m_backgroundWorker(makeWorker("nuvra-background")),
       m_packagingWorker(makeWorker("nuvra-packaging")),
       m_backgroundVerificationWorker(makeWorker("nuvra-verification")),
@@ -34,11 +34,15 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
     m_previewSearchScope = PreviewSearchScope::names;
     m_notificationPermissionState = NotificationPermissionState::unknown;
 
+    connect(&m_recoveryQueue, &RecoveryJobQueue::recoveryJobsChanged, this,
+            [this] { setRecoveryJobs(m_recoveryQueue.recoveryJobs()); });
+    connect(&m_recoveryQueue, &RecoveryJobQueue::activeRecoveryJobIDChanged, this,
+            [this] { setActiveRecoveryJobID(m_recoveryQueue.activeRecoveryJobID()); });
+
     loadPreferences();
     loadRecentVaults();
     loadOperationHistory();
-    // Stub: the recovery queue's component loads its jobs here, dropping those older than 30 days with
-    // their secrets; until it is wired in, the queue starts empty.
+    loadRecoveryJobs();
     removeStaleCacheFolders();
 
     if (!startServices || isRunningUnderTestHost()) {
@@ -52,6 +56,11 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
 }
 
 ArchiveEngine::~ArchiveEngine() = default;
+
+void ArchiveEngine::loadRecoveryJobs() {
+    m_recoveryQueue.loadRecoveryJobs();
+    setRecoveryJobs(m_recoveryQueue.recoveryJobs());
+}
 
 void ArchiveEngine::loadOperationHistory() {
     const std::optional<QByteArray> data =

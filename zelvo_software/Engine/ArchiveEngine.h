@@ -38,12 +38,16 @@
 #include "Models/StagingSizeSummary.h"
 #include "Models/VaultComparisonResult.h"
 #include "Models/VaultHealthReport.h"
+#include "Core/SecureBytes.h"
+#include "Engine/RecoveryJobQueue.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/CryptoService.h"
 #include "Vault/VaultAccessContext.h"
 
 namespace nuvra {
+
+class DeviceOwnerAuthenticator;
 
 class SettingsStore;
 class SleepSource;
@@ -183,19 +187,32 @@ public:
                        const QString& message, const std::optional<QString>& path,
                        std::optional<qint64> itemCount = std::nullopt, std::optional<qint64> totalSize = std::nullopt);
 
-    // Hands a failed job to the recovery queue. Stub: it only appends the job; de-duplication, the
-    // repeated-failure rule, persistence and the secrets belong to the recovery queue's component.
-    void enqueueRecoveryJob(const RecoveryJobRecord& record);
+    // Hands a failed job to the recovery queue, whose intake de-duplicates it by target, notices a retry
+    // that failed again, persists the queue and deletes the secrets of a record it drops.
+    void enqueueRecoveryJob(const RecoveryJobRecord& record) { m_recoveryQueue.enqueueRecoveryJob(record); }
+    // Reads the stored queue back; jobs and secrets older than 30 days go (run at construction).
+    void loadRecoveryJobs();
 
-    // The recovery queue's state as its component publishes it through the engine.
-    void publishRecoveryQueue(const RecoveryJobList& jobs, bool isRunning, const std::optional<QString>& activeJobID) {
-        setRecoveryJobs(jobs);
+    // The queue's running state as its runner publishes it through the engine.
+    void publishRecoveryQueue(bool isRunning, const std::optional<QString>& activeJobID) {
         setIsRecoveryQueueRunning(isRunning);
-        setActiveRecoveryJobID(activeJobID);
+        m_recoveryQueue.setActiveRecoveryJobID(activeJobID);
     }
-    bool activeRecoveryJobDidFail() const { return m_activeRecoveryJobDidFail; }
-    void setActiveRecoveryJobDidFail(bool failed) { m_activeRecoveryJobDidFail = failed; }
-    KeychainSecretStore& recoverySecureStore() { return m_recoverySecureStore; }
+    bool activeRecoveryJobDidFail() const { return m_recoveryQueue.activeRecoveryJobDidFail(); }
+    void setActiveRecoveryJobDidFail(bool failed) { m_recoveryQueue.setActiveRecoveryJobDidFail(failed); }
+    RecoveryJobQueue& recoveryQueue() { return m_recoveryQueue; }
+    const KeychainSecretStore& recoverySecureStore() const { return m_recoveryQueue.recoverySecureStore(); }
+
+    // --- Access checks (ArchiveEngineAccess.cpp) ---
+
+    // The rules a new vault's passwords must pass; throws ArchiveError::passwordRequired or
+    // ArchiveError::invalidPasswordConfiguration. Passwords are UTF-8.
+    static void validatePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
+                                              const std::optional<QString>& keyfilePath);
+    // Asks the system to confirm the device's owner; `reply` runs exactly once, later, on this thread, and
+    // is told no whenever the check cannot be made.
+    void evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply);
+    QCoro::Task<bool> authenticateWithBiometrics();
 
     // --- Closing, locking and cancelling (ArchiveEngineClosing.cpp) ---
 
@@ -304,7 +321,9 @@ private:
     // Plain properties.
     SettingsStore& m_defaults;
     EnginePreferences m_preferences;
-    KeychainSecretStore m_recoverySecureStore;
+    RecoveryJobQueue m_recoveryQueue;
+    // Made on first use: it connects to the system bus.
+    std::unique_ptr<DeviceOwnerAuthenticator> m_deviceOwnerAuthenticator;
     QList<ArchiveItem> m_galleryItems;
     QList<ArchiveItem> m_previewItems;
     std::optional<QString> m_activeExtractionURL;
@@ -320,7 +339,6 @@ private:
     TaskSlot m_recoveryQueueMonitorTask;
     std::optional<QString> m_currentProgressTitleForMetrics;
     std::optional<Date> m_currentProgressStartedAt;
-    bool m_activeRecoveryJobDidFail = false;
     std::optional<VaultAccessContext> m_activeArchiveRecoveryContext;
     // Counts closings of the open vault, so that a flow that began before one drops its result.
     quint64 m_vaultGeneration = 0;

@@ -125,13 +125,6 @@ void ArchiveEngine::recordHistory(OperationSummary::Kind kind, OperationHistoryE
     // Stub: the completion notification of the entry comes with the local notifications.
 }
 
-void ArchiveEngine::enqueueRecoveryJob(const RecoveryJobRecord& record) {
-    RecoveryJobList jobs = m_recoveryJobs;
-    jobs.append(std::make_shared<const RecoveryJob>(record, std::function<void()>()));
-    setRecoveryJobs(jobs);
-    qCInfo(lcArchiveEngine, "recovery job queued; %lld in the queue", static_cast<long long>(jobs.size()));
-}
-
 void ArchiveEngine::reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error) {
     presentFailure(operation.title, operation.context, error);
     recordHistory(operation.kind, OperationHistoryEntry::Status::failed, published(operation.title),

@@ -1,0 +1,77 @@
+// The engine hands failures to its recovery queue and reads the queue back at start-up. The keyring side
+// of the queue is tested against a real keyring in the keychain program; here there is none.
+
+#include <gtest/gtest.h>
+
+#include "Core/JsonCodec.h"
+#include "Engine/EngineFixture.h"
+#include "Models/ArchiveError.h"
+#include "Models/RecoverySamples.h"
+
+namespace nuvra {
+namespace {
+
+using testing::EngineFixture;
+
+RecoveryJobRecord recordFor(const QString& target, double ageSeconds) {
+    RecoveryJobRecord record = testing::recoverySamples().front().record;
+    record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    record.dedupeKey = "packaging:" + target;
+    record.path = target;
+    record.createdAt = Date::fromReferenceSeconds(Date::now().referenceSeconds() - ageSeconds);
+    return record;
+}
+
+class ArchiveEngineRecoveryTest : public EngineFixture {
+protected:
+    void fail(ArchiveEngine& engine, const RecoveryJobRecord& record) {
+        engine.reportOperationFailure({"İşlem Hatası", "kasa oluşturulurken", OperationSummary::Kind::created,
+                                       record.path, record},
+                                      std::make_exception_ptr(ArchiveError(ArchiveError::insufficientDiskSpace)));
+    }
+    QList<QString> queuedIDs(const ArchiveEngine& engine) {
+        QList<QString> ids;
+        for (const auto& job : engine.recoveryJobs()) ids.append(job->record().id);
+        return ids;
+    }
+};
+
+TEST_F(ArchiveEngineRecoveryTest, ASecondFailureOfTheSameTargetKeepsTheFirstJob) {
+    ArchiveEngine& engine = makeEngine();
+    const RecoveryJobRecord first = recordFor("/k/a.nv", 0);
+    fail(engine, first);
+    fail(engine, recordFor("/k/a.nv", 0));
+    const RecoveryJobRecord other = recordFor("/k/b.nv", 0);
+    fail(engine, other);
+
+    EXPECT_EQ(queuedIDs(engine), (QList<QString>{first.id, other.id}));
+    EXPECT_EQ(queuedIDs(makeEngine()), queuedIDs(engine)) << "the queue is stored and read back";
+}
+
+TEST_F(ArchiveEngineRecoveryTest, ARetryThatFailsAgainIsMarkedAndAddsNothing) {
+    ArchiveEngine& engine = makeEngine();
+    const RecoveryJobRecord job = recordFor("/k/a.nv", 0);
+    fail(engine, job);
+    engine.publishRecoveryQueue(true, job.id);
+    EXPECT_EQ(engine.activeRecoveryJobID(), job.id);
+
+    fail(engine, recordFor("/k/a.nv", 0));
+    EXPECT_TRUE(engine.activeRecoveryJobDidFail());
+    EXPECT_EQ(queuedIDs(engine), QList<QString>{job.id});
+}
+
+TEST_F(ArchiveEngineRecoveryTest, StartingUpDropsJobsOlderThanThirtyDays) {
+    const double thirtyDays = 2'592'000;
+    const RecoveryJobRecord kept = recordFor("/k/kept.nv", thirtyDays - 60);
+    const RecoveryJobRecord old = recordFor("/k/old.nv", thirtyDays + 60);
+    store().setValue("recoveryJobs", json::serialize(json::encode(std::vector<RecoveryJobRecord>{old, kept})));
+
+    ArchiveEngine& engine = makeEngine();
+    EXPECT_EQ(queuedIDs(engine), QList<QString>{kept.id});
+    const auto stored = json::decode<std::vector<RecoveryJobRecord>>(json::parse(*store().bytesValue("recoveryJobs")));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front().id, kept.id);
+}
+
+}  // namespace
+}  // namespace nuvra
