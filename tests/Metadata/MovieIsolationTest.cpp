@@ -8,6 +8,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -58,6 +62,21 @@ QStringList openedBetweenMarkers(const QByteArray& trace) {
     return opened;
 }
 
+struct Disguised {
+    const char* name;
+    QByteArray content;
+};
+
+// Files named like movies that point at `target`: an HLS playlist, an ffconcat script and a subfile URL.
+std::vector<Disguised> disguisedPointersTo(const QByteArray& target) {
+    return {
+        {"playlist.mp4", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + target +
+                             "\n#EXTINF:1,\nfile:" + target + "\n#EXT-X-ENDLIST\n"},
+        {"concat.mp4", "ffconcat version 1.0\nfile '" + target + "'\nfile 'file:" + target + "'\n"},
+        {"subfile.mov", "subfile,,start,0,end,0,,:" + target + "\n"},
+    };
+}
+
 TEST(MovieIsolation, APlaylistOrConcatScriptNamedMp4OpensNoOtherFile) {
     const QString strace = QStandardPaths::findExecutable("strace");
     ASSERT_FALSE(strace.isEmpty()) << "strace is part of the test set-up";
@@ -66,16 +85,7 @@ TEST(MovieIsolation, APlaylistOrConcatScriptNamedMp4OpensNoOtherFile) {
     test::makeMovie(other, {{"title=Holiday"}, false, 10, {}});
     const QByteArray target = QFile::encodeName(other);
 
-    const struct {
-        const char* name;
-        QByteArray content;
-    } disguised[] = {
-        {"playlist.mp4", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + target +
-                             "\n#EXTINF:1,\nfile:" + target + "\n#EXT-X-ENDLIST\n"},
-        {"concat.mp4", "ffconcat version 1.0\nfile '" + target + "'\nfile 'file:" + target + "'\n"},
-        {"subfile.mov", "subfile,,start,0,end,0,,:" + target + "\n"},
-    };
-    for (const auto& c : disguised) {
+    for (const Disguised& c : disguisedPointersTo(target)) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(c.name);
         QFile file(path);
@@ -105,6 +115,46 @@ TEST(MovieIsolation, APlaylistOrConcatScriptNamedMp4OpensNoOtherFile) {
         for (const QString& each : opened) EXPECT_EQ(each, path);
         EXPECT_FALSE(trace.contains(target)) << "the movie named inside was opened";
         EXPECT_FALSE(QFile::exists(path + ".clean.mp4"));
+    }
+}
+
+// The same through the tool a user runs: the audit reports nothing and opens nothing the file names.
+TEST(MovieIsolation, TheAuditToolOpensNoFileThatADisguisedMovieNames) {
+    const QString strace = QStandardPaths::findExecutable("strace");
+    ASSERT_FALSE(strace.isEmpty()) << "strace is part of the test set-up";
+    const QString bench = QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench";
+    if (!QFileInfo(bench).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+    QTemporaryDir dir;
+    const QString other = dir.filePath("other.mp4");
+    test::makeMovie(other, {{"title=Holiday"}, false, 10, {}});
+
+    for (const Disguised& c : disguisedPointersTo(QFile::encodeName(other))) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+
+        const QString tracePath = dir.filePath(QStringLiteral("%1.audit.trace").arg(c.name));
+        QProcess audit;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        audit.setProcessEnvironment(environment);
+        audit.start(strace, {"-f", "-qq", "-e", "trace=open,openat,openat2,creat", "-o", tracePath, bench, "audit",
+                             "--metadata-protection", "Dengeli", path});
+        ASSERT_TRUE(audit.waitForFinished(300'000));
+        const QByteArray output = audit.readAllStandardOutput();
+        EXPECT_EQ(audit.exitCode(), 0) << output.toStdString() << audit.readAllStandardError().toStdString();
+        const QJsonObject report = QJsonDocument::fromJson(output).object().value("report").toObject();
+        EXPECT_EQ(report.value("scannedFileCount").toInt(), 1);
+        EXPECT_TRUE(report.value("entries").toArray().isEmpty());
+
+        QFile traceFile(tracePath);
+        ASSERT_TRUE(traceFile.open(QIODevice::ReadOnly));
+        const QByteArray trace = traceFile.readAll();
+        EXPECT_TRUE(trace.contains(QFile::encodeName(path))) << "the audit did not read the file";
+        EXPECT_FALSE(trace.contains(QFile::encodeName(other))) << "the movie named inside was opened";
     }
 }
 
