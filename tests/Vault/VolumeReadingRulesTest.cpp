@@ -60,7 +60,8 @@ TEST(ManifestLimitsTest, BoundsAreInclusive) {
     };
     for (const auto& [name, c] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(outcomeOf([&] { VolumeSidecarReader::validateManifestLimits(c.first); }), c.second);
+        const ArchiveManifest& manifest = c.first;  // the clang of the test build cannot capture a binding
+        EXPECT_EQ(outcomeOf([&] { VolumeSidecarReader::validateManifestLimits(manifest); }), c.second);
     }
 }
 
