@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Opens, verifies and extracts a vault of the ~300 MB corpus of bench/pack_vs_7zz.sh with nuvra-bench and
+# Opens, verifies and extracts a vault of the ~300 MB mixed corpus of bench/pack_vs_7zz.sh with nuvra-bench and
 # compares with 7-Zip on the equivalent AES-256 ZIP (7zz a -tzip -mem=AES256 -mx=1): opening through the
 # catalog against `7zz t`, and decrypt + verify + extract against `7zz t` and `7zz x`. Prints the ratios and
 # where nuvra-bench's time goes (its phase timings, and perf samples by stage when perf is there).
@@ -13,7 +13,7 @@ here=$(dirname "$(realpath "$0")")
 build=$(realpath "${1:-build}")
 work=$(realpath -m "${2:-${TMPDIR:-/tmp}/nuvra-pack-bench}")
 bench=$build/bench/nuvra-bench/nuvra-bench
-corpus=$work/corpus
+corpus=$work/corpus-mixed
 out=$work/extract
 password='correct horse battery staple'
 runs=${NUVRA_BENCH_RUNS:-3}
@@ -23,10 +23,10 @@ command -v 7zz >/dev/null || { echo "7zz is missing (scripts/setup.sh installs i
 mkdir -p "$work" "$out"
 export NUVRA_TEMP_BASE=$work/temporary
 
-# The corpus generator is the packing benchmark's, taken from its script so both measure the same files.
+# The packing benchmark's mixed corpus, so both measure the same files.
 if [ ! -f "$corpus/.complete" ]; then
     rm -rf "$corpus"
-    python3 - "$corpus" < <(sed -n "/^    python3 - \"\$corpus\" <<'PY'$/,/^PY$/p" "$here/pack_vs_7zz.sh" | sed '1d;$d')
+    python3 "$here/make_corpus.py" "$corpus" mixed
 fi
 corpus_bytes=$(du -sb --exclude=.complete "$corpus" | cut -f1)
 file_count=$(find "$corpus" -type f ! -name .complete | wc -l)

@@ -1,140 +1,177 @@
 #!/usr/bin/env bash
-# Packs one generated corpus of about 300 MB (text, binaries, incompressible data, many small files) with
-# nuvra-bench at "Hızlı" and "Normal", and with 7-Zip's AES-256 ZIP at -mx=1 and -mx=5, each with and
-# without -mmt=1; prints the times as ratios, then where nuvra-bench's time goes (perf samples by stage).
+# Packs and extracts two generated corpora with nuvra-bench and with 7-Zip's AES-256 ZIP, in alternating
+# rounds, and prints the medians as ratios: pack "Hızlı" / `7zz -mx=1`, pack "Normal" / `7zz -mx=5`,
+# extract / `7zz x`, with output sizes, peak RSS and each nuvra run's floor (key derivation + MAC pass + final
+# sync, as the tool reports them); then one single-threaded run of each level against `7zz -mmt=1`, and where
+# nuvra-bench's time goes (perf samples by stage).
 #
 #   bench/pack_vs_7zz.sh [build-dir] [work-dir]
 #
-# The corpus is generated once into <work-dir>/corpus (deterministic apart from the binaries, which are
-# copied from this machine's /usr/lib and /usr/bin) and reused by later runs.
+# The corpora (bench/make_corpus.py: "mixed", about 313 MB, and "incompressible", about 200 MB, three quarters
+# random bytes) are generated once into <work-dir> and reused. Settings:
+#   NUVRA_BENCH_RUNS=3         alternating rounds per corpus (medians are quoted)
+#   NUVRA_BENCH_CORPORA="mixed incompressible"
+#   NUVRA_BENCH_SINGLE=1       the single-threaded runs (0 skips them: 7-Zip's -mx=5 -mmt=1 alone takes ~35 s)
+#   NUVRA_BENCH_PERF=1         the perf profile of one more "Normal" pack
+#   NUVRA_BASELINE_BUILD=dir   also times that build's pack and extract in the same rounds, for a before/after
 set -euo pipefail
 
+here=$(dirname "$(realpath "$0")")
 build=$(realpath "${1:-build}")
 work=$(realpath -m "${2:-${TMPDIR:-/tmp}/nuvra-pack-bench}")
 bench=$build/bench/nuvra-bench/nuvra-bench
-corpus=$work/corpus
+baseline=${NUVRA_BASELINE_BUILD:+$(realpath "$NUVRA_BASELINE_BUILD")/bench/nuvra-bench/nuvra-bench}
 out=$work/out
 password='correct horse battery staple'
+runs=${NUVRA_BENCH_RUNS:-3}
+corpora=${NUVRA_BENCH_CORPORA:-mixed incompressible}
 [ -x "$bench" ] || { echo "build nuvra-bench first ($bench)"; exit 1; }
 command -v 7zz >/dev/null || { echo "7zz is missing (scripts/setup.sh installs it)"; exit 1; }
 mkdir -p "$work" "$out"
 export NUVRA_TEMP_BASE=$work/temporary
 
-if [ ! -f "$corpus/.complete" ]; then
-    rm -rf "$corpus"
-    python3 - "$corpus" <<'PY'
-import os, random, shutil, sys
-root = sys.argv[1]
-rng = random.Random(20261214)
-MB = 1024 * 1024
+corpus_of() { echo "$work/corpus-$1"; }
+for kind in $corpora; do
+    corpus=$(corpus_of "$kind")
+    [ "$kind" = mixed ] && [ -f "$work/corpus/.complete" ] && [ ! -e "$corpus" ] && mv "$work/corpus" "$corpus"
+    if [ ! -f "$corpus/.complete" ]; then
+        rm -rf "$corpus"
+        python3 "$here/make_corpus.py" "$corpus" "$kind"
+    fi
+done
 
-# Text: words drawn with a Zipf-like law from a synthetic vocabulary compress about like prose.
-syllables = ["ka", "sa", "ne", "ri", "to", "lu", "me", "da", "vo", "ze", "pi", "gu", "la", "ter", "ost", "an"]
-vocabulary = ["".join(rng.choice(syllables) for _ in range(rng.randint(1, 4))) for _ in range(20000)]
-weights = [1.0 / (i + 1) for i in range(len(vocabulary))]
-def text(size):
-    words = rng.choices(vocabulary, weights, k=size // 5 + 16)
-    lines, line = [], []
-    for w in words:
-        line.append(w)
-        if len(line) > rng.randint(8, 16):
-            lines.append(" ".join(line).capitalize() + ".")
-            line = []
-    return ("\n".join(lines).encode() * 1)[:size]
-
-os.makedirs(f"{root}/text/large")
-for i in range(40):
-    with open(f"{root}/text/large/doc{i:03}.txt", "wb") as f:
-        f.write(text(2 * MB))
-os.makedirs(f"{root}/text/small")
-for i in range(3000):
-    with open(f"{root}/text/small/note{i:04}.txt", "wb") as f:
-        f.write(text(rng.randint(1000, 12000)))
-
-# Binaries: real executables and libraries of this machine, up to 100 MB.
-os.makedirs(f"{root}/binaries")
-total = 0
-for folder in ["/usr/lib/x86_64-linux-gnu", "/usr/bin", "/usr/lib"]:
-    for name in sorted(os.listdir(folder)):
-        path = os.path.join(folder, name)
-        if total >= 100 * MB or not os.path.isfile(path) or os.path.islink(path):
-            continue
-        size = os.path.getsize(path)
-        if 64 * 1024 <= size <= 16 * MB:
-            shutil.copyfile(path, f"{root}/binaries/{name}")
-            total += size
-
-# Incompressible: random bytes, as in photos, videos and archives.
-os.makedirs(f"{root}/random")
-for i in range(10):
-    with open(f"{root}/random/blob{i:02}.bin", "wb") as f:
-        f.write(rng.randbytes(10 * MB))
-open(f"{root}/.complete", "w").close()
+# Runs a command with the password on standard input; prints "wall-seconds peak-RSS-KiB".
+timed() {
+    python3 - "$password" "$@" <<'PY'
+import resource, subprocess, sys, time
+password, command = sys.argv[1], sys.argv[2:]
+start = time.monotonic()
+result = subprocess.run(command, input=(password + "\n").encode(), stdout=subprocess.PIPE)
+wall = time.monotonic() - start
+if result.returncode != 0:
+    sys.exit(f"{command[0]} failed: {result.returncode}")
+sys.stdout.buffer.write(result.stdout)
+sys.stderr.write(f"{wall:.4f} {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss}\n")
 PY
-fi
-rm -f "$corpus/.complete.size"
-corpus_bytes=$(du -sb --exclude=.complete "$corpus" | cut -f1)
-file_count=$(find "$corpus" -type f ! -name .complete | wc -l)
-cat $(find "$corpus" -type f) > /dev/null  # warm the page cache for every run alike
-
-seconds_of() { python3 -c 'import sys, time; print(f"{float(sys.argv[1]):.3f}")' "$1"; }
-now() { date +%s.%N; }
-
-declare -A time size
-run_nuvra() {  # key level [deflate threads]
-    rm -f "$out/$1.nv"
-    local json
-    json=$(printf '%s\n' "$password" | NUVRA_DEFLATE_THREADS=${3:-} "$bench" pack "$corpus" --out "$out/$1.nv" \
-        --compression "$2" --argon2 standard)
-    echo "$json" > "$out/$1.json"
-    time[$1]=$(python3 -c 'import json, sys; print(json.load(sys.stdin)["seconds"]["total"])' <<< "$json")
-    size[$1]=$(stat -c %s "$out/$1.nv")
 }
-run_7zz() {  # key -mx... [-mmt=1]
+
+declare -A samples rss size floors
+record() {  # key command... (the command's output goes to $out/<key>.json)
     local key=$1; shift
+    local figures
+    figures=$( { timed "$@" > "$out/$key.json"; } 2>&1 | tail -1)
+    samples[$key]="${samples[$key]:-} ${figures% *}"
+    rss[$key]=$(( ${figures#* } > ${rss[$key]:-0} ? ${figures#* } : ${rss[$key]:-0} ))
+}
+# The floor of a nuvra run from its phases: key derivation, the MAC pass and the final sync.
+record_floor() {  # key
+    local floor
+    floor=$(python3 -c '
+import json, sys
+s = json.load(open(sys.argv[1]))["seconds"]
+sync = s.get("sync", s.get("finishing", 0.0))
+print(s["keyDerivation"] + s["mac"] + sync)' "$out/$1.json")
+    floors[$1]="${floors[$1]:-} $floor"
+}
+pack() {  # key build-binary corpus level [threads]
+    local key=$1 binary=$2 corpus=$3 level=$4
+    rm -f "$out/$key.nv"
+    NUVRA_DEFLATE_THREADS=${5:-} record "$key" "$binary" pack "$corpus" --out "$out/$key.nv" --compression "$level" \
+        --argon2 standard
+    record_floor "$key"
+    size[$key]=$(stat -c %s "$out/$key.nv")
+}
+extract() {  # key build-binary vault
+    local key=$1 binary=$2 vault=$3
+    rm -rf "$out/$key.d"
+    record "$key" "$binary" extract "$vault" "$out/$key.d"
+    record_floor "$key"
+}
+zip7() {  # key corpus -mx... [-mmt=1]
+    local key=$1 corpus=$2; shift 2
     rm -f "$out/$key.zip"
-    local start end
-    start=$(now)
-    (cd "$corpus" && 7zz a -tzip -mem=AES256 -p"$password" "$@" "$out/$key.zip" . -x!.complete > /dev/null)
-    end=$(now)
-    time[$key]=$(python3 -c "print($end - $start)")
+    cd "$corpus"
+    record "$key" 7zz a -tzip -mem=AES256 -p"$password" "$@" "$out/$key.zip" . -x!.complete
+    cd - > /dev/null
     size[$key]=$(stat -c %s "$out/$key.zip")
 }
+unzip7() {  # key zip
+    rm -rf "$out/$1.d"
+    record "$1" 7zz x -p"$password" -o"$out/$1.d" "$2"
+}
 
-run_nuvra nuvra-fast fast
-run_nuvra nuvra-normal normal
-run_nuvra nuvra-fast-st fast 1
-run_nuvra nuvra-normal-st normal 1
-run_7zz 7zz-mx1-mt1 -mx=1 -mmt=1
-run_7zz 7zz-mx5-mt1 -mx=5 -mmt=1
-run_7zz 7zz-mx1 -mx=1
-run_7zz 7zz-mx5 -mx=5
-
-echo "corpus: $file_count files, $corpus_bytes bytes; $(nproc) cores"
-printf '%-14s %9s %9s %12s\n' run seconds MB/s bytes
-for key in nuvra-fast nuvra-fast-st 7zz-mx1-mt1 7zz-mx1 nuvra-normal nuvra-normal-st 7zz-mx5-mt1 7zz-mx5; do
-    printf '%-14s %9.3f %9.1f %12s\n' "$key" "${time[$key]}" \
-        "$(python3 -c "print($corpus_bytes / ${time[$key]} / 1e6)")" "${size[$key]}"
-done
+median() { python3 -c 'import statistics, sys; print(statistics.median(float(x) for x in sys.argv[1:]))' "$@"; }
 ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
-echo "time ratios (nuvra / 7zz; below 1 means nuvra is faster):"
-echo "  single-threaded (NUVRA_DEFLATE_THREADS=1):"
-echo "    Hızlı  vs -mx=1 -mmt=1: $(ratio "${time[nuvra-fast-st]}" "${time[7zz-mx1-mt1]}")"
-echo "    Normal vs -mx=5 -mmt=1: $(ratio "${time[nuvra-normal-st]}" "${time[7zz-mx5-mt1]}")"
-echo "  default (deflate on every core):"
-echo "    Hızlı  vs -mx=1 -mmt=1: $(ratio "${time[nuvra-fast]}" "${time[7zz-mx1-mt1]}")   vs -mx=1: $(ratio "${time[nuvra-fast]}" "${time[7zz-mx1]}")"
-echo "    Normal vs -mx=5 -mmt=1: $(ratio "${time[nuvra-normal]}" "${time[7zz-mx5-mt1]}")   vs -mx=5: $(ratio "${time[nuvra-normal]}" "${time[7zz-mx5]}")"
-echo "size ratios (nuvra / 7zz):"
-echo "  Hızlı  vs -mx=1: $(ratio "${size[nuvra-fast]}" "${size[7zz-mx1]}")   Normal vs -mx=5: $(ratio "${size[nuvra-normal]}" "${size[7zz-mx5]}")"
-echo "nuvra-bench phases:"
-for key in nuvra-fast nuvra-normal nuvra-fast-st nuvra-normal-st; do echo "  $key $(cat "$out/$key.json")"; done
+
+echo "$(nproc) cores; median of $runs alternating rounds per corpus (the machine is shared: expect noise)"
+for kind in $corpora; do
+    corpus=$(corpus_of "$kind")
+    cat $(find "$corpus" -type f) > /dev/null  # warm the page cache for every run alike
+    for i in $(seq "$runs"); do
+        pack "$kind-fast" "$bench" "$corpus" fast
+        zip7 "$kind-7zz-mx1" "$corpus" -mx=1
+        pack "$kind-normal" "$bench" "$corpus" normal
+        zip7 "$kind-7zz-mx5" "$corpus" -mx=5
+        extract "$kind-extract" "$bench" "$out/$kind-fast.nv"
+        unzip7 "$kind-7zz-x" "$out/$kind-7zz-mx1.zip"
+        if [ -n "$baseline" ]; then
+            pack "$kind-base-fast" "$baseline" "$corpus" fast
+            pack "$kind-base-normal" "$baseline" "$corpus" normal
+            extract "$kind-base-extract" "$baseline" "$out/$kind-base-fast.nv"
+        fi
+    done
+    diff -r -x .complete "$corpus" "$out/$kind-extract.d/$(basename "$corpus")" > /dev/null ||
+        { echo "nuvra extract of $kind differs from the corpus"; exit 1; }
+
+    declare -A t f
+    keys="fast 7zz-mx1 normal 7zz-mx5 extract 7zz-x${baseline:+ base-fast base-normal base-extract}"
+    for key in $keys; do
+        t[$key]=$(median ${samples[$kind-$key]})
+        [ -n "${floors[$kind-$key]:-}" ] && f[$key]=$(median ${floors[$kind-$key]}) || f[$key]=
+    done
+    echo
+    echo "$kind: $(find "$corpus" -type f ! -name .complete | wc -l) files, $(du -sb --exclude=.complete "$corpus" | cut -f1) bytes"
+    printf '  %-15s %8s %8s %7s %10s %12s\n' run seconds floor /floor "RSS MiB" bytes
+    for key in $keys; do
+        printf '  %-15s %8.3f %8s %7s %10d %12s\n' "$key" "${t[$key]}" \
+            "${f[$key]:+$(printf %.3f "${f[$key]}")}" "${f[$key]:+$(ratio "${t[$key]}" "${f[$key]}")}" \
+            $(( ${rss[$kind-$key]} / 1024 )) "${size[$kind-$key]:-}"
+    done
+    echo "  time ratios (below 1: nuvra is faster):"
+    echo "    pack Hızlı  / 7zz -mx=1: $(ratio "${t[fast]}" "${t[7zz-mx1]}")"
+    echo "    pack Normal / 7zz -mx=5: $(ratio "${t[normal]}" "${t[7zz-mx5]}")"
+    echo "    extract     / 7zz x:     $(ratio "${t[extract]}" "${t[7zz-x]}")"
+    if [ -n "$baseline" ]; then
+        echo "    baseline: pack Hızlı / 7zz -mx=1 $(ratio "${t[base-fast]}" "${t[7zz-mx1]}"), pack Normal / 7zz -mx=5" \
+            "$(ratio "${t[base-normal]}" "${t[7zz-mx5]}"), extract / 7zz x $(ratio "${t[base-extract]}" "${t[7zz-x]}")"
+    fi
+    echo "  size ratios: Hızlı / -mx=1 $(ratio "${size[$kind-fast]}" "${size[$kind-7zz-mx1]}"), Normal / -mx=5" \
+        "$(ratio "${size[$kind-normal]}" "${size[$kind-7zz-mx5]}")"
+    echo "  phases of the last runs:"
+    for key in fast normal extract; do echo "    $key $(python3 -c 'import json, sys; print(json.dumps(json.load(open(sys.argv[1]))["seconds"]))' "$out/$kind-$key.json")"; done
+    unset t f
+done
+
+if [ "${NUVRA_BENCH_SINGLE:-1}" = 1 ]; then
+    corpus=$(corpus_of mixed)
+    pack st-fast "$bench" "$corpus" fast 1
+    zip7 st-7zz-mx1 "$corpus" -mx=1 -mmt=1
+    pack st-normal "$bench" "$corpus" normal 1
+    zip7 st-7zz-mx5 "$corpus" -mx=5 -mmt=1
+    echo
+    echo "single-threaded on mixed, one run each (NUVRA_DEFLATE_THREADS=1 against 7zz -mmt=1):"
+    for key in fast 7zz-mx1 normal 7zz-mx5; do printf '  %-10s %8.3f\n' "$key" ${samples[st-$key]}; done
+    echo "  Hızlı / -mx=1 -mmt=1: $(ratio ${samples[st-fast]} ${samples[st-7zz-mx1]})," \
+        "Normal / -mx=5 -mmt=1: $(ratio ${samples[st-normal]} ${samples[st-7zz-mx5]})"
+fi
 
 # Where the time goes, by stage, from perf samples of one more "Normal" run. zlib, ISA-L and libcrypto carry no
 # symbols for their inner loops, so samples are attributed through DWARF call chains to the entry points
 # that our stages call (inclusive shares); Argon2id runs on its own lane threads and is counted by library.
 if command -v perf >/dev/null && [ "${NUVRA_BENCH_PERF:-1}" = 1 ]; then
+    corpus=$(corpus_of mixed)
     rm -f "$out/perf.nv"
-    printf '%s\n' "$password" | NUVRA_DEFLATE_THREADS=1 perf record -q -F 250 --call-graph dwarf,16384 -o "$out/perf.data" -- \
+    printf '%s\n' "$password" | perf record -q -F 250 --call-graph dwarf,16384 -o "$out/perf.data" -- \
         "$bench" pack "$corpus" --out "$out/perf.nv" --compression normal --argon2 standard > /dev/null 2>&1
     rm -f "$out/perf.nv"
     {
@@ -145,7 +182,7 @@ if command -v perf >/dev/null && [ "${NUVRA_BENCH_PERF:-1}" = 1 ]; then
 import re, sys
 stages = [
     ("compression (deflate)", [r"deflate$", r"^isal_deflate"]),
-    ("hashing (SHA-256 of files)", [r"SHA256_Update$"]),
+    ("hashing (SHA-256 of files)", [r"SHA256_Update$", r"nuvra::Sha256Hasher::update$"]),
     ("hashing (CRC-32)", [r"crc32_z$", r"^crc32_gzip_refl"]),
     ("encryption (AES-256-GCM seal)", [r"nuvra::AesGcmCipher::seal$"]),
     ("MAC read-back (HMAC-SHA-512)", [r"nuvra::ContainerFileWriter::appendMAC$"]),
@@ -170,7 +207,8 @@ for line in sys.stdin:
     for name, patterns in stages:
         if any(re.search(p, m.group(2)) for p in patterns):
             shares[name] = max(shares[name], float(m.group(1)))
-print("share of CPU samples by stage (Normal):")
+print()
+print("share of CPU samples by stage (Normal, all cores):")
 print("  %-32s %5.1f %%" % ("key derivation (Argon2id)", argon2))
 for name, _ in stages:
     print("  %-32s %5.1f %%" % (name, shares[name]))

@@ -31,9 +31,13 @@ int runVolumeCommand(const QString& command, const QStringList& arguments, bool 
             }
             VaultReadStatistics statistics;
             std::optional<OpenedMainKeys> mainKeys;
+            // The decryption below proves the whole container before anything is verified or extracted, so
+            // the opening skips its own MAC walk: one MAC pass in all.
             const BackgroundPreviewResult opened =
-                worker.openVault(request.vault, request.password, request.keyfile, &statistics, &mainKeys);
+                worker.openVault(request.vault, request.password, request.keyfile, &statistics, &mainKeys,
+                                 VaultOpener::Integrity::byDecryption);
             double checkSeconds = 0;
+            ExtractionTimings timings;
             VerifiedArchiveFigures figures;
             const QString archive = decryptedVolume(worker, request, opened, mainKeys, statistics);
             mainKeys.reset();  // wiped as soon as the decryption no longer needs them
@@ -47,9 +51,8 @@ int runVolumeCommand(const QString& command, const QStringList& arguments, bool 
                     if (extracting)
                         return FileService::extractVerifiedArchive(archive, opened.manifest,
                                                                    QFileInfo(request.folder).absoluteFilePath(),
-                                                                   metadataName, manifestName, notesName);
-                    return FileService::verifyArchive(archive, opened.manifest, metadataName, manifestName,
-                                                      notesName);
+                                                                   metadataName, manifestName, notesName, {}, &timings);
+                    return FileService::verifyArchive(archive, opened.manifest, metadataName, manifestName, notesName);
                 });
             } catch (...) {
                 FileService::securelyRemoveItem(archive);
@@ -67,7 +70,15 @@ int runVolumeCommand(const QString& command, const QStringList& arguments, bool 
             // Inflate, CRC-32 and SHA-256 of every file, and for extract the writing: one pass, so both
             // phases of extract name the same seconds.
             seconds["verify"] = checkSeconds;
-            if (extracting) seconds["extract"] = checkSeconds;
+            if (extracting) {
+                seconds["extract"] = checkSeconds;
+                // Of the extract, summed over its threads: inflate (with the archive's reads and CRC-32),
+                // SHA-256, writing the files; then the one final sync.
+                seconds["inflate"] = timings.inflateSeconds;
+                seconds["hashing"] = timings.hashingSeconds;
+                seconds["writingFiles"] = timings.writingSeconds;
+                seconds["sync"] = timings.syncSeconds;
+            }
             seconds["total"] = std::chrono::duration<double>(Clock::now() - started).count();
             report["seconds"] = std::move(seconds);
         });

@@ -261,6 +261,7 @@ int runPackCommand(const QStringList& arguments) {
             {"packing", statistics.packingSeconds},
             {"mac", statistics.macSeconds},
             {"finishing", statistics.finishingSeconds},
+            {"sync", statistics.syncSeconds},
             {"total", statistics.totalSeconds},
         };
         std::printf("%s\n", report.dump().c_str());

@@ -314,3 +314,81 @@ TEST(FileZipEntryProvider, StreamsTheWholeCurrentFile) {
     struct Stop {};
     EXPECT_THROW(provider.stream(1024, [](QByteArrayView) { throw Stop{}; }), Stop);
 }
+
+// Entries written with the look-ahead come out byte for byte as written one by one, in order: small
+// files compressed ahead in runs, a large one in blocks between them, a folder ending a run.
+TEST(StreamingZIPWriter, CompressingAheadWritesTheSameArchiveInTheSameOrder) {
+    const QDateTime date(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc());
+    std::vector<StreamingZipEntry> entries;
+    QByteArray small = QByteArray("küçük dosya ").repeated(40);
+    for (int i = 0; i < 150; ++i) {
+        if (i == 70) entries.push_back(folderEntry(QStringLiteral("klasör")));
+        if (i == 100) {
+            QByteArray large;
+            for (qint64 k = 0; k < 300'000; ++k) large.append(char('a' + (k * 7919) % 23));
+            entries.push_back(StreamingZipEntry{QStringLiteral("büyük.bin"), false, CompressionLevel::fast,
+                                                dataProvider(large.repeated(8), date)});
+        }
+        small[0] = char('A' + i % 26);
+        entries.push_back(StreamingZipEntry{QStringLiteral("küçük/%1.txt").arg(i), false,
+                                            i % 2 ? CompressionLevel::fast : CompressionLevel::normal,
+                                            dataProvider(small.repeated(1 + i % 9), date)});
+    }
+    for (auto& entry : entries) {
+        if (entry.isDirectory) entry.provider = nullptr;
+    }
+
+    // A folder's date is the moment it is written: both archives get it zeroed, in its local header and in
+    // its directory record, before they are compared.
+    const auto written = [&](const std::function<void(StreamingZIPWriter&)>& write) {
+        QByteArray zip;
+        StreamingZIPWriter writer([&](QByteArrayView p) { zip.append(p); }, 64 * 1024);
+        write(writer);
+        qsizetype central = qsizetype(writer.offset());
+        writer.finish();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].isDirectory) {
+                patchLE32(zip, qsizetype(writer.centralDirectory()[i].localHeaderOffset) + 10, 0);
+                patchLE32(zip, central + 12, 0);
+            }
+            central += 46 + u16(zip, central + 28) + u16(zip, central + 30) + u16(zip, central + 32);
+        }
+        return zip;
+    };
+    QList<std::optional<QString>> digests;
+    const QByteArray oneByOne = written([&](StreamingZIPWriter& writer) {
+        for (const auto& entry : entries) digests.append(writer.writeEntry(entry));
+    });
+    std::vector<size_t> order;
+    const QByteArray ahead = written([&](StreamingZIPWriter& writer) {
+        writer.writeEntries(
+            entries, [&](size_t i) { order.push_back(i); },
+            [&](size_t i, const std::optional<QString>& digest) {
+                ASSERT_FALSE(order.empty());
+                EXPECT_EQ(order.back(), i);
+                EXPECT_EQ(digest, digests[qsizetype(i)]) << i;
+            });
+    });
+    ASSERT_EQ(order.size(), entries.size());
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
+    EXPECT_TRUE(ahead == oneByOne);
+}
+
+// A provider that fails while its entry is compressed ahead stops the writing with its own error, and
+// the entries before it are already out, each whole.
+TEST(StreamingZIPWriter, AFailureAheadPassesThroughAtItsEntry) {
+    struct Boom {};
+    class Failing : public PiecesProvider {
+    public:
+        Failing() : PiecesProvider({"x"}) {}
+        void stream(qsizetype, const ZipChunkBody&) const override { throw Boom{}; }
+    };
+    std::vector<StreamingZipEntry> entries;
+    for (int i = 0; i < 40; ++i) entries.push_back(fileEntry(QStringLiteral("f%1").arg(i), "içerik"));
+    entries[25].provider = std::make_shared<Failing>();
+    size_t written = 0;
+    StreamingZIPWriter writer([](QByteArrayView) {});
+    EXPECT_THROW(writer.writeEntries(entries, {}, [&](size_t, const std::optional<QString>&) { ++written; }), Boom);
+    EXPECT_LE(written, 25u);
+    EXPECT_EQ(writer.centralDirectory().size(), written);
+}

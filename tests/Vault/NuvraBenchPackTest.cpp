@@ -122,7 +122,7 @@ TEST_F(NuvraBenchPackTest, WritesVaultsWithEveryOption) {
         EXPECT_EQ(report["vault"], vault.toStdString());
         EXPECT_EQ(report["bytesOut"].get<qint64>(), QFileInfo(vault).size());
         EXPECT_GT(report["bytesIn"].get<qint64>(), 76'000);
-        for (const char* phase : {"keyDerivation", "packing", "mac", "total"})
+        for (const char* phase : {"keyDerivation", "packing", "mac", "sync", "total"})
             EXPECT_TRUE(report["seconds"].contains(phase)) << phase;
         EXPECT_EQ(modeOf(vault), 0600u);
         EXPECT_EQ(rootEntries(), QStringList());

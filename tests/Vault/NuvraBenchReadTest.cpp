@@ -136,7 +136,8 @@ TEST_F(NuvraBenchReadTest, EveryPackedVaultExtractsToItsSource) {
 
         const BenchRun extracted = bench(QStringList{"extract", vault, out} + c.openOptions, c.openInput);
         ASSERT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();
-        for (const char* phase : {"keyDerivation", "mac", "decryption", "writing", "verify", "extract", "total"})
+        for (const char* phase : {"keyDerivation", "mac", "decryption", "writing", "verify", "extract", "inflate",
+                                  "hashing", "writingFiles", "sync", "total"})
             EXPECT_TRUE(extracted.report["seconds"].contains(phase)) << phase;
         if (hidden)
             EXPECT_EQ(differences(scratch() + "/src/Gizli", out + "/Gizli"), QString());

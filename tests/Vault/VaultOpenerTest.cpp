@@ -12,11 +12,11 @@
 #include "Core/JsonCodec.h"
 #include "FileService/FileService.h"
 #include "FileService/VaultSidecarNames.h"
-#include "support/ArchiveTestTree.h"
 #include "Vault/VaultAccessContext.h"
 #include "Vault/VaultInspector.h"
 #include "Vault/VaultReadingSupport.h"
 #include "Vault/VolumeSidecarReader.h"
+#include "support/ArchiveTestTree.h"
 
 namespace nuvra {
 namespace {
@@ -157,6 +157,45 @@ TEST_F(VaultOpenerTest, TheOpeningsKeysDecryptTheMainVolumeWithoutAnotherDerivat
     EXPECT_TRUE(hidden.isHiddenVolume);
     EXPECT_FALSE(hiddenKeys.has_value());
     FileService::securelyRemoveItem(*hidden.decryptedArchiveURL);
+}
+
+// Opened for a decryption that follows, the catalog road skips its MAC walk; the decryption's own pass
+// still refuses a damaged record region, and a wrong password or a damaged catalog box fails the opening
+// as the walk would have.
+TEST_F(VaultOpenerTest, AnOpeningLeftToTheDecryptionsMACStillRefusesDamage) {
+    const auto integrity = VaultOpener::Integrity::byDecryption;
+    const QString path = pack(request());
+    const QByteArray intact = readFile(path);
+    std::optional<OpenedMainKeys> keys;
+    const BackgroundPreviewResult opened =
+        m_worker.openVault(path, secret("ana şifre"), std::nullopt, nullptr, &keys, integrity);
+    EXPECT_EQ(opened.manifest.entries.size(), 4u);
+    EXPECT_EQ(opened.secureNotes, "güvenli not");
+    ASSERT_TRUE(keys.has_value());
+    EXPECT_EQ(outcomeOf([&] { m_worker.openVault(path, secret("yanlış"), std::nullopt, nullptr, nullptr, integrity); }),
+              archiveErrorName(ArchiveError::invalidArchiveState));
+
+    const LocatedHeader& located = keys->located;
+    const qsizetype records = qsizetype(located.offset) + located.parsed.headerLength;
+    const qsizetype catalog = records + qsizetype(located.parsed.mainDataLength);
+    for (const qsizetype at : {records + 40, catalog + 20}) {
+        SCOPED_TRACE(at);
+        QByteArray damaged = intact;
+        damaged[at] = char(damaged[at] ^ 0x01);
+        writeFile(path, damaged);
+        std::optional<OpenedMainKeys> damagedKeys;
+        const std::string opening = outcomeOf(
+            [&] { m_worker.openVault(path, secret("ana şifre"), std::nullopt, nullptr, &damagedKeys, integrity); });
+        if (at >= catalog) {
+            EXPECT_EQ(opening, archiveErrorName(ArchiveError::invalidArchiveState));
+            continue;
+        }
+        ASSERT_TRUE(damagedKeys.has_value()) << opening;
+        const QString archive = scratch() + "/decrypted.zip";
+        EXPECT_EQ(outcomeOf([&] { m_worker.decryptMainVolume(path, *damagedKeys, archive); }),
+                  archiveErrorName(ArchiveError::invalidArchiveState));
+        FileService::securelyRemoveItem(archive);
+    }
 }
 
 TEST_F(VaultOpenerTest, MainAndHiddenPasswordsOpenDifferentVolumes) {

@@ -136,7 +136,11 @@ TEST_F(VaultWriterTest, WritesAVaultThatReadsBackWholeAndLeavesNothingBehind) {
     EXPECT_EQ(statistics.fileCount, 3);
     EXPECT_EQ(statistics.outputBytes, inspected.file.size());
     EXPECT_GT(statistics.keyDerivationSeconds, 0.0);
-    EXPECT_GE(statistics.totalSeconds, statistics.keyDerivationSeconds + statistics.packingSeconds);
+    // The derivation overlaps the packing (which waits for its key), so only the serial phases add up.
+    EXPECT_GE(statistics.totalSeconds, statistics.keyDerivationSeconds);
+    EXPECT_GE(statistics.totalSeconds, statistics.planningSeconds + statistics.packingSeconds + statistics.macSeconds +
+                                           statistics.finishingSeconds);
+    EXPECT_GE(statistics.finishingSeconds, statistics.syncSeconds);
 }
 
 TEST_F(VaultWriterTest, CarrierHintNotesKeyFileAndExpiryEndUpWhereTheyBelong) {

@@ -7,10 +7,10 @@
 #include "FileService/ArchiveExtractor.h"
 #include "FileService/ArchivePaths.h"
 #include "FileService/ArchiveVerifier.h"
-#include "FileService/ManifestCheckedExtractor.h"
 #include "FileService/ExtractedTreeVerifier.h"
 #include "FileService/FileHandle.h"
 #include "FileService/FolderArchiver.h"
+#include "FileService/ManifestCheckedExtractor.h"
 #include "FileService/PassThroughMetadataSanitizer.h"
 #include "FileService/VaultZipStreamWriter.h"
 #include "Models/ArchiveItem.h"
@@ -163,9 +163,10 @@ VerifiedArchiveFigures FileService::extractVerifiedArchive(const QString& archiv
                                                            const QString& destination, const QString& metadataFileName,
                                                            const QString& manifestFileName,
                                                            const std::optional<QString>& notesFileName,
-                                                           const ArchiveProgressCallback& progress) {
+                                                           const ArchiveProgressCallback& progress,
+                                                           ExtractionTimings* timings) {
     return ManifestCheckedExtractor::extract(archivePath, manifest, destination, metadataFileName, manifestFileName,
-                                             notesFileName, progress);
+                                             notesFileName, progress, timings);
 }
 
 FolderZipEntries FileService::zipEntries(const QString& folder, CompressionLevel compressionLevel) const {

@@ -21,8 +21,10 @@
 
 #include "Core/Date.h"
 #include "FileService/ArchiveLimits.h"
+#include "FileService/ArchivePlanRequest.h"
 #include "FileService/ArchivePlanner.h"
 #include "FileService/ArchiveProgress.h"
+#include "FileService/ExtractionTimings.h"
 #include "FileService/FileStatus.h"
 #include "FileService/FolderZipEntries.h"
 #include "FileService/ItemNames.h"
@@ -30,7 +32,6 @@
 #include "FileService/PreparedArchivePlan.h"
 #include "FileService/SecureRemovalResult.h"
 #include "FileService/SidecarLookupCache.h"
-#include "FileService/ArchivePlanRequest.h"
 #include "FileService/StreamingZIPWriter.h"
 #include "FileService/TemporaryCleanupResult.h"
 #include "FileService/TemporaryStorageUsage.h"
@@ -244,7 +245,8 @@ public:
                                                          const QString& destination, const QString& metadataFileName,
                                                          const QString& manifestFileName,
                                                          const std::optional<QString>& notesFileName,
-                                                         const ArchiveProgressCallback& progress = {});
+                                                         const ArchiveProgressCallback& progress = {},
+                                                         ExtractionTimings* timings = nullptr);
     // ".DS_Store" at any depth, and "__MACOSX" at the root with everything inside it (exact letter case).
     static bool isIgnoredArchivePath(const QString& normalizedPath);
 

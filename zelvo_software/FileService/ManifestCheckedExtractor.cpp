@@ -105,6 +105,9 @@ struct SharedRun {
     CancellationToken token;
     std::atomic<bool> stopping{false};
     std::atomic<quint64> processed{0};
+    std::atomic<qint64> inflateNanoseconds{0};
+    std::atomic<qint64> hashingNanoseconds{0};
+    std::atomic<qint64> writingNanoseconds{0};
     std::mutex mutex;
     QStringList written;  // absolute paths of the files created, for the clean-up
     std::exception_ptr firstFailure;
@@ -148,13 +151,27 @@ void runJob(SharedRun& run, const std::vector<qsizetype>& files, bool documents)
                 std::lock_guard lock(run.mutex);
                 run.written.append(path);
             }
+            using Clock = std::chrono::steady_clock;
+            const auto started = Clock::now();
+            Clock::duration hashing{}, writing{};
             ZipEntryDataReader::stream(entry, archive, kBlockSize, kBlockSize, [&](QByteArrayView block) {
                 checkStop();
+                const auto t0 = Clock::now();
                 hasher.update(block);
+                const auto t1 = Clock::now();
                 output.write(block);
+                writing += Clock::now() - t1;
+                hashing += t1 - t0;
                 run.processed.fetch_add(quint64(block.size()), std::memory_order_relaxed);
             });
             output.closeQuietly();
+            const auto nanoseconds = [](Clock::duration d) {
+                return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+            };
+            run.inflateNanoseconds.fetch_add(nanoseconds(Clock::now() - started - hashing - writing),
+                                             std::memory_order_relaxed);
+            run.hashingNanoseconds.fetch_add(nanoseconds(hashing), std::memory_order_relaxed);
+            run.writingNanoseconds.fetch_add(nanoseconds(writing), std::memory_order_relaxed);
             if (hasher.finalizeHex() != run.matched.listed[size_t(i)]->hash) fail(ArchiveError::invalidArchiveState);
         }
     } catch (...) {
@@ -234,7 +251,7 @@ VerifiedArchiveFigures ManifestCheckedExtractor::extract(const QString& archiveP
                                                          const QString& destination, const QString& metadataFileName,
                                                          const QString& manifestFileName,
                                                          const std::optional<QString>& notesFileName,
-                                                         const ProgressCallback& progress) {
+                                                         const ProgressCallback& progress, ExtractionTimings* timings) {
     throwIfCancelled();
     // Everything that can be refused is refused before the destination is touched.
     const MatchedArchive matched =
@@ -286,7 +303,15 @@ VerifiedArchiveFigures ManifestCheckedExtractor::extract(const QString& archiveP
         run.token.throwIfCancelled();
 
         // One sync of the destination's file system makes every written file durable at once.
+        const auto syncStarted = std::chrono::steady_clock::now();
         if (::syncfs(root.get()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("syncfs"));
+        if (timings) {
+            timings->syncSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - syncStarted).count();
+            timings->inflateSeconds += double(run.inflateNanoseconds.load()) / 1e9;
+            timings->hashingSeconds += double(run.hashingNanoseconds.load()) / 1e9;
+            timings->writingSeconds += double(run.writingNanoseconds.load()) / 1e9;
+        }
     } catch (...) {
         removeWritten(destination, madeDestination, run.written, createdFolders);
         throw;

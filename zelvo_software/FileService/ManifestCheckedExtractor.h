@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "FileService/ExtractionTimings.h"
 #include "FileService/VerifiedArchiveFigures.h"
 #include "Models/ArchiveManifest.h"
 
@@ -20,11 +21,12 @@ struct ManifestCheckedExtractor {
 
     // Same path, limit and link rules as ArchiveExtractor::extractEntries. Throws
     // ArchiveError::invalidArchiveState for any disagreement with the manifest, the limits' and the
-    // reader's errors, TaskCancelled, SystemError. Returns the manifest's file figures.
+    // reader's errors, TaskCancelled, SystemError. Returns the manifest's file figures; `timings`, when
+    // given, receives where the time went.
     static VerifiedArchiveFigures extract(const QString& archivePath, const ArchiveManifest& manifest,
                                           const QString& destination, const QString& metadataFileName,
                                           const QString& manifestFileName, const std::optional<QString>& notesFileName,
-                                          const ProgressCallback& progress);
+                                          const ProgressCallback& progress, ExtractionTimings* timings = nullptr);
 };
 
 }  // namespace nuvra

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -11,6 +12,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/ComputePool.h"
 #include "FileService/DeflateCodec.h"
+#include "FileService/WholeEntryCompressor.h"
 #include "FileService/ZIPWriterError.h"
 #include "FileService/ZipFormat.h"
 #include "FileService/ZipRecords.h"
@@ -31,6 +33,14 @@ constexpr qsizetype kSliceSize = 256 * 1024;
 // deflate stream. Entries up to one block take the single-stream path.
 constexpr qsizetype kParallelBlockSize = 512 * 1024;
 constexpr qsizetype kDictionarySize = 32 * 1024;
+
+// Small entries are compressed ahead of the writing, each whole, in runs of neighbours (one pool job a
+// run, which keeps the hand-over cost small against the work): at most this many runs, and this many
+// bytes, per deflate thread.
+constexpr size_t kAheadEntriesPerThread = 2;  // runs
+constexpr uint64_t kAheadBytesPerThread = 2 * 1024 * 1024;
+constexpr size_t kAheadRunEntries = 32;
+constexpr uint64_t kAheadRunBytes = 1024 * 1024;
 
 // Deflate threads: the machine's cores, or NUVRA_DEFLATE_THREADS (1 keeps every entry one deflate stream,
 // which the benchmarks use for single-threaded figures).
@@ -149,7 +159,7 @@ StreamingZIPWriter::DosDateTime StreamingZIPWriter::dosDateTime(const QDateTime&
     return {uint16_t(second / 2 + minute * 32 + hour * 2048), uint16_t(day + month * 32 + (year - 1980) * 512)};
 }
 
-std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& entry) {
+ZipCentralDirectoryRecord StreamingZIPWriter::beginEntry(const StreamingZipEntry& entry) {
     throwIfCancelled();
     const QByteArray name = normalizedEntryPath(entry.path, entry.isDirectory).toUtf8();
     const ZipEntryProvider* provider = entry.provider.get();
@@ -169,6 +179,26 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
     record.dosDate = dos.date;
     record.isDirectory = entry.isDirectory;
     hand(ZipRecords::localHeader(record, zip64Declared));
+    return record;
+}
+
+void StreamingZIPWriter::endEntry(ZipCentralDirectoryRecord record, uint32_t crc, uint64_t compressedSize) {
+    const uint64_t declaredSize = record.uncompressedSize;
+    const bool zip64Sizes = declaredSize > kZip64Threshold || compressedSize > kZip64Threshold;
+    hand(ZipRecords::dataDescriptor(crc, compressedSize, declaredSize, zip64Sizes));
+
+    record.usesZip64 = zip64Sizes || record.localHeaderOffset > kZip64Threshold;
+    record.versionNeeded = record.usesZip64 ? kVersionZip64 : kVersionDefault;
+    record.crc32 = crc;
+    record.compressedSize = compressedSize;
+    m_centralDirectory.push_back(std::move(record));
+}
+
+std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& entry) {
+    const ZipEntryProvider* provider = entry.provider.get();
+    const uint64_t declaredSize = provider ? provider->size() : 0;
+    const bool deflated = !entry.isDirectory && provider;
+    ZipCentralDirectoryRecord record = beginEntry(entry);
 
     Engine& engine = *m_engine;
     uint32_t crc = 0;
@@ -260,17 +290,101 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
         if (delivered != declaredSize) throw ArchiveError(ArchiveError::zipWriterInvariantFailed);
     }
 
-    const bool zip64Sizes = declaredSize > kZip64Threshold || compressedSize > kZip64Threshold;
-    hand(ZipRecords::dataDescriptor(crc, compressedSize, declaredSize, zip64Sizes));
-
-    record.usesZip64 = zip64Sizes || record.localHeaderOffset > kZip64Threshold;
-    record.versionNeeded = record.usesZip64 ? kVersionZip64 : kVersionDefault;
-    record.crc32 = crc;
-    record.compressedSize = compressedSize;
-    m_centralDirectory.push_back(std::move(record));
-
+    endEntry(std::move(record), crc, compressedSize);
     if (!provider) return std::nullopt;
     return engine.finishHash();
+}
+
+void StreamingZIPWriter::writeEntries(const std::vector<StreamingZipEntry>& entries,
+                                      const std::function<void(size_t)>& before,
+                                      const std::function<void(size_t, const std::optional<QString>&)>& written) {
+    const bool ahead = deflateThreads() > 1;
+    const size_t maximumAhead = deflateThreads() * kAheadEntriesPerThread;
+    const uint64_t maximumAheadBytes = uint64_t(deflateThreads()) * kAheadBytesPerThread;
+    const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
+    const auto isSmall = [](const StreamingZipEntry& entry) {
+        return !entry.isDirectory && entry.provider && entry.provider->size() <= uint64_t(kParallelBlockSize);
+    };
+    // A run of neighbouring small entries, compressed by one job.
+    struct Ahead {
+        size_t first;
+        size_t count;
+        uint64_t bytes;
+        std::future<std::vector<CompressedEntry>> result;
+        std::vector<CompressedEntry> done;  // once taken from `result`
+    };
+    std::deque<Ahead> pending;
+    uint64_t pendingBytes = 0;
+    size_t next = 0;
+    // Jobs still queued when this call leaves early skip their work.
+    const auto abandoned = std::make_shared<std::atomic<bool>>(false);
+    struct Abandon {
+        std::shared_ptr<std::atomic<bool>> flag;
+        ~Abandon() { flag->store(true); }
+    } abandonOnExit{abandoned};
+    const CancellationToken token = CancellationToken::current();
+    const auto submit = [&](size_t first, size_t count, uint64_t bytes) {
+        std::vector<std::pair<std::shared_ptr<const ZipEntryProvider>, CompressionLevel>> providers;
+        for (size_t k = first; k < first + count; ++k)
+            providers.emplace_back(entries[k].provider, entries[k].compressionLevel);
+        pending.push_back(Ahead{
+            first,
+            count,
+            bytes,
+            ComputePool::shared().submit([providers = std::move(providers), chunk = m_chunkSize, token, abandoned] {
+                const CancellationScope scope(token);
+                std::vector<CompressedEntry> results;
+                results.reserve(providers.size());
+                for (const auto& [provider, level] : providers) {
+                    if (abandoned->load()) throw TaskCancelled{};
+                    results.push_back(WholeEntryCompressor::compress(*provider, level, chunk));
+                }
+                return results;
+            }),
+            {}});
+        pendingBytes += bytes;
+    };
+
+    for (size_t i = 0; i < entries.size(); ++i) {
+        throwIfCancelled();
+        // Refill the look-ahead with runs of small entries (a large one or a folder ends a run).
+        next = std::max(next, i);
+        while (ahead && next < entries.size() && pending.size() < maximumAhead && pendingBytes < maximumAheadBytes) {
+            if (!isSmall(entries[next])) {
+                ++next;
+                continue;
+            }
+            const size_t first = next;
+            uint64_t bytes = 0;
+            while (next < entries.size() && isSmall(entries[next]) && next - first < kAheadRunEntries &&
+                   bytes < kAheadRunBytes) {
+                bytes += entries[next].provider->size();
+                ++next;
+            }
+            submit(first, next - first, bytes);
+        }
+        if (before) before(i);
+        const StreamingZipEntry& entry = entries[i];
+        std::optional<QString> digest;
+        if (!pending.empty() && pending.front().first <= i && i < pending.front().first + pending.front().count) {
+            Ahead& run = pending.front();
+            ZipCentralDirectoryRecord record = beginEntry(entry);
+            if (run.done.empty()) run.done = run.result.get();
+            const CompressedEntry& compressed = run.done[i - run.first];
+            const QByteArray& data = compressed.deflated;
+            for (qsizetype at = 0; at < data.size(); at += outputSize)
+                hand(QByteArrayView(data).sliced(at, std::min(outputSize, data.size() - at)));
+            endEntry(std::move(record), compressed.crc32, uint64_t(data.size()));
+            digest = compressed.sha256;
+            if (i + 1 == run.first + run.count) {
+                pendingBytes -= run.bytes;
+                pending.pop_front();
+            }
+        } else {
+            digest = writeEntry(entry);
+        }
+        if (written) written(i, digest);
+    }
 }
 
 void StreamingZIPWriter::finish() {

@@ -37,6 +37,12 @@ public:
     // Writes one entry; returns the SHA-256 of its content in lower-case hex when it has a provider.
     std::optional<QString> writeEntry(const StreamingZipEntry& entry);
 
+    // Writes `entries` in order, as writeEntry() would, with the small files read, hashed and compressed
+    // ahead on the shared pool (a bounded number and size of them at a time). `before(i)` runs just
+    // before entry i is written, `written(i, digest)` just after.
+    void writeEntries(const std::vector<StreamingZipEntry>& entries, const std::function<void(size_t)>& before,
+                      const std::function<void(size_t, const std::optional<QString>&)>& written);
+
     // The central directory and the end records; once, after the last entry.
     void finish();
 
@@ -57,6 +63,10 @@ public:
 private:
     struct Engine;
     void hand(QByteArrayView piece);
+    // The entry's directory record, with its local header handed out.
+    ZipCentralDirectoryRecord beginEntry(const StreamingZipEntry& entry);
+    // The data descriptor handed out and the record kept for the central directory.
+    void endEntry(ZipCentralDirectoryRecord record, uint32_t crc, uint64_t compressedSize);
 
     ZipConsumer m_consumer;
     qsizetype m_chunkSize;

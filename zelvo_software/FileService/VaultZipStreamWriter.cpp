@@ -67,26 +67,31 @@ ArchivePreviewCatalog VaultZipStreamWriter::write(const PreparedArchivePlan& pla
     manifest.entries.reserve(size_t(plan.sources.size()));
     const PlannedArchiveSource* notesSource = nullptr;
 
+    std::vector<StreamingZipEntry> entries;
+    entries.reserve(size_t(plan.sources.size()));
     for (const PlannedArchiveSource& source : plan.sources) {
-        const bool isNotes = notesFileName && source.archivePath == *notesFileName;
-        if (source.isDirectory) {
-            if (!isNotes) {
-                manifest.entries.push_back(
-                    ArchiveEntryManifest{source.archivePath, true, 0, source.createdAt, source.modifiedAt, QString()});
-            }
-            checkPlannedFolder(source);
-            writer.writeEntry(StreamingZipEntry{source.archivePath, true, level, nullptr});
-            continue;
-        }
-        const std::optional<QString> digest =
-            writer.writeEntry(StreamingZipEntry{source.archivePath, false, level, providerFor(source)});
-        if (isNotes) {
-            if (!notesSource) notesSource = &source;
-            continue;
-        }
-        manifest.entries.push_back(ArchiveEntryManifest{source.archivePath, false, source.size, source.createdAt,
-                                                        source.modifiedAt, digest.value_or(QString())});
+        entries.push_back(StreamingZipEntry{source.archivePath, source.isDirectory, level,
+                                            source.isDirectory ? nullptr : providerFor(source)});
     }
+    const auto isNotes = [&](const PlannedArchiveSource& source) {
+        return notesFileName && source.archivePath == *notesFileName;
+    };
+    writer.writeEntries(
+        entries,
+        [&](size_t i) {
+            const PlannedArchiveSource& source = plan.sources[qsizetype(i)];
+            if (source.isDirectory) checkPlannedFolder(source);
+        },
+        [&](size_t i, const std::optional<QString>& digest) {
+            const PlannedArchiveSource& source = plan.sources[qsizetype(i)];
+            if (isNotes(source)) {
+                if (!source.isDirectory && !notesSource) notesSource = &source;
+                return;
+            }
+            manifest.entries.push_back(ArchiveEntryManifest{source.archivePath, source.isDirectory,
+                                                            source.isDirectory ? 0 : source.size, source.createdAt,
+                                                            source.modifiedAt, digest.value_or(QString())});
+        });
 
     const QByteArray metadataDocument = json::encodeDocument(plan.metadata);
     const QByteArray manifestDocument = json::encodeDocument(manifest);

@@ -11,23 +11,24 @@
 #include "FileService/FileService.h"
 #include "FileService/PreparedArchivePlan.h"
 #include "FileService/VaultSidecarNames.h"
+#include "FileService/VerifiedArchiveFigures.h"
 #include "Models/ArchiveItem.h"
 #include "Models/ArchiveManifest.h"
 #include "Models/MetadataAuditReport.h"
+#include "Models/ArchivePreviewCatalog.h"
 #include "Models/ArchiveTextIndexEntry.h"
 #include "Vault/BackgroundItemExportResult.h"
 #include "Vault/BackgroundPreviewItemResult.h"
+#include "Vault/BackgroundPreviewResult.h"
 #include "Vault/BackgroundSearchResult.h"
 #include "Vault/ContainerFileWriter.h"
-#include "FileService/VerifiedArchiveFigures.h"
-#include "Models/ArchivePreviewCatalog.h"
-#include "Vault/BackgroundPreviewResult.h"
 #include "Vault/ContainerFormat.h"
 #include "Vault/ItemPreview.h"
 #include "Vault/LocatedHeader.h"
 #include "Vault/OpenedMainKeys.h"
 #include "Vault/SecureBytes.h"
 #include "Vault/SingleVaultPackagingRequest.h"
+#include "Vault/VaultOpener.h"
 #include "Vault/VaultReadStatistics.h"
 #include "Vault/VaultWriteStatistics.h"
 
@@ -182,7 +183,8 @@ public:
     BackgroundPreviewResult openVault(const QString& vaultPath, const SecureBytes& password,
                                       const std::optional<QString>& keyfilePath,
                                       VaultReadStatistics* statistics = nullptr,
-                                      std::optional<OpenedMainKeys>* mainKeys = nullptr) const;
+                                      std::optional<OpenedMainKeys>* mainKeys = nullptr,
+                                      VaultOpener::Integrity integrity = VaultOpener::Integrity::now) const;
 
 private:
     QString writeVaultMeasured(const SingleVaultPackagingRequest& request, VaultWriteStatistics& statistics);

@@ -64,8 +64,9 @@ void ArchiveBackgroundWorker::validateManifestLimits(const ArchiveManifest& mani
 BackgroundPreviewResult ArchiveBackgroundWorker::openVault(const QString& vaultPath, const SecureBytes& password,
                                                            const std::optional<QString>& keyfilePath,
                                                            VaultReadStatistics* statistics,
-                                                           std::optional<OpenedMainKeys>* mainKeys) const {
-    return VaultOpener::openVault(vaultPath, password, keyfilePath, statistics, mainKeys);
+                                                           std::optional<OpenedMainKeys>* mainKeys,
+                                                           VaultOpener::Integrity integrity) const {
+    return VaultOpener::openVault(vaultPath, password, keyfilePath, statistics, mainKeys, integrity);
 }
 
 }  // namespace nuvra

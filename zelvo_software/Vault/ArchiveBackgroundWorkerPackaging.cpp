@@ -4,6 +4,7 @@
 // and move the finished file into place.
 
 #include <QFileInfo>
+#include <future>
 #include <limits>
 
 #include "Core/CancellationToken.h"
@@ -34,29 +35,49 @@ constexpr qint64 kChunkSize = ContainerFileWriter::chunkSize;
 
 // The keys of one pack, each derived once.
 struct PackKeys {
-    QByteArray salt;            // the outer container's
     ContainerKeys keys;         // the outer container's, from the password and the key file
     SecureBytes descriptorKey;  // the hidden password's under the outer salt; empty without a hidden volume
-    QByteArray hiddenSalt;      // the hidden container's own
     ContainerKeys hiddenKeys;   // the hidden container's, from the hidden password alone
 };
 
-PackKeys derivePackKeys(const SingleVaultPackagingRequest& request) {
-    const Argon2idParameters& parameters = request.argon2idParameters;
-    PackKeys pack;
-    pack.salt = SecureRandom::bytes(ContainerFormat::saltLength);
-    pack.keys = KeyDerivation::deriveContainerKeys(
-        KeyDerivation::passwordMaterial(request.password, request.keyfileURL, ContainerFormat::formatVersion),
-        pack.salt, parameters);
-    if (!request.hiddenPassword.isEmpty()) {
-        pack.hiddenSalt = SecureRandom::bytes(ContainerFormat::saltLength);
-        pack.hiddenKeys = KeyDerivation::deriveContainerKeys(
-            KeyDerivation::passwordMaterial(request.hiddenPassword, std::nullopt, ContainerFormat::formatVersion),
-            pack.hiddenSalt, parameters);
-        pack.descriptorKey = KeyDerivation::descriptorKey(request.hiddenPassword, pack.salt, parameters);
+// The salts and the password materials are made at once (a key file's failure comes before any byte is
+// written); the Argon2id derivations run on a thread of their own while the sources are read and
+// compressed, since the first sealed record is the first to need a key. The future's last copy waits for
+// the thread, so no derivation outlives the pack.
+struct PackKeyDerivation {
+    QByteArray salt;        // the outer container's
+    QByteArray hiddenSalt;  // the hidden container's own; empty without a hidden volume
+    std::shared_future<PackKeys> keys;
+
+    PackKeyDerivation(const SingleVaultPackagingRequest& request, double& seconds) {
+        const Argon2idParameters parameters = request.argon2idParameters;
+        salt = SecureRandom::bytes(ContainerFormat::saltLength);
+        SecureBytes material =
+            KeyDerivation::passwordMaterial(request.password, request.keyfileURL, ContainerFormat::formatVersion);
+        SecureBytes hiddenMaterial;
+        SecureBytes hiddenPassword;
+        if (!request.hiddenPassword.isEmpty()) {
+            hiddenSalt = SecureRandom::bytes(ContainerFormat::saltLength);
+            hiddenMaterial =
+                KeyDerivation::passwordMaterial(request.hiddenPassword, std::nullopt, ContainerFormat::formatVersion);
+            hiddenPassword = SecureBytes::copyOf(request.hiddenPassword.view());
+        }
+        keys =
+            std::async(std::launch::async, [&seconds, parameters, salt = salt, hiddenSalt = hiddenSalt,
+                                            material = std::move(material), hiddenMaterial = std::move(hiddenMaterial),
+                                            hiddenPassword = std::move(hiddenPassword)] {
+                return timed(seconds, [&] {
+                    PackKeys pack;
+                    pack.keys = KeyDerivation::deriveContainerKeys(material, salt, parameters);
+                    if (!hiddenPassword.isEmpty()) {
+                        pack.hiddenKeys = KeyDerivation::deriveContainerKeys(hiddenMaterial, hiddenSalt, parameters);
+                        pack.descriptorKey = KeyDerivation::descriptorKey(hiddenPassword, salt, parameters);
+                    }
+                    return pack;
+                });
+            }).share();
     }
-    return pack;
-}
+};
 
 }  // namespace
 
@@ -145,8 +166,8 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
         throw ArchiveError(ArchiveError::insufficientDiskSpace);
     throwIfCancelled();
 
-    // Phase 4: the keys, each derived once.
-    const PackKeys pack = timed(stats.keyDerivationSeconds, [&] { return derivePackKeys(request); });
+    // Phase 4: the keys, each derived once, overlapping the writing of the outer stream.
+    const PackKeyDerivation derivation(request, stats.keyDerivationSeconds);
     const Argon2idParameters& parameters = request.argon2idParameters;
     throwIfCancelled();
 
@@ -159,7 +180,8 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
         registry.registerItem(hiddenContainerPath);
         hiddenLength = timed(stats.hiddenContainerSeconds, [&] {
                            return HiddenContainerWriter::write(
-                               hiddenContainerPath, request.compression, pack.hiddenSalt, pack.hiddenKeys, parameters,
+                               hiddenContainerPath, request.compression, derivation.hiddenSalt,
+                               derivation.keys.get().hiddenKeys, parameters,
                                [&](const ContainerFileWriter::PieceConsumer& consume) {
                                    return writeVolumeStream(*hiddenPlan, consume);
                                },
@@ -186,20 +208,23 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
     HeaderCodec::Fields fields;
     fields.isEncrypted = true;
     fields.compression = request.compression;
-    fields.salt = pack.salt;
+    fields.salt = derivation.salt;
     fields.hint = request.hint.isEmpty() ? std::nullopt : std::optional<QString>(request.hint);
-    fields.hiddenDescriptorKey = pack.descriptorKey.view();
+    // Only a hidden volume's descriptor needs a derived key in the placeholder; its container waited for it.
+    if (hasHiddenVolume) fields.hiddenDescriptorKey = derivation.keys.get().descriptorKey.view();
     fields.hiddenLength = hiddenLength;
     fields.parameters = parameters;
     writer.writeHeader(HeaderCodec::make(fields));
 
     QByteArray catalogJSON;
     const quint64 payloadLength = timed(stats.packingSeconds, [&] {
-        return writer.writeEncryptedPayload(pack.keys.encryptionKey.view(),
+        const std::shared_future<PackKeys> keys = derivation.keys;  // a copy for the sealing thread
+        return writer.writeEncryptedPayload([keys] { return keys.get().keys.encryptionKey.view(); },
                                             [&](const ContainerFileWriter::PieceConsumer& consume) {
                                                 catalogJSON = writeVolumeStream(mainPlan, consume);
                                             });
     });
+    const PackKeys& pack = derivation.keys.get();
     const QByteArray catalogBox =
         ContainerFileWriter::encryptPreviewCatalog(catalogJSON, pack.keys.encryptionKey.view());
     if (quint64(catalogBox.size()) > std::numeric_limits<quint32>::max())
@@ -217,7 +242,7 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
     return timed(stats.finishingSeconds, [&] {
         if (hiddenLength != 0 && FileService::copy(hiddenContainerPath, output, kChunkSize) != hiddenLength)
             throw ArchiveError(ArchiveError::invalidArchiveState);
-        output.synchronize();
+        timed(stats.syncSeconds, [&] { output.synchronize(); });
         output.closeIgnoringErrors();
         throwIfCancelled();
 

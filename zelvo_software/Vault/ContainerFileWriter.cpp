@@ -5,6 +5,7 @@
 #include "Models/ArchiveError.h"
 #include "Vault/AesGcmCipher.h"
 #include "Vault/ArchiveMessageAuthenticator.h"
+#include "Vault/BackgroundRecordSealer.h"
 #include "Vault/ContainerFormat.h"
 #include "Vault/RecordSealer.h"
 
@@ -25,10 +26,14 @@ void ContainerFileWriter::writeHeader(QByteArrayView placeholder) {
 }
 
 quint64 ContainerFileWriter::writeEncryptedPayload(QByteArrayView encryptionKey, const PayloadProducer& produce) {
-    RecordSealer sealer(encryptionKey, [this](QByteArrayView records) { write(records); });
+    return writeEncryptedPayload([encryptionKey] { return encryptionKey; }, produce);
+}
+
+quint64 ContainerFileWriter::writeEncryptedPayload(const std::function<QByteArrayView()>& encryptionKey,
+                                                   const PayloadProducer& produce) {
+    BackgroundRecordSealer sealer(encryptionKey, [this](QByteArrayView records) { write(records); });
     produce([&sealer](QByteArrayView piece) { sealer.seal(piece); });
-    sealer.flush();
-    return sealer.sealedLength();
+    return sealer.finish();
 }
 
 QByteArray ContainerFileWriter::encryptPreviewCatalog(QByteArrayView catalogJSON, QByteArrayView encryptionKey) {

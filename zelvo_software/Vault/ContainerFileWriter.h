@@ -46,6 +46,9 @@ public:
     // region length (sum of 4 + L). Throws cancellation, failedSerialization, file errors, and
     // whatever `produce` throws.
     quint64 writeEncryptedPayload(QByteArrayView encryptionKey, const PayloadProducer& produce);
+    // The same with sealing and writing on a thread of their own, overlapping `produce`; `encryptionKey`
+    // is called there once, before the first record, and may wait for the key's derivation.
+    quint64 writeEncryptedPayload(const std::function<QByteArrayView()>& encryptionKey, const PayloadProducer& produce);
 
     // The catalog box (JSON length + 28 bytes); nothing is written. JSON longer than
     // ContainerFormat::maximumCatalogJSONLength is extractionLimitExceeded.

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include "Core/JsonCodec.h"
+#include "Core/SystemError.h"
 #include "FileService/FileHandle.h"
 #include "Models/ArchiveError.h"
 #include "Vault/AesGcmCipher.h"
@@ -15,6 +16,20 @@ namespace nuvra {
 namespace {
 
 [[noreturn]] void invalidState() { throw ArchiveError(ArchiveError::invalidArchiveState); }
+
+std::optional<ArchivePreviewCatalog> openCatalog(const QByteArray& catalogBox, QByteArrayView encryptionKey,
+                                                 VaultReadStatistics* statistics) {
+    return timedInto(statistics ? &statistics->catalogSeconds : nullptr, [&] {
+        QByteArray json = AesGcmCipher(encryptionKey).open(SealedBox::fromCombined(catalogBox));
+        struct Wipe {
+            QByteArray& bytes;
+            ~Wipe() { OPENSSL_cleanse(bytes.data(), size_t(bytes.size())); }
+        } wipe{json};
+        if (json.size() > PayloadIntegrityChecker::maximumCatalogLength)
+            throw ArchiveError(ArchiveError::extractionLimitExceeded);
+        return std::optional<ArchivePreviewCatalog>(json::decodeDocument<ArchivePreviewCatalog>(json));
+    });
+}
 
 }  // namespace
 
@@ -44,15 +59,39 @@ std::optional<ArchivePreviewCatalog> PayloadIntegrityChecker::verifyPayloadMAC(
         if (statistics) statistics->containerBytes += qint64(header.mainDataLength);
     });
 
-    return timedInto(statistics ? &statistics->catalogSeconds : nullptr, [&] {
-        QByteArray json = AesGcmCipher(encryptionKey).open(SealedBox::fromCombined(catalogBox));
-        struct Wipe {
-            QByteArray& bytes;
-            ~Wipe() { OPENSSL_cleanse(bytes.data(), size_t(bytes.size())); }
-        } wipe{json};
-        if (json.size() > maximumCatalogLength) throw ArchiveError(ArchiveError::extractionLimitExceeded);
-        return std::optional<ArchivePreviewCatalog>(json::decodeDocument<ArchivePreviewCatalog>(json));
-    });
+    return openCatalog(catalogBox, encryptionKey, statistics);
+}
+
+std::optional<ArchivePreviewCatalog> PayloadIntegrityChecker::readCatalog(const QString& vaultPath,
+                                                                          const LocatedHeader& located,
+                                                                          const CryptoService::ParsedHeader& header,
+                                                                          QByteArrayView encryptionKey,
+                                                                          VaultReadStatistics* statistics) {
+    const quint32 catalogLength = header.previewCatalogLength;
+    if (catalogLength == 0) return std::nullopt;
+    if (catalogLength > CryptoService::maximumCatalogBoxLength)
+        throw ArchiveError(ArchiveError::extractionLimitExceeded);
+    quint64 start = 0;
+    if (__builtin_add_overflow(quint64(located.offset), quint64(header.headerLength), &start) ||
+        __builtin_add_overflow(start, header.mainDataLength, &start))
+        invalidState();
+    QByteArray catalogBox(catalogLength, Qt::Uninitialized);
+    FileHandle file = FileHandle::forReading(vaultPath);
+    file.seek(start);
+    for (qsizetype at = 0; at < catalogBox.size();) {
+        const qint64 n = file.read(catalogBox.data() + at, catalogBox.size() - at);
+        if (n <= 0) invalidState();
+        at += qsizetype(n);
+    }
+    // A box that does not open is a wrong key or damage, as the walk would have found it.
+    try {
+        return openCatalog(catalogBox, encryptionKey, statistics);
+    } catch (const SystemError& error) {
+        if (AesGcmCipher::isError(error, AesGcmCipher::authenticationFailure) ||
+            AesGcmCipher::isError(error, AesGcmCipher::incorrectParameterSize))
+            invalidState();
+        throw;
+    }
 }
 
 }  // namespace nuvra

@@ -26,6 +26,14 @@ public:
                                                                  const CryptoService::ParsedHeader& header,
                                                                  QByteArrayView encryptionKey, QByteArrayView macKey,
                                                                  VaultReadStatistics* statistics = nullptr);
+
+    // The catalog alone, with no walk: for a caller whose next step is the record reader over the whole
+    // volume, which proves the container intact (this catalog box included) before anything decrypted is
+    // used. The box still authenticates under the key. The same failures, less those of the walk.
+    static std::optional<ArchivePreviewCatalog> readCatalog(const QString& vaultPath, const LocatedHeader& located,
+                                                            const CryptoService::ParsedHeader& header,
+                                                            QByteArrayView encryptionKey,
+                                                            VaultReadStatistics* statistics = nullptr);
 };
 
 }  // namespace nuvra

@@ -49,7 +49,7 @@ BackgroundPreviewResult openDecrypted(BackgroundPreviewResult result, const char
 BackgroundPreviewResult VaultOpener::openVault(const QString& vaultPath, const SecureBytes& password,
                                                const std::optional<QString>& keyfilePath,
                                                VaultReadStatistics* statistics,
-                                               std::optional<OpenedMainKeys>* mainKeysOut) {
+                                               std::optional<OpenedMainKeys>* mainKeysOut, Integrity integrity) {
     double* deriving = statistics ? &statistics->keyDerivationSeconds : nullptr;
     const LocatedHeader located =
         timedInto(statistics ? &statistics->locateSeconds : nullptr, [&] { return HeaderLocator::locate(vaultPath); });
@@ -83,10 +83,13 @@ BackgroundPreviewResult VaultOpener::openVault(const QString& vaultPath, const S
         });
     }
 
-    ContainerKeys keys =
-        timedInto(deriving, [&] { return mainKeys.valid() ? mainKeys.get() : deriveMainKeys(); });
-    std::optional<ArchivePreviewCatalog> catalog = PayloadIntegrityChecker::verifyPayloadMAC(
-        vaultPath, located, located.parsed, keys.encryptionKey.view(), keys.macKey.view(), statistics);
+    ContainerKeys keys = timedInto(deriving, [&] { return mainKeys.valid() ? mainKeys.get() : deriveMainKeys(); });
+    std::optional<ArchivePreviewCatalog> catalog =
+        integrity == Integrity::byDecryption
+            ? PayloadIntegrityChecker::readCatalog(vaultPath, located, located.parsed, keys.encryptionKey.view(),
+                                                   statistics)
+            : PayloadIntegrityChecker::verifyPayloadMAC(vaultPath, located, located.parsed, keys.encryptionKey.view(),
+                                                        keys.macKey.view(), statistics);
 
     BackgroundPreviewResult result = resultOf(located);
     const auto handOverKeys = [&] {

@@ -27,10 +27,15 @@ public:
     // errors, invalidArchiveState (wrong password or key file, damage), extractionLimitExceeded and the
     // manifest limits, the decoders' and the file system's errors, cancellation. `mainKeys`, when given,
     // receives the main header and keys on the catalog and decryption roads (left empty on the hidden road).
+    // With `integrity` byDecryption the catalog road reads the catalog without its MAC walk: for a caller
+    // that decrypts the main volume next (which proves the whole container before its output is used)
+    // and so needs the MAC pass once.
+    enum class Integrity { now, byDecryption };
     static BackgroundPreviewResult openVault(const QString& vaultPath, const SecureBytes& password,
                                              const std::optional<QString>& keyfilePath,
                                              VaultReadStatistics* statistics = nullptr,
-                                             std::optional<OpenedMainKeys>* mainKeys = nullptr);
+                                             std::optional<OpenedMainKeys>* mainKeys = nullptr,
+                                             Integrity integrity = Integrity::now);
 };
 
 }  // namespace nuvra

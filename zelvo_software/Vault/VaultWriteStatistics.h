@@ -13,6 +13,7 @@ struct VaultWriteStatistics {
     double packingSeconds = 0;          // the outer stream: read, compress, hash, seal, write
     double macSeconds = 0;              // the outer MAC read-back
     double finishingSeconds = 0;        // hidden append, sync and move
+    double syncSeconds = 0;             // of finishing: making the vault file durable
     double totalSeconds = 0;
     qint64 inputBytes = 0;   // planned bytes of both volumes
     qint64 fileCount = 0;    // planned files of both volumes

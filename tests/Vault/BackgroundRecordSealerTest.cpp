@@ -1,0 +1,84 @@
+// The sealing stage on its own thread: the same records as the sealer it runs, a key that may come late,
+// and failures that reach the producer.
+#include <gtest/gtest.h>
+
+#include <QtEndian>
+#include <future>
+
+#include "Core/CancellationToken.h"
+#include "Vault/AesGcmCipher.h"
+#include "Vault/BackgroundRecordSealer.h"
+#include "Vault/SealedBox.h"
+#include "VaultTestSupport.h"
+
+namespace nuvra {
+namespace {
+
+using testing::fixedKeys;
+
+QList<QByteArray> openedRecords(const ContainerKeys& keys, const QByteArray& bytes) {
+    AesGcmCipher cipher(keys.encryptionKey.view());
+    QList<QByteArray> plaintexts;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype length = qFromLittleEndian<quint32>(bytes.constData() + at);
+        plaintexts.append(cipher.open(SealedBox::fromCombined(QByteArrayView(bytes).sliced(at + 4, length))));
+        at += 4 + length;
+    }
+    return plaintexts;
+}
+
+// Many pieces of every size, past several batches and the queue's bound, with the key handed over only
+// after the producer has queued pieces: every piece comes back as one record, in order.
+TEST(BackgroundRecordSealer, SealsEveryPieceInOrderWithAKeyThatComesLate) {
+    const ContainerKeys keys = fixedKeys();
+    QList<QByteArray> pieces;
+    for (int i = 0; i < 400; ++i) pieces.append(QByteArray((i * 7919) % 200'000, char('a' + i % 26)));
+    pieces.append(QByteArray());
+    std::promise<void> keyReady;
+    std::shared_future<void> ready = keyReady.get_future().share();
+    QByteArray written;
+    BackgroundRecordSealer sealer(
+        [&] {
+            ready.wait();
+            return keys.encryptionKey.view();
+        },
+        [&](QByteArrayView records) { written.append(records); });
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i == 3) keyReady.set_value();  // the first pieces are queued before any key exists
+        sealer.seal(pieces[i]);
+    }
+    const quint64 length = sealer.finish();
+    EXPECT_EQ(length, quint64(written.size()));
+    EXPECT_EQ(openedRecords(keys, written), pieces);
+}
+
+TEST(BackgroundRecordSealer, FailuresOfTheKeyAndTheSinkReachTheProducer) {
+    struct Boom {};
+    const ContainerKeys keys = fixedKeys();
+    const QByteArray piece(300'000, 'x');
+    const auto producerFails = [&](BackgroundRecordSealer& sealer) {
+        // The producer meets the failure at a later piece or, at the latest, at finish().
+        for (int i = 0; i < 200; ++i) sealer.seal(piece);
+        sealer.finish();
+    };
+    {
+        BackgroundRecordSealer sealer([]() -> QByteArrayView { throw Boom{}; }, [](QByteArrayView) {});
+        EXPECT_THROW(producerFails(sealer), Boom);
+    }
+    {
+        BackgroundRecordSealer sealer([&] { return keys.encryptionKey.view(); }, [](QByteArrayView) { throw Boom{}; });
+        EXPECT_THROW(producerFails(sealer), Boom);
+    }
+    {
+        // Cancelled: the producer stops at its next piece; the thread is stopped with the sealer.
+        CancellationToken token;
+        CancellationScope scope(token);
+        BackgroundRecordSealer sealer([&] { return keys.encryptionKey.view(); }, [](QByteArrayView) {});
+        sealer.seal(piece);
+        token.cancel();
+        EXPECT_THROW(sealer.seal(piece), TaskCancelled);
+    }
+}
+
+}  // namespace
+}  // namespace nuvra

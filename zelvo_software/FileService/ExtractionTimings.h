@@ -1,0 +1,14 @@
+#pragma once
+
+namespace nuvra {
+
+// Where an extraction's time went. The per-file phases are summed over the threads that ran them, so
+// together they may exceed the wall-clock time.
+struct ExtractionTimings {
+    double inflateSeconds = 0;  // reading the archive, inflating and checking CRC-32
+    double hashingSeconds = 0;  // SHA-256 of the files written
+    double writingSeconds = 0;  // writing them
+    double syncSeconds = 0;     // the one sync of the destination's file system (wall-clock)
+};
+
+}  // namespace nuvra
