@@ -1,5 +1,7 @@
 // Emptying the temporary root on request and sweeping what earlier runs left behind.
 
+#include <openssl/crypto.h>
+
 #include <QCoreApplication>
 #include <QThreadPool>
 
@@ -23,6 +25,9 @@ void runDetached(ArchiveEngine* engine, Work work, Apply apply) {
     QThreadPool::globalInstance()->start(
         [guard, work = std::move(work), apply = std::move(apply)]() mutable {
             auto result = work();
+            // The pool's thread outlives the job: free the random-generator state OpenSSL keeps for it
+            // (secure removal draws random bytes), so an idle thread holds no key material.
+            OPENSSL_thread_stop();
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [guard, apply = std::move(apply), result = std::move(result)]() mutable {
