@@ -77,9 +77,36 @@ std::vector<Disguised> disguisedPointersTo(const QByteArray& target) {
     };
 }
 
-TEST(MovieIsolation, APlaylistOrConcatScriptNamedMp4OpensNoOtherFile) {
+QString writeDisguised(const QTemporaryDir& dir, const Disguised& disguised) {
+    const QString path = dir.filePath(disguised.name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(disguised.content);
+    return path;
+}
+
+// Runs `program` under strace, recording every open into `tracePath`; `variables` go into its environment.
+void runTraced(QProcess& process, const QString& tracePath, const QString& program, const QStringList& arguments,
+               const QList<std::pair<QString, QString>>& variables = {}) {
     const QString strace = QStandardPaths::findExecutable("strace");
     ASSERT_FALSE(strace.isEmpty()) << "strace is part of the test set-up";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : variables) environment.insert(name, value);
+    // LeakSanitizer cannot run under a tracer.
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    process.setProcessEnvironment(environment);
+    process.start(strace, QStringList{"-f", "-qq", "-e", "trace=open,openat,openat2,creat", "-o", tracePath, program} +
+                              arguments);
+    ASSERT_TRUE(process.waitForFinished(300'000));
+}
+
+QByteArray readTrace(const QString& tracePath) {
+    QFile traceFile(tracePath);
+    EXPECT_TRUE(traceFile.open(QIODevice::ReadOnly));
+    return traceFile.readAll();
+}
+
+TEST(MovieIsolation, APlaylistOrConcatScriptNamedMp4OpensNoOtherFile) {
     QTemporaryDir dir;
     const QString other = dir.filePath("other.mp4");
     test::makeMovie(other, {{"title=Holiday"}, false, 10, {}});
@@ -87,28 +114,14 @@ TEST(MovieIsolation, APlaylistOrConcatScriptNamedMp4OpensNoOtherFile) {
 
     for (const Disguised& c : disguisedPointersTo(target)) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.filePath(c.name);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.content);
-        file.close();
-
+        const QString path = writeDisguised(dir, c);
         const QString tracePath = dir.filePath(QStringLiteral("%1.trace").arg(c.name));
         QProcess probe;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kProbeVariable, path);
-        // LeakSanitizer cannot run under a tracer.
-        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
-        probe.setProcessEnvironment(environment);
-        probe.start(strace, {"-f", "-qq", "-e", "trace=open,openat,openat2,creat", "-o", tracePath,
-                             QCoreApplication::applicationFilePath(),
-                             "--gtest_filter=MovieIsolationProbe.DetectsAndScrubsTheNamedFileOnly"});
-        ASSERT_TRUE(probe.waitForFinished(300'000));
+        runTraced(probe, tracePath, QCoreApplication::applicationFilePath(),
+                  {"--gtest_filter=MovieIsolationProbe.DetectsAndScrubsTheNamedFileOnly"}, {{kProbeVariable, path}});
         EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardOutput().toStdString();
 
-        QFile traceFile(tracePath);
-        ASSERT_TRUE(traceFile.open(QIODevice::ReadOnly));
-        const QByteArray trace = traceFile.readAll();
+        const QByteArray trace = readTrace(tracePath);
         ASSERT_TRUE(trace.contains(kBeginMarker) && trace.contains(kEndMarker)) << "the probe did not run";
         const QStringList opened = openedBetweenMarkers(trace);
         EXPECT_TRUE(opened.contains(path));
@@ -120,8 +133,6 @@ TEST(MovieIsolation, APlaylistOrConcatScriptNamedMp4OpensNoOtherFile) {
 
 // The same through the tool a user runs: the audit reports nothing and opens nothing the file names.
 TEST(MovieIsolation, TheAuditToolOpensNoFileThatADisguisedMovieNames) {
-    const QString strace = QStandardPaths::findExecutable("strace");
-    ASSERT_FALSE(strace.isEmpty()) << "strace is part of the test set-up";
     const QString bench = QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench";
     if (!QFileInfo(bench).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
     QTemporaryDir dir;
@@ -130,29 +141,17 @@ TEST(MovieIsolation, TheAuditToolOpensNoFileThatADisguisedMovieNames) {
 
     for (const Disguised& c : disguisedPointersTo(QFile::encodeName(other))) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.filePath(c.name);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.content);
-        file.close();
-
+        const QString path = writeDisguised(dir, c);
         const QString tracePath = dir.filePath(QStringLiteral("%1.audit.trace").arg(c.name));
         QProcess audit;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
-        audit.setProcessEnvironment(environment);
-        audit.start(strace, {"-f", "-qq", "-e", "trace=open,openat,openat2,creat", "-o", tracePath, bench, "audit",
-                             "--metadata-protection", "Dengeli", path});
-        ASSERT_TRUE(audit.waitForFinished(300'000));
+        runTraced(audit, tracePath, bench, {"audit", "--metadata-protection", "Dengeli", path});
         const QByteArray output = audit.readAllStandardOutput();
         EXPECT_EQ(audit.exitCode(), 0) << output.toStdString() << audit.readAllStandardError().toStdString();
         const QJsonObject report = QJsonDocument::fromJson(output).object().value("report").toObject();
         EXPECT_EQ(report.value("scannedFileCount").toInt(), 1);
         EXPECT_TRUE(report.value("entries").toArray().isEmpty());
 
-        QFile traceFile(tracePath);
-        ASSERT_TRUE(traceFile.open(QIODevice::ReadOnly));
-        const QByteArray trace = traceFile.readAll();
+        const QByteArray trace = readTrace(tracePath);
         EXPECT_TRUE(trace.contains(QFile::encodeName(path))) << "the audit did not read the file";
         EXPECT_FALSE(trace.contains(QFile::encodeName(other))) << "the movie named inside was opened";
     }

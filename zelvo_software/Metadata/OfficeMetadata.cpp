@@ -70,19 +70,9 @@ bool sanitizeOfficeDocument(const QString& sourcePath, const QString& destinatio
     OfficePackageRewriter::rewrite(sourcePath, removedParts(aggressive), destinationPath);
 
     // The proof reads the copy's own directory, whatever its name says.
-    bool clean = false;
-    try {
-        clean = labelsOf(OfficePackageDirectory::read(destinationPath), aggressive).isEmpty();
-    } catch (const TaskCancelled&) {
-        WorkingCopyFile::discard(destinationPath);
-        throw;
-    } catch (const std::exception&) {
-        clean = false;
-    }
-    if (!clean) {
-        WorkingCopyFile::discard(destinationPath);
-        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
-    }
+    WorkingCopyFile::requireClean(destinationPath, [&] {
+        return labelsOf(OfficePackageDirectory::read(destinationPath), aggressive).isEmpty();
+    });
     return true;
 }
 

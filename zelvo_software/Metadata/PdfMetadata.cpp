@@ -57,17 +57,10 @@ bool sanitizePdf(const QString& sourcePath, const QString& destinationPath) {
     }
 
     // The proof: the copy opens with as many pages, and shows no descriptive field.
-    bool clean = false;
-    try {
+    WorkingCopyFile::requireClean(destinationPath, [&] {
         const PdfInformation copy = QpdfDocument::read(destinationPath);
-        clean = copy.pageCount == pageCount && labelsOf(documentFields(copy), false).isEmpty();
-    } catch (const std::exception&) {
-        clean = false;
-    }
-    if (!clean) {
-        WorkingCopyFile::discard(destinationPath);
-        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
-    }
+        return copy.pageCount == pageCount && labelsOf(documentFields(copy), false).isEmpty();
+    });
     return true;
 }
 

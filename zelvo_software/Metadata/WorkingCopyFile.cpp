@@ -4,8 +4,10 @@
 
 #include <QFile>
 
+#include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/SecureRemover.h"
+#include "Models/ArchiveError.h"
 
 namespace nuvra {
 
@@ -18,5 +20,21 @@ FileHandle WorkingCopyFile::create(const QString& path) {
 }
 
 void WorkingCopyFile::discard(const QString& path) noexcept { SecureRemover::removeItem(path); }
+
+void WorkingCopyFile::requireClean(const QString& path, const std::function<bool()>& isClean) {
+    bool clean = false;
+    try {
+        clean = isClean();
+    } catch (const TaskCancelled&) {
+        discard(path);
+        throw;
+    } catch (const std::exception&) {
+        clean = false;
+    }
+    if (!clean) {
+        discard(path);
+        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    }
+}
 
 }  // namespace nuvra

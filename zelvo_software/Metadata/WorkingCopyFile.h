@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "FileService/FileHandle.h"
 
@@ -13,6 +14,9 @@ struct WorkingCopyFile {
     static FileHandle create(const QString& path);
     // Removes the copy securely; never throws.
     static void discard(const QString& path) noexcept;
+    // The proof of a written copy: `isClean` reads it back. A copy that fails or throws is discarded and
+    // the scrub fails with ArchiveError::metadataSanitizationFailed; a cancellation discards and goes on.
+    static void requireClean(const QString& path, const std::function<bool()>& isClean);
 };
 
 }  // namespace nuvra
