@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -41,6 +42,7 @@
 #include "Core/SecureBytes.h"
 #include "Engine/RecoveryJobQueue.h"
 #include "Platform/KeychainSecretStore.h"
+#include "Platform/WorkspaceServices.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/CryptoService.h"
 #include "Vault/VaultAccessContext.h"
@@ -182,10 +184,14 @@ public:
     // The failure's history entry, its alert and, when it has one, its recovery job.
     void reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error);
 
-    // Inserts an entry at the head of the history (at most 40) and persists the list.
+    // Whether recording a history entry also announces it as a completion notification.
+    enum class HistoryNotice { announce, silent };
+    // Inserts an entry at the head of the history (at most 40) and persists the list; unless `notice` is
+    // silent, announces it under the completion-notification rule.
     void recordHistory(OperationSummary::Kind kind, OperationHistoryEntry::Status status, const QString& title,
                        const QString& message, const std::optional<QString>& path,
-                       std::optional<qint64> itemCount = std::nullopt, std::optional<qint64> totalSize = std::nullopt);
+                       std::optional<qint64> itemCount = std::nullopt, std::optional<qint64> totalSize = std::nullopt,
+                       HistoryNotice notice = HistoryNotice::announce);
 
     // Hands a failed job to the recovery queue, whose intake de-duplicates it by target, notices a retry
     // that failed again, persists the queue and deletes the secrets of a record it drops.
@@ -234,6 +240,22 @@ public:
     void cleanTemporaryStorage();
     // Removes items left for more than 12 hours, off the GUI thread.
     void sweepStaleTemporaryItems();
+
+    // --- The desktop around the engine (ArchiveEngineDesktop.cpp) ---
+
+    // Posts one local notification; nothing when notifications are not allowed. Never throws.
+    void postNotification(const QString& title, const QString& body, const QVariantMap& userInfo,
+                          const std::optional<QString>& categoryIdentifier);
+    // Applies the posting rule (the setting, and the application in front unless `deliverWhenActive`)
+    // and, when it passes, posts later on this thread; returns at once.
+    void scheduleNotification(const QString& title, const QString& body, bool deliverWhenActive,
+                              const std::optional<QString>& categoryIdentifier, const QVariantMap& userInfo);
+    // Puts the vault at the head of the recent list (at most 10, one per path) when the user allows it.
+    void rememberRecentVault(const QString& path);
+    // The file manager, the default applications and the clipboard. Tests put their own in place; the
+    // engine does not own what is set here.
+    void setWorkspaceServices(WorkspaceServices* workspace) { m_workspace = workspace; }
+    WorkspaceServices& workspaceServices();
 
     // --- Health check progress (any thread) ---
 
@@ -343,6 +365,8 @@ private:
     // Counts closings of the open vault, so that a flow that began before one drops its result.
     quint64 m_vaultGeneration = 0;
     QList<QPointer<SleepSource>> m_sleepSources;
+    WorkspaceServices* m_workspace = nullptr;
+    std::unique_ptr<WorkspaceServices> m_ownedWorkspace;
     CryptoService m_cryptoService;
     FileService m_fileService;
     std::unique_ptr<ArchiveBackgroundWorker> m_backgroundWorker;

@@ -106,7 +106,8 @@ void ArchiveEngine::makeOpenSummary(const QString& title, const QString& message
 
 void ArchiveEngine::recordHistory(OperationSummary::Kind kind, OperationHistoryEntry::Status status,
                                   const QString& title, const QString& message, const std::optional<QString>& path,
-                                  std::optional<qint64> itemCount, std::optional<qint64> totalSize) {
+                                  std::optional<qint64> itemCount, std::optional<qint64> totalSize,
+                                  HistoryNotice notice) {
     OperationHistoryEntry entry;
     entry.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     entry.kind = kind;
@@ -123,6 +124,7 @@ void ArchiveEngine::recordHistory(OperationSummary::Kind kind, OperationHistoryE
     setOperationHistory(history);
     persistOperationHistory();
     // Stub: the completion notification of the entry comes with the local notifications.
+    (void)notice;
 }
 
 void ArchiveEngine::reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error) {
