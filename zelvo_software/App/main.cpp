@@ -1,9 +1,8 @@
 #include <QApplication>
-#include <QLabel>
 #include <QLocale>
-#include <QMainWindow>
 #include <QTranslator>
 
+#include "App/ApplicationShell.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Models/AppLanguagePreference.h"
@@ -34,17 +33,10 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates)
                                 : QLocale(QLocale::Turkish, QLocale::Turkey));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Nuvra"));
-    auto* status = new QLabel(nuvra::localized("Bekleniyor..."), &window);
-    status->setAlignment(Qt::AlignCenter);
-    status->setTextFormat(Qt::PlainText);
-    window.setCentralWidget(status);
-    window.resize(960, 640);
-    window.show();
-    QObject::connect(&instance, &nuvra::SingleInstanceChannel::filesReceived, &window, [&window] {
-        window.raise();
-        window.activateWindow();
-    });
+    nuvra::ApplicationShell shell(settings, nuvra::ApplicationShell::defaultOptions(settings));
+    shell.showMainWindow();
+    // A later launch (with files or without) brings the window back, also where there is no tray.
+    QObject::connect(&instance, &nuvra::SingleInstanceChannel::filesReceived, &shell,
+                     [&shell] { shell.showMainWindow(); });
     return app.exec();
 }

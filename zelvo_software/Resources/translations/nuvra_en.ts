@@ -30,8 +30,16 @@ What you can do:
             <translation>%@ in</translation>
         </message>
         <message>
+            <source>%@ hazır: %@</source>
+            <translation>%@ available: %@</translation>
+        </message>
+        <message>
             <source>%@ kasa</source>
             <translation>%@ vault</translation>
+        </message>
+        <message>
+            <source>%@ kurulmalı.</source>
+            <translation>%@ must be installed.</translation>
         </message>
         <message>
             <source>%@ temizlendi, %d öğe silinemedi.</source>
@@ -82,6 +90,10 @@ What you can do:
             <translation>In names</translation>
         </message>
         <message>
+            <source>Adres güvenli (https) değil.</source>
+            <translation>The address is not secure (https).</translation>
+        </message>
+        <message>
             <source>Aktif görev sonlandırılıyor</source>
             <translation>Ending the active task</translation>
         </message>
@@ -116,6 +128,10 @@ What you can do:
         <message>
             <source>Arka plandaki tamamlanan işler için banner ve ses kullanılabilir.</source>
             <translation>Banners and sounds can be used for work finished in the background.</translation>
+        </message>
+        <message>
+            <source>Arşiv Açık</source>
+            <translation>Archive Open</translation>
         </message>
         <message>
             <source>Aynı isimde bir dosya zaten var.</source>
@@ -334,8 +350,56 @@ What you can do:
             <translation>Basic, compatibility-minded metadata cleaning is applied to pictures, PDF files, videos and OpenXML documents.</translation>
         </message>
         <message>
+            <source>Güncel</source>
+            <translation>Up to Date</translation>
+        </message>
+        <message>
+            <source>Güncelleme adresi yapılandırılmamış.</source>
+            <translation>No update address is configured.</translation>
+        </message>
+        <message>
+            <source>Güncelleme iptal edildi.</source>
+            <translation>The update was cancelled.</translation>
+        </message>
+        <message>
+            <source>Güncelleme kontrolü tamamlanamadı.</source>
+            <translation>The update check could not be completed.</translation>
+        </message>
+        <message>
+            <source>Güncelleme kontrolü şu an hazır değil.</source>
+            <translation>Update checking is not ready yet.</translation>
+        </message>
+        <message>
+            <source>Güncelleme sistemi hazır.</source>
+            <translation>The update system is ready.</translation>
+        </message>
+        <message>
+            <source>Güncelleme sistemi hazırlanıyor.</source>
+            <translation>Preparing the update system.</translation>
+        </message>
+        <message>
+            <source>Güncellemeler denetleniyor...</source>
+            <translation>Checking for updates...</translation>
+        </message>
+        <message>
+            <source>Güncellemeleri Denetle...</source>
+            <translation>Check for Updates...</translation>
+        </message>
+        <message>
+            <source>Güncellemeyi Aç</source>
+            <translation>Open Update</translation>
+        </message>
+        <message>
             <source>Güvendiğiniz bir kaynaktan alınmış daha küçük bir kasa seçin.</source>
             <translation>Choose a smaller vault from a source you trust.</translation>
+        </message>
+        <message>
+            <source>Güvenli olmayan bir adrese yönlendirme reddedildi.</source>
+            <translation>A redirect to an insecure address was refused.</translation>
+        </message>
+        <message>
+            <source>Hazır</source>
+            <translation>Ready</translation>
         </message>
         <message>
             <source>Hedef dosyayı kapatın, farklı bir ad seçin veya başka bir klasöre kaydedin.</source>
@@ -410,6 +474,10 @@ What you can do:
             <translation>Open Vault</translation>
         </message>
         <message>
+            <source>Kasayı Kilitle</source>
+            <translation>Lock Vault</translation>
+        </message>
+        <message>
             <source>Kasayı güncel Nuvra sürümüyle yeniden oluşturup tekrar deneyin.</source>
             <translation>Recreate the vault with the current version of Nuvra and try again.</translation>
         </message>
@@ -434,8 +502,36 @@ What you can do:
             <translation>Check could not be completed</translation>
         </message>
         <message>
+            <source>Kritik Güncelleme</source>
+            <translation>Critical Update</translation>
+        </message>
+        <message>
+            <source>Kullanım verileri gönderildi.</source>
+            <translation>Usage data sent.</translation>
+        </message>
+        <message>
+            <source>Kullanım verileri paylaşımı açık.</source>
+            <translation>Usage data sharing is on.</translation>
+        </message>
+        <message>
+            <source>Kullanım verileri paylaşımı kapalı.</source>
+            <translation>Usage data sharing is off.</translation>
+        </message>
+        <message>
+            <source>Kullanım verileri şu an gönderilemedi.</source>
+            <translation>Usage data could not be sent right now.</translation>
+        </message>
+        <message>
+            <source>Kurulu sürüm: %@. Bu sürümle devam edilemez; güncelleme kurulmalı.</source>
+            <translation>Installed version: %@. You cannot continue with this version; the update must be installed.</translation>
+        </message>
+        <message>
             <source>Küçük kasalar işlem içinde, büyük kasalar arka planda doğrulanır.</source>
             <translation>Small vaults are verified during the operation, large ones in the background.</translation>
+        </message>
+        <message>
+            <source>Lütfen birkaç saniye sonra tekrar deneyin.</source>
+            <translation>Please try again in a few seconds.</translation>
         </message>
         <message>
             <source>Maksimum</source>
@@ -446,8 +542,28 @@ What you can do:
             <translation>Normal</translation>
         </message>
         <message>
+            <source>Normal Güncelleme</source>
+            <translation>Normal Update</translation>
+        </message>
+        <message>
+            <source>Nuvra</source>
+            <translation>Nuvra</translation>
+        </message>
+        <message>
+            <source>Nuvra Hakkında</source>
+            <translation>About Nuvra</translation>
+        </message>
+        <message>
             <source>Nuvra Test Bildirimi</source>
             <translation>Nuvra Test Notification</translation>
+        </message>
+        <message>
+            <source>Nuvra güncel.</source>
+            <translation>Nuvra is up to date.</translation>
+        </message>
+        <message>
+            <source>Nuvra'i Uygulamalar klasörüne taşıyıp yeniden açın.</source>
+            <translation>Move Nuvra to the Applications folder and open it again.</translation>
         </message>
         <message>
             <source>Office Belgesi</source>
@@ -480,6 +596,14 @@ What you can do:
         <message>
             <source>Ortak Üst Veri</source>
             <translation>Common Metadata</translation>
+        </message>
+        <message>
+            <source>Otomatik güncelleme denetimi açık.</source>
+            <translation>Automatic update checks are on.</translation>
+        </message>
+        <message>
+            <source>Otomatik güncelleme denetimi kapalı.</source>
+            <translation>Automatic update checks are off.</translation>
         </message>
         <message>
             <source>PDF Belge Bilgileri</source>
@@ -530,6 +654,34 @@ What you can do:
             <translation>The selected content exceeds Nuvra's limits.</translation>
         </message>
         <message>
+            <source>Sunucu geçersiz bir yanıt verdi.</source>
+            <translation>The server sent an invalid response.</translation>
+        </message>
+        <message>
+            <source>Sunucu zamanında yanıt vermedi.</source>
+            <translation>The server did not answer in time.</translation>
+        </message>
+        <message>
+            <source>Sunucunun yanıtı izin verilen boyutu aşıyor.</source>
+            <translation>The server's response exceeds the allowed size.</translation>
+        </message>
+        <message>
+            <source>Sunucuya ulaşılamadı.</source>
+            <translation>The server could not be reached.</translation>
+        </message>
+        <message>
+            <source>Sunucuya ulaşılamadı: %@</source>
+            <translation>The server could not be reached: %@</translation>
+        </message>
+        <message>
+            <source>Sürüm %@ (Derleme %@)</source>
+            <translation>Version %@ (Build %@)</translation>
+        </message>
+        <message>
+            <source>Sürüm bilgisi indirildi.</source>
+            <translation>Version information downloaded.</translation>
+        </message>
+        <message>
             <source>Sıfır KB</source>
             <translation>Zero KB</translation>
         </message>
@@ -578,6 +730,10 @@ What you can do:
             <translation>Everywhere</translation>
         </message>
         <message>
+            <source>Uygulamayı Kapat</source>
+            <translation>Quit Application</translation>
+        </message>
+        <message>
             <source>Video</source>
             <translation>Video</translation>
         </message>
@@ -592,6 +748,22 @@ What you can do:
         <message>
             <source>Yapılmadı</source>
             <translation>Not run</translation>
+        </message>
+        <message>
+            <source>Yeni sürüm</source>
+            <translation>New version</translation>
+        </message>
+        <message>
+            <source>Yeni sürüm kurulmalı.</source>
+            <translation>A new version must be installed.</translation>
+        </message>
+        <message>
+            <source>Yeni sürümler %@ üzerinden güvenli olarak denetlenir.</source>
+            <translation>New versions are checked securely through %@.</translation>
+        </message>
+        <message>
+            <source>Zorunlu Güncelleme</source>
+            <translation>Mandatory Update</translation>
         </message>
         <message>
             <source>arşiv aç</source>
@@ -656,6 +828,10 @@ What you can do:
         <message>
             <source>sağlık</source>
             <translation>health</translation>
+        </message>
+        <message>
+            <source>Çıkış Yap</source>
+            <translation>Quit</translation>
         </message>
         <message>
             <source>Önizleme için dosya çok büyük.</source>

@@ -1,0 +1,113 @@
+#include "App/ApplicationShell.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStyle>
+#include <QSystemTrayIcon>
+
+#include "App/AppVersion.h"
+#include "App/NuvraAppDelegate.h"
+#include "App/StatusMenu.h"
+#include "App/TerminationSignals.h"
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/MainWindow.h"
+#include "Views/MandatoryUpdateBlockView.h"
+
+namespace nuvra {
+
+ApplicationShell::Options ApplicationShell::defaultOptions(SettingsStore& settings) {
+    return {true, true, AppUpdateController::defaultOptions(settings), UsageTelemetryController::defaultOptions()};
+}
+
+ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QObject* parent)
+    : QObject(parent), m_delegate(std::make_unique<NuvraAppDelegate>()) {
+    // Closing the last window leaves the application running with its tray icon.
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_signals = new TerminationSignals(this);
+    connect(m_signals, &TerminationSignals::terminationRequested, this, &ApplicationShell::quit);
+    // Every way of quitting ends here, once the event loop has stopped.
+    connect(qApp, &QCoreApplication::aboutToQuit, m_delegate.get(), &NuvraAppDelegate::applicationWillTerminate);
+
+    m_engine = std::make_unique<ArchiveEngine>(settings, options.startEngineServices);
+    m_updater = std::make_unique<AppUpdateController>(std::move(options.updater));
+    m_telemetry = std::make_unique<UsageTelemetryController>(settings, std::move(options.telemetry));
+
+    m_mainWindow = std::make_unique<MainWindow>(*m_engine);
+    connect(m_mainWindow.get(), &MainWindow::shown, this, &ApplicationShell::configureRuntimeServices);
+    MandatoryUpdateBlockView* overlay = m_mainWindow->mandatoryUpdateOverlay();
+    connect(overlay, &MandatoryUpdateBlockView::checkRequested, m_updater.get(), &AppUpdateController::checkForUpdates);
+    connect(overlay, &MandatoryUpdateBlockView::quitRequested, this, &ApplicationShell::quit);
+    connect(m_updater.get(), &AppUpdateController::changed, this, &ApplicationShell::followMandatoryUpdate);
+    followMandatoryUpdate();
+    buildApplicationMenu();
+
+    m_statusMenu = std::make_unique<StatusMenu>(*m_engine, *m_updater);
+    connect(m_statusMenu.get(), &StatusMenu::quitRequested, this, &ApplicationShell::quit);
+    if (options.useTray && QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_VistaShield), this);
+        m_tray->setToolTip(localized("Nuvra"));
+        m_tray->setContextMenu(m_statusMenu.get());
+        m_tray->show();
+    }
+}
+
+ApplicationShell::~ApplicationShell() {
+    // The delegate's shutdown sequence needs the engine; nothing may reach them once they go.
+    disconnect(qApp, nullptr, m_delegate.get(), nullptr);
+    delete m_tray;
+    m_tray = nullptr;
+    m_statusMenu.reset();
+    m_mainWindow.reset();
+    m_telemetry.reset();
+    m_updater.reset();
+    m_engine.reset();
+}
+
+void ApplicationShell::showMainWindow() {
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
+void ApplicationShell::configureRuntimeServices() {
+    m_delegate->setEngine(m_engine.get());
+    m_telemetry->configure(m_engine.get());
+}
+
+void ApplicationShell::followMandatoryUpdate() {
+    m_mainWindow->mandatoryUpdateOverlay()->setContent(m_updater->latestUpdateVersionText(),
+                                                      m_updater->mandatoryUpdateDetail(),
+                                                      m_updater->canCheckForUpdates());
+    m_mainWindow->setMandatoryUpdateShown(m_updater->requiresMandatoryUpdate());
+}
+
+void ApplicationShell::buildApplicationMenu() {
+    QMenu* menu = m_mainWindow->menuBar()->addMenu(localized("Nuvra"));
+    menu->setObjectName(QStringLiteral("applicationMenu"));
+    QAction* about = menu->addAction(localized("Nuvra Hakkında"));
+    about->setObjectName(QStringLiteral("aboutAction"));
+    connect(about, &QAction::triggered, m_mainWindow.get(), [this] {
+        auto* box = new QMessageBox(QMessageBox::Information, localized("Nuvra"), AppVersion::displayString(),
+                                    QMessageBox::Ok, m_mainWindow.get());
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+    QAction* check = menu->addAction(localized("Güncellemeleri Denetle..."));
+    check->setObjectName(QStringLiteral("checkForUpdatesAction"));
+    connect(check, &QAction::triggered, m_updater.get(), &AppUpdateController::checkForUpdates);
+    const auto follow = [this, check] { check->setEnabled(m_updater->canCheckForUpdates()); };
+    connect(m_updater.get(), &AppUpdateController::changed, check, follow);
+    follow();
+    menu->addSeparator();
+    QAction* quitAction = menu->addAction(localized("Çıkış Yap"));
+    quitAction->setObjectName(QStringLiteral("quitAction"));
+    quitAction->setShortcut(QKeySequence::Quit);
+    connect(quitAction, &QAction::triggered, this, &ApplicationShell::quit);
+}
+
+void ApplicationShell::quit() { QCoreApplication::quit(); }
+
+}  // namespace nuvra

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "App/AppUpdateController.h"
+#include "App/UsageTelemetryController.h"
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace nuvra {
+
+class ArchiveEngine;
+class MainWindow;
+class NuvraAppDelegate;
+class SettingsStore;
+class StatusMenu;
+class TerminationSignals;
+
+// The application's long-lived objects and its windows: the engine, the update checker and the usage
+// telemetry; the main window with the mandatory-update screen over it; the application menu; the tray
+// icon where the desktop has a tray. Quitting, from any of them or by SIGTERM/SIGINT, runs the shutdown
+// sequence. Lives on the GUI thread for the whole run.
+class ApplicationShell : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        bool startEngineServices = true;
+        bool useTray = true;  // only where the desktop has one
+        AppUpdateController::Options updater;
+        UsageTelemetryController::Options telemetry;
+    };
+    static Options defaultOptions(SettingsStore& settings);
+
+    ApplicationShell(SettingsStore& settings, Options options, QObject* parent = nullptr);
+    ~ApplicationShell() override;
+
+    // Shows the main window, or brings it to the front.
+    void showMainWindow();
+
+    ArchiveEngine& engine() const { return *m_engine; }
+    AppUpdateController& updater() const { return *m_updater; }
+    UsageTelemetryController& telemetry() const { return *m_telemetry; }
+    MainWindow& mainWindow() const { return *m_mainWindow; }
+    NuvraAppDelegate& delegate() const { return *m_delegate; }
+    StatusMenu& statusMenu() const { return *m_statusMenu; }
+    QSystemTrayIcon* trayIcon() const { return m_tray; }
+
+private:
+    void configureRuntimeServices();
+    void followMandatoryUpdate();
+    void buildApplicationMenu();
+    static void quit();
+
+    std::unique_ptr<NuvraAppDelegate> m_delegate;
+    std::unique_ptr<ArchiveEngine> m_engine;
+    std::unique_ptr<AppUpdateController> m_updater;
+    std::unique_ptr<UsageTelemetryController> m_telemetry;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<StatusMenu> m_statusMenu;
+    QSystemTrayIcon* m_tray = nullptr;
+    TerminationSignals* m_signals = nullptr;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,62 @@
+#include "App/StatusMenu.h"
+
+#include <QStyle>
+
+#include "App/AppUpdateController.h"
+#include "App/AppVersion.h"
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+
+namespace nuvra {
+
+namespace {
+
+// A line that shows something but does nothing.
+QAction* addLine(QMenu* menu, const QString& name, const QString& text, const QIcon& icon = {}) {
+    QAction* action = menu->addAction(icon, text);
+    action->setObjectName(name);
+    action->setEnabled(false);
+    return action;
+}
+
+}  // namespace
+
+StatusMenu::StatusMenu(ArchiveEngine& engine, AppUpdateController& updater, QWidget* parent)
+    : QMenu(parent), m_engine(engine), m_updater(updater) {
+    setObjectName(QStringLiteral("statusMenu"));
+    QAction* heading = addLine(this, QStringLiteral("statusHeading"), localized("Nuvra"),
+                               style()->standardIcon(QStyle::SP_VistaShield));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    addSeparator();
+    m_archiveOpen = addLine(this, QStringLiteral("statusArchiveOpen"), localized("Arşiv Açık"));
+    m_lockVault = addAction(localized("Kasayı Kilitle"));
+    m_lockVault->setObjectName(QStringLiteral("statusLockVault"));
+    connect(m_lockVault, &QAction::triggered, &m_engine, [this] { m_engine.lockVault(); });
+    m_ready = addLine(this, QStringLiteral("statusReady"), localized("Hazır"),
+                      style()->standardIcon(QStyle::SP_DialogApplyButton));
+    addSeparator();
+    m_checkForUpdates = addAction(localized("Güncellemeleri Denetle..."));
+    m_checkForUpdates->setObjectName(QStringLiteral("statusCheckForUpdates"));
+    connect(m_checkForUpdates, &QAction::triggered, &m_updater, [this] { m_updater.checkForUpdates(); });
+    // Shown as built, without a lookup.
+    addLine(this, QStringLiteral("statusVersion"), AppVersion::installedFullVersionString());
+    QAction* quit = addAction(localized("Çıkış Yap"));
+    quit->setObjectName(QStringLiteral("statusQuit"));
+    connect(quit, &QAction::triggered, this, &StatusMenu::quitRequested);
+
+    connect(&m_engine, &ArchiveEngine::isPreviewModeChanged, this, &StatusMenu::refresh);
+    connect(&m_updater, &AppUpdateController::changed, this, &StatusMenu::refresh);
+    refresh();
+}
+
+void StatusMenu::refresh() {
+    const bool open = m_engine.isPreviewMode();
+    m_archiveOpen->setVisible(open);
+    m_lockVault->setVisible(open);
+    m_ready->setVisible(!open);
+    m_checkForUpdates->setEnabled(m_updater.canCheckForUpdates());
+}
+
+}  // namespace nuvra

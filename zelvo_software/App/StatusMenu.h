@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMenu>
+
+class QAction;
+
+namespace nuvra {
+
+class AppUpdateController;
+class ArchiveEngine;
+
+// The tray icon's menu: the heading, the vault's state with the lock command while a vault is open,
+// the update check, the version line and quitting. It follows the engine and the update checker.
+class StatusMenu : public QMenu {
+    Q_OBJECT
+public:
+    StatusMenu(ArchiveEngine& engine, AppUpdateController& updater, QWidget* parent = nullptr);
+
+signals:
+    void quitRequested();
+
+private:
+    void refresh();
+
+    ArchiveEngine& m_engine;
+    AppUpdateController& m_updater;
+    QAction* m_archiveOpen = nullptr;
+    QAction* m_lockVault = nullptr;
+    QAction* m_ready = nullptr;
+    QAction* m_checkForUpdates = nullptr;
+};
+
+}  // namespace nuvra
