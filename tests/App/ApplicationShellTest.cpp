@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+
+#include "App/AppVersion.h"
+#include "App/ApplicationShell.h"
+#include "App/NuvraAppDelegate.h"
+#include "App/StatusMenu.h"
+#include "App/UpdateCheckerSupport.h"
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "FileService/FileService.h"
+#include "Views/MainWindow.h"
+#include "Views/MandatoryUpdateBlockView.h"
+
+namespace nuvra::testing {
+namespace {
+
+const QByteArray kMandatoryFeed = feedDocument(
+    "<item><enclosure sparkle:shortVersionString=\"2.1\" sparkle:version=\"42\" mandatoryUpdate=\"yes\"/></item>");
+
+class ApplicationShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("data"))));
+        m_store = std::make_unique<SettingsStore>(m_folder.filePath(QStringLiteral("settings.json")));
+        updates.server.setResponder([](const ReceivedRequest&) { return LoopbackHttpsServer::answer(200, kMandatoryFeed); });
+        ApplicationShell::Options options;
+        options.startEngineServices = false;
+        options.useTray = false;
+        options.updater = updates.options(updates.server.url(QStringLiteral("/feed.xml")));
+        options.telemetry.endpoint = updates.server.url(QStringLiteral("/telemetry"));
+        options.telemetry.tls = updates.server.clientConfiguration();
+        shell = std::make_unique<ApplicationShell>(*m_store, std::move(options));
+    }
+    void TearDown() override {
+        shell.reset();
+        FileService::cleanTemporaryStorage(std::nullopt);
+    }
+
+    MainWindow& showWindow() {
+        shell->showMainWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&shell->mainWindow()));
+        return shell->mainWindow();
+    }
+    // A left click where the user would click: through the window, to whatever lies at that point.
+    static void clickThroughWindow(QWidget* target) {
+        QWidget* window = target->window();
+        const QPoint at = target->mapTo(window, target->rect().center());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    }
+    static QString temporaryItem() {
+        const QString path = FileService::temporaryFileURL(QStringLiteral("probe"), QStringLiteral("bin"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("left over");
+        return path;
+    }
+    // Runs the event loop until something quits it.
+    static void runUntilQuit(std::function<void()> action) {
+        QTimer::singleShot(0, qApp, std::move(action));
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
+        watchdog.start(15000);
+        EXPECT_EQ(QApplication::exec(), 0);
+    }
+    void raiseMandatoryUpdate() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !shell->updater().supportedAppcastMetadata().isEmpty(); }, 10000));
+        emit updates.backend->didFindValidUpdate(QStringLiteral("2.1"), QStringLiteral("42"));
+        ASSERT_TRUE(shell->updater().requiresMandatoryUpdate());
+    }
+    QAction* statusAction(const char* name) const {
+        return shell->statusMenu().findChild<QAction*>(QString::fromLatin1(name));
+    }
+
+    UpdateCheckerHarness updates;
+    std::unique_ptr<ApplicationShell> shell;
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<SettingsStore> m_store;
+};
+
+TEST_F(ApplicationShellTest, MandatoryScreenBlocksTheWindowWhileTheTrayStillLocksAndQuits) {
+    MainWindow& window = showWindow();
+    auto* beneath = new QPushButton(QStringLiteral("beneath"), window.contentArea());
+    window.contentArea()->layout()->addWidget(beneath);
+    QTest::qWait(50);
+    QSignalSpy clicks(beneath, &QPushButton::clicked);
+    clickThroughWindow(beneath);
+    ASSERT_EQ(clicks.size(), 1);  // the click reaches the button while nothing covers it
+
+    raiseMandatoryUpdate();
+    MandatoryUpdateBlockView* overlay = window.mandatoryUpdateOverlay();
+    ASSERT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), window.centralWidget()->rect());
+    clickThroughWindow(beneath);
+    EXPECT_EQ(clicks.size(), 1);
+    EXPECT_FALSE(beneath->isEnabled());  // nor can the keyboard reach it
+    EXPECT_EQ(overlay->findChild<QLabel*>(QStringLiteral("mandatoryUpdateRequirement"))->text(),
+              QStringLiteral("2.1 kurulmalı."));
+    EXPECT_EQ(overlay->findChild<QLabel*>(QStringLiteral("mandatoryUpdateDetail"))->textFormat(), Qt::PlainText);
+
+    // The screen's own update button runs a check.
+    clickThroughWindow(overlay->findChild<QPushButton*>(QStringLiteral("mandatoryUpdateCheckButton")));
+    EXPECT_EQ(updates.backend->checks, 1);
+
+    // The tray menu still locks an open vault...
+    shell->engine().setProperty("isPreviewMode", true);
+    ASSERT_TRUE(statusAction("statusLockVault")->isVisible());
+    EXPECT_TRUE(statusAction("statusArchiveOpen")->isVisible());
+    EXPECT_FALSE(statusAction("statusReady")->isVisible());
+    statusAction("statusLockVault")->trigger();
+    EXPECT_FALSE(shell->engine().isPreviewMode());
+    EXPECT_FALSE(statusAction("statusLockVault")->isVisible());
+    EXPECT_TRUE(statusAction("statusReady")->isVisible());
+
+    // ... and quits, through the shutdown sequence.
+    const QString item = temporaryItem();
+    runUntilQuit([this] { statusAction("statusQuit")->trigger(); });
+    EXPECT_FALSE(QFile::exists(item));
+    EXPECT_EQ(shell->engine().temporaryStorageUsage().fileCount, 0);
+}
+
+TEST_F(ApplicationShellTest, TheScreenGoesWhenTheUpdateIsNoLongerRequired) {
+    MainWindow& window = showWindow();
+    raiseMandatoryUpdate();
+    ASSERT_TRUE(window.mandatoryUpdateOverlay()->isVisible());
+    emit updates.backend->didNotFindUpdate();
+    EXPECT_FALSE(window.mandatoryUpdateOverlay()->isVisible());
+    EXPECT_TRUE(window.contentArea()->isEnabled());
+}
+
+TEST_F(ApplicationShellTest, TheScreensQuitButtonRunsTheShutdown) {
+    MainWindow& window = showWindow();
+    raiseMandatoryUpdate();
+    const QString item = temporaryItem();
+    runUntilQuit([&window] {
+        clickThroughWindow(window.mandatoryUpdateOverlay()->findChild<QPushButton*>(
+            QStringLiteral("mandatoryUpdateQuitButton")));
+    });
+    EXPECT_FALSE(QFile::exists(item));
+}
+
+TEST_F(ApplicationShellTest, SigtermQuitsThroughTheShutdownSequence) {
+    showWindow();
+    const QString item = temporaryItem();
+    runUntilQuit([] { ::raise(SIGTERM); });
+    EXPECT_FALSE(QFile::exists(item));
+    EXPECT_EQ(shell->engine().statusMessage(), QStringLiteral("İptal ediliyor..."));
+}
+
+TEST_F(ApplicationShellTest, QuittingBeforeTheWindowWasShownTouchesNothing) {
+    const QString item = temporaryItem();
+    EXPECT_EQ(shell->delegate().engine(), nullptr);
+    runUntilQuit([] { ::raise(SIGINT); });
+    EXPECT_TRUE(QFile::exists(item));
+}
+
+TEST_F(ApplicationShellTest, MenusFollowTheCheckerAndShowTheVersion) {
+    MainWindow& window = showWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return updates.backend != nullptr; }, 1000));
+    QAction* menuCheck = window.menuBar()->findChild<QAction*>(QStringLiteral("checkForUpdatesAction"));
+    ASSERT_NE(menuCheck, nullptr);
+    EXPECT_TRUE(menuCheck->isEnabled());
+    EXPECT_TRUE(statusAction("statusCheckForUpdates")->isEnabled());
+    updates.backend->setCanCheck(false);
+    EXPECT_FALSE(menuCheck->isEnabled());
+    EXPECT_FALSE(statusAction("statusCheckForUpdates")->isEnabled());
+    updates.backend->setCanCheck(true);
+    EXPECT_TRUE(menuCheck->isEnabled());
+    EXPECT_TRUE(statusAction("statusCheckForUpdates")->isEnabled());
+    EXPECT_EQ(statusAction("statusVersion")->text(), AppVersion::installedFullVersionString());
+    EXPECT_FALSE(statusAction("statusVersion")->isEnabled());
+    EXPECT_TRUE(statusAction("statusReady")->isVisible());
+    EXPECT_FALSE(statusAction("statusLockVault")->isVisible());
+    // Closing the window leaves the application and its objects running.
+    window.close();
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+    statusAction("statusCheckForUpdates")->trigger();
+    EXPECT_EQ(updates.backend->checks, 1);
+}
+
+}  // namespace
+}  // namespace nuvra::testing
