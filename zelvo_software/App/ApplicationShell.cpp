@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QStyle>
 #include <QSystemTrayIcon>
 
 #include "App/AppVersion.h"
 #include "App/NuvraAppDelegate.h"
+#include "App/ShieldIcon.h"
 #include "App/StatusMenu.h"
 #include "App/TerminationSignals.h"
 #include "Core/Localization.h"
@@ -34,6 +34,7 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
     m_updater = std::make_unique<AppUpdateController>(std::move(options.updater));
     m_telemetry = std::make_unique<UsageTelemetryController>(settings, std::move(options.telemetry));
 
+    QApplication::setWindowIcon(shieldIcon());
     m_mainWindow = std::make_unique<MainWindow>(*m_engine);
     connect(m_mainWindow.get(), &MainWindow::shown, this, &ApplicationShell::configureRuntimeServices);
     MandatoryUpdateBlockView* overlay = m_mainWindow->mandatoryUpdateOverlay();
@@ -46,7 +47,7 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
     m_statusMenu = std::make_unique<StatusMenu>(*m_engine, *m_updater);
     connect(m_statusMenu.get(), &StatusMenu::quitRequested, this, &ApplicationShell::quit);
     if (options.useTray && QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_tray = new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_VistaShield), this);
+        m_tray = new QSystemTrayIcon(shieldIcon(), this);
         m_tray->setToolTip(localized("Nuvra"));
         m_tray->setContextMenu(m_statusMenu.get());
         m_tray->show();

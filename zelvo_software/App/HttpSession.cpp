@@ -128,7 +128,10 @@ QNetworkReply* HttpSession::watch(QNetworkReply* reply, const HttpLimits& limits
     connect(deadline, &QTimer::timeout, reply, [abortWith] { abortWith(HttpFailure::timedOut); });
     deadline->start(limits.resourceTimeout);
 
-    if (limits.maximumBodyBytes > 0) {
+    if (limits.maximumBodyBytes == 0) {
+        // Only the status counts: whatever body comes is dropped as it arrives, never kept.
+        connect(reply, &QNetworkReply::readyRead, reply, [reply] { reply->skip(reply->bytesAvailable()); });
+    } else {
         // The body is bounded while it arrives: a declared length over the limit, or the bytes read so
         // far passing it, end the exchange at once.
         connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limits, abortWith] {

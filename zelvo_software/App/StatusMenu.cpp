@@ -4,6 +4,7 @@
 
 #include "App/AppUpdateController.h"
 #include "App/AppVersion.h"
+#include "App/ShieldIcon.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 
@@ -25,7 +26,7 @@ StatusMenu::StatusMenu(ArchiveEngine& engine, AppUpdateController& updater, QWid
     : QMenu(parent), m_engine(engine), m_updater(updater) {
     setObjectName(QStringLiteral("statusMenu"));
     QAction* heading = addLine(this, QStringLiteral("statusHeading"), localized("Nuvra"),
-                               style()->standardIcon(QStyle::SP_VistaShield));
+                               shieldIcon());
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);

@@ -48,3 +48,5 @@ signals:
 };
 
 }  // namespace nuvra
+
+Q_DECLARE_METATYPE(nuvra::UpdaterError)
