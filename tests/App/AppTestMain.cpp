@@ -1,6 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // The shell's tests build windows and menus: a widget application on the offscreen platform, with a
 // private temporary base as every test program has.

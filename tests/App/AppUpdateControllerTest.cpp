@@ -45,7 +45,8 @@ TEST(AppUpdateControllerTest, PublishesEachStatusOfTheTable) {
     UpdateCheckerHarness h;
     h.server.setResponder([](const ReceivedRequest&) { return LoopbackHttpsServer::answer(200, kMandatoryFeed); });
     AppUpdateController& c = h.start(h.server.url(QStringLiteral("/feed.xml")));
-    expectStatus(c, {QStringLiteral("Güncelleme sistemi hazır."), kHostDetail, QStringLiteral("checkmark.seal.fill"), false});
+    expectStatus(
+        c, {QStringLiteral("Güncelleme sistemi hazır."), kHostDetail, QStringLiteral("checkmark.seal.fill"), false});
     ASSERT_TRUE(h.waitForOwnDownload());
     // Own download: the newest entry (mandatory, without a description); the flag is not raised by it.
     expectStatus(c, {QStringLiteral("Zorunlu Güncelleme hazır: 2.1"), kHostDetail,
@@ -70,7 +71,8 @@ TEST(AppUpdateControllerTest, PublishesEachStatusOfTheTable) {
     EXPECT_TRUE(c.lastCheckText().has_value() && c.lastCheckText()->contains(QStringLiteral("2026")));
 
     emit h.backend->didFinishLoadingFeed();
-    expectStatus(c, {QStringLiteral("Sürüm bilgisi indirildi."), kHostDetail, QStringLiteral("checkmark.seal.fill"), false});
+    expectStatus(
+        c, {QStringLiteral("Sürüm bilgisi indirildi."), kHostDetail, QStringLiteral("checkmark.seal.fill"), false});
 
     emit h.backend->didFindValidUpdate(QStringLiteral("2.1"), QStringLiteral("42"));
     expectStatus(c, {QStringLiteral("Zorunlu Güncelleme hazır: 2.1"), kHostDetail,
@@ -88,7 +90,8 @@ TEST(AppUpdateControllerTest, PublishesEachStatusOfTheTable) {
     expectStatus(c, {QStringLiteral("Güncelleme kontrolü tamamlanamadı."),
                      QStringLiteral("Nuvra'i Uygulamalar klasörüne taşıyıp yeniden açın."), kWarning, true});
     emit h.backend->didAbortWithError({QStringLiteral("other"), 1001, QStringLiteral("elsewhere")});
-    expectStatus(c, {QStringLiteral("Güncelleme kontrolü tamamlanamadı."), QStringLiteral("elsewhere"), kWarning, true});
+    expectStatus(c,
+                 {QStringLiteral("Güncelleme kontrolü tamamlanamadı."), QStringLiteral("elsewhere"), kWarning, true});
     EXPECT_TRUE(c.requiresMandatoryUpdate());
 
     // "No update" in either form lowers it.
@@ -112,7 +115,8 @@ TEST(AppUpdateControllerTest, PublishesEachStatusOfTheTable) {
                      QStringLiteral("checkmark.circle.fill"), false});
     EXPECT_TRUE(c.automaticallyChecksForUpdates());
     c.setAutomaticallyChecksForUpdates(false);
-    expectStatus(c, {QStringLiteral("Otomatik güncelleme denetimi kapalı."), kHostDetail, QStringLiteral("pause.circle"), false});
+    expectStatus(c, {QStringLiteral("Otomatik güncelleme denetimi kapalı."), kHostDetail,
+                     QStringLiteral("pause.circle"), false});
     EXPECT_FALSE(c.automaticallyChecksForUpdates());
 }
 
@@ -120,8 +124,9 @@ TEST(AppUpdateControllerTest, DescribedMandatoryEntryExplainsItself) {
     UpdateCheckerHarness h;
     h.server.setResponder([](const ReceivedRequest&) {
         return LoopbackHttpsServer::answer(
-            200, feedDocument("<item><description>Eski sürüm kapatıldı.</description><enclosure "
-                              "sparkle:shortVersionString=\"2.1\" sparkle:version=\"42\" mandatoryUpdate=\"1\"/></item>"));
+            200,
+            feedDocument("<item><description>Eski sürüm kapatıldı.</description><enclosure "
+                         "sparkle:shortVersionString=\"2.1\" sparkle:version=\"42\" mandatoryUpdate=\"1\"/></item>"));
     });
     AppUpdateController& c = h.start(h.server.url(QStringLiteral("/feed.xml")));
     ASSERT_TRUE(h.waitForOwnDownload());

@@ -50,8 +50,8 @@ TEST(AppVersionTest, SplitsNumericComponents) {
         {"007", {7}},
         {"9223372036854775807", {9223372036854775807LL}},
         {"9223372036854775808", {0}},
-        {"1.\u0663", {1, 0}},          // a run of another script's digits reads 0
-        {"\u00bd.2", {0, 2}},          // a fraction is a number character that reads 0
+        {"1.\u0663", {1, 0}},  // a run of another script's digits reads 0
+        {"\u00bd.2", {0, 2}},  // a fraction is a number character that reads 0
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

@@ -26,12 +26,14 @@ TEST(AppcastMetadataParserTest, ReadsEachItemSpelling) {
     const QString v21 = QStringLiteral("2.1");
     const QString b42 = QStringLiteral("42");
     const ItemCase cases[] = {
-        {"framework attributes", "<item><enclosure sparkle:shortVersionString=\"2.1\" sparkle:version=\"42\"/></item>",
+        {"framework attributes",
+         "<item><enclosure sparkle:shortVersionString=\"2.1\" sparkle:version=\"42\"/></item>",
          {v21, b42, std::nullopt, std::nullopt, AppUpdateKind::normal}},
         {"plain and underscore attributes",
          "<item><enclosure shortVersionString=\" 2.1 \" sparkle_version=\"42\"/></item>",
          {v21, b42, std::nullopt, std::nullopt, AppUpdateKind::normal}},
-        {"attribute names ignore case", "<item><enclosure VERSION=\"42\"/></item>",
+        {"attribute names ignore case",
+         "<item><enclosure VERSION=\"42\"/></item>",
          {std::nullopt, b42, std::nullopt, std::nullopt, AppUpdateKind::normal}},
         {"kind text on the enclosure",
          "<item><enclosure sparkle:version=\"42\" nuvra:updateKind=\"Zorunlu\"/></item>",
@@ -39,26 +41,33 @@ TEST(AppcastMetadataParserTest, ReadsEachItemSpelling) {
         {"title words override the enclosure",
          "<item><title>Critical fix 2.1</title><enclosure nuvra:updateKind=\"Zorunlu\"/></item>",
          {std::nullopt, std::nullopt, QStringLiteral("Critical fix 2.1"), std::nullopt, AppUpdateKind::critical}},
-        {"mandatory words are tested first", "<item><title>Mandatory and critical update</title></item>",
+        {"mandatory words are tested first",
+         "<item><title>Mandatory and critical update</title></item>",
          {std::nullopt, std::nullopt, QStringLiteral("Mandatory and critical update"), std::nullopt,
           AppUpdateKind::mandatory}},
         {"false mandatory flag, truthy critical flag",
          "<item><enclosure mandatoryUpdate=\"false\" criticalUpdate=\"YES\"/></item>",
          {std::nullopt, std::nullopt, std::nullopt, std::nullopt, AppUpdateKind::critical}},
-        {"mandatory flag with blanks", "<item><enclosure mandatoryUpdate=\" Evet \"/></item>",
+        {"mandatory flag with blanks",
+         "<item><enclosure mandatoryUpdate=\" Evet \"/></item>",
          {std::nullopt, std::nullopt, std::nullopt, std::nullopt, AppUpdateKind::mandatory}},
         {"only the first non-blank kind text counts",
          "<item><enclosure nuvra:kind=\"urgent\" kind=\"critical\"/></item>",
          {std::nullopt, std::nullopt, std::nullopt, std::nullopt, AppUpdateKind::normal}},
-        {"a mandatory element whatever it holds", "<item><nuvra:mandatoryUpdate>false</nuvra:mandatoryUpdate></item>",
+        {"a mandatory element whatever it holds",
+         "<item><nuvra:mandatoryUpdate>false</nuvra:mandatoryUpdate></item>",
          {std::nullopt, std::nullopt, std::nullopt, std::nullopt, AppUpdateKind::mandatory}},
-        {"prefixed and capitalised item names", "<rss:Item><title>A</title></rss:Item>",
+        {"prefixed and capitalised item names",
+         "<rss:Item><title>A</title></rss:Item>",
          {std::nullopt, std::nullopt, QStringLiteral("A"), std::nullopt, AppUpdateKind::normal}},
-        {"CDATA adds no text", "<item><description><![CDATA[Hidden]]></description></item>",
+        {"CDATA adds no text",
+         "<item><description><![CDATA[Hidden]]></description></item>",
          {std::nullopt, std::nullopt, std::nullopt, std::nullopt, AppUpdateKind::normal}},
-        {"dotted capital I names no kind", "<item><title>KR\xC4\xB0T\xC4\xB0K</title></item>",
+        {"dotted capital I names no kind",
+         "<item><title>KR\xC4\xB0T\xC4\xB0K</title></item>",
          {std::nullopt, std::nullopt, QStringLiteral("KR\u0130T\u0130K"), std::nullopt, AppUpdateKind::normal}},
-        {"plain capitals do", "<item><title>KRITIK</title></item>",
+        {"plain capitals do",
+         "<item><title>KRITIK</title></item>",
          {std::nullopt, std::nullopt, QStringLiteral("KRITIK"), std::nullopt, AppUpdateKind::critical}},
         {"an enclosure replaces an earlier version element",
          "<item><sparkle:version>40</sparkle:version><enclosure sparkle:version=\"42\"/></item>",
@@ -70,7 +79,8 @@ TEST(AppcastMetadataParserTest, ReadsEachItemSpelling) {
          "<item><title>One</title><title>Two</title><description>a</description><description> b </description>"
          "<updateKind>kritik</updateKind></item>",
          {std::nullopt, std::nullopt, QStringLiteral("Two"), QStringLiteral("b"), AppUpdateKind::critical}},
-        {"text after the last child only", "<item><description>lead<b>x</b>tail</description></item>",
+        {"text after the last child only",
+         "<item><description>lead<b>x</b>tail</description></item>",
          {std::nullopt, std::nullopt, std::nullopt, QStringLiteral("tail"), AppUpdateKind::normal}},
     };
     for (const ItemCase& c : cases) {
@@ -101,7 +111,8 @@ TEST(AppcastMetadataParserTest, RetainsOnlyNewerEntries) {
     EXPECT_TRUE(AppcastMetadataParser::parseSupportedUpdates(document, "2.1", "42").isEmpty());
     EXPECT_EQ(AppcastMetadataParser::parseSupportedUpdates(document, "2.1", "41").size(), 1);
     // Without any version an item compares as the empty text: older than a real installed version.
-    EXPECT_TRUE(AppcastMetadataParser::parseSupportedUpdates(feed("<item><title>x</title></item>"), "2.1", "4").isEmpty());
+    EXPECT_TRUE(
+        AppcastMetadataParser::parseSupportedUpdates(feed("<item><title>x</title></item>"), "2.1", "4").isEmpty());
 }
 
 TEST(AppcastMetadataParserTest, PicksTheNewestAndTheFirstOfEquals) {

@@ -35,7 +35,8 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("data"))));
         m_store = std::make_unique<SettingsStore>(m_folder.filePath(QStringLiteral("settings.json")));
-        updates.server.setResponder([](const ReceivedRequest&) { return LoopbackHttpsServer::answer(200, kMandatoryFeed); });
+        updates.server.setResponder(
+            [](const ReceivedRequest&) { return LoopbackHttpsServer::answer(200, kMandatoryFeed); });
         ApplicationShell::Options options;
         options.startEngineServices = false;
         options.useTray = false;
@@ -148,8 +149,8 @@ TEST_F(ApplicationShellTest, TheScreensQuitButtonRunsTheShutdown) {
     raiseMandatoryUpdate();
     const QString item = temporaryItem();
     runUntilQuit([&window] {
-        clickThroughWindow(window.mandatoryUpdateOverlay()->findChild<QPushButton*>(
-            QStringLiteral("mandatoryUpdateQuitButton")));
+        clickThroughWindow(
+            window.mandatoryUpdateOverlay()->findChild<QPushButton*>(QStringLiteral("mandatoryUpdateQuitButton")));
     });
     EXPECT_FALSE(QFile::exists(item));
 }

@@ -13,7 +13,7 @@ const QString kCurrent = QStringLiteral("Nuvra güncel.");
 const QByteArray kOlderItem = "<item><enclosure sparkle:shortVersionString=\"1.0\" sparkle:version=\"1\"/></item>";
 
 TEST(FeedDownloadTest, AcceptsOnly2xxAnswers) {
-    const std::pair<int, bool> cases[] = {{199, false}, {200, true}, {299, true}, {300, false},
+    const std::pair<int, bool> cases[] = {{199, false}, {200, true},  {299, true}, {300, false},
                                           {304, false}, {404, false}, {500, false}};
     for (const auto& [status, accepted] : cases) {
         SCOPED_TRACE(status);
@@ -78,7 +78,9 @@ TEST(FeedDownloadTest, GivesUpOnAServerThatNeverAnswers) {
 
 TEST(FeedDownloadTest, RefusesARedirectToPlainHttp) {
     UpdateCheckerHarness h;
-    const QUrl plain = QUrl(h.server.url(QStringLiteral("/plain.xml")).toString().replace(QStringLiteral("https:"), QStringLiteral("http:")));
+    const QUrl plain = QUrl(h.server.url(QStringLiteral("/plain.xml"))
+                                .toString()
+                                .replace(QStringLiteral("https:"), QStringLiteral("http:")));
     h.server.setResponder([plain](const ReceivedRequest& request) {
         if (request.path == "/feed.xml")
             return LoopbackHttpsServer::answer(301, {}, "Location: " + plain.toEncoded() + "\r\n");

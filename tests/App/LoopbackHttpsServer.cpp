@@ -1,12 +1,13 @@
 #include "App/LoopbackHttpsServer.h"
 
-#include <QSslKey>
-#include <QSslSocket>
-#include <memory>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+
+#include <QSslKey>
+#include <QSslSocket>
+#include <memory>
 
 namespace nuvra::testing {
 
@@ -37,8 +38,8 @@ std::pair<QSslCertificate, QSslKey> makeCertificate() {
     X509_gmtime_adj(X509_getm_notAfter(certificate), 86400);
     X509_set_pubkey(certificate, key);
     X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(certificate, name);
     addExtension(certificate, NID_basic_constraints, "critical,CA:TRUE");
     addExtension(certificate, NID_subject_alt_name, "IP:127.0.0.1");
@@ -48,8 +49,7 @@ std::pair<QSslCertificate, QSslKey> makeCertificate() {
     PEM_write_bio_X509(certificateBio, certificate);
     BIO* keyBio = BIO_new(BIO_s_mem());
     PEM_write_bio_PrivateKey(keyBio, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::pair<QSslCertificate, QSslKey> made{QSslCertificate(drain(certificateBio)),
-                                             QSslKey(drain(keyBio), QSsl::Ec)};
+    std::pair<QSslCertificate, QSslKey> made{QSslCertificate(drain(certificateBio)), QSslKey(drain(keyBio), QSsl::Ec)};
     BIO_free(certificateBio);
     BIO_free(keyBio);
     X509_free(certificate);

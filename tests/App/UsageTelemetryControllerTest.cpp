@@ -43,10 +43,12 @@ protected:
     // Waits until `count` requests reached the server and the newest event's outcome set `text`.
     bool waitFor(qsizetype count, const QString& text) {
         const int before = m_statusChanges;
-        return QTest::qWaitFor([&] {
-            return server.requests().size() >= count && m_statusChanges > before &&
-                   m_controller->lastStatusText() == text;
-        }, 10000);
+        return QTest::qWaitFor(
+            [&] {
+                return server.requests().size() >= count && m_statusChanges > before &&
+                       m_controller->lastStatusText() == text;
+            },
+            10000);
     }
     SettingsStore& store() { return *m_store; }
 
@@ -202,7 +204,8 @@ TEST_F(UsageTelemetryControllerTest, KeepsAStoredUuidAndReplacesAnythingElse) {
     const QString upper = QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E");
     store().setValue(kIdKey, upper);
     EXPECT_EQ(telemetry.ensureInstallationId(), upper);
-    for (const QString& stored : {QStringLiteral("not a uuid"), QString(), QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}")}) {
+    for (const QString& stored :
+         {QStringLiteral("not a uuid"), QString(), QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}")}) {
         store().setValue(kIdKey, stored);
         const QString made = telemetry.ensureInstallationId();
         EXPECT_NE(made, stored);

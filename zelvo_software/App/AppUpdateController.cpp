@@ -76,8 +76,8 @@ std::optional<QString> AppUpdateController::feedHostDetail() const {
     return localizedFormat("Yeni sürümler %@ üzerinden güvenli olarak denetlenir.", m_options.feedURL->host());
 }
 
-void AppUpdateController::setStatus(const QString& message, const std::optional<QString>& detail,
-                                    const QString& symbol, bool error) {
+void AppUpdateController::setStatus(const QString& message, const std::optional<QString>& detail, const QString& symbol,
+                                    bool error) {
     m_statusMessage = message;
     m_statusDetail = detail;
     m_statusSystemImage = symbol;
@@ -97,7 +97,8 @@ void AppUpdateController::observeUpdater() {
         emit changed();
     });
     connect(m_backend.get(), &UpdaterBackend::didFinishLoadingFeed, this, [this] {
-        setStatus(localized("Sürüm bilgisi indirildi."), feedHostDetail(), QStringLiteral("checkmark.seal.fill"), false);
+        setStatus(localized("Sürüm bilgisi indirildi."), feedHostDetail(), QStringLiteral("checkmark.seal.fill"),
+                  false);
     });
     connect(m_backend.get(), &UpdaterBackend::didFindValidUpdate, this, &AppUpdateController::onFoundUpdate);
     connect(m_backend.get(), &UpdaterBackend::didNotFindUpdate, this, [this] {
@@ -105,24 +106,27 @@ void AppUpdateController::observeUpdater() {
         reportNoUpdate();
     });
     connect(m_backend.get(), &UpdaterBackend::didAbortWithError, this, &AppUpdateController::onAborted);
-    connect(m_backend.get(), &UpdaterBackend::didFinishUpdateCycle, this, [this] { m_isUpdaterCheckInProgress = false; });
+    connect(m_backend.get(), &UpdaterBackend::didFinishUpdateCycle, this,
+            [this] { m_isUpdaterCheckInProgress = false; });
 }
 
 void AppUpdateController::refreshAppcastMetadata() {
     if (!m_options.feedURL) return;
     HttpSession::cancel(m_appcastRefresh);
     QPointer<AppUpdateController> self(this);
-    m_appcastRefresh = m_session->get(*m_options.feedURL, kFeedAccept, m_options.limits, [self](const HttpOutcome& outcome) {
-        if (!self || outcome.failure == HttpFailure::cancelled) return;
-        if (outcome.failure != HttpFailure::none) {
-            if (self->m_isUpdaterCheckInProgress) return;
-            self->setStatus(localized("Güncelleme kontrolü tamamlanamadı."), outcome.errorText, kWarningSymbol, true);
-            return;
-        }
-        const auto supported = AppcastMetadataParser::parseSupportedUpdates(
-            outcome.body, self->m_options.installedShortVersion, self->m_options.installedBuildNumber);
-        self->applyAppcastMetadata(AppcastMetadataParser::newestUpdate(supported), supported);
-    });
+    m_appcastRefresh =
+        m_session->get(*m_options.feedURL, kFeedAccept, m_options.limits, [self](const HttpOutcome& outcome) {
+            if (!self || outcome.failure == HttpFailure::cancelled) return;
+            if (outcome.failure != HttpFailure::none) {
+                if (self->m_isUpdaterCheckInProgress) return;
+                self->setStatus(localized("Güncelleme kontrolü tamamlanamadı."), outcome.errorText, kWarningSymbol,
+                                true);
+                return;
+            }
+            const auto supported = AppcastMetadataParser::parseSupportedUpdates(
+                outcome.body, self->m_options.installedShortVersion, self->m_options.installedBuildNumber);
+            self->applyAppcastMetadata(AppcastMetadataParser::newestUpdate(supported), supported);
+        });
 }
 
 void AppUpdateController::applyAppcastMetadata(const std::optional<AppcastUpdateMetadata>& newest,
@@ -218,13 +222,13 @@ void AppUpdateController::checkForUpdates() {
         return;
     }
     if (!m_backend->canCheckForUpdates()) {
-        setStatus(localized("Güncelleme kontrolü şu an hazır değil."), localized("Lütfen birkaç saniye sonra tekrar deneyin."),
-                  QStringLiteral("hourglass"), false);
+        setStatus(localized("Güncelleme kontrolü şu an hazır değil."),
+                  localized("Lütfen birkaç saniye sonra tekrar deneyin."), QStringLiteral("hourglass"), false);
         return;
     }
     m_lastCheckText = sharedDateFormatter().string(Date::fromDateTime(m_options.clock()));
-    setStatus(localized("Güncellemeler denetleniyor..."), feedHostDetail(), QStringLiteral("arrow.clockwise.circle.fill"),
-              false);
+    setStatus(localized("Güncellemeler denetleniyor..."), feedHostDetail(),
+              QStringLiteral("arrow.clockwise.circle.fill"), false);
     m_isUpdaterCheckInProgress = true;
     m_backend->checkForUpdates();
 }
@@ -238,10 +242,11 @@ void AppUpdateController::setAutomaticallyChecksForUpdates(bool enabled) {
     m_backend->setAutomaticallyChecksForUpdates(enabled);
     m_automaticallyChecksForUpdates = m_backend->automaticallyChecksForUpdates();
     if (enabled)
-        setStatus(localized("Otomatik güncelleme denetimi açık."), feedHostDetail(), QStringLiteral("checkmark.circle.fill"),
-                  false);
+        setStatus(localized("Otomatik güncelleme denetimi açık."), feedHostDetail(),
+                  QStringLiteral("checkmark.circle.fill"), false);
     else
-        setStatus(localized("Otomatik güncelleme denetimi kapalı."), feedHostDetail(), QStringLiteral("pause.circle"), false);
+        setStatus(localized("Otomatik güncelleme denetimi kapalı."), feedHostDetail(), QStringLiteral("pause.circle"),
+                  false);
 }
 
 }  // namespace nuvra

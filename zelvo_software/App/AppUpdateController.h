@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -12,8 +13,6 @@
 #include "App/AppcastUpdateMetadata.h"
 #include "App/HttpSession.h"
 #include "App/UpdaterBackend.h"
-
-#include <QNetworkReply>
 
 namespace nuvra {
 

@@ -1,8 +1,9 @@
 #include "App/AppVersion.h"
 
+#include <unicode/uchar.h>
+
 #include <QCollator>
 #include <QLocale>
-#include <unicode/uchar.h>
 
 #include "App/ApplicationInfo.h"
 #include "Core/Localization.h"

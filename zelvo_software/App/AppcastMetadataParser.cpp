@@ -56,9 +56,8 @@ std::optional<AppUpdateKind> AppcastMetadataParser::kindFromAttributes(const QHa
         if (const auto kind = kindNamedBy(*text)) return kind;
     if (const auto flag = firstAttributeValue({"nuvra:mandatoryUpdate", "mandatoryUpdate"}, attributes))
         if (isTruthy(*flag)) return AppUpdateKind::mandatory;
-    if (const auto flag = firstAttributeValue({NUVRA_FEED_PREFIX ":criticalUpdate", "nuvra:criticalUpdate",
-                                               "criticalUpdate"},
-                                              attributes))
+    if (const auto flag = firstAttributeValue(
+            {NUVRA_FEED_PREFIX ":criticalUpdate", "nuvra:criticalUpdate", "criticalUpdate"}, attributes))
         if (isTruthy(*flag)) return AppUpdateKind::critical;
     return std::nullopt;
 }
@@ -80,8 +79,8 @@ void AppcastMetadataParser::startElement(const QString& name, const QXmlStreamAt
         QHash<QString, QString> table;
         for (const QXmlStreamAttribute& attribute : attributes)
             table.insert(attribute.qualifiedName().toString().toLower(), attribute.value().toString());
-        if (auto build = firstAttributeValue({NUVRA_FEED_PREFIX ":version", "version", NUVRA_FEED_PREFIX "_version"},
-                                             table))
+        if (auto build =
+                firstAttributeValue({NUVRA_FEED_PREFIX ":version", "version", NUVRA_FEED_PREFIX "_version"}, table))
             m_currentBuildNumber = build;
         if (auto version = firstAttributeValue({NUVRA_FEED_PREFIX ":shortVersionString", "shortVersionString",
                                                 NUVRA_FEED_PREFIX "_shortVersionString"},

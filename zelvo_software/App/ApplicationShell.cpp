@@ -78,9 +78,8 @@ void ApplicationShell::configureRuntimeServices() {
 }
 
 void ApplicationShell::followMandatoryUpdate() {
-    m_mainWindow->mandatoryUpdateOverlay()->setContent(m_updater->latestUpdateVersionText(),
-                                                      m_updater->mandatoryUpdateDetail(),
-                                                      m_updater->canCheckForUpdates());
+    m_mainWindow->mandatoryUpdateOverlay()->setContent(
+        m_updater->latestUpdateVersionText(), m_updater->mandatoryUpdateDetail(), m_updater->canCheckForUpdates());
     m_mainWindow->setMandatoryUpdateShown(m_updater->requiresMandatoryUpdate());
 }
 

@@ -47,29 +47,33 @@ void FeedUpdaterBackend::checkForUpdates() {
 
 void FeedUpdaterBackend::startCheck(bool requestedByUser) {
     QPointer<FeedUpdaterBackend> self(this);
-    m_check = m_session.get(m_options.feed, kFeedAccept, m_options.limits, [self, requestedByUser](const HttpOutcome& outcome) {
-        if (!self || self->m_destroying) return;
-        self->m_check = nullptr;
-        emit self->canCheckForUpdatesChanged(true);
-        if (outcome.failure == HttpFailure::cancelled) {
-            emit self->didAbortWithError({QString::fromLatin1(kUpdaterErrorDomain), kUpdaterInstallationCanceledError, outcome.errorText});
-        } else if (outcome.failure != HttpFailure::none) {
-            emit self->didAbortWithError({QString::fromLatin1(kUpdaterErrorDomain), kUpdaterFeedError, outcome.errorText});
-        } else {
-            emit self->didFinishLoadingFeed();
-            const auto supported = AppcastMetadataParser::parseSupportedUpdates(
-                outcome.body, self->m_options.installedShortVersion, self->m_options.installedBuildNumber);
-            if (const auto newest = AppcastMetadataParser::newestUpdate(supported)) {
-                emit self->didFindValidUpdate(newest->shortVersion.value_or(QString()),
-                                              newest->buildNumber.value_or(QString()));
-                if (self && requestedByUser && self->m_options.openReleasePage && self->m_options.releasePage.isValid())
-                    self->m_options.openReleasePage(self->m_options.releasePage);
+    m_check = m_session.get(
+        m_options.feed, kFeedAccept, m_options.limits, [self, requestedByUser](const HttpOutcome& outcome) {
+            if (!self || self->m_destroying) return;
+            self->m_check = nullptr;
+            emit self->canCheckForUpdatesChanged(true);
+            if (outcome.failure == HttpFailure::cancelled) {
+                emit self->didAbortWithError(
+                    {QString::fromLatin1(kUpdaterErrorDomain), kUpdaterInstallationCanceledError, outcome.errorText});
+            } else if (outcome.failure != HttpFailure::none) {
+                emit self->didAbortWithError(
+                    {QString::fromLatin1(kUpdaterErrorDomain), kUpdaterFeedError, outcome.errorText});
             } else {
-                emit self->didNotFindUpdate();
+                emit self->didFinishLoadingFeed();
+                const auto supported = AppcastMetadataParser::parseSupportedUpdates(
+                    outcome.body, self->m_options.installedShortVersion, self->m_options.installedBuildNumber);
+                if (const auto newest = AppcastMetadataParser::newestUpdate(supported)) {
+                    emit self->didFindValidUpdate(newest->shortVersion.value_or(QString()),
+                                                  newest->buildNumber.value_or(QString()));
+                    if (self && requestedByUser && self->m_options.openReleasePage &&
+                        self->m_options.releasePage.isValid())
+                        self->m_options.openReleasePage(self->m_options.releasePage);
+                } else {
+                    emit self->didNotFindUpdate();
+                }
             }
-        }
-        if (self) emit self->didFinishUpdateCycle();
-    });
+            if (self) emit self->didFinishUpdateCycle();
+        });
     if (m_check) emit canCheckForUpdatesChanged(false);
 }
 

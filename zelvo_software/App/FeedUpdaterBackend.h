@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -8,8 +9,6 @@
 
 #include "App/HttpSession.h"
 #include "App/UpdaterBackend.h"
-
-#include <QNetworkReply>
 
 namespace nuvra {
 

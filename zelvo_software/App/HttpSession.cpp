@@ -90,10 +90,11 @@ QNetworkRequest HttpSession::makeRequest(const QUrl& url, const QByteArray& acce
     return request;
 }
 
-QNetworkReply* HttpSession::get(const QUrl& url, const QByteArray& accept, const HttpLimits& limits,
-                                Completion done) {
+QNetworkReply* HttpSession::get(const QUrl& url, const QByteArray& accept, const HttpLimits& limits, Completion done) {
     if (!isSecureAddress(url)) {
-        QTimer::singleShot(0, this, [done] { done({HttpFailure::insecureAddress, 0, {}, failureText(HttpFailure::insecureAddress, nullptr)}); });
+        QTimer::singleShot(0, this, [done] {
+            done({HttpFailure::insecureAddress, 0, {}, failureText(HttpFailure::insecureAddress, nullptr)});
+        });
         return nullptr;
     }
     return watch(m_manager.get(makeRequest(url, accept, limits)), limits, std::move(done));
@@ -102,7 +103,9 @@ QNetworkReply* HttpSession::get(const QUrl& url, const QByteArray& accept, const
 QNetworkReply* HttpSession::post(const QUrl& url, const QByteArray& contentType, const QByteArray& accept,
                                  const QByteArray& body, const HttpLimits& limits, Completion done) {
     if (!isSecureAddress(url)) {
-        QTimer::singleShot(0, this, [done] { done({HttpFailure::insecureAddress, 0, {}, failureText(HttpFailure::insecureAddress, nullptr)}); });
+        QTimer::singleShot(0, this, [done] {
+            done({HttpFailure::insecureAddress, 0, {}, failureText(HttpFailure::insecureAddress, nullptr)});
+        });
         return nullptr;
     }
     QNetworkRequest request = makeRequest(url, accept, limits);

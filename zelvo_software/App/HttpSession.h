@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QSslConfiguration>
 #include <QUrl>
 #include <chrono>
 #include <functional>
 #include <optional>
-
-#include <QNetworkReply>
 
 namespace nuvra {
 

@@ -25,8 +25,7 @@ QAction* addLine(QMenu* menu, const QString& name, const QString& text, const QI
 StatusMenu::StatusMenu(ArchiveEngine& engine, AppUpdateController& updater, QWidget* parent)
     : QMenu(parent), m_engine(engine), m_updater(updater) {
     setObjectName(QStringLiteral("statusMenu"));
-    QAction* heading = addLine(this, QStringLiteral("statusHeading"), localized("Nuvra"),
-                               shieldIcon());
+    QAction* heading = addLine(this, QStringLiteral("statusHeading"), localized("Nuvra"), shieldIcon());
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -10,8 +11,6 @@
 #include <optional>
 
 #include "App/HttpSession.h"
-
-#include <QNetworkReply>
 
 namespace nuvra {
 
@@ -29,7 +28,8 @@ class UsageTelemetryController : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        std::optional<QUrl> endpoint = QUrl(QStringLiteral("https://zelvosoftware.com/index.php?route=api/telemetry/usage"));
+        std::optional<QUrl> endpoint =
+            QUrl(QStringLiteral("https://zelvosoftware.com/index.php?route=api/telemetry/usage"));
         HttpLimits limits{std::chrono::seconds(12), std::chrono::seconds(15), 0};
         std::optional<QSslConfiguration> tls;
         double throttleSeconds = 540;
