@@ -58,6 +58,32 @@ TEST_F(FeedUpdaterBackendTest, AUserCheckReportsTheNewestItemAndOpensItsReleaseP
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://zelvosoftware.example/nuvra"))});
 }
 
+TEST_F(FeedUpdaterBackendTest, OpensTheItemsOwnReleasePageWhenItIsHttps) {
+    const struct {
+        const char* link;
+        const char* opened;
+    } cases[] = {
+        {"<link>https://zelvosoftware.example/nuvra/2.1</link>", "https://zelvosoftware.example/nuvra/2.1"},
+        {"<atom:link href=\"x\"/><link> https://zelvosoftware.example/nuvra/2.1 </link>",
+         "https://zelvosoftware.example/nuvra/2.1"},
+        {"<link>http://zelvosoftware.example/nuvra/2.1</link>", "https://zelvosoftware.example/nuvra"},
+        {"<link>file:///usr/bin/nuvra</link>", "https://zelvosoftware.example/nuvra"},
+        {"", "https://zelvosoftware.example/nuvra"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        opened.clear();
+        feed = feedDocument(QByteArray("<item><link>https://zelvosoftware.example/old</link><enclosure "
+                                       "sparkle:shortVersionString=\"1.0\" sparkle:version=\"1\"/></item><item>") +
+                            c.link + "<enclosure sparkle:shortVersionString=\"2.1\" sparkle:version=\"42\"/></item>");
+        auto backend = make();
+        QSignalSpy finished(backend.get(), &UpdaterBackend::didFinishUpdateCycle);
+        backend->checkForUpdates();
+        ASSERT_TRUE(finished.wait(10000));
+        EXPECT_EQ(opened, QList<QUrl>{QUrl(QString::fromLatin1(c.opened))});
+    }
+}
+
 TEST_F(FeedUpdaterBackendTest, NothingNewerAndUnreadableFeedsAreReportedAsSuch) {
     feed = feedDocument("<item><enclosure sparkle:shortVersionString=\"2.0\" sparkle:version=\"40\"/></item>");
     auto backend = make();

@@ -3,6 +3,7 @@
 #include <QNetworkReply>
 
 #include "App/AppcastMetadataParser.h"
+#include "App/ReleasePageReader.h"
 #include "Core/SettingsStore.h"
 
 namespace nuvra {
@@ -65,9 +66,12 @@ void FeedUpdaterBackend::startCheck(bool requestedByUser) {
                 if (const auto newest = AppcastMetadataParser::newestUpdate(supported)) {
                     emit self->didFindValidUpdate(newest->shortVersion.value_or(QString()),
                                                   newest->buildNumber.value_or(QString()));
-                    if (self && requestedByUser && self->m_options.openReleasePage &&
-                        self->m_options.releasePage.isValid())
-                        self->m_options.openReleasePage(self->m_options.releasePage);
+                    if (self && requestedByUser && self->m_options.openReleasePage) {
+                        const QUrl page = releasePageOf(outcome.body, newest->shortVersion.value_or(QString()),
+                                                        newest->buildNumber.value_or(QString()))
+                                              .value_or(self->m_options.releasePage);
+                        if (page.isValid()) self->m_options.openReleasePage(page);
+                    }
                 } else {
                     emit self->didNotFindUpdate();
                 }
