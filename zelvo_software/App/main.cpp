@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
@@ -6,6 +7,8 @@
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/FileManagerHandOver.h"
 #include "Models/AppLanguagePreference.h"
 #include "Platform/SingleInstanceChannel.h"
 
@@ -20,7 +23,8 @@ int main(int argc, char* argv[]) {
     QStringList arguments = QApplication::arguments().mid(1);
     const QStringList staged = arguments.value(0) == QLatin1String("--stage") ? arguments.mid(1) : QStringList();
     nuvra::SingleInstanceChannel instance(nuvra::SingleInstanceChannel::defaultSocketFolder());
-    if (instance.forwardOrListen(staged) == nuvra::SingleInstanceChannel::Outcome::forwarded) return 0;
+    const auto outcome = instance.forwardOrListen(staged);
+    if (outcome == nuvra::SingleInstanceChannel::Outcome::forwarded) return 0;
 
     nuvra::SettingsStore settings(nuvra::SettingsStore::defaultFilePath());
 
@@ -42,9 +46,20 @@ int main(int argc, char* argv[]) {
     window.setCentralWidget(status);
     window.resize(960, 640);
     window.show();
+    // The engine, and with it the temporary root, belongs to the launch that did not hand over.
+    nuvra::ArchiveEngine engine(settings, true);
+    // The listening instance is told its own files through the channel, like a later launch's; a launch
+    // that could not listen stages its own directly.
+    nuvra::acceptFileManagerHandOver(instance, engine);
+    if (outcome == nuvra::SingleInstanceChannel::Outcome::unavailable && !staged.isEmpty()) {
+        QStringList absolute;
+        for (const QString& path : staged) absolute.append(QFileInfo(path).absoluteFilePath());
+        engine.stageFinderServiceItems(absolute);
+    }
     QObject::connect(&instance, &nuvra::SingleInstanceChannel::filesReceived, &window, [&window] {
         window.raise();
         window.activateWindow();
     });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &engine, [&engine] { engine.prepareForQuit(); });
     return app.exec();
 }
