@@ -30,7 +30,9 @@ protected:
         m_engine = &makeEngine();
         m_engine->subscribeToSleepNotifications(*m_source);
         m_source->start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return inhibitors() == 1; }, kWaitMs));
+        // Held on both sides: logind lists it, and this process has taken the reply with its descriptor.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return inhibitors() == 1 && m_source->monitor().holdsInhibitor(); }, kWaitMs));
 
         m_archive = temporaryFile("Decrypted", 4096);
         m_extraction = FileService::temporaryFileURL("Extract", QString());
