@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <ctime>
 
 #include "Core/ByteCountFormatter.h"
@@ -107,6 +112,65 @@ TEST_F(TemporaryStorageCleanupTest, ServicesStartOnlyOutsideATestProcess) {
     EXPECT_TRUE(QFileInfo::exists(young));
     EXPECT_EQ(engine.temporaryStorageCleanupMessage(),
               "Açılışta " + sharedByteCountFormatter().string(500) + " sahipsiz geçici veri temizlendi.");
+}
+
+// Marks a file immutable, so that not even its owner (nor root) can overwrite or unlink it, and lifts
+// the mark again when it goes; nothing is marked where the file system cannot do it.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(const QString& path) : m_path(path) { m_set = setImmutable(true); }
+    ~ImmutableFile() {
+        if (m_set) setImmutable(false);
+        QFile::remove(m_path);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    bool setImmutable(bool on) {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QString m_path;
+    bool m_set = false;
+};
+
+TEST_F(TemporaryStorageCleanupTest, AnItemThatCannotBeRemovedIsCountedInTheMessage) {
+    ArchiveEngine& engine = makeEngine();
+    const QString first = temporaryFile("Free", 700);
+    const QString second = temporaryFile("Free", 100);
+    ImmutableFile stuck(temporaryFile("Stuck", 300));
+    if (!stuck.isSet()) GTEST_SKIP() << "this file system or user cannot mark a file immutable";
+
+    engine.cleanTemporaryStorage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isTemporaryStorageCleanupRunning(); }, 10'000));
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(second));
+    ASSERT_TRUE(engine.temporaryStorageCleanupMessage());
+    EXPECT_TRUE(engine.temporaryStorageCleanupMessage()->endsWith(" temizlendi, 1 öğe silinemedi."))
+        << engine.temporaryStorageCleanupMessage()->toStdString();
+}
+
+TEST_F(TemporaryStorageCleanupTest, ASweepThatRemovesNothingLeavesTheMessage) {
+    ArchiveEngine& engine = makeEngine();
+    const QString young = temporaryFile("Young", 500);
+    engine.setProperty("temporaryStorageCleanupMessage", QVariant::fromValue(std::optional<QString>("önceki")));
+    engine.sweepStaleTemporaryItems();
+    // The sweep's work has ended and its result is queued for this thread; take it.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(young));
+    EXPECT_EQ(engine.temporaryStorageCleanupMessage(), "önceki");
+    EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
+    QFile::remove(young);
 }
 
 }  // namespace

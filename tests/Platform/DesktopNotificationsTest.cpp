@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QUuid>
 
-#include "DBusMockSession.h"
 #include "Platform/DesktopNotifications.h"
+#include "support/DBusMockSession.h"
 
 using namespace nuvra;
 

@@ -3,8 +3,8 @@
 
 #include <QDBusArgument>
 
-#include "DBusMockSession.h"
 #include "Platform/DesktopWorkspace.h"
+#include "support/DBusMockSession.h"
 
 using namespace nuvra;
 

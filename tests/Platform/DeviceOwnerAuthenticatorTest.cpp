@@ -7,8 +7,8 @@
 #include <QXmlStreamReader>
 #include <optional>
 
-#include "DBusMockSession.h"
 #include "Platform/DeviceOwnerAuthenticator.h"
+#include "support/DBusMockSession.h"
 
 namespace nuvra {
 namespace {

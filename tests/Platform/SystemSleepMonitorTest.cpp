@@ -5,8 +5,8 @@
 #include <QDBusConnectionInterface>
 #include <QTest>
 
-#include "DBusMockSession.h"
 #include "Platform/SystemSleepMonitor.h"
+#include "support/DBusMockSession.h"
 
 using namespace nuvra;
 

@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTranslator>
 
 #include "App/ApplicationShell.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/FileManagerHandOver.h"
 #include "Models/AppLanguagePreference.h"
 #include "Platform/SingleInstanceChannel.h"
 
@@ -19,7 +22,8 @@ int main(int argc, char* argv[]) {
     QStringList arguments = QApplication::arguments().mid(1);
     const QStringList staged = arguments.value(0) == QLatin1String("--stage") ? arguments.mid(1) : QStringList();
     nuvra::SingleInstanceChannel instance(nuvra::SingleInstanceChannel::defaultSocketFolder());
-    if (instance.forwardOrListen(staged) == nuvra::SingleInstanceChannel::Outcome::forwarded) return 0;
+    const auto outcome = instance.forwardOrListen(staged);
+    if (outcome == nuvra::SingleInstanceChannel::Outcome::forwarded) return 0;
 
     nuvra::SettingsStore settings(nuvra::SettingsStore::defaultFilePath());
 
@@ -34,6 +38,15 @@ int main(int argc, char* argv[]) {
                                 : QLocale(QLocale::Turkish, QLocale::Turkey));
 
     nuvra::ApplicationShell shell(settings, nuvra::ApplicationShell::defaultOptions(settings));
+    // The engine, and with it the temporary root, belongs to the launch that did not hand over. The
+    // listening instance is told its own files through the channel, like a later launch's; a launch that
+    // could not listen stages its own directly.
+    nuvra::acceptFileManagerHandOver(instance, shell.engine());
+    if (outcome == nuvra::SingleInstanceChannel::Outcome::unavailable && !staged.isEmpty()) {
+        QStringList absolute;
+        for (const QString& path : staged) absolute.append(QFileInfo(path).absoluteFilePath());
+        shell.engine().stageFinderServiceItems(absolute);
+    }
     shell.showMainWindow();
     // A later launch (with files or without) brings the window back, also where there is no tray.
     QObject::connect(&instance, &nuvra::SingleInstanceChannel::filesReceived, &shell,

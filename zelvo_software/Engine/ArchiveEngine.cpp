@@ -6,6 +6,10 @@
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineLog.h"
 #include "Engine/SleepSource.h"
+#include "Engine/SystemSleepSource.h"
+#include "Platform/DesktopFolderMonitor.h"
+#include "Platform/DesktopNotifications.h"
+#include "Platform/DesktopWorkspace.h"
 #include "Platform/DeviceOwnerAuthenticator.h"
 
 namespace nuvra {
@@ -49,13 +53,30 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
         m_temporaryStorageUsage = FileService::temporaryStorageUsage();
         return;
     }
-    // Stub: the logind and screen-saver sleep sources, the desktop listing, the notification categories
-    // and the notification authorisation come with the desktop integration; each is wired in here.
+    startDesktopServices();
     m_temporaryStorageUsage = FileService::temporaryStorageUsage();
     sweepStaleTemporaryItems();
 }
 
-ArchiveEngine::~ArchiveEngine() = default;
+ArchiveEngine::~ArchiveEngine() {
+    // The watch and the notification server's signals must not reach a half-destroyed engine.
+    stopDesktopAccess(false);
+    disconnect(m_notificationResponses);
+}
+
+void ArchiveEngine::startDesktopServices() {
+    m_servicesStarted = true;
+    m_ownedWorkspace = std::make_unique<DesktopWorkspace>();
+    auto sleepSource = std::make_unique<SystemSleepSource>();
+    subscribeToSleepNotifications(*sleepSource);
+    sleepSource->start();
+    m_systemSleepSource = std::move(sleepSource);
+    refreshDesktopAccessIfEnabled();
+    m_ownedNotifications = std::make_unique<DesktopNotifications>();
+    setNotificationCenter(m_ownedNotifications.get());
+    registerNotificationCategories();
+    refreshNotificationPermissionState();
+}
 
 void ArchiveEngine::loadRecoveryJobs() {
     m_recoveryQueue.loadRecoveryJobs();
@@ -86,22 +107,6 @@ void ArchiveEngine::persistOperationHistory() {
     } catch (const std::exception&) {
         // The stored list stays as it was.
     }
-}
-
-void ArchiveEngine::loadRecentVaults() {
-    // Stub: the recent-vault list (bookmarks, the "rememberRecentVaults" switch) comes with the history
-    // and recents; until then only a stored list that decodes is shown.
-    if (!m_preferences.rememberRecentVaults()) return;
-    const std::optional<QByteArray> data = m_defaults.bytesValue(QString::fromLatin1(EnginePreferences::recentsKey));
-    if (!data) return;
-    QList<RecentVault> recents;
-    try {
-        for (RecentVault& vault : json::decode<std::vector<RecentVault>>(json::parse(*data)))
-            recents.append(std::move(vault));
-    } catch (const std::exception&) {
-        recents.clear();
-    }
-    setRecentVaults(recents);
 }
 
 void ArchiveEngine::subscribeToSleepNotifications(SleepSource& source) {

@@ -50,6 +50,9 @@
 namespace nuvra {
 
 class DeviceOwnerAuthenticator;
+class DesktopFolderMonitor;
+class DesktopNotifications;
+struct NotificationResponse;
 
 class SettingsStore;
 class SleepSource;
@@ -257,6 +260,66 @@ public:
     void setWorkspaceServices(WorkspaceServices* workspace) { m_workspace = workspace; }
     WorkspaceServices& workspaceServices();
 
+    // --- Operation history and recent vaults (ArchiveEngineHistory.cpp) ---
+
+    void persistRecentVaults();
+    // Publishes the stored list, each record found again by its bookmark (or, without one, its path);
+    // a record whose file is gone, or whose bookmark now names another file, is dropped. Writes the list
+    // back only when it changed.
+    void loadRecentVaults();
+    void openRecentVault(const RecentVault& vault);
+    void openHistoryEntry(const OperationHistoryEntry& entry);
+    void openOrRevealInFinder(const QString& path);
+    void revealActiveVaultInFinder();
+    void copyActiveVaultPath();
+
+    // --- Local notifications (ArchiveEngineNotifications.cpp) ---
+
+    void registerNotificationCategories();
+    // Reads whether a notification server answers and publishes notificationPermissionState; asks nothing.
+    void refreshNotificationPermissionState();
+    // The settings window's hook when completion notifications are on; there is nothing to ask on this
+    // desktop, so it reads the state again.
+    void setCompletionNotificationsEnabled();
+    void sendTestNotification();
+    void handleNotificationResponse(const NotificationResponse& response);
+    // The server connection notifications go through; tests set one on a private bus. Not owned.
+    void setNotificationCenter(DesktopNotifications* center);
+    // Whether the application is the active one; tests set their own answer.
+    void setApplicationActiveProbe(std::function<bool()> probe) { m_applicationActive = std::move(probe); }
+
+    // --- Staging sizes and the file manager's hand-over (ArchiveEngineStaging.cpp) ---
+
+    // Recomputes the staging lists' byte totals 150 ms after the last change, off the GUI thread.
+    void refreshStagingSizeSummary();
+    using SizeMeasure = std::function<qint64(const QString& path)>;
+    // Sums both lists in order; stops walking a list once `token` is cancelled. Any thread.
+    static StagingSizeSummary makeStagingSizeSummary(const QStringList& main, const QStringList& hidden,
+                                                     const CancellationToken& token, const SizeMeasure& measure);
+    // What the item filter starts from: the open vault's items, else the staged items as browser items.
+    QList<ArchiveItem> makeSourceItems() const;
+    // Files handed over by the file manager (a later launch with --stage): staged once each.
+    void stageFinderServiceItems(const QStringList& paths);
+    // How an item's size is measured (recursively); tests count the calls. Called off the GUI thread.
+    void setStagingSizeMeasure(SizeMeasure measure) { m_stagingSizeMeasure = std::move(measure); }
+
+    // --- The Desktop folder (ArchiveEngineDesktopFolder.cpp) ---
+
+    void refreshDesktopAccessIfEnabled();
+    void refreshDesktopFiles();
+    bool resolveDesktopBookmark();
+    void startDesktopMonitor();
+    void stopDesktopAccess(bool clearingBookmark);
+    // A change of the watched folder, after the monitor's coalescing.
+    void scheduleDesktopRefresh();
+    void requestDesktopAccess();
+    // Asks the user for a folder (start folder, prompt, message); nothing when cancelled. The window sets it.
+    using FolderPicker =
+        std::function<std::optional<QString>(const QString& start, const QString& prompt, const QString& message)>;
+    void setDesktopFolderPicker(FolderPicker picker) { m_desktopFolderPicker = std::move(picker); }
+    bool isWatchingDesktop() const;
+    const std::optional<QString>& activeDesktopDirectoryURL() const { return m_activeDesktopDirectoryURL; }
+
     // --- Health check progress (any thread) ---
 
     void reportHealthStage(const QString& detail, double progress);
@@ -333,8 +396,19 @@ private:
 
     void loadPreferences();
     void loadOperationHistory();
-    void loadRecentVaults();
     void persistOperationHistory();
+    // The completion notification of a history entry, under the posting rule.
+    void announceHistoryEntry(const OperationHistoryEntry& entry);
+    QCoro::Task<NotificationPermissionState> readNotificationPermissionState();
+    QCoro::Task<> deliverNotification(QString title, QString body, QVariantMap userInfo,
+                                      std::optional<QString> categoryIdentifier);
+    QCoro::Task<> runTestNotification();
+    QCoro::Task<> probeHistoryEntry(OperationHistoryEntry entry, QString path);
+    bool isApplicationActive() const;
+    void applyStagingSizeSummary(const TaskHandle& task, const QStringList& main, const QStringList& hidden,
+                                 const StagingSizeSummary& summary);
+    void setDesktopAccessState(bool requiresPermission, const std::optional<QString>& message);
+    void startDesktopServices();
     void removeSecurely(const QStringList& paths);
     // The refusal of a requested clean-up: anything that may still own an item of the temporary root.
     bool isTemporaryStorageInUse() const;
@@ -367,6 +441,17 @@ private:
     QList<QPointer<SleepSource>> m_sleepSources;
     WorkspaceServices* m_workspace = nullptr;
     std::unique_ptr<WorkspaceServices> m_ownedWorkspace;
+    DesktopNotifications* m_notifications = nullptr;
+    std::unique_ptr<DesktopNotifications> m_ownedNotifications;
+    QMetaObject::Connection m_notificationResponses;
+    std::function<bool()> m_applicationActive;
+    SizeMeasure m_stagingSizeMeasure;
+    std::unique_ptr<DesktopFolderMonitor> m_desktopDirectoryMonitor;
+    std::optional<QString> m_activeDesktopDirectoryURL;
+    FolderPicker m_desktopFolderPicker;
+    std::unique_ptr<SleepSource> m_systemSleepSource;
+    // Whether construction started the desktop's services (and so the real file manager may serve).
+    bool m_servicesStarted = false;
     CryptoService m_cryptoService;
     FileService m_fileService;
     std::unique_ptr<ArchiveBackgroundWorker> m_backgroundWorker;

@@ -1,4 +1,4 @@
-// The desktop around the engine: local notifications, the recent-vault list and the file manager.
+// The file manager, the default applications and the clipboard around the engine.
 
 #include "Engine/ArchiveEngine.h"
 #include "Platform/WorkspaceServices.h"
@@ -7,7 +7,7 @@ namespace nuvra {
 
 namespace {
 
-// Until the desktop is wired in, nothing is shown and nothing is opened.
+// Without the desktop's services (tests, NUVRA_TEST_HOST) nothing is shown and nothing is opened.
 class InertWorkspace final : public WorkspaceServices {
 public:
     void revealInFileManager(const QStringList&) override {}
@@ -17,22 +17,9 @@ public:
 
 }  // namespace
 
-void ArchiveEngine::postNotification(const QString&, const QString&, const QVariantMap&,
-                                     const std::optional<QString>&) {
-    // Stub: posting comes with the desktop notifications.
-}
-
-void ArchiveEngine::scheduleNotification(const QString&, const QString&, bool, const std::optional<QString>&,
-                                         const QVariantMap&) {
-    // Stub: the posting rule comes with the desktop notifications.
-}
-
-void ArchiveEngine::rememberRecentVault(const QString&) {
-    // Stub: the recent-vault list comes with the history and recents.
-}
-
 WorkspaceServices& ArchiveEngine::workspaceServices() {
     if (m_workspace) return *m_workspace;
+    // Construction puts the desktop's workspace here when it starts the services.
     if (!m_ownedWorkspace) m_ownedWorkspace = std::make_unique<InertWorkspace>();
     return *m_ownedWorkspace;
 }

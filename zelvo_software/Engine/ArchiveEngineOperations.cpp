@@ -119,12 +119,11 @@ void ArchiveEngine::recordHistory(OperationSummary::Kind kind, OperationHistoryE
     entry.totalSize = totalSize;
     entry.timestamp = Date::now();
     QList<OperationHistoryEntry> history = m_operationHistory;
-    history.prepend(std::move(entry));
+    history.prepend(entry);
     if (history.size() > kHistoryCapacity) history.resize(kHistoryCapacity);
     setOperationHistory(history);
     persistOperationHistory();
-    // Stub: the completion notification of the entry comes with the local notifications.
-    (void)notice;
+    if (notice == HistoryNotice::announce) announceHistoryEntry(entry);
 }
 
 void ArchiveEngine::reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error) {

@@ -1,13 +1,9 @@
 // Emptying the temporary root on request and sweeping what earlier runs left behind.
 
-#include <openssl/crypto.h>
-
-#include <QCoreApplication>
-#include <QThreadPool>
-
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/DetachedTask.h"
 #include "Engine/EngineLog.h"
 
 namespace nuvra {
@@ -15,28 +11,6 @@ namespace nuvra {
 namespace {
 
 constexpr double kStaleAgeSeconds = 43'200;  // 12 hours
-
-// Runs `work` on the shared pool at low priority, then `apply` with its result on the GUI thread,
-// provided the engine still exists. The hop goes through the application object, which outlives every
-// engine, and the engine pointer is checked on the GUI thread, where the engine is destroyed.
-template <typename Work, typename Apply>
-void runDetached(ArchiveEngine* engine, Work work, Apply apply) {
-    QPointer<ArchiveEngine> guard(engine);
-    QThreadPool::globalInstance()->start(
-        [guard, work = std::move(work), apply = std::move(apply)]() mutable {
-            auto result = work();
-            // The pool's thread outlives the job: free the random-generator state OpenSSL keeps for it
-            // (secure removal draws random bytes), so an idle thread holds no key material.
-            OPENSSL_thread_stop();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard, apply = std::move(apply), result = std::move(result)]() mutable {
-                    if (guard) apply(*guard, result);
-                },
-                Qt::QueuedConnection);
-        },
-        QThread::LowPriority);
-}
 
 struct CleanupOutcome {
     TemporaryCleanupResult result;

@@ -74,6 +74,10 @@ What you can do:
             <translation>%d ms</translation>
         </message>
         <message>
+            <source>%d öğe Finder'dan eklendi.</source>
+            <translation>%d items added from the file manager.</translation>
+        </message>
+        <message>
             <source>%d öğe ile kasa hazırlandı.</source>
             <translation>Vault prepared with %d items.</translation>
         </message>
@@ -134,6 +138,10 @@ What you can do:
             <translation>Archive Open</translation>
         </message>
         <message>
+            <source>Arşiv yolu panoya kopyalandı.</source>
+            <translation>Vault path copied to the clipboard.</translation>
+        </message>
+        <message>
             <source>Aynı isimde bir dosya zaten var.</source>
             <translation>A file with the same name already exists.</translation>
         </message>
@@ -162,8 +170,24 @@ What you can do:
             <translation>The notification status could not be read yet.</translation>
         </message>
         <message>
+            <source>Bildirim izni reddedildiği için bildirim gösterilmedi.</source>
+            <translation>The notification was not shown because notifications are not allowed.</translation>
+        </message>
+        <message>
+            <source>Bildirim planlanamadı: %s</source>
+            <translation>The notification could not be posted: %s</translation>
+        </message>
+        <message>
             <source>Bildirim sistemi çalışıyor. Uygulama ön plandayken banner görünmeyebilir; Bildirim Merkezi'ni de kontrol edin.</source>
             <translation>Notifications are working. While the application is in front the banner may not appear; check the notification list as well.</translation>
+        </message>
+        <message>
+            <source>Bildirim İzni Gerekli</source>
+            <translation>Notifications Unavailable</translation>
+        </message>
+        <message>
+            <source>Bildirimler</source>
+            <translation>Notifications</translation>
         </message>
         <message>
             <source>Bildirimler sessiz teslim edilebilir; banner davranışı macOS ayarına bağlıdır.</source>
@@ -176,6 +200,10 @@ What you can do:
         <message>
             <source>Biraz boş alan açın veya farklı bir disk seçin.</source>
             <translation>Free up some space or choose a different disk.</translation>
+        </message>
+        <message>
+            <source>Bu bildirim için uygun bir kurtarma işi artık mevcut değil.</source>
+            <translation>There is no longer a recovery job for this notification.</translation>
         </message>
         <message>
             <source>Bu dosya Nuvra kasası olarak okunamadı.</source>
@@ -238,8 +266,16 @@ What you can do:
             <translation>Recreate this vault from a trusted source and try again.</translation>
         </message>
         <message>
+            <source>Bu kayıt açılabilir bir yol içermiyor.</source>
+            <translation>This entry has no path that can be opened.</translation>
+        </message>
+        <message>
             <source>Bu konuma erişim izni yok.</source>
             <translation>There is no permission to access this location.</translation>
+        </message>
+        <message>
+            <source>Bu öğe artık bulunduğu konumda yok.</source>
+            <translation>This item is no longer where it was.</translation>
         </message>
         <message>
             <source>Bu üst veri yan dosyası arşive dahil edilmeyecek.</source>
@@ -298,12 +334,24 @@ What you can do:
             <translation>Choose the missing file again or remove it from the list.</translation>
         </message>
         <message>
+            <source>Erişim Ver</source>
+            <translation>Grant Access</translation>
+        </message>
+        <message>
             <source>Erişim izni gerekiyor</source>
             <translation>Access permission needed</translation>
         </message>
         <message>
             <source>Eski kasayı önceki Nuvra sürümünde dışa aktarın veya yeni Nuvra ile yeniden oluşturun.</source>
             <translation>Export the old vault with an earlier version of Nuvra, or recreate it with the new one.</translation>
+        </message>
+        <message>
+            <source>Eski masaüstü izni bulundu. Lütfen gerçek Masaüstü klasörünü yeniden seçin.</source>
+            <translation>An old Desktop permission was found. Please choose the real Desktop folder again.</translation>
+        </message>
+        <message>
+            <source>Eski masaüstü izni bulundu. Lütfen yeniden erişim verin.</source>
+            <translation>An old Desktop permission was found. Please grant access again.</translation>
         </message>
         <message>
             <source>Eylem başarısız: %s | hata: %s</source>
@@ -322,12 +370,20 @@ What you can do:
             <translation>Check the permissions in the file manager or choose a different location.</translation>
         </message>
         <message>
+            <source>Gerçek Masaüstü klasörü çözümlenemedi.</source>
+            <translation>The real Desktop folder could not be found.</translation>
+        </message>
+        <message>
             <source>Geçici çıktı dosyası oluşturulamadı.</source>
             <translation>The temporary output file could not be created.</translation>
         </message>
         <message>
             <source>Geçici şifreli kapsayıcı oluşturulamadı.</source>
             <translation>The temporary encrypted container could not be created.</translation>
+        </message>
+        <message>
+            <source>Geçmiş Kaydı</source>
+            <translation>History Entry</translation>
         </message>
         <message>
             <source>Gizli hacim tanımlayıcısı üretilemedi.</source>
@@ -522,6 +578,10 @@ What you can do:
             <translation>Usage data could not be sent right now.</translation>
         </message>
         <message>
+            <source>Kurtarma İşi Bulunamadı</source>
+            <translation>Recovery Job Not Found</translation>
+        </message>
+        <message>
             <source>Kurulu sürüm: %@. Bu sürümle devam edilemez; güncelleme kurulmalı.</source>
             <translation>Installed version: %@. You cannot continue with this version; the update must be installed.</translation>
         </message>
@@ -534,8 +594,52 @@ What you can do:
             <translation>Please try again in a few seconds.</translation>
         </message>
         <message>
+            <source>Lütfen doğrudan gerçek Masaüstü klasörünü seçin.</source>
+            <translation>Please choose the real Desktop folder itself.</translation>
+        </message>
+        <message>
             <source>Maksimum</source>
             <translation>Maximum</translation>
+        </message>
+        <message>
+            <source>Masaüstü Bulunamadı</source>
+            <translation>Desktop Not Found</translation>
+        </message>
+        <message>
+            <source>Masaüstü Erişimi</source>
+            <translation>Desktop Access</translation>
+        </message>
+        <message>
+            <source>Masaüstü dosyalarını göstermek için bir kez erişim vermeniz gerekiyor.</source>
+            <translation>To show your Desktop files, grant access once.</translation>
+        </message>
+        <message>
+            <source>Masaüstü dosyalarını listelemek için erişim vermeniz gerekiyor.</source>
+            <translation>To list your Desktop files, you need to grant access.</translation>
+        </message>
+        <message>
+            <source>Masaüstü dosyalarını listelemek için gerçek Masaüstü klasörü seçilmeli.</source>
+            <translation>To list your Desktop files, the real Desktop folder must be chosen.</translation>
+        </message>
+        <message>
+            <source>Masaüstü erişimi kaydedilemedi. Tekrar deneyin.</source>
+            <translation>Desktop access could not be saved. Try again.</translation>
+        </message>
+        <message>
+            <source>Masaüstü izni geçersiz. Erişimi yeniden verin.</source>
+            <translation>The Desktop permission is no longer valid. Grant access again.</translation>
+        </message>
+        <message>
+            <source>Masaüstü izni okunamadı. Erişimi yeniden verin.</source>
+            <translation>The Desktop could not be read. Grant access again.</translation>
+        </message>
+        <message>
+            <source>Masaüstü içeriğini gösterebilmem için lütfen doğrudan Masaüstü klasörünü seçin.</source>
+            <translation>To show what is on your Desktop, please choose the Desktop folder itself.</translation>
+        </message>
+        <message>
+            <source>Masaüstü klasörü erişimi bulunamadı.</source>
+            <translation>No access to the Desktop folder was found.</translation>
         </message>
         <message>
             <source>Normal</source>
@@ -654,6 +758,10 @@ What you can do:
             <translation>The selected content exceeds Nuvra's limits.</translation>
         </message>
         <message>
+            <source>Sistem Masaüstü klasörü çözümlenemedi.</source>
+            <translation>The system's Desktop folder could not be found.</translation>
+        </message>
+        <message>
             <source>Sunucu geçersiz bir yanıt verdi.</source>
             <translation>The server sent an invalid response.</translation>
         </message>
@@ -718,6 +826,14 @@ What you can do:
             <translation>To clean up, finish the active operation and lock the open vault.</translation>
         </message>
         <message>
+            <source>Test bildirimi göndermek için macOS bildirim izni gerekir.
+
+Sistem Ayarları &gt; Bildirimler bölümünden Nuvra için izni açın.</source>
+            <translation>Sending a test notification needs the desktop's notification service.
+
+Make sure notifications are running and allowed for Nuvra in your desktop's settings.</translation>
+        </message>
+        <message>
             <source>Toplu Kasa</source>
             <translation>Batch vaults</translation>
         </message>
@@ -744,6 +860,10 @@ What you can do:
         <message>
             <source>Yan Dosya</source>
             <translation>Sidecar file</translation>
+        </message>
+        <message>
+            <source>Yanlış Klasör</source>
+            <translation>Wrong Folder</translation>
         </message>
         <message>
             <source>Yapılmadı</source>
@@ -818,6 +938,10 @@ What you can do:
             <translation>Notifications are turned off for this application. Turn them on again in the system's notification settings.</translation>
         </message>
         <message>
+            <source>masaüstü izni kaydedilirken</source>
+            <translation>while saving the Desktop permission</translation>
+        </message>
+        <message>
             <source>oluştur</source>
             <translation>create</translation>
         </message>
@@ -832,6 +956,10 @@ What you can do:
         <message>
             <source>Çıkış Yap</source>
             <translation>Quit</translation>
+        </message>
+        <message>
+            <source>Önce ayarlardan bildirim özelliğini açın.</source>
+            <translation>Turn on notifications in the settings first.</translation>
         </message>
         <message>
             <source>Önizleme için dosya çok büyük.</source>

@@ -1,4 +1,4 @@
-#include "DBusMockSession.h"
+#include "support/DBusMockSession.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <QDBusConnectionInterface>
+#include <QTest>
+
+#include "Engine/EngineFixture.h"
+#include "Engine/RecordingWorkspace.h"
+#include "Platform/DesktopNotifications.h"
+#include "support/DBusMockSession.h"
+
+namespace nuvra {
+namespace {
+
+using Kind = OperationSummary::Kind;
+using Status = OperationHistoryEntry::Status;
+using testing::RecordingWorkspace;
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+constexpr int kWaitMs = 10'000;
+
+// An engine that posts through python3-dbusmock's notification daemon on a private bus, with the
+// application in the background unless a test brings it to the front.
+class EngineNotificationsTest : public testing::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(m_bus.isRunning()) << "dbus-daemon did not start";
+        m_mock = std::make_unique<DBusMock>(
+            m_bus, kService,
+            dbusMockTemplate(QStringLiteral("notification_daemon"), R"({"capabilities": "body body-markup actions"})"));
+        ASSERT_TRUE(m_mock->isRunning()) << "python3-dbusmock did not start (scripts/setup.sh installs it)";
+        m_center = std::make_unique<DesktopNotifications>(m_bus.connect(QStringLiteral("app")));
+        m_engine = &makeEngine();
+        m_engine->setNotificationCenter(m_center.get());
+        m_engine->setWorkspaceServices(&m_workspace);
+        m_engine->setApplicationActiveProbe([this] { return m_active; });
+        m_engine->registerNotificationCategories();
+        store().setValue("showCompletionNotifications", true);
+    }
+
+    QList<QVariantList> notifies() { return m_mock->calls(kPath, QStringLiteral("Notify")); }
+
+    // Waits until `count` notifications were posted, then a little longer for any that should not come.
+    QList<QVariantList> posted(qsizetype count) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notifies().size() >= count; }, kWaitMs));
+        QTest::qWait(100);
+        return notifies();
+    }
+
+    void fromOwner(uint id, const QString& action) {
+        ASSERT_TRUE(
+            m_mock->emitSignal(kPath, kService, QStringLiteral("ActionInvoked"), QStringLiteral("us"), {id, action}));
+    }
+
+    void fromStranger(uint id, const QString& action) {
+        QDBusConnection stranger = m_bus.connect(QStringLiteral("stranger"));
+        QDBusMessage spoof = QDBusMessage::createSignal(kPath, kService, QStringLiteral("ActionInvoked"));
+        spoof << id << action;
+        ASSERT_TRUE(stranger.send(spoof));
+        ASSERT_TRUE(stranger.interface()->isServiceRegistered(kService).value());  // passed on by now
+    }
+
+    PrivateBus m_bus;
+    std::unique_ptr<DBusMock> m_mock;
+    std::unique_ptr<DesktopNotifications> m_center;
+    RecordingWorkspace m_workspace;
+    ArchiveEngine* m_engine = nullptr;
+    bool m_active = false;
+};
+
+QStringList actionsOf(const QVariantList& notify) { return qdbus_cast<QStringList>(notify.value(5)); }
+
+TEST_F(EngineNotificationsTest, HistoryEntriesAnnounceThemselvesByCategory) {
+    struct Row {
+        Kind kind;
+        Status status;
+        std::optional<QString> path;
+        QStringList actions;
+    };
+    const Row rows[] = {
+        {Kind::created,
+         Status::succeeded,
+         "/k/a.nv",
+         {"nuvra.openArchive", "Kasayı Aç", "nuvra.showInFinder", "Finder'da Göster"}},
+        {Kind::reported,
+         Status::succeeded,
+         "/k/r.md",
+         {"nuvra.openReport", "Raporu Aç", "nuvra.showInFinder", "Finder'da Göster"}},
+        {Kind::extracted, Status::succeeded, "/k/out", {"nuvra.showInFinder", "Finder'da Göster"}},
+        {Kind::opened,
+         Status::failed,
+         "/k/a.nv",
+         {"nuvra.retryRecovery", "Tekrar Dene", "nuvra.showInFinder", "Finder'da Göster"}},
+        {Kind::compared, Status::succeeded, std::nullopt, {}},
+    };
+    qsizetype expected = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(rawValue(row.kind).toStdString());
+        m_engine->recordHistory(row.kind, row.status, "Kasa <hazır>", "İşlem & tamam", row.path);
+        const auto calls = posted(++expected);
+        ASSERT_EQ(calls.size(), expected);
+        const QVariantList& notify = calls.last();
+        EXPECT_EQ(notify[3].toString(), "Kasa <hazır>");
+        EXPECT_EQ(notify[4].toString(), row.path ? "İşlem &amp; tamam\n" + *row.path : QString("İşlem &amp; tamam"));
+        EXPECT_EQ(actionsOf(notify), QStringList({"default", ""}) + row.actions);
+    }
+
+    // A successful opening is recorded, never announced; nor anything while the window is in front,
+    // nor with the setting off; a silent entry neither.
+    m_engine->recordHistory(Kind::opened, Status::succeeded, "Açıldı", "", "/k/a.nv");
+    m_active = true;
+    m_engine->recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv");
+    m_active = false;
+    m_engine->recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv", std::nullopt, std::nullopt,
+                            ArchiveEngine::HistoryNotice::silent);
+    store().remove("showCompletionNotifications");
+    m_engine->recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv");
+    EXPECT_EQ(posted(expected).size(), expected);
+    EXPECT_EQ(m_engine->operationHistory().size(), 9);
+    EXPECT_EQ(m_engine->notificationPermissionState(), NotificationPermissionState::authorized);
+}
+
+TEST_F(EngineNotificationsTest, TheOwnersReplyRunsTheActionAndAForgedOneDoesNothing) {
+    m_engine->recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv");
+    m_engine->recordHistory(Kind::reported, Status::succeeded, "Rapor", "", "/k/r.md");
+    ASSERT_EQ(posted(2).size(), 2);
+    // The template numbers its notifications from 1.
+    fromStranger(1, "nuvra.showInFinder");
+    fromStranger(2, "default");
+    fromOwner(1, "nuvra.showInFinder");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_workspace.revealed.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(m_workspace.revealed, QStringList{"/k/a.nv"});
+    EXPECT_TRUE(m_workspace.opened.isEmpty());
+
+    fromOwner(1, "default");  // a created vault's click opens it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->pendingOpenURL().has_value(); }, kWaitMs));
+    EXPECT_EQ(m_engine->pendingOpenURL(), "/k/a.nv");
+    fromOwner(2, "default");  // a report's click opens the document
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_workspace.opened.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(m_workspace.opened, QStringList{"/k/r.md"});
+}
+
+TEST_F(EngineNotificationsTest, ResponsesWithoutWhatTheyNeedDoNothingOrSaySo) {
+    NotificationResponse response;
+    response.actionIdentifier = "default";
+    response.categoryIdentifier = "nuvra.created";
+    m_engine->handleNotificationResponse(response);  // no path: nothing
+    EXPECT_FALSE(m_engine->pendingOpenURL());
+    EXPECT_TRUE(m_workspace.revealed.isEmpty());
+
+    response.actionIdentifier = "nuvra.retryRecovery";
+    response.userInfo = {{"kind", "notAKind"}};
+    m_engine->handleNotificationResponse(response);
+    ASSERT_TRUE(m_engine->appAlert());
+    EXPECT_EQ(m_engine->appAlert()->title, "Kurtarma İşi Bulunamadı");
+    EXPECT_EQ(m_engine->appAlert()->message, "Bu bildirim için uygun bir kurtarma işi artık mevcut değil.");
+}
+
+TEST_F(EngineNotificationsTest, TheTestNotificationPostsOnceEvenInFront) {
+    m_active = true;
+    m_engine->sendTestNotification();
+    const auto calls = posted(1);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0][3].toString(), "Nuvra Test Bildirimi");
+    EXPECT_EQ(actionsOf(calls[0]), (QStringList{"default", ""}));
+    EXPECT_FALSE(m_engine->appAlert());
+
+    store().remove("showCompletionNotifications");
+    m_engine->sendTestNotification();
+    ASSERT_TRUE(m_engine->appAlert());
+    EXPECT_EQ(m_engine->appAlert()->title, "Bildirimler");
+    EXPECT_EQ(m_engine->appAlert()->message, "Önce ayarlardan bildirim özelliğini açın.");
+}
+
+TEST_F(EngineNotificationsTest, WithoutAServerTheStateIsUnknownAndTheTestSaysPermissionIsNeeded) {
+    m_mock.reset();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !m_bus.connect("probe").interface()->isServiceRegistered(kService).value(); }, kWaitMs));
+    m_engine->refreshNotificationPermissionState();
+    m_engine->sendTestNotification();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->appAlert().has_value(); }, kWaitMs));
+    EXPECT_EQ(m_engine->appAlert()->title, "Bildirim İzni Gerekli");
+    EXPECT_EQ(m_engine->notificationPermissionState(), NotificationPermissionState::unknown);
+}
+
+}  // namespace
+}  // namespace nuvra

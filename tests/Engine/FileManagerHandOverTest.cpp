@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Engine/EngineFixture.h"
+#include "Engine/FileManagerHandOver.h"
+#include "Platform/PrivateRuntimeFolder.h"
+#include "Platform/SingleInstanceChannel.h"
+
+namespace nuvra {
+namespace {
+
+constexpr int kWaitMs = 15'000;
+
+class FileManagerHandOverTest : public testing::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(m_runtime.isValid());
+        ::chmod(QFile::encodeName(m_runtime.path()).constData(), 0700);
+        const auto folder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
+        ASSERT_TRUE(folder);
+        m_socketFolder = *folder;
+    }
+
+    // A launch as the file manager's action makes it: "--stage" and the selection.
+    std::unique_ptr<QProcess> launch(const QStringList& files) {
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral(NUVRA_STAGE_PROBE), QStringList{m_socketFolder} + files);
+        EXPECT_TRUE(process->waitForStarted(kWaitMs));
+        return process;
+    }
+
+    QTemporaryDir m_runtime;
+    QString m_socketFolder;
+};
+
+TEST_F(FileManagerHandOverTest, ASecondLaunchsFilesAreStagedByTheRunningInstance) {
+    ArchiveEngine& engine = makeEngine();
+    SingleInstanceChannel instance(m_socketFolder);
+    acceptFileManagerHandOver(instance, engine);
+    ASSERT_EQ(instance.forwardOrListen({"/ev/ilk.txt"}), SingleInstanceChannel::Outcome::listening);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.stagingURLs() == QStringList{"/ev/ilk.txt"}; }, kWaitMs));
+
+    auto second = launch({"/ev/a.txt", "/ev/b ç.txt"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->state() == QProcess::NotRunning; }, kWaitMs));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(second->readAllStandardOutput()).trimmed(), "forwarded");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.stagingURLs().size() == 3; }, kWaitMs));
+    EXPECT_EQ(engine.stagingURLs(), (QStringList{"/ev/ilk.txt", "/ev/a.txt", "/ev/b ç.txt"}));
+    EXPECT_EQ(engine.serviceSuggestedPackagingMode(), PackagingMode::batch);
+
+    // Only the window is asked for: nothing staged, the status unchanged.
+    const QString status = engine.statusMessage();
+    auto third = launch({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return third->state() == QProcess::NotRunning; }, kWaitMs));
+    EXPECT_EQ(third->exitCode(), 0);
+    QTest::qWait(50);
+    EXPECT_EQ(engine.stagingURLs().size(), 3);
+    EXPECT_EQ(engine.statusMessage(), status);
+}
+
+TEST_F(FileManagerHandOverTest, WithNoInstanceRunningTheLaunchBecomesOne) {
+    auto first = launch({"/ev/a.txt"});
+    ASSERT_TRUE(first->waitForReadyRead(kWaitMs));
+    EXPECT_EQ(QString::fromUtf8(first->readLine()).trimmed(), "instance");
+    first->closeWriteChannel();
+    ASSERT_TRUE(first->waitForFinished(kWaitMs));
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/WorkspaceServices.h"
+
+namespace nuvra::testing {
+
+// Notes what the engine asked of the desktop instead of doing it.
+class RecordingWorkspace final : public WorkspaceServices {
+public:
+    void revealInFileManager(const QStringList& paths) override { revealed += paths; }
+    bool openWithDefaultApplication(const QString& path) override {
+        opened.append(path);
+        return true;
+    }
+    void copyPathToClipboard(const QString& path) override { copied.append(path); }
+
+    QStringList revealed;
+    QStringList opened;
+    QStringList copied;
+};
+
+}  // namespace nuvra::testing

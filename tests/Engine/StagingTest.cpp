@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+
+#include "Engine/EngineFixture.h"
+
+namespace nuvra {
+namespace {
+
+class StagingTest : public testing::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        m_engine = &makeEngine();
+        // Counts the items measured, from whichever thread measures them.
+        m_engine->setStagingSizeMeasure([this](const QString& path) {
+            ++m_measured;
+            return FileService::recursiveSize(path);
+        });
+    }
+
+    QString file(const QString& name, qsizetype size) {
+        const QString path = QDir(folder()).filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(size, 'x'));
+        return path;
+    }
+
+    void waitForSizes() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->stagingSizeSummary().isCalculating; }, 10'000));
+    }
+
+    ArchiveEngine* m_engine = nullptr;
+    std::atomic<int> m_measured{0};
+};
+
+TEST_F(StagingTest, FiveQuickAdditionsAreSummedOnce) {
+    QSignalSpy published(m_engine, &ArchiveEngine::stagingSizeSummaryChanged);
+    for (int i = 0; i < 5; ++i) {
+        m_engine->stageFinderServiceItems({file(QString("f%1").arg(i), 100 * (i + 1))});
+        // The event loop turns between the additions, well inside the wait.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_engine->stagingSizeSummary().isCalculating);
+    }
+    waitForSizes();
+    EXPECT_EQ(m_measured, 5);  // one walk over the five, after the last
+    EXPECT_EQ(m_engine->stagingSizeSummary().mainBytes, 1500);
+    EXPECT_EQ(m_engine->stagingSizeSummary().mainBytesByPath.size(), 5);
+    QTest::qWait(200);
+    EXPECT_EQ(m_measured, 5);
+}
+
+TEST_F(StagingTest, AnAdditionDuringAComputationWins) {
+    const QString first = file("a", 10);
+    const QString second = file("b", 20);
+    // The first computation is held on its first item until the second addition has been made.
+    std::atomic<bool> release{false};
+    m_engine->setStagingSizeMeasure([&](const QString& path) {
+        ++m_measured;
+        while (path == first && !release) QThread::msleep(1);
+        return FileService::recursiveSize(path);
+    });
+    m_engine->stageFinderServiceItems({first});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_measured == 1; }, 10'000));
+    m_engine->stageFinderServiceItems({second});
+    release = true;
+    waitForSizes();
+    EXPECT_EQ(m_engine->stagingSizeSummary().mainBytes, 30);
+}
+
+TEST_F(StagingTest, AnEmptyListPublishesAtOnceAndAFolderTwiceCountsTwice) {
+    const QString folderPath = QDir(folder()).filePath("dir");
+    file("dir/x", 7);
+    file("dir/sub/y", 5);
+    const StagingSizeSummary summary = ArchiveEngine::makeStagingSizeSummary(
+        {folderPath, folderPath + "/"}, {}, CancellationToken(), &FileService::recursiveSize);
+    EXPECT_EQ(summary.mainBytes, 24);
+    EXPECT_EQ(summary.mainBytesByPath, (QMap<QString, qint64>{{folderPath, 12}}));
+    EXPECT_FALSE(summary.isCalculating);
+
+    m_engine->refreshStagingSizeSummary();
+    EXPECT_EQ(m_engine->stagingSizeSummary(), StagingSizeSummary{});
+    EXPECT_EQ(m_measured, 0);
+}
+
+TEST_F(StagingTest, TheFileManagersItemsAreStagedOnceAndSuggestOneVaultEach) {
+    const QStringList three{file("1", 1), file("2", 1), file("3", 1)};
+    m_engine->stageFinderServiceItems(three);
+    EXPECT_EQ(m_engine->stagingURLs(), three);
+    EXPECT_EQ(m_engine->serviceSuggestedPackagingMode(), PackagingMode::batch);
+    EXPECT_EQ(m_engine->statusMessage(), "3 öğe Finder'dan eklendi.");
+
+    // Already staged: nothing is added, and the count is still what was handed over.
+    m_engine->setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>()));
+    m_engine->stageFinderServiceItems(three.mid(0, 2));
+    EXPECT_EQ(m_engine->stagingURLs(), three);
+    EXPECT_EQ(m_engine->statusMessage(), "2 öğe Finder'dan eklendi.");
+    EXPECT_EQ(m_engine->serviceSuggestedPackagingMode(), PackagingMode::batch);
+
+    // One item, or notes already written: no suggestion.
+    m_engine->setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>()));
+    m_engine->stageFinderServiceItems({file("4", 1)});
+    EXPECT_FALSE(m_engine->serviceSuggestedPackagingMode());
+    m_engine->setProperty("secureNotes", QString("not"));
+    m_engine->stageFinderServiceItems({file("5", 1), file("6", 1)});
+    EXPECT_FALSE(m_engine->serviceSuggestedPackagingMode());
+}
+
+TEST_F(StagingTest, StagedItemsAreTheBrowsersItemsWhileNoVaultIsOpen) {
+    const QString folderPath = QDir(folder()).filePath("klasor");
+    file("klasor/a", 50);
+    const QString single = file("tek.txt", 9);
+    m_engine->stageFinderServiceItems({folderPath, single});
+
+    const QList<ArchiveItem> items = m_engine->makeSourceItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].path, folderPath);
+    EXPECT_EQ(items[0].name, "klasor");
+    EXPECT_TRUE(items[0].isDirectory);
+    EXPECT_EQ(items[0].size, 0);
+    EXPECT_FALSE(items[0].parentPath);
+    EXPECT_EQ(items[1].size, 9);
+    EXPECT_TRUE(items[1].hash.isEmpty());
+
+    m_engine->setPreviewItems({});
+    m_engine->setProperty("isPreviewMode", true);
+    EXPECT_TRUE(m_engine->makeSourceItems().isEmpty());
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,175 @@
+// The user's real Desktop in the sidebar: the kept grant (a bookmark), the listing, the watch and the
+// messages that say what is missing.
+
+#include <cerrno>
+
+#include "Core/Localization.h"
+#include "Core/SettingsStore.h"
+#include "Core/SystemError.h"
+#include "Engine/ArchiveEngine.h"
+#include "Platform/DesktopDirectory.h"
+#include "Platform/DesktopFolderMonitor.h"
+#include "Platform/SecurityScopedBookmark.h"
+
+namespace nuvra {
+
+namespace {
+
+const QString kBookmarkKey = QString::fromLatin1(EnginePreferences::desktopBookmarkKey);
+
+}  // namespace
+
+void ArchiveEngine::setDesktopAccessState(bool requiresPermission, const std::optional<QString>& message) {
+    setDesktopAccessRequiresPermission(requiresPermission);
+    setDesktopAccessMessage(message);
+}
+
+bool ArchiveEngine::isWatchingDesktop() const {
+    return m_desktopDirectoryMonitor && m_desktopDirectoryMonitor->isWatching();
+}
+
+void ArchiveEngine::refreshDesktopAccessIfEnabled() {
+    if (m_preferences.showDesktopFiles()) {
+        refreshDesktopFiles();
+        if (!m_desktopAccessRequiresPermission) startDesktopMonitor();
+        return;
+    }
+    stopDesktopAccess(false);
+    setDesktopFiles({});
+    setDesktopAccessState(false, std::nullopt);
+}
+
+bool ArchiveEngine::resolveDesktopBookmark() {
+    if (!DesktopDirectory::real()) {
+        setDesktopAccessState(true, localized("Gerçek Masaüstü klasörü çözümlenemedi."));
+        return false;
+    }
+    if (m_activeDesktopDirectoryURL) {
+        if (DesktopDirectory::isReal(*m_activeDesktopDirectoryURL)) {
+            setDesktopAccessState(false, std::nullopt);
+            return true;
+        }
+        stopDesktopAccess(true);
+        setDesktopAccessState(true, localized("Eski masaüstü izni bulundu. Lütfen yeniden erişim verin."));
+        return false;
+    }
+    const std::optional<QByteArray> bookmark = m_defaults.bytesValue(kBookmarkKey);
+    if (!bookmark) {
+        setDesktopAccessState(true,
+                              localized("Masaüstü dosyalarını göstermek için bir kez erişim vermeniz gerekiyor."));
+        return false;
+    }
+    const auto resolved = SecurityScopedBookmark::resolve(*bookmark);
+    if (!resolved) {
+        m_defaults.remove(kBookmarkKey);
+        setDesktopAccessState(true, localized("Masaüstü izni geçersiz. Erişimi yeniden verin."));
+        return false;
+    }
+    if (!DesktopDirectory::isReal(resolved->path)) {
+        m_defaults.remove(kBookmarkKey);
+        setDesktopAccessState(true,
+                              localized("Eski masaüstü izni bulundu. Lütfen gerçek Masaüstü klasörünü yeniden seçin."));
+        return false;
+    }
+    if (resolved->isStale) {
+        // The real Desktop was made anew at the same place: keep the grant, renewed; the old bytes stay
+        // when new ones cannot be made.
+        if (const auto renewed = SecurityScopedBookmark::create(resolved->path))
+            m_defaults.setValue(kBookmarkKey, *renewed);
+    }
+    // Access to a folder the user may read always starts on this desktop.
+    m_activeDesktopDirectoryURL = resolved->path;
+    setDesktopAccessState(false, std::nullopt);
+    return true;
+}
+
+void ArchiveEngine::refreshDesktopFiles() {
+    if (!m_preferences.showDesktopFiles()) {
+        setDesktopFiles({});
+        setDesktopAccessState(false, std::nullopt);
+        return;
+    }
+    if (!resolveDesktopBookmark()) {
+        setDesktopFiles({});
+        return;
+    }
+    if (!m_activeDesktopDirectoryURL) {
+        setDesktopFiles({});
+        setDesktopAccessState(true, localized("Masaüstü klasörü erişimi bulunamadı."));
+        return;
+    }
+    const std::optional<QStringList> entries = DesktopDirectory::list(*m_activeDesktopDirectoryURL);
+    if (!entries) {
+        setDesktopFiles({});
+        setDesktopAccessState(true, localized("Masaüstü izni okunamadı. Erişimi yeniden verin."));
+        stopDesktopAccess(true);
+        return;
+    }
+    setDesktopFiles(*entries);
+    setDesktopAccessState(false, std::nullopt);
+}
+
+void ArchiveEngine::startDesktopMonitor() {
+    if (isWatchingDesktop()) return;
+    if (!resolveDesktopBookmark() || !m_activeDesktopDirectoryURL) return;
+    if (!m_desktopDirectoryMonitor) {
+        m_desktopDirectoryMonitor = std::make_unique<DesktopFolderMonitor>();
+        connect(m_desktopDirectoryMonitor.get(), &DesktopFolderMonitor::changed, this,
+                &ArchiveEngine::scheduleDesktopRefresh);
+    }
+    // A folder that cannot be watched is listed without a watch; nothing is said.
+    m_desktopDirectoryMonitor->start(*m_activeDesktopDirectoryURL);
+}
+
+void ArchiveEngine::stopDesktopAccess(bool clearingBookmark) {
+    if (m_desktopDirectoryMonitor) m_desktopDirectoryMonitor->stop();
+    m_activeDesktopDirectoryURL.reset();
+    if (clearingBookmark) m_defaults.remove(kBookmarkKey);
+}
+
+void ArchiveEngine::scheduleDesktopRefresh() {
+    // The monitor has already waited out the burst.
+    if (!m_preferences.showDesktopFiles()) {
+        setDesktopFiles({});
+        return;
+    }
+    refreshDesktopFiles();
+}
+
+void ArchiveEngine::requestDesktopAccess() {
+    const std::optional<QString> real = DesktopDirectory::real();
+    if (!real) {
+        presentAlert(QStringLiteral("Masaüstü Bulunamadı"), QStringLiteral("Sistem Masaüstü klasörü çözümlenemedi."));
+        return;
+    }
+    std::optional<QString> picked;
+    if (m_desktopFolderPicker)
+        picked = m_desktopFolderPicker(
+            *real, localized("Erişim Ver"),
+            localized("Masaüstü içeriğini gösterebilmem için lütfen doğrudan Masaüstü klasörünü seçin."));
+    if (!picked || picked->isEmpty()) {
+        setDesktopAccessState(true, localized("Masaüstü dosyalarını listelemek için erişim vermeniz gerekiyor."));
+        return;
+    }
+    if (!DesktopDirectory::isReal(*picked)) {
+        presentAlert(QStringLiteral("Yanlış Klasör"),
+                     QStringLiteral("Lütfen doğrudan gerçek Masaüstü klasörünü seçin."));
+        setDesktopAccessState(true,
+                              localized("Masaüstü dosyalarını listelemek için gerçek Masaüstü klasörü seçilmeli."));
+        return;
+    }
+    errno = 0;
+    const std::optional<QByteArray> bookmark = SecurityScopedBookmark::create(*picked);
+    if (!bookmark) {
+        const int error = errno != 0 ? errno : ENOENT;
+        setDesktopAccessState(true, localized("Masaüstü erişimi kaydedilemedi. Tekrar deneyin."));
+        presentFailure(QStringLiteral("Masaüstü Erişimi"), QStringLiteral("masaüstü izni kaydedilirken"),
+                       std::make_exception_ptr(SystemError::fromErrno(error, QStringLiteral("stat"))));
+        return;
+    }
+    m_defaults.setValue(kBookmarkKey, *bookmark);
+    stopDesktopAccess(false);
+    refreshDesktopAccessIfEnabled();
+}
+
+}  // namespace nuvra

@@ -1,0 +1,178 @@
+// The operation history's announcement and the recent-vault list: remembering, loading with bookmarks,
+// opening an entry of either list again, and the open vault's reveal and copy-path actions.
+
+#include <QFileInfo>
+#include <QPointer>
+
+#include "Core/JsonCodec.h"
+#include "Core/Localization.h"
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/CompletionNotification.h"
+#include "Platform/SecurityScopedBookmark.h"
+
+namespace nuvra {
+
+namespace {
+
+constexpr qsizetype kRecentVaultCapacity = 10;
+
+const QString kRecentsKey = QString::fromLatin1(EnginePreferences::recentsKey);
+
+bool existsAt(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+// The file a recent record names now. A bookmark that still finds the file it was made for wins. A
+// bookmark that is stale names another file now sitting at the vault's old path: the vault itself has
+// moved or gone, and that other file is not it. Without a usable bookmark, an existing file at the
+// stored path is taken.
+std::optional<QString> locateRecentVault(const RecentVault& vault) {
+    if (vault.bookmarkData) {
+        if (const auto resolved = SecurityScopedBookmark::resolve(*vault.bookmarkData)) {
+            if (resolved->isStale) return std::nullopt;
+            return resolved->path;
+        }
+    }
+    if (existsAt(vault.path)) return vault.path;
+    return std::nullopt;
+}
+
+bool mayHoldVaultByKind(OperationSummary::Kind kind) {
+    using Kind = OperationSummary::Kind;
+    return kind == Kind::created || kind == Kind::opened || kind == Kind::batchCreated || kind == Kind::healthChecked ||
+           kind == Kind::compared;
+}
+
+QString lowerSuffix(const QString& path) { return QFileInfo(path).suffix().toLower(); }
+
+}  // namespace
+
+void ArchiveEngine::announceHistoryEntry(const OperationHistoryEntry& entry) {
+    const std::optional<CompletionNotification> notification = completionNotification(entry);
+    if (!notification) return;
+    scheduleNotification(notification->title, notification->body, false, notification->categoryIdentifier,
+                         notification->userInfo);
+}
+
+void ArchiveEngine::rememberRecentVault(const QString& path) {
+    if (!m_preferences.rememberRecentVaults()) return;
+    RecentVault vault;
+    vault.path = path;
+    vault.name = QFileInfo(path).fileName();
+    vault.openedAt = Date::now();
+    vault.bookmarkData = SecurityScopedBookmark::create(path);
+
+    QList<RecentVault> recents = m_recentVaults;
+    recents.removeIf([&](const RecentVault& other) { return other.path == path; });
+    recents.prepend(std::move(vault));
+    if (recents.size() > kRecentVaultCapacity) recents.resize(kRecentVaultCapacity);
+    setRecentVaults(recents);
+    persistRecentVaults();
+}
+
+void ArchiveEngine::persistRecentVaults() {
+    std::vector<RecentVault> records(m_recentVaults.cbegin(), m_recentVaults.cend());
+    try {
+        m_defaults.setValue(kRecentsKey, json::serialize(json::encode(records)));
+    } catch (const std::exception&) {
+        // The stored list stays as it was.
+    }
+}
+
+void ArchiveEngine::loadRecentVaults() {
+    if (!m_preferences.rememberRecentVaults()) {
+        setRecentVaults({});
+        return;
+    }
+    const std::optional<QByteArray> data = m_defaults.bytesValue(kRecentsKey);
+    std::vector<RecentVault> stored;
+    try {
+        if (data) stored = json::decode<std::vector<RecentVault>>(json::parse(*data));
+    } catch (const std::exception&) {
+        // An undecodable list shows empty and stays in the store as it is.
+        stored.clear();
+    }
+
+    QList<RecentVault> found;
+    for (const RecentVault& vault : stored) {
+        const std::optional<QString> path = locateRecentVault(vault);
+        if (!path) continue;
+        // The bookmark's bytes depend only on the file, so an unchanged record is rebuilt identical.
+        found.append({*path, QFileInfo(*path).fileName(), vault.openedAt, SecurityScopedBookmark::create(*path)});
+    }
+    setRecentVaults(found);
+    if (!std::equal(found.cbegin(), found.cend(), stored.cbegin(), stored.cend())) persistRecentVaults();
+}
+
+void ArchiveEngine::openRecentVault(const RecentVault& vault) {
+    const std::optional<QString> path = locateRecentVault(vault);
+    if (!path) {
+        loadRecentVaults();
+        return;
+    }
+    setPendingOpenURL(*path);
+}
+
+void ArchiveEngine::openHistoryEntry(const OperationHistoryEntry& entry) {
+    if (!entry.path) {
+        presentAlert(QStringLiteral("Geçmiş Kaydı"), QStringLiteral("Bu kayıt açılabilir bir yol içermiyor."));
+        return;
+    }
+    const QString path = *entry.path;
+    if (!existsAt(path)) {
+        presentAlert(QStringLiteral("Geçmiş Kaydı"), QStringLiteral("Bu öğe artık bulunduğu konumda yok."));
+        return;
+    }
+    if (mayHoldVaultByKind(entry.kind) && lowerSuffix(path) == QLatin1String("nv")) {
+        setPendingOpenURL(path);
+        return;
+    }
+    probeHistoryEntry(entry, path);
+}
+
+QCoro::Task<> ArchiveEngine::probeHistoryEntry(OperationHistoryEntry entry, QString path) {
+    using Kind = OperationSummary::Kind;
+    bool holdsVault = false;
+    const QString suffix = lowerSuffix(path);
+    const bool isPicture =
+        suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("png");
+    if (entry.kind == Kind::extracted || entry.kind == Kind::reported) {
+        holdsVault = false;
+    } else if (suffix == QLatin1String("nv")) {
+        holdsVault = true;
+    } else if (isPicture) {
+        QPointer self(this);
+        ArchiveBackgroundWorker& worker = backgroundWorker();
+        // Awaited as a named future: g++ 12 mishandles temporaries inside a co_await expression.
+        QFuture<HeaderSummary> probe =
+            worker.run(CancellationToken(), [&worker, path] { return worker.readHeaderInfo(path); });
+        const HeaderSummary summary = co_await probe;
+        if (!self) co_return;
+        holdsVault = summary.isEncrypted || summary.hint.has_value();
+    }
+
+    if (holdsVault)
+        setPendingOpenURL(path);
+    else if (entry.kind == Kind::reported)
+        workspaceServices().openWithDefaultApplication(path);
+    else
+        openOrRevealInFinder(path);
+}
+
+void ArchiveEngine::openOrRevealInFinder(const QString& path) {
+    if (QFileInfo(path).isDir())
+        workspaceServices().openWithDefaultApplication(path);
+    else
+        workspaceServices().revealInFileManager({path});
+}
+
+void ArchiveEngine::revealActiveVaultInFinder() {
+    if (m_activeArchiveURL) workspaceServices().revealInFileManager({*m_activeArchiveURL});
+}
+
+void ArchiveEngine::copyActiveVaultPath() {
+    if (!m_activeArchiveURL) return;
+    workspaceServices().copyPathToClipboard(*m_activeArchiveURL);
+    setStatusMessage(localized("Arşiv yolu panoya kopyalandı."));
+}
+
+}  // namespace nuvra

@@ -1,0 +1,103 @@
+// The staging lists' byte totals, the items the browser shows while no vault is open, and the files the
+// file manager hands over.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <chrono>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/DetachedTask.h"
+
+namespace nuvra {
+
+namespace {
+
+// A burst of edits is summed once, this long after the last of them.
+constexpr std::chrono::milliseconds kStagingSizeDelay{150};
+
+QString standardizedPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+void sumList(const QStringList& paths, const CancellationToken& token, const ArchiveEngine::SizeMeasure& measure,
+             qint64& total, QMap<QString, qint64>& byPath) {
+    for (const QString& path : paths) {
+        if (token.isCancelled()) return;
+        const qint64 size = measure(path);
+        total += size;
+        byPath.insert(standardizedPath(path), size);
+    }
+}
+
+}  // namespace
+
+StagingSizeSummary ArchiveEngine::makeStagingSizeSummary(const QStringList& main, const QStringList& hidden,
+                                                         const CancellationToken& token, const SizeMeasure& measure) {
+    StagingSizeSummary summary;
+    sumList(main, token, measure, summary.mainBytes, summary.mainBytesByPath);
+    sumList(hidden, token, measure, summary.hiddenBytes, summary.hiddenBytesByPath);
+    return summary;
+}
+
+void ArchiveEngine::refreshStagingSizeSummary() {
+    m_stagingSizeSummaryTask.cancel();
+    if (m_stagingURLs.isEmpty() && m_hiddenStagingURLs.isEmpty()) {
+        setStagingSizeSummary({});
+        return;
+    }
+    StagingSizeSummary pending = m_stagingSizeSummary;
+    pending.isCalculating = true;
+    setStagingSizeSummary(pending);
+
+    const TaskHandle task = startStagingSizeTask();
+    QTimer::singleShot(kStagingSizeDelay, this, [this, task, main = m_stagingURLs, hidden = m_hiddenStagingURLs] {
+        if (task.isCancelled()) return;
+        SizeMeasure measure = m_stagingSizeMeasure ? m_stagingSizeMeasure : SizeMeasure(&FileService::recursiveSize);
+        runDetached(
+            this, [task, main, hidden, measure] { return makeStagingSizeSummary(main, hidden, task.token(), measure); },
+            [task, main, hidden](ArchiveEngine& engine, const StagingSizeSummary& summary) {
+                engine.applyStagingSizeSummary(task, main, hidden, summary);
+            });
+    });
+}
+
+void ArchiveEngine::applyStagingSizeSummary(const TaskHandle& task, const QStringList& main, const QStringList& hidden,
+                                            const StagingSizeSummary& summary) {
+    // Only the computation of the latest change publishes, and only while the lists are as it saw them.
+    if (task.isCancelled() || main != m_stagingURLs || hidden != m_hiddenStagingURLs) return;
+    setStagingSizeSummary(summary);
+    m_stagingSizeSummaryTask.finish(task);
+}
+
+QList<ArchiveItem> ArchiveEngine::makeSourceItems() const {
+    if (m_isPreviewMode) return m_previewItems;
+    QList<ArchiveItem> items;
+    items.reserve(m_stagingURLs.size());
+    for (const QString& path : m_stagingURLs) {
+        const QFileInfo info(path);
+        ArchiveItem item;
+        item.id = path;
+        item.path = path;
+        item.name = info.fileName();
+        item.isDirectory = info.isDir();
+        item.size = info.isFile() ? info.size() : 0;
+        item.createdAt = FileService::creationDate(path);
+        item.modifiedAt = FileService::modificationDate(path);
+        items.append(std::move(item));
+    }
+    return items;
+}
+
+void ArchiveEngine::stageFinderServiceItems(const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (m_stagingURLs.contains(path)) continue;
+        setStagingURLs(m_stagingURLs + QStringList{path});
+        refreshStagingSizeSummary();
+    }
+    const qsizetype count = paths.size();
+    if (count >= 2 && m_hiddenStagingURLs.isEmpty() && m_secureNotes.isEmpty())
+        setServiceSuggestedPackagingMode(PackagingMode::batch);
+    setStatusMessage(localizedFormat("%d öğe Finder'dan eklendi.", count));
+}
+
+}  // namespace nuvra

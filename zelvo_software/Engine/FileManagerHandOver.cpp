@@ -1,0 +1,14 @@
+#include "Engine/FileManagerHandOver.h"
+
+#include "Engine/ArchiveEngine.h"
+#include "Platform/SingleInstanceChannel.h"
+
+namespace nuvra {
+
+void acceptFileManagerHandOver(SingleInstanceChannel& channel, ArchiveEngine& engine) {
+    QObject::connect(&channel, &SingleInstanceChannel::filesReceived, &engine, [&engine](const QStringList& paths) {
+        if (!paths.isEmpty()) engine.stageFinderServiceItems(paths);
+    });
+}
+
+}  // namespace nuvra

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace nuvra {
+
+class ArchiveEngine;
+class SingleInstanceChannel;
+
+// The file manager's "stage the selection" action starts `nuvra --stage FILE...`; whichever launch
+// becomes the running instance stages those files, its own and every later launch's, on the engine's
+// main staging list. An empty hand-over only asks for the window and stages nothing.
+void acceptFileManagerHandOver(SingleInstanceChannel& channel, ArchiveEngine& engine);
+
+}  // namespace nuvra
