@@ -47,6 +47,7 @@
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/CryptoService.h"
 #include "Vault/VaultAccessContext.h"
+#include "Vault/VaultHealthCheckResult.h"
 
 namespace nuvra {
 
@@ -363,6 +364,14 @@ private:
     struct HealthCheckRequest;
     struct HealthCheckOutcome;
     QCoro::Task<> runHealthCheck(std::shared_ptr<const HealthCheckRequest> request, FlowStamp flow);
+    struct DecryptedCopy;
+    static QFuture<DecryptedCopy> decryptOwnCopy(ArchiveBackgroundWorker& worker, const CancellationToken& token,
+                                                 std::shared_ptr<const HealthCheckRequest> request);
+    static QFuture<VaultHealthCheckResult> verifyOnWorker(ArchiveBackgroundWorker& worker,
+                                                          const CancellationToken& token,
+                                                          std::shared_ptr<const HealthCheckRequest> request,
+                                                          const QString& archive,
+                                                          const std::function<void(const QString&, double)>& stage);
     void finishHealthCheckSuccess(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
                                   const FlowStamp& flow);
     void finishHealthCheckFailure(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,

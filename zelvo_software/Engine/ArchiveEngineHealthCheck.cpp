@@ -79,6 +79,59 @@ struct ArchiveEngine::HealthCheckOutcome {
     std::optional<VaultHealthCheckResult> result;
 };
 
+// The run's own decrypted copy; its path comes back only when decrypting succeeded, and a failed or
+// cancelled decryption has removed what it wrote.
+struct ArchiveEngine::DecryptedCopy {
+    std::optional<QString> path;
+    std::exception_ptr error;
+};
+
+// The worker jobs are built outside the coroutine, so nothing they capture lives in its frame.
+QFuture<ArchiveEngine::DecryptedCopy> ArchiveEngine::decryptOwnCopy(ArchiveBackgroundWorker& worker,
+                                                                    const CancellationToken& token,
+                                                                    std::shared_ptr<const HealthCheckRequest> request) {
+    return worker.run(token, [request = std::move(request), &worker]() {
+        DecryptedCopy made;
+        try {
+            made.path = FileService::temporaryFileURL(QString::fromLatin1(kOwnCopyPrefix), QStringLiteral("zip"));
+            const VaultAccessContext& context = *request->accessContext;
+            if (request->isHiddenVolume)
+                worker.decryptHiddenVolume(context.archiveURL, context.password, *made.path);
+            else
+                worker.decryptMainVolume(context.archiveURL, context.password, context.keyfileURL, *made.path);
+            FileService::restrictPermissions(*made.path);
+        } catch (...) {
+            made.error = std::current_exception();
+            if (made.path) FileService::securelyRemoveItem(*made.path);
+            made.path.reset();
+        }
+        return made;
+    });
+}
+
+QFuture<VaultHealthCheckResult> ArchiveEngine::verifyOnWorker(
+    ArchiveBackgroundWorker& worker, const CancellationToken& token, std::shared_ptr<const HealthCheckRequest> request,
+    const QString& archive, const std::function<void(const QString&, double)>& stage) {
+    return worker.run(token, [request = std::move(request), archive, stage]() {
+        throwIfCancelled();
+        stage(QString::fromUtf8("Arşiv yapısı okunuyor"), 0.16);
+        stage(QString::fromUtf8("Manifest ve dosya özetleri doğrulanıyor"), 0.22);
+        int lastPercent = -1;
+        const VerifiedArchiveFigures figures = FileService::verifyArchive(
+            archive, request->manifest, QString::fromLatin1(ArchiveBackgroundWorker::metadataFileName),
+            QString::fromLatin1(ArchiveBackgroundWorker::manifestFileName),
+            QString::fromLatin1(ArchiveBackgroundWorker::notesFileName),
+            [&](quint64 done, quint64 total) { HealthCheckProgressText::report(done, total, lastPercent, stage); });
+        stage(QString::fromUtf8("Sağlık raporu hazırlanıyor"), 0.96);
+        VaultHealthCheckResult result;
+        result.fileCount = figures.fileCount;
+        result.totalSize = figures.totalSize;
+        result.checkedAt = Date::now();
+        stage(QString::fromUtf8("Sağlık kontrolü tamamlandı"), 1.0);
+        return result;
+    });
+}
+
 void ArchiveEngine::reportHealthStage(const QString& detail, double progress) {
     QMetaObject::invokeMethod(
         this,
@@ -125,29 +178,7 @@ QCoro::Task<> ArchiveEngine::runHealthCheck(std::shared_ptr<const HealthCheckReq
             archive = *request->decryptedArchiveURL;
             outcome.verifiedWorkingArchive = true;
         } else if (request->accessContext) {
-            // The copy's path comes back even when decrypting fails, so that nothing is left behind.
-            struct Decrypted {
-                std::optional<QString> path;
-                std::exception_ptr error;
-            };
-            const Decrypted decrypted = co_await worker.run(flow.task.token(), [request, &worker]() {
-                Decrypted made;
-                try {
-                    made.path =
-                        FileService::temporaryFileURL(QString::fromLatin1(kOwnCopyPrefix), QStringLiteral("zip"));
-                    const VaultAccessContext& context = *request->accessContext;
-                    if (request->isHiddenVolume)
-                        worker.decryptHiddenVolume(context.archiveURL, context.password, *made.path);
-                    else
-                        worker.decryptMainVolume(context.archiveURL, context.password, context.keyfileURL, *made.path);
-                    FileService::restrictPermissions(*made.path);
-                } catch (...) {
-                    made.error = std::current_exception();
-                    if (made.path) FileService::securelyRemoveItem(*made.path);
-                    made.path.reset();
-                }
-                return made;
-            });
+            const DecryptedCopy decrypted = co_await decryptOwnCopy(worker, flow.task.token(), request);
             if (decrypted.error) std::rethrow_exception(decrypted.error);
             outcome.ownCopy = decrypted.path;
             archive = *decrypted.path;
@@ -159,24 +190,7 @@ QCoro::Task<> ArchiveEngine::runHealthCheck(std::shared_ptr<const HealthCheckReq
         const HealthCheckProgressText::StageReporter stage = [engine](const QString& detail, double progress) {
             if (engine) engine->reportHealthStage(detail, progress);
         };
-        outcome.result = co_await worker.run(flow.task.token(), [request, archive, stage]() {
-            throwIfCancelled();
-            stage(QString::fromUtf8("Arşiv yapısı okunuyor"), 0.16);
-            stage(QString::fromUtf8("Manifest ve dosya özetleri doğrulanıyor"), 0.22);
-            int lastPercent = -1;
-            const VerifiedArchiveFigures figures = FileService::verifyArchive(
-                archive, request->manifest, QString::fromLatin1(ArchiveBackgroundWorker::metadataFileName),
-                QString::fromLatin1(ArchiveBackgroundWorker::manifestFileName),
-                QString::fromLatin1(ArchiveBackgroundWorker::notesFileName),
-                [&](quint64 done, quint64 total) { HealthCheckProgressText::report(done, total, lastPercent, stage); });
-            stage(QString::fromUtf8("Sağlık raporu hazırlanıyor"), 0.96);
-            VaultHealthCheckResult result;
-            result.fileCount = figures.fileCount;
-            result.totalSize = figures.totalSize;
-            result.checkedAt = Date::now();
-            stage(QString::fromUtf8("Sağlık kontrolü tamamlandı"), 1.0);
-            return result;
-        });
+        outcome.result = co_await verifyOnWorker(worker, flow.task.token(), request, archive, stage);
     } catch (...) {
         error = std::current_exception();
     }
