@@ -8,9 +8,9 @@
 #include <csignal>
 #include <cstdio>
 
-#include "AuditCommand.h"
 #include "Core/SettingsStore.h"
 #include "Models/AppLanguagePreference.h"
+#include "AuditCommand.h"
 #include "PackCommand.h"
 #include "ReadCommands.h"
 

@@ -25,9 +25,9 @@ RecoveryJobRecord recordFor(const QString& target, double ageSeconds) {
 class ArchiveEngineRecoveryTest : public EngineFixture {
 protected:
     void fail(ArchiveEngine& engine, const RecoveryJobRecord& record) {
-        engine.reportOperationFailure(
-            {"İşlem Hatası", "kasa oluşturulurken", OperationSummary::Kind::created, record.path, record},
-            std::make_exception_ptr(ArchiveError(ArchiveError::insufficientDiskSpace)));
+        engine.reportOperationFailure({"İşlem Hatası", "kasa oluşturulurken", OperationSummary::Kind::created,
+                                       record.path, record},
+                                      std::make_exception_ptr(ArchiveError(ArchiveError::insufficientDiskSpace)));
     }
     QList<QString> queuedIDs(const ArchiveEngine& engine) {
         QList<QString> ids;

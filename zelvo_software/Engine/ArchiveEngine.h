@@ -17,12 +17,10 @@
 #include <optional>
 
 #include "Core/Date.h"
-#include "Core/SecureBytes.h"
 #include "Engine/AppAlert.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
 #include "Engine/PackagingCompletionMessage.h"
-#include "Engine/RecoveryJobQueue.h"
 #include "Engine/TaskHandle.h"
 #include "FileService/FileService.h"
 #include "FileService/ReportFileWriter.h"
@@ -42,6 +40,8 @@
 #include "Models/StagingSizeSummary.h"
 #include "Models/VaultComparisonResult.h"
 #include "Models/VaultHealthReport.h"
+#include "Core/SecureBytes.h"
+#include "Engine/RecoveryJobQueue.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/WorkspaceServices.h"
 #include "Vault/ArchiveBackgroundWorker.h"
