@@ -235,7 +235,7 @@ TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
     drain(worker);  // decrypted; the flow has not resumed yet
     {
         WorkerGate second(worker);  // ahead of the verification the flow queues when it resumes
-        QTest::qWait(200);
+        QTest::qWait(500);
         ASSERT_EQ(ownCopies().size(), 1);
     }
     drain(worker);  // verified; the result waits for the GUI thread
