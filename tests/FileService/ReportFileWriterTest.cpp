@@ -75,6 +75,13 @@ TEST(ReportFileWriterTest, AFolderThatCannotBeWrittenFailsWithoutATrace) {
     EXPECT_TRUE(entriesOf(locked).isEmpty());
 }
 
+TEST(ReportFileWriterTest, ANameAsLongAsTheFileSystemAllowsIsWritten) {
+    QTemporaryDir folder;
+    const QString destination = folder.filePath(QString(251, QChar('r')) + ".md");
+    ReportFileWriter::write(QByteArray("rapor"), destination);
+    EXPECT_EQ(contentsOf(destination), "rapor");
+}
+
 TEST(ReportFileWriterTest, ALinkAtTheDestinationIsReplacedNotFollowed) {
     QTemporaryDir folder;
     const QString target = folder.filePath("başka.txt");

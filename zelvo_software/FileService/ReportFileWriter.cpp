@@ -18,6 +18,7 @@ namespace nuvra {
 namespace {
 
 constexpr int kCreationAttempts = 8;
+constexpr qsizetype kNameStem = 48;
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
@@ -25,8 +26,9 @@ QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 UniqueFd createTemporary(const QString& destination, QString& temporaryPath) {
     const QFileInfo info(destination);
     for (int attempt = 0; attempt < kCreationAttempts; ++attempt) {
-        temporaryPath = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-                        QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
+        // A short stem: the destination's own name may already be as long as the file system allows.
+        temporaryPath = info.absolutePath() + QStringLiteral("/.") + info.fileName().left(kNameStem) +
+                        QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
         UniqueFd fd(::open(encoded(temporaryPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                            S_IRUSR | S_IWUSR));
         if (fd) return fd;
