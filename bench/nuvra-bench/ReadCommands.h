@@ -12,5 +12,9 @@ namespace nuvra::bench {
 int runOpenCommand(const QStringList& arguments);
 int runVerifyCommand(const QStringList& arguments);
 int runExtractCommand(const QStringList& arguments);
+// `nuvra-bench health <file.nv>`: opens the vault and runs the engine's health check on it; prints the
+// health report with its certificate, then one line of JSON with the outcome and the timings. Exit 0 when
+// the vault verified.
+int runHealthCommand(const QStringList& arguments);
 
 }  // namespace nuvra::bench

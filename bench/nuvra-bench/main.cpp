@@ -40,10 +40,11 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("open")) return nuvra::bench::runOpenCommand(arguments);
     if (command == QLatin1String("verify")) return nuvra::bench::runVerifyCommand(arguments);
     if (command == QLatin1String("extract")) return nuvra::bench::runExtractCommand(arguments);
+    if (command == QLatin1String("health")) return nuvra::bench::runHealthCommand(arguments);
     if (command == QLatin1String("audit")) return nuvra::bench::runAuditCommand(arguments);
     std::fprintf(stderr,
                  "usage: nuvra-bench pack <item>... --out <file.nv> [options]\n"
-                 "       nuvra-bench open|verify <file.nv> [options]\n"
+                 "       nuvra-bench open|verify|health <file.nv> [options]\n"
                  "       nuvra-bench extract <file.nv> <folder> [options]\n"
                  "       nuvra-bench audit <item>... [--metadata-protection mode]   (<command> --help for more)\n");
     return 2;

@@ -114,11 +114,6 @@ void ArchiveEngine::subscribeToSleepNotifications(SleepSource& source) {
     connect(&source, &SleepSource::sleeping, this, &ArchiveEngine::handleSystemSleep);
 }
 
-void ArchiveEngine::reportHealthStage(const QString& detail, double progress) {
-    QMetaObject::invokeMethod(
-        this, [this, detail, progress] { updateProgress(std::nullopt, detail, progress); }, Qt::QueuedConnection);
-}
-
 void ArchiveEngine::setActiveTextIndexSnapshot(const std::optional<ArchiveTextIndexSnapshot>& value) {
     m_activeTextIndexSnapshot = value;
     m_activeTextIndexEntryMap = value ? value->entriesByPath() : QHash<QString, ArchiveTextIndexEntry>();

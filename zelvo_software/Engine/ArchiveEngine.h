@@ -23,6 +23,7 @@
 #include "Engine/PackagingCompletionMessage.h"
 #include "Engine/TaskHandle.h"
 #include "FileService/FileService.h"
+#include "FileService/ReportFileWriter.h"
 #include "FileService/TemporaryStorageUsage.h"
 #include "Models/ArchiveItem.h"
 #include "Models/ArchiveMetadata.h"
@@ -46,6 +47,7 @@
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/CryptoService.h"
 #include "Vault/VaultAccessContext.h"
+#include "Vault/VaultHealthCheckResult.h"
 
 namespace nuvra {
 
@@ -322,7 +324,44 @@ public:
 
     // --- Health check progress (any thread) ---
 
+    // Applies the stage later on this thread, and only while the health check's operation is the one shown.
     void reportHealthStage(const QString& detail, double progress);
+
+    // --- Health check (ArchiveEngineHealthCheck.cpp) ---
+
+    // Verifies the open volume against the manifest the engine shows, on the verification worker; refuses
+    // with an alert without an open vault or while another operation runs. The outcome arrives later.
+    void startHealthCheck();
+    // The recovery record of a health check of the open vault; none without its access context.
+    std::optional<RecoveryJobRecord> makeHealthCheckRecoveryRecord();
+
+    // --- Health report and report documents (ArchiveEngineHealthReport.cpp) ---
+
+    // The last check's report when it belongs to the open vault, else a summary of the open vault (never
+    // verified), else nothing.
+    std::optional<VaultHealthReport> makeHealthReport() const;
+    static QString makeHealthReportMarkdown(const VaultHealthReport& report);
+    static QString makeCertificateIdentifier(const VaultHealthReport& report);
+    static QString makeComparisonReportMarkdown(const VaultComparisonResult& result);
+
+    // --- Report export (ArchiveEngineReportExport.cpp) ---
+
+    enum class ReportKind { certificate, comparison };
+    // The kind of report a report-export recovery record saves, told by its dedupe key.
+    static ReportKind reportKindOfDedupeKey(const QString& dedupeKey);
+    // Each refuses with an alert while another operation runs; otherwise it begins the operation and
+    // writes the file a moment later, then reveals it in the file manager.
+    void exportVerificationCertificate(const QString& destination);
+    void exportComparisonReport(const VaultComparisonResult& result, const QString& destination);
+    // The replay of a failed save: the texts follow `kind`, no summary is published and no job is queued.
+    void retryReportExport(const QString& markdown, const QString& destination,
+                           ReportKind kind = ReportKind::certificate);
+    // Writes the UTF-8 text atomically with mode 0600 (ReportFileWriter); throws the write's error.
+    void writeReportFile(const QString& markdown, const QString& destination);
+    // Tests fail chosen steps of the report writer through this.
+    void setReportWriteFaultInjection(ReportFileWriter::FaultInjection faults) {
+        m_reportWriteFaults = std::move(faults);
+    }
 
     // --- Flow plumbing for the packaging, opening, search, health and recovery flows ---
 
@@ -385,6 +424,29 @@ public:
     const FileService& fileService() const { return m_fileService; }
 
 private:
+    struct HealthCheckRequest;
+    struct HealthCheckOutcome;
+    QCoro::Task<> runHealthCheck(std::shared_ptr<const HealthCheckRequest> request, FlowStamp flow);
+    struct DecryptedCopy;
+    static QFuture<DecryptedCopy> decryptOwnCopy(ArchiveBackgroundWorker& worker, const CancellationToken& token,
+                                                 std::shared_ptr<const HealthCheckRequest> request);
+    static QFuture<VaultHealthCheckResult> verifyOnWorker(ArchiveBackgroundWorker& worker,
+                                                          const CancellationToken& token,
+                                                          std::shared_ptr<const HealthCheckRequest> request,
+                                                          const QString& archive,
+                                                          const std::function<void(const QString&, double)>& stage);
+    void finishHealthCheckSuccess(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
+                                  const FlowStamp& flow);
+    void finishHealthCheckFailure(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
+                                  const std::exception_ptr& error, const FlowStamp& flow);
+    void finishHealthCheckCancellation(const HealthCheckRequest& request, const FlowStamp& flow);
+    VaultHealthReport makeCheckedHealthReport(const HealthCheckRequest& request, bool verified,
+                                              const HealthCheckOutcome& outcome) const;
+
+    struct ReportExport;
+    void startReportExport(ReportExport exportJob);
+    void finishReportExport(const ReportExport& exportJob, const TaskHandle& task, const std::exception_ptr& error);
+
     template <typename T, typename Signal>
     void assignState(T& member, const T& value, Signal changed) {
         if constexpr (std::equality_comparable<T>) {
@@ -439,6 +501,7 @@ private:
     // Counts closings of the open vault, so that a flow that began before one drops its result.
     quint64 m_vaultGeneration = 0;
     QList<QPointer<SleepSource>> m_sleepSources;
+    ReportFileWriter::FaultInjection m_reportWriteFaults;
     WorkspaceServices* m_workspace = nullptr;
     std::unique_ptr<WorkspaceServices> m_ownedWorkspace;
     DesktopNotifications* m_notifications = nullptr;

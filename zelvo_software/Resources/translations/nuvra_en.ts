@@ -4,6 +4,22 @@
     <context>
         <name>Nuvra</name>
         <message>
+            <source># Nuvra Kasa Karşılaştırma Raporu</source>
+            <translation># Nuvra Vault Comparison Report</translation>
+        </message>
+        <message>
+            <source># Nuvra Sağlık Raporu</source>
+            <translation># Nuvra Health Report</translation>
+        </message>
+        <message>
+            <source>## %@</source>
+            <translation>## %@</translation>
+        </message>
+        <message>
+            <source>## Kasa Doğrulama Sertifikası</source>
+            <translation>## Vault Verification Certificate</translation>
+        </message>
+        <message>
             <source>%.1f sn</source>
             <translation>%.1f s</translation>
         </message>
@@ -62,6 +78,10 @@ What you can do:
             <translation>%d files verified.</translation>
         </message>
         <message>
+            <source>%d fark bulundu.</source>
+            <translation>%d differences found.</translation>
+        </message>
+        <message>
             <source>%d kasa doğrulandı.</source>
             <translation>%d vaults verified.</translation>
         </message>
@@ -90,12 +110,152 @@ What you can do:
             <translation>%d%% smaller</translation>
         </message>
         <message>
+            <source>- %@ (eski: %@)</source>
+            <translation>- %@ (old: %@)</translation>
+        </message>
+        <message>
+            <source>- %@ (eski: %@, yeni: %@)</source>
+            <translation>- %@ (old: %@, new: %@)</translation>
+        </message>
+        <message>
+            <source>- %@ (yeni: %@)</source>
+            <translation>- %@ (new: %@)</translation>
+        </message>
+        <message>
+            <source>- Ana Kasa: %@</source>
+            <translation>- Base Vault: %@</translation>
+        </message>
+        <message>
+            <source>- Aynı: %d</source>
+            <translation>- Unchanged: %d</translation>
+        </message>
+        <message>
+            <source>- Değişen: %d</source>
+            <translation>- Changed: %d</translation>
+        </message>
+        <message>
+            <source>- Dosya Sayısı: %d</source>
+            <translation>- File Count: %d</translation>
+        </message>
+        <message>
+            <source>- Dosya yapısı, manifest hashleri ve çıkarma limitleri kontrol edildi.</source>
+            <translation>- File structure, manifest hashes and extraction limits were checked.</translation>
+        </message>
+        <message>
+            <source>- Doğrulama Seviyesi: %@</source>
+            <translation>- Verification Level: %@</translation>
+        </message>
+        <message>
+            <source>- Doğrulama: %@</source>
+            <translation>- Verification: %@</translation>
+        </message>
+        <message>
+            <source>- Durum: %@</source>
+            <translation>- Status: %@</translation>
+        </message>
+        <message>
+            <source>- Eklenen: %d</source>
+            <translation>- Added: %d</translation>
+        </message>
+        <message>
+            <source>- Gizli Bölüm Doğrulaması: Tamamlandı</source>
+            <translation>- Hidden Volume Verification: Completed</translation>
+        </message>
+        <message>
+            <source>- Gizli Bölüm: %@</source>
+            <translation>- Hidden Volume: %@</translation>
+        </message>
+        <message>
+            <source>- Güvenli Notlar: %@</source>
+            <translation>- Secure Notes: %@</translation>
+        </message>
+        <message>
+            <source>- Kapsam: %d dosya / %@</source>
+            <translation>- Scope: %d files / %@</translation>
+        </message>
+        <message>
+            <source>- Karşılaştırılan Kasa: %@</source>
+            <translation>- Compared Vault: %@</translation>
+        </message>
+        <message>
+            <source>- Kasa Boyutu: %@</source>
+            <translation>- Vault Size: %@</translation>
+        </message>
+        <message>
+            <source>- Kasa: %@</source>
+            <translation>- Vault: %@</translation>
+        </message>
+        <message>
+            <source>- Konum: %@</source>
+            <translation>- Location: %@</translation>
+        </message>
+        <message>
+            <source>- Not: Bu sertifika yerel doğrulama sonucudur; kasa değişirse sağlık kontrolünü yeniden çalıştırın.</source>
+            <translation>- Note: This certificate is the result of a local verification; run the health check again if the vault changes.</translation>
+        </message>
+        <message>
+            <source>- Oluşturulma: %@</source>
+            <translation>- Created: %@</translation>
+        </message>
+        <message>
+            <source>- Sertifika Durumu: %@</source>
+            <translation>- Certificate Status: %@</translation>
+        </message>
+        <message>
+            <source>- Sertifika Kimliği: %@</source>
+            <translation>- Certificate ID: %@</translation>
+        </message>
+        <message>
+            <source>- Silinen: %d</source>
+            <translation>- Removed: %d</translation>
+        </message>
+        <message>
+            <source>- Son Doğrulama: %@</source>
+            <translation>- Last Verification: %@</translation>
+        </message>
+        <message>
+            <source>- Son Doğrulama: Yapılmadı</source>
+            <translation>- Last Verification: Not run</translation>
+        </message>
+        <message>
+            <source>- Sıkıştırma Kazancı: %@</source>
+            <translation>- Compression Gain: %@</translation>
+        </message>
+        <message>
+            <source>- Sıkıştırma: %@</source>
+            <translation>- Compression: %@</translation>
+        </message>
+        <message>
+            <source>- Tarih: %@</source>
+            <translation>- Date: %@</translation>
+        </message>
+        <message>
+            <source>- Toplam Boyut: %@</source>
+            <translation>- Total Size: %@</translation>
+        </message>
+        <message>
+            <source>- Uyarı: %@</source>
+            <translation>- Warning: %@</translation>
+        </message>
+        <message>
+            <source>- Yok</source>
+            <translation>- None</translation>
+        </message>
+        <message>
+            <source>- Şifreleme: %@</source>
+            <translation>- Encryption: %@</translation>
+        </message>
+        <message>
             <source>Adlarda</source>
             <translation>In names</translation>
         </message>
         <message>
             <source>Adres güvenli (https) değil.</source>
             <translation>The address is not secure (https).</translation>
+        </message>
+        <message>
+            <source>Aktif</source>
+            <translation>Active</translation>
         </message>
         <message>
             <source>Aktif görev sonlandırılıyor</source>
@@ -138,12 +298,20 @@ What you can do:
             <translation>Archive Open</translation>
         </message>
         <message>
+            <source>Arşiv yapısı okunuyor</source>
+            <translation>Reading the archive structure</translation>
+        </message>
+        <message>
             <source>Arşiv yolu panoya kopyalandı.</source>
             <translation>Vault path copied to the clipboard.</translation>
         </message>
         <message>
             <source>Aynı isimde bir dosya zaten var.</source>
             <translation>A file with the same name already exists.</translation>
+        </message>
+        <message>
+            <source>Açık</source>
+            <translation>Present</translation>
         </message>
         <message>
             <source>Açık kasa kapatılıyor.</source>
@@ -160,6 +328,10 @@ What you can do:
         <message>
             <source>Başarısız</source>
             <translation>Failed</translation>
+        </message>
+        <message>
+            <source>Başarısız doğrulama</source>
+            <translation>Failed verification</translation>
         </message>
         <message>
             <source>Bekleniyor...</source>
@@ -290,8 +462,20 @@ What you can do:
             <translation>Balanced</translation>
         </message>
         <message>
+            <source>Devam eden işlem bitmeden rapor kaydedilemez.</source>
+            <translation>A report cannot be saved before the running operation ends.</translation>
+        </message>
+        <message>
+            <source>Devam eden işlem bitmeden sağlık kontrolü başlatılamaz.</source>
+            <translation>A health check cannot start before the running operation ends.</translation>
+        </message>
+        <message>
             <source>Devam etmek için şifre girin veya anahtar dosyası seçin.</source>
             <translation>Enter a password or choose a key file to continue.</translation>
+        </message>
+        <message>
+            <source>Değişenler</source>
+            <translation>Changed</translation>
         </message>
         <message>
             <source>Diskte yeterli boş alan yok.</source>
@@ -318,6 +502,30 @@ What you can do:
             <translation>Make sure you chose the right .nv file.</translation>
         </message>
         <message>
+            <source>Doğrulama Sertifikası</source>
+            <translation>Verification Certificate</translation>
+        </message>
+        <message>
+            <source>Doğrulama sertifikası hazır.</source>
+            <translation>Verification certificate ready.</translation>
+        </message>
+        <message>
+            <source>Doğrulama sertifikası hazırlanıyor...</source>
+            <translation>Preparing the verification certificate...</translation>
+        </message>
+        <message>
+            <source>Doğrulama sertifikası kaydedildi</source>
+            <translation>Verification certificate saved</translation>
+        </message>
+        <message>
+            <source>Doğrulama sertifikası kaydedilemedi</source>
+            <translation>Verification certificate could not be saved</translation>
+        </message>
+        <message>
+            <source>Doğrulama sertifikasını yeniden kaydet</source>
+            <translation>Save the verification certificate again</translation>
+        </message>
+        <message>
             <source>Doğrulandı</source>
             <translation>Verified</translation>
         </message>
@@ -328,6 +536,10 @@ What you can do:
         <message>
             <source>Dışa aktarılamadı</source>
             <translation>Export failed</translation>
+        </message>
+        <message>
+            <source>Eklenenler</source>
+            <translation>Added</translation>
         </message>
         <message>
             <source>Eksik dosyayı yeniden seçin veya listeden kaldırın.</source>
@@ -352,6 +564,10 @@ What you can do:
         <message>
             <source>Eski masaüstü izni bulundu. Lütfen yeniden erişim verin.</source>
             <translation>An old Desktop permission was found. Please grant access again.</translation>
+        </message>
+        <message>
+            <source>Etkin</source>
+            <translation>Enabled</translation>
         </message>
         <message>
             <source>Eylem başarısız: %s | hata: %s</source>
@@ -482,6 +698,30 @@ What you can do:
             <translation>Container Metadata</translation>
         </message>
         <message>
+            <source>Karşılaştırma Raporu</source>
+            <translation>Comparison Report</translation>
+        </message>
+        <message>
+            <source>Karşılaştırma raporu hazır.</source>
+            <translation>Comparison report ready.</translation>
+        </message>
+        <message>
+            <source>Karşılaştırma raporu hazırlanıyor...</source>
+            <translation>Preparing the comparison report...</translation>
+        </message>
+        <message>
+            <source>Karşılaştırma raporu kaydedildi</source>
+            <translation>Comparison report saved</translation>
+        </message>
+        <message>
+            <source>Karşılaştırma raporu kaydedilemedi</source>
+            <translation>Comparison report could not be saved</translation>
+        </message>
+        <message>
+            <source>Karşılaştırma raporunu yeniden kaydet</source>
+            <translation>Save the comparison report again</translation>
+        </message>
+        <message>
             <source>Karşılaştırma tamamlanamadı</source>
             <translation>Comparison could not be completed</translation>
         </message>
@@ -492,6 +732,10 @@ What you can do:
         <message>
             <source>Kasa açılamadı.</source>
             <translation>The vault could not be opened.</translation>
+        </message>
+        <message>
+            <source>Kasa bütünlüğü doğrulanıyor</source>
+            <translation>Verifying vault integrity</translation>
         </message>
         <message>
             <source>Kasa hazır sayılmadan önce doğrulama tamamlanır; en güvenli ama en yavaş moddur.</source>
@@ -526,6 +770,10 @@ What you can do:
             <translation>One of the items in the vault cannot be opened safely.</translation>
         </message>
         <message>
+            <source>Kasalar aynı görünüyor.</source>
+            <translation>The vaults look identical.</translation>
+        </message>
+        <message>
             <source>Kasayı Aç</source>
             <translation>Open Vault</translation>
         </message>
@@ -548,6 +796,10 @@ What you can do:
         <message>
             <source>Kaydetme konumunu ve seçilen dosyaları kontrol edip yeniden deneyin.</source>
             <translation>Check the save location and the selected files, then try again.</translation>
+        </message>
+        <message>
+            <source>Kayıt tekrar deneniyor</source>
+            <translation>Retrying the save</translation>
         </message>
         <message>
             <source>Kimlik doğrulaması tamamlanamadı.</source>
@@ -600,6 +852,10 @@ What you can do:
         <message>
             <source>Maksimum</source>
             <translation>Maximum</translation>
+        </message>
+        <message>
+            <source>Manifest ve dosya özetleri doğrulanıyor</source>
+            <translation>Verifying the manifest and file digests</translation>
         </message>
         <message>
             <source>Masaüstü Bulunamadı</source>
@@ -726,6 +982,14 @@ What you can do:
             <translation>PNG text fields</translation>
         </message>
         <message>
+            <source>Rapor dosyası yazılıyor</source>
+            <translation>Writing the report file</translation>
+        </message>
+        <message>
+            <source>Rapor seçilen konuma yazıldı.</source>
+            <translation>The report was written to the chosen location.</translation>
+        </message>
+        <message>
             <source>Raporu Aç</source>
             <translation>Open Report</translation>
         </message>
@@ -734,12 +998,60 @@ What you can do:
             <translation>Denied</translation>
         </message>
         <message>
+            <source>Sağlık Kontrolü</source>
+            <translation>Health Check</translation>
+        </message>
+        <message>
+            <source>Sağlık kontrolü</source>
+            <translation>Health check</translation>
+        </message>
+        <message>
+            <source>Sağlık kontrolü başarısız</source>
+            <translation>Health check failed</translation>
+        </message>
+        <message>
+            <source>Sağlık kontrolü iptal edildi</source>
+            <translation>Health check cancelled</translation>
+        </message>
+        <message>
             <source>Sağlık kontrolü kasanın bütünlüğünü doğrulayamadı.</source>
             <translation>The health check could not confirm the vault's integrity.</translation>
         </message>
         <message>
             <source>Sağlık kontrolü tamamlanamadı.</source>
             <translation>The health check could not be completed.</translation>
+        </message>
+        <message>
+            <source>Sağlık kontrolü tamamlandı</source>
+            <translation>Health check completed</translation>
+        </message>
+        <message>
+            <source>Sağlık kontrolü tamamlandı.</source>
+            <translation>Health check completed.</translation>
+        </message>
+        <message>
+            <source>Sağlık kontrolü yapılıyor...</source>
+            <translation>Checking health...</translation>
+        </message>
+        <message>
+            <source>Sağlık kontrolünü yeniden dene</source>
+            <translation>Retry the health check</translation>
+        </message>
+        <message>
+            <source>Sağlık raporu hazırlanıyor</source>
+            <translation>Preparing the health report</translation>
+        </message>
+        <message>
+            <source>Sertifika dosyası yazılıyor</source>
+            <translation>Writing the certificate file</translation>
+        </message>
+        <message>
+            <source>Sertifika seçilen konuma yazıldı.</source>
+            <translation>The certificate was written to the chosen location.</translation>
+        </message>
+        <message>
+            <source>Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın.</source>
+            <translation>Complete a health check successfully before creating a certificate.</translation>
         </message>
         <message>
             <source>Sessiz İzin</source>
@@ -756,6 +1068,10 @@ What you can do:
         <message>
             <source>Seçilen içerik Nuvra sınırını aşıyor.</source>
             <translation>The selected content exceeds Nuvra's limits.</translation>
+        </message>
+        <message>
+            <source>Silinenler</source>
+            <translation>Removed</translation>
         </message>
         <message>
             <source>Sistem Masaüstü klasörü çözümlenemedi.</source>
@@ -800,6 +1116,14 @@ What you can do:
         <message>
             <source>TIFF Alanları</source>
             <translation>TIFF fields</translation>
+        </message>
+        <message>
+            <source>Tam içerik doğrulaması</source>
+            <translation>Full content verification</translation>
+        </message>
+        <message>
+            <source>Tam içerik doğrulaması ve gizli bölüm doğrulaması</source>
+            <translation>Full content verification and hidden volume verification</translation>
         </message>
         <message>
             <source>Tek Kasa</source>
@@ -882,6 +1206,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>New versions are checked securely through %@.</translation>
         </message>
         <message>
+            <source>Yok</source>
+            <translation>None</translation>
+        </message>
+        <message>
             <source>Zorunlu Güncelleme</source>
             <translation>Mandatory Update</translation>
         </message>
@@ -910,6 +1238,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>verification off</translation>
         </message>
         <message>
+            <source>doğrulama sertifikası kaydedilirken</source>
+            <translation>while saving the verification certificate</translation>
+        </message>
+        <message>
             <source>doğrulama sürüyor</source>
             <translation>verification in progress</translation>
         </message>
@@ -930,8 +1262,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>compare</translation>
         </message>
         <message>
+            <source>karşılaştırma raporu kaydedilirken</source>
+            <translation>while saving the comparison report</translation>
+        </message>
+        <message>
             <source>kasa aç</source>
             <translation>open vault</translation>
+        </message>
+        <message>
+            <source>kasa sağlık kontrolü yapılırken</source>
+            <translation>while checking the vault's health</translation>
         </message>
         <message>
             <source>macOS bu uygulama için bildirimi kapatmış. Sistem Ayarları &gt; Bildirimler bölümünden yeniden açmanız gerekir.</source>
@@ -962,8 +1302,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Turn on notifications in the settings first.</translation>
         </message>
         <message>
+            <source>Önce bir kasayı açın.</source>
+            <translation>Open a vault first.</translation>
+        </message>
+        <message>
             <source>Önizleme için dosya çok büyük.</source>
             <translation>The file is too large to preview.</translation>
+        </message>
+        <message>
+            <source>Özet rapor; tam doğrulama yapılmadı</source>
+            <translation>Summary report; no full verification was run</translation>
         </message>
         <message>
             <source>Öğe</source>
@@ -1020,6 +1368,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İşlem içinde</source>
             <translation>During the operation</translation>
+        </message>
+        <message>
+            <source>İşlem kullanıcı tarafından durduruldu.</source>
+            <translation>The operation was stopped by the user.</translation>
         </message>
         <message>
             <source>İşlem tamamlanamadı</source>

@@ -1,0 +1,109 @@
+// `nuvra-bench health`: the engine's health check of a vault, as the application runs it after opening.
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "ReadCommandSupport.h"
+#include "ReadCommands.h"
+#include "Vault/VaultAccessContext.h"
+
+namespace nuvra::bench {
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The engine's state after an opening, as the opening flow leaves it.
+void applyOpenedVault(ArchiveEngine& engine, const ReadRequest& request, const BackgroundPreviewResult& opened) {
+    QList<ArchiveItem> items;
+    for (const ArchiveEntryManifest& entry : opened.manifest.entries) {
+        ArchiveItem item;
+        item.id = item.path = entry.path;
+        item.name = entry.path.section(QLatin1Char('/'), -1);
+        item.isDirectory = entry.isDirectory;
+        item.size = entry.size;
+        item.createdAt = entry.createdAt;
+        item.modifiedAt = entry.modifiedAt;
+        item.hash = entry.hash;
+        items.append(item);
+    }
+    engine.setProperty("isPreviewMode", true);
+    engine.setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>(request.vault)));
+    engine.setProperty("archiveMetadata", QVariant::fromValue(opened.metadata));
+    engine.setProperty("loadedArchiveName", QFileInfo(request.vault).fileName());
+    engine.setProperty("isArchiveEncrypted", true);
+    engine.setProperty("secureNotes", opened.secureNotes);
+    engine.setProperty("isHiddenVolumeActive", opened.isHiddenVolume);
+    engine.setPreviewItems(items);
+    engine.setActiveDecryptedArchive(opened.decryptedArchiveURL);
+    engine.setActiveArchiveRecoveryContext(
+        VaultAccessContext{request.vault, request.keyfile, SecureBytes::copyOf(request.password.view())});
+}
+
+}  // namespace
+
+int runHealthCommand(const QStringList& arguments) {
+    Json report{{"command", "health"}};
+    try {
+        ReadRequest request = parseReadRequest(QStringLiteral("health"), arguments, 0);
+        report["vault"] = request.vault.toStdString();
+        // The engine's settings, history and recovery queue live in a throwaway folder; the keyring is out
+        // of reach, so a failed check leaves no recovery secret behind.
+        QTemporaryDir home;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nuvra-bench");
+        SettingsStore settings(home.filePath(QStringLiteral("settings.json")));
+        ArchiveEngine engine(settings, false);
+
+        const auto opening = std::chrono::steady_clock::now();
+        ArchiveBackgroundWorker& worker = engine.backgroundWorker();
+        QFuture<BackgroundPreviewResult> opened = worker.run(CancellationToken(), [&worker, &request] {
+            return worker.openVault(request.vault, request.password, request.keyfile);
+        });
+        const BackgroundPreviewResult result = opened.result();
+        const double openSeconds = secondsSince(opening);
+        applyOpenedVault(engine, request, result);
+
+        const auto checking = std::chrono::steady_clock::now();
+        QEventLoop loop;
+        QObject::connect(&engine, &ArchiveEngine::isProcessingChanged, &loop, [&] {
+            if (!engine.isProcessing()) loop.quit();
+        });
+        engine.startHealthCheck();
+        if (engine.isProcessing()) loop.exec();
+        const double checkSeconds = secondsSince(checking);
+
+        const std::optional<VaultHealthReport> health = engine.lastHealthReport();
+        const bool verified = health && health->verificationStatus == VaultVerificationStatus::verified;
+        if (health) {
+            std::printf("%s\n\n", ArchiveEngine::makeHealthReportMarkdown(*health).toUtf8().constData());
+            report["status"] = rawValue(health->verificationStatus).toStdString();
+            report["certificate"] = ArchiveEngine::makeCertificateIdentifier(*health).toStdString();
+            report["files"] = health->fileCount;
+            report["bytes"] = health->totalSize;
+        }
+        if (engine.appAlert()) report["error"] = engine.appAlert()->message.toStdString();
+        report["seconds"] = Json{{"open", openSeconds}, {"check", checkSeconds}};
+        engine.lockVault();
+        std::printf("%s\n", report.dump().c_str());
+        return verified ? 0 : 1;
+    } catch (const ReadUsageError& error) {
+        report["error"] = error.what();
+        std::fprintf(stderr, "%s\n", report.dump().c_str());
+        return 2;
+    } catch (const std::exception& error) {
+        report["error"] = error.what();
+        std::fprintf(stderr, "%s\n", report.dump().c_str());
+        return 1;
+    }
+}
+
+}  // namespace nuvra::bench

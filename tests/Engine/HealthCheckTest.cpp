@@ -1,0 +1,270 @@
+// The health check of a real vault open in the engine: its refusals, a first check that decrypts and keeps
+// its copy, a second that reuses it, a tampered working archive, and cancelling or closing while it runs.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QSignalSpy>
+
+#include "Engine/FailureMessages.h"
+#include "Engine/OpenedVaultFixture.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+namespace {
+
+using testing::OpenedVaultFixture;
+
+class HealthCheckTest : public OpenedVaultFixture {
+protected:
+    // Runs the check to its end, recording every published fraction and detail.
+    void runCheck(ArchiveEngine& engine) {
+        const QMetaObject::Connection fractions = QObject::connect(&engine, &ArchiveEngine::progressValueChanged, [&] {
+            if (engine.progressValue()) m_fractions.append(*engine.progressValue());
+        });
+        const QMetaObject::Connection details = QObject::connect(&engine, &ArchiveEngine::progressDetailChanged, [&] {
+            if (engine.progressDetail()) m_details.append(*engine.progressDetail());
+        });
+        engine.startHealthCheck();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
+        QObject::disconnect(fractions);
+        QObject::disconnect(details);
+    }
+
+    static int modeOf(const QString& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+    }
+
+    QList<double> m_fractions;
+    QStringList m_details;
+};
+
+TEST_F(HealthCheckTest, RefusesWithoutAnOpenVaultAndWhileBusy) {
+    ArchiveEngine& engine = makeEngine();
+    const QString vault = pack();
+    struct Row {
+        const char* name;
+        bool open;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"no vault, an operation running", false, "Önce bir kasayı açın."},
+        {"vault open, an operation running", true, "Devam eden işlem bitmeden sağlık kontrolü başlatılamaz."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.open) openInEngine(engine, vault, false);
+        engine.beginProcessing("Başka bir işlem");
+        engine.startHealthCheck();
+        ASSERT_TRUE(engine.appAlert().has_value());
+        EXPECT_EQ(engine.appAlert()->title, "Sağlık Kontrolü");
+        EXPECT_EQ(engine.appAlert()->message, QString::fromUtf8(row.message));
+        EXPECT_FALSE(engine.showVaultHealthPanel());
+        EXPECT_EQ(engine.statusMessage(), "Başka bir işlem");
+        engine.finishProcessing("Bekleniyor...");
+    }
+}
+
+TEST_F(HealthCheckTest, FirstCheckDecryptsAndKeepsItsCopyTheSecondReusesIt) {
+    ArchiveEngine& engine = makeEngine();
+    const QString vault = pack();
+    openInEngine(engine, vault, false);
+    ASSERT_FALSE(engine.activeDecryptedArchiveURL());
+
+    runCheck(engine);
+    ASSERT_FALSE(engine.appAlert().has_value());
+    ASSERT_TRUE(engine.activeDecryptedArchiveURL());
+    const QString copy = *engine.activeDecryptedArchiveURL();
+    EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("preview-materialized-"));
+    EXPECT_EQ(modeOf(copy), 0600);
+    EXPECT_EQ(engine.statusMessage(), "Sağlık kontrolü tamamlandı.");
+    EXPECT_TRUE(engine.showVaultHealthPanel());
+
+    ASSERT_TRUE(engine.lastHealthReport());
+    const VaultHealthReport& report = *engine.lastHealthReport();
+    EXPECT_EQ(report.verificationStatus, VaultVerificationStatus::verified);
+    EXPECT_EQ(report.fileCount, 2);
+    EXPECT_EQ(report.totalSize, 300 * QByteArray("merhaba dünya\n").size() + 200'000);
+    EXPECT_EQ(report.archivePath, std::optional<QString>(vault));
+    EXPECT_EQ(report.archiveSize, std::optional<qint64>(QFileInfo(vault).size()));
+    EXPECT_EQ(report.compression, "Hızlı");
+    EXPECT_TRUE(report.notesActive);
+    ASSERT_TRUE(engine.lastOperationSummary());
+    EXPECT_EQ(engine.lastOperationSummary()->message, "2 dosya doğrulandı.");
+    EXPECT_EQ(engine.lastOperationSummary()->timestamp, *report.checkedAt);
+    ASSERT_FALSE(engine.operationHistory().isEmpty());
+    EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü tamamlandı");
+    EXPECT_EQ(engine.operationHistory().first().itemCount, std::optional<qint64>(2));
+    ASSERT_FALSE(engine.recentPerformanceMetrics().isEmpty());
+    EXPECT_EQ(engine.recentPerformanceMetrics().first().verificationState,
+              std::optional(OperationVerificationState::verified));
+    EXPECT_EQ(engine.recentPerformanceMetrics().first().outputBytes, report.archiveSize);
+
+    // Fractions never go back; the detail runs through whole percentages only.
+    ASSERT_FALSE(m_fractions.isEmpty());
+    EXPECT_DOUBLE_EQ(m_fractions.first(), 0.12);
+    EXPECT_TRUE(std::is_sorted(m_fractions.begin(), m_fractions.end()));
+    EXPECT_DOUBLE_EQ(m_fractions.last(), 1.0);
+    EXPECT_LE(m_details.filter("Doğrulanıyor").size(), 101);
+    EXPECT_TRUE(m_details.contains("Doğrulanıyor 100%"));
+
+    // The second check decrypts nothing.
+    const QStringList copies = ownCopies();
+    runCheck(engine);
+    EXPECT_EQ(engine.activeDecryptedArchiveURL(), std::optional<QString>(copy));
+    EXPECT_EQ(ownCopies(), copies);
+    EXPECT_EQ(engine.lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
+
+    engine.lockVault();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+// Flips one byte of one file's data inside the decrypted ZIP.
+void tamper(const QString& archive, const QString& source) {
+    QFile original(source);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray content = original.readAll();
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray zip = file.readAll();
+    const qsizetype at = zip.indexOf(content.mid(100'000, 64));
+    ASSERT_GE(at, 0);
+    zip[at + 10] = char(zip[at + 10] ^ 0x01);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(zip), zip.size());
+}
+
+TEST_F(HealthCheckTest, ATamperedWorkingArchiveFailsTheCheckAndIsRemoved) {
+    ArchiveEngine& engine = makeEngine();
+    const QString vault = pack();
+    openInEngine(engine, vault, true);
+    const QString working = *engine.activeDecryptedArchiveURL();
+    tamper(working, folder() + "/Belgeler/alt/veri.bin");
+
+    runCheck(engine);
+    ASSERT_TRUE(engine.lastHealthReport());
+    EXPECT_EQ(engine.lastHealthReport()->verificationStatus, VaultVerificationStatus::failed);
+    EXPECT_TRUE(engine.lastHealthReport()->checkedAt.has_value());
+    EXPECT_EQ(engine.lastHealthReport()->fileCount, 2);
+    EXPECT_FALSE(engine.lastHealthReport()->hiddenVolumeVerified);
+    EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+
+    const QString message = FailureMessages::userMessage(
+        std::make_exception_ptr(ArchiveError(ArchiveError::invalidArchiveState)), "kasa sağlık kontrolü yapılırken");
+    EXPECT_TRUE(message.startsWith("Sağlık kontrolü kasanın bütünlüğünü doğrulayamadı."));
+    ASSERT_FALSE(engine.operationHistory().isEmpty());
+    EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü başarısız");
+    EXPECT_EQ(engine.operationHistory().first().message, message);
+    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
+    ASSERT_TRUE(engine.appAlert());
+    EXPECT_EQ(engine.appAlert()->title, "Kontrol tamamlanamadı");
+    EXPECT_EQ(engine.appAlert()->message, message);
+
+    EXPECT_FALSE(QFileInfo::exists(working));
+    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    ASSERT_FALSE(engine.recentPerformanceMetrics().isEmpty());
+    EXPECT_EQ(engine.recentPerformanceMetrics().first().verificationState,
+              std::optional(OperationVerificationState::failed));
+    EXPECT_EQ(engine.recentPerformanceMetrics().first().verified, std::optional(false));
+    ASSERT_EQ(engine.recoveryJobs().size(), 1);
+    EXPECT_EQ(engine.recoveryJobs().first()->dedupeKey(), "health:" + vault);
+    engine.lockVault();
+}
+
+// What a check leaves when the user acts while it waits for the verification worker.
+TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
+    const QString vault = pack();
+    struct Row {
+        const char* name;
+        bool workingArchive;
+        bool close;
+    };
+    const Row rows[] = {
+        {"cancel while the working archive waits to be verified", true, false},
+        {"close while the working archive waits to be verified", true, true},
+        {"cancel while its own copy waits to be decrypted", false, false},
+        {"close while its own copy waits to be decrypted", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveEngine& engine = makeEngine();
+        openInEngine(engine, vault, row.workingArchive);
+        const std::optional<QString> working = engine.activeDecryptedArchiveURL();
+        const qsizetype jobsBefore = engine.recoveryJobs().size();
+        {
+            WorkerGate gate(engine.backgroundVerificationWorker());
+            engine.startHealthCheck();
+            if (row.close)
+                engine.lockVault();
+            else
+                engine.cancelCurrentOperation();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
+        EXPECT_FALSE(engine.appAlert().has_value());
+        EXPECT_EQ(engine.statusMessage(), "İşlem iptal edildi.");
+        ASSERT_FALSE(engine.operationHistory().isEmpty());
+        EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü iptal edildi");
+        EXPECT_EQ(engine.operationHistory().first().message, "İşlem kullanıcı tarafından durduruldu.");
+        EXPECT_FALSE(engine.lastHealthReport().has_value());
+        // The working archive stays with a cancelled check; closing removes it.
+        if (working) EXPECT_EQ(QFileInfo::exists(*working), !row.close);
+        // A closed vault has no access context left to offer again; a cancelled check is queued once per vault.
+        if (row.close) {
+            EXPECT_EQ(engine.recoveryJobs().size(), jobsBefore);
+            EXPECT_TRUE(ownCopies().isEmpty());
+        } else {
+            ASSERT_FALSE(engine.recoveryJobs().isEmpty());
+            EXPECT_EQ(engine.recoveryJobs().last()->dedupeKey(), "health:" + vault);
+        }
+        engine.lockVault();
+        EXPECT_TRUE(ownCopies().isEmpty());
+    }
+}
+
+// The verification has finished and its result waits for the GUI thread when the vault closes: the copy
+// is removed, not adopted as the working archive of a vault that is no longer open.
+TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
+    ArchiveEngine& engine = makeEngine();
+    openInEngine(engine, pack(), false);
+    ArchiveBackgroundWorker& worker = engine.backgroundVerificationWorker();
+    {
+        WorkerGate first(worker);
+        engine.startHealthCheck();  // the decryption waits behind the gate
+    }
+    drain(worker);  // decrypted; the flow has not resumed yet
+    {
+        WorkerGate second(worker);  // ahead of the verification the flow queues when it resumes
+        QTest::qWait(500);
+        ASSERT_EQ(ownCopies().size(), 1);
+    }
+    drain(worker);  // verified; the result waits for the GUI thread
+    engine.lockVault();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
+    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    EXPECT_FALSE(engine.lastHealthReport());
+    EXPECT_FALSE(engine.appAlert());
+    EXPECT_TRUE(ownCopies().isEmpty());
+    EXPECT_EQ(engine.statusMessage(), "İşlem iptal edildi.");
+}
+
+TEST_F(HealthCheckTest, HealthReportOfTheOpenVault) {
+    ArchiveEngine& engine = makeEngine();
+    EXPECT_FALSE(engine.makeHealthReport());
+    const QString vault = pack();
+    openInEngine(engine, vault, false);
+    std::optional<VaultHealthReport> summary = engine.makeHealthReport();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->verificationStatus, VaultVerificationStatus::notRun);
+    EXPECT_FALSE(summary->checkedAt);
+    EXPECT_EQ(summary->fileCount, 2);
+    runCheck(engine);
+    EXPECT_EQ(engine.makeHealthReport(), engine.lastHealthReport());
+    // A stored report of another vault is ignored.
+    engine.setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>(folder() + "/Başka.nv")));
+    EXPECT_EQ(engine.makeHealthReport()->verificationStatus, VaultVerificationStatus::notRun);
+    engine.lockVault();
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,130 @@
+#pragma once
+
+// An engine with a real vault open in it: the vault packed by a worker at the cheapest Argon2id cost,
+// opened by the worker, and its state put into the engine as the opening flow leaves it (with or without a
+// decrypted working archive). Also a gate that holds the engine's verification worker, so a test can act
+// while a health check waits its turn.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <future>
+
+#include "Engine/EngineFixture.h"
+#include "FileService/FileService.h"
+#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/CryptoService.h"
+#include "Vault/VaultAccessContext.h"
+#include "Vault/VaultTestSupport.h"
+
+namespace nuvra::testing {
+
+class OpenedVaultFixture : public EngineFixture {
+protected:
+    static constexpr const char* kPassword = "ana şifre";
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(QDir().mkpath(folder() + "/Belgeler/alt"));
+        writeFile(folder() + "/Belgeler/not.txt", QByteArray("merhaba dünya\n").repeated(300));
+        // Random bytes stay as they are in the ZIP (deflate stores them), so a test can find and flip one.
+        writeFile(folder() + "/Belgeler/alt/veri.bin", CryptoService::randomBytes(200'000));
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QString vaultPath() const { return folder() + "/Kasa.nv"; }
+
+    QString pack() {
+        SingleVaultPackagingRequest r;
+        r.roots = {folder() + "/Belgeler"};
+        r.destinationURL = vaultPath();
+        r.password = SecureBytes::copyOf(QByteArray(kPassword));
+        r.notes = "güvenli not";
+        r.compression = CompressionLevel::fast;
+        r.argon2idParameters = kFastParameters;
+        return m_worker.packageSingleVault(r);
+    }
+
+    // Opens `vault` in `engine` as the opening flow does; with `workingArchive` the volume is decrypted too
+    // and its copy becomes the engine's working archive.
+    void openInEngine(ArchiveEngine& engine, const QString& vault, bool workingArchive) {
+        const SecureBytes password = SecureBytes::copyOf(QByteArray(kPassword));
+        const BackgroundPreviewResult opened = m_worker.openVault(vault, password, std::nullopt);
+        std::optional<QString> decrypted = opened.decryptedArchiveURL;
+        if (workingArchive && !decrypted) {
+            decrypted = FileService::temporaryFileURL("preview-materialized", "zip");
+            m_worker.decryptMainVolume(vault, password, std::nullopt, *decrypted);
+        }
+        if (!workingArchive && decrypted) {
+            FileService::securelyRemoveItem(*decrypted);
+            decrypted.reset();
+        }
+        QList<ArchiveItem> items;
+        for (const ArchiveEntryManifest& entry : opened.manifest.entries) {
+            ArchiveItem item;
+            item.id = item.path = entry.path;
+            item.name = entry.path.section('/', -1);
+            if (entry.path.contains('/')) item.parentPath = entry.path.section('/', 0, -2);
+            item.isDirectory = entry.isDirectory;
+            item.size = entry.size;
+            item.createdAt = entry.createdAt;
+            item.modifiedAt = entry.modifiedAt;
+            item.hash = entry.hash;
+            items.append(item);
+        }
+        engine.setProperty("isPreviewMode", true);
+        engine.setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>(vault)));
+        engine.setProperty("archiveMetadata", QVariant::fromValue(opened.metadata));
+        engine.setProperty("loadedArchiveName", QFileInfo(vault).fileName());
+        engine.setProperty("isArchiveEncrypted", true);
+        engine.setProperty("secureNotes", opened.secureNotes);
+        engine.setProperty("isHiddenVolumeActive", opened.isHiddenVolume);
+        engine.setPreviewItems(items);
+        engine.setActiveDecryptedArchive(decrypted);
+        engine.setActiveArchiveRecoveryContext(
+            VaultAccessContext{vault, std::nullopt, SecureBytes::copyOf(password.view())});
+    }
+
+    // Items named "preview-materialized-…" in the temporary root.
+    static QStringList ownCopies() {
+        return QDir(FileService::temporaryRoot()).entryList({"preview-materialized-*"}, QDir::Files);
+    }
+
+    // Holds the verification worker until released (or until the gate goes out of scope).
+    class WorkerGate {
+    public:
+        explicit WorkerGate(ArchiveBackgroundWorker& worker) {
+            std::shared_future<void> opened = m_open.get_future().share();
+            m_held = worker.run(CancellationToken(), [opened] { opened.wait(); });
+        }
+        ~WorkerGate() { release(); }
+        void release() {
+            if (m_released) return;
+            m_released = true;
+            m_open.set_value();
+            m_held.waitForFinished();
+        }
+
+    private:
+        std::promise<void> m_open;
+        QFuture<void> m_held;
+        bool m_released = false;
+    };
+
+    // Blocks, without running the event loop, until every job queued so far on `worker` has run.
+    static void drain(ArchiveBackgroundWorker& worker) {
+        worker.run(CancellationToken(), [] {}).waitForFinished();
+    }
+
+    ArchiveBackgroundWorker m_worker;
+};
+
+}  // namespace nuvra::testing

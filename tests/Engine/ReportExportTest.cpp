@@ -1,0 +1,188 @@
+// Saving the verification certificate and the comparison report through the engine: refusals, the
+// written file, a failed save with its recovery job, and the replay of a comparison report's job.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "Core/SystemError.h"
+#include "Engine/OpenedVaultFixture.h"
+
+namespace nuvra {
+namespace {
+
+using testing::OpenedVaultFixture;
+
+// Records what the engine asks the file manager to show.
+class RecordingWorkspace final : public WorkspaceServices {
+public:
+    void revealInFileManager(const QStringList& paths) override { revealed.append(paths); }
+    bool openWithDefaultApplication(const QString&) override { return false; }
+    void copyPathToClipboard(const QString&) override {}
+    QList<QStringList> revealed;
+};
+
+class ReportExportTest : public OpenedVaultFixture {
+protected:
+    ArchiveEngine& engineWithWorkspace() {
+        ArchiveEngine& engine = makeEngine();
+        engine.setWorkspaceServices(&m_workspace);
+        return engine;
+    }
+    static void waitForEnd(ArchiveEngine& engine) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
+    }
+    static QByteArray contentsOf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static VaultComparisonResult comparison() {
+        const auto file = [](const QString& path, qint64 size, const QString& hash) {
+            ArchiveItem item;
+            item.id = item.path = path;
+            item.name = path;
+            item.size = size;
+            item.hash = hash;
+            return item;
+        };
+        return VaultComparisonResult({file("a.txt", 10, "a"), file("b.txt", 20, "b"), file("c.txt", 1, "c")},
+                                     {file("a.txt", 11, "a2"), file("d.txt", 5, "d"), file("e.txt", 6, "e")}, "A.nv",
+                                     "B.nv", Date::now());
+    }
+
+    RecordingWorkspace m_workspace;
+};
+
+TEST_F(ReportExportTest, RefusalsChangeNothing) {
+    ArchiveEngine& engine = engineWithWorkspace();
+    const QString destination = folder() + "/sertifika.md";
+    const QString certificateRefusal = "Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın.";
+    const QString busyRefusal = "Devam eden işlem bitmeden rapor kaydedilemez.";
+    struct Row {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> act;
+        const char* title;
+        QString message;
+    };
+    const QString vault = pack();
+    const Row rows[] = {
+        {"certificate, no vault", [] {}, [&] { engine.exportVerificationCertificate(destination); },
+         "Doğrulama Sertifikası", certificateRefusal},
+        {"certificate, no check yet", [&] { openInEngine(engine, vault, false); },
+         [&] { engine.exportVerificationCertificate(destination); }, "Doğrulama Sertifikası", certificateRefusal},
+        {"certificate, busy",
+         [&] {
+             engine.startHealthCheck();
+             waitForEnd(engine);
+             engine.beginProcessing("Başka bir işlem");
+         },
+         [&] { engine.exportVerificationCertificate(destination); }, "Doğrulama Sertifikası", busyRefusal},
+        {"comparison report, busy", [] {}, [&] { engine.exportComparisonReport(comparison(), destination); },
+         "Karşılaştırma Raporu", busyRefusal},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.prepare();
+        const auto history = engine.operationHistory();
+        const QString status = engine.statusMessage();
+        row.act();
+        QTest::qWait(20);
+        ASSERT_TRUE(engine.appAlert());
+        EXPECT_EQ(engine.appAlert()->title, QString::fromUtf8(row.title));
+        EXPECT_EQ(engine.appAlert()->message, row.message);
+        EXPECT_EQ(engine.operationHistory(), history);
+        EXPECT_EQ(engine.statusMessage(), status);
+        EXPECT_FALSE(QFileInfo::exists(destination));
+    }
+    // The earlier operation is still the one that can be cancelled.
+    EXPECT_TRUE(engine.isProcessing());
+    EXPECT_EQ(engine.statusMessage(), "Başka bir işlem");
+    engine.finishProcessing("Bekleniyor...");
+    engine.lockVault();
+}
+
+TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
+    ArchiveEngine& engine = engineWithWorkspace();
+    openInEngine(engine, pack(), false);
+    engine.startHealthCheck();
+    waitForEnd(engine);
+    const QString destination = folder() + "/Kasa-Doğrulama-Sertifikası.md";
+    {
+        QFile old(destination);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'x'));
+    }
+    engine.exportVerificationCertificate(destination);
+    EXPECT_TRUE(engine.isProcessing());
+    EXPECT_EQ(engine.statusMessage(), "Doğrulama sertifikası hazırlanıyor...");
+    waitForEnd(engine);
+    EXPECT_EQ(contentsOf(destination), ArchiveEngine::makeHealthReportMarkdown(*engine.lastHealthReport()).toUtf8());
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(destination).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(engine.statusMessage(), "Doğrulama sertifikası hazır.");
+    EXPECT_EQ(m_workspace.revealed, QList<QStringList>{{destination}});
+    ASSERT_TRUE(engine.lastOperationSummary());
+    EXPECT_EQ(engine.lastOperationSummary()->title, "Doğrulama sertifikası kaydedildi");
+    EXPECT_EQ(engine.lastOperationSummary()->itemCount, std::optional<qint64>(engine.lastHealthReport()->fileCount));
+    EXPECT_EQ(engine.lastOperationSummary()->totalSize, std::optional<qint64>(engine.lastHealthReport()->totalSize));
+    EXPECT_EQ(engine.operationHistory().first().title, "Doğrulama sertifikası kaydedildi");
+    engine.lockVault();
+}
+
+TEST_F(ReportExportTest, AFailedSaveKeepsTheOldFileAndQueuesOneJob) {
+    ArchiveEngine& engine = engineWithWorkspace();
+    const QString destination = folder() + "/Karşılaştırma-Raporu.md";
+    {
+        QFile old(destination);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("eski rapor");
+    }
+    engine.setReportWriteFaultInjection([](ReportFileWriter::Step step) {
+        if (step == ReportFileWriter::Step::writeContents) throw SystemError::fromErrno(ENOSPC, "write");
+    });
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        engine.exportComparisonReport(comparison(), destination);
+        waitForEnd(engine);
+        EXPECT_EQ(contentsOf(destination), "eski rapor");
+        EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+        ASSERT_TRUE(engine.appAlert());
+        EXPECT_EQ(engine.operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
+        EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
+        ASSERT_EQ(engine.recoveryJobs().size(), 1);  // the second failure adds no second job
+        EXPECT_EQ(engine.recoveryJobs().first()->dedupeKey(), "comparison-report:" + destination);
+        EXPECT_EQ(ArchiveEngine::reportKindOfDedupeKey(engine.recoveryJobs().first()->dedupeKey()),
+                  ArchiveEngine::ReportKind::comparison);
+    }
+    EXPECT_TRUE(m_workspace.revealed.isEmpty());
+}
+
+// A comparison report's job replayed: its own texts, not the certificate's, and no summary.
+TEST_F(ReportExportTest, ReplayOfAComparisonReportShowsItsOwnTexts) {
+    ArchiveEngine& engine = engineWithWorkspace();
+    const QString destination = folder() + "/Karşılaştırma-Raporu.md";
+    const QString markdown = ArchiveEngine::makeComparisonReportMarkdown(comparison());
+    engine.retryReportExport(markdown, destination, ArchiveEngine::ReportKind::comparison);
+    EXPECT_EQ(engine.statusMessage(), "Karşılaştırma raporu hazırlanıyor...");
+    EXPECT_EQ(engine.progressDetail(), std::optional<QString>("Kayıt tekrar deneniyor"));
+    waitForEnd(engine);
+    EXPECT_EQ(engine.statusMessage(), "Karşılaştırma raporu hazır.");
+    EXPECT_EQ(engine.operationHistory().first().title, "Karşılaştırma raporu kaydedildi");
+    EXPECT_EQ(engine.operationHistory().first().itemCount, std::nullopt);
+    EXPECT_FALSE(engine.lastOperationSummary());
+    EXPECT_EQ(contentsOf(destination), markdown.toUtf8());
+
+    // A replay that fails again marks the job failed and queues nothing.
+    engine.setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
+    engine.retryReportExport(markdown, destination, ArchiveEngine::ReportKind::comparison);
+    waitForEnd(engine);
+    EXPECT_TRUE(engine.activeRecoveryJobDidFail());
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_EQ(engine.operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
+    EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+    EXPECT_EQ(contentsOf(destination), markdown.toUtf8());
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,102 @@
+// Saving a report over an existing file: the old file stays as it was until the new one is complete, the
+// new file is the owner's alone, and nothing of the attempt is left beside it.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Core/SystemError.h"
+#include "FileService/ReportFileWriter.h"
+
+namespace nuvra {
+namespace {
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int modeOf(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+TEST(ReportFileWriterTest, WritesTheOwnersFileAndReplacesAnOldOne) {
+    QTemporaryDir folder;
+    const QString destination = folder.filePath("Kasa-Doğrulama-Sertifikası.md");
+    const mode_t saved = ::umask(0);  // a permissive umask must not widen the file
+    ReportFileWriter::write(QByteArray("ilk rapor"), destination);
+    ::umask(saved);
+    EXPECT_EQ(contentsOf(destination), "ilk rapor");
+    EXPECT_EQ(modeOf(destination), 0600);
+
+    ASSERT_TRUE(QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    ReportFileWriter::write(QByteArray("ikinci"), destination);
+    EXPECT_EQ(contentsOf(destination), "ikinci");
+    EXPECT_EQ(modeOf(destination), 0600);
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{"Kasa-Doğrulama-Sertifikası.md"});
+}
+
+TEST(ReportFileWriterTest, AFailedWriteLeavesTheOldFileAsItWas) {
+    using Step = ReportFileWriter::Step;
+    for (const Step failing : {Step::createTemporary, Step::writeContents, Step::synchronizeContents}) {
+        SCOPED_TRACE(int(failing));
+        QTemporaryDir folder;
+        const QString destination = folder.filePath("rapor.md");
+        {
+            QFile old(destination);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("eski rapor, dokunulmamalı");
+        }
+        const auto faults = [failing](Step step) {
+            if (step == failing) throw SystemError::fromErrno(ENOSPC, QStringLiteral("write"));
+        };
+        EXPECT_THROW(ReportFileWriter::write(QByteArray("yeni rapor"), destination, faults), SystemError);
+        EXPECT_EQ(contentsOf(destination), "eski rapor, dokunulmamalı");
+        EXPECT_EQ(entriesOf(folder.path()), QStringList{"rapor.md"});
+    }
+}
+
+TEST(ReportFileWriterTest, AFolderThatCannotBeWrittenFailsWithoutATrace) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    QTemporaryDir folder;
+    const QString locked = folder.filePath("kilitli");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_THROW(ReportFileWriter::write(QByteArray("rapor"), locked + "/rapor.md"), SystemError);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(entriesOf(locked).isEmpty());
+}
+
+TEST(ReportFileWriterTest, ANameAsLongAsTheFileSystemAllowsIsWritten) {
+    QTemporaryDir folder;
+    const QString destination = folder.filePath(QString(251, QChar('r')) + ".md");
+    ReportFileWriter::write(QByteArray("rapor"), destination);
+    EXPECT_EQ(contentsOf(destination), "rapor");
+}
+
+TEST(ReportFileWriterTest, ALinkAtTheDestinationIsReplacedNotFollowed) {
+    QTemporaryDir folder;
+    const QString target = folder.filePath("başka.txt");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("başka bir dosya");
+    }
+    const QString destination = folder.filePath("rapor.md");
+    ASSERT_TRUE(QFile::link(target, destination));
+    ReportFileWriter::write(QByteArray("rapor"), destination);
+    EXPECT_EQ(contentsOf(target), "başka bir dosya");
+    EXPECT_FALSE(QFileInfo(destination).isSymLink());
+    EXPECT_EQ(contentsOf(destination), "rapor");
+}
+
+}  // namespace
+}  // namespace nuvra

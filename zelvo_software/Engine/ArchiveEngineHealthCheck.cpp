@@ -1,0 +1,332 @@
+// The health check: the open volume verified once more against the manifest the engine shows, on the
+// verification worker, ending in a report, a summary, a history entry and a performance figure, or in a
+// recovery job when it fails or is cancelled.
+
+#include <QFileInfo>
+#include <QUuid>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/EngineLog.h"
+#include "Models/ArchiveError.h"
+#include "Models/RecoverySecretEnvelope.h"
+#include "Platform/SecurityScopedBookmark.h"
+#include "Vault/HealthCheckProgressText.h"
+#include "Vault/VaultHealthCheckResult.h"
+
+namespace nuvra {
+
+namespace {
+
+constexpr const char* kHealthTitle = NUVRA_TEXT("Sağlık Kontrolü");
+constexpr const char* kHealthContext = NUVRA_TEXT("kasa sağlık kontrolü yapılırken");
+constexpr const char* kOwnCopyPrefix = "preview-materialized";
+
+// Something of the open vault can be read: a working archive, an extracted folder, or the vault file
+// with the access context that decrypts it.
+bool hasActiveVaultContent(const ArchiveEngine& engine) {
+    return engine.activeDecryptedArchiveURL() || engine.activeExtractionURL() ||
+           (engine.isPreviewMode() && engine.activeArchiveURL() && engine.activeArchiveRecoveryContext());
+}
+
+ArchiveManifest manifestOf(const QList<ArchiveItem>& items) {
+    ArchiveManifest manifest;
+    manifest.entries.reserve(size_t(items.size()));
+    for (const ArchiveItem& item : items)
+        manifest.entries.push_back(
+            {item.path, item.isDirectory, item.size, item.createdAt, item.modifiedAt, item.hash});
+    return manifest;
+}
+
+std::optional<qint64> fileSizeOf(const std::optional<QString>& path) {
+    if (!path) return std::nullopt;
+    const QFileInfo info(*path);
+    if (!info.exists() || !info.isFile()) return std::nullopt;
+    return info.size();
+}
+
+bool isCancellation(const std::exception_ptr& error) {
+    if (!error) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TaskCancelled&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+VaultAccessContext copyOf(const VaultAccessContext& context) {
+    return {context.archiveURL, context.keyfileURL, SecureBytes::copyOf(context.password.view())};
+}
+
+}  // namespace
+
+// What the check works from, taken on the GUI thread when it starts.
+struct ArchiveEngine::HealthCheckRequest {
+    ArchiveManifest manifest;
+    std::optional<QString> archivePath;
+    std::optional<qint64> archiveSize;
+    std::optional<QString> decryptedArchiveURL;
+    std::optional<VaultAccessContext> accessContext;
+    bool isHiddenVolume = false;
+};
+
+// What the run found: its own decrypted copy, if it made one, and the verification's figures.
+struct ArchiveEngine::HealthCheckOutcome {
+    std::optional<QString> ownCopy;
+    bool verifiedWorkingArchive = false;  // the request's working archive was the file verified
+    std::optional<VaultHealthCheckResult> result;
+};
+
+// The run's own decrypted copy; its path comes back only when decrypting succeeded, and a failed or
+// cancelled decryption has removed what it wrote.
+struct ArchiveEngine::DecryptedCopy {
+    std::optional<QString> path;
+    std::exception_ptr error;
+};
+
+// The worker jobs are built outside the coroutine, so nothing they capture lives in its frame.
+QFuture<ArchiveEngine::DecryptedCopy> ArchiveEngine::decryptOwnCopy(ArchiveBackgroundWorker& worker,
+                                                                    const CancellationToken& token,
+                                                                    std::shared_ptr<const HealthCheckRequest> request) {
+    return worker.run(token, [request = std::move(request), &worker]() {
+        DecryptedCopy made;
+        try {
+            made.path = FileService::temporaryFileURL(QString::fromLatin1(kOwnCopyPrefix), QStringLiteral("zip"));
+            const VaultAccessContext& context = *request->accessContext;
+            if (request->isHiddenVolume)
+                worker.decryptHiddenVolume(context.archiveURL, context.password, *made.path);
+            else
+                worker.decryptMainVolume(context.archiveURL, context.password, context.keyfileURL, *made.path);
+            FileService::restrictPermissions(*made.path);
+        } catch (...) {
+            made.error = std::current_exception();
+            if (made.path) FileService::securelyRemoveItem(*made.path);
+            made.path.reset();
+        }
+        return made;
+    });
+}
+
+QFuture<VaultHealthCheckResult> ArchiveEngine::verifyOnWorker(
+    ArchiveBackgroundWorker& worker, const CancellationToken& token, std::shared_ptr<const HealthCheckRequest> request,
+    const QString& archive, const std::function<void(const QString&, double)>& stage) {
+    return worker.run(token, [request = std::move(request), archive, stage]() {
+        throwIfCancelled();
+        stage(QString::fromUtf8("Arşiv yapısı okunuyor"), 0.16);
+        stage(QString::fromUtf8("Manifest ve dosya özetleri doğrulanıyor"), 0.22);
+        int lastPercent = -1;
+        const VerifiedArchiveFigures figures = FileService::verifyArchive(
+            archive, request->manifest, QString::fromLatin1(ArchiveBackgroundWorker::metadataFileName),
+            QString::fromLatin1(ArchiveBackgroundWorker::manifestFileName),
+            QString::fromLatin1(ArchiveBackgroundWorker::notesFileName),
+            [&](quint64 done, quint64 total) { HealthCheckProgressText::report(done, total, lastPercent, stage); });
+        stage(QString::fromUtf8("Sağlık raporu hazırlanıyor"), 0.96);
+        VaultHealthCheckResult result;
+        result.fileCount = figures.fileCount;
+        result.totalSize = figures.totalSize;
+        result.checkedAt = Date::now();
+        stage(QString::fromUtf8("Sağlık kontrolü tamamlandı"), 1.0);
+        return result;
+    });
+}
+
+void ArchiveEngine::reportHealthStage(const QString& detail, double progress) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, detail, progress] {
+            // A stage that arrives after the check ended, or under another status, changes nothing.
+            if (!m_isProcessing || !m_statusMessage.startsWith(localized("Sağlık kontrolü"))) return;
+            updateProgress(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), detail, progress);
+        },
+        Qt::QueuedConnection);
+}
+
+void ArchiveEngine::startHealthCheck() {
+    if (!m_isPreviewMode || !hasActiveVaultContent(*this)) {
+        presentAlert(localized(kHealthTitle), localized("Önce bir kasayı açın."));
+        return;
+    }
+    if (m_isProcessing) {
+        presentAlert(localized(kHealthTitle), localized("Devam eden işlem bitmeden sağlık kontrolü başlatılamaz."));
+        return;
+    }
+    setShowVaultHealthPanel(true);
+    beginProcessing(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), QString::fromUtf8("Kasa bütünlüğü doğrulanıyor"),
+                    0.12);
+
+    auto request = std::make_shared<HealthCheckRequest>();
+    request->manifest = manifestOf(m_previewItems);
+    request->archivePath = m_activeArchiveURL;
+    request->archiveSize = fileSizeOf(m_activeArchiveURL);
+    request->decryptedArchiveURL = m_activeDecryptedArchiveURL;
+    if (m_activeArchiveRecoveryContext) request->accessContext = copyOf(*m_activeArchiveRecoveryContext);
+    request->isHiddenVolume = m_isHiddenVolumeActive;
+
+    const TaskHandle task = startCurrentTask();
+    runHealthCheck(std::move(request), stamp(task));
+}
+
+QCoro::Task<> ArchiveEngine::runHealthCheck(std::shared_ptr<const HealthCheckRequest> request, FlowStamp flow) {
+    ArchiveBackgroundWorker& worker = *m_backgroundVerificationWorker;
+    HealthCheckOutcome outcome;
+    std::exception_ptr error;
+    try {
+        QString archive;
+        if (request->decryptedArchiveURL) {
+            archive = *request->decryptedArchiveURL;
+            outcome.verifiedWorkingArchive = true;
+        } else if (request->accessContext) {
+            const DecryptedCopy decrypted = co_await decryptOwnCopy(worker, flow.task.token(), request);
+            if (decrypted.error) std::rethrow_exception(decrypted.error);
+            outcome.ownCopy = decrypted.path;
+            archive = *decrypted.path;
+        } else {
+            throw ArchiveError(ArchiveError::invalidArchiveState);
+        }
+
+        QPointer<ArchiveEngine> engine(this);
+        const HealthCheckProgressText::StageReporter stage = [engine](const QString& detail, double progress) {
+            if (engine) engine->reportHealthStage(detail, progress);
+        };
+        outcome.result = co_await verifyOnWorker(worker, flow.task.token(), request, archive, stage);
+    } catch (...) {
+        error = std::current_exception();
+    }
+
+    // A check that failed, was cancelled, or whose vault was closed or replaced meanwhile keeps no copy.
+    if (outcome.ownCopy && (error || !isStillWanted(flow))) {
+        const QString copy = *outcome.ownCopy;
+        outcome.ownCopy.reset();
+        co_await worker.run(CancellationToken(), [copy] { FileService::securelyRemoveItem(copy); });
+        setTemporaryStorageUsage(FileService::temporaryStorageUsage());
+    }
+    if (!isStillWanted(flow) || isCancellation(error))
+        finishHealthCheckCancellation(*request, flow);
+    else if (error)
+        finishHealthCheckFailure(*request, outcome, error, flow);
+    else
+        finishHealthCheckSuccess(*request, outcome, flow);
+}
+
+VaultHealthReport ArchiveEngine::makeCheckedHealthReport(const HealthCheckRequest& request, bool verified,
+                                                         const HealthCheckOutcome& outcome) const {
+    VaultHealthReport report;
+    report.id = QUuid::createUuid();
+    report.archiveName = m_archiveMetadata ? m_archiveMetadata->archiveName : m_loadedArchiveName;
+    report.archivePath = request.archivePath;
+    report.createdAt = m_archiveMetadata ? std::optional<Date>(m_archiveMetadata->createdAt) : std::nullopt;
+    if (verified) {
+        report.checkedAt = outcome.result->checkedAt;
+        report.fileCount = outcome.result->fileCount;
+        report.totalSize = outcome.result->totalSize;
+    } else {
+        report.checkedAt = Date::now();
+        for (const ArchiveItem& item : m_previewItems) {
+            if (item.isDirectory) continue;
+            ++report.fileCount;
+            report.totalSize += item.size;
+        }
+    }
+    report.archiveSize = request.archiveSize;
+    report.isEncrypted = m_isArchiveEncrypted;
+    report.isHiddenVolume = m_isHiddenVolumeActive;
+    report.compression = rawValue(m_archiveMetadata ? m_archiveMetadata->compression : m_compressionLevel);
+    report.verificationStatus = verified ? VaultVerificationStatus::verified : VaultVerificationStatus::failed;
+    report.hiddenVolumeVerified = verified && m_isHiddenVolumeActive;
+    report.warningMessage = m_archiveWarningMessage;
+    report.notesActive = !m_secureNotes.isEmpty();
+    return report;
+}
+
+void ArchiveEngine::finishHealthCheckSuccess(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
+                                             const FlowStamp& flow) {
+    if (outcome.ownCopy) setActiveDecryptedArchive(outcome.ownCopy);
+    const VaultHealthCheckResult& result = *outcome.result;
+    const QString message = localizedFormat("%d dosya doğrulandı.", result.fileCount);
+    const QString title = localized("Sağlık kontrolü tamamlandı");
+    const VaultHealthReport report = makeCheckedHealthReport(request, true, outcome);
+    setLastHealthReport(report);
+    setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, title, message,
+                                             request.archivePath, result.fileCount, result.totalSize,
+                                             result.checkedAt});
+    recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded, title, message,
+                  request.archivePath, result.fileCount, result.totalSize);
+    finishProcessing(QString::fromUtf8("Sağlık kontrolü tamamlandı."));
+
+    OperationPerformanceMetric details;
+    details.path = request.archivePath;
+    details.itemCount = result.fileCount;
+    details.inputBytes = result.totalSize;
+    details.outputBytes = request.archiveSize;
+    details.compression = m_archiveMetadata ? m_archiveMetadata->compression : m_compressionLevel;
+    details.verified = true;
+    details.verificationState = OperationVerificationState::verified;
+    describeNewestPerformanceMetric(details);
+    setTemporaryStorageUsage(FileService::temporaryStorageUsage());
+    finishCurrentTask(flow.task);
+}
+
+void ArchiveEngine::finishHealthCheckFailure(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
+                                             const std::exception_ptr& error, const FlowStamp& flow) {
+    // A working archive that failed its check is dropped, so that the next check decrypts afresh.
+    if (outcome.verifiedWorkingArchive && m_activeDecryptedArchiveURL == request.decryptedArchiveURL) {
+        FileService::securelyRemoveItem(*m_activeDecryptedArchiveURL);
+        setActiveDecryptedArchive(std::nullopt);
+    }
+    const VaultHealthReport report = makeCheckedHealthReport(request, false, outcome);
+    setLastHealthReport(report);
+    const QString context = QString::fromUtf8(kHealthContext);
+    recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
+                  localized("Sağlık kontrolü başarısız"), userMessage(error, context), request.archivePath);
+    if (const std::optional<RecoveryJobRecord> record = makeHealthCheckRecoveryRecord()) enqueueRecoveryJob(*record);
+    finishProcessing(QString::fromUtf8("Bekleniyor..."));
+
+    // A failed check is recorded as failed, not as a check that was skipped.
+    OperationPerformanceMetric details;
+    details.path = request.archivePath;
+    details.itemCount = report.fileCount;
+    details.inputBytes = report.totalSize;
+    details.outputBytes = request.archiveSize;
+    details.compression = m_archiveMetadata ? m_archiveMetadata->compression : m_compressionLevel;
+    details.verified = false;
+    details.verificationState = OperationVerificationState::failed;
+    describeNewestPerformanceMetric(details);
+    setTemporaryStorageUsage(FileService::temporaryStorageUsage());
+    presentFailure(QString::fromUtf8(kHealthTitle), context, error);
+    finishCurrentTask(flow.task);
+}
+
+void ArchiveEngine::finishHealthCheckCancellation(const HealthCheckRequest& request, const FlowStamp& flow) {
+    recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
+                  localized("Sağlık kontrolü iptal edildi"), localized("İşlem kullanıcı tarafından durduruldu."),
+                  request.archivePath);
+    // Only the vault the check began with is offered again; a closed vault has no context any more, and a
+    // vault opened since is not the one that was being checked.
+    if (flow.vaultGeneration == m_vaultGeneration) {
+        if (const std::optional<RecoveryJobRecord> record = makeHealthCheckRecoveryRecord())
+            enqueueRecoveryJob(*record);
+    }
+    // Another operation may have begun since the cancellation: its status is left alone.
+    if (!m_currentTask.isRunning() || m_currentTask.isCurrent(flow.task))
+        finishProcessing(QString::fromUtf8("İşlem iptal edildi."));
+    finishCurrentTask(flow.task);
+}
+
+std::optional<RecoveryJobRecord> ArchiveEngine::makeHealthCheckRecoveryRecord() {
+    if (!m_activeArchiveRecoveryContext) return std::nullopt;
+    const VaultAccessContext& context = *m_activeArchiveRecoveryContext;
+    HealthCheckRecoveryPayload payload{
+        m_recoveryQueue.makeRecoveryArchiveAccess(context.archiveURL, context.keyfileURL, context.password)};
+    return RecoveryJobRecord{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                             RecoveryJobKind::healthCheck,
+                             localized("Sağlık kontrolünü yeniden dene"),
+                             m_loadedArchiveName,
+                             m_activeArchiveURL,
+                             Date::now(),
+                             QStringLiteral("health:") + m_activeArchiveURL.value_or(m_loadedArchiveName),
+                             RecoveryJobPayload::healthCheck(std::move(payload))};
+}
+
+}  // namespace nuvra

@@ -1,0 +1,193 @@
+// Saving the verification certificate and the comparison report where the user chose, and the replay of a
+// save that failed. One writing sequence; the kinds differ only in their texts and what they leave behind.
+
+#include <QFileInfo>
+#include <QUuid>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/RecoverySecrets.h"
+#include "Models/RecoverySecretEnvelope.h"
+#include "Platform/SecurityScopedBookmark.h"
+
+namespace nuvra {
+
+namespace {
+
+// The texts of one kind of report, all string-table keys.
+struct ReportTexts {
+    const char* alertTitle;
+    const char* beginTitle;
+    const char* beginDetail;
+    const char* savedTitle;
+    const char* savedMessage;
+    const char* readyStatus;
+    const char* context;
+    const char* failedTitle;
+    const char* jobTitle;
+    const char* dedupePrefix;
+};
+
+constexpr ReportTexts kCertificateTexts{
+    NUVRA_TEXT("Doğrulama Sertifikası"),
+    NUVRA_TEXT("Doğrulama sertifikası hazırlanıyor..."),
+    NUVRA_TEXT("Sertifika dosyası yazılıyor"),
+    NUVRA_TEXT("Doğrulama sertifikası kaydedildi"),
+    NUVRA_TEXT("Sertifika seçilen konuma yazıldı."),
+    NUVRA_TEXT("Doğrulama sertifikası hazır."),
+    NUVRA_TEXT("doğrulama sertifikası kaydedilirken"),
+    NUVRA_TEXT("Doğrulama sertifikası kaydedilemedi"),
+    NUVRA_TEXT("Doğrulama sertifikasını yeniden kaydet"),
+    "report",
+};
+
+constexpr ReportTexts kComparisonTexts{
+    NUVRA_TEXT("Karşılaştırma Raporu"),
+    NUVRA_TEXT("Karşılaştırma raporu hazırlanıyor..."),
+    NUVRA_TEXT("Rapor dosyası yazılıyor"),
+    NUVRA_TEXT("Karşılaştırma raporu kaydedildi"),
+    NUVRA_TEXT("Rapor seçilen konuma yazıldı."),
+    NUVRA_TEXT("Karşılaştırma raporu hazır."),
+    NUVRA_TEXT("karşılaştırma raporu kaydedilirken"),
+    NUVRA_TEXT("Karşılaştırma raporu kaydedilemedi"),
+    NUVRA_TEXT("Karşılaştırma raporunu yeniden kaydet"),
+    "comparison-report",
+};
+
+constexpr const char* kReplayDetail = NUVRA_TEXT("Kayıt tekrar deneniyor");
+constexpr const char* kBusyMessage = NUVRA_TEXT("Devam eden işlem bitmeden rapor kaydedilemez.");
+
+const ReportTexts& textsOf(ArchiveEngine::ReportKind kind) {
+    return kind == ArchiveEngine::ReportKind::comparison ? kComparisonTexts : kCertificateTexts;
+}
+
+QString text(const char* key) { return QString::fromUtf8(key); }
+
+}  // namespace
+
+// One save: what is written where, and what the success handler publishes.
+struct ArchiveEngine::ReportExport {
+    ReportKind kind = ReportKind::certificate;
+    bool isReplay = false;
+    QString markdown;
+    QString destination;
+    std::optional<qint64> itemCount;
+    std::optional<qint64> totalSize;
+};
+
+ArchiveEngine::ReportKind ArchiveEngine::reportKindOfDedupeKey(const QString& dedupeKey) {
+    return dedupeKey.startsWith(QString::fromLatin1(kComparisonTexts.dedupePrefix) + QLatin1Char(':'))
+               ? ReportKind::comparison
+               : ReportKind::certificate;
+}
+
+void ArchiveEngine::exportVerificationCertificate(const QString& destination) {
+    const std::optional<VaultHealthReport> report = makeHealthReport();
+    if (!report || report->verificationStatus != VaultVerificationStatus::verified || !report->checkedAt) {
+        presentAlert(text(kCertificateTexts.alertTitle),
+                     QString::fromUtf8("Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın."));
+        return;
+    }
+    if (m_isProcessing) {
+        presentAlert(text(kCertificateTexts.alertTitle), text(kBusyMessage));
+        return;
+    }
+    beginProcessing(text(kCertificateTexts.beginTitle), text(kCertificateTexts.beginDetail), 0.18);
+    startReportExport({ReportKind::certificate, false, makeHealthReportMarkdown(*report), destination,
+                       report->fileCount, report->totalSize});
+}
+
+void ArchiveEngine::exportComparisonReport(const VaultComparisonResult& result, const QString& destination) {
+    if (m_isProcessing) {
+        presentAlert(text(kComparisonTexts.alertTitle), text(kBusyMessage));
+        return;
+    }
+    const QString markdown = makeComparisonReportMarkdown(result);
+    beginProcessing(text(kComparisonTexts.beginTitle), text(kComparisonTexts.beginDetail), 0.18);
+    const qint64 differences =
+        qint64(result.added().size()) + qint64(result.removed().size()) + qint64(result.changed().size());
+    startReportExport({ReportKind::comparison, false, markdown, destination, differences, std::nullopt});
+}
+
+void ArchiveEngine::retryReportExport(const QString& markdown, const QString& destination, ReportKind kind) {
+    const ReportTexts& texts = textsOf(kind);
+    if (m_isProcessing) {
+        // The queue keeps the job: a refused replay counts as a replay that failed.
+        setActiveRecoveryJobDidFail(true);
+        presentAlert(text(texts.alertTitle), text(kBusyMessage));
+        return;
+    }
+    beginProcessing(text(texts.beginTitle), text(kReplayDetail), 0.18);
+    startReportExport({kind, true, markdown, destination, std::nullopt, std::nullopt});
+}
+
+void ArchiveEngine::writeReportFile(const QString& markdown, const QString& destination) {
+    ReportFileWriter::write(markdown.toUtf8(), destination, m_reportWriteFaults);
+}
+
+void ArchiveEngine::startReportExport(ReportExport exportJob) {
+    const TaskHandle task = startCurrentTask();
+    // The write runs once the caller has returned; a cancellation does not stop it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, exportJob = std::move(exportJob), task] {
+            std::exception_ptr error;
+            try {
+                writeReportFile(exportJob.markdown, exportJob.destination);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            finishReportExport(exportJob, task, error);
+        },
+        Qt::QueuedConnection);
+}
+
+void ArchiveEngine::finishReportExport(const ReportExport& exportJob, const TaskHandle& task,
+                                       const std::exception_ptr& error) {
+    const ReportTexts& texts = textsOf(exportJob.kind);
+    // Another operation begun after a cancellation keeps its own status.
+    const bool ownsStatus = !m_currentTask.isRunning() || m_currentTask.isCurrent(task);
+    if (!error) {
+        const QString title = localized(texts.savedTitle);
+        const QString message = localized(texts.savedMessage);
+        if (!exportJob.isReplay)
+            setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::reported, title,
+                                                     message, exportJob.destination, exportJob.itemCount,
+                                                     exportJob.totalSize, Date::now()});
+        recordHistory(OperationSummary::Kind::reported, OperationHistoryEntry::Status::succeeded, title, message,
+                      exportJob.destination, exportJob.itemCount, exportJob.totalSize);
+        if (ownsStatus) finishProcessing(text(texts.readyStatus));
+        workspaceServices().revealInFileManager({exportJob.destination});
+        finishCurrentTask(task);
+        return;
+    }
+
+    if (exportJob.isReplay) setActiveRecoveryJobDidFail(true);
+    const QString context = text(texts.context);
+    recordHistory(OperationSummary::Kind::reported, OperationHistoryEntry::Status::failed, localized(texts.failedTitle),
+                  userMessage(error, context), exportJob.destination);
+    if (!exportJob.isReplay) {
+        // The report names files inside the vault: its text waits in the keyring, not in the settings store.
+        const QString account = RecoverySecretEnvelope::makeAccountName();
+        RecoverySecrets secrets;
+        secrets.reportMarkdown = SecureBytes::copyOf(exportJob.markdown.toUtf8());
+        m_recoveryQueue.storeRecoverySecrets(account, std::move(secrets));
+        const RecoveryJobRecord record{
+            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+            RecoveryJobKind::reportExport,
+            localized(texts.jobTitle),
+            QFileInfo(exportJob.destination).fileName(),
+            exportJob.destination,
+            Date::now(),
+            QString::fromLatin1(texts.dedupePrefix) + QLatin1Char(':') + exportJob.destination,
+            RecoveryJobPayload::reportExport(ReportExportRecoveryPayload::sealed(
+                RecoveryScopedURL{exportJob.destination, SecurityScopedBookmark::create(exportJob.destination)},
+                account))};
+        enqueueRecoveryJob(record);
+    }
+    if (ownsStatus) finishProcessing(QString::fromUtf8("Bekleniyor..."));
+    presentFailure(text(texts.alertTitle), context, error);
+    finishCurrentTask(task);
+}
+
+}  // namespace nuvra
