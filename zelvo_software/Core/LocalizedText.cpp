@@ -4,7 +4,17 @@
 
 namespace nuvra {
 
-LocalizedText::LocalizedText(const QLocale& locale) : m_locale(locale), m_collator(locale) {
+namespace {
+
+// The C (POSIX) locale compares code points, case-sensitively; a person under it still gets the
+// language-neutral order, which English shares.
+QLocale collationLocale(const QLocale& locale) {
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+}
+
+}  // namespace
+
+LocalizedText::LocalizedText(const QLocale& locale) : m_locale(locale), m_collator(collationLocale(locale)) {
     // Case-insensitive collation keeps accents significant (secondary strength).
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     m_collator.setNumericMode(false);
