@@ -120,12 +120,7 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
 
 TEST_F(ArchiveEngineOpeningTest, DecryptionRoadKeepsItsWorkingArchiveAndFolderUntilTheVaultCloses) {
     ArchiveEngine& engine = makeEngine();
-    const QString packed = pack(sample(QStringLiteral("Kasa.nv")));
-    const QString zip = QDir(folder()).filePath(QStringLiteral("main.zip"));
-    m_packer.decryptMainVolume(packed, testing::secret(QStringLiteral("ana şifre")), std::nullopt, zip);
-    const QString bare = QDir(folder()).filePath(QStringLiteral("Katalogsuz.nv"));
-    testing::writeVaultWithoutCatalog(bare, testing::readFile(zip), QStringLiteral("ana şifre"));
-
+    const QString bare = withoutCatalog(pack(sample(QStringLiteral("Kasa.nv"))));
     open(engine, bare, QStringLiteral("ana şifre"));
     ASSERT_TRUE(engine.isPreviewMode()) << engine.appAlert()->message.toStdString();
     ASSERT_TRUE(engine.activeDecryptedArchiveURL());

@@ -18,6 +18,12 @@ namespace nuvra::testing {
 
 class OpeningFixture : public EngineFixture {
 protected:
+    // An engine that was not closed leaves its vault's working files; the next test starts without them.
+    void TearDown() override {
+        EngineFixture::TearDown();
+        FileService::cleanTemporaryStorage(std::nullopt);
+    }
+
     // A folder of files under the scratch folder: path relative to the folder -> content.
     QString stage(const QString& name, const QList<std::pair<QString, QByteArray>>& files) {
         const QString root = QDir(folder()).filePath(QStringLiteral("stage/") + name);
@@ -42,6 +48,16 @@ protected:
         return r;
     }
     QString pack(const SingleVaultPackagingRequest& r) { return m_packer.packageSingleVault(r); }
+
+    // The same vault with no catalog, so that opening it takes the decryption road.
+    QString withoutCatalog(const QString& packed) {
+        const QString zip = packed + QStringLiteral(".zip");
+        m_packer.decryptMainVolume(packed, secret(QStringLiteral("ana şifre")), std::nullopt, zip);
+        const QString bare = packed + QStringLiteral(".bare.nv");
+        writeVaultWithoutCatalog(bare, readFile(zip), QStringLiteral("ana şifre"));
+        FileService::securelyRemoveItem(zip);
+        return bare;
+    }
 
     // Opens through the engine and waits for the opening to end.
     static void open(ArchiveEngine& engine, const QString& url, const QString& password) {
