@@ -43,6 +43,14 @@ int runReadCommand(
     const QString& command, const QStringList& arguments, int folders,
     const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body);
 
+// The same with a request already parsed (its password already read); usage errors are the caller's.
+int runReadCommand(
+    const QString& command, ReadRequest request, Json report,
+    const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body);
+
+// Prints a failed command's report with its error on standard error and returns the exit status.
+int reportFailure(Json& report, const std::exception& error);
+
 // The opened volume's decrypted ZIP: the one opening made, else a fresh decryption of the main volume
 // into the temporary root, with the opening's keys when it handed them over (no second derivation).
 // The caller removes it securely.

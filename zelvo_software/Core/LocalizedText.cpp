@@ -14,14 +14,31 @@ QLocale collationLocale(const QLocale& locale) {
 
 }  // namespace
 
-LocalizedText::LocalizedText(const QLocale& locale) : m_locale(locale), m_collator(collationLocale(locale)) {
+LocalizedText::LocalizedText(const QLocale& locale) : m_collator(collationLocale(locale)) {
     // Case-insensitive collation keeps accents significant (secondary strength).
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     m_collator.setNumericMode(false);
     m_collator.setIgnorePunctuation(false);
+    m_dotlessI = locale.language() == QLocale::Turkish || locale.language() == QLocale::Azerbaijani;
 }
 
-QString LocalizedText::folded(QStringView text) const { return nfc(m_locale.toLower(nfc(text))); }
+QString LocalizedText::folded(QStringView text) const {
+    // The locale changes lower-casing only for the dotted and dotless I of Turkish and Azerbaijani; those
+    // are mapped first, and the rest goes through the table-driven lower-casing, which is far quicker on
+    // megabytes of text than the locale's own.
+    QString lowered = nfc(text);
+    if (m_dotlessI) {
+        for (QChar& c : lowered) {
+            if (c == u'I')
+                c = QChar(0x0131);
+            else if (c == QChar(0x0130))
+                c = u'i';
+        }
+    }
+    lowered = std::move(lowered).toLower();
+    // Lower-casing may leave a sequence that composes again; ASCII text skips the normaliser.
+    return nfc(lowered);
+}
 
 bool LocalizedText::containsFolded(const QString& foldedText, const QString& foldedQuery) {
     if (foldedQuery.isEmpty()) return true;

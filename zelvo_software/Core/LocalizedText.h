@@ -31,8 +31,8 @@ public:
     static QString trimmed(const QString& text) { return text.trimmed(); }
 
 private:
-    QLocale m_locale;
     QCollator m_collator;
+    bool m_dotlessI = false;  // the locale lower-cases I to dotless i, and dotted I to i
 };
 
 }  // namespace nuvra

@@ -399,6 +399,8 @@ private:
     // The worker's halves of content search and of the text index.
     QCoro::Task<> searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query, TextMap indexMatches);
     QCoro::Task<> buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates);
+    QCoro::Task<> searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
+                                   QString query, QList<ArchiveItem> workerCandidates);
 
     void loadPreferences();
     void loadOperationHistory();

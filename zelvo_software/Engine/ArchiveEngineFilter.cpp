@@ -4,29 +4,17 @@
 #include <QCoroFuture>
 #include <QCoroTimer>
 #include <QFileInfo>
-#include <QPromise>
-#include <QThreadPool>
 #include <chrono>
 
 #include "Core/LocalizedText.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ItemFilter.h"
+#include "Engine/ThreadPoolFuture.h"
 #include "Engine/VaultPathRules.h"
 
 namespace nuvra {
 
 namespace {
-
-QFuture<QList<ArchiveItem>> filterOnPool(ItemFilter::Input input) {
-    auto promise = std::make_shared<QPromise<QList<ArchiveItem>>>();
-    QFuture<QList<ArchiveItem>> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, input = std::move(input)] {
-        promise->addResult(ItemFilter::filterPreviewItems(input));
-        promise->finish();
-    });
-    return future;
-}
 
 // Holds only copies and a guarded engine: the engine may close the vault, refresh again or go away
 // while this waits.
@@ -34,7 +22,8 @@ QCoro::Task<> filterInBackground(QPointer<ArchiveEngine> engine, ItemFilter::Inp
                                  quint64 revision) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(ItemFilter::backgroundDelayMilliseconds));
     if (!engine || task.isCancelled()) co_return;
-    QList<ArchiveItem> items = co_await filterOnPool(std::move(input));
+    QList<ArchiveItem> items =
+        co_await runOnThreadPool([input = std::move(input)] { return ItemFilter::filterPreviewItems(input); });
     if (!engine || task.isCancelled()) co_return;
     engine->applyFilteredItems(std::move(items), revision);
 }

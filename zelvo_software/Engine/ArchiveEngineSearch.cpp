@@ -11,6 +11,7 @@
 #include "Core/TextUtilities.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/EngineEnvironment.h"
+#include "Engine/ThreadPoolFuture.h"
 #include "Engine/VaultPathRules.h"
 
 namespace nuvra {
@@ -75,16 +76,28 @@ void ArchiveEngine::runContentSearch() {
         return;
     }
 
-    TextMap indexMatches;
-    if (m_activeTextIndexSnapshot) {
-        if (!m_preparedTextIndex) m_preparedTextIndex = TextIndexSearch::prepare(m_activeTextIndexSnapshot->entries);
-        const QHash<QString, QString> found = TextIndexSearch::search(*m_preparedTextIndex, query);
-        for (auto it = found.cbegin(); it != found.cend(); ++it) indexMatches.insert(it.key(), it.value());
-    }
     QList<ArchiveItem> workerCandidates;
     for (const ArchiveItem& item : TextIndexSearch::contentSearchCandidates(m_previewItems)) {
         const auto entry = m_activeTextIndexEntryMap.constFind(nfc(item.path));
         if (entry == m_activeTextIndexEntryMap.cend() || entry->isTruncated) workerCandidates.append(item);
+    }
+    if (m_activeTextIndexSnapshot && !m_preparedTextIndex)
+        m_preparedTextIndex = TextIndexSearch::prepare(m_activeTextIndexSnapshot->entries);
+    const std::shared_ptr<const TextIndexSearch::Prepared> index =
+        m_activeTextIndexSnapshot ? m_preparedTextIndex : nullptr;
+
+    if (index && index->characters > TextIndexSearch::inlineSearchCharacters) {
+        // A large index is searched on a helper thread; the result counts only while this search is
+        // still the current one of the same vault.
+        setIsContentSearchRunning(!workerCandidates.isEmpty());
+        const TaskHandle task = startSearchTask();
+        searchLargeIndex(stamp(task), index, query, std::move(workerCandidates));
+        return;
+    }
+    TextMap indexMatches;
+    if (index) {
+        const QHash<QString, QString> found = TextIndexSearch::search(*index, query);
+        for (auto it = found.cbegin(); it != found.cend(); ++it) indexMatches.insert(it.key(), it.value());
     }
     if (workerCandidates.isEmpty()) {
         setContentSearchMatches(indexMatches);
@@ -96,6 +109,23 @@ void ArchiveEngine::runContentSearch() {
     setIsContentSearchRunning(true);
     const TaskHandle task = startSearchTask();
     searchWithWorker(stamp(task), std::move(workerCandidates), query, std::move(indexMatches));
+}
+
+QCoro::Task<> ArchiveEngine::searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
+                                              QString query, QList<ArchiveItem> workerCandidates) {
+    QPointer<ArchiveEngine> guard(this);
+    const QHash<QString, QString> found =
+        co_await runOnThreadPool([index, query] { return TextIndexSearch::search(*index, query); });
+    if (!guard || !isStillWanted(flow)) co_return;
+    TextMap indexMatches;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) indexMatches.insert(it.key(), it.value());
+    if (workerCandidates.isEmpty()) {
+        setContentSearchMatches(indexMatches);
+        setIsContentSearchRunning(false);
+        refreshFilteredItems();
+        co_return;
+    }
+    co_await searchWithWorker(flow, std::move(workerCandidates), query, std::move(indexMatches));
 }
 
 QCoro::Task<> ArchiveEngine::searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query,

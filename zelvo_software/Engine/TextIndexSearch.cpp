@@ -51,6 +51,7 @@ std::shared_ptr<const TextIndexSearch::Prepared> TextIndexSearch::prepare(std::v
         // Composed once here, so that neither the containment test nor a snippet composes it per keystroke.
         entry.displayText = nfc(entry.displayText);
         prepared->folded.push_back(text.folded(entry.displayText));
+        prepared->characters += prepared->folded.back().size();
     }
     prepared->entries = std::move(entries);
     return prepared;

@@ -35,7 +35,11 @@ struct TextIndexSearch {
     struct Prepared {
         std::vector<ArchiveTextIndexEntry> entries;
         std::vector<QString> folded;  // one per entry
+        qsizetype characters = 0;     // UTF-16 units of all folded texts
     };
+    // An index larger than this is searched off the GUI thread: a keystroke over the fullest index the
+    // limits allow takes longer than a frame there.
+    static constexpr qsizetype inlineSearchCharacters = 4 * 1'048'576;
     static std::shared_ptr<const Prepared> prepare(std::vector<ArchiveTextIndexEntry> entries);
 
     // Path to snippet for every entry whose text contains the trimmed query (locale rules); when the
