@@ -118,6 +118,14 @@ What you can do:
             <translation>Banners and sounds can be used for work finished in the background.</translation>
         </message>
         <message>
+            <source>Arşiv açıldı</source>
+            <translation>Archive opened</translation>
+        </message>
+        <message>
+            <source>Arşiv açıldı.</source>
+            <translation>Archive opened.</translation>
+        </message>
+        <message>
             <source>Aynı isimde bir dosya zaten var.</source>
             <translation>A file with the same name already exists.</translation>
         </message>
@@ -306,12 +314,28 @@ What you can do:
             <translation>Check the permissions in the file manager or choose a different location.</translation>
         </message>
         <message>
+            <source>Gerekirse sizden kimliğinizi doğrulamanız istenebilir.</source>
+            <translation>You may be asked to confirm your identity if needed.</translation>
+        </message>
+        <message>
             <source>Geçici çıktı dosyası oluşturulamadı.</source>
             <translation>The temporary output file could not be created.</translation>
         </message>
         <message>
             <source>Geçici şifreli kapsayıcı oluşturulamadı.</source>
             <translation>The temporary encrypted container could not be created.</translation>
+        </message>
+        <message>
+            <source>Gizli bölüm açık. Bu bölüm ayrı şifreyle korunuyor.</source>
+            <translation>Hidden volume open. This volume is protected by a separate password.</translation>
+        </message>
+        <message>
+            <source>Gizli hacim açıldı</source>
+            <translation>Hidden volume opened</translation>
+        </message>
+        <message>
+            <source>Gizli hacim açıldı.</source>
+            <translation>Hidden volume opened.</translation>
         </message>
         <message>
             <source>Gizli hacim tanımlayıcısı üretilemedi.</source>
@@ -332,6 +356,10 @@ What you can do:
         <message>
             <source>Görsel, PDF, video ve OpenXML belgelerde temel üst veri temizliği uyumluluk odaklı uygulanır.</source>
             <translation>Basic, compatibility-minded metadata cleaning is applied to pictures, PDF files, videos and OpenXML documents.</translation>
+        </message>
+        <message>
+            <source>Görünüm hazırlanıyor</source>
+            <translation>Preparing the view</translation>
         </message>
         <message>
             <source>Güvendiğiniz bir kaynaktan alınmış daha küçük bir kasa seçin.</source>
@@ -374,6 +402,10 @@ What you can do:
             <translation>The vault could not be opened.</translation>
         </message>
         <message>
+            <source>Kasa açılıyor...</source>
+            <translation>Opening vault...</translation>
+        </message>
+        <message>
             <source>Kasa hazır sayılmadan önce doğrulama tamamlanır; en güvenli ama en yavaş moddur.</source>
             <translation>Verification finishes before the vault counts as ready; the safest and slowest mode.</translation>
         </message>
@@ -402,6 +434,10 @@ What you can do:
             <translation>The file list could not be completed while creating the vault.</translation>
         </message>
         <message>
+            <source>Kasa önizleme worker isteği alındı: %s</source>
+            <translation>Vault preview request received by the worker: %s</translation>
+        </message>
+        <message>
             <source>Kasadaki öğelerden biri güvenli şekilde açılamıyor.</source>
             <translation>One of the items in the vault cannot be opened safely.</translation>
         </message>
@@ -420,6 +456,10 @@ What you can do:
         <message>
             <source>Kasayı kilitleyip yeniden açın. Sorun sürerse kasa dosyası değişmiş veya bozulmuş olabilir.</source>
             <translation>Lock the vault and open it again. If the problem persists, the vault file may have been changed or damaged.</translation>
+        </message>
+        <message>
+            <source>Kasayı yeniden aç</source>
+            <translation>Reopen vault</translation>
         </message>
         <message>
             <source>Kaydetme konumunu ve seçilen dosyaları kontrol edip yeniden deneyin.</source>
@@ -530,6 +570,10 @@ What you can do:
             <translation>The selected content exceeds Nuvra's limits.</translation>
         </message>
         <message>
+            <source>Süre Doldu</source>
+            <translation>Expired</translation>
+        </message>
+        <message>
             <source>Sıfır KB</source>
             <translation>Zero KB</translation>
         </message>
@@ -572,6 +616,10 @@ What you can do:
         <message>
             <source>Touch ID veya macOS parolanızla tekrar deneyin.</source>
             <translation>Try again with Touch ID or your macOS password.</translation>
+        </message>
+        <message>
+            <source>Touch ID veya macOS parolası gerekli.</source>
+            <translation>Touch ID or the macOS password is required.</translation>
         </message>
         <message>
             <source>Tümü</source>
@@ -642,6 +690,10 @@ What you can do:
             <translation>open vault</translation>
         </message>
         <message>
+            <source>kasa açılırken</source>
+            <translation>while opening the vault</translation>
+        </message>
+        <message>
             <source>macOS bu uygulama için bildirimi kapatmış. Sistem Ayarları &gt; Bildirimler bölümünden yeniden açmanız gerekir.</source>
             <translation>Notifications are turned off for this application. Turn them on again in the system's notification settings.</translation>
         </message>
@@ -706,8 +758,20 @@ What you can do:
             <translation>Permission has not been asked yet. Turning the feature on asks the system for permission.</translation>
         </message>
         <message>
+            <source>İçerik doğrulanıyor</source>
+            <translation>Verifying content</translation>
+        </message>
+        <message>
+            <source>İçerik önizleme için hazır.</source>
+            <translation>Content is ready for preview.</translation>
+        </message>
+        <message>
             <source>İçerikte</source>
             <translation>In content</translation>
+        </message>
+        <message>
+            <source>İşlem Hatası</source>
+            <translation>Operation Error</translation>
         </message>
         <message>
             <source>İşlem iptal edildi.</source>
