@@ -22,8 +22,10 @@ QCoro::Task<> filterInBackground(QPointer<ArchiveEngine> engine, ItemFilter::Inp
                                  quint64 revision) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(ItemFilter::backgroundDelayMilliseconds));
     if (!engine || task.isCancelled()) co_return;
-    QList<ArchiveItem> items =
-        co_await runOnThreadPool([input = std::move(input)] { return ItemFilter::filterPreviewItems(input); });
+    // Named before the await: g++ 12 mishandles a capturing lambda temporary inside a co_await expression.
+    QFuture<QList<ArchiveItem>> filtering =
+        runOnThreadPool([input = std::move(input)] { return ItemFilter::filterPreviewItems(input); });
+    QList<ArchiveItem> items = co_await filtering;
     if (!engine || task.isCancelled()) co_return;
     engine->applyFilteredItems(std::move(items), revision);
 }

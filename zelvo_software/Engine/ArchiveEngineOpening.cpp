@@ -75,10 +75,13 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
     bool unlocked = false;           // the password and key file were proven by the worker
     std::exception_ptr failure;
     try {
-        std::optional<BackgroundPreviewResult> answered =
-            co_await adoptWorkerResult<BackgroundPreviewResult>(future, flow, [](const BackgroundPreviewResult& r) {
-                return r.decryptedArchiveURL ? QStringList{*r.decryptedArchiveURL} : QStringList();
-            });
+        // Named before the await: g++ 12 mishandles lambda temporaries inside a co_await expression.
+        std::function<QStringList(const BackgroundPreviewResult&)> owned = [](const BackgroundPreviewResult& r) {
+            return r.decryptedArchiveURL ? QStringList{*r.decryptedArchiveURL} : QStringList();
+        };
+        QCoro::Task<std::optional<BackgroundPreviewResult>> adopting =
+            adoptWorkerResult<BackgroundPreviewResult>(future, flow, owned);
+        std::optional<BackgroundPreviewResult> answered = co_await adopting;
         if (!guard) co_return;
         unlocked = true;
         // Closed or replaced meanwhile: what the worker made is already removed.
@@ -90,7 +93,8 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
             // The device-owner prompt may wait on the person; the flow may be unwanted afterwards.
             bool refusedByPolicy = true;
             try {
-                co_await enforceVaultAccessPolicy(result.metadata);
+                QCoro::Task<> policy = enforceVaultAccessPolicy(result.metadata);
+                co_await policy;
                 refusedByPolicy = false;
             } catch (...) {
                 if (!guard) throw;

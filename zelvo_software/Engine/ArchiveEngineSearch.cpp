@@ -114,8 +114,9 @@ void ArchiveEngine::runContentSearch() {
 QCoro::Task<> ArchiveEngine::searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
                                               QString query, QList<ArchiveItem> workerCandidates) {
     QPointer<ArchiveEngine> guard(this);
-    const QHash<QString, QString> found =
-        co_await runOnThreadPool([index, query] { return TextIndexSearch::search(*index, query); });
+    QFuture<QHash<QString, QString>> searching =
+        runOnThreadPool([index, query] { return TextIndexSearch::search(*index, query); });
+    const QHash<QString, QString> found = co_await searching;
     if (!guard || !isStillWanted(flow)) co_return;
     TextMap indexMatches;
     for (auto it = found.cbegin(); it != found.cend(); ++it) indexMatches.insert(it.key(), it.value());
