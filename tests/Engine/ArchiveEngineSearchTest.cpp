@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <future>
 
 #include "Engine/OpeningFixture.h"
@@ -150,6 +151,39 @@ TEST_F(ArchiveEngineSearchTest, AllTextInTheIndexAnswersWithoutTheWorker) {
     engine.updateSearchText(QStringLiteral("ARANAN"));
     EXPECT_EQ(running.count(), 0);
     EXPECT_EQ(engine.contentSearchMatches().value(QStringLiteral("K.nv/a.md")), "bir iki aranan üç");
+}
+
+// An index too large to search within a frame is searched on a helper thread; its answer is published
+// only while its search is still the current one of the open vault.
+TEST_F(ArchiveEngineSearchTest, ALargeIndexIsSearchedOffTheGuiThreadUnderTheSameRules) {
+    ArchiveEngine& engine = makeEngine();
+    const QString vault = vaultOf(QStringLiteral("K.nv"), {{QStringLiteral("a.txt"), "küçük"}});
+    open(engine, vault, QStringLiteral("ana şifre"));
+    settle(engine);
+    ArchiveTextIndexSnapshot snapshot;
+    snapshot.archivePath = vault;
+    const QString text = QString(QStringLiteral("kelime ")).repeated(800'000) + QStringLiteral("ÖZEL iğne son");
+    snapshot.entries = {{QStringLiteral("K.nv/a.txt"), text, false}};
+    ASSERT_GT(text.size(), TextIndexSearch::inlineSearchCharacters);
+    engine.applyTextIndexSnapshot(snapshot, vault);
+    engine.setPreviewSearchScope(PreviewSearchScope::content);
+
+    QSignalSpy matches(&engine, &ArchiveEngine::contentSearchMatchesChanged);
+    engine.updateSearchText(QStringLiteral("özel iĞNE"));
+    EXPECT_TRUE(engine.contentSearchMatches().isEmpty());  // not answered on the GUI thread
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.contentSearchMatches().isEmpty(); }, 10'000));
+    EXPECT_TRUE(engine.contentSearchMatches().value(QStringLiteral("K.nv/a.txt")).endsWith("ÖZEL iğne son"));
+    EXPECT_FALSE(engine.isContentSearchRunning());
+
+    // Closing while the helper thread searches: its answer never arrives.
+    engine.updateSearchText(QStringLiteral("kelime"));
+    engine.lockVault();
+    matches.clear();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10'000));
+    QCoreApplication::processEvents();  // the helper's answer reaches the GUI thread
+    QCoreApplication::processEvents();
+    EXPECT_EQ(matches.count(), 0);
+    EXPECT_TRUE(engine.contentSearchMatches().isEmpty());
 }
 
 TEST_F(ArchiveEngineSearchTest, LargeListsFilterInTheBackgroundAndOnlyTheLastRefreshPublishes) {
