@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -58,34 +59,44 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
 }  // namespace
 
 int runOpenCommand(const QStringList& arguments) {
+    // The report is the tool's only output: the engine's own log lines would interleave with it.
+    QLoggingCategory::setFilterRules(QStringLiteral("com.zelvosoftware.archive.*=false"));
     Json report{{"command", "open"}};
     ReadRequest request;
     try {
         request = parseReadRequest(QStringLiteral("open"), arguments, 0);
-        report["vault"] = request.vault.toStdString();
-        if (!openThroughEngine(request, report)) {
-            std::fprintf(stderr, "%s\n", report.dump().c_str());
-            return 1;
-        }
     } catch (const std::exception& error) {
         return reportFailure(report, error);
     }
-    return runReadCommand(QStringLiteral("open"), std::move(request), std::move(report),
-                          [](ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report) {
-                              VaultReadStatistics statistics;
-                              const auto started = std::chrono::steady_clock::now();
-                              const BackgroundPreviewResult opened =
-                                  worker.openVault(request.vault, request.password, request.keyfile, &statistics);
-                              const double total =
-                                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-                              // The listing is all this phase wants: a decrypted copy is not kept.
-                              if (opened.decryptedArchiveURL)
-                                  FileService::securelyRemoveItem(*opened.decryptedArchiveURL);
-                              report.update(summaryOf(opened));
-                              Json seconds = secondsOf(statistics);
-                              seconds["total"] = total;
-                              report["seconds"] = std::move(seconds);
-                          });
+    // The worker's opening alone first, for its phase timings and, on failure, the reader's error.
+    const ReadRequest engineRequest{request.vault, SecureBytes::copyOf(request.password.view()), request.keyfile, {}};
+    std::optional<Json> workerFailure;
+    const int status = runReadCommand(
+        QStringLiteral("open"), std::move(request), report,
+        [&report](ArchiveBackgroundWorker& worker, ReadRequest& request, Json& phase) {
+            VaultReadStatistics statistics;
+            const auto started = std::chrono::steady_clock::now();
+            const BackgroundPreviewResult opened =
+                worker.openVault(request.vault, request.password, request.keyfile, &statistics);
+            const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            // The listing is all this phase wants: a decrypted copy is not kept.
+            if (opened.decryptedArchiveURL) FileService::securelyRemoveItem(*opened.decryptedArchiveURL);
+            phase.update(summaryOf(opened));
+            Json seconds = secondsOf(statistics);
+            seconds["total"] = total;
+            phase["seconds"] = std::move(seconds);
+            report = phase;
+        },
+        /*print=*/false, &workerFailure);
+    // Then the application's own opening through the engine: what it lists, or the alert it shows.
+    const bool opened = openThroughEngine(engineRequest, workerFailure ? *workerFailure : report);
+    if (workerFailure || !opened) {
+        Json& failed = workerFailure ? *workerFailure : report;
+        std::fprintf(stderr, "%s\n", failed.dump().c_str());
+        return status != 0 ? status : 1;
+    }
+    std::printf("%s\n", report.dump().c_str());
+    return 0;
 }
 
 }  // namespace nuvra::bench

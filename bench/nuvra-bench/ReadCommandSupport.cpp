@@ -134,7 +134,8 @@ int runReadCommand(
 
 int runReadCommand(
     const QString& command, ReadRequest request, Json report,
-    const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body) {
+    const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body,
+    bool print, std::optional<Json>* failure) {
     (void)command;
     try {
         report["vault"] = request.vault.toStdString();
@@ -152,28 +153,29 @@ int runReadCommand(
             QThread::msleep(5);
         }
         future.result();
-        std::printf("%s\n", report.dump().c_str());
+        if (print) std::printf("%s\n", report.dump().c_str());
         return 0;
     } catch (const std::exception& error) {
-        return reportFailure(report, error);
+        const int status = reportFailure(report, error, print);
+        if (failure) *failure = report;
+        return status;
     }
 }
 
-int reportFailure(Json& report, const std::exception& error) {
+int reportFailure(Json& report, const std::exception& error, bool print) {
+    int status = 1;
     if (dynamic_cast<const ReadUsageError*>(&error)) {
         report["error"] = error.what();
-        std::fprintf(stderr, "%s\n", report.dump().c_str());
-        return 2;
-    }
-    if (dynamic_cast<const TaskCancelled*>(&error)) {
+        status = 2;
+    } else if (dynamic_cast<const TaskCancelled*>(&error)) {
         report["error"] = "cancelled";
-        std::fprintf(stderr, "%s\n", report.dump().c_str());
-        return 130;
+        status = 130;
+    } else {
+        report["error"] = describe(error);
+        if (const auto* archive = dynamic_cast<const ArchiveError*>(&error)) report["errorCase"] = caseName(*archive);
     }
-    report["error"] = describe(error);
-    if (const auto* archive = dynamic_cast<const ArchiveError*>(&error)) report["errorCase"] = caseName(*archive);
-    std::fprintf(stderr, "%s\n", report.dump().c_str());
-    return 1;
+    if (print) std::fprintf(stderr, "%s\n", report.dump().c_str());
+    return status;
 }
 
 QString decryptedVolume(ArchiveBackgroundWorker& worker, const ReadRequest& request,
