@@ -7,6 +7,7 @@
 
 #include "Core/JsonCodec.h"
 #include "Core/SystemError.h"
+#include "Engine/EngineEnvironment.h"
 #include "Engine/OpeningFixture.h"
 #include "Models/ArchiveError.h"
 #include "Models/ArchivePreviewCatalog.h"
@@ -80,7 +81,12 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
     WATCH(operationHistory);
     WATCH(isProcessing);
 #undef WATCH
+    // An earlier version kept the index on disk; the opening deletes what it left and writes nothing.
+    const QString legacyFolder = applicationSupportSubdirectory(QStringLiteral("TextIndex"));
+    const QString legacy = QDir(legacyFolder).filePath(ArchiveEngine::legacyTextIndexFileName(vault) + ".json");
+    testing::writeFile(legacy, "{}");
     open(engine, vault, QStringLiteral("ana şifre"));
+    EXPECT_FALSE(QFileInfo::exists(legacy));
 
     const QStringList order{"loadedSecurityHint", "archiveTree",       "archiveMetadata",      "isArchiveEncrypted",
                             "activeArchiveURL",   "loadedArchiveName", "secureNotes",          "isPreviewMode",
@@ -116,6 +122,7 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
     EXPECT_EQ(engine.activeArchiveRecoveryContext()->archiveURL, vault);
     EXPECT_TRUE(engine.hasActiveVaultContent());
     settle(engine);
+    EXPECT_EQ(QDir(legacyFolder).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(ArchiveEngineOpeningTest, DecryptionRoadKeepsItsWorkingArchiveAndFolderUntilTheVaultCloses) {
