@@ -132,10 +132,9 @@ int runReadCommand(
     return runReadCommand(command, std::move(request), std::move(report), body);
 }
 
-int runReadCommand(
-    const QString& command, ReadRequest request, Json report,
-    const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body,
-    bool print, std::optional<Json>* failure) {
+int runReadCommand(const QString& command, ReadRequest request, Json report,
+                   const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body,
+                   bool print, std::optional<Json>* failure) {
     (void)command;
     try {
         report["vault"] = request.vault.toStdString();

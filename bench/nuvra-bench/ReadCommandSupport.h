@@ -45,10 +45,9 @@ int runReadCommand(
 
 // The same with a request already parsed (its password already read); usage errors are the caller's.
 // With `print` false nothing is printed: a failed report goes to `failure` instead.
-int runReadCommand(
-    const QString& command, ReadRequest request, Json report,
-    const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body,
-    bool print = true, std::optional<Json>* failure = nullptr);
+int runReadCommand(const QString& command, ReadRequest request, Json report,
+                   const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body,
+                   bool print = true, std::optional<Json>* failure = nullptr);
 
 // Adds a failed command's error to its report and returns the exit status; prints it on standard error
 // unless `print` is false.

@@ -19,8 +19,8 @@
 #include "Engine/TextIndexSearch.h"
 #include "FileService/FileHandle.h"
 #include "Models/ArchivePreviewCatalog.h"
-#include "Vault/ContainerFileWriter.h"
 #include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/ContainerFileWriter.h"
 #include "Vault/CryptoService.h"
 
 using namespace nuvra;
@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
         ArchiveBackgroundWorker worker;
         QElapsedTimer timer;
         timer.start();
-        const BackgroundPreviewResult result = worker.openVault(vault, SecureBytes::copyOf(kPassword.toUtf8()), std::nullopt);
+        const BackgroundPreviewResult result =
+            worker.openVault(vault, SecureBytes::copyOf(kPassword.toUtf8()), std::nullopt);
         const double workerMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
         ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
@@ -159,9 +160,10 @@ int main(int argc, char** argv) {
         std::printf("  worker opening %.1f ms, manifest limits %.1f ms, items %.1f ms, tree %.1f ms (%lld roots)\n",
                     workerMs, limitsMs, itemsMs, treeMs, (long long)tree.size());
     }
-    std::printf("open 25,000-entry catalog vault: tree published after %.1f ms, operation ended after %.1f ms "
-                "(median of 5, Argon2id 32 MiB/2/1 included); peak %.1f MiB\n",
-                median(trees), median(openings), peakMiB());
+    std::printf(
+        "open 25,000-entry catalog vault: tree published after %.1f ms, operation ended after %.1f ms "
+        "(median of 5, Argon2id 32 MiB/2/1 included); peak %.1f MiB\n",
+        median(trees), median(openings), peakMiB());
 
     // 2. Filter and sort 25,000 items with a query, as the background filter runs it.
     ItemFilter::Input input;
@@ -184,9 +186,10 @@ int main(int argc, char** argv) {
         ItemFilter::filterPreviewItems(input);
         sorts.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("filter+sort 25,000 items, query \"belge 1\" (%lld kept): %.1f ms; no query (all sorted): %.1f ms "
-                "(medians of 7); peak %.1f MiB\n",
-                (long long)kept, median(filters), median(sorts), peakMiB());
+    std::printf(
+        "filter+sort 25,000 items, query \"belge 1\" (%lld kept): %.1f ms; no query (all sorted): %.1f ms "
+        "(medians of 7); peak %.1f MiB\n",
+        (long long)kept, median(filters), median(sorts), peakMiB());
 
     // 3. One keystroke against a full 64 MiB index.
     std::vector<ArchiveTextIndexEntry> entries = fullIndex();
@@ -206,7 +209,7 @@ int main(int argc, char** argv) {
         std::printf("keystroke \"%s\" over a 64 MiB index (%lld files hit): %.1f ms (median of 7)\n",
                     qUtf8Printable(query), (long long)hits, median(searches));
     }
-    std::printf("index prepared (folded once, off the GUI thread in the engine) in %.1f ms; peak %.1f MiB\n",
-                prepareMs, peakMiB());
+    std::printf("index prepared (folded once, off the GUI thread in the engine) in %.1f ms; peak %.1f MiB\n", prepareMs,
+                peakMiB());
     return 0;
 }

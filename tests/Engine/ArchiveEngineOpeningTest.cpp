@@ -88,8 +88,8 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
     open(engine, vault, QStringLiteral("ana şifre"));
     EXPECT_FALSE(QFileInfo::exists(legacy));
 
-    const QStringList order{"loadedSecurityHint", "archiveTree",       "archiveMetadata",      "isArchiveEncrypted",
-                            "activeArchiveURL",   "loadedArchiveName", "secureNotes",          "isPreviewMode",
+    const QStringList order{"loadedSecurityHint",   "archiveTree",          "archiveMetadata", "isArchiveEncrypted",
+                            "activeArchiveURL",     "loadedArchiveName",    "secureNotes",     "isPreviewMode",
                             "filteredPreviewItems", "lastOperationSummary", "operationHistory"};
     qsizetype previous = -1;
     for (const QString& name : order) {

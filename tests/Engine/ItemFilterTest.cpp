@@ -36,9 +36,14 @@ TEST(VaultPathRulesTest, TakesPathsApartByComponent) {
         const char* extension;
     };
     const Case cases[] = {
-        {"a/b/c.txt", "c.txt", "a/b", "txt"}, {"c.txt", "c.txt", "", "txt"},      {"a/b/", "b", "a", ""},
-        {"notes.TXT", "notes.TXT", "", "txt"}, {"notes.text", "notes.text", "", "text"},
-        {"v1..2.txt", "v1..2.txt", "", "txt"}, {".profile", ".profile", "", ""},   {"arşiv.tar.gz", "arşiv.tar.gz", "", "gz"},
+        {"a/b/c.txt", "c.txt", "a/b", "txt"},
+        {"c.txt", "c.txt", "", "txt"},
+        {"a/b/", "b", "a", ""},
+        {"notes.TXT", "notes.TXT", "", "txt"},
+        {"notes.text", "notes.text", "", "text"},
+        {"v1..2.txt", "v1..2.txt", "", "txt"},
+        {".profile", ".profile", "", ""},
+        {"arşiv.tar.gz", "arşiv.tar.gz", "", "gz"},
         {"", "", "", ""},
     };
     for (const Case& c : cases) {
@@ -55,10 +60,9 @@ TEST(VaultPathRulesTest, TakesPathsApartByComponent) {
 // Only a component that is "." or "..", an empty one, or a leading "/" or "~" keeps an entry out.
 TEST(VaultPathRulesTest, RefusesTraversalButKeepsDoubleDotsInsideNames) {
     const std::pair<const char*, bool> cases[] = {
-        {"v1..2.txt", true},  {"notes..md", true},   {"a/b..c/d.txt", true}, {"a/", true},
-        {"../x.txt", false},  {"a/../x.txt", false}, {"a/..", false},        {"./x.txt", false},
-        {"a//b.txt", false},  {"/etc/passwd", false}, {"~/x.txt", false},    {"", false},
-        {"..", false},        {"a/./b", false},
+        {"v1..2.txt", true},   {"notes..md", true}, {"a/b..c/d.txt", true}, {"a/", true},        {"../x.txt", false},
+        {"a/../x.txt", false}, {"a/..", false},     {"./x.txt", false},     {"a//b.txt", false}, {"/etc/passwd", false},
+        {"~/x.txt", false},    {"", false},         {"..", false},          {"a/./b", false},
     };
     for (const auto& [path, listed] : cases) {
         SCOPED_TRACE(path);
@@ -101,8 +105,8 @@ TEST(FoldersFirstOrderTest, FoldersFirstThenLocalisedCaseInsensitiveNamesStable)
 }
 
 TEST(FoldersFirstOrderTest, TreeLevelsAreSortedAndOrphansHaveNoNode) {
-    const QList<ArchiveItem> items{item("docs", true), item("docs/b.txt"), item("docs/A.txt"), item("Zeta", true),
-                                   item("alpha.txt"), item("lost/orphan.txt")};
+    const QList<ArchiveItem> items{item("docs", true), item("docs/b.txt"), item("docs/A.txt"),
+                                   item("Zeta", true), item("alpha.txt"),  item("lost/orphan.txt")};
     const QList<ArchiveTreeNode> tree = ArchiveItemList::buildArchiveTree(items);
     QStringList root;
     for (const ArchiveTreeNode& node : tree) root << node.name;
@@ -114,8 +118,8 @@ TEST(FoldersFirstOrderTest, TreeLevelsAreSortedAndOrphansHaveNoNode) {
 }
 
 TEST(ItemFilterTest, ScopesFolderAndCaseRules) {
-    const QList<ArchiveItem> items{item("rapor", true), item("RAPOR.txt"), item("notlar.md"), item("café.txt"),
-                                   item("rapor/iç-rapor.txt"), item("v1..2.txt")};
+    const QList<ArchiveItem> items{item("rapor", true), item("RAPOR.txt"),          item("notlar.md"),
+                                   item("café.txt"),    item("rapor/iç-rapor.txt"), item("v1..2.txt")};
     struct Case {
         const char* query;
         PreviewSearchScope scope;
@@ -166,8 +170,8 @@ TEST(TextIndexSearchTest, CandidatesStopAtTheFirstFileThatDoesNotFit) {
     EXPECT_EQ(TextIndexSearch::textIndexCandidates(large).size(), 64);
 
     const QList<ArchiveItem> mixed{item("büyük.txt", false, 1'048'577), item("küçük.txt", false, 5),
-                                   item("resim.png", false, 5), item("notes.TXT", false, 5),
-                                   item("notes.text", false, 5), item("klasör.txt", true, 0)};
+                                   item("resim.png", false, 5),         item("notes.TXT", false, 5),
+                                   item("notes.text", false, 5),        item("klasör.txt", true, 0)};
     EXPECT_EQ(names(TextIndexSearch::textIndexCandidates(mixed)), QStringList({"küçük.txt", "notes.TXT"}));
     EXPECT_EQ(names(TextIndexSearch::contentSearchCandidates(
                   {item("iki.txt", false, 2 * 1'048'576), item("dev.txt", false, 17 * 1'048'576)})),

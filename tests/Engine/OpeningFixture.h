@@ -66,8 +66,8 @@ protected:
     }
     // Waits until no index build and no worker search is pending.
     static void settle(ArchiveEngine& engine) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isTextIndexBuilding() && !engine.isContentSearchRunning(); },
-                                    60'000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !engine.isTextIndexBuilding() && !engine.isContentSearchRunning(); }, 60'000));
     }
 
     static QStringList temporaryItems() {
@@ -90,7 +90,8 @@ protected:
         }
         template <typename Signal>
         void watch(ArchiveEngine& engine, const char* name, Signal signal) {
-            connections.push_back(QObject::connect(&engine, signal, [this, name] { changes << QString::fromLatin1(name); }));
+            connections.push_back(
+                QObject::connect(&engine, signal, [this, name] { changes << QString::fromLatin1(name); }));
         }
         // The first position of every name, -1 when it never fired.
         qsizetype firstOf(const QString& name) const { return changes.indexOf(name); }

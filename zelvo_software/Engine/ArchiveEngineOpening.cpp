@@ -31,8 +31,8 @@ bool isExpired(const std::exception_ptr& error) {
 }
 
 // The metadata of a vault whose volume carries none, from what the opening found.
-ArchiveMetadata builtMetadata(const QString& url, const QList<ArchiveItem>& items, const BackgroundPreviewResult& result,
-                              CompressionLevel hiddenCompression) {
+ArchiveMetadata builtMetadata(const QString& url, const QList<ArchiveItem>& items,
+                              const BackgroundPreviewResult& result, CompressionLevel hiddenCompression) {
     ArchiveMetadata metadata;
     metadata.version = result.formatVersion;
     metadata.createdAt = Date::now();

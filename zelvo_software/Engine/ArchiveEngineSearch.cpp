@@ -174,7 +174,8 @@ QCoro::Task<> ArchiveEngine::searchWithWorker(FlowStamp flow, QList<ArchiveItem>
             removeSecurely({*result.materializedArchiveURL});
         }
     }
-    for (auto it = result.matches.cbegin(); it != result.matches.cend(); ++it) indexMatches.insert(it.key(), it.value());
+    for (auto it = result.matches.cbegin(); it != result.matches.cend(); ++it)
+        indexMatches.insert(it.key(), it.value());
     setContentSearchMatches(indexMatches);
     setIsContentSearchRunning(false);
     refreshFilteredItems();

@@ -16,8 +16,7 @@ using Grouped = QHash<QString, QList<ArchiveItem>>;
 // The root's group key: no manifest path is empty, so "" cannot collide with a real folder.
 QString groupKey(const std::optional<QString>& parentPath) { return parentPath.value_or(QString()); }
 
-QList<ArchiveTreeNode> buildLevel(const QString& key, const Grouped& grouped, const LocalizedText& text,
-                                  int depth) {
+QList<ArchiveTreeNode> buildLevel(const QString& key, const Grouped& grouped, const LocalizedText& text, int depth) {
     QList<ArchiveTreeNode> nodes;
     const auto group = grouped.constFind(key);
     if (group == grouped.cend()) return nodes;

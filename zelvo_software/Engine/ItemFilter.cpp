@@ -21,15 +21,15 @@ QList<ArchiveItem> ItemFilter::filterPreviewItems(const Input& input) {
                 stays = nameHit();
             } else {
                 switch (input.scope) {
-                case PreviewSearchScope::names:
-                    stays = nameHit();
-                    break;
-                case PreviewSearchScope::content:
-                    stays = input.contentMatchPaths.contains(item.path);
-                    break;
-                case PreviewSearchScope::everything:
-                    stays = input.contentMatchPaths.contains(item.path) || nameHit();
-                    break;
+                    case PreviewSearchScope::names:
+                        stays = nameHit();
+                        break;
+                    case PreviewSearchScope::content:
+                        stays = input.contentMatchPaths.contains(item.path);
+                        break;
+                    case PreviewSearchScope::everything:
+                        stays = input.contentMatchPaths.contains(item.path) || nameHit();
+                        break;
                 }
             }
             if (!stays) continue;

@@ -10,9 +10,9 @@
 namespace nuvra {
 
 const QStringList& TextIndexSearch::textSearchExtensions() {
-    static const QStringList extensions{QStringLiteral("txt"),  QStringLiteral("md"),    QStringLiteral("csv"),
-                                        QStringLiteral("json"), QStringLiteral("xml"),   QStringLiteral("swift"),
-                                        QStringLiteral("py"),   QStringLiteral("html"),  QStringLiteral("js"),
+    static const QStringList extensions{QStringLiteral("txt"),  QStringLiteral("md"),   QStringLiteral("csv"),
+                                        QStringLiteral("json"), QStringLiteral("xml"),  QStringLiteral("swift"),
+                                        QStringLiteral("py"),   QStringLiteral("html"), QStringLiteral("js"),
                                         QStringLiteral("ts"),   QStringLiteral("css")};
     return extensions;
 }
