@@ -119,8 +119,24 @@ int runReadCommand(
     const QString& command, const QStringList& arguments, int folders,
     const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body) {
     Json report{{"command", command.toStdString()}};
+    ReadRequest request;
     try {
-        ReadRequest request = parseReadRequest(command, arguments, folders);
+        request = parseReadRequest(command, arguments, folders);
+    } catch (const ReadUsageError& error) {
+        report["error"] = error.what();
+        std::fprintf(stderr, "%s\n", report.dump().c_str());
+        return 2;
+    } catch (const std::exception& error) {
+        return reportFailure(report, error);
+    }
+    return runReadCommand(command, std::move(request), std::move(report), body);
+}
+
+int runReadCommand(const QString& command, ReadRequest request, Json report,
+                   const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body,
+                   bool print, std::optional<Json>* failure) {
+    (void)command;
+    try {
         report["vault"] = request.vault.toStdString();
         ArchiveBackgroundWorker worker(QStringLiteral("reading"));
         CancellationToken token;
@@ -136,22 +152,29 @@ int runReadCommand(
             QThread::msleep(5);
         }
         future.result();
-        std::printf("%s\n", report.dump().c_str());
+        if (print) std::printf("%s\n", report.dump().c_str());
         return 0;
-    } catch (const ReadUsageError& error) {
-        report["error"] = error.what();
-        std::fprintf(stderr, "%s\n", report.dump().c_str());
-        return 2;
-    } catch (const TaskCancelled&) {
-        report["error"] = "cancelled";
-        std::fprintf(stderr, "%s\n", report.dump().c_str());
-        return 130;
     } catch (const std::exception& error) {
+        const int status = reportFailure(report, error, print);
+        if (failure) *failure = report;
+        return status;
+    }
+}
+
+int reportFailure(Json& report, const std::exception& error, bool print) {
+    int status = 1;
+    if (dynamic_cast<const ReadUsageError*>(&error)) {
+        report["error"] = error.what();
+        status = 2;
+    } else if (dynamic_cast<const TaskCancelled*>(&error)) {
+        report["error"] = "cancelled";
+        status = 130;
+    } else {
         report["error"] = describe(error);
         if (const auto* archive = dynamic_cast<const ArchiveError*>(&error)) report["errorCase"] = caseName(*archive);
-        std::fprintf(stderr, "%s\n", report.dump().c_str());
-        return 1;
     }
+    if (print) std::fprintf(stderr, "%s\n", report.dump().c_str());
+    return status;
 }
 
 QString decryptedVolume(ArchiveBackgroundWorker& worker, const ReadRequest& request,

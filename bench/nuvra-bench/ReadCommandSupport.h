@@ -43,6 +43,16 @@ int runReadCommand(
     const QString& command, const QStringList& arguments, int folders,
     const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body);
 
+// The same with a request already parsed (its password already read); usage errors are the caller's.
+// With `print` false nothing is printed: a failed report goes to `failure` instead.
+int runReadCommand(const QString& command, ReadRequest request, Json report,
+                   const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body,
+                   bool print = true, std::optional<Json>* failure = nullptr);
+
+// Adds a failed command's error to its report and returns the exit status; prints it on standard error
+// unless `print` is false.
+int reportFailure(Json& report, const std::exception& error, bool print = true);
+
 // The opened volume's decrypted ZIP: the one opening made, else a fresh decryption of the main volume
 // into the temporary root, with the opening's keys when it handed them over (no second derivation).
 // The caller removes it securely.

@@ -23,6 +23,8 @@ protected:
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath("data")));
         m_store = std::make_unique<SettingsStore>(m_folder.filePath("settings.json"));
     }
+    // The engines go first: their workers finish what they run before the folder goes.
+    void TearDown() override { m_engines.clear(); }
 
     // A second engine on the same store sees what the first wrote back.
     ArchiveEngine& makeEngine() {

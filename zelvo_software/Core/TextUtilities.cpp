@@ -2,6 +2,7 @@
 
 #include <QHashFunctions>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 namespace nuvra {
 
@@ -31,6 +32,17 @@ size_t canonicalHash(QStringView text, size_t seed) {
 }
 
 QString fullLowercase(QStringView text) { return text.toString().toLower(); }
+
+bool isGraphemeBoundary(QStringView text, qsizetype position) {
+    // Grapheme boundaries depend on a few neighbouring characters only.
+    constexpr qsizetype kBoundaryContext = 32;
+    if (position <= 0 || position >= text.size()) return position == 0 || position == text.size();
+    const qsizetype from = std::max<qsizetype>(0, position - kBoundaryContext);
+    const qsizetype to = std::min<qsizetype>(text.size(), position + kBoundaryContext);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text.data() + from, to - from);
+    graphemes.setPosition(position - from);
+    return graphemes.isAtBoundary();
+}
 
 qsizetype graphemeCount(QStringView text) {
     if (text.isEmpty()) return 0;

@@ -27,4 +27,8 @@ QString withoutControlCharacters(QStringView text);
 // Number of user-perceived characters (extended grapheme clusters).
 qsizetype graphemeCount(QStringView text);
 
+// Whether `position` (0 to size, in UTF-16 units) lies between two user-perceived characters. Looks at a
+// small window around the position only, so it is cheap inside megabytes of text.
+bool isGraphemeBoundary(QStringView text, qsizetype position);
+
 }  // namespace nuvra

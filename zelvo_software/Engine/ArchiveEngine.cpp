@@ -117,6 +117,8 @@ void ArchiveEngine::subscribeToSleepNotifications(SleepSource& source) {
 void ArchiveEngine::setActiveTextIndexSnapshot(const std::optional<ArchiveTextIndexSnapshot>& value) {
     m_activeTextIndexSnapshot = value;
     m_activeTextIndexEntryMap = value ? value->entriesByPath() : QHash<QString, ArchiveTextIndexEntry>();
+    // Prepared again by whoever publishes a snapshot it built; never left describing another one.
+    m_preparedTextIndex.reset();
     emit activeTextIndexSnapshotChanged();
 }
 

@@ -22,9 +22,11 @@
 #include "Engine/EngineState.h"
 #include "Engine/PackagingCompletionMessage.h"
 #include "Engine/TaskHandle.h"
+#include "Engine/TextIndexSearch.h"
 #include "FileService/FileService.h"
 #include "FileService/ReportFileWriter.h"
 #include "FileService/TemporaryStorageUsage.h"
+#include "Models/ArchiveEntryManifest.h"
 #include "Models/ArchiveItem.h"
 #include "Models/ArchiveMetadata.h"
 #include "Models/ArchiveTextIndexEntry.h"
@@ -321,6 +323,67 @@ public:
     void setDesktopFolderPicker(FolderPicker picker) { m_desktopFolderPicker = std::move(picker); }
     bool isWatchingDesktop() const;
     const std::optional<QString>& activeDesktopDirectoryURL() const { return m_activeDesktopDirectoryURL; }
+    // --- Opening a vault (ArchiveEngineOpening.cpp) ---
+
+    // Opens the vault at `url` with `password` (UTF-8, may be empty) and the key file selected now. Runs
+    // as the foreground operation and publishes its outcome in the engine's state, the history, the
+    // recovery queue and the alert; the returned task may be dropped (tests await it).
+    QCoro::Task<> openVault(QString url, SecureBytes password);
+    // Refuses an expired vault (ArchiveError::expiredArchive; a date equal to now still opens), then asks
+    // for the device owner when the vault demands it (a refusal throws SystemError
+    // "ArchiveEngine.Biometrics" 3001). Without metadata nothing applies.
+    QCoro::Task<> enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata);
+    // Whether the open vault's content can be reached: a working archive or folder, or an open vault
+    // with its access context.
+    bool hasActiveVaultContent() const;
+
+    // What the apply step publishes for an opened vault.
+    struct OpenedVault {
+        QString url;
+        QList<ArchiveItem> items;
+        std::optional<ArchiveMetadata> metadata;
+        std::optional<QString> decryptedArchiveURL;
+        std::optional<QString> extractionURL;
+        bool isEncrypted = true;
+        bool isHiddenVolume = false;
+        QString secureNotes;
+        std::optional<QString> statusMessage;
+        std::optional<QString> warningMessage;
+        // Written before the content search starts, so that a search decrypting the vault uses this one.
+        std::optional<VaultAccessContext> accessContext;
+    };
+    // Publishes an opened vault in one fixed order, restarts filter, index and search, and ends the
+    // foreground operation. Every flow stamped before it drops its late result.
+    void applyOpenedVault(OpenedVault vault);
+    static QList<ArchiveItem> makeArchiveItems(const std::vector<ArchiveEntryManifest>& entries);
+    static QList<ArchiveTreeNode> buildArchiveTree(const QList<ArchiveItem>& items);
+    std::vector<ArchiveEntryManifest> previewManifestEntries() const;
+
+    // Answers the device-owner confirmation in place of the system's (tests); empty restores the system's.
+    using DeviceOwnerCheck = std::function<void(std::function<void(bool)>)>;
+    void setDeviceOwnerCheck(DeviceOwnerCheck check) { m_deviceOwnerCheck = std::move(check); }
+
+    // --- The item filter (ArchiveEngineFilter.cpp) ---
+
+    // Recomputes the browser's list: at once for fewer than 1,500 source items, otherwise after 80 ms off
+    // the GUI thread, published only when no newer refresh or closing came meanwhile.
+    void refreshFilteredItems();
+    void applyFilteredItems(QList<ArchiveItem> items, quint64 revision);
+    // The browser moves to a folder of the open vault (none: the top level).
+    void showFolder(const std::optional<QString>& path);
+
+    // --- Content search and the text index (ArchiveEngineSearch.cpp) ---
+
+    // The search field changed: stores the text and searches again.
+    void updateSearchText(const QString& text);
+    void setPreviewSearchScope(PreviewSearchScope scope);
+    void runContentSearch();
+    std::optional<QString> searchSnippet(const ArchiveItem& item) const;
+    void rebuildTextIndex(const QString& vaultURL, const QList<ArchiveItem>& items);
+    // `prepared`, when given, is the snapshot's texts already prepared for searching.
+    void applyTextIndexSnapshot(ArchiveTextIndexSnapshot snapshot, const QString& vaultURL,
+                                std::shared_ptr<const TextIndexSearch::Prepared> prepared = nullptr);
+    static QString legacyTextIndexFileName(const QString& vaultURL);
 
     // --- Health check progress (any thread) ---
 
@@ -456,6 +519,12 @@ private:
         emit(this->*changed)();
     }
 
+    // The worker's halves of content search and of the text index.
+    QCoro::Task<> searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query, TextMap indexMatches);
+    QCoro::Task<> buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates);
+    QCoro::Task<> searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
+                                   QString query, QList<ArchiveItem> workerCandidates);
+
     void loadPreferences();
     void loadOperationHistory();
     void persistOperationHistory();
@@ -498,8 +567,12 @@ private:
     std::optional<QString> m_currentProgressTitleForMetrics;
     std::optional<Date> m_currentProgressStartedAt;
     std::optional<VaultAccessContext> m_activeArchiveRecoveryContext;
-    // Counts closings of the open vault, so that a flow that began before one drops its result.
+    // Raised by every opening that is applied and every closing, so that a flow that began with another
+    // vault drops (and removes) its late result.
     quint64 m_vaultGeneration = 0;
+    DeviceOwnerCheck m_deviceOwnerCheck;
+    // The text index prepared for searching, kept beside the published snapshot.
+    std::shared_ptr<const TextIndexSearch::Prepared> m_preparedTextIndex;
     QList<QPointer<SleepSource>> m_sleepSources;
     ReportFileWriter::FaultInjection m_reportWriteFaults;
     WorkspaceServices* m_workspace = nullptr;
@@ -526,7 +599,14 @@ private:
 template <typename R>
 QCoro::Task<std::optional<R>> ArchiveEngine::adoptWorkerResult(QFuture<R> future, FlowStamp flow,
                                                                std::function<QStringList(const R&)> ownedItems) {
+    QPointer<ArchiveEngine> guard(this);
     R result = co_await future;
+    if (!guard) {
+        // The engine went away meanwhile: nobody will own these.
+        if (ownedItems)
+            for (const QString& path : ownedItems(result)) FileService::securelyRemoveItem(path);
+        co_return std::nullopt;
+    }
     if (!isStillWanted(flow)) {
         if (ownedItems) removeSecurely(ownedItems(result));
         co_return std::nullopt;

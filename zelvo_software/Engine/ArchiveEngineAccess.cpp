@@ -13,6 +13,10 @@ void ArchiveEngine::validatePasswordConfiguration(const SecureBytes& password, c
 }
 
 void ArchiveEngine::evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply) {
+    if (m_deviceOwnerCheck) {
+        m_deviceOwnerCheck(std::move(reply));
+        return;
+    }
     if (!m_deviceOwnerAuthenticator) m_deviceOwnerAuthenticator = std::make_unique<DeviceOwnerAuthenticator>();
     m_deviceOwnerAuthenticator->evaluate(std::move(reply));
 }

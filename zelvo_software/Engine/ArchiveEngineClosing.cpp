@@ -12,6 +12,9 @@ void ArchiveEngine::lockVault() {
     cancelCurrentOperation();
     m_searchTask.cancel();
     m_textIndexTask.cancel();
+    // No list computed for the closed vault may be published afterwards.
+    m_filterTask.cancel();
+    ++m_filterRevision;
     // A flow that began with this vault and resumes later drops (and removes) what its worker returned.
     ++m_vaultGeneration;
 

@@ -22,13 +22,6 @@ constexpr const char* kHealthTitle = NUVRA_TEXT("Sağlık Kontrolü");
 constexpr const char* kHealthContext = NUVRA_TEXT("kasa sağlık kontrolü yapılırken");
 constexpr const char* kOwnCopyPrefix = "preview-materialized";
 
-// Something of the open vault can be read: a working archive, an extracted folder, or the vault file
-// with the access context that decrypts it.
-bool hasActiveVaultContent(const ArchiveEngine& engine) {
-    return engine.activeDecryptedArchiveURL() || engine.activeExtractionURL() ||
-           (engine.isPreviewMode() && engine.activeArchiveURL() && engine.activeArchiveRecoveryContext());
-}
-
 ArchiveManifest manifestOf(const QList<ArchiveItem>& items) {
     ArchiveManifest manifest;
     manifest.entries.reserve(size_t(items.size()));
@@ -144,7 +137,7 @@ void ArchiveEngine::reportHealthStage(const QString& detail, double progress) {
 }
 
 void ArchiveEngine::startHealthCheck() {
-    if (!m_isPreviewMode || !hasActiveVaultContent(*this)) {
+    if (!m_isPreviewMode || !hasActiveVaultContent()) {
         presentAlert(localized(kHealthTitle), localized("Önce bir kasayı açın."));
         return;
     }

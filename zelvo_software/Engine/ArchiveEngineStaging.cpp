@@ -9,6 +9,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/DetachedTask.h"
+#include "Engine/VaultPathRules.h"
 
 namespace nuvra {
 
@@ -78,7 +79,7 @@ QList<ArchiveItem> ArchiveEngine::makeSourceItems() const {
         ArchiveItem item;
         item.id = path;
         item.path = path;
-        item.name = info.fileName();
+        item.name = VaultPathRules::lastPathComponent(path);
         item.isDirectory = info.isDir();
         item.size = info.isFile() ? info.size() : 0;
         item.createdAt = FileService::creationDate(path);
@@ -98,6 +99,7 @@ void ArchiveEngine::stageFinderServiceItems(const QStringList& paths) {
     if (count >= 2 && m_hiddenStagingURLs.isEmpty() && m_secureNotes.isEmpty())
         setServiceSuggestedPackagingMode(PackagingMode::batch);
     setStatusMessage(localizedFormat("%d öğe Finder'dan eklendi.", count));
+    refreshFilteredItems();
 }
 
 }  // namespace nuvra

@@ -122,6 +122,12 @@ RecoveryArchiveAccessPayload RecoveryJobQueue::makeRecoveryArchiveAccess(const Q
             keyfilePath ? std::optional<RecoveryScopedURL>(scopedLocation(*keyfilePath)) : std::nullopt, account};
 }
 
+RecoveryArchiveAccessPayload RecoveryJobQueue::makeRecoveryArchiveAccessWithoutSecret(
+    const QString& archivePath, const std::optional<QString>& keyfilePath) {
+    return {scopedLocation(archivePath),
+            keyfilePath ? std::optional<RecoveryScopedURL>(scopedLocation(*keyfilePath)) : std::nullopt, std::nullopt};
+}
+
 void RecoveryJobQueue::storeRecoverySecrets(const QString& account, RecoverySecrets secrets) {
     // The keyring's answer is not looked at: the copy in memory serves this run in any case.
     if (const auto document = secrets.encoded()) m_secureStore.save(document->view(), account);

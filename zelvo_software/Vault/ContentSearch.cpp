@@ -14,22 +14,11 @@ namespace nuvra {
 
 namespace {
 
-// Grapheme boundaries depend on a few neighbouring characters only, so a window around the position
-// answers for the whole text without segmenting megabytes of it.
-constexpr qsizetype kBoundaryContext = 32;
 // Room for the snippet's characters on each side, however many code units each one takes.
 constexpr qsizetype kSnippetWindow = 4096;
 
 QTextBoundaryFinder graphemesOf(const QString& text, qsizetype from, qsizetype to) {
     return QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, text.constData() + from, to - from);
-}
-
-bool isGraphemeBoundary(const QString& text, qsizetype position) {
-    const qsizetype from = std::max<qsizetype>(0, position - kBoundaryContext);
-    const qsizetype to = std::min<qsizetype>(text.size(), position + kBoundaryContext);
-    QTextBoundaryFinder graphemes = graphemesOf(text, from, to);
-    graphemes.setPosition(position - from);
-    return graphemes.isAtBoundary();
 }
 
 }  // namespace

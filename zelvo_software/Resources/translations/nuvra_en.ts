@@ -298,6 +298,14 @@ What you can do:
             <translation>Archive Open</translation>
         </message>
         <message>
+            <source>Arşiv açıldı</source>
+            <translation>Archive opened</translation>
+        </message>
+        <message>
+            <source>Arşiv açıldı.</source>
+            <translation>Archive opened.</translation>
+        </message>
+        <message>
             <source>Arşiv yapısı okunuyor</source>
             <translation>Reading the archive structure</translation>
         </message>
@@ -586,6 +594,10 @@ What you can do:
             <translation>Check the permissions in the file manager or choose a different location.</translation>
         </message>
         <message>
+            <source>Gerekirse sizden kimliğinizi doğrulamanız istenebilir.</source>
+            <translation>You may be asked to confirm your identity if needed.</translation>
+        </message>
+        <message>
             <source>Gerçek Masaüstü klasörü çözümlenemedi.</source>
             <translation>The real Desktop folder could not be found.</translation>
         </message>
@@ -600,6 +612,18 @@ What you can do:
         <message>
             <source>Geçmiş Kaydı</source>
             <translation>History Entry</translation>
+        </message>
+        <message>
+            <source>Gizli bölüm açık. Bu bölüm ayrı şifreyle korunuyor.</source>
+            <translation>Hidden volume open. This volume is protected by a separate password.</translation>
+        </message>
+        <message>
+            <source>Gizli hacim açıldı</source>
+            <translation>Hidden volume opened</translation>
+        </message>
+        <message>
+            <source>Gizli hacim açıldı.</source>
+            <translation>Hidden volume opened.</translation>
         </message>
         <message>
             <source>Gizli hacim tanımlayıcısı üretilemedi.</source>
@@ -620,6 +644,10 @@ What you can do:
         <message>
             <source>Görsel, PDF, video ve OpenXML belgelerde temel üst veri temizliği uyumluluk odaklı uygulanır.</source>
             <translation>Basic, compatibility-minded metadata cleaning is applied to pictures, PDF files, videos and OpenXML documents.</translation>
+        </message>
+        <message>
+            <source>Görünüm hazırlanıyor</source>
+            <translation>Preparing the view</translation>
         </message>
         <message>
             <source>Güncel</source>
@@ -734,6 +762,10 @@ What you can do:
             <translation>The vault could not be opened.</translation>
         </message>
         <message>
+            <source>Kasa açılıyor...</source>
+            <translation>Opening vault...</translation>
+        </message>
+        <message>
             <source>Kasa bütünlüğü doğrulanıyor</source>
             <translation>Verifying vault integrity</translation>
         </message>
@@ -766,6 +798,10 @@ What you can do:
             <translation>The file list could not be completed while creating the vault.</translation>
         </message>
         <message>
+            <source>Kasa önizleme worker isteği alındı: %s</source>
+            <translation>Vault preview request received by the worker: %s</translation>
+        </message>
+        <message>
             <source>Kasadaki öğelerden biri güvenli şekilde açılamıyor.</source>
             <translation>One of the items in the vault cannot be opened safely.</translation>
         </message>
@@ -792,6 +828,10 @@ What you can do:
         <message>
             <source>Kasayı kilitleyip yeniden açın. Sorun sürerse kasa dosyası değişmiş veya bozulmuş olabilir.</source>
             <translation>Lock the vault and open it again. If the problem persists, the vault file may have been changed or damaged.</translation>
+        </message>
+        <message>
+            <source>Kasayı yeniden aç</source>
+            <translation>Reopen vault</translation>
         </message>
         <message>
             <source>Kaydetme konumunu ve seçilen dosyaları kontrol edip yeniden deneyin.</source>
@@ -1098,6 +1138,10 @@ What you can do:
             <translation>The server could not be reached: %@</translation>
         </message>
         <message>
+            <source>Süre Doldu</source>
+            <translation>Expired</translation>
+        </message>
+        <message>
             <source>Sürüm %@ (Derleme %@)</source>
             <translation>Version %@ (Build %@)</translation>
         </message>
@@ -1164,6 +1208,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Touch ID veya macOS parolanızla tekrar deneyin.</source>
             <translation>Try again with Touch ID or your macOS password.</translation>
+        </message>
+        <message>
+            <source>Touch ID veya macOS parolası gerekli.</source>
+            <translation>Touch ID or the macOS password is required.</translation>
         </message>
         <message>
             <source>Tümü</source>
@@ -1270,6 +1318,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>open vault</translation>
         </message>
         <message>
+            <source>kasa açılırken</source>
+            <translation>while opening the vault</translation>
+        </message>
+        <message>
             <source>kasa sağlık kontrolü yapılırken</source>
             <translation>while checking the vault's health</translation>
         </message>
@@ -1358,8 +1410,20 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Permission has not been asked yet. Turning the feature on asks the system for permission.</translation>
         </message>
         <message>
+            <source>İçerik doğrulanıyor</source>
+            <translation>Verifying content</translation>
+        </message>
+        <message>
+            <source>İçerik önizleme için hazır.</source>
+            <translation>Content is ready for preview.</translation>
+        </message>
+        <message>
             <source>İçerikte</source>
             <translation>In content</translation>
+        </message>
+        <message>
+            <source>İşlem Hatası</source>
+            <translation>Operation Error</translation>
         </message>
         <message>
             <source>İşlem iptal edildi.</source>

@@ -1,0 +1,327 @@
+// Opening real vaults through the engine: the catalog, decryption and hidden roads, key files, the
+// access policy, the two failure paths and the manifest limits, observed through the engine's state.
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "Core/JsonCodec.h"
+#include "Core/SystemError.h"
+#include "Engine/EngineEnvironment.h"
+#include "Engine/OpeningFixture.h"
+#include "Models/ArchiveError.h"
+#include "Models/ArchivePreviewCatalog.h"
+
+namespace nuvra {
+namespace {
+
+using testing::OpeningFixture;
+
+class ArchiveEngineOpeningTest : public OpeningFixture {
+protected:
+    void SetUp() override {
+        OpeningFixture::SetUp();
+        m_docs = stage(QStringLiteral("docs"), {{QStringLiteral("b.txt"), "ikinci"},
+                                                {QStringLiteral("A.txt"), "birinci metin"},
+                                                {QStringLiteral("Zeta/iç.md"), "derin"}});
+        m_top = stage(QStringLiteral("top"), {{QStringLiteral("alpha.txt"), "alfa"}});
+    }
+
+    // A vault of the staged "docs" folder and "alpha.txt" (top level).
+    SingleVaultPackagingRequest sample(const QString& name) const {
+        SingleVaultPackagingRequest r = request(name, {m_docs, m_top + QStringLiteral("/alpha.txt")});
+        r.notes = QStringLiteral("gizli not");
+        return r;
+    }
+
+    // A vault listed from a crafted catalog with `count` files at the top level.
+    QString craftedCatalogVault(const QString& name, int count) {
+        ArchivePreviewCatalog catalog;
+        catalog.metadata.version = 11;
+        catalog.metadata.archiveName = name;
+        catalog.metadata.fileCount = count;
+        for (int i = 0; i < count; ++i) {
+            ArchiveEntryManifest entry;
+            entry.path = QStringLiteral("dosya-%1.txt").arg(i, 5, 10, QLatin1Char('0'));
+            entry.size = 1;
+            entry.hash = QString(64, QLatin1Char('a'));
+            catalog.manifest.entries.push_back(entry);
+        }
+        const QString path = QDir(folder()).filePath(name);
+        testing::writeVaultWithCatalog(path, QByteArray("zip"), QStringLiteral("ana şifre"),
+                                       json::serialize(catalog.toJson()));
+        return path;
+    }
+
+    QString m_docs;
+    QString m_top;
+};
+
+QStringList rootNames(const ArchiveEngine& engine) {
+    QStringList names;
+    for (const ArchiveTreeNode& node : engine.archiveTree()) names << node.name;
+    return names;
+}
+
+TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTreeAndList) {
+    ArchiveEngine& engine = makeEngine();
+    const QString vault = pack(sample(QStringLiteral("Kasa.nv")));
+    testing::OpeningFixture::ChangeLog log;
+#define WATCH(name) log.watch(engine, #name, &ArchiveEngine::name##Changed)
+    WATCH(loadedSecurityHint);
+    WATCH(archiveTree);
+    WATCH(archiveMetadata);
+    WATCH(isArchiveEncrypted);
+    WATCH(activeArchiveURL);
+    WATCH(loadedArchiveName);
+    WATCH(secureNotes);
+    WATCH(isPreviewMode);
+    WATCH(filteredPreviewItems);
+    WATCH(lastOperationSummary);
+    WATCH(operationHistory);
+    WATCH(isProcessing);
+#undef WATCH
+    // An earlier version kept the index on disk; the opening deletes what it left and writes nothing.
+    const QString legacyFolder = applicationSupportSubdirectory(QStringLiteral("TextIndex"));
+    const QString legacy = QDir(legacyFolder).filePath(ArchiveEngine::legacyTextIndexFileName(vault) + ".json");
+    testing::writeFile(legacy, "{}");
+    open(engine, vault, QStringLiteral("ana şifre"));
+    EXPECT_FALSE(QFileInfo::exists(legacy));
+
+    const QStringList order{"loadedSecurityHint",   "archiveTree",          "archiveMetadata", "isArchiveEncrypted",
+                            "activeArchiveURL",     "loadedArchiveName",    "secureNotes",     "isPreviewMode",
+                            "filteredPreviewItems", "lastOperationSummary", "operationHistory"};
+    qsizetype previous = -1;
+    for (const QString& name : order) {
+        SCOPED_TRACE(name.toStdString());
+        const qsizetype at = log.firstOf(name);
+        ASSERT_GT(at, previous);
+        previous = at;
+    }
+    // The operation ends last.
+    EXPECT_EQ(log.changes.last(), QStringLiteral("isProcessing"));
+
+    EXPECT_EQ(rootNames(engine), QStringList({"docs", "alpha.txt"}));
+    QStringList docs;
+    for (const ArchiveTreeNode& node : engine.archiveTree().first().children) docs << node.name;
+    EXPECT_EQ(docs, QStringList({"Zeta", "A.txt", "b.txt"}));
+    EXPECT_EQ(namesOf(engine.filteredPreviewItems()), QStringList({"docs", "alpha.txt"}));
+    EXPECT_EQ(engine.loadedSecurityHint(), std::optional<QString>("ipucu"));
+    EXPECT_EQ(engine.secureNotes(), "gizli not");
+    EXPECT_EQ(engine.statusMessage(), "Arşiv açıldı.");
+    EXPECT_FALSE(engine.isProcessing());
+    ASSERT_FALSE(engine.operationHistory().isEmpty());
+    const OperationHistoryEntry& entry = engine.operationHistory().first();
+    EXPECT_EQ(entry.status, OperationHistoryEntry::Status::succeeded);
+    EXPECT_EQ(entry.message, "İçerik önizleme için hazır.");
+    EXPECT_EQ(entry.itemCount, std::optional<qint64>(4));
+    // The catalog road decrypts nothing: the content is reachable only through the access context.
+    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    EXPECT_FALSE(engine.activeExtractionURL());
+    ASSERT_TRUE(engine.activeArchiveRecoveryContext());
+    EXPECT_EQ(engine.activeArchiveRecoveryContext()->archiveURL, vault);
+    EXPECT_TRUE(engine.hasActiveVaultContent());
+    settle(engine);
+    EXPECT_EQ(QDir(legacyFolder).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(ArchiveEngineOpeningTest, DecryptionRoadKeepsItsWorkingArchiveAndFolderUntilTheVaultCloses) {
+    ArchiveEngine& engine = makeEngine();
+    const QString bare = withoutCatalog(pack(sample(QStringLiteral("Kasa.nv"))));
+    open(engine, bare, QStringLiteral("ana şifre"));
+    ASSERT_TRUE(engine.isPreviewMode()) << engine.appAlert()->message.toStdString();
+    ASSERT_TRUE(engine.activeDecryptedArchiveURL());
+    ASSERT_TRUE(engine.activeExtractionURL());
+    EXPECT_TRUE(QFileInfo(*engine.activeExtractionURL()).fileName().startsWith("preview-session-"));
+    EXPECT_EQ(rootNames(engine), QStringList({"docs", "alpha.txt"}));
+    settle(engine);
+    // The working archive lets the index read the small text files.
+    ASSERT_TRUE(engine.activeTextIndexSnapshot());
+    EXPECT_EQ(engine.activeTextIndexSnapshot()->entries.size(), 4u);
+
+    const QString archive = *engine.activeDecryptedArchiveURL();
+    engine.lockVault();
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_EQ(temporaryItems(), QStringList());
+}
+
+TEST_F(ArchiveEngineOpeningTest, HiddenVolumeOpensWithoutTheKeyFileInItsContext) {
+    ArchiveEngine& engine = makeEngine();
+    const QString keyfile = QDir(folder()).filePath(QStringLiteral("anahtar.key"));
+    testing::writeFile(keyfile, "anahtar");
+    SingleVaultPackagingRequest r = sample(QStringLiteral("Gizli.nv"));
+    r.keyfileURL = keyfile;
+    r.hiddenRoots = {m_top};
+    r.hiddenPassword = testing::secret(QStringLiteral("gizli şifre"));
+    const QString vault = pack(r);
+
+    engine.setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(keyfile)));
+    open(engine, vault, QStringLiteral("gizli şifre"));
+    ASSERT_TRUE(engine.isPreviewMode());
+    EXPECT_TRUE(engine.isHiddenVolumeActive());
+    EXPECT_EQ(engine.statusMessage(), "Gizli hacim açıldı.");
+    EXPECT_EQ(engine.archiveWarningMessage(),
+              std::optional<QString>("Gizli bölüm açık. Bu bölüm ayrı şifreyle korunuyor."));
+    ASSERT_TRUE(engine.activeArchiveRecoveryContext());
+    EXPECT_FALSE(engine.activeArchiveRecoveryContext()->keyfileURL);
+    EXPECT_EQ(engine.lastOperationSummary()->message, *engine.archiveWarningMessage());
+    settle(engine);
+    engine.lockVault();
+
+    // The main volume with the key file: the context keeps it.
+    engine.setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(keyfile)));
+    open(engine, vault, QStringLiteral("ana şifre"));
+    ASSERT_TRUE(engine.isPreviewMode());
+    EXPECT_FALSE(engine.isHiddenVolumeActive());
+    EXPECT_EQ(engine.activeArchiveRecoveryContext()->keyfileURL, std::optional<QString>(keyfile));
+    settle(engine);
+}
+
+TEST_F(ArchiveEngineOpeningTest, KeyFileWithEmptyPasswordOpens) {
+    ArchiveEngine& engine = makeEngine();
+    const QString keyfile = QDir(folder()).filePath(QStringLiteral("yalnız.key"));
+    testing::writeFile(keyfile, "yalnız anahtar");
+    SingleVaultPackagingRequest r = sample(QStringLiteral("Anahtarlı.nv"));
+    r.password = SecureBytes();
+    r.keyfileURL = keyfile;
+    const QString vault = pack(r);
+
+    engine.setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(keyfile)));
+    open(engine, vault, QString());
+    ASSERT_TRUE(engine.isPreviewMode());
+    EXPECT_EQ(rootNames(engine), QStringList({"docs", "alpha.txt"}));
+    settle(engine);
+}
+
+TEST_F(ArchiveEngineOpeningTest, ExpiredVaultIsRefusedWithoutJobOrPromptAndLeavesTheOpenVault) {
+    ArchiveEngine& engine = makeEngine();
+    const QString open1 = pack(sample(QStringLiteral("Açık.nv")));
+    open(engine, open1, QStringLiteral("ana şifre"));
+    settle(engine);
+    SingleVaultPackagingRequest r = sample(QStringLiteral("Eski.nv"));
+    r.expirationDate = Date::now().addingSeconds(-1);
+    r.requiresBiometricUnlock = true;
+    const QString expired = pack(r);
+    int prompts = 0;
+    engine.setDeviceOwnerCheck([&](std::function<void(bool)> reply) {
+        ++prompts;
+        reply(true);
+    });
+
+    open(engine, expired, QStringLiteral("ana şifre"));
+    EXPECT_EQ(prompts, 0);
+    ASSERT_TRUE(engine.appAlert());
+    EXPECT_EQ(engine.appAlert()->title, "Süre Doldu");
+    EXPECT_EQ(engine.appAlert()->message, "Bu kasanın süresi dolmuş. İçerik artık açılamıyor.");
+    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
+    EXPECT_EQ(engine.operationHistory().first().message, engine.appAlert()->message);
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(open1));
+    EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+
+    // A date still ahead opens, after the device owner confirmed.
+    r = sample(QStringLiteral("Yeni.nv"));
+    r.expirationDate = Date::now().addingSeconds(3600);
+    r.requiresBiometricUnlock = true;
+    open(engine, pack(r), QStringLiteral("ana şifre"));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(engine.isPreviewMode());
+    EXPECT_EQ(engine.archiveWarningMessage(),
+              std::optional<QString>("Gerekirse sizden kimliğinizi doğrulamanız istenebilir."));
+    settle(engine);
+}
+
+// Failures of the unlock itself (wrong password, refused device owner) queue a job that keeps no
+// password; the retry asks again. A failure after the unlock keeps it.
+TEST_F(ArchiveEngineOpeningTest, GeneralFailureDiscardsRecordsAlertsAndQueuesOneJobWithoutAWrongPassword) {
+    ArchiveEngine& engine = makeEngine();
+    const QString vault = pack(sample(QStringLiteral("Kasa.nv")));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        open(engine, vault, QStringLiteral("yanlış"));
+        ASSERT_TRUE(engine.appAlert());
+        EXPECT_EQ(engine.appAlert()->title, "Kasa açılamadı");
+        EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+        EXPECT_FALSE(engine.isProcessing());
+    }
+    EXPECT_EQ(engine.operationHistory().size(), 2);
+    EXPECT_EQ(engine.operationHistory().first().title, "Kasa açılamadı");
+    ASSERT_EQ(engine.recoveryJobs().size(), 1);
+    const RecoveryJobRecord& job = engine.recoveryJobs().first()->record();
+    EXPECT_EQ(job.kind, RecoveryJobKind::opening);
+    EXPECT_EQ(job.dedupeKey, "open:" + vault);
+    EXPECT_EQ(job.title, "Kasayı yeniden aç");
+    const auto* access = job.payload.get<RecoveryArchiveAccessPayload>();
+    ASSERT_NE(access, nullptr);
+    EXPECT_FALSE(access->secretAccount) << "a wrong password was kept for the retry";
+    EXPECT_EQ(temporaryItems(), QStringList());
+}
+
+TEST_F(ArchiveEngineOpeningTest, RefusedDeviceOwnerKeepsTheHintAndTheListedVaultButNoPassword) {
+    ArchiveEngine& engine = makeEngine();
+    const QString first = pack(sample(QStringLiteral("Birinci.nv")));
+    open(engine, first, QStringLiteral("ana şifre"));
+    settle(engine);
+    SingleVaultPackagingRequest r = sample(QStringLiteral("Korumalı.nv"));
+    r.hint = QStringLiteral("korumalı ipucu");
+    r.requiresBiometricUnlock = true;
+    const QString guarded = pack(r);
+    engine.setDeviceOwnerCheck([](std::function<void(bool)> reply) { reply(false); });
+
+    open(engine, guarded, QStringLiteral("ana şifre"));
+    EXPECT_EQ(engine.loadedSecurityHint(), std::optional<QString>("korumalı ipucu"));
+    EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(first));
+    EXPECT_EQ(engine.appAlert()->title, "Kasa açılamadı");
+    EXPECT_TRUE(engine.appAlert()->message.startsWith("Kimlik doğrulaması tamamlanamadı."))
+        << engine.appAlert()->message.toStdString();
+    ASSERT_EQ(engine.recoveryJobs().size(), 1);
+    EXPECT_FALSE(engine.recoveryJobs().first()->record().payload.get<RecoveryArchiveAccessPayload>()->secretAccount);
+}
+
+TEST_F(ArchiveEngineOpeningTest, ManifestAtTheLimitOpensAndOnePastItShowsNothing) {
+    ArchiveEngine& engine = makeEngine();
+    const QString atLimit = craftedCatalogVault(QStringLiteral("Sınırda.nv"), 25'000);
+    open(engine, atLimit, QStringLiteral("ana şifre"));
+    ASSERT_TRUE(engine.isPreviewMode());
+    EXPECT_EQ(engine.previewItems().size(), 25'000);
+    EXPECT_EQ(engine.archiveTree().size(), 25'000);
+    settle(engine);
+    engine.lockVault();
+
+    const QString past = craftedCatalogVault(QStringLiteral("Aşkın.nv"), 25'001);
+    open(engine, past, QStringLiteral("ana şifre"));
+    EXPECT_FALSE(engine.isPreviewMode());
+    EXPECT_TRUE(engine.previewItems().isEmpty());
+    EXPECT_TRUE(engine.filteredPreviewItems().isEmpty());
+    EXPECT_EQ(engine.appAlert()->title, "Kasa açılamadı");
+    EXPECT_EQ(temporaryItems(), QStringList());
+}
+
+TEST_F(ArchiveEngineOpeningTest, ActiveVaultContentTruthTable) {
+    ArchiveEngine& engine = makeEngine();
+    struct Case {
+        bool decrypted, extracted, preview, url, context, expected;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false, false}, {true, false, false, false, false, true},
+        {false, true, false, false, false, true},   {false, false, true, true, true, true},
+        {false, false, true, true, false, false},   {false, false, true, false, true, false},
+        {false, false, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.decrypted << c.extracted << c.preview << c.url << c.context);
+        engine.setActiveDecryptedArchive(c.decrypted ? std::optional<QString>("/tmp/a.zip") : std::nullopt);
+        engine.setActiveExtractionFolder(c.extracted ? std::optional<QString>("/tmp/b") : std::nullopt);
+        engine.setProperty("isPreviewMode", c.preview);
+        engine.setProperty("activeArchiveURL",
+                           QVariant::fromValue(c.url ? std::optional<QString>("/tmp/k.nv") : std::nullopt));
+        engine.setActiveArchiveRecoveryContext(
+            c.context ? std::optional<VaultAccessContext>(VaultAccessContext{"/tmp/k.nv", std::nullopt, {}})
+                      : std::nullopt);
+        EXPECT_EQ(engine.hasActiveVaultContent(), c.expected);
+    }
+    engine.setActiveDecryptedArchive(std::nullopt);
+    engine.setActiveExtractionFolder(std::nullopt);
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,230 @@
+// Browsing an opened vault through the engine: the filter's background path and its revision rule,
+// content search from the index and the worker, and late results of a closed or replaced vault.
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <future>
+
+#include "Engine/OpeningFixture.h"
+
+namespace nuvra {
+namespace {
+
+using testing::OpeningFixture;
+
+class ArchiveEngineSearchTest : public OpeningFixture {
+protected:
+    // A vault of one folder "notlar" with the given files.
+    QString vaultOf(const QString& name, const QList<std::pair<QString, QByteArray>>& files) {
+        return pack(request(name, {stage(name, files)}));
+    }
+
+    // Holds the search worker until the returned promise is set: what the engine queues meanwhile waits.
+    std::promise<void> holdSearchWorker(ArchiveEngine& engine) {
+        std::promise<void> gate;
+        std::shared_future<void> opened = gate.get_future().share();
+        engine.searchWorker().run(CancellationToken(), [opened] {
+            opened.wait();
+            return true;
+        });
+        return gate;
+    }
+
+    static QList<ArchiveItem> flatItems(int count) {
+        QList<ArchiveItem> items;
+        for (int i = 0; i < count; ++i) {
+            ArchiveItem item;
+            item.path = item.id = item.name = QStringLiteral("dosya-%1.txt").arg(i);
+            items << item;
+        }
+        return items;
+    }
+};
+
+// Fault: the apply step used to write the new vault's access context only after its content search had
+// started, so opening B while A was open decrypted A and adopted A's plaintext as B's working archive.
+TEST_F(ArchiveEngineSearchTest, OpeningBWithAContentQuerySearchesBNotA) {
+    ArchiveEngine& engine = makeEngine();
+    const QString a = vaultOf(QStringLiteral("A.nv"), {{QStringLiteral("ortak.txt"), "aslan burada"}});
+    const QString b = vaultOf(QStringLiteral("B.nv"), {{QStringLiteral("ortak.txt"), "zürafa burada"}});
+    engine.setPreviewSearchScope(PreviewSearchScope::content);
+    engine.updateSearchText(QStringLiteral("zürafa"));
+    open(engine, a, QStringLiteral("ana şifre"));
+    settle(engine);
+    EXPECT_TRUE(engine.contentSearchMatches().isEmpty());
+    ASSERT_TRUE(engine.activeDecryptedArchiveURL());  // A's search decrypted A
+    const QString aArchive = *engine.activeDecryptedArchiveURL();
+
+    open(engine, b, QStringLiteral("ana şifre"));
+    settle(engine);
+    EXPECT_FALSE(QFileInfo::exists(aArchive));
+    ASSERT_TRUE(engine.contentSearchMatches().contains(QStringLiteral("B.nv/ortak.txt")))
+        << engine.contentSearchMatches().keys().join(',').toStdString();
+    EXPECT_EQ(engine.contentSearchMatches().value(QStringLiteral("B.nv/ortak.txt")), "zürafa burada");
+    ASSERT_TRUE(engine.activeTextIndexSnapshot());
+    EXPECT_EQ(engine.activeTextIndexSnapshot()->archivePath, b);
+    EXPECT_EQ(engine.activeTextIndexSnapshot()->entries.front().displayText, "zürafa burada");
+    EXPECT_EQ(namesOf(engine.filteredPreviewItems()), QStringList());  // the match is inside the folder
+    engine.showFolder(QStringLiteral("B.nv"));
+    EXPECT_EQ(namesOf(engine.filteredPreviewItems()), QStringList({"ortak.txt"}));
+    engine.lockVault();
+}
+
+// A search result for A that arrives after B was opened is never adopted: its decryption is removed.
+TEST_F(ArchiveEngineSearchTest, LateSearchAndIndexOfAReplacedVaultAreDroppedAndRemoved) {
+    ArchiveEngine& engine = makeEngine();
+    const QStringList initial = temporaryItems();
+    const QString a = vaultOf(QStringLiteral("A.nv"), {{QStringLiteral("a.txt"), "aslan"}});
+    const QString b = vaultOf(QStringLiteral("B.nv"), {{QStringLiteral("b.txt"), "zürafa"}});
+    engine.setPreviewSearchScope(PreviewSearchScope::everything);
+    open(engine, a, QStringLiteral("ana şifre"));
+    settle(engine);
+
+    std::promise<void> gate = holdSearchWorker(engine);
+    engine.updateSearchText(QStringLiteral("aslan"));  // queued behind the gate: will decrypt A
+    ASSERT_TRUE(engine.isContentSearchRunning());
+    open(engine, b, QStringLiteral("ana şifre"));  // meanwhile B replaces A
+    gate.set_value();
+    settle(engine);
+    // Whatever A's search made is gone; B's own search decrypted B.
+    ASSERT_TRUE(engine.activeDecryptedArchiveURL());
+    EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(b));
+    ASSERT_TRUE(engine.activeTextIndexSnapshot());
+    EXPECT_EQ(engine.activeTextIndexSnapshot()->archivePath, b);
+    for (const ArchiveTextIndexEntry& entry : engine.activeTextIndexSnapshot()->entries)
+        EXPECT_NE(entry.displayText, "aslan");
+    EXPECT_EQ(temporaryItems().size(), initial.size() + 1);  // B's working archive only
+    engine.lockVault();
+    EXPECT_EQ(temporaryItems(), initial);
+}
+
+TEST_F(ArchiveEngineSearchTest, ClosingDuringAnIndexBuildDropsTheLateIndex) {
+    ArchiveEngine& engine = makeEngine();
+    const QString a = withoutCatalog(vaultOf(QStringLiteral("A.nv"), {{QStringLiteral("a.txt"), "aslan"}}));
+    std::promise<void> gate = holdSearchWorker(engine);
+    open(engine, a, QStringLiteral("ana şifre"));  // the decryption road: its index build waits at the gate
+    ASSERT_TRUE(engine.isTextIndexBuilding());
+    engine.lockVault();
+    EXPECT_FALSE(engine.isTextIndexBuilding());
+    gate.set_value();
+    // A new opening's index is the next thing the worker publishes; the closed vault's never comes.
+    const QString b = withoutCatalog(vaultOf(QStringLiteral("B.nv"), {{QStringLiteral("b.txt"), "zürafa"}}));
+    open(engine, b, QStringLiteral("ana şifre"));
+    settle(engine);
+    ASSERT_TRUE(engine.activeTextIndexSnapshot());
+    EXPECT_EQ(engine.activeTextIndexSnapshot()->archivePath, b);
+    ASSERT_EQ(engine.activeTextIndexSnapshot()->entries.size(), 1u);
+    EXPECT_EQ(engine.activeTextIndexSnapshot()->entries.front().displayText, "zürafa");
+}
+
+TEST_F(ArchiveEngineSearchTest, AWordOnlyInAFileBeyondTheIndexIsFoundByTheWorker) {
+    ArchiveEngine& engine = makeEngine();
+    QByteArray large(2 * 1'048'576, 'x');
+    large.replace(1'500'000, 7, "gizemli");
+    const QString vault = vaultOf(QStringLiteral("K.nv"), {{QStringLiteral("küçük.txt"), "küçük metin içinde gizemli"},
+                                                           {QStringLiteral("büyük.txt"), large}});
+    engine.setPreviewSearchScope(PreviewSearchScope::content);
+    open(engine, vault, QStringLiteral("ana şifre"));
+    settle(engine);
+    engine.updateSearchText(QStringLiteral("gizemli"));
+    ASSERT_TRUE(engine.isContentSearchRunning());  // the large file needs the worker
+    settle(engine);
+    const TextMap matches = engine.contentSearchMatches();
+    EXPECT_TRUE(matches.contains(QStringLiteral("K.nv/büyük.txt")));
+    EXPECT_EQ(matches.value(QStringLiteral("K.nv/küçük.txt")), "küçük metin içinde gizemli");
+    ArchiveItem small;
+    small.path = QStringLiteral("K.nv/küçük.txt");
+    EXPECT_EQ(engine.searchSnippet(small), std::optional<QString>("küçük metin içinde gizemli"));
+}
+
+TEST_F(ArchiveEngineSearchTest, AllTextInTheIndexAnswersWithoutTheWorker) {
+    ArchiveEngine& engine = makeEngine();
+    const QString vault = vaultOf(QStringLiteral("K.nv"), {{QStringLiteral("a.md"), "bir\niki aranan üç"}});
+    engine.setPreviewSearchScope(PreviewSearchScope::content);
+    engine.updateSearchText(QStringLiteral("x"));  // a first search decrypts and builds the index
+    open(engine, vault, QStringLiteral("ana şifre"));
+    settle(engine);
+    ASSERT_TRUE(engine.activeTextIndexSnapshot());
+    QSignalSpy running(&engine, &ArchiveEngine::isContentSearchRunningChanged);
+    engine.updateSearchText(QStringLiteral("ARANAN"));
+    EXPECT_EQ(running.count(), 0);
+    EXPECT_EQ(engine.contentSearchMatches().value(QStringLiteral("K.nv/a.md")), "bir iki aranan üç");
+}
+
+// An index too large to search within a frame is searched on a helper thread; its answer is published
+// only while its search is still the current one of the open vault.
+TEST_F(ArchiveEngineSearchTest, ALargeIndexIsSearchedOffTheGuiThreadUnderTheSameRules) {
+    ArchiveEngine& engine = makeEngine();
+    const QString vault = vaultOf(QStringLiteral("K.nv"), {{QStringLiteral("a.txt"), "küçük"}});
+    open(engine, vault, QStringLiteral("ana şifre"));
+    settle(engine);
+    ArchiveTextIndexSnapshot snapshot;
+    snapshot.archivePath = vault;
+    const QString text = QString(QStringLiteral("kelime ")).repeated(800'000) + QStringLiteral("ÖZEL iğne son");
+    snapshot.entries = {{QStringLiteral("K.nv/a.txt"), text, false}};
+    ASSERT_GT(text.size(), TextIndexSearch::inlineSearchCharacters);
+    engine.applyTextIndexSnapshot(snapshot, vault);
+    engine.setPreviewSearchScope(PreviewSearchScope::content);
+
+    QSignalSpy matches(&engine, &ArchiveEngine::contentSearchMatchesChanged);
+    engine.updateSearchText(QStringLiteral("özel iĞNE"));
+    EXPECT_TRUE(engine.contentSearchMatches().isEmpty());  // not answered on the GUI thread
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.contentSearchMatches().isEmpty(); }, 10'000));
+    EXPECT_TRUE(engine.contentSearchMatches().value(QStringLiteral("K.nv/a.txt")).endsWith("ÖZEL iğne son"));
+    EXPECT_FALSE(engine.isContentSearchRunning());
+
+    // Closing while the helper thread searches: its answer never arrives.
+    engine.updateSearchText(QStringLiteral("kelime"));
+    engine.lockVault();
+    matches.clear();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10'000));
+    QCoreApplication::processEvents();  // the helper's answer reaches the GUI thread
+    QCoreApplication::processEvents();
+    EXPECT_EQ(matches.count(), 0);
+    EXPECT_TRUE(engine.contentSearchMatches().isEmpty());
+}
+
+TEST_F(ArchiveEngineSearchTest, LargeListsFilterInTheBackgroundAndOnlyTheLastRefreshPublishes) {
+    ArchiveEngine& engine = makeEngine();
+    engine.setProperty("isPreviewMode", true);
+
+    engine.setPreviewItems(flatItems(1499));
+    engine.showFolder(std::nullopt);
+    EXPECT_EQ(engine.filteredPreviewItems().size(), 1499);  // at once
+
+    engine.setPreviewItems(flatItems(1500));
+    QSignalSpy published(&engine, &ArchiveEngine::filteredPreviewItemsChanged);
+    engine.updateSearchText(QStringLiteral("dosya-1"));
+    engine.updateSearchText(QStringLiteral("dosya-14"));
+    engine.updateSearchText(QStringLiteral("dosya-149."));
+    EXPECT_EQ(published.count(), 0);
+    ASSERT_TRUE(published.wait(10'000));
+    EXPECT_EQ(published.count(), 1);
+    EXPECT_EQ(namesOf(engine.filteredPreviewItems()), QStringList({"dosya-149.txt"}));
+
+    // Closing while a refresh waits: nothing computed for the closed vault is published. The next
+    // background refresh (of the staged list) is the first thing to publish after the close.
+    engine.updateSearchText(QString());
+    engine.lockVault();
+    ASSERT_TRUE(engine.filteredPreviewItems().isEmpty());
+    published.clear();
+    QStringList staged;
+    const QString stagedFile = QDir(folder()).filePath(QStringLiteral("staged.txt"));
+    testing::writeFile(stagedFile, "x");
+    for (int i = 0; i < 1500; ++i) staged << stagedFile;
+    engine.setProperty("stagingURLs", staged);
+    engine.showFolder(std::nullopt);
+    ASSERT_TRUE(published.wait(10'000));
+    EXPECT_EQ(published.count(), 1);
+    EXPECT_EQ(engine.filteredPreviewItems().size(), 1500);
+    EXPECT_EQ(engine.filteredPreviewItems().first().name, "staged.txt");
+
+    // A result computed for a revision that is no longer current is ignored.
+    engine.applyFilteredItems({}, 0);
+    EXPECT_EQ(engine.filteredPreviewItems().size(), 1500);
+}
+
+}  // namespace
+}  // namespace nuvra

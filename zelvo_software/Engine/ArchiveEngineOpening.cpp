@@ -1,0 +1,259 @@
+// Opening a vault: the worker's reading, the access policy (expiry, then the device owner), the
+// failure paths, and the apply step that publishes the opened vault.
+
+#include <QUuid>
+
+#include "Core/CancellationToken.h"
+#include "Core/Localization.h"
+#include "Core/SystemError.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/ArchiveItemList.h"
+#include "Engine/EngineLog.h"
+#include "Engine/VaultPathRules.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+
+namespace {
+
+const char* const kOpeningTitle = NUVRA_TEXT("Kasa açılıyor...");
+const char* const kOpeningContext = NUVRA_TEXT("kasa açılırken");
+const char* const kExpiredMessage = NUVRA_TEXT("Bu kasanın süresi dolmuş. İçerik artık açılamıyor.");
+
+bool isExpired(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ArchiveError& e) {
+        return e.code() == ArchiveError::expiredArchive;
+    } catch (...) {
+    }
+    return false;
+}
+
+// The metadata of a vault whose volume carries none, from what the opening found.
+ArchiveMetadata builtMetadata(const QString& url, const QList<ArchiveItem>& items,
+                              const BackgroundPreviewResult& result, CompressionLevel hiddenCompression) {
+    ArchiveMetadata metadata;
+    metadata.version = result.formatVersion;
+    metadata.createdAt = Date::now();
+    for (const ArchiveItem& item : items) {
+        if (item.isDirectory) continue;
+        ++metadata.fileCount;
+        metadata.originalTotalSize += item.size;
+    }
+    if (result.isHiddenVolume && !result.secureNotes.isEmpty()) {
+        ++metadata.fileCount;
+        metadata.originalTotalSize += result.secureNotes.toUtf8().size();
+    }
+    metadata.archiveName = VaultPathRules::lastPathComponent(url);
+    metadata.compression = result.isHiddenVolume ? hiddenCompression : result.compression;
+    metadata.isHiddenVolume = result.isHiddenVolume;
+    metadata.requiresBiometricUnlock = false;
+    return metadata;
+}
+
+}  // namespace
+
+QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
+    qCInfo(lcArchiveEngine, "Kasa önizleme worker isteği alındı: %s",
+           qUtf8Printable(privateValue(VaultPathRules::lastPathComponent(url))));
+    beginProcessing(QString::fromUtf8(kOpeningTitle), QStringLiteral("Kasa kontrol ediliyor"), 0.04);
+    const std::optional<QString> keyfile = m_selectedKeyfile;
+    const TaskHandle task = startCurrentTask();
+    const FlowStamp flow = stamp(task);
+    QPointer<ArchiveEngine> guard(this);
+    updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("İçerik doğrulanıyor"), 0.28);
+
+    // The worker gets its own wiped copy; the flow keeps the password for the access context.
+    auto workerPassword = std::make_shared<SecureBytes>(SecureBytes::copyOf(password.view()));
+    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
+    QFuture<BackgroundPreviewResult> future = worker->run(task.token(), [worker, url, keyfile, workerPassword] {
+        return worker->openVault(url, *workerPassword, keyfile);
+    });
+
+    std::optional<QString> pending;  // the decrypted archive, owned by this flow until applied
+    bool unlocked = false;           // the password and key file were proven by the worker
+    std::exception_ptr failure;
+    try {
+        // Named before the await: g++ 12 mishandles lambda temporaries inside a co_await expression.
+        std::function<QStringList(const BackgroundPreviewResult&)> owned = [](const BackgroundPreviewResult& r) {
+            return r.decryptedArchiveURL ? QStringList{*r.decryptedArchiveURL} : QStringList();
+        };
+        QCoro::Task<std::optional<BackgroundPreviewResult>> adopting =
+            adoptWorkerResult<BackgroundPreviewResult>(future, flow, owned);
+        std::optional<BackgroundPreviewResult> answered = co_await adopting;
+        if (!guard) co_return;
+        unlocked = true;
+        // Closed or replaced meanwhile: what the worker made is already removed.
+        if (!answered) throw TaskCancelled{};
+        BackgroundPreviewResult result = std::move(*answered);
+        pending = result.decryptedArchiveURL;
+        setLoadedSecurityHint(result.hint);
+        {
+            // The device-owner prompt may wait on the person; the flow may be unwanted afterwards.
+            bool refusedByPolicy = true;
+            try {
+                QCoro::Task<> policy = enforceVaultAccessPolicy(result.metadata);
+                co_await policy;
+                refusedByPolicy = false;
+            } catch (...) {
+                if (!guard) throw;
+                failure = std::current_exception();
+            }
+            if (!guard) {
+                if (pending) FileService::securelyRemoveItem(*pending);
+                co_return;
+            }
+            if (refusedByPolicy) {
+                unlocked = false;  // an access refusal keeps no secret
+                std::rethrow_exception(failure);
+            }
+            if (!isStillWanted(flow)) throw TaskCancelled{};
+        }
+
+        ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
+        QList<ArchiveItem> items = makeArchiveItems(result.manifest.entries);
+        const std::optional<ArchiveMetadata> metadata =
+            result.metadata ? result.metadata
+                            : std::optional<ArchiveMetadata>(builtMetadata(
+                                  url, items, result, m_detectedCompressionLevel.value_or(m_compressionLevel)));
+        updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("Görünüm hazırlanıyor"), 0.96);
+        std::optional<QString> workingFolder;
+        if (result.decryptedArchiveURL)
+            workingFolder = FileService::makeTemporaryDirectory(QStringLiteral("preview-session"));
+
+        std::optional<QString> warning;
+        if (result.isHiddenVolume)
+            warning = localized("Gizli bölüm açık. Bu bölüm ayrı şifreyle korunuyor.");
+        else if (metadata && metadata->requiresBiometricUnlock.value_or(false))
+            warning = localized("Gerekirse sizden kimliğinizi doğrulamanız istenebilir.");
+
+        OpenedVault opened;
+        opened.url = url;
+        opened.items = std::move(items);
+        opened.metadata = metadata;
+        opened.decryptedArchiveURL = pending;
+        opened.extractionURL = workingFolder;
+        opened.isEncrypted = true;
+        opened.isHiddenVolume = result.isHiddenVolume;
+        opened.secureNotes = result.secureNotes;
+        opened.warningMessage = warning;
+        // The hidden volume opens without the key file.
+        opened.accessContext =
+            VaultAccessContext{url, result.isHiddenVolume ? std::nullopt : keyfile, std::move(password)};
+        pending.reset();  // the apply step owns it from here
+        applyOpenedVault(std::move(opened));
+        finishCurrentTask(task);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!guard) co_return;
+
+    if (pending) FileService::securelyRemoveItem(*pending);
+    const std::optional<QString> path = url;
+    if (isExpired(failure)) {
+        finishProcessing(QStringLiteral("Bekleniyor..."));
+        recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed,
+                      localized("Kasa açılamadı"), localized(kExpiredMessage), path);
+        presentAlert(QStringLiteral("Süre Doldu"), QString::fromUtf8(kExpiredMessage));
+        finishCurrentTask(task);
+        co_return;
+    }
+
+    discardActiveTemporaryFiles();
+    finishProcessing(QStringLiteral("Bekleniyor..."));
+    const QString context = QString::fromUtf8(kOpeningContext);
+    const QString message = userMessage(failure, context);
+    recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed, localized("Kasa açılamadı"),
+                  message, path);
+    // A password is kept for the retry only when it was proven right; a failed unlock asks again.
+    const RecoveryArchiveAccessPayload access =
+        unlocked ? m_recoveryQueue.makeRecoveryArchiveAccess(url, keyfile, password)
+                 : RecoveryJobQueue::makeRecoveryArchiveAccessWithoutSecret(url, keyfile);
+    const RecoveryJobRecord job{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                RecoveryJobKind::opening,
+                                QStringLiteral("Kasayı yeniden aç"),
+                                VaultPathRules::lastPathComponent(url),
+                                url,
+                                Date::now(),
+                                QStringLiteral("open:") + url,
+                                RecoveryJobPayload::opening(access)};
+    enqueueRecoveryJob(job);
+    presentFailure(QStringLiteral("İşlem Hatası"), context, failure);
+    finishCurrentTask(task);
+}
+
+QCoro::Task<> ArchiveEngine::enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata) {
+    if (!metadata) co_return;
+    if (metadata->expirationDate && *metadata->expirationDate < Date::now())
+        throw ArchiveError(ArchiveError::expiredArchive);
+    if (!metadata->requiresBiometricUnlock.value_or(false)) co_return;
+    const bool confirmed = co_await authenticateWithBiometrics();
+    if (!confirmed)
+        throw SystemError(QStringLiteral("ArchiveEngine.Biometrics"), 3001,
+                          QStringLiteral("Touch ID veya macOS parolası gerekli."));
+}
+
+bool ArchiveEngine::hasActiveVaultContent() const {
+    if (m_activeDecryptedArchiveURL) return true;
+    if (m_activeExtractionURL) return true;
+    return m_isPreviewMode && m_activeArchiveURL && m_activeArchiveRecoveryContext;
+}
+
+QList<ArchiveItem> ArchiveEngine::makeArchiveItems(const std::vector<ArchiveEntryManifest>& entries) {
+    return ArchiveItemList::makeArchiveItems(entries);
+}
+
+QList<ArchiveTreeNode> ArchiveEngine::buildArchiveTree(const QList<ArchiveItem>& items) {
+    return ArchiveItemList::buildArchiveTree(items);
+}
+
+std::vector<ArchiveEntryManifest> ArchiveEngine::previewManifestEntries() const {
+    return ArchiveItemList::manifestEntries(m_previewItems);
+}
+
+void ArchiveEngine::applyOpenedVault(OpenedVault vault) {
+    // Every flow that began with the previous vault now drops its late result.
+    ++m_vaultGeneration;
+    discardActiveTemporaryFiles();
+
+    setActiveExtractionFolder(vault.extractionURL);
+    setActiveDecryptedArchive(vault.decryptedArchiveURL);
+    m_previewItems = vault.items;
+    setArchiveTree(buildArchiveTree(vault.items));
+    setArchiveMetadata(vault.metadata);
+    setIsArchiveEncrypted(vault.isEncrypted);
+    setArchiveWarningMessage(vault.warningMessage);
+    setActiveArchiveURL(vault.url);
+    setLoadedArchiveName(VaultPathRules::lastPathComponent(vault.url));
+    setCurrentFolderPath(std::nullopt);
+    setSecureNotes(vault.secureNotes);
+    setIsHiddenVolumeActive(vault.isHiddenVolume);
+    setIsPreviewMode(true);
+    setIsLockedByInactivity(false);
+    setContentSearchMatches({});
+    setIsContentSearchRunning(false);
+    setActiveTextIndexSnapshot(std::nullopt);
+    setIsTextIndexBuilding(false);
+    setLatestComparisonResult(std::nullopt);
+    // Before the search: a search that must decrypt the vault decrypts this one, never the previous.
+    setActiveArchiveRecoveryContext(std::move(vault.accessContext));
+
+    refreshFilteredItems();
+    rebuildTextIndex(vault.url, vault.items);
+    runContentSearch();
+    rememberRecentVault(vault.url);
+
+    const QString title = vault.isHiddenVolume ? localized("Gizli hacim açıldı") : localized("Arşiv açıldı");
+    const QString message = vault.warningMessage.value_or(localized("İçerik önizleme için hazır."));
+    makeOpenSummary(title, message, OperationSummary::Kind::opened, vault.url);
+    const OperationSummary& summary = *m_lastOperationSummary;
+    // The opening's own entry is announced by no notification.
+    recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::succeeded, title, message, vault.url,
+                  summary.itemCount, summary.totalSize, HistoryNotice::silent);
+    finishProcessing(vault.statusMessage.value_or(vault.isHiddenVolume ? QStringLiteral("Gizli hacim açıldı.")
+                                                                       : QStringLiteral("Arşiv açıldı.")));
+}
+
+}  // namespace nuvra

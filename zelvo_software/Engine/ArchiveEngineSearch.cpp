@@ -1,0 +1,238 @@
+// Content search of the open vault and its in-memory text index: answers from the index first, the
+// search worker for the rest; late results of another vault, or of a closed one, are dropped.
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Core/CancellationToken.h"
+#include "Core/LocalizedText.h"
+#include "Core/TextUtilities.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/EngineEnvironment.h"
+#include "Engine/ThreadPoolFuture.h"
+#include "Engine/VaultPathRules.h"
+
+namespace nuvra {
+
+namespace {
+
+// Foundation's distant past (year 1), for a vault whose modification date cannot be read.
+constexpr double kDistantPastReferenceSeconds = -63'114'076'800.0;
+
+Date contentModificationDate(const QString& path) {
+    const QDateTime modified = QFileInfo(path).lastModified();
+    return modified.isValid() ? Date::fromDateTime(modified) : Date::fromReferenceSeconds(kDistantPastReferenceSeconds);
+}
+
+// Deletes the cache file an earlier version kept per vault; the index is never written to disk now.
+void removeLegacyTextIndexFile(const QString& vaultURL) {
+    const QString folder = applicationSupportSubdirectory(QStringLiteral("TextIndex"));
+    QFile::remove(QDir(folder).filePath(ArchiveEngine::legacyTextIndexFileName(vaultURL) + QStringLiteral(".json")));
+}
+
+std::shared_ptr<VaultAccessContext> copyOf(const std::optional<VaultAccessContext>& context) {
+    if (!context) return nullptr;
+    return std::make_shared<VaultAccessContext>(
+        VaultAccessContext{context->archiveURL, context->keyfileURL, SecureBytes::copyOf(context->password.view())});
+}
+
+}  // namespace
+
+QString ArchiveEngine::legacyTextIndexFileName(const QString& vaultURL) {
+    return TextIndexSearch::legacyFileName(vaultURL);
+}
+
+void ArchiveEngine::updateSearchText(const QString& text) {
+    setSearchText(text);
+    runContentSearch();
+}
+
+void ArchiveEngine::setPreviewSearchScope(PreviewSearchScope scope) {
+    setPreviewSearchScopeState(scope);
+    m_preferences.storePreviewSearchScope(scope);
+    runContentSearch();
+}
+
+std::optional<QString> ArchiveEngine::searchSnippet(const ArchiveItem& item) const {
+    const auto entry = m_activeTextIndexEntryMap.constFind(nfc(item.path));
+    const auto match = m_contentSearchMatches.constFind(item.path);
+    if (entry != m_activeTextIndexEntryMap.cend() && !m_searchText.isEmpty()) {
+        if (match != m_contentSearchMatches.cend()) return *match;
+        return TextIndexSearch::flattened(entry->displayText);
+    }
+    if (match != m_contentSearchMatches.cend()) return *match;
+    return std::nullopt;
+}
+
+void ArchiveEngine::runContentSearch() {
+    m_searchTask.cancel();
+    setContentSearchMatches({});
+    const QString query = LocalizedText::trimmed(m_searchText);
+    if (!m_isPreviewMode || query.isEmpty() || m_previewSearchScope == PreviewSearchScope::names) {
+        setIsContentSearchRunning(false);
+        refreshFilteredItems();
+        return;
+    }
+
+    QList<ArchiveItem> workerCandidates;
+    for (const ArchiveItem& item : TextIndexSearch::contentSearchCandidates(m_previewItems)) {
+        const auto entry = m_activeTextIndexEntryMap.constFind(nfc(item.path));
+        if (entry == m_activeTextIndexEntryMap.cend() || entry->isTruncated) workerCandidates.append(item);
+    }
+    if (m_activeTextIndexSnapshot && !m_preparedTextIndex)
+        m_preparedTextIndex = TextIndexSearch::prepare(m_activeTextIndexSnapshot->entries);
+    const std::shared_ptr<const TextIndexSearch::Prepared> index =
+        m_activeTextIndexSnapshot ? m_preparedTextIndex : nullptr;
+
+    if (index && index->characters > TextIndexSearch::inlineSearchCharacters) {
+        // A large index is searched on a helper thread; the result counts only while this search is
+        // still the current one of the same vault.
+        setIsContentSearchRunning(!workerCandidates.isEmpty());
+        const TaskHandle task = startSearchTask();
+        searchLargeIndex(stamp(task), index, query, std::move(workerCandidates));
+        return;
+    }
+    TextMap indexMatches;
+    if (index) {
+        const QHash<QString, QString> found = TextIndexSearch::search(*index, query);
+        for (auto it = found.cbegin(); it != found.cend(); ++it) indexMatches.insert(it.key(), it.value());
+    }
+    if (workerCandidates.isEmpty()) {
+        setContentSearchMatches(indexMatches);
+        setIsContentSearchRunning(false);
+        refreshFilteredItems();
+        return;
+    }
+
+    setIsContentSearchRunning(true);
+    const TaskHandle task = startSearchTask();
+    searchWithWorker(stamp(task), std::move(workerCandidates), query, std::move(indexMatches));
+}
+
+QCoro::Task<> ArchiveEngine::searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
+                                              QString query, QList<ArchiveItem> workerCandidates) {
+    QPointer<ArchiveEngine> guard(this);
+    QFuture<QHash<QString, QString>> searching =
+        runOnThreadPool([index, query] { return TextIndexSearch::search(*index, query); });
+    const QHash<QString, QString> found = co_await searching;
+    if (!guard || !isStillWanted(flow)) co_return;
+    TextMap indexMatches;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) indexMatches.insert(it.key(), it.value());
+    if (workerCandidates.isEmpty()) {
+        setContentSearchMatches(indexMatches);
+        setIsContentSearchRunning(false);
+        refreshFilteredItems();
+        co_return;
+    }
+    co_await searchWithWorker(flow, std::move(workerCandidates), query, std::move(indexMatches));
+}
+
+QCoro::Task<> ArchiveEngine::searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query,
+                                              TextMap indexMatches) {
+    const std::optional<QString> extraction = m_activeExtractionURL;
+    const std::optional<QString> decrypted = m_activeDecryptedArchiveURL;
+    const std::shared_ptr<VaultAccessContext> context = copyOf(m_activeArchiveRecoveryContext);
+    const bool isHidden = m_isHiddenVolumeActive;
+    ArchiveBackgroundWorker* worker = m_searchWorker.get();
+    QPointer<ArchiveEngine> guard(this);
+    QFuture<BackgroundSearchResult> future =
+        worker->run(flow.task.token(), [worker, candidates, query, extraction, decrypted, context, isHidden] {
+            return worker->search(candidates, query, extraction, decrypted, context.get(), isHidden);
+        });
+
+    BackgroundSearchResult result;
+    try {
+        result = co_await future;
+    } catch (const TaskCancelled&) {
+        if (guard && flow.vaultGeneration == m_vaultGeneration) setIsContentSearchRunning(false);
+        co_return;
+    } catch (...) {
+        if (!guard || !isStillWanted(flow)) co_return;
+        setIsContentSearchRunning(false);
+        setContentSearchMatches({});
+        refreshFilteredItems();
+        co_return;
+    }
+    if (!guard || !isStillWanted(flow)) {
+        // Cancelled, or its vault closed or replaced: a decryption it made belongs to nobody.
+        if (result.materializedArchiveURL) FileService::securelyRemoveItem(*result.materializedArchiveURL);
+        if (guard) refreshRecoveryArtifacts();
+        co_return;
+    }
+    if (result.materializedArchiveURL) {
+        // Adopted only as the working archive of the vault it was decrypted from, and only when the vault
+        // has none yet; anything else is plaintext nobody owns.
+        const bool ofOpenVault = context && m_activeArchiveURL && context->archiveURL == *m_activeArchiveURL &&
+                                 m_activeArchiveRecoveryContext &&
+                                 m_activeArchiveRecoveryContext->archiveURL == context->archiveURL;
+        if (ofOpenVault && !m_activeDecryptedArchiveURL) {
+            setActiveDecryptedArchive(result.materializedArchiveURL);
+            rebuildTextIndex(*m_activeArchiveURL, m_previewItems);
+        } else {
+            removeSecurely({*result.materializedArchiveURL});
+        }
+    }
+    for (auto it = result.matches.cbegin(); it != result.matches.cend(); ++it)
+        indexMatches.insert(it.key(), it.value());
+    setContentSearchMatches(indexMatches);
+    setIsContentSearchRunning(false);
+    refreshFilteredItems();
+}
+
+void ArchiveEngine::rebuildTextIndex(const QString& vaultURL, const QList<ArchiveItem>& items) {
+    m_textIndexTask.cancel();
+    removeLegacyTextIndexFile(vaultURL);
+    QList<ArchiveItem> candidates = TextIndexSearch::textIndexCandidates(items);
+    if (candidates.isEmpty() || (!m_activeExtractionURL && !m_activeDecryptedArchiveURL)) {
+        setActiveTextIndexSnapshot(std::nullopt);
+        setIsTextIndexBuilding(false);
+        return;
+    }
+    setIsTextIndexBuilding(true);
+    const TaskHandle task = startTextIndexTask();
+    buildTextIndex(stamp(task), vaultURL, std::move(candidates));
+}
+
+QCoro::Task<> ArchiveEngine::buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates) {
+    ArchiveTextIndexSnapshot snapshot;
+    snapshot.archivePath = vaultURL;
+    snapshot.archiveName = VaultPathRules::lastPathComponent(vaultURL);
+    snapshot.archiveModifiedAt = contentModificationDate(vaultURL);
+    snapshot.archiveIdentity = ArchiveFileIdentity::ofFile(vaultURL);
+    const std::optional<QString> extraction = m_activeExtractionURL;
+    const std::optional<QString> decrypted = m_activeDecryptedArchiveURL;
+    ArchiveBackgroundWorker* worker = m_searchWorker.get();
+    QPointer<ArchiveEngine> guard(this);
+    QFuture<std::shared_ptr<const TextIndexSearch::Prepared>> future =
+        worker->run(flow.task.token(), [worker, candidates, extraction, decrypted] {
+            // Prepared here, off the GUI thread: the texts are folded once per build, not per keystroke.
+            return TextIndexSearch::prepare(worker->buildTextIndex(candidates, extraction, decrypted));
+        });
+
+    std::shared_ptr<const TextIndexSearch::Prepared> prepared;
+    try {
+        prepared = co_await future;
+    } catch (...) {
+        if (guard && flow.vaultGeneration == m_vaultGeneration) setIsTextIndexBuilding(false);
+        co_return;
+    }
+    if (!guard || !isStillWanted(flow)) co_return;
+    snapshot.builtAt = Date::now();
+    snapshot.entries = prepared->entries;
+    removeLegacyTextIndexFile(vaultURL);
+    applyTextIndexSnapshot(std::move(snapshot), vaultURL, std::move(prepared));
+}
+
+void ArchiveEngine::applyTextIndexSnapshot(ArchiveTextIndexSnapshot snapshot, const QString& vaultURL,
+                                           std::shared_ptr<const TextIndexSearch::Prepared> prepared) {
+    if (!m_activeArchiveURL || *m_activeArchiveURL != vaultURL) return;  // closed, or another vault open
+    setActiveTextIndexSnapshot(std::move(snapshot));
+    m_preparedTextIndex = std::move(prepared);
+    setIsTextIndexBuilding(false);
+    if (m_previewSearchScope != PreviewSearchScope::names && !LocalizedText::trimmed(m_searchText).isEmpty())
+        runContentSearch();
+}
+
+}  // namespace nuvra
