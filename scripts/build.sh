@@ -11,5 +11,6 @@ else
     build=${NUVRA_BUILD_DIR:-build}
     options=(-DNUVRA_SANITIZE=OFF)
 fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+# NUVRA_CMAKE_OPTIONS adds options of the caller's (the test command's shards).
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" ${NUVRA_CMAKE_OPTIONS:-} >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 test_build=${NUVRA_TEST_BUILD_DIR:-build-asan}
-NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" scripts/build.sh
+# Each test program runs as a few shards rather than one process per test case (see tests/CMakeLists.txt).
+NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" NUVRA_CMAKE_OPTIONS="-DNUVRA_TEST_SHARDS=${NUVRA_TEST_SHARDS:-4}" \
+    scripts/build.sh
 
 python3 scripts/strings.py check
 

@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "Core/SettingsStore.h"
-#include "DBusMockSession.h"
+#include "support/DBusMockSession.h"
 #include "Engine/ArchiveEngine.h"
 #include "Platform/DesktopWorkspace.h"
 
