@@ -24,8 +24,9 @@ QString batchKey(const QString& folder) { return QStringLiteral("batch:") + fold
 void ArchiveEngine::scheduleBackgroundVerification(BackgroundVerificationRequest request) {
     const QString key = singleKey(request.vaultPath);
     const TaskHandle task = startBackgroundVerification(key);  // cancels the one it replaces
-    runSingleBackgroundVerification(key, task,
-                                    std::make_shared<const BackgroundVerificationRequest>(std::move(request)));
+    // Named, so the coroutine's parameters are copies of lvalues (GCC 12 mishandles prvalue arguments).
+    const auto shared = std::make_shared<const BackgroundVerificationRequest>(std::move(request));
+    runSingleBackgroundVerification(key, task, shared);
 }
 
 void ArchiveEngine::scheduleBatchBackgroundVerification(QList<PackagedVaultVerificationTarget> targets,
@@ -36,11 +37,16 @@ void ArchiveEngine::scheduleBatchBackgroundVerification(QList<PackagedVaultVerif
     const TaskHandle task = startBackgroundVerification(key);
     auto check = std::make_shared<const NewVaultCheck>(
         NewVaultCheck{QString(), std::move(password), std::move(keyfilePath), SecureBytes()});
-    runBatchBackgroundVerification(key, task, std::move(targets), std::move(check), std::move(outputDirectory));
+    runBatchBackgroundVerification(key, task, targets, check, outputDirectory);
 }
 
-QCoro::Task<> ArchiveEngine::runSingleBackgroundVerification(QString key, TaskHandle task,
-                                                             std::shared_ptr<const BackgroundVerificationRequest> request) {
+QCoro::Task<> ArchiveEngine::runSingleBackgroundVerification(QString givenKey, TaskHandle givenTask,
+                                                             std::shared_ptr<const BackgroundVerificationRequest> given) {
+    // Locals, not the parameters, carry the state across the awaits: GCC 12 does not keep by-value
+    // parameters of this coroutine alive in its frame.
+    const QString key = givenKey;
+    const TaskHandle task = givenTask;
+    const std::shared_ptr<const BackgroundVerificationRequest> request = given;
     const QPointer<ArchiveEngine> self(this);
     ArchiveBackgroundWorker* worker = m_backgroundVerificationWorker.get();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
@@ -140,10 +146,16 @@ void ArchiveEngine::applySingleVerificationFailure(const BackgroundVerificationR
     recordPackagingMetric(request.vaultPath, OperationVerificationState::failed);
 }
 
-QCoro::Task<> ArchiveEngine::runBatchBackgroundVerification(QString key, TaskHandle task,
-                                                            QList<PackagedVaultVerificationTarget> targets,
-                                                            std::shared_ptr<const NewVaultCheck> check,
-                                                            QString outputDirectory) {
+QCoro::Task<> ArchiveEngine::runBatchBackgroundVerification(QString givenKey, TaskHandle givenTask,
+                                                            QList<PackagedVaultVerificationTarget> givenTargets,
+                                                            std::shared_ptr<const NewVaultCheck> givenCheck,
+                                                            QString givenFolder) {
+    // Locals carry the state across the awaits (see the single vault's task).
+    const QString key = givenKey;
+    const TaskHandle task = givenTask;
+    const QList<PackagedVaultVerificationTarget> targets = givenTargets;
+    const std::shared_ptr<const NewVaultCheck> check = givenCheck;
+    const QString outputDirectory = givenFolder;
     const QPointer<ArchiveEngine> self(this);
     ArchiveBackgroundWorker* worker = m_backgroundVerificationWorker.get();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
