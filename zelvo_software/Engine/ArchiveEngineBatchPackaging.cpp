@@ -146,7 +146,9 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
             run->inputs = std::move(*reused);
         } else {
             // Off the GUI thread and not a child of the batch: cancelling the batch does not stop it.
-            run->inputs = co_await measureOffThread(run->roots);
+            // Futures are named: GCC 12 destroys temporaries of a co_await expression twice.
+            QFuture<VaultCreationRules::BatchInputSizes> measuring = measureOffThread(run->roots);
+            run->inputs = co_await measuring;
             if (!self) co_return;
         }
         run->plan = verificationPlan(run->autoVerify, run->inputs.total, std::nullopt);
@@ -159,11 +161,12 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
                            localizedFormat("%@ işleniyor (%d/%d)", QFileInfo(VaultCreationRules::stagingSizeKey(root)).fileName(),
                                            index + 1, count),
                            VaultCreationRules::batchPackingProgress(index, count));
-            const QString placed =
-                co_await worker->run(task.token(), [worker, checkpoint, request = run->makeRequest(root)] {
+            QFuture<QString> packing =
+                worker->run(task.token(), [worker, checkpoint, request = run->makeRequest(root)] {
                     if (checkpoint) checkpoint(CreationStep::packaging);
                     return worker->packageSingleVault(*request);
                 });
+            const QString placed = co_await packing;
             if (!self) co_return;
 
             const qint64 inputBytes = run->inputs.sizesByPath.value(VaultCreationRules::stagingSizeKey(root), 0);
@@ -176,8 +179,9 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
                 auto check = std::make_shared<NewVaultCheck>(
                     NewVaultCheck{placed, SecureBytes::copyOf(run->password.view()), run->keyfilePath, SecureBytes()});
                 failedCheck = placed;  // written: it stays, whatever its check says
-                const VaultHealthCheckResult result = co_await worker->run(
+                QFuture<VaultHealthCheckResult> checking = worker->run(
                     task.token(), [worker, checkpoint, check] { return verifyNewVault(*worker, *check, checkpoint); });
+                const VaultHealthCheckResult result = co_await checking;
                 if (!self) co_return;
                 failedCheck.reset();
                 run->itemCount += result.fileCount;

@@ -130,10 +130,12 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
     std::optional<VaultHealthCheckResult> result;
     std::exception_ptr error;
     try {
-        const QString placed = co_await worker->run(task.token(), [worker, checkpoint, request = run->makeRequest()] {
+        // Jobs and futures are named: GCC 12 destroys temporaries of a co_await expression twice.
+        QFuture<QString> packing = worker->run(task.token(), [worker, checkpoint, request = run->makeRequest()] {
             if (checkpoint) checkpoint(CreationStep::packaging);
             return worker->packageSingleVault(*request);
         });
+        const QString placed = co_await packing;
         if (!self) co_return;
         written = placed;
         vaultSize = FileService::fileSize(placed);
@@ -145,8 +147,9 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
             auto check = std::make_shared<NewVaultCheck>(NewVaultCheck{placed, SecureBytes::copyOf(run->password.view()),
                                                                        run->keyfilePath,
                                                                        SecureBytes::copyOf(run->hiddenPassword.view())});
-            result = co_await worker->run(task.token(),
-                                          [worker, checkpoint, check] { return verifyNewVault(*worker, *check, checkpoint); });
+            QFuture<VaultHealthCheckResult> checking = worker->run(
+                task.token(), [worker, checkpoint, check] { return verifyNewVault(*worker, *check, checkpoint); });
+            result = co_await checking;
             if (!self) co_return;
         }
     } catch (...) {

@@ -24,9 +24,8 @@ QString batchKey(const QString& folder) { return QStringLiteral("batch:") + fold
 void ArchiveEngine::scheduleBackgroundVerification(BackgroundVerificationRequest request) {
     const QString key = singleKey(request.vaultPath);
     const TaskHandle task = startBackgroundVerification(key);  // cancels the one it replaces
-    // Named, so the coroutine's parameters are copies of lvalues (GCC 12 mishandles prvalue arguments).
-    const auto shared = std::make_shared<const BackgroundVerificationRequest>(std::move(request));
-    runSingleBackgroundVerification(key, task, shared);
+    runSingleBackgroundVerification(key, task,
+                                    std::make_shared<const BackgroundVerificationRequest>(std::move(request)));
 }
 
 void ArchiveEngine::scheduleBatchBackgroundVerification(QList<PackagedVaultVerificationTarget> targets,
@@ -40,24 +39,21 @@ void ArchiveEngine::scheduleBatchBackgroundVerification(QList<PackagedVaultVerif
     runBatchBackgroundVerification(key, task, targets, check, outputDirectory);
 }
 
-QCoro::Task<> ArchiveEngine::runSingleBackgroundVerification(QString givenKey, TaskHandle givenTask,
-                                                             std::shared_ptr<const BackgroundVerificationRequest> given) {
-    // Locals, not the parameters, carry the state across the awaits: GCC 12 does not keep by-value
-    // parameters of this coroutine alive in its frame.
-    const QString key = givenKey;
-    const TaskHandle task = givenTask;
-    const std::shared_ptr<const BackgroundVerificationRequest> request = given;
+QCoro::Task<> ArchiveEngine::runSingleBackgroundVerification(QString key, TaskHandle task,
+                                                             std::shared_ptr<const BackgroundVerificationRequest> request) {
     const QPointer<ArchiveEngine> self(this);
     ArchiveBackgroundWorker* worker = m_backgroundVerificationWorker.get();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
     std::optional<VaultHealthCheckResult> result;
     std::exception_ptr error;
     try {
-        result = co_await worker->run(task.token(), [worker, checkpoint, request] {
+        // The job and its future are named: GCC 12 destroys temporaries of a co_await expression twice.
+        QFuture<VaultHealthCheckResult> future = worker->run(task.token(), [worker, checkpoint, request] {
             const NewVaultCheck check{request->vaultPath, SecureBytes::copyOf(request->password.view()),
                                       request->keyfilePath, SecureBytes::copyOf(request->hiddenPassword.view())};
             return verifyNewVault(*worker, check, checkpoint);
         });
+        result = co_await future;
     } catch (...) {
         error = std::current_exception();
     }
@@ -146,16 +142,10 @@ void ArchiveEngine::applySingleVerificationFailure(const BackgroundVerificationR
     recordPackagingMetric(request.vaultPath, OperationVerificationState::failed);
 }
 
-QCoro::Task<> ArchiveEngine::runBatchBackgroundVerification(QString givenKey, TaskHandle givenTask,
-                                                            QList<PackagedVaultVerificationTarget> givenTargets,
-                                                            std::shared_ptr<const NewVaultCheck> givenCheck,
-                                                            QString givenFolder) {
-    // Locals carry the state across the awaits (see the single vault's task).
-    const QString key = givenKey;
-    const TaskHandle task = givenTask;
-    const QList<PackagedVaultVerificationTarget> targets = givenTargets;
-    const std::shared_ptr<const NewVaultCheck> check = givenCheck;
-    const QString outputDirectory = givenFolder;
+QCoro::Task<> ArchiveEngine::runBatchBackgroundVerification(QString key, TaskHandle task,
+                                                            QList<PackagedVaultVerificationTarget> targets,
+                                                            std::shared_ptr<const NewVaultCheck> check,
+                                                            QString outputDirectory) {
     const QPointer<ArchiveEngine> self(this);
     ArchiveBackgroundWorker* worker = m_backgroundVerificationWorker.get();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
@@ -168,12 +158,13 @@ QCoro::Task<> ArchiveEngine::runBatchBackgroundVerification(QString givenKey, Ta
         for (const PackagedVaultVerificationTarget& target : std::as_const(targets)) {
             task.token().throwIfCancelled();
             current = target.archiveURL;
-            const VaultHealthCheckResult result =
-                co_await worker->run(task.token(), [worker, checkpoint, check, path = target.archiveURL] {
+            QFuture<VaultHealthCheckResult> future =
+                worker->run(task.token(), [worker, checkpoint, check, path = target.archiveURL] {
                     const NewVaultCheck one{path, SecureBytes::copyOf(check->password.view()), check->keyfilePath,
                                             SecureBytes()};
                     return verifyNewVault(*worker, one, checkpoint);
                 });
+            const VaultHealthCheckResult result = co_await future;
             if (!self) co_return;
             fileSum += result.fileCount;
             sizeSum += result.totalSize;
