@@ -79,5 +79,28 @@ TEST(VaultCreationRules, TheCompletionPercentIsExact) {
     EXPECT_TRUE(packagingCompletionMessage(completion).contains("13% kazanç"));
 }
 
+// A creation is announced once: by this notice, its history entry staying silent.
+TEST(VaultCreationRules, TheCreationNotice) {
+    using Kind = OperationSummary::Kind;
+    using Status = OperationHistoryEntry::Status;
+    const struct {
+        Kind kind;
+        Status status;
+        const char* category;
+    } rows[] = {{Kind::created, Status::succeeded, "nuvra.created"},
+                {Kind::batchCreated, Status::succeeded, "nuvra.path"},
+                {Kind::created, Status::failed, "nuvra.failed"},
+                {Kind::batchCreated, Status::failed, "nuvra.failed"}};
+    for (const auto& row : rows) {
+        const rules::CreationNotice notice = rules::creationNotice(row.kind, row.status, "Başlık", "İleti", "/k/a.nv");
+        EXPECT_EQ(notice.title, "Başlık");
+        EXPECT_EQ(notice.body, "İleti\n/k/a.nv");
+        EXPECT_EQ(notice.category, row.category);
+        EXPECT_EQ(notice.userInfo.value("path").toString(), "/k/a.nv");
+        EXPECT_EQ(notice.userInfo.value("status").toString(), row.status == Status::failed ? "failed" : "succeeded");
+        EXPECT_EQ(notice.userInfo.value("kind").toString(), row.kind == Kind::created ? "created" : "batchCreated");
+    }
+}
+
 }  // namespace
 }  // namespace nuvra

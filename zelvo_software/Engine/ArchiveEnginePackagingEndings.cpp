@@ -2,13 +2,12 @@
 // creation leaves behind.
 
 #include "Core/CancellationToken.h"
-#include "Core/EnumTraits.h"
 #include "Core/Localization.h"
 #include "Engine/EngineLog.h"
 #include "Engine/FailureMessages.h"
 #include "Engine/PackagingFailure.h"
 #include "Models/RecoverySecretEnvelope.h"
-#include "Platform/NotificationCatalog.h"
+#include "Engine/VaultCreationRules.h"
 
 namespace nuvra {
 
@@ -28,13 +27,9 @@ void ArchiveEngine::announceCreation(OperationSummary::Kind kind, OperationHisto
     // The entry is recorded silently and announced once here: recording it with its own notice as well
     // would tell the user twice.
     recordHistory(kind, status, title, message, path, itemCount, totalSize, HistoryNotice::silent);
-    const char* category = status == OperationHistoryEntry::Status::failed ? NotificationCategoryID::failed
-                           : kind == OperationSummary::Kind::created       ? NotificationCategoryID::created
-                                                                           : NotificationCategoryID::path;
-    const QVariantMap userInfo{{QStringLiteral("kind"), rawValue(kind)},
-                               {QStringLiteral("status"), rawValue(status)},
-                               {QStringLiteral("path"), path}};
-    scheduleNotification(title, message + QLatin1Char('\n') + path, false, QString::fromLatin1(category), userInfo);
+    const VaultCreationRules::CreationNotice notice =
+        VaultCreationRules::creationNotice(kind, status, title, message, path);
+    scheduleNotification(notice.title, notice.body, false, notice.category, notice.userInfo);
 }
 
 void ArchiveEngine::recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error) {

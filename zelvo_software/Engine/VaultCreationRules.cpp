@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "Core/CancellationToken.h"
+#include "Core/EnumTraits.h"
 #include "FileService/FileService.h"
 #include "FileService/ItemLocation.h"
+#include "Platform/NotificationCatalog.h"
 
 namespace nuvra::VaultCreationRules {
 
@@ -47,6 +49,17 @@ BatchInputSizes measureBatchInputSizes(const QStringList& roots, const Cancellat
         sizes.sizesByPath.insert(stagingSizeKey(root), size);
     }
     return sizes;
+}
+
+CreationNotice creationNotice(OperationSummary::Kind kind, OperationHistoryEntry::Status status, const QString& title,
+                              const QString& message, const QString& path) {
+    const char* category = status == OperationHistoryEntry::Status::failed ? NotificationCategoryID::failed
+                           : kind == OperationSummary::Kind::created       ? NotificationCategoryID::created
+                                                                           : NotificationCategoryID::path;
+    return {title, message + QLatin1Char('\n') + path, QString::fromLatin1(category),
+            QVariantMap{{QStringLiteral("kind"), rawValue(kind)},
+                        {QStringLiteral("status"), rawValue(status)},
+                        {QStringLiteral("path"), path}}};
 }
 
 }  // namespace nuvra::VaultCreationRules

@@ -3,8 +3,11 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
+#include "Models/OperationHistoryEntry.h"
+#include "Models/OperationSummary.h"
 #include "Models/StagingSizeSummary.h"
 
 namespace nuvra {
@@ -44,6 +47,17 @@ std::optional<BatchInputSizes> reusableStagingSizes(const StagingSizeSummary& su
 
 // Walks the roots in order; stops early, keeping what it has, when `token` is cancelled.
 BatchInputSizes measureBatchInputSizes(const QStringList& roots, const CancellationToken& token);
+
+// The one notification a finished creation posts: its history entry is recorded without a notice of
+// its own, so the user is told once. Body: the message, a line break, the path.
+struct CreationNotice {
+    QString title;
+    QString body;
+    QString category;
+    QVariantMap userInfo;  // "kind", "status", "path"
+};
+CreationNotice creationNotice(OperationSummary::Kind kind, OperationHistoryEntry::Status status, const QString& title,
+                              const QString& message, const QString& path);
 
 }  // namespace VaultCreationRules
 
