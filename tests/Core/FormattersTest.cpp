@@ -153,7 +153,7 @@ TEST(QuantityPhrases, CompressionGainTexts) {
         {1, std::numeric_limits<qint64>::max(), "18446744073709551615% büyüdü"},  // capped
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.input * 100000 + row.output);
+        SCOPED_TRACE(std::to_string(row.input) + " -> " + std::to_string(row.output));
         const auto text = compressionGainText(row.input, row.output, kTurkish);
         ASSERT_EQ(text.has_value(), row.text.has_value());
         if (text) {
