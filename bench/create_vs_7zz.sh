@@ -51,8 +51,10 @@ for round in $(seq "$runs"); do
     test7+=("$(python3 -c "print($end - $middle)")")
     echo "round $round: nuvra ${nuvra[-1]} s, 7zz a+t ${sevenzip[-1]} s ($(cat "$work/out/create.json" | python3 -c 'import json,sys; d=json.load(sys.stdin); print(d["bytesIn"], "->", d["bytesOut"], "bytes")'), zip $(stat -c %s "$work/out/corpus.zip") bytes)"
 done
+if [ "$runs" -gt 0 ]; then
 n=$(median "${nuvra[@]}"); z=$(median "${sevenzip[@]}"); t=$(median "${test7[@]}")
 echo "create+verify inline ($compression): median $n s; 7zz a -mx=1 + 7zz t: median $z s (of which t $t s); ratio $(python3 -c "print(f'{$n/$z:.2f}')")"
+fi
 
 # 50 tiny roots: one vault each, written and verified inline.
 tiny=$work/tiny
@@ -64,5 +66,6 @@ for mode in $modes; do
     rm -rf "$work/batch" && mkdir -p "$work/batch"
     printf '%s\n' "$password" | "$bench" create "$tiny"/root-*.txt --batch "$work/batch" --verify inline \
         --argon2 "$mode" 2>/dev/null |
-        python3 -c 'import json,sys; d=json.load(sys.stdin); s=d["seconds"]; print(f"batch of {d[\"vaults\"]} tiny roots, {d[\"argon2\"]}: {s[\"total\"]:.2f} s, {s[\"perVault\"]*1000:.0f} ms per vault")'
+        python3 -c 'import json,sys; d=json.load(sys.stdin); s=d["seconds"]; v, m = d["vaults"], d["argon2"]
+print("batch of %d tiny roots, %s: %.2f s, %.0f ms per vault" % (v, m, s["total"], s["perVault"] * 1000))'
 done
