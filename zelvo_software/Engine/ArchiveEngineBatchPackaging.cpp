@@ -146,7 +146,7 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
             run->inputs = std::move(*reused);
         } else {
             // Off the GUI thread and not a child of the batch: cancelling the batch does not stop it.
-            // Futures are named: GCC 12 destroys temporaries of a co_await expression twice.
+            // Started outside the co_await, as every job here (see the packing below).
             QFuture<VaultCreationRules::BatchInputSizes> measuring = measureOffThread(run->roots);
             run->inputs = co_await measuring;
             if (!self) co_return;

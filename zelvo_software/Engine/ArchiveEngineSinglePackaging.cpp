@@ -130,7 +130,7 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
     std::optional<VaultHealthCheckResult> result;
     std::exception_ptr error;
     try {
-        // Jobs and futures are named: GCC 12 destroys temporaries of a co_await expression twice.
+        // Jobs are started outside the co_await: GCC 12 destroys a lambda temporary of a co_await expression twice.
         QFuture<QString> packing = worker->run(task.token(), [worker, checkpoint, request = run->makeRequest()] {
             if (checkpoint) checkpoint(CreationStep::packaging);
             return worker->packageSingleVault(*request);

@@ -47,7 +47,7 @@ QCoro::Task<> ArchiveEngine::runSingleBackgroundVerification(QString key, TaskHa
     std::optional<VaultHealthCheckResult> result;
     std::exception_ptr error;
     try {
-        // The job and its future are named: GCC 12 destroys temporaries of a co_await expression twice.
+        // Jobs are started outside the co_await: GCC 12 destroys a lambda temporary of a co_await expression twice.
         QFuture<VaultHealthCheckResult> future = worker->run(task.token(), [worker, checkpoint, request] {
             const NewVaultCheck check{request->vaultPath, SecureBytes::copyOf(request->password.view()),
                                       request->keyfilePath, SecureBytes::copyOf(request->hiddenPassword.view())};
