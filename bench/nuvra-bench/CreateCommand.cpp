@@ -50,7 +50,8 @@ int runCreateCommand(const QStringList& arguments) {
                                  QStringLiteral("<item>..."));
     parser.addOptions({
         {QStringLiteral("out"), QStringLiteral("The vault file to create."), QStringLiteral("file.nv")},
-        {QStringLiteral("batch"), QStringLiteral("Create one vault per item in this folder."), QStringLiteral("folder")},
+        {QStringLiteral("batch"), QStringLiteral("Create one vault per item in this folder."),
+         QStringLiteral("folder")},
         {QStringLiteral("verify"), QStringLiteral("inline, background or none (default inline)."),
          QStringLiteral("when"), QStringLiteral("inline")},
         {QStringLiteral("argon2"), QStringLiteral("standard, high or maximum (default standard)."),
@@ -122,9 +123,9 @@ int runCreateCommand(const QStringList& arguments) {
         clock.restart();
         const QString destination =
             QFileInfo(parser.value(isBatch ? QStringLiteral("batch") : QStringLiteral("out"))).absoluteFilePath();
-        QCoro::Task<> flow = isBatch ? engine.startBatchPackaging(destination, std::move(password), {})
-                                     : engine.startSinglePackaging(destination, std::move(password),
-                                                                   std::move(hiddenPassword), {});
+        QCoro::Task<> flow =
+            isBatch ? engine.startBatchPackaging(destination, std::move(password), {})
+                    : engine.startSinglePackaging(destination, std::move(password), std::move(hiddenPassword), {});
         QCoro::waitFor(flow);
         const double operationSeconds = clock.nsecsElapsed() / 1e9;
         serveUntil([&] { return !engine.hasBackgroundVerifications(); });
@@ -135,15 +136,15 @@ int runCreateCommand(const QStringList& arguments) {
             if (entry.kind != OperationSummary::Kind::healthChecked) created = &entry;
         }
         if (!created || created->status != OperationHistoryEntry::Status::succeeded) {
-            report["error"] = engine.appAlert() ? engine.appAlert()->message.toStdString()
-                                                : engine.statusMessage().toStdString();
+            report["error"] =
+                engine.appAlert() ? engine.appAlert()->message.toStdString() : engine.statusMessage().toStdString();
             std::fprintf(stderr, "%s\n", report.dump().c_str());
             return 1;
         }
         const OperationHistoryEntry& last = engine.operationHistory().first();
-        const OperationPerformanceMetric figure =
-            engine.recentPerformanceMetrics().isEmpty() ? OperationPerformanceMetric{}
-                                                        : engine.recentPerformanceMetrics().first();
+        const OperationPerformanceMetric figure = engine.recentPerformanceMetrics().isEmpty()
+                                                      ? OperationPerformanceMetric{}
+                                                      : engine.recentPerformanceMetrics().first();
         report["verify"] = verify.toStdString();
         report["argon2"] = rawValue(*argon2).toStdString();
         report["path"] = created->path.value_or(QString()).toStdString();

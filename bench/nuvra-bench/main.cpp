@@ -8,10 +8,10 @@
 #include <csignal>
 #include <cstdio>
 
-#include "Core/SettingsStore.h"
-#include "Models/AppLanguagePreference.h"
 #include "AuditCommand.h"
+#include "Core/SettingsStore.h"
 #include "CreateCommand.h"
+#include "Models/AppLanguagePreference.h"
 #include "PackCommand.h"
 #include "ReadCommands.h"
 

@@ -67,7 +67,7 @@ TEST_F(BackgroundVerificationTest, ReplacingAKeysTaskLeavesTheOldOneUnrecorded) 
 TEST_F(BackgroundVerificationTest, AFinishingTaskRemovesOnlyItsOwnRegistration) {
     const QString key = "single:" + vault;
     const TaskHandle newer = engine().startBackgroundVerification(key);  // stands for a newer task
-    engine().forgetBackgroundVerificationTask(key, TaskHandle());       // an older task's token
+    engine().forgetBackgroundVerificationTask(key, TaskHandle());        // an older task's token
     EXPECT_TRUE(engine().isBackgroundVerificationRegistered(key));
     engine().forgetBackgroundVerificationTask(key, newer);
     EXPECT_FALSE(engine().isBackgroundVerificationRegistered(key));
@@ -98,8 +98,8 @@ TEST_F(BackgroundVerificationTest, AFailureIsRecordedWithoutAlertOrJob) {
         SCOPED_TRACE(row.name);
         const qsizetype before = engine().operationHistory().size();
         if (row.batch) {
-            engine().scheduleBatchBackgroundVerification(
-                {{vault, 17, 100}, {vault, 17, 100}}, test::secret("yanlış"), std::nullopt, tree.path("out"));
+            engine().scheduleBatchBackgroundVerification({{vault, 17, 100}, {vault, 17, 100}}, test::secret("yanlış"),
+                                                         std::nullopt, tree.path("out"));
         } else {
             engine().scheduleBackgroundVerification(request("yanlış"));
         }

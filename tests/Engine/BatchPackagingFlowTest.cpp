@@ -40,8 +40,8 @@ TEST_F(BatchPackagingFlowTest, EachPlanMakesOneVaultPerRootAndRevealsThemTogethe
         const char* headline;
     };
     const Row rows[] = {
-        {"auto-verify off", "İşlem içinde", false, "Toplu kasa işlemi tamamlandı.",
-         OperationVerificationState::skipped, "3 kasa hazırlandı."},
+        {"auto-verify off", "İşlem içinde", false, "Toplu kasa işlemi tamamlandı.", OperationVerificationState::skipped,
+         "3 kasa hazırlandı."},
         {"inline", "İşlem içinde", true, "Toplu kasa işlemi tamamlandı.", OperationVerificationState::verified,
          "3 kasa doğrulandı."},
         {"background", "Arka planda", true, "Toplu kasalar hazır. Doğrulama arka planda.",
@@ -125,7 +125,7 @@ TEST_F(BatchPackagingFlowTest, RefusalsBeginNothing) {
 TEST_F(BatchPackagingFlowTest, TheStagingSummaryIsReusedOnlyWhenItDescribesTheseRoots) {
     setMode("İşlem içinde", false);
     const qint64 measured = 11 + 13 + 14;  // UTF-8 bytes of the three files
-    StagingSizeSummary others;  // as many entries as roots, none of them ours
+    StagingSizeSummary others;             // as many entries as roots, none of them ours
     others.mainBytes = 999;
     others.mainBytesByPath = {{"/elsewhere/a", 1}, {"/elsewhere/b", 2}, {"/elsewhere/c", 3}};
     StagingSizeSummary ours;  // our keys with figures the walk would not find: proves nothing was walked
@@ -137,7 +137,8 @@ TEST_F(BatchPackagingFlowTest, TheStagingSummaryIsReusedOnlyWhenItDescribesThese
         const char* name;
         StagingSizeSummary summary;
         qint64 total;
-    } rows[] = {{"other roots", others, measured}, {"these roots", ours, 60}, {"still calculating", calculating, measured}};
+    } rows[] = {
+        {"other roots", others, measured}, {"these roots", ours, 60}, {"still calculating", calculating, measured}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         setSizes(row.summary);
@@ -155,20 +156,32 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
         const char* name;
         CreationStep step;
         StepAction action;
-        QStringList left;          // vaults in the folder afterwards
-        const char* failedVault;   // named by the records, for a check that failed
+        QStringList left;         // vaults in the folder afterwards
+        const char* failedVault;  // named by the records, for a check that failed
     };
     const Row rows[] = {
         {"packing the second fails", CreationStep::packaging, StepAction::fail, {"report.nv"}, nullptr},
         {"packing the second is cancelled", CreationStep::packaging, StepAction::cancel, {"report.nv"}, nullptr},
-        {"naming the second's copy fails", CreationStep::namingMain, StepAction::fail, {"report 2.nv", "report.nv"},
+        {"naming the second's copy fails",
+         CreationStep::namingMain,
+         StepAction::fail,
+         {"report 2.nv", "report.nv"},
          "report 2.nv"},
-        {"decrypting the second fails", CreationStep::mainDecryption, StepAction::fail, {"report 2.nv", "report.nv"},
+        {"decrypting the second fails",
+         CreationStep::mainDecryption,
+         StepAction::fail,
+         {"report 2.nv", "report.nv"},
          "report 2.nv"},
-        {"validating the second fails", CreationStep::mainValidation, StepAction::fail, {"report 2.nv", "report.nv"},
+        {"validating the second fails",
+         CreationStep::mainValidation,
+         StepAction::fail,
+         {"report 2.nv", "report.nv"},
          "report 2.nv"},
-        {"checking the second is cancelled", CreationStep::mainDecryption, StepAction::cancel,
-         {"report 2.nv", "report.nv"}, nullptr},
+        {"checking the second is cancelled",
+         CreationStep::mainDecryption,
+         StepAction::cancel,
+         {"report 2.nv", "report.nv"},
+         nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -77,7 +77,8 @@ protected:
     }
 
     static QStringList plaintextCopies() {
-        return QDir(FileService::temporaryRoot()).entryList({QStringLiteral("verify-*")}, QDir::AllEntries | QDir::Hidden);
+        return QDir(FileService::temporaryRoot())
+            .entryList({QStringLiteral("verify-*")}, QDir::AllEntries | QDir::Hidden);
     }
     static QByteArray sha256(const QString& path) {
         QFile file(path);

@@ -37,8 +37,8 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
          VaultVerificationStatus::verified, false},
         {"background", "Arka planda", true, 0, "Kasa hazır. Doğrulama arka planda.",
          OperationVerificationState::pending, VaultVerificationStatus::notRun, true},
-        {"smart at the threshold", "Akıllı", true, 268'435'455 - 16, "Kasa hazır.", OperationVerificationState::verified,
-         VaultVerificationStatus::verified, false},
+        {"smart at the threshold", "Akıllı", true, 268'435'455 - 16, "Kasa hazır.",
+         OperationVerificationState::verified, VaultVerificationStatus::verified, false},
         {"smart one byte over", "Akıllı", true, 268'435'456 - 16, "Kasa hazır. Doğrulama arka planda.",
          OperationVerificationState::pending, VaultVerificationStatus::notRun, true},
     };
@@ -74,8 +74,8 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         EXPECT_EQ(engine().lastHealthReport()->warningMessage.has_value(), row.background);
         EXPECT_EQ(engine().isBackgroundVerificationRegistered("single:" + vault), row.background);
         EXPECT_TRUE(engine().secureNotes().isEmpty());  // the open vault was closed, notes with it
-        const QList<double> expected = row.state == OperationVerificationState::verified ? QList<double>{0.08, 0.96}
-                                                                                          : QList<double>{0.08};
+        const QList<double> expected =
+            row.state == OperationVerificationState::verified ? QList<double>{0.08, 0.96} : QList<double>{0.08};
         EXPECT_EQ(fractions, expected);
         if (row.state == OperationVerificationState::verified) {
             EXPECT_TRUE(engine().lastOperationSummary()->message.startsWith("2 dosya doğrulandı."));
@@ -97,7 +97,8 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
 }
 
 TEST_F(SinglePackagingFlowTest, AHiddenPasswordIsTrimmedForThePackingAndForBothChecks) {
-    stage({tree.file("main/a.txt", "ana")}, {tree.file("hidden/b.txt", "gizli içerik"), tree.file("hidden/c.txt", "c")});
+    stage({tree.file("main/a.txt", "ana")},
+          {tree.file("hidden/b.txt", "gizli içerik"), tree.file("hidden/c.txt", "c")});
     for (const char* mode : {"İşlem içinde", "Arka planda"}) {
         SCOPED_TRACE(mode);
         setMode(mode);
@@ -105,7 +106,8 @@ TEST_F(SinglePackagingFlowTest, AHiddenPasswordIsTrimmedForThePackingAndForBothC
         single(destination(), "parola-1", "  gizli parola \n");
         const QString vault = workspace.revealed.value(0).value(0);
         settleBackground();
-        EXPECT_EQ(engine().statusMessage(), QString::fromUtf8(std::string_view(mode) == "İşlem içinde" ? "Kasa hazır." : "Kasa doğrulandı."));
+        EXPECT_EQ(engine().statusMessage(),
+                  QString::fromUtf8(std::string_view(mode) == "İşlem içinde" ? "Kasa hazır." : "Kasa doğrulandı."));
         ASSERT_TRUE(engine().lastHealthReport());
         EXPECT_TRUE(engine().lastHealthReport()->hiddenVolumeVerified);
         EXPECT_EQ(engine().lastHealthReport()->fileCount, 3);
@@ -168,9 +170,9 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
     const QByteArray takenBytes = sha256(taken);
     const QString written = tree.path("out/Kasa 2.nv");
     stage({tree.file("in/belge.txt", "içerik")}, {tree.file("in/gizli.txt", "gizli")});
-    const CreationStep steps[] = {CreationStep::packaging,     CreationStep::namingMain,
-                                  CreationStep::mainDecryption, CreationStep::mainValidation,
-                                  CreationStep::namingHidden,   CreationStep::hiddenDecryption,
+    const CreationStep steps[] = {CreationStep::packaging,       CreationStep::namingMain,
+                                  CreationStep::mainDecryption,  CreationStep::mainValidation,
+                                  CreationStep::namingHidden,    CreationStep::hiddenDecryption,
                                   CreationStep::hiddenValidation};
     for (const CreationStep step : steps) {
         for (const StepAction action : {StepAction::fail, StepAction::cancel}) {
@@ -235,8 +237,8 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
                 EXPECT_EQ(entry.message.contains(written), vaultWritten);
             }
             const OperationPerformanceMetric figure = engine.recentPerformanceMetrics().value(0);
-            EXPECT_EQ(figure.verificationState, namesWritten ? std::optional(OperationVerificationState::failed)
-                                                             : std::nullopt);
+            EXPECT_EQ(figure.verificationState,
+                      namesWritten ? std::optional(OperationVerificationState::failed) : std::nullopt);
             EXPECT_EQ(figure.path, namesWritten ? std::optional(written) : std::nullopt);
         }
     }

@@ -403,8 +403,7 @@ private:
                                                  QList<PackagedVaultVerificationTarget> targets,
                                                  std::shared_ptr<const NewVaultCheck> check, QString outputDirectory);
     void applySingleVerification(const BackgroundVerificationRequest& request, const VaultHealthCheckResult& result);
-    void applySingleVerificationFailure(const BackgroundVerificationRequest& request,
-                                        const std::exception_ptr& error);
+    void applySingleVerificationFailure(const BackgroundVerificationRequest& request, const std::exception_ptr& error);
 
     void loadPreferences();
     void loadOperationHistory();

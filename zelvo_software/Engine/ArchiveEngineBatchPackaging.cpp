@@ -4,9 +4,9 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QUuid>
 #include <QPromise>
 #include <QThreadPool>
+#include <QUuid>
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
@@ -146,7 +146,8 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
             run->inputs = std::move(*reused);
         } else {
             // Off the GUI thread and not a child of the batch: cancelling the batch does not stop it.
-            // Started outside the co_await, as every job here (see the packing below).
+            // Every job here is started outside its co_await: GCC 12 destroys a lambda temporary of a co_await
+            // expression twice.
             QFuture<VaultCreationRules::BatchInputSizes> measuring = measureOffThread(run->roots);
             run->inputs = co_await measuring;
             if (!self) co_return;
@@ -157,10 +158,11 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
         for (qsizetype index = 0; index < count; ++index) {
             task.token().throwIfCancelled();
             const QString& root = run->roots.at(index);
-            updateProgress(QStringLiteral("Toplu kasalar hazırlanıyor..."),
-                           localizedFormat("%@ işleniyor (%d/%d)", QFileInfo(VaultCreationRules::stagingSizeKey(root)).fileName(),
-                                           index + 1, count),
-                           VaultCreationRules::batchPackingProgress(index, count));
+            updateProgress(
+                QStringLiteral("Toplu kasalar hazırlanıyor..."),
+                localizedFormat("%@ işleniyor (%d/%d)", QFileInfo(VaultCreationRules::stagingSizeKey(root)).fileName(),
+                                index + 1, count),
+                VaultCreationRules::batchPackingProgress(index, count));
             QFuture<QString> packing =
                 worker->run(task.token(), [worker, checkpoint, request = run->makeRequest(root)] {
                     if (checkpoint) checkpoint(CreationStep::packaging);
@@ -172,10 +174,10 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
             const qint64 inputBytes = run->inputs.sizesByPath.value(VaultCreationRules::stagingSizeKey(root), 0);
             const qint64 outputBytes = FileService::fileSize(placed);
             if (run->plan == PackagingVerificationPlan::inlineVerification) {
-                updateProgress(QStringLiteral("Toplu kasalar doğrulanıyor..."),
-                               localizedFormat("%@ kontrol ediliyor (%d/%d)", QFileInfo(placed).fileName(), index + 1,
-                                               count),
-                               VaultCreationRules::batchVerifyingProgress(index, count));
+                updateProgress(
+                    QStringLiteral("Toplu kasalar doğrulanıyor..."),
+                    localizedFormat("%@ kontrol ediliyor (%d/%d)", QFileInfo(placed).fileName(), index + 1, count),
+                    VaultCreationRules::batchVerifyingProgress(index, count));
                 auto check = std::make_shared<NewVaultCheck>(
                     NewVaultCheck{placed, SecureBytes::copyOf(run->password.view()), run->keyfilePath, SecureBytes()});
                 failedCheck = placed;  // written: it stays, whatever its check says
@@ -226,8 +228,8 @@ void ArchiveEngine::completeBatchPackaging(BatchPackagingRun& run) {
     const QString message = packagingCompletionMessage(completion);
 
     const QString title = localized("Toplu kasa oluşturuldu");
-    setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::batchCreated, title,
-                                             message, run.outputDirectory, run.itemCount, run.inputSum, Date::now()});
+    setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::batchCreated, title, message,
+                                             run.outputDirectory, run.itemCount, run.inputSum, Date::now()});
     announceCreation(OperationSummary::Kind::batchCreated, OperationHistoryEntry::Status::succeeded, title, message,
                      run.outputDirectory, run.itemCount, run.inputSum);
     finishProcessing(background ? QStringLiteral("Toplu kasalar hazır. Doğrulama arka planda.")

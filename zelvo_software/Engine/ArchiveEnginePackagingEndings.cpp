@@ -6,8 +6,8 @@
 #include "Engine/EngineLog.h"
 #include "Engine/FailureMessages.h"
 #include "Engine/PackagingFailure.h"
-#include "Models/RecoverySecretEnvelope.h"
 #include "Engine/VaultCreationRules.h"
+#include "Models/RecoverySecretEnvelope.h"
 
 namespace nuvra {
 

@@ -144,9 +144,9 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
             updateProgress(QStringLiteral("Kasa doğrulanıyor..."),
                            QStringLiteral("Manifest ve bütünlük kontrol ediliyor"),
                            VaultCreationRules::singleVerifyingProgress);
-            auto check = std::make_shared<NewVaultCheck>(NewVaultCheck{placed, SecureBytes::copyOf(run->password.view()),
-                                                                       run->keyfilePath,
-                                                                       SecureBytes::copyOf(run->hiddenPassword.view())});
+            auto check = std::make_shared<NewVaultCheck>(
+                NewVaultCheck{placed, SecureBytes::copyOf(run->password.view()), run->keyfilePath,
+                              SecureBytes::copyOf(run->hiddenPassword.view())});
             QFuture<VaultHealthCheckResult> checking = worker->run(
                 task.token(), [worker, checkpoint, check] { return verifyNewVault(*worker, *check, checkpoint); });
             result = co_await checking;

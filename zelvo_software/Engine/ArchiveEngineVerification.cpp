@@ -39,8 +39,8 @@ void ArchiveEngine::scheduleBatchBackgroundVerification(QList<PackagedVaultVerif
     runBatchBackgroundVerification(key, task, targets, check, outputDirectory);
 }
 
-QCoro::Task<> ArchiveEngine::runSingleBackgroundVerification(QString key, TaskHandle task,
-                                                             std::shared_ptr<const BackgroundVerificationRequest> request) {
+QCoro::Task<> ArchiveEngine::runSingleBackgroundVerification(
+    QString key, TaskHandle task, std::shared_ptr<const BackgroundVerificationRequest> request) {
     const QPointer<ArchiveEngine> self(this);
     ArchiveBackgroundWorker* worker = m_backgroundVerificationWorker.get();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;

@@ -54,8 +54,8 @@ RecoveryJobRecord singlePackagingRecord(const PackagingRecoveryRequest& request)
     payload.requiresBiometricUnlock = request.requiresBiometricUnlock;
     payload.expirationDate = request.expirationDate;
     payload.secretAccount = request.secretAccount;
-    RecoveryJobRecord job = record(request, "Kasa oluşturmayı yeniden dene", "single-pack:",
-                                   RecoveryJobPayload::singlePackaging(std::move(payload)));
+    RecoveryJobRecord job = record(request, "Kasa oluşturmayı yeniden dene",
+                                   "single-pack:", RecoveryJobPayload::singlePackaging(std::move(payload)));
     // A vault that was written and then failed its check stays where it is: the job points at it.
     if (request.writtenVault) job.path = *request.writtenVault;
     return job;
@@ -74,8 +74,8 @@ RecoveryJobRecord batchPackagingRecord(const PackagingRecoveryRequest& request) 
     payload.requiresBiometricUnlock = request.requiresBiometricUnlock;
     payload.expirationDate = request.expirationDate;
     payload.secretAccount = request.secretAccount;
-    return record(request, "Toplu kasa işlemini yeniden dene", "batch-pack:",
-                  RecoveryJobPayload::batchPackaging(std::move(payload)));
+    return record(request, "Toplu kasa işlemini yeniden dene",
+                  "batch-pack:", RecoveryJobPayload::batchPackaging(std::move(payload)));
 }
 
 }  // namespace PackagingRecovery

@@ -15,8 +15,8 @@ namespace nuvra {
 // The passwords themselves never enter a record.
 struct PackagingRecoveryRequest {
     QStringList roots;
-    QStringList hiddenRoots;     // single vault only
-    QString destination;         // the requested vault file (single) or the output folder (batch)
+    QStringList hiddenRoots;  // single vault only
+    QString destination;      // the requested vault file (single) or the output folder (batch)
     QString hint;
     CompressionLevel compression = CompressionLevel::normal;
     std::optional<QString> keyfilePath;
