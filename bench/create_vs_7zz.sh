@@ -19,7 +19,7 @@ bench=$build/bench/nuvra-bench/nuvra-bench
 password='correct horse battery staple'
 runs=${NUVRA_BENCH_RUNS:-3}
 compression=${NUVRA_BENCH_COMPRESSION:-Hızlı}
-modes=${NUVRA_BENCH_BATCH_MODES:-standard high maximum}
+modes=${NUVRA_BENCH_BATCH_MODES-standard high maximum}  # set empty to skip the batches
 [ -x "$bench" ] || { echo "build nuvra-bench first ($bench)"; exit 1; }
 command -v 7zz >/dev/null || { echo "7zz is missing (scripts/setup.sh installs it)"; exit 1; }
 mkdir -p "$work/out"
