@@ -8,9 +8,10 @@
 #include <csignal>
 #include <cstdio>
 
-#include "Core/SettingsStore.h"
-#include "Models/AppLanguagePreference.h"
 #include "AuditCommand.h"
+#include "Core/SettingsStore.h"
+#include "CreateCommand.h"
+#include "Models/AppLanguagePreference.h"
 #include "PackCommand.h"
 #include "ReadCommands.h"
 
@@ -42,10 +43,13 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("extract")) return nuvra::bench::runExtractCommand(arguments);
     if (command == QLatin1String("health")) return nuvra::bench::runHealthCommand(arguments);
     if (command == QLatin1String("audit")) return nuvra::bench::runAuditCommand(arguments);
+    if (command == QLatin1String("create")) return nuvra::bench::runCreateCommand(arguments);
     std::fprintf(stderr,
                  "usage: nuvra-bench pack <item>... --out <file.nv> [options]\n"
                  "       nuvra-bench open|verify|health <file.nv> [options]\n"
                  "       nuvra-bench extract <file.nv> <folder> [options]\n"
-                 "       nuvra-bench audit <item>... [--metadata-protection mode]   (<command> --help for more)\n");
+                 "       nuvra-bench audit <item>... [--metadata-protection mode]\n"
+                 "       nuvra-bench create <item>... (--out <file.nv> | --batch <folder>) "
+                 "[--verify inline|background|none]   (<command> --help for more)\n");
     return 2;
 }

@@ -146,9 +146,14 @@ TEST(QuantityPhrases, CompressionGainTexts) {
         {8, 7, "13% kazanç"},      {1000, 1250, "25% büyüdü"},
         {1000, 0, "100% kazanç"},  {1, 1000000, "99999900% büyüdü"},
         {0, 10, std::nullopt},     {-5, 10, std::nullopt},
+        // Exact halves round away from zero; in floating point 1 − 1005/1000 is a hair above −0.005.
+        {1000, 1005, "1% büyüdü"}, {1000, 995, "1% kazanç"},
+        {200, 201, "1% büyüdü"},   {1000, 1004, "0% büyüdü"},
+        {std::numeric_limits<qint64>::max(), 0, "100% kazanç"},
+        {1, std::numeric_limits<qint64>::max(), "18446744073709551615% büyüdü"},  // capped
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.input * 100000 + row.output);
+        SCOPED_TRACE(std::to_string(row.input) + " -> " + std::to_string(row.output));
         const auto text = compressionGainText(row.input, row.output, kTurkish);
         ASSERT_EQ(text.has_value(), row.text.has_value());
         if (text) {

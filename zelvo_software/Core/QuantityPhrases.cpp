@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "Core/Localization.h"
 
@@ -36,11 +37,26 @@ QString durationText(double seconds, const QLocale& locale) {
     return localizedFormat("%d dk %d sn", integerText(minutes, locale), integerText(remainder, locale));
 }
 
-std::optional<QString> compressionGainText(qint64 inputBytes, qint64 outputBytes, const QLocale& locale) {
+std::optional<PercentChange> wholePercentChange(qint64 inputBytes, qint64 outputBytes) noexcept {
     if (inputBytes < 1) return std::nullopt;
-    const double gain = 1.0 - double(outputBytes) / double(inputBytes);
-    const QString percent = integerText(qint64(std::llround(std::fabs(gain) * 100.0)), locale);
-    return gain >= 0 ? localizedFormat("%d%% kazanç", percent) : localizedFormat("%d%% büyüdü", percent);
+    // 128 bits hold |in − out| × 200 + in for any two 64-bit sizes.
+    const __int128 difference = __int128(inputBytes) - __int128(outputBytes);
+    const bool growth = difference < 0;
+    const unsigned __int128 magnitude = (unsigned __int128)(growth ? -difference : difference);
+    const unsigned __int128 input = (unsigned __int128)inputBytes;
+    // Half up on the magnitude is half away from zero on the signed change.
+    const unsigned __int128 rounded = (magnitude * 200 + input) / (input * 2);
+    const unsigned __int128 ceiling = std::numeric_limits<quint64>::max();
+    return PercentChange{quint64(rounded > ceiling ? ceiling : rounded), growth};
+}
+
+std::optional<QString> compressionGainText(qint64 inputBytes, qint64 outputBytes, const QLocale& locale) {
+    const std::optional<PercentChange> change = wholePercentChange(inputBytes, outputBytes);
+    if (!change) return std::nullopt;
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString percent = plain.toString(qulonglong(change->percent));
+    return change->isGrowth ? localizedFormat("%d%% büyüdü", percent) : localizedFormat("%d%% kazanç", percent);
 }
 
 }  // namespace nuvra

@@ -20,6 +20,9 @@
 #include "Engine/AppAlert.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
+#include "Engine/NewVaultVerification.h"
+#include "Engine/PackagedVaultVerificationTarget.h"
+#include "Engine/PackagingVerificationPlan.h"
 #include "Engine/PackagingCompletionMessage.h"
 #include "Engine/TaskHandle.h"
 #include "Engine/TextIndexSearch.h"
@@ -384,6 +387,56 @@ public:
     void applyTextIndexSnapshot(ArchiveTextIndexSnapshot snapshot, const QString& vaultURL,
                                 std::shared_ptr<const TextIndexSearch::Prepared> prepared = nullptr);
     static QString legacyTextIndexFileName(const QString& vaultURL);
+    // --- Creating vaults (ArchiveEngineSinglePackaging.cpp, ArchiveEngineBatchPackaging.cpp) ---
+
+    // The settings every vault of one creation shares besides its secrets and locations.
+    struct PackagingOptions {
+        QString hint;  // stored as given, not trimmed
+        bool stripMetadata = false;
+        bool aggressiveMetadataProtection = false;
+        bool requiresBiometricUnlock = false;
+        std::optional<Date> expirationDate;
+    };
+    // One vault of the staging lists at `destinationURL` (or its first free sibling name), verified as
+    // the settings say. `password` is used as given; `hiddenPassword` is trimmed here (blank: no hidden
+    // volume). Returns once the operation has begun or was refused; the task ends with the operation
+    // and may be dropped.
+    QCoro::Task<> startSinglePackaging(QString destinationURL, SecureBytes password, SecureBytes hiddenPassword,
+                                       PackagingOptions options);
+    // One vault per main staged item in `outputDirectory`, all under the trimmed `password`.
+    QCoro::Task<> startBatchPackaging(QString outputDirectory, SecureBytes password, PackagingOptions options);
+
+    // --- Verifying new vaults after their operation (ArchiveEngineVerification.cpp) ---
+
+    // A single vault's check, with what its packaging knew for the texts of a failure.
+    struct BackgroundVerificationRequest {
+        QString vaultPath;
+        SecureBytes password;
+        std::optional<QString> keyfilePath;
+        SecureBytes hiddenPassword;  // the trimmed one the vault was packed with; empty: none
+        qint64 itemCount = 0;
+        std::optional<qint64> totalInputSize;
+        std::optional<qint64> outputSize;
+        CompressionLevel compression = CompressionLevel::normal;
+        bool hiddenVolumeMade = false;
+        bool notesGiven = false;
+    };
+    // Registers and starts the check under "single:" and the vault's path, cancelling the one it replaces.
+    void scheduleBackgroundVerification(BackgroundVerificationRequest request);
+    // Under "batch:" and the folder's path; nothing for an empty list.
+    void scheduleBatchBackgroundVerification(QList<PackagedVaultVerificationTarget> targets, SecureBytes password,
+                                             std::optional<QString> keyfilePath, QString outputDirectory);
+    // Removes the key only while `task` is still the one registered under it.
+    void forgetBackgroundVerificationTask(const QString& key, const TaskHandle& task) {
+        finishBackgroundVerification(key, task);
+    }
+    bool isBackgroundVerificationRegistered(const QString& key) const {
+        return m_backgroundVerificationTasks.contains(key);
+    }
+    bool hasBackgroundVerifications() const { return !m_backgroundVerificationTasks.isEmpty(); }
+    // Called on the workers at each step of a creation job (tests inject failures here); set it before
+    // an operation starts.
+    void setCreationCheckpoint(CreationCheckpoint checkpoint) { m_creationCheckpoint = std::move(checkpoint); }
 
     // --- Health check progress (any thread) ---
 
@@ -524,6 +577,25 @@ private:
     QCoro::Task<> buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates);
     QCoro::Task<> searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
                                    QString query, QList<ArchiveItem> workerCandidates);
+    // The creation flows' runs and endings, defined with the flows.
+    struct SinglePackagingRun;
+    struct BatchPackagingRun;
+    struct PackagingFailure;
+    void completeSinglePackaging(const SinglePackagingRun& run, PackagingVerificationPlan plan, const QString& vault,
+                                 qint64 vaultSize, const std::optional<VaultHealthCheckResult>& result);
+    void completeBatchPackaging(BatchPackagingRun& run);
+    void recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error);
+    // A finished creation's history entry and its one notification.
+    void announceCreation(OperationSummary::Kind kind, OperationHistoryEntry::Status status, const QString& title,
+                          const QString& message, const QString& path, std::optional<qint64> itemCount,
+                          std::optional<qint64> totalSize);
+    QCoro::Task<> runSingleBackgroundVerification(QString key, TaskHandle task,
+                                                  std::shared_ptr<const BackgroundVerificationRequest> request);
+    QCoro::Task<> runBatchBackgroundVerification(QString key, TaskHandle task,
+                                                 QList<PackagedVaultVerificationTarget> targets,
+                                                 std::shared_ptr<const NewVaultCheck> check, QString outputDirectory);
+    void applySingleVerification(const BackgroundVerificationRequest& request, const VaultHealthCheckResult& result);
+    void applySingleVerificationFailure(const BackgroundVerificationRequest& request, const std::exception_ptr& error);
 
     void loadPreferences();
     void loadOperationHistory();
@@ -562,6 +634,7 @@ private:
     TaskSlot m_textIndexTask;
     TaskSlot m_stagingSizeSummaryTask;
     KeyedTaskSlots m_backgroundVerificationTasks;
+    CreationCheckpoint m_creationCheckpoint;
     QHash<QString, ArchiveTextIndexEntry> m_activeTextIndexEntryMap;
     TaskSlot m_recoveryQueueMonitorTask;
     std::optional<QString> m_currentProgressTitleForMetrics;

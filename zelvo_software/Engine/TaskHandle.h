@@ -71,6 +71,7 @@ public:
         m_tasks.clear();
     }
     bool isEmpty() const { return m_tasks.isEmpty(); }
+    bool contains(const QString& key) const { return m_tasks.contains(key); }
 
 private:
     QHash<QString, TaskHandle> m_tasks;

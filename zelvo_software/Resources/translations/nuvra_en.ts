@@ -50,8 +50,16 @@ What you can do:
             <translation>%@ available: %@</translation>
         </message>
         <message>
+            <source>%@ işleniyor (%d/%d)</source>
+            <translation>Processing %@ (%d/%d)</translation>
+        </message>
+        <message>
             <source>%@ kasa</source>
             <translation>%@ vault</translation>
+        </message>
+        <message>
+            <source>%@ kontrol ediliyor (%d/%d)</source>
+            <translation>Checking %@ (%d/%d)</translation>
         </message>
         <message>
             <source>%@ kurulmalı.</source>
@@ -286,6 +294,18 @@ What you can do:
             <translation>The key file could not be read or does not match this vault.</translation>
         </message>
         <message>
+            <source>Arka plan doğrulaması başarısız</source>
+            <translation>Background verification failed</translation>
+        </message>
+        <message>
+            <source>Arka plan doğrulaması başarısız.</source>
+            <translation>Background verification failed.</translation>
+        </message>
+        <message>
+            <source>Arka plan doğrulaması tamamlandı</source>
+            <translation>Background verification completed</translation>
+        </message>
+        <message>
             <source>Arka planda</source>
             <translation>In the background</translation>
         </message>
@@ -514,6 +534,14 @@ What you can do:
             <translation>Verification Certificate</translation>
         </message>
         <message>
+            <source>Doğrulama arka planda sürüyor.</source>
+            <translation>Verification continues in the background.</translation>
+        </message>
+        <message>
+            <source>Doğrulama başarısız</source>
+            <translation>Verification failed</translation>
+        </message>
+        <message>
             <source>Doğrulama sertifikası hazır.</source>
             <translation>Verification certificate ready.</translation>
         </message>
@@ -532,6 +560,10 @@ What you can do:
         <message>
             <source>Doğrulama sertifikasını yeniden kaydet</source>
             <translation>Save the verification certificate again</translation>
+        </message>
+        <message>
+            <source>Doğrulanamayan kasa yerinde bırakıldı: %@</source>
+            <translation>The vault that could not be verified was left in place: %@</translation>
         </message>
         <message>
             <source>Doğrulandı</source>
@@ -770,8 +802,32 @@ What you can do:
             <translation>Verifying vault integrity</translation>
         </message>
         <message>
+            <source>Kasa doğrulandı</source>
+            <translation>Vault verified</translation>
+        </message>
+        <message>
+            <source>Kasa doğrulandı.</source>
+            <translation>Vault verified.</translation>
+        </message>
+        <message>
+            <source>Kasa doğrulanıyor...</source>
+            <translation>Verifying the vault...</translation>
+        </message>
+        <message>
             <source>Kasa hazır sayılmadan önce doğrulama tamamlanır; en güvenli ama en yavaş moddur.</source>
             <translation>Verification finishes before the vault counts as ready; the safest and slowest mode.</translation>
+        </message>
+        <message>
+            <source>Kasa hazır.</source>
+            <translation>Vault ready.</translation>
+        </message>
+        <message>
+            <source>Kasa hazır. Doğrulama arka planda.</source>
+            <translation>Vault ready. Verifying in the background.</translation>
+        </message>
+        <message>
+            <source>Kasa hazırlanıyor...</source>
+            <translation>Preparing the vault...</translation>
         </message>
         <message>
             <source>Kasa kaydedilemedi.</source>
@@ -786,6 +842,14 @@ What you can do:
             <translation>Vault creation finishes at once; the integrity check continues in the background.</translation>
         </message>
         <message>
+            <source>Kasa oluşturma iptal edildi</source>
+            <translation>Vault creation cancelled</translation>
+        </message>
+        <message>
+            <source>Kasa oluşturmayı yeniden dene</source>
+            <translation>Retry vault creation</translation>
+        </message>
+        <message>
             <source>Kasa oluşturulamadı</source>
             <translation>Vault could not be created</translation>
         </message>
@@ -794,8 +858,16 @@ What you can do:
             <translation>The vault could not be created.</translation>
         </message>
         <message>
+            <source>Kasa oluşturuldu</source>
+            <translation>Vault created</translation>
+        </message>
+        <message>
             <source>Kasa oluşturulurken dosya listesi tamamlanamadı.</source>
             <translation>The file list could not be completed while creating the vault.</translation>
+        </message>
+        <message>
+            <source>Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld</source>
+            <translation>Vault packaging started on the worker. mainItems=%lld hiddenItems=%lld</translation>
         </message>
         <message>
             <source>Kasa önizleme worker isteği alındı: %s</source>
@@ -892,6 +964,10 @@ What you can do:
         <message>
             <source>Maksimum</source>
             <translation>Maximum</translation>
+        </message>
+        <message>
+            <source>Manifest ve bütünlük kontrol ediliyor</source>
+            <translation>Checking the manifest and integrity</translation>
         </message>
         <message>
             <source>Manifest ve dosya özetleri doğrulanıyor</source>
@@ -1206,6 +1282,74 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Batch vaults</translation>
         </message>
         <message>
+            <source>Toplu Kasa Hatası</source>
+            <translation>Batch Vault Error</translation>
+        </message>
+        <message>
+            <source>Toplu arka plan doğrulaması başarısız</source>
+            <translation>Batch background verification failed</translation>
+        </message>
+        <message>
+            <source>Toplu arka plan doğrulaması başarısız.</source>
+            <translation>Batch background verification failed.</translation>
+        </message>
+        <message>
+            <source>Toplu arka plan doğrulaması tamamlandı</source>
+            <translation>Batch background verification completed</translation>
+        </message>
+        <message>
+            <source>Toplu doğrulama başarısız</source>
+            <translation>Batch verification failed</translation>
+        </message>
+        <message>
+            <source>Toplu doğrulama tamamlandı</source>
+            <translation>Batch verification completed</translation>
+        </message>
+        <message>
+            <source>Toplu işlem için en az iki öğe seçin.</source>
+            <translation>Select at least two items for a batch operation.</translation>
+        </message>
+        <message>
+            <source>Toplu kasa işlemi başarısız</source>
+            <translation>Batch vault operation failed</translation>
+        </message>
+        <message>
+            <source>Toplu kasa işlemi iptal edildi</source>
+            <translation>Batch vault operation cancelled</translation>
+        </message>
+        <message>
+            <source>Toplu kasa işlemi tamamlandı.</source>
+            <translation>Batch vault operation completed.</translation>
+        </message>
+        <message>
+            <source>Toplu kasa işlemini yeniden dene</source>
+            <translation>Retry the batch vault operation</translation>
+        </message>
+        <message>
+            <source>Toplu kasa modu şu anda yalnızca ana hazırlık listesindeki öğeler için kullanılabilir.</source>
+            <translation>Batch vault mode currently works only with the items of the main staging list.</translation>
+        </message>
+        <message>
+            <source>Toplu kasa oluşturuldu</source>
+            <translation>Batch vaults created</translation>
+        </message>
+        <message>
+            <source>Toplu kasalar doğrulandı.</source>
+            <translation>Batch vaults verified.</translation>
+        </message>
+        <message>
+            <source>Toplu kasalar doğrulanıyor...</source>
+            <translation>Verifying batch vaults...</translation>
+        </message>
+        <message>
+            <source>Toplu kasalar hazır. Doğrulama arka planda.</source>
+            <translation>Batch vaults ready. Verifying in the background.</translation>
+        </message>
+        <message>
+            <source>Toplu kasalar hazırlanıyor...</source>
+            <translation>Preparing batch vaults...</translation>
+        </message>
+        <message>
             <source>Touch ID veya macOS parolanızla tekrar deneyin.</source>
             <translation>Try again with Touch ID or your macOS password.</translation>
         </message>
@@ -1260,6 +1404,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Zorunlu Güncelleme</source>
             <translation>Mandatory Update</translation>
+        </message>
+        <message>
+            <source>arka plan doğrulaması yapılırken</source>
+            <translation>while verifying in the background</translation>
         </message>
         <message>
             <source>arşiv aç</source>
@@ -1322,6 +1470,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while opening the vault</translation>
         </message>
         <message>
+            <source>kasa oluşturulurken</source>
+            <translation>while creating the vault</translation>
+        </message>
+        <message>
             <source>kasa sağlık kontrolü yapılırken</source>
             <translation>while checking the vault's health</translation>
         </message>
@@ -1342,8 +1494,24 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>automatic verification off</translation>
         </message>
         <message>
+            <source>parola ayarları doğrulanırken</source>
+            <translation>while checking the password settings</translation>
+        </message>
+        <message>
             <source>sağlık</source>
             <translation>health</translation>
+        </message>
+        <message>
+            <source>toplu arka plan doğrulaması yapılırken</source>
+            <translation>while verifying the batch in the background</translation>
+        </message>
+        <message>
+            <source>toplu kasalar oluşturulurken</source>
+            <translation>while creating the batch vaults</translation>
+        </message>
+        <message>
+            <source>toplu şifre ayarları doğrulanırken</source>
+            <translation>while checking the batch password settings</translation>
         </message>
         <message>
             <source>Çıkış Yap</source>
@@ -1422,6 +1590,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>In content</translation>
         </message>
         <message>
+            <source>İş kuyruğu oluşturuluyor</source>
+            <translation>Building the job queue</translation>
+        </message>
+        <message>
             <source>İşlem Hatası</source>
             <translation>Operation Error</translation>
         </message>
@@ -1448,6 +1620,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İşlem şu anda tamamlanamadı.</source>
             <translation>The operation could not be completed right now.</translation>
+        </message>
+        <message>
+            <source>Şifre Yapılandırması</source>
+            <translation>Password Configuration</translation>
         </message>
         <message>
             <source>Şifre geçerli bir UTF-8 metni değil; hiçbir karakter değiştirilmeden reddedildi.</source>

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "Engine/CreationFixture.h"
+
+namespace nuvra {
+namespace {
+
+using testing::CreationFixture;
+
+class BackgroundVerificationTest : public CreationFixture {
+protected:
+    void SetUp() override {
+        CreationFixture::SetUp();
+        setMode("İşlem içinde", false);  // the vaults are made without a check of their own
+        stage({tree.file("in/a.txt", "içerik a"), tree.file("in/b.txt", "içerik bb")});
+        tree.folder("out");
+        single(tree.path("out/Kasa.nv"));
+        vault = tree.path("out/Kasa.nv");
+    }
+
+    ArchiveEngine::BackgroundVerificationRequest request(const QString& password = "parola-1") const {
+        ArchiveEngine::BackgroundVerificationRequest r;
+        r.vaultPath = vault;
+        r.password = test::secret(password);
+        r.itemCount = 2;
+        r.totalInputSize = 17;
+        r.outputSize = QFileInfo(vault).size();
+        return r;
+    }
+    // Holds every verification job at its first step until `open` is called.
+    void gateVerifications() {
+        auto gate = std::make_shared<std::promise<void>>();
+        m_gate = gate;
+        auto shared = std::make_shared<std::shared_future<void>>(gate->get_future().share());
+        engine().setCreationCheckpoint([shared](CreationStep step) {
+            if (step == CreationStep::namingMain) shared->wait();
+        });
+    }
+    void open() {
+        if (m_gate) m_gate->set_value();
+        m_gate.reset();
+    }
+
+    QString vault;
+
+private:
+    std::shared_ptr<std::promise<void>> m_gate;
+};
+
+TEST_F(BackgroundVerificationTest, ReplacingAKeysTaskLeavesTheOldOneUnrecorded) {
+    gateVerifications();
+    const QString key = "single:" + vault;
+    const qsizetype before = engine().operationHistory().size();
+    engine().scheduleBackgroundVerification(request());
+    engine().scheduleBackgroundVerification(request());  // cancels the first, which is still held
+    EXPECT_TRUE(engine().isBackgroundVerificationRegistered(key));
+    open();
+    settleBackground();
+    // Only the second records; the first's end did not unregister the second early.
+    EXPECT_EQ(engine().operationHistory().size(), before + 1);
+    EXPECT_EQ(engine().operationHistory().first().title, "Arka plan doğrulaması tamamlandı");
+    EXPECT_TRUE(plaintextCopies().isEmpty());
+}
+
+TEST_F(BackgroundVerificationTest, AFinishingTaskRemovesOnlyItsOwnRegistration) {
+    const QString key = "single:" + vault;
+    const TaskHandle newer = engine().startBackgroundVerification(key);  // stands for a newer task
+    engine().forgetBackgroundVerificationTask(key, TaskHandle());        // an older task's token
+    EXPECT_TRUE(engine().isBackgroundVerificationRegistered(key));
+    engine().forgetBackgroundVerificationTask(key, newer);
+    EXPECT_FALSE(engine().isBackgroundVerificationRegistered(key));
+}
+
+TEST_F(BackgroundVerificationTest, QuittingEmptiesTheRegistryAndRecordsNothing) {
+    gateVerifications();
+    const qsizetype before = engine().operationHistory().size();
+    engine().scheduleBackgroundVerification(request());
+    engine().scheduleBatchBackgroundVerification({{vault, 17, QFileInfo(vault).size()}}, test::secret("parola-1"),
+                                                 std::nullopt, tree.path("out"));
+    EXPECT_TRUE(engine().hasBackgroundVerifications());
+    engine().cancelAllTasks();
+    EXPECT_FALSE(engine().hasBackgroundVerifications());
+    open();
+    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plaintextCopies().isEmpty(); }, 20'000));
+    EXPECT_EQ(engine().operationHistory().size(), before);
+    EXPECT_FALSE(engine().hasBackgroundVerifications());
+}
+
+TEST_F(BackgroundVerificationTest, AFailureIsRecordedWithoutAlertOrJob) {
+    const struct {
+        const char* name;
+        bool batch;
+    } rows[] = {{"single", false}, {"batch", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const qsizetype before = engine().operationHistory().size();
+        if (row.batch) {
+            engine().scheduleBatchBackgroundVerification({{vault, 17, 100}, {vault, 17, 100}}, test::secret("yanlış"),
+                                                         std::nullopt, tree.path("out"));
+        } else {
+            engine().scheduleBackgroundVerification(request("yanlış"));
+        }
+        settleBackground();
+        ASSERT_EQ(engine().operationHistory().size(), before + 1);
+        const OperationHistoryEntry& entry = engine().operationHistory().first();
+        EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
+        EXPECT_EQ(entry.title, row.batch ? "Toplu arka plan doğrulaması başarısız" : "Arka plan doğrulaması başarısız");
+        EXPECT_EQ(entry.path, vault);
+        EXPECT_EQ(engine().statusMessage(),
+                  row.batch ? "Toplu arka plan doğrulaması başarısız." : "Arka plan doğrulaması başarısız.");
+        EXPECT_FALSE(engine().appAlert());
+        EXPECT_TRUE(engine().recoveryJobs().isEmpty());
+        EXPECT_TRUE(plaintextCopies().isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include "Engine/CreationFixture.h"
+#include "Models/RecoverySecretEnvelope.h"
+
+namespace nuvra {
+namespace {
+
+using testing::CreationFixture;
+using testing::StepAction;
+
+class SinglePackagingFlowTest : public CreationFixture {
+protected:
+    void SetUp() override {
+        CreationFixture::SetUp();
+        stage({tree.file("in/belge.txt", "içerik"), tree.file("in/klasör/not.md", "# not")});
+        tree.folder("out");
+    }
+    QString destination() { return tree.path("out/Kasa.nv"); }
+};
+
+TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
+    struct Row {
+        const char* name;
+        const char* mode;
+        bool autoVerify;
+        qint64 stagedBytes;  // what the staging summary says
+        const char* status;
+        OperationVerificationState state;
+        VaultVerificationStatus report;
+        bool background;
+    };
+    const Row rows[] = {
+        {"auto-verify off", "İşlem içinde", false, 0, "Kasa hazır.", OperationVerificationState::skipped,
+         VaultVerificationStatus::notRun, false},
+        {"inline", "İşlem içinde", true, 0, "Kasa hazır.", OperationVerificationState::verified,
+         VaultVerificationStatus::verified, false},
+        {"background", "Arka planda", true, 0, "Kasa hazır. Doğrulama arka planda.",
+         OperationVerificationState::pending, VaultVerificationStatus::notRun, true},
+        {"smart at the threshold", "Akıllı", true, 268'435'455 - 16, "Kasa hazır.",
+         OperationVerificationState::verified, VaultVerificationStatus::verified, false},
+        {"smart one byte over", "Akıllı", true, 268'435'456 - 16, "Kasa hazır. Doğrulama arka planda.",
+         OperationVerificationState::pending, VaultVerificationStatus::notRun, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setMode(row.mode, row.autoVerify);
+        StagingSizeSummary sizes;
+        sizes.mainBytes = row.stagedBytes;
+        setSizes(sizes);
+        engine().setProperty("secureNotes", QStringLiteral("0123456789abcdef"));  // 16 bytes of input
+        const qsizetype historyBefore = engine().operationHistory().size();
+        workspace.revealed.clear();
+        QList<double> fractions;
+        QObject::connect(&engine(), &ArchiveEngine::progressValueChanged, &engine(), [&] {
+            if (engine().progressValue()) fractions << *engine().progressValue();
+        });
+
+        single(destination());
+        const QString vault = workspace.revealed.value(0).value(0);
+        QObject::disconnect(&engine(), &ArchiveEngine::progressValueChanged, &engine(), nullptr);
+
+        ASSERT_EQ(workspace.revealed.size(), 1) << engine().appAlert().value_or(AppAlert{}).message.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(vault));
+        EXPECT_FALSE(engine().isProcessing());
+        EXPECT_EQ(engine().statusMessage(), row.status);
+        EXPECT_EQ(engine().operationHistory().size(), historyBefore + 1);
+        EXPECT_EQ(engine().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
+        EXPECT_EQ(engine().operationHistory().first().path, vault);
+        EXPECT_EQ(newestFigure().path, vault);
+        EXPECT_EQ(newestFigure().verificationState, row.state);
+        ASSERT_TRUE(engine().lastHealthReport());
+        EXPECT_EQ(engine().lastHealthReport()->verificationStatus, row.report);
+        EXPECT_EQ(engine().lastHealthReport()->warningMessage.has_value(), row.background);
+        EXPECT_EQ(engine().isBackgroundVerificationRegistered("single:" + vault), row.background);
+        EXPECT_TRUE(engine().secureNotes().isEmpty());  // the open vault was closed, notes with it
+        const QList<double> expected =
+            row.state == OperationVerificationState::verified ? QList<double>{0.08, 0.96} : QList<double>{0.08};
+        EXPECT_EQ(fractions, expected);
+        if (row.state == OperationVerificationState::verified) {
+            EXPECT_TRUE(engine().lastOperationSummary()->message.startsWith("2 dosya doğrulandı."));
+        } else {
+            EXPECT_TRUE(engine().lastOperationSummary()->message.startsWith("3 öğe ile kasa hazırlandı."));
+        }
+        if (row.background) {
+            settleBackground();
+            EXPECT_EQ(engine().operationHistory().size(), historyBefore + 2);
+            EXPECT_EQ(engine().operationHistory().first().title, "Arka plan doğrulaması tamamlandı");
+            EXPECT_EQ(engine().statusMessage(), "Kasa doğrulandı.");
+            EXPECT_EQ(newestFigure().verificationState, OperationVerificationState::verified);
+            EXPECT_EQ(engine().lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
+        }
+        EXPECT_TRUE(plaintextCopies().isEmpty());
+        EXPECT_TRUE(engine().recoveryJobs().isEmpty());
+        QFile::remove(vault);
+    }
+}
+
+TEST_F(SinglePackagingFlowTest, AHiddenPasswordIsTrimmedForThePackingAndForBothChecks) {
+    stage({tree.file("main/a.txt", "ana")},
+          {tree.file("hidden/b.txt", "gizli içerik"), tree.file("hidden/c.txt", "c")});
+    for (const char* mode : {"İşlem içinde", "Arka planda"}) {
+        SCOPED_TRACE(mode);
+        setMode(mode);
+        workspace.revealed.clear();
+        single(destination(), "parola-1", "  gizli parola \n");
+        const QString vault = workspace.revealed.value(0).value(0);
+        settleBackground();
+        EXPECT_EQ(engine().statusMessage(),
+                  QString::fromUtf8(std::string_view(mode) == "İşlem içinde" ? "Kasa hazır." : "Kasa doğrulandı."));
+        ASSERT_TRUE(engine().lastHealthReport());
+        EXPECT_TRUE(engine().lastHealthReport()->hiddenVolumeVerified);
+        EXPECT_EQ(engine().lastHealthReport()->fileCount, 3);
+        EXPECT_EQ(engine().lastOperationSummary()->message.section(' ', 0, 5), "Ana kasa ve gizli bölüm doğrulandı.");
+        EXPECT_EQ(newestFigure().verificationState, OperationVerificationState::verified);
+        EXPECT_TRUE(plaintextCopies().isEmpty());
+        QFile::remove(vault);
+    }
+}
+
+TEST_F(SinglePackagingFlowTest, ATakenDestinationKeepsItsBytesAndTheVaultTakesTheSiblingName) {
+    setMode("İşlem içinde");
+    const QString taken = tree.file("out/Kasa.nv", "önceki dosya");
+    const QByteArray before = sha256(taken);
+    single(destination());
+    EXPECT_EQ(sha256(taken), before);
+    const QString sibling = tree.path("out/Kasa 2.nv");
+    EXPECT_EQ(workspace.revealed, QList<QStringList>{{sibling}});
+    EXPECT_EQ(engine().lastOperationSummary()->path, sibling);
+    EXPECT_EQ(engine().lastHealthReport()->archivePath, sibling);
+    EXPECT_EQ(newestFigure().path, sibling);
+}
+
+TEST_F(SinglePackagingFlowTest, RefusalsBeginNothing) {
+    struct Row {
+        const char* name;
+        QStringList staged;
+        const char* password;
+        const char* hidden;
+        const char* alertTitle;  // none: nothing at all happens
+    };
+    const QString file = tree.file("x.txt", "x");
+    const Row rows[] = {
+        {"nothing staged", {}, "parola", "", nullptr},
+        {"no password and no key file", {file}, "  ", "", "Şifreleri kontrol edin"},
+        {"hidden equals main once trimmed", {file}, "parola", " parola ", "Şifreleri kontrol edin"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        stage(row.staged);
+        engine().setProperty("appAlert", QVariant::fromValue(std::optional<AppAlert>()));
+        const QString status = engine().statusMessage();
+        single(destination(), row.password, row.hidden);
+        EXPECT_FALSE(engine().isProcessing());
+        EXPECT_EQ(engine().statusMessage(), status);
+        EXPECT_EQ(engine().appAlert().has_value(), row.alertTitle != nullptr);
+        if (row.alertTitle) {
+            EXPECT_EQ(engine().appAlert()->title, row.alertTitle);
+        }
+        EXPECT_TRUE(engine().operationHistory().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(destination()));
+    }
+}
+
+// Every step of the job, failed and cancelled, with the requested name taken so that the vault the
+// worker writes is "Kasa 2.nv".
+TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntryAndOneJob) {
+    setMode("İşlem içinde");
+    const QString taken = tree.file("out/Kasa.nv", "önceki dosya");
+    const QByteArray takenBytes = sha256(taken);
+    const QString written = tree.path("out/Kasa 2.nv");
+    stage({tree.file("in/belge.txt", "içerik")}, {tree.file("in/gizli.txt", "gizli")});
+    const CreationStep steps[] = {CreationStep::packaging,       CreationStep::namingMain,
+                                  CreationStep::mainDecryption,  CreationStep::mainValidation,
+                                  CreationStep::namingHidden,    CreationStep::hiddenDecryption,
+                                  CreationStep::hiddenValidation};
+    for (const CreationStep step : steps) {
+        for (const StepAction action : {StepAction::fail, StepAction::cancel}) {
+            const bool cancelled = action == StepAction::cancel;
+            const bool vaultWritten = step != CreationStep::packaging;
+            SCOPED_TRACE(std::to_string(int(step)) + (cancelled ? " cancelled" : " failed"));
+            // A new engine on emptied lists, so each row's entry and job are its own.
+            store().setValue("operationHistory", QByteArray("[]"));
+            store().setValue("recoveryJobs", QByteArray("[]"));
+            QFile::remove(written);
+            ArchiveEngine& engine = makeEngine();
+            engine.setWorkspaceServices(&workspace);
+            engine.setProperty("stagingURLs", this->engine().stagingURLs());
+            // The hidden volume only where its steps are tested: each one costs two more key derivations.
+            const bool hidden = step >= CreationStep::namingHidden;
+            engine.setProperty("hiddenStagingURLs", hidden ? this->engine().hiddenStagingURLs() : QStringList());
+            engine.setCreationCheckpoint([step, cancelled](CreationStep reached) {
+                if (reached != step) return;
+                if (cancelled) {
+                    CancellationToken::current().cancel();
+                    throwIfCancelled();
+                }
+                throw ArchiveError(ArchiveError::invalidArchiveEntry);
+            });
+            workspace.revealed.clear();
+
+            QCoro::waitFor(engine.startSinglePackaging(destination(), test::secret("parola-1"),
+                                                       test::secret(hidden ? "gizli-2" : ""), {}));
+
+            EXPECT_FALSE(engine.isProcessing());
+            EXPECT_EQ(QFileInfo::exists(written), vaultWritten);  // a written vault is never removed
+            EXPECT_EQ(sha256(taken), takenBytes);
+            EXPECT_TRUE(plaintextCopies().isEmpty());
+            EXPECT_TRUE(workspace.revealed.isEmpty());
+            ASSERT_EQ(engine.operationHistory().size(), 1);
+            const OperationHistoryEntry& entry = engine.operationHistory().first();
+            EXPECT_EQ(entry.kind, OperationSummary::Kind::created);
+            EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
+            const bool namesWritten = vaultWritten && !cancelled;
+            EXPECT_EQ(entry.path, namesWritten ? written : destination());
+            ASSERT_EQ(engine.recoveryJobs().size(), 1);
+            const RecoveryJobRecord& job = engine.recoveryJobs().first()->record();
+            EXPECT_EQ(job.dedupeKey, "single-pack:" + destination());
+            EXPECT_EQ(job.title, "Kasa oluşturmayı yeniden dene");
+            EXPECT_EQ(job.path, namesWritten ? written : destination());
+            const auto* payload = job.payload.get<SinglePackagingRecoveryPayload>();
+            ASSERT_TRUE(payload && payload->secretAccount);
+            const RecoverySecrets* secrets = engine.recoveryQueue().transientRecoverySecrets(*payload->secretAccount);
+            ASSERT_TRUE(secrets && secrets->secondaryPassword && secrets->secureNotes);
+            EXPECT_EQ(test::text(*secrets->secondaryPassword), hidden ? "gizli-2" : "");
+            if (cancelled) {
+                EXPECT_EQ(entry.title, "Kasa oluşturma iptal edildi");
+                EXPECT_EQ(entry.message, "İşlem kullanıcı tarafından durduruldu.");
+                EXPECT_EQ(engine.statusMessage(), "İşlem iptal edildi.");
+                EXPECT_FALSE(engine.appAlert());
+            } else {
+                EXPECT_EQ(entry.title, "Kasa oluşturulamadı");
+                EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+                ASSERT_TRUE(engine.appAlert());
+                EXPECT_EQ(engine.appAlert()->title, "Kasa oluşturulamadı");
+                EXPECT_EQ(engine.appAlert()->message, entry.message);
+                EXPECT_EQ(entry.message.contains(written), vaultWritten);
+            }
+            const OperationPerformanceMetric figure = engine.recentPerformanceMetrics().value(0);
+            EXPECT_EQ(figure.verificationState,
+                      namesWritten ? std::optional(OperationVerificationState::failed) : std::nullopt);
+            EXPECT_EQ(figure.path, namesWritten ? std::optional(written) : std::nullopt);
+        }
+    }
+}
+
+TEST_F(SinglePackagingFlowTest, TheVaultErrorCancelledIsAFailureNotACancellation) {
+    setMode("İşlem içinde");
+    engine().setCreationCheckpoint([](CreationStep) { throw ArchiveError(ArchiveError::cancelled); });
+    single(destination());
+    EXPECT_EQ(engine().statusMessage(), "Bekleniyor...");
+    EXPECT_EQ(engine().operationHistory().first().title, "Kasa oluşturulamadı");
+    EXPECT_TRUE(engine().appAlert());
+}
+
+}  // namespace
+}  // namespace nuvra

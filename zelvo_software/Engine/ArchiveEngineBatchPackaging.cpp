@@ -1,0 +1,261 @@
+// The batch creation: one vault per main staged item in one folder, under one password, verified by one
+// plan chosen from the batch's total size; its completion reveals every new vault at once, and any
+// error ends the whole batch with one history entry and one recovery job for all its roots.
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
+#include <QUuid>
+
+#include "Core/CancellationToken.h"
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/PackagingFailure.h"
+#include "Engine/PasswordConfiguration.h"
+#include "Engine/VaultCreationRules.h"
+#include "Models/Argon2idParameters.h"
+
+namespace nuvra {
+
+namespace {
+
+// The roots measured on the shared pool: the batch waits without holding the GUI thread.
+QFuture<VaultCreationRules::BatchInputSizes> measureOffThread(QStringList roots) {
+    auto promise = std::make_shared<QPromise<VaultCreationRules::BatchInputSizes>>();
+    QFuture<VaultCreationRules::BatchInputSizes> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, roots = std::move(roots)] {
+        promise->addResult(VaultCreationRules::measureBatchInputSizes(roots, CancellationToken()));
+        promise->finish();
+    });
+    return future;
+}
+
+}  // namespace
+
+struct ArchiveEngine::BatchPackagingRun {
+    QString outputDirectory;
+    SecureBytes password;  // trimmed
+    PackagingOptions options;
+    QStringList roots;
+    CompressionLevel compression = CompressionLevel::normal;
+    std::optional<QString> keyfilePath;
+    std::optional<QString> carrierImagePath;
+    Argon2idParameters argon2idParameters;
+    bool autoVerify = true;
+
+    VaultCreationRules::BatchInputSizes inputs;
+    PackagingVerificationPlan plan = PackagingVerificationPlan::none;
+    QStringList createdVaults;
+    QList<PackagedVaultVerificationTarget> targets;
+    qint64 itemCount = 0;
+    qint64 inputSum = 0;
+    qint64 outputSum = 0;
+
+    std::shared_ptr<SingleVaultPackagingRequest> makeRequest(const QString& root) const {
+        auto request = std::make_shared<SingleVaultPackagingRequest>();
+        request->roots = {root};
+        request->destinationURL =
+            outputDirectory + QLatin1Char('/') + VaultCreationRules::batchVaultFileName(root, carrierImagePath);
+        request->password = SecureBytes::copyOf(password.view());
+        request->hint = options.hint;
+        request->keyfileURL = keyfilePath;
+        request->carrierImageURL = carrierImagePath;
+        request->compression = compression;
+        request->argon2idParameters = argon2idParameters;
+        request->stripMetadata = options.stripMetadata;
+        request->aggressiveMetadataProtection = options.aggressiveMetadataProtection;
+        request->requiresBiometricUnlock = options.requiresBiometricUnlock;
+        request->expirationDate = options.expirationDate;
+        return request;
+    }
+
+    PackagingFailure failure(const std::optional<QString>& writtenVault) const {
+        PackagingFailure failure;
+        failure.isBatch = true;
+        failure.cancelledTitle = "Toplu kasa işlemi iptal edildi";
+        failure.failedTitle = "Toplu kasa işlemi başarısız";
+        failure.alertTitle = "Toplu Kasa Hatası";
+        failure.context = "toplu kasalar oluşturulurken";
+        failure.recovery = {roots,
+                            {},
+                            outputDirectory,
+                            options.hint,
+                            compression,
+                            keyfilePath,
+                            carrierImagePath,
+                            options.stripMetadata,
+                            options.aggressiveMetadataProtection,
+                            options.requiresBiometricUnlock,
+                            options.expirationDate,
+                            QString(),
+                            writtenVault};
+        failure.secrets.primaryPassword = SecureBytes::copyOf(password.view());
+        return failure;
+    }
+};
+
+QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, SecureBytes givenPassword,
+                                                 PackagingOptions options) {
+    if (m_stagingURLs.size() < 2) {
+        presentAlert(QStringLiteral("Toplu Kasa"), QStringLiteral("Toplu işlem için en az iki öğe seçin."));
+        co_return;
+    }
+    if (!m_hiddenStagingURLs.isEmpty() || !m_secureNotes.isEmpty()) {
+        presentAlert(QStringLiteral("Toplu Kasa"),
+                     QStringLiteral("Toplu kasa modu şu anda yalnızca ana hazırlık listesindeki öğeler için "
+                                    "kullanılabilir."));
+        co_return;
+    }
+    auto run = std::make_shared<BatchPackagingRun>();
+    run->password = SecureBytes::copyOf(PasswordConfiguration::trimmed(givenPassword.view()));
+    givenPassword.wipe();
+    std::exception_ptr refusal;
+    try {
+        validatePasswordConfiguration(run->password, SecureBytes(), m_selectedKeyfile);
+    } catch (...) {
+        refusal = std::current_exception();
+    }
+    if (refusal) {
+        presentFailure(QStringLiteral("Şifre Yapılandırması"), QStringLiteral("toplu şifre ayarları doğrulanırken"),
+                       refusal);
+        co_return;
+    }
+
+    beginProcessing(QStringLiteral("Toplu kasalar hazırlanıyor..."), QStringLiteral("İş kuyruğu oluşturuluyor"),
+                    VaultCreationRules::batchStartProgress);
+    run->outputDirectory = std::move(outputDirectory);
+    run->options = std::move(options);
+    run->roots = m_stagingURLs;
+    run->compression = m_compressionLevel;
+    run->keyfilePath = m_selectedKeyfile;
+    run->carrierImagePath = m_carrierImageURL;
+    run->argon2idParameters = Argon2idParameters::forNewVault(m_argon2idSecurityMode);
+    run->autoVerify = autoVerifyAfterPackaging();
+    const StagingSizeSummary summary = m_stagingSizeSummary;
+
+    const TaskHandle task = startCurrentTask();
+    const QPointer<ArchiveEngine> self(this);
+    ArchiveBackgroundWorker* worker = m_packagingWorker.get();
+    const CreationCheckpoint checkpoint = m_creationCheckpoint;
+    std::optional<QString> failedCheck;
+    std::exception_ptr error;
+    try {
+        if (auto reused = VaultCreationRules::reusableStagingSizes(summary, run->roots)) {
+            run->inputs = std::move(*reused);
+        } else {
+            // Off the GUI thread and not a child of the batch: cancelling the batch does not stop it.
+            // Every job here is started outside its co_await: GCC 12 destroys a lambda temporary of a co_await
+            // expression twice.
+            QFuture<VaultCreationRules::BatchInputSizes> measuring = measureOffThread(run->roots);
+            run->inputs = co_await measuring;
+            if (!self) co_return;
+        }
+        run->plan = verificationPlan(run->autoVerify, run->inputs.total, std::nullopt);
+
+        const qsizetype count = run->roots.size();
+        for (qsizetype index = 0; index < count; ++index) {
+            task.token().throwIfCancelled();
+            const QString& root = run->roots.at(index);
+            updateProgress(
+                QStringLiteral("Toplu kasalar hazırlanıyor..."),
+                localizedFormat("%@ işleniyor (%d/%d)", QFileInfo(VaultCreationRules::stagingSizeKey(root)).fileName(),
+                                index + 1, count),
+                VaultCreationRules::batchPackingProgress(index, count));
+            QFuture<QString> packing =
+                worker->run(task.token(), [worker, checkpoint, request = run->makeRequest(root)] {
+                    if (checkpoint) checkpoint(CreationStep::packaging);
+                    return worker->packageSingleVault(*request);
+                });
+            const QString placed = co_await packing;
+            if (!self) co_return;
+
+            const qint64 inputBytes = run->inputs.sizesByPath.value(VaultCreationRules::stagingSizeKey(root), 0);
+            const qint64 outputBytes = FileService::fileSize(placed);
+            if (run->plan == PackagingVerificationPlan::inlineVerification) {
+                updateProgress(
+                    QStringLiteral("Toplu kasalar doğrulanıyor..."),
+                    localizedFormat("%@ kontrol ediliyor (%d/%d)", QFileInfo(placed).fileName(), index + 1, count),
+                    VaultCreationRules::batchVerifyingProgress(index, count));
+                auto check = std::make_shared<NewVaultCheck>(
+                    NewVaultCheck{placed, SecureBytes::copyOf(run->password.view()), run->keyfilePath, SecureBytes()});
+                failedCheck = placed;  // written: it stays, whatever its check says
+                QFuture<VaultHealthCheckResult> checking = worker->run(
+                    task.token(), [worker, checkpoint, check] { return verifyNewVault(*worker, *check, checkpoint); });
+                const VaultHealthCheckResult result = co_await checking;
+                if (!self) co_return;
+                failedCheck.reset();
+                run->itemCount += result.fileCount;
+                run->inputSum += result.totalSize;
+                run->outputSum += result.archiveSize.value_or(0);
+            } else {
+                run->itemCount += 1;
+                run->inputSum += inputBytes;
+                run->outputSum += outputBytes;
+                if (run->plan == PackagingVerificationPlan::background)
+                    run->targets.append(PackagedVaultVerificationTarget{placed, inputBytes, outputBytes});
+            }
+            run->createdVaults.append(placed);
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return;
+
+    if (error) {
+        if (isTaskCancellation(error)) failedCheck.reset();
+        recordPackagingFailure(run->failure(failedCheck), error);
+    } else {
+        completeBatchPackaging(*run);
+    }
+    finishCurrentTask(task);
+}
+
+void ArchiveEngine::completeBatchPackaging(BatchPackagingRun& run) {
+    const bool inlinePlan = run.plan == PackagingVerificationPlan::inlineVerification;
+    const bool background = run.plan == PackagingVerificationPlan::background;
+    const qint64 inputTotal = run.inputSum == 0 ? run.inputs.total : run.inputSum;
+
+    PackagingCompletion completion;
+    completion.isSingleVault = false;
+    completion.vaultCount = int(run.createdVaults.size());
+    completion.fileCount = run.itemCount;
+    completion.inputBytes = inputTotal;
+    if (run.outputSum != 0) completion.outputBytes = run.outputSum;
+    completion.isVerified = inlinePlan;
+    completion.isVerificationPending = background;
+    const QString message = packagingCompletionMessage(completion);
+
+    const QString title = localized("Toplu kasa oluşturuldu");
+    setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::batchCreated, title, message,
+                                             run.outputDirectory, run.itemCount, run.inputSum, Date::now()});
+    announceCreation(OperationSummary::Kind::batchCreated, OperationHistoryEntry::Status::succeeded, title, message,
+                     run.outputDirectory, run.itemCount, run.inputSum);
+    finishProcessing(background ? QStringLiteral("Toplu kasalar hazır. Doğrulama arka planda.")
+                                : QStringLiteral("Toplu kasa işlemi tamamlandı."));
+
+    OperationPerformanceMetric figure;
+    figure.path = run.outputDirectory;
+    figure.itemCount = run.itemCount;
+    figure.inputBytes = inputTotal;
+    if (run.outputSum != 0) figure.outputBytes = run.outputSum;
+    figure.compression = run.compression;
+    if (inlinePlan) {
+        figure.verified = true;
+        figure.verificationState = OperationVerificationState::verified;
+    } else if (background) {
+        figure.verificationState = OperationVerificationState::pending;
+    } else {
+        figure.verified = false;
+        figure.verificationState = OperationVerificationState::skipped;
+    }
+    describeNewestPerformanceMetric(figure);
+
+    if (background)
+        scheduleBatchBackgroundVerification(run.targets, SecureBytes::copyOf(run.password.view()), run.keyfilePath,
+                                            run.outputDirectory);
+    workspaceServices().revealInFileManager(run.createdVaults);
+}
+
+}  // namespace nuvra

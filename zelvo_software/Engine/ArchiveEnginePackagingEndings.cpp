@@ -1,0 +1,69 @@
+// How a vault creation ends when it does not complete, and the one history entry and notification a
+// creation leaves behind.
+
+#include "Core/CancellationToken.h"
+#include "Core/Localization.h"
+#include "Engine/EngineLog.h"
+#include "Engine/FailureMessages.h"
+#include "Engine/PackagingFailure.h"
+#include "Engine/VaultCreationRules.h"
+#include "Models/RecoverySecretEnvelope.h"
+
+namespace nuvra {
+
+bool isTaskCancellation(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const TaskCancelled&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+void ArchiveEngine::announceCreation(OperationSummary::Kind kind, OperationHistoryEntry::Status status,
+                                     const QString& title, const QString& message, const QString& path,
+                                     std::optional<qint64> itemCount, std::optional<qint64> totalSize) {
+    // The entry is recorded silently and announced once here: recording it with its own notice as well
+    // would tell the user twice.
+    recordHistory(kind, status, title, message, path, itemCount, totalSize, HistoryNotice::silent);
+    const VaultCreationRules::CreationNotice notice =
+        VaultCreationRules::creationNotice(kind, status, title, message, path);
+    scheduleNotification(notice.title, notice.body, false, notice.category, notice.userInfo);
+}
+
+void ArchiveEngine::recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error) {
+    const bool cancelled = isTaskCancellation(error);
+    const QString context = QString::fromUtf8(failure.context);
+    const std::optional<QString>& written = failure.recovery.writtenVault;
+    const QString path = written.value_or(failure.recovery.destination);
+
+    QString message = cancelled ? localized("İşlem kullanıcı tarafından durduruldu.") : userMessage(error, context);
+    if (!cancelled && written)
+        message += QStringLiteral("\n\n") + localizedFormat("Doğrulanamayan kasa yerinde bırakıldı: %@", *written);
+    const QString title = localized(cancelled ? failure.cancelledTitle : failure.failedTitle);
+    announceCreation(failure.isBatch ? OperationSummary::Kind::batchCreated : OperationSummary::Kind::created,
+                     OperationHistoryEntry::Status::failed, title, message, path, std::nullopt, std::nullopt);
+
+    // The secrets wait in the keyring (when there is one) and in wiped memory for this run.
+    failure.recovery.secretAccount = RecoverySecretEnvelope::makeAccountName();
+    m_recoveryQueue.storeRecoverySecrets(failure.recovery.secretAccount, std::move(failure.secrets));
+    enqueueRecoveryJob(failure.isBatch ? PackagingRecovery::batchPackagingRecord(failure.recovery)
+                                       : PackagingRecovery::singlePackagingRecord(failure.recovery));
+
+    finishProcessing(cancelled ? QStringLiteral("İşlem iptal edildi.") : QStringLiteral("Bekleniyor..."));
+    if (written) {
+        OperationPerformanceMetric figure;
+        figure.path = failure.isBatch ? failure.recovery.destination : *written;
+        figure.compression = failure.recovery.compression;
+        figure.verified = false;
+        figure.verificationState = OperationVerificationState::failed;
+        describeNewestPerformanceMetric(figure);
+    }
+    if (cancelled) return;
+    qCCritical(lcArchiveEngine, "Eylem başarısız: %s | hata: %s", qUtf8Printable(context),
+               qUtf8Printable(privateValue(message)));
+    presentAlert(FailureMessages::failureTitle(QString::fromUtf8(failure.alertTitle), context), message);
+}
+
+}  // namespace nuvra

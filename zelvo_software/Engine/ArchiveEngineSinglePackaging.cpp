@@ -1,0 +1,259 @@
+// The single-vault creation: the staging lists become one vault at the chosen location (or its first
+// free sibling name), verified inline, in the background or not at all by the settings, then reported,
+// remembered and revealed; a failure or a cancellation leaves one history entry and one recovery job.
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QUuid>
+
+#include "Core/EnumTraits.h"
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/EngineLog.h"
+#include "Engine/PackagingFailure.h"
+#include "Engine/PasswordConfiguration.h"
+#include "Engine/VaultCreationRules.h"
+#include "Models/Argon2idParameters.h"
+
+namespace nuvra {
+
+// What the operation took from the engine when it began; later changes do not reach it.
+struct ArchiveEngine::SinglePackagingRun {
+    QString destination;
+    SecureBytes password;        // as given
+    SecureBytes hiddenPassword;  // trimmed; empty: no hidden volume
+    PackagingOptions options;
+    QStringList roots;
+    QStringList hiddenRoots;
+    QString notes;
+    CompressionLevel compression = CompressionLevel::normal;
+    std::optional<QString> keyfilePath;
+    std::optional<QString> carrierImagePath;
+    Argon2idParameters argon2idParameters;
+    bool autoVerify = true;
+    qint64 inputBytes = 0;
+
+    std::shared_ptr<SingleVaultPackagingRequest> makeRequest() const {
+        auto request = std::make_shared<SingleVaultPackagingRequest>();
+        request->roots = roots;
+        request->hiddenRoots = hiddenRoots;
+        request->notes = notes;
+        request->destinationURL = destination;
+        request->password = SecureBytes::copyOf(password.view());
+        request->hiddenPassword = SecureBytes::copyOf(hiddenPassword.view());
+        request->hint = options.hint;
+        request->keyfileURL = keyfilePath;
+        request->carrierImageURL = carrierImagePath;
+        request->compression = compression;
+        request->argon2idParameters = argon2idParameters;
+        request->stripMetadata = options.stripMetadata;
+        request->aggressiveMetadataProtection = options.aggressiveMetadataProtection;
+        request->requiresBiometricUnlock = options.requiresBiometricUnlock;
+        request->expirationDate = options.expirationDate;
+        return request;
+    }
+
+    PackagingFailure failure(const std::optional<QString>& writtenVault) const {
+        PackagingFailure failure;
+        failure.cancelledTitle = "Kasa oluşturma iptal edildi";
+        failure.failedTitle = "Kasa oluşturulamadı";
+        failure.alertTitle = "İşlem Hatası";
+        failure.context = "kasa oluşturulurken";
+        failure.recovery = {roots,
+                            hiddenRoots,
+                            destination,
+                            options.hint,
+                            compression,
+                            keyfilePath,
+                            carrierImagePath,
+                            options.stripMetadata,
+                            options.aggressiveMetadataProtection,
+                            options.requiresBiometricUnlock,
+                            options.expirationDate,
+                            QString(),
+                            writtenVault};
+        // All three are kept, empty ones included.
+        failure.secrets.primaryPassword = SecureBytes::copyOf(password.view());
+        failure.secrets.secondaryPassword = SecureBytes::copyOf(hiddenPassword.view());
+        failure.secrets.secureNotes = SecureBytes::copyOf(notes.toUtf8());
+        return failure;
+    }
+};
+
+QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, SecureBytes password,
+                                                  SecureBytes hiddenPassword, PackagingOptions options) {
+    // Notes count as staged as they are, a note of spaces included.
+    if (m_stagingURLs.isEmpty() && m_hiddenStagingURLs.isEmpty() && m_secureNotes.isEmpty()) co_return;
+
+    auto run = std::make_shared<SinglePackagingRun>();
+    run->hiddenPassword = SecureBytes::copyOf(PasswordConfiguration::trimmed(hiddenPassword.view()));
+    hiddenPassword.wipe();
+    std::exception_ptr refusal;
+    try {
+        validatePasswordConfiguration(password, run->hiddenPassword, m_selectedKeyfile);
+    } catch (...) {
+        refusal = std::current_exception();
+    }
+    if (refusal) {
+        presentFailure(QStringLiteral("Şifre Yapılandırması"), QStringLiteral("parola ayarları doğrulanırken"),
+                       refusal);
+        co_return;
+    }
+
+    qCInfo(lcArchiveEngine, "Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld",
+           qlonglong(m_stagingURLs.size()), qlonglong(m_hiddenStagingURLs.size()));
+    beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), QStringLiteral("Dosyalar kontrol ediliyor"),
+                    VaultCreationRules::singlePackingProgress);
+
+    run->destination = std::move(destinationURL);
+    run->password = std::move(password);
+    run->options = std::move(options);
+    run->roots = m_stagingURLs;
+    run->hiddenRoots = m_hiddenStagingURLs;
+    run->notes = m_secureNotes;
+    run->compression = m_compressionLevel;
+    run->keyfilePath = m_selectedKeyfile;
+    run->carrierImagePath = m_carrierImageURL;
+    run->argon2idParameters = Argon2idParameters::forNewVault(m_argon2idSecurityMode);
+    run->autoVerify = autoVerifyAfterPackaging();
+    // A summary still being computed is used with the sums it holds.
+    run->inputBytes = m_stagingSizeSummary.mainBytes + m_stagingSizeSummary.hiddenBytes + run->notes.toUtf8().size();
+
+    const TaskHandle task = startCurrentTask();
+    const QPointer<ArchiveEngine> self(this);
+    ArchiveBackgroundWorker* worker = m_packagingWorker.get();
+    const CreationCheckpoint checkpoint = m_creationCheckpoint;
+
+    std::optional<QString> written;
+    qint64 vaultSize = 0;
+    PackagingVerificationPlan plan = PackagingVerificationPlan::none;
+    std::optional<VaultHealthCheckResult> result;
+    std::exception_ptr error;
+    try {
+        // Jobs are started outside the co_await: GCC 12 destroys a lambda temporary of a co_await expression twice.
+        QFuture<QString> packing = worker->run(task.token(), [worker, checkpoint, request = run->makeRequest()] {
+            if (checkpoint) checkpoint(CreationStep::packaging);
+            return worker->packageSingleVault(*request);
+        });
+        const QString placed = co_await packing;
+        if (!self) co_return;
+        written = placed;
+        vaultSize = FileService::fileSize(placed);
+        plan = verificationPlan(run->autoVerify, run->inputBytes, vaultSize);
+        if (plan == PackagingVerificationPlan::inlineVerification) {
+            updateProgress(QStringLiteral("Kasa doğrulanıyor..."),
+                           QStringLiteral("Manifest ve bütünlük kontrol ediliyor"),
+                           VaultCreationRules::singleVerifyingProgress);
+            auto check = std::make_shared<NewVaultCheck>(
+                NewVaultCheck{placed, SecureBytes::copyOf(run->password.view()), run->keyfilePath,
+                              SecureBytes::copyOf(run->hiddenPassword.view())});
+            QFuture<VaultHealthCheckResult> checking = worker->run(
+                task.token(), [worker, checkpoint, check] { return verifyNewVault(*worker, *check, checkpoint); });
+            result = co_await checking;
+            if (!self) co_return;
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return;
+
+    if (error) {
+        // A vault written and then not verified stays, and the records name it; a cancellation of its
+        // check is told as a cancellation of the operation.
+        const bool failedCheck = written && !isTaskCancellation(error);
+        recordPackagingFailure(run->failure(failedCheck ? written : std::nullopt), error);
+    } else {
+        completeSinglePackaging(*run, plan, *written, vaultSize, result);
+    }
+    finishCurrentTask(task);
+}
+
+void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, PackagingVerificationPlan plan,
+                                            const QString& vault, qint64 vaultSize,
+                                            const std::optional<VaultHealthCheckResult>& result) {
+    const qint64 itemCount = result ? result->fileCount + result->hiddenFileCount
+                                    : run.roots.size() + run.hiddenRoots.size() + (run.notes.isEmpty() ? 0 : 1);
+    const qint64 totalSize = result ? result->totalSize + result->hiddenTotalSize : run.inputBytes;
+    const qint64 outputSize = result && result->archiveSize ? *result->archiveSize : vaultSize;
+    const CompressionLevel compression = result && result->compression ? *result->compression : run.compression;
+    const bool hiddenVolumeVerified = result && result->hiddenVolumeVerified;
+    const bool background = plan == PackagingVerificationPlan::background;
+
+    PackagingCompletion completion;
+    completion.fileCount = itemCount;
+    completion.inputBytes = totalSize;
+    completion.outputBytes = outputSize;
+    completion.isVerified = result.has_value();
+    completion.isVerificationPending = background;
+    completion.hasHiddenVolume = hiddenVolumeVerified;
+    const QString message = packagingCompletionMessage(completion);
+
+    // Closing the open vault also cancels this operation's task; nothing below awaits or tests it.
+    lockVault();
+    rememberRecentVault(vault);
+
+    VaultHealthReport report;
+    report.id = QUuid::createUuid();
+    report.archiveName = QFileInfo(vault).fileName();
+    report.archivePath = vault;
+    report.createdAt = Date::now();
+    if (result) report.checkedAt = result->checkedAt;
+    report.fileCount = itemCount;
+    report.totalSize = totalSize;
+    report.archiveSize = outputSize;
+    report.isEncrypted = true;
+    report.isHiddenVolume = !run.hiddenPassword.isEmpty();
+    report.compression = rawValue(compression);
+    report.verificationStatus = result ? VaultVerificationStatus::verified : VaultVerificationStatus::notRun;
+    report.hiddenVolumeVerified = hiddenVolumeVerified;
+    if (background) report.warningMessage = localized("Doğrulama arka planda sürüyor.");
+    report.notesActive = !run.notes.isEmpty();
+    setLastHealthReport(report);
+
+    const QString title = localized("Kasa oluşturuldu");
+    setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::created, title, message,
+                                             vault, itemCount, totalSize, Date::now()});
+    announceCreation(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded, title, message, vault,
+                     itemCount, totalSize);
+    finishProcessing(background ? QStringLiteral("Kasa hazır. Doğrulama arka planda.") : QStringLiteral("Kasa hazır."));
+
+    OperationPerformanceMetric figure;
+    figure.path = vault;
+    figure.itemCount = itemCount;
+    figure.inputBytes = totalSize;
+    figure.outputBytes = outputSize;
+    figure.compression = compression;
+    switch (plan) {
+        case PackagingVerificationPlan::inlineVerification:
+            figure.verified = true;
+            figure.verificationState = OperationVerificationState::verified;
+            break;
+        case PackagingVerificationPlan::background:
+            figure.verificationState = OperationVerificationState::pending;
+            break;
+        case PackagingVerificationPlan::none:
+            figure.verified = false;
+            figure.verificationState = OperationVerificationState::skipped;
+            break;
+    }
+    describeNewestPerformanceMetric(figure);
+
+    if (background) {
+        BackgroundVerificationRequest request;
+        request.vaultPath = vault;
+        request.password = SecureBytes::copyOf(run.password.view());
+        request.keyfilePath = run.keyfilePath;
+        // The hidden password the vault was packed with: trimmed.
+        request.hiddenPassword = SecureBytes::copyOf(run.hiddenPassword.view());
+        request.itemCount = itemCount;
+        request.totalInputSize = totalSize;
+        request.outputSize = outputSize;
+        request.compression = compression;
+        request.hiddenVolumeMade = !run.hiddenPassword.isEmpty();
+        request.notesGiven = !run.notes.isEmpty();
+        scheduleBackgroundVerification(std::move(request));
+    }
+    workspaceServices().revealInFileManager({vault});
+}
+
+}  // namespace nuvra
