@@ -31,34 +31,54 @@ int runVolumeCommand(const QString& command, const QStringList& arguments, bool 
             }
             VaultReadStatistics statistics;
             std::optional<OpenedMainKeys> mainKeys;
-            // The decryption below proves the whole container before anything is verified or extracted, so
-            // the opening skips its own MAC walk: one MAC pass in all.
+            // The one MAC pass that follows proves the whole container before anything decrypted is
+            // used, so the opening skips its own.
             const BackgroundPreviewResult opened =
                 worker.openVault(request.vault, request.password, request.keyfile, &statistics, &mainKeys,
                                  VaultOpener::Integrity::byDecryption);
             double checkSeconds = 0;
             ExtractionTimings timings;
             VerifiedArchiveFigures figures;
-            const QString archive = decryptedVolume(worker, request, opened, mainKeys, statistics);
-            mainKeys.reset();  // wiped as soon as the decryption no longer needs them
-            const QString metadataName = QString::fromLatin1(VaultSidecarNames::metadataFileName);
-            const QString manifestName = QString::fromLatin1(VaultSidecarNames::manifestFileName);
-            const QString notesName = QString::fromLatin1(VaultSidecarNames::notesFileName);
-            try {
-                figures = timedInto(&checkSeconds, [&] {
-                    // Extraction checks every file against the manifest as it writes it, in one pass, and
-                    // leaves nothing behind when a check fails.
-                    if (extracting)
-                        return FileService::extractVerifiedArchive(archive, opened.manifest,
-                                                                   QFileInfo(request.folder).absoluteFilePath(),
-                                                                   metadataName, manifestName, notesName, {}, &timings);
-                    return FileService::verifyArchive(archive, opened.manifest, metadataName, manifestName, notesName);
+            const QString destination = QFileInfo(request.folder).absoluteFilePath();
+            // Extraction straight from the vault: the walk proves and indexes the records, then every
+            // entry is decrypted where it lies; no decrypted copy of the volume is written.
+            std::optional<VerifiedArchiveFigures> streamed;
+            if (extracting && !opened.decryptedArchiveURL && mainKeys) {
+                streamed = timedInto(&checkSeconds, [&] {
+                    return worker.extractVolume(request.vault, *mainKeys, opened.manifest, destination, &timings,
+                                                &statistics);
                 });
-            } catch (...) {
-                FileService::securelyRemoveItem(archive);
-                throw;
             }
-            FileService::securelyRemoveItem(archive);
+            if (extracting) report["extraction"] = streamed ? "inPlace" : "decryptedCopy";
+            if (streamed) {
+                mainKeys.reset();
+                figures = *streamed;
+            } else {
+                const QString archive = decryptedVolume(worker, request, opened, mainKeys, statistics);
+                mainKeys.reset();  // wiped as soon as the decryption no longer needs them
+                const QString metadataName = QString::fromLatin1(VaultSidecarNames::metadataFileName);
+                const QString manifestName = QString::fromLatin1(VaultSidecarNames::manifestFileName);
+                const QString notesName = QString::fromLatin1(VaultSidecarNames::notesFileName);
+                try {
+                    figures = timedInto(&checkSeconds, [&] {
+                        // Extraction checks every file against the manifest as it writes it, in one pass,
+                        // and leaves nothing behind when a check fails.
+                        if (extracting)
+                            return FileService::extractVerifiedArchive(archive, opened.manifest, destination,
+                                                                       metadataName, manifestName, notesName, {},
+                                                                       &timings);
+                        return FileService::verifyArchive(archive, opened.manifest, metadataName, manifestName,
+                                                          notesName);
+                    });
+                } catch (...) {
+                    FileService::securelyRemoveItem(archive);
+                    throw;
+                }
+                const auto removing = std::chrono::steady_clock::now();
+                FileService::securelyRemoveItem(archive);
+                timings.removingCopySeconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - removing).count();
+            }
 
             Json summary = summaryOf(opened);
             summary.erase("entries");
@@ -78,6 +98,7 @@ int runVolumeCommand(const QString& command, const QStringList& arguments, bool 
                 seconds["hashing"] = timings.hashingSeconds;
                 seconds["writingFiles"] = timings.writingSeconds;
                 seconds["sync"] = timings.syncSeconds;
+                seconds["removingCopy"] = timings.removingCopySeconds;
             }
             seconds["total"] = std::chrono::duration<double>(Clock::now() - started).count();
             report["seconds"] = std::move(seconds);

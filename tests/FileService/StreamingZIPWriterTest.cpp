@@ -175,6 +175,39 @@ TEST(StreamingZIPWriter, DigestsAndDescriptorsMatchTheContent) {
     }
 }
 
+// Large entries go out in blocks, their CRC-32 and SHA-256 taken on another thread: the sums are the
+// content's, also for an entry written after one abandoned half-way with blocks still queued.
+TEST(StreamingZIPWriter, LargeEntriesInBlocksCarryTheirContentsSums) {
+    struct Boom {};
+    class FailingHalfWay : public PiecesProvider {
+    public:
+        using PiecesProvider::PiecesProvider;
+        void stream(qsizetype chunk, const ZipChunkBody& body) const override {
+            PiecesProvider::stream(chunk, body);
+            throw Boom{};
+        }
+    };
+    QList<QByteArray> pieces;
+    QByteArray content;
+    for (int i = 0; i < 9; ++i) {
+        pieces.append(QByteArray::number(i * 7919).repeated(90'000 + i * 1'000));
+        content.append(pieces.last());
+    }
+    QByteArray zip;
+    StreamingZIPWriter writer([&](QByteArrayView p) { zip.append(p); });
+    EXPECT_THROW(writer.writeEntry(StreamingZipEntry{QStringLiteral("yarım"), false, CompressionLevel::fast,
+                                                     std::make_shared<FailingHalfWay>(
+                                                         pieces.mid(0, 6), quint64(content.size()))}),
+                 Boom);
+    for (auto level : {CompressionLevel::fast, CompressionLevel::normal}) {
+        const auto digest = writer.writeEntry(
+            StreamingZipEntry{QStringLiteral("büyük"), false, level, std::make_shared<PiecesProvider>(pieces)});
+        ASSERT_TRUE(digest);
+        EXPECT_EQ(*digest, QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
+        EXPECT_EQ(writer.centralDirectory().back().crc32, crcOf(content));
+    }
+}
+
 TEST(StreamingZIPWriter, StoredContentKeepsTheProvidersPieces) {
     // A folder entry with a provider is stored: its pieces travel unchanged.
     const QList<QByteArray> pieces{"abc", "", "defgh", "i"};

@@ -9,6 +9,7 @@ struct ExtractionTimings {
     double hashingSeconds = 0;  // SHA-256 of the files written
     double writingSeconds = 0;  // writing them
     double syncSeconds = 0;     // the one sync of the destination's file system (wall-clock)
+    double removingCopySeconds = 0;  // securely removing a decrypted copy of the archive, when one was made
 };
 
 }  // namespace nuvra

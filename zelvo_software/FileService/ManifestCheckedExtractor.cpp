@@ -20,6 +20,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/ComputePool.h"
 #include "Core/SystemError.h"
+#include "FileService/ArchiveInput.h"
 #include "FileService/ArchiveLimits.h"
 #include "FileService/ArchivePaths.h"
 #include "FileService/ExtractionDestination.h"
@@ -54,7 +55,7 @@ struct MatchedArchive {
 };
 
 // Every rule of the verification that needs no entry's data, settled before a byte is read.
-MatchedArchive matchManifest(const QString& archivePath, const ArchiveManifest& manifest,
+MatchedArchive matchManifest(const ZIPArchiveIndex& index, const ArchiveManifest& manifest,
                              const QString& metadataFileName, const QString& manifestFileName,
                              const std::optional<QString>& notesFileName) {
     ListedManifest listed = ListedManifest::read(manifest, metadataFileName, manifestFileName, notesFileName);
@@ -64,7 +65,6 @@ MatchedArchive matchManifest(const QString& archivePath, const ArchiveManifest& 
     MatchedArchive matched;
     matched.figures = listed.figures;
 
-    const ZIPArchiveIndex index = ZIPArchiveIndexCacheStore::shared().index(archivePath);
     QSet<QString> pendingDocuments{metadataName, manifestName};
     ArchiveLimitBudget archiveBudget(ArchiveError::extractionLimitExceeded);
     for (const ZIPArchiveEntry& entry : index.entries) {
@@ -97,7 +97,7 @@ MatchedArchive matchManifest(const QString& archivePath, const ArchiveManifest& 
 // What the jobs of one extraction share. The jobs run on the pool; the caller waits for every one of
 // them before this goes away.
 struct SharedRun {
-    const QString& archivePath;
+    const ManifestCheckedExtractor::InputOpener& openInput;
     const QString& destination;
     const MatchedArchive& matched;
     const ExtractionTargets& targets;
@@ -123,7 +123,8 @@ struct SharedRun {
 void runJob(SharedRun& run, const std::vector<qsizetype>& files, bool documents) {
     const CancellationScope scope(run.token);
     try {
-        FileHandle archive = FileHandle::forReading(run.archivePath);
+        const std::unique_ptr<ArchiveInput> input = run.openInput();
+        ArchiveInput& archive = *input;
         const auto checkStop = [&] {
             if (run.stopping.load(std::memory_order_relaxed)) throw TaskCancelled{};
         };
@@ -245,24 +246,22 @@ void removeWritten(const QString& destination, bool madeDestination, const QStri
     for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it) SecureRemover::removeItem(*it);
 }
 
-}  // namespace
-
-VerifiedArchiveFigures ManifestCheckedExtractor::extract(const QString& archivePath, const ArchiveManifest& manifest,
-                                                         const QString& destination, const QString& metadataFileName,
-                                                         const QString& manifestFileName,
-                                                         const std::optional<QString>& notesFileName,
-                                                         const ProgressCallback& progress, ExtractionTimings* timings) {
-    throwIfCancelled();
+VerifiedArchiveFigures extractIndexed(const ZIPArchiveIndex& index,
+                                      const ManifestCheckedExtractor::InputOpener& openInput,
+                                      const ArchiveManifest& manifest, const QString& destination,
+                                      const QString& metadataFileName, const QString& manifestFileName,
+                                      const std::optional<QString>& notesFileName,
+                                      const ManifestCheckedExtractor::ProgressCallback& progress,
+                                      ExtractionTimings* timings) {
     // Everything that can be refused is refused before the destination is touched.
-    const MatchedArchive matched =
-        matchManifest(archivePath, manifest, metadataFileName, manifestFileName, notesFileName);
+    const MatchedArchive matched = matchManifest(index, manifest, metadataFileName, manifestFileName, notesFileName);
     const ExtractionTargets targets = ExtractionTargets::plan(matched.files, destination, {});
     const std::vector<std::vector<qsizetype>> jobs = plannedJobs(matched.files);
     if (progress) progress(0, matched.totalBytes);
 
     const bool madeDestination = !QFileInfo::exists(destination);
     QStringList createdFolders;
-    SharedRun run{archivePath, destination, matched, targets, -1, CancellationToken::current()};
+    SharedRun run{openInput, destination, matched, targets, -1, CancellationToken::current()};
     try {
         const UniqueFd root = openDestinationRoot(destination);
         run.root = root.get();
@@ -318,6 +317,31 @@ VerifiedArchiveFigures ManifestCheckedExtractor::extract(const QString& archiveP
     }
     if (progress) progress(run.processed.load(), matched.totalBytes);
     return matched.figures;
+}
+
+}  // namespace
+
+VerifiedArchiveFigures ManifestCheckedExtractor::extract(const QString& archivePath, const ArchiveManifest& manifest,
+                                                         const QString& destination, const QString& metadataFileName,
+                                                         const QString& manifestFileName,
+                                                         const std::optional<QString>& notesFileName,
+                                                         const ProgressCallback& progress, ExtractionTimings* timings) {
+    throwIfCancelled();
+    const ZIPArchiveIndex index = ZIPArchiveIndexCacheStore::shared().index(archivePath);
+    return extractIndexed(
+        index, [&archivePath] { return openArchiveInput(archivePath); }, manifest, destination, metadataFileName,
+        manifestFileName, notesFileName, progress, timings);
+}
+
+VerifiedArchiveFigures ManifestCheckedExtractor::extract(const InputOpener& openInput, const ArchiveManifest& manifest,
+                                                         const QString& destination, const QString& metadataFileName,
+                                                         const QString& manifestFileName,
+                                                         const std::optional<QString>& notesFileName,
+                                                         const ProgressCallback& progress, ExtractionTimings* timings) {
+    throwIfCancelled();
+    const ZIPArchiveIndex index = ZIPArchiveIndex::load(*openInput());
+    return extractIndexed(index, openInput, manifest, destination, metadataFileName, manifestFileName, notesFileName,
+                          progress, timings);
 }
 
 }  // namespace nuvra

@@ -11,6 +11,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/ComputePool.h"
+#include "FileService/BackgroundChecksums.h"
 #include "FileService/DeflateCodec.h"
 #include "FileService/WholeEntryCompressor.h"
 #include "FileService/ZIPWriterError.h"
@@ -83,6 +84,8 @@ struct StreamingZIPWriter::Engine {
     std::unique_ptr<RawDeflater> deflater;  // null until the first deflated entry, or after a failed one
     std::unique_ptr<EVP_MD, EvpMdDeleter> sha256{EVP_MD_fetch(nullptr, "SHA256", nullptr)};
     std::unique_ptr<EVP_MD_CTX, EvpMdCtxDeleter> hash{EVP_MD_CTX_new()};
+    // The sums of large entries, taken beside the reading and the block compression.
+    std::unique_ptr<BackgroundChecksums> checksums;
 
     RawDeflater& startDeflate(CompressionLevel level, qsizetype outputChunk) {
         if (deflater)
@@ -202,6 +205,7 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
 
     Engine& engine = *m_engine;
     uint32_t crc = 0;
+    std::optional<QString> digest;  // when taken beside the compression
     uint64_t compressedSize = 0;
     uint64_t delivered = 0;
     // A provider must deliver exactly what it declared: the local header and the directory record the
@@ -228,6 +232,9 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
             std::deque<std::future<QByteArray>> jobs;
             QByteArray block;
             QByteArray dictionary;
+            if (!engine.checksums) engine.checksums = std::make_unique<BackgroundChecksums>(2 * inFlight);
+            BackgroundChecksums& checksums = *engine.checksums;
+            checksums.start();
             auto handOldest = [&] {
                 const QByteArray out = jobs.front().get();
                 jobs.pop_front();
@@ -238,6 +245,7 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
                 }
             };
             auto submit = [&](bool last) {
+                checksums.add(block);
                 QByteArray nextDictionary = block.right(kDictionarySize);
                 // On the process's shared pool: the four workers together never deflate on more threads than cores.
                 jobs.push_back(ComputePool::shared().submit([level, dictionary, input = std::move(block), last] {
@@ -250,8 +258,6 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
             provider->stream(m_chunkSize, [&](QByteArrayView piece) {
                 throwIfCancelled();
                 countDelivered(piece);
-                crc = deflatecodec::crc32(crc, piece);
-                engine.updateHash(piece);
                 while (!piece.isEmpty()) {
                     // A full block goes out only once more input shows that it is not the last one.
                     if (block.size() == kParallelBlockSize) submit(false);
@@ -263,6 +269,9 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
             });
             submit(true);
             while (!jobs.empty()) handOldest();
+            BackgroundChecksums::Sums sums = checksums.finish();
+            crc = sums.crc32;
+            digest = std::move(sums.sha256Hex);
         } else {
             const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
             RawDeflater& deflater = engine.startDeflate(entry.compressionLevel, outputSize);
@@ -292,6 +301,7 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
 
     endEntry(std::move(record), crc, compressedSize);
     if (!provider) return std::nullopt;
+    if (digest) return digest;
     return engine.finishHash();
 }
 

@@ -1,5 +1,6 @@
 #include "FileService/ZIPArchiveEntry.h"
 
+#include "FileService/ArchiveInput.h"
 #include "FileService/FileHandle.h"
 #include "FileService/LittleEndian.h"
 #include "FileService/ZIPArchiveReaderError.h"
@@ -8,6 +9,11 @@
 namespace nuvra {
 
 uint64_t ZIPArchiveEntry::dataOffset(FileHandle& archive) const {
+    FileArchiveInput input(archive);
+    return dataOffset(input);
+}
+
+uint64_t ZIPArchiveEntry::dataOffset(ArchiveInput& archive) const {
     namespace local = zipformat::local;
     archive.seek(localHeaderOffset);
     char header[local::kSize];

@@ -5,6 +5,7 @@
 
 namespace nuvra {
 
+class ArchiveInput;
 class FileHandle;
 
 // One entry of a central directory, with its sizes and offsets resolved (zip64 included).
@@ -19,6 +20,7 @@ struct ZIPArchiveEntry {
 
     // Absolute offset of the entry's data, read from its local header (name and extra lengths only).
     // Throws ZIPArchiveReaderError::invalidLocalHeader or the file system's error.
+    uint64_t dataOffset(ArchiveInput& archive) const;
     uint64_t dataOffset(FileHandle& archive) const;
 
     friend bool operator==(const ZIPArchiveEntry&, const ZIPArchiveEntry&) = default;

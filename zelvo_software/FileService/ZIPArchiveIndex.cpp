@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Core/CancellationToken.h"
+#include "FileService/ArchiveInput.h"
 #include "FileService/ArchivePaths.h"
 #include "FileService/FileHandle.h"
 #include "FileService/LittleEndian.h"
@@ -28,7 +29,7 @@ constexpr qsizetype kCentralHeaderSize = central::kSize;
 // costs a few large reads instead of three small ones per entry.
 class SequentialReader {
 public:
-    explicit SequentialReader(FileHandle& file) : m_file(file), m_buffer(64 * 1024, Qt::Uninitialized) {}
+    explicit SequentialReader(ArchiveInput& file) : m_file(file), m_buffer(64 * 1024, Qt::Uninitialized) {}
 
     qsizetype read(char* out, qsizetype count) {
         qsizetype done = 0;
@@ -56,7 +57,7 @@ public:
     }
 
 private:
-    FileHandle& m_file;
+    ArchiveInput& m_file;
     QByteArray m_buffer;
     qsizetype m_position = 0;
     qsizetype m_length = 0;
@@ -68,7 +69,7 @@ struct DirectoryLocation {
     uint64_t offset = 0;
 };
 
-DirectoryLocation locateDirectory(FileHandle& file, uint64_t fileSize, const CancellationToken& token) {
+DirectoryLocation locateDirectory(ArchiveInput& file, uint64_t fileSize, const CancellationToken& token) {
     if (fileSize < uint64_t(kEndRecordSize)) throw ArchiveError(ArchiveError::invalidArchiveState);
     const qsizetype tailSize = qsizetype(std::min<uint64_t>(fileSize, kTailSize));
     const uint64_t tailStart = fileSize - uint64_t(tailSize);
@@ -168,6 +169,11 @@ ZIPArchiveIndex ZIPArchiveIndex::load(const QString& path) {
 }
 
 ZIPArchiveIndex ZIPArchiveIndex::load(FileHandle& file) {
+    FileArchiveInput input(file);
+    return load(input);
+}
+
+ZIPArchiveIndex ZIPArchiveIndex::load(ArchiveInput& file) {
     const CancellationToken token = CancellationToken::current();
     const DirectoryLocation location = locateDirectory(file, file.size(), token);
 

@@ -8,6 +8,7 @@
 
 namespace nuvra {
 
+class ArchiveInput;
 class FileHandle;
 
 // A parsed central directory: the entries in directory order and a lookup by lower-cased path.
@@ -29,6 +30,7 @@ struct ZIPArchiveIndex {
     // ArchiveError, SystemError (file system) or TaskCancelled.
     static ZIPArchiveIndex load(const QString& path);
     static ZIPArchiveIndex load(FileHandle& file);
+    static ZIPArchiveIndex load(ArchiveInput& input);
 };
 
 }  // namespace nuvra

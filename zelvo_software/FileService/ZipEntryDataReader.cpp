@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Core/CancellationToken.h"
+#include "FileService/ArchiveInput.h"
 #include "FileService/DeflateCodec.h"
 #include "FileService/FileHandle.h"
 #include "FileService/ZIPArchiveEntry.h"
@@ -20,7 +21,7 @@ uint32_t crcOf(uint32_t crc, QByteArrayView bytes) { return deflatecodec::crc32(
 
 }  // namespace
 
-uint32_t ZipEntryDataReader::inflate(FileHandle& archive, uint64_t compressedSize, uint64_t uncompressedSize,
+uint32_t ZipEntryDataReader::inflate(ArchiveInput& archive, uint64_t compressedSize, uint64_t uncompressedSize,
                                      qsizetype readChunk, qsizetype outputChunk, const Sink& sink) {
     const CancellationToken token = CancellationToken::current();
     RawInflater inflater;
@@ -70,7 +71,7 @@ uint32_t ZipEntryDataReader::inflate(FileHandle& archive, uint64_t compressedSiz
     return crc;
 }
 
-void ZipEntryDataReader::stream(const ZIPArchiveEntry& entry, FileHandle& archive, qsizetype readChunk,
+void ZipEntryDataReader::stream(const ZIPArchiveEntry& entry, ArchiveInput& archive, qsizetype readChunk,
                                 qsizetype outputChunk, const Sink& sink) {
     const uint64_t dataOffset = entry.dataOffset(archive);
     using zipformat::kMethodDeflate;
@@ -106,6 +107,18 @@ void ZipEntryDataReader::stream(const ZIPArchiveEntry& entry, FileHandle& archiv
         }
     }
     if (crc != entry.crc32) invalidState();
+}
+
+uint32_t ZipEntryDataReader::inflate(FileHandle& archive, uint64_t compressedSize, uint64_t uncompressedSize,
+                                     qsizetype readChunk, qsizetype outputChunk, const Sink& sink) {
+    FileArchiveInput input(archive);
+    return inflate(input, compressedSize, uncompressedSize, readChunk, outputChunk, sink);
+}
+
+void ZipEntryDataReader::stream(const ZIPArchiveEntry& entry, FileHandle& archive, qsizetype readChunk,
+                                qsizetype outputChunk, const Sink& sink) {
+    FileArchiveInput input(archive);
+    stream(entry, input, readChunk, outputChunk, sink);
 }
 
 }  // namespace nuvra

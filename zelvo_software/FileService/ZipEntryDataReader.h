@@ -6,6 +6,7 @@
 
 namespace nuvra {
 
+class ArchiveInput;
 class FileHandle;
 struct ZIPArchiveEntry;
 
@@ -28,6 +29,8 @@ public:
     // cannot start); ArchiveError::invalidArchiveState (data beyond the end of the file, short data,
     // corrupt deflate data, more or fewer bytes than declared, CRC mismatch); SystemError;
     // TaskCancelled; whatever the sink throws.
+    static void stream(const ZIPArchiveEntry& entry, ArchiveInput& archive, qsizetype readChunk,
+                       qsizetype outputChunk, const Sink& sink);
     static void stream(const ZIPArchiveEntry& entry, FileHandle& archive, qsizetype readChunk, qsizetype outputChunk,
                        const Sink& sink);
 
@@ -36,6 +39,8 @@ public:
     // exactly with the last compressed byte and produce exactly `uncompressedSize` bytes; it fails
     // with ArchiveError::invalidArchiveState as soon as the output would exceed that size, so a
     // hostile entry cannot fill memory or disk. Returns the CRC-32 of the output.
+    static uint32_t inflate(ArchiveInput& archive, uint64_t compressedSize, uint64_t uncompressedSize,
+                            qsizetype readChunk, qsizetype outputChunk, const Sink& sink);
     static uint32_t inflate(FileHandle& archive, uint64_t compressedSize, uint64_t uncompressedSize,
                             qsizetype readChunk, qsizetype outputChunk, const Sink& sink);
 };

@@ -96,6 +96,12 @@ public:
 
     void extractAll(const std::optional<QString>& decryptedArchiveURL, const std::optional<QString>& extractionFolder,
                     const QString& destination, const ArchiveManifest& manifest);
+    // The main volume an opening handed its keys over for, extracted straight from the vault with no
+    // decrypted copy on disk (VolumeStreamExtraction); none when it must be decrypted the sequential way.
+    std::optional<VerifiedArchiveFigures> extractVolume(const QString& vaultPath, const OpenedMainKeys& mainKeys,
+                                                        const ArchiveManifest& manifest, const QString& destination,
+                                                        ExtractionTimings* timings = nullptr,
+                                                        VaultReadStatistics* statistics = nullptr);
     BackgroundPreviewItemResult previewItem(const ArchiveItem& item, const std::optional<QString>& extractionRoot,
                                             const std::optional<QString>& decryptedArchiveURL,
                                             const VaultAccessContext* context, bool isHiddenVolume);

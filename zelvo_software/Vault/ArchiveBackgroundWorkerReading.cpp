@@ -6,6 +6,7 @@
 #include "Vault/TextIndexBuilder.h"
 #include "Vault/VaultExtraction.h"
 #include "Vault/VolumeDecrypting.h"
+#include "Vault/VolumeStreamExtraction.h"
 
 namespace nuvra {
 
@@ -13,6 +14,15 @@ void ArchiveBackgroundWorker::extractAll(const std::optional<QString>& decrypted
                                          const std::optional<QString>& extractionFolder, const QString& destination,
                                          const ArchiveManifest& manifest) {
     VaultExtraction::extractAll(decryptedArchiveURL, extractionFolder, destination, manifest);
+}
+
+std::optional<VerifiedArchiveFigures> ArchiveBackgroundWorker::extractVolume(const QString& vaultPath,
+                                                                             const OpenedMainKeys& mainKeys,
+                                                                             const ArchiveManifest& manifest,
+                                                                             const QString& destination,
+                                                                             ExtractionTimings* timings,
+                                                                             VaultReadStatistics* statistics) {
+    return VolumeStreamExtraction::extract(vaultPath, mainKeys, manifest, destination, {}, timings, statistics);
 }
 
 BackgroundPreviewItemResult ArchiveBackgroundWorker::previewItem(const ArchiveItem& item,

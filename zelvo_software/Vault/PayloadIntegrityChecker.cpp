@@ -40,8 +40,19 @@ std::optional<ArchivePreviewCatalog> PayloadIntegrityChecker::verifyPayloadMAC(
     if (catalogLength == 0) return std::nullopt;
     if (catalogLength > CryptoService::maximumCatalogBoxLength)
         throw ArchiveError(ArchiveError::extractionLimitExceeded);
+    LocatedHeader walked = located;
+    walked.parsed = header;
+    const QByteArray catalogBox = authenticate(vaultPath, walked, macKey, statistics);
+    return openCatalog(catalogBox, encryptionKey, statistics);
+}
 
-    QByteArray catalogBox(catalogLength, Qt::Uninitialized);
+QByteArray PayloadIntegrityChecker::authenticate(const QString& vaultPath, const LocatedHeader& located,
+                                                 QByteArrayView macKey, VaultReadStatistics* statistics,
+                                                 const RecordOpener::BoxObserver& observe) {
+    const CryptoService::ParsedHeader& header = located.parsed;
+    if (header.previewCatalogLength > CryptoService::maximumCatalogBoxLength)
+        throw ArchiveError(ArchiveError::extractionLimitExceeded);
+    QByteArray catalogBox(qsizetype(header.previewCatalogLength), Qt::Uninitialized);
     timedInto(statistics ? &statistics->macSeconds : nullptr, [&] {
         FileHandle file = FileHandle::forReading(vaultPath);
         ArchiveMessageAuthenticator mac(macKey);
@@ -50,7 +61,10 @@ std::optional<ArchivePreviewCatalog> PayloadIntegrityChecker::verifyPayloadMAC(
         if (__builtin_add_overflow(quint64(located.offset), quint64(header.headerLength), &start)) invalidState();
         SequentialFileReader reader(file, start);
         QByteArray box;
-        RecordOpener::authenticateRegion(reader.source(), header.mainDataLength, mac, box);
+        RecordOpener::authenticateRegion(
+            reader.source(), header.mainDataLength, mac, box,
+            observe ? [&](quint64 boxOffset, QByteArrayView sealed) { observe(start + boxOffset, sealed); }
+                    : RecordOpener::BoxObserver());
         if (!reader.readExactly(catalogBox.data(), catalogBox.size())) invalidState();
         mac.update(catalogBox);
         QByteArray trailer(CryptoService::macLength, Qt::Uninitialized);
@@ -58,8 +72,7 @@ std::optional<ArchivePreviewCatalog> PayloadIntegrityChecker::verifyPayloadMAC(
         if (!CryptoService::constantTimeEquals(CryptoService::finalizeMAC(mac), trailer)) invalidState();
         if (statistics) statistics->containerBytes += qint64(header.mainDataLength);
     });
-
-    return openCatalog(catalogBox, encryptionKey, statistics);
+    return catalogBox;
 }
 
 std::optional<ArchivePreviewCatalog> PayloadIntegrityChecker::readCatalog(const QString& vaultPath,

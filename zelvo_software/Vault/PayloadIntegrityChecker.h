@@ -6,6 +6,7 @@
 
 #include "Models/ArchivePreviewCatalog.h"
 #include "Vault/LocatedHeader.h"
+#include "Vault/RecordOpener.h"
 #include "Vault/VaultReadStatistics.h"
 
 namespace nuvra {
@@ -26,6 +27,14 @@ public:
                                                                  const CryptoService::ParsedHeader& header,
                                                                  QByteArrayView encryptionKey, QByteArrayView macKey,
                                                                  VaultReadStatistics* statistics = nullptr);
+
+    // The walk alone over the main volume of `located`: the header, every record (each box shown to
+    // `observe` with its offset in the file), the catalog box (none when the header declares none) and the
+    // trailer. Returns the catalog box as walked. Throws extractionLimitExceeded (catalog box over 16 MiB),
+    // invalidArchiveState (bad tiling, short reads, trailer mismatch), cancellation and the file system's errors.
+    static QByteArray authenticate(const QString& vaultPath, const LocatedHeader& located, QByteArrayView macKey,
+                                   VaultReadStatistics* statistics = nullptr,
+                                   const RecordOpener::BoxObserver& observe = {});
 
     // The catalog alone, with no walk: for a caller whose next step is the record reader over the whole
     // volume, which proves the container intact (this catalog box included) before anything decrypted is

@@ -75,12 +75,14 @@ void RecordOpener::openRegion(const Source& source, quint64 regionLength, const 
 }
 
 void RecordOpener::authenticateRegion(const Source& source, quint64 regionLength, ArchiveMessageAuthenticator& mac,
-                                      QByteArray& buffer) {
+                                      QByteArray& buffer, const BoxObserver& observe) {
     quint64 remaining = regionLength;
     while (true) {
         throwIfCancelled();
         if (remaining == 0) return;
-        readRecord(source, remaining, mac, buffer);
+        const quint64 boxOffset = regionLength - remaining + kLengthFieldSize;
+        const quint32 boxLength = readRecord(source, remaining, mac, buffer);
+        if (observe) observe(boxOffset, QByteArrayView(buffer.constData(), boxLength));
     }
 }
 

@@ -33,9 +33,10 @@ public:
 
     // Walks a record region by the same rules and feeds every length and box to `mac`, opening
     // nothing: the integrity check that needs no key but the MAC key. `buffer` holds one box at a time
-    // and is reused across calls.
+    // and is reused across calls. `observe`, when given, sees each box and its offset in the region.
+    using BoxObserver = std::function<void(quint64 boxOffset, QByteArrayView box)>;
     static void authenticateRegion(const Source& source, quint64 regionLength, ArchiveMessageAuthenticator& mac,
-                                   QByteArray& buffer);
+                                   QByteArray& buffer, const BoxObserver& observe = {});
 
     // Number of records opened so far.
     quint64 recordCount() const noexcept { return m_recordCount; }
