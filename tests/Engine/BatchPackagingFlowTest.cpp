@@ -50,7 +50,7 @@ TEST_F(BatchPackagingFlowTest, EachPlanMakesOneVaultPerRootAndRevealsThemTogethe
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         setMode(row.mode, row.autoVerify);
-        workspace.revealed.clear();
+        workspace.revealCalls.clear();
         const qsizetype historyBefore = engine().operationHistory().size();
         QList<double> fractions;
         const auto connection = QObject::connect(&engine(), &ArchiveEngine::progressValueChanged, &engine(), [&] {
@@ -62,8 +62,8 @@ TEST_F(BatchPackagingFlowTest, EachPlanMakesOneVaultPerRootAndRevealsThemTogethe
 
         const QStringList expected{output + "/Photos.nv", output + "/report 2.nv", output + "/report.nv"};
         EXPECT_EQ(vaultNames(), QStringList({"Photos.nv", "report 2.nv", "report.nv"}));
-        ASSERT_EQ(workspace.revealed.size(), 1) << engine().appAlert().value_or(AppAlert{}).message.toStdString();
-        EXPECT_EQ(workspace.revealed.first(),
+        ASSERT_EQ(workspace.revealCalls.size(), 1) << engine().appAlert().value_or(AppAlert{}).message.toStdString();
+        EXPECT_EQ(workspace.revealCalls.first(),
                   QStringList({output + "/report.nv", output + "/report 2.nv", output + "/Photos.nv"}));
         EXPECT_EQ(engine().statusMessage(), row.status);
         EXPECT_EQ(engine().operationHistory().size(), historyBefore + 1);
@@ -201,13 +201,13 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
             }
             throw ArchiveError(ArchiveError::invalidArchiveEntry);
         });
-        workspace.revealed.clear();
+        workspace.revealCalls.clear();
 
         QCoro::waitFor(engine.startBatchPackaging(output, test::secret("parola-1"), {}));
 
         EXPECT_EQ(vaultNames(), row.left);
         EXPECT_TRUE(plaintextCopies().isEmpty());
-        EXPECT_TRUE(workspace.revealed.isEmpty());
+        EXPECT_TRUE(workspace.revealCalls.isEmpty());
         ASSERT_EQ(engine.operationHistory().size(), 1);
         const OperationHistoryEntry& entry = engine.operationHistory().first();
         EXPECT_EQ(entry.kind, OperationSummary::Kind::batchCreated);

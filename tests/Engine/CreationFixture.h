@@ -12,19 +12,12 @@
 #include "Core/CancellationToken.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/NewVaultVerification.h"
+#include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
 #include "support/ArchiveTestTree.h"
 #include "support/Secrets.h"
 
 namespace nuvra::testing {
-
-class RecordingWorkspace final : public WorkspaceServices {
-public:
-    void revealInFileManager(const QStringList& paths) override { revealed.append(paths); }
-    bool openWithDefaultApplication(const QString&) override { return false; }
-    void copyPathToClipboard(const QString&) override {}
-    QList<QStringList> revealed;
-};
 
 // What a checkpoint does when its step is reached.
 enum class StepAction { fail, cancel };

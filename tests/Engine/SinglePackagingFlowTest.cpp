@@ -50,17 +50,17 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         setSizes(sizes);
         engine().setProperty("secureNotes", QStringLiteral("0123456789abcdef"));  // 16 bytes of input
         const qsizetype historyBefore = engine().operationHistory().size();
-        workspace.revealed.clear();
+        workspace.revealCalls.clear();
         QList<double> fractions;
         QObject::connect(&engine(), &ArchiveEngine::progressValueChanged, &engine(), [&] {
             if (engine().progressValue()) fractions << *engine().progressValue();
         });
 
         single(destination());
-        const QString vault = workspace.revealed.value(0).value(0);
+        const QString vault = workspace.revealCalls.value(0).value(0);
         QObject::disconnect(&engine(), &ArchiveEngine::progressValueChanged, &engine(), nullptr);
 
-        ASSERT_EQ(workspace.revealed.size(), 1) << engine().appAlert().value_or(AppAlert{}).message.toStdString();
+        ASSERT_EQ(workspace.revealCalls.size(), 1) << engine().appAlert().value_or(AppAlert{}).message.toStdString();
         EXPECT_TRUE(QFileInfo::exists(vault));
         EXPECT_FALSE(engine().isProcessing());
         EXPECT_EQ(engine().statusMessage(), row.status);
@@ -102,9 +102,9 @@ TEST_F(SinglePackagingFlowTest, AHiddenPasswordIsTrimmedForThePackingAndForBothC
     for (const char* mode : {"İşlem içinde", "Arka planda"}) {
         SCOPED_TRACE(mode);
         setMode(mode);
-        workspace.revealed.clear();
+        workspace.revealCalls.clear();
         single(destination(), "parola-1", "  gizli parola \n");
-        const QString vault = workspace.revealed.value(0).value(0);
+        const QString vault = workspace.revealCalls.value(0).value(0);
         settleBackground();
         EXPECT_EQ(engine().statusMessage(),
                   QString::fromUtf8(std::string_view(mode) == "İşlem içinde" ? "Kasa hazır." : "Kasa doğrulandı."));
@@ -125,7 +125,7 @@ TEST_F(SinglePackagingFlowTest, ATakenDestinationKeepsItsBytesAndTheVaultTakesTh
     single(destination());
     EXPECT_EQ(sha256(taken), before);
     const QString sibling = tree.path("out/Kasa 2.nv");
-    EXPECT_EQ(workspace.revealed, QList<QStringList>{{sibling}});
+    EXPECT_EQ(workspace.revealCalls, QList<QStringList>{{sibling}});
     EXPECT_EQ(engine().lastOperationSummary()->path, sibling);
     EXPECT_EQ(engine().lastHealthReport()->archivePath, sibling);
     EXPECT_EQ(newestFigure().path, sibling);
@@ -197,7 +197,7 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
                 }
                 throw ArchiveError(ArchiveError::invalidArchiveEntry);
             });
-            workspace.revealed.clear();
+            workspace.revealCalls.clear();
 
             QCoro::waitFor(engine.startSinglePackaging(destination(), test::secret("parola-1"),
                                                        test::secret(hidden ? "gizli-2" : ""), {}));
@@ -206,7 +206,7 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             EXPECT_EQ(QFileInfo::exists(written), vaultWritten);  // a written vault is never removed
             EXPECT_EQ(sha256(taken), takenBytes);
             EXPECT_TRUE(plaintextCopies().isEmpty());
-            EXPECT_TRUE(workspace.revealed.isEmpty());
+            EXPECT_TRUE(workspace.revealCalls.isEmpty());
             ASSERT_EQ(engine.operationHistory().size(), 1);
             const OperationHistoryEntry& entry = engine.operationHistory().first();
             EXPECT_EQ(entry.kind, OperationSummary::Kind::created);
