@@ -17,7 +17,7 @@ using testing::RecordingWorkspace;
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-constexpr int kWaitMs = 10'000;
+constexpr int kWaitMs = 30'000;  // python3-dbusmock answers slowly on a busy machine
 
 // An engine that posts through python3-dbusmock's notification daemon on a private bus, with the
 // application in the background unless a test brings it to the front.
