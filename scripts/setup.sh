@@ -18,6 +18,9 @@ packages=(
     qpdf
     libexiv2-dev libturbojpeg0-dev libjpeg-dev libpng-dev libtiff-dev libheif-dev liblcms2-dev
     imagemagick libheif-examples
+    # the windows: bundled symbols, the PDF preview, the fixed font of the screenshots, a display for the
+    # clipboard, drag and end-to-end tests
+    qt6-svg-dev qt6-pdf-dev fonts-dejavu-core xvfb xdotool xauth
 )
 
 missing=()

@@ -26,7 +26,10 @@ protected:
             if (engine.progressDetail()) m_details.append(*engine.progressDetail());
         });
         engine.startHealthCheck();
+        // Views tell a running check by its kind, not by its translated title.
+        EXPECT_EQ(engine.runningOperationKind(), ForegroundOperationKind::healthCheck);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
+        EXPECT_EQ(engine.runningOperationKind(), std::nullopt);
         QObject::disconnect(fractions);
         QObject::disconnect(details);
     }

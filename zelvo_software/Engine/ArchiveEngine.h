@@ -20,6 +20,7 @@
 #include "Engine/AppAlert.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
+#include "Engine/ForegroundOperationKind.h"
 #include "Engine/NewVaultVerification.h"
 #include "Engine/PackagedVaultVerificationTarget.h"
 #include "Engine/PackagingVerificationPlan.h"
@@ -78,6 +79,8 @@ class ArchiveEngine : public QObject {
     // Operation status.
     NUVRA_ENGINE_STATE(QString, statusMessage, setStatusMessage);
     NUVRA_ENGINE_STATE(bool, isProcessing, setIsProcessing);
+    // The running foreground operation's kind; empty while none runs.
+    NUVRA_ENGINE_STATE(std::optional<nuvra::ForegroundOperationKind>, runningOperationKind, setRunningOperationKind);
     NUVRA_ENGINE_STATE(std::optional<double>, progressValue, setProgressValue);
     NUVRA_ENGINE_STATE(std::optional<QString>, progressDetail, setProgressDetail);
     NUVRA_ENGINE_STATE(std::optional<nuvra::AppAlert>, appAlert, setAppAlert);
@@ -161,7 +164,8 @@ public:
     // Texts are Turkish keys of the string table, looked up when published.
 
     void beginProcessing(const QString& title, const std::optional<QString>& detail = std::nullopt,
-                         std::optional<double> progress = std::nullopt);
+                         std::optional<double> progress = std::nullopt,
+                         ForegroundOperationKind kind = ForegroundOperationKind::other);
     // Changes only what is given; a progress value is clamped to [0, 1] (NaN reads 0).
     void updateProgress(const std::optional<QString>& title, const std::optional<QString>& detail = std::nullopt,
                         std::optional<double> progress = std::nullopt);

@@ -124,7 +124,7 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
     }
 
     beginProcessing(QStringLiteral("Toplu kasalar hazırlanıyor..."), QStringLiteral("İş kuyruğu oluşturuluyor"),
-                    VaultCreationRules::batchStartProgress);
+                    VaultCreationRules::batchStartProgress, ForegroundOperationKind::batchPackaging);
     run->outputDirectory = std::move(outputDirectory);
     run->options = std::move(options);
     run->roots = m_stagingURLs;

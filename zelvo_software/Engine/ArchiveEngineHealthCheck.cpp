@@ -147,7 +147,7 @@ void ArchiveEngine::startHealthCheck() {
     }
     setShowVaultHealthPanel(true);
     beginProcessing(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), QString::fromUtf8("Kasa bütünlüğü doğrulanıyor"),
-                    0.12);
+                    0.12, ForegroundOperationKind::healthCheck);
 
     auto request = std::make_shared<HealthCheckRequest>();
     request->manifest = manifestOf(m_previewItems);

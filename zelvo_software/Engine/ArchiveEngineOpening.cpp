@@ -57,7 +57,8 @@ ArchiveMetadata builtMetadata(const QString& url, const QList<ArchiveItem>& item
 QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
     qCInfo(lcArchiveEngine, "Kasa önizleme worker isteği alındı: %s",
            qUtf8Printable(privateValue(VaultPathRules::lastPathComponent(url))));
-    beginProcessing(QString::fromUtf8(kOpeningTitle), QStringLiteral("Kasa kontrol ediliyor"), 0.04);
+    beginProcessing(QString::fromUtf8(kOpeningTitle), QStringLiteral("Kasa kontrol ediliyor"), 0.04,
+                    ForegroundOperationKind::opening);
     const std::optional<QString> keyfile = m_selectedKeyfile;
     const TaskHandle task = startCurrentTask();
     const FlowStamp flow = stamp(task);

@@ -33,7 +33,8 @@ void ArchiveEngine::setArgon2idSecurityMode(Argon2idSecurityMode mode) {
 }
 
 void ArchiveEngine::beginProcessing(const QString& title, const std::optional<QString>& detail,
-                                    std::optional<double> progress) {
+                                    std::optional<double> progress, ForegroundOperationKind kind) {
+    setRunningOperationKind(kind);
     setIsProcessing(true);
     const QString localizedTitle = published(title);
     setStatusMessage(localizedTitle);
@@ -63,6 +64,7 @@ void ArchiveEngine::finishProcessing(const QString& status) {
     m_currentProgressStartedAt.reset();
     m_currentProgressTitleForMetrics.reset();
     setIsProcessing(false);
+    setRunningOperationKind(std::nullopt);
     setStatusMessage(published(status));
     setProgressValue(std::nullopt);
     setProgressDetail(std::nullopt);

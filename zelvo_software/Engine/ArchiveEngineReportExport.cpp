@@ -92,7 +92,8 @@ void ArchiveEngine::exportVerificationCertificate(const QString& destination) {
         presentAlert(text(kCertificateTexts.alertTitle), text(kBusyMessage));
         return;
     }
-    beginProcessing(text(kCertificateTexts.beginTitle), text(kCertificateTexts.beginDetail), 0.18);
+    beginProcessing(text(kCertificateTexts.beginTitle), text(kCertificateTexts.beginDetail), 0.18,
+                    ForegroundOperationKind::certificateExport);
     startReportExport({ReportKind::certificate, false, makeHealthReportMarkdown(*report), destination,
                        report->fileCount, report->totalSize});
 }
@@ -103,7 +104,8 @@ void ArchiveEngine::exportComparisonReport(const VaultComparisonResult& result, 
         return;
     }
     const QString markdown = makeComparisonReportMarkdown(result);
-    beginProcessing(text(kComparisonTexts.beginTitle), text(kComparisonTexts.beginDetail), 0.18);
+    beginProcessing(text(kComparisonTexts.beginTitle), text(kComparisonTexts.beginDetail), 0.18,
+                    ForegroundOperationKind::comparisonReportExport);
     const qint64 differences =
         qint64(result.added().size()) + qint64(result.removed().size()) + qint64(result.changed().size());
     startReportExport({ReportKind::comparison, false, markdown, destination, differences, std::nullopt});
@@ -117,7 +119,7 @@ void ArchiveEngine::retryReportExport(const QString& markdown, const QString& de
         presentAlert(text(texts.alertTitle), text(kBusyMessage));
         return;
     }
-    beginProcessing(text(texts.beginTitle), text(kReplayDetail), 0.18);
+    beginProcessing(text(texts.beginTitle), text(kReplayDetail), 0.18, ForegroundOperationKind::reportExport);
     startReportExport({kind, true, markdown, destination, std::nullopt, std::nullopt});
 }
 

@@ -103,7 +103,7 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
     qCInfo(lcArchiveEngine, "Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld",
            qlonglong(m_stagingURLs.size()), qlonglong(m_hiddenStagingURLs.size()));
     beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), QStringLiteral("Dosyalar kontrol ediliyor"),
-                    VaultCreationRules::singlePackingProgress);
+                    VaultCreationRules::singlePackingProgress, ForegroundOperationKind::singlePackaging);
 
     run->destination = std::move(destinationURL);
     run->password = std::move(password);
