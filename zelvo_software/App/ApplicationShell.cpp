@@ -35,7 +35,7 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
     m_telemetry = std::make_unique<UsageTelemetryController>(settings, std::move(options.telemetry));
 
     QApplication::setWindowIcon(shieldIcon());
-    m_mainWindow = std::make_unique<MainWindow>(*m_engine);
+    m_mainWindow = std::make_unique<MainWindow>(*m_engine, settings);
     connect(m_mainWindow.get(), &MainWindow::shown, this, &ApplicationShell::configureRuntimeServices);
     MandatoryUpdateBlockView* overlay = m_mainWindow->mandatoryUpdateOverlay();
     connect(overlay, &MandatoryUpdateBlockView::checkRequested, m_updater.get(), &AppUpdateController::checkForUpdates);

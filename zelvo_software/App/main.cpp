@@ -7,9 +7,10 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/FileManagerHandOver.h"
 #include "Models/AppLanguagePreference.h"
 #include "Platform/SingleInstanceChannel.h"
+#include "Views/Main/IncomingLocationRouting.h"
+#include "Views/MainWindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -19,10 +20,17 @@ int main(int argc, char* argv[]) {
 
     // One instance per user: a later launch hands over what it was given to stage ("nuvra --stage FILE...",
     // the launcher's action) and ends.
+    // "nuvra FILE..." opens the files as the window's own route does (a vault is unlocked, anything else
+    // staged); a later launch hands its files over the same way.
     QStringList arguments = QApplication::arguments().mid(1);
-    const QStringList staged = arguments.value(0) == QLatin1String("--stage") ? arguments.mid(1) : QStringList();
+    const bool staging = arguments.value(0) == QLatin1String("--stage");
+    const QStringList staged = staging ? arguments.mid(1) : QStringList();
+    QStringList opened;
+    if (!staging)
+        for (const QString& argument : arguments)
+            if (!argument.startsWith(QLatin1Char('-'))) opened.append(QFileInfo(argument).absoluteFilePath());
     nuvra::SingleInstanceChannel instance(nuvra::SingleInstanceChannel::defaultSocketFolder());
-    const auto outcome = instance.forwardOrListen(staged);
+    const auto outcome = instance.forwardOrListen(staging ? staged : opened);
     if (outcome == nuvra::SingleInstanceChannel::Outcome::forwarded) return 0;
 
     nuvra::SettingsStore settings(nuvra::SettingsStore::defaultFilePath());
@@ -41,13 +49,23 @@ int main(int argc, char* argv[]) {
     // The engine, and with it the temporary root, belongs to the launch that did not hand over. The
     // listening instance is told its own files through the channel, like a later launch's; a launch that
     // could not listen stages its own directly.
-    nuvra::acceptFileManagerHandOver(instance, shell.engine());
+    // Handed-over files: possible vaults take the window's route (probed, then unlocked); the others are
+    // staged as the file manager's action asks.
+    QObject::connect(&instance, &nuvra::SingleInstanceChannel::filesReceived, &shell.engine(),
+                     [&shell](const QStringList& paths) {
+                         QStringList vaults;
+                         QStringList others;
+                         for (const QString& path : paths) (nuvra::mayHoldVault(path) ? vaults : others).append(path);
+                         if (!others.isEmpty()) shell.engine().stageFinderServiceItems(others);
+                         shell.mainWindow().openLocations(vaults);
+                     });
     if (outcome == nuvra::SingleInstanceChannel::Outcome::unavailable && !staged.isEmpty()) {
         QStringList absolute;
         for (const QString& path : staged) absolute.append(QFileInfo(path).absoluteFilePath());
         shell.engine().stageFinderServiceItems(absolute);
     }
     shell.showMainWindow();
+    if (outcome == nuvra::SingleInstanceChannel::Outcome::unavailable) shell.mainWindow().openLocations(opened);
     // A later launch (with files or without) brings the window back, also where there is no tray.
     QObject::connect(&instance, &nuvra::SingleInstanceChannel::filesReceived, &shell,
                      [&shell] { shell.showMainWindow(); });

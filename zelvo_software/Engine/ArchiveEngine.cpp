@@ -38,6 +38,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
     m_previewSearchScope = PreviewSearchScope::names;
     m_notificationPermissionState = NotificationPermissionState::unknown;
 
+    connect(this, &ArchiveEngine::isLockedByInactivityChanged, this, &ArchiveEngine::restoreOperationStatusAfterLock);
     connect(&m_recoveryQueue, &RecoveryJobQueue::recoveryJobsChanged, this,
             [this] { setRecoveryJobs(m_recoveryQueue.recoveryJobs()); });
     connect(&m_recoveryQueue, &RecoveryJobQueue::activeRecoveryJobIDChanged, this,

@@ -483,6 +483,30 @@ public:
         m_reportWriteFaults = std::move(faults);
     }
 
+    // --- One foreground operation at a time (ArchiveEngineForegroundGuard.cpp) ---
+
+    // While a foreground operation runs, a new one is refused: the alert `title` / "another operation
+    // runs" is shown and true returned; otherwise false. Every operation that begins processing asks first.
+    bool refuseWhileBusy(const QString& title);
+    // The inactivity lock shows its own status; once it clears while an operation still runs, the
+    // operation's title is the status again (its progress then goes on). Called on every change of the lock.
+    void restoreOperationStatusAfterLock();
+
+    // The main window's writes. The inactivity countdown reached zero: the vault stays open under the
+    // lock, the status says so and the last summary goes. Clearing the lock restores the status above.
+    void lockByInactivity();
+    void clearInactivityLock();
+    // The key file for the next opening or comparison (none: no key file).
+    void chooseKeyfile(const std::optional<QString>& path);
+    // The hint the unlock prompt shows for the vault waiting for its password.
+    void showSecurityHint(const std::optional<QString>& hint);
+    // Appends a location to the main staging list unless it is there; false when it was.
+    bool stageLocation(const QString& path);
+    // Asks the main window to open a location; the window clears the request at once.
+    void requestOpenURL(const QString& path);
+    void clearOpenRequest();
+    void dismissAlert();
+
     // --- Flow plumbing for the packaging, opening, search, health and recovery flows ---
 
     ArchiveBackgroundWorker& backgroundWorker() { return *m_backgroundWorker; }

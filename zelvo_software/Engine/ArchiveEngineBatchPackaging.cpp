@@ -98,6 +98,7 @@ struct ArchiveEngine::BatchPackagingRun {
 
 QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, SecureBytes givenPassword,
                                                  PackagingOptions options) {
+    if (refuseWhileBusy(QStringLiteral("Toplu Kasa"))) co_return;
     if (m_stagingURLs.size() < 2) {
         presentAlert(QStringLiteral("Toplu Kasa"), QStringLiteral("Toplu işlem için en az iki öğe seçin."));
         co_return;

@@ -55,6 +55,7 @@ ArchiveMetadata builtMetadata(const QString& url, const QList<ArchiveItem>& item
 }  // namespace
 
 QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
+    if (refuseWhileBusy(QStringLiteral("Kasa Açılamadı"))) co_return;
     qCInfo(lcArchiveEngine, "Kasa önizleme worker isteği alındı: %s",
            qUtf8Printable(privateValue(VaultPathRules::lastPathComponent(url))));
     beginProcessing(QString::fromUtf8(kOpeningTitle), QStringLiteral("Kasa kontrol ediliyor"), 0.04,

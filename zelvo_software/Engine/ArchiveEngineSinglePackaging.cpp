@@ -84,6 +84,7 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
                                                   SecureBytes hiddenPassword, PackagingOptions options) {
     // Notes count as staged as they are, a note of spaces included.
     if (m_stagingURLs.isEmpty() && m_hiddenStagingURLs.isEmpty() && m_secureNotes.isEmpty()) co_return;
+    if (refuseWhileBusy(QStringLiteral("Kasa Oluşturma"))) co_return;
 
     auto run = std::make_shared<SinglePackagingRun>();
     run->hiddenPassword = SecureBytes::copyOf(PasswordConfiguration::trimmed(hiddenPassword.view()));

@@ -1,60 +1,311 @@
 #include "Views/MainWindow.h"
 
-#include <QEvent>
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QShowEvent>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
+#include "Core/Localization.h"
+#include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/SheetPresenter.h"
+#include "Views/Main/ActivityMonitor.h"
+#include "Views/Main/CoverState.h"
+#include "Views/Main/GlobalOverlay.h"
+#include "Views/Main/OpenVaultActions.h"
+#include "Views/Main/VaultOpeningController.h"
 #include "Views/MandatoryUpdateBlockView.h"
 
 namespace nuvra {
 
-MainWindow::MainWindow(ArchiveEngine& engine, QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+constexpr int kMinimumWidth = 900;
+constexpr int kMinimumHeight = 620;
+constexpr int kSidebarMinimum = 190;
+constexpr int kSidebarIdeal = 220;
+constexpr int kSidebarMaximum = 260;
+constexpr int kOnboardingDelayMs = 300;
+constexpr int kDefaultAutoLockMinutes = 5;
+
+// A clearly named stand-in until the real piece is placed.
+QWidget* placeholder(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QStringList localFiles(const QMimeData* data) {
+    QStringList paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) paths.append(url.toLocalFile());
+    return paths;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindowSeams seams, QWidget* parent)
+    : QMainWindow(parent), m_engine(engine), m_settings(settings) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Nuvra"));
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(960, 640);
+    setAcceptDrops(true);
+    if (!seams.fileDialogs) m_ownDialogs = std::make_unique<SystemFileDialogs>();
+    FileDialogs& dialogs = seams.fileDialogs ? *seams.fileDialogs : *m_ownDialogs;
 
     m_host = new QWidget(this);
-    auto* layout = new QVBoxLayout(m_host);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* hostLayout = new QVBoxLayout(m_host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
     m_content = new QWidget(m_host);
     m_content->setObjectName(QStringLiteral("mainContent"));
-    layout->addWidget(m_content);
+    hostLayout->addWidget(m_content);
     setCentralWidget(m_host);
-
-    auto* status = new QLabel(m_content);
-    status->setObjectName(QStringLiteral("mainStatus"));
-    status->setAlignment(Qt::AlignCenter);
-    status->setTextFormat(Qt::PlainText);
-    status->setText(engine.statusMessage());
-    connect(&engine, &ArchiveEngine::statusMessageChanged, status,
-            [status, &engine] { status->setText(engine.statusMessage()); });
     auto* contentLayout = new QVBoxLayout(m_content);
-    contentLayout->addWidget(status);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_split = new QSplitter(Qt::Horizontal, m_content);
+    m_split->setObjectName(QStringLiteral("mainSplit"));
+    m_split->setChildrenCollapsible(false);
+    m_sidebarSlot = new QWidget(m_split);
+    m_sidebarSlot->setObjectName(QStringLiteral("sidebarSlot"));
+    m_sidebarSlot->setMinimumWidth(kSidebarMinimum);
+    m_sidebarSlot->setMaximumWidth(kSidebarMaximum);
+    auto* sidebarLayout = new QVBoxLayout(m_sidebarSlot);
+    sidebarLayout->setContentsMargins(0, 0, 0, 0);
+    sidebarLayout->addWidget(placeholder(QStringLiteral("sidebarPlaceholder"), m_sidebarSlot));
+    auto* detail = new QWidget(m_split);
+    detail->setObjectName(QStringLiteral("detailSlot"));
+    m_detailLayout = new QVBoxLayout(detail);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_workspace = placeholder(QStringLiteral("workspacePlaceholder"), detail);
+    m_detailLayout->addWidget(m_workspace);
+    m_split->addWidget(m_sidebarSlot);
+    m_split->addWidget(detail);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({kSidebarIdeal, 960 - kSidebarIdeal});
+    contentLayout->addWidget(m_split);
 
-    m_overlay = new MandatoryUpdateBlockView(m_host);
-    m_overlay->hide();
+    m_overlay = new GlobalOverlay(engine, [this] { resetAutoLockCountdown(); }, m_host);
+    connect(m_overlay, &GlobalOverlay::cancelRequested, &engine, &ArchiveEngine::cancelCurrentOperation);
+    m_updateOverlay = new MandatoryUpdateBlockView(m_host);
+    m_updateOverlay->hide();
     m_host->installEventFilter(this);
+
+    m_opening = new VaultOpeningController(engine, dialogs, this);
+    m_actions = new OpenVaultActions(engine, settings, dialogs,
+                                     seams.operations ? *seams.operations : engineOpenVaultOperations(engine), this);
+    buildActions();
+
+    m_monitor = new ActivityMonitor([this] { resetAutoLockCountdown(); }, this);
+    m_lockTimer = new QTimer(this);
+    m_lockTimer->setInterval(1000);
+    m_lockTimer->setTimerType(Qt::CoarseTimer);
+    connect(m_lockTimer, &QTimer::timeout, this, &MainWindow::handleAutoLockTick);
+    m_lockTimer->start();
+
+    for (auto signal : {&ArchiveEngine::isProcessingChanged, &ArchiveEngine::statusMessageChanged,
+                        &ArchiveEngine::progressValueChanged, &ArchiveEngine::progressDetailChanged,
+                        &ArchiveEngine::isLockedByInactivityChanged, &ArchiveEngine::runningOperationKindChanged})
+        connect(&engine, signal, this, &MainWindow::scheduleRefresh);
+    connect(&engine, &ArchiveEngine::appAlertChanged, this, &MainWindow::showAlert);
+    connect(&engine, &ArchiveEngine::searchTextChanged, &engine, &ArchiveEngine::runContentSearch);
+    connect(&engine, &ArchiveEngine::activeArchiveURLChanged, this, [this] {
+        if (m_engine.activeArchiveURL()) resetAutoLockCountdown();
+    });
+    connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
+        if (key == QLatin1String("autoLockMinutes")) resetAutoLockCountdown();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &MainWindow::handleApplicationState);
+    refreshNow();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildActions() {
+    auto make = [this](const char* name, const char* title) {
+        auto* action = new QAction(localized(title), this);
+        action->setObjectName(QString::fromLatin1(name));
+        addAction(action);
+        return action;
+    };
+    m_extractAll = make("main.extractAll", NUVRA_TEXT("Tümünü Çıkart"));
+    m_compare = make("main.compare", NUVRA_TEXT("Karşılaştır"));
+    m_batch = make("main.batch", NUVRA_TEXT("Toplu Kasa"));
+    m_certificate = make("main.certificate", NUVRA_TEXT("Doğrulama Sertifikası"));
+    connect(m_extractAll, &QAction::triggered, m_actions, &OpenVaultActions::promptExtract);
+    connect(m_compare, &QAction::triggered, m_actions, &OpenVaultActions::promptVaultComparison);
+    connect(m_certificate, &QAction::triggered, m_actions, &OpenVaultActions::promptHealthReportExport);
+    connect(m_batch, &QAction::triggered, this, &MainWindow::createVaultRequested);
+}
+
+void MainWindow::setSidebar(QWidget* sidebar) {
+    QLayout* layout = m_sidebarSlot->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    sidebar->setParent(m_sidebarSlot);
+    layout->addWidget(sidebar);
+}
+
+void MainWindow::setWorkspace(QWidget* workspace) {
+    m_detailLayout->removeWidget(m_workspace);
+    delete m_workspace;
+    m_workspace = workspace;
+    m_detailLayout->addWidget(workspace);
+}
+
+void MainWindow::setToolbar(QToolBar* toolbar) {
+    if (m_toolbar) removeToolBar(m_toolbar);
+    m_toolbar = toolbar;
+    addToolBar(Qt::TopToolBarArea, toolbar);
+    scheduleRefresh();
+}
+
+void MainWindow::presentVaultContentSheet(QDialog* sheet) {
+    m_contentSheets.removeAll(nullptr);
+    m_contentSheets.append(sheet);
+    presentSheet(this, sheet);
+    // Shown only once the lock clears.
+    if (m_engine.isLockedByInactivity()) sheet->hide();
+}
+
+void MainWindow::presentArchiveInfo(QWidget* popover) {
+    if (m_infoPopover) m_infoPopover->close();
+    m_infoPopover = popover;
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setWindowFlags(Qt::Popup);
+    popover->setParent(this, Qt::Popup);
+    popover->move(mapToGlobal(rect().center()) - QPoint(popover->sizeHint().width() / 2, popover->sizeHint().height() / 2));
+    if (!m_engine.isLockedByInactivity()) popover->show();
+}
+
+void MainWindow::openLocations(const QStringList& paths) {
+    for (const QString& path : paths) m_opening->handleIncomingURL(path);
+}
+
+int MainWindow::autoLockMinutes() const {
+    return int(m_settings.integerValue(QStringLiteral("autoLockMinutes")).value_or(kDefaultAutoLockMinutes));
+}
+
+void MainWindow::resetAutoLockCountdown() { m_countdown.reset(autoLockMinutes()); }
+
+void MainWindow::handleAutoLockTick() {
+    if (!m_countdown.tick(m_engine.isPreviewMode(), m_engine.isLockedByInactivity(), autoLockMinutes())) return;
+    m_engine.lockByInactivity();
+}
+
+void MainWindow::handleApplicationState(Qt::ApplicationState state) {
+    if (!m_settings.boolValue(QStringLiteral("lockWhenBackgrounded")).value_or(true)) return;
+    if (state == Qt::ApplicationActive) return;
+    m_engine.handleAppBackgrounded();
+}
+
+void MainWindow::scheduleRefresh() {
+    if (m_refreshScheduled) return;
+    m_refreshScheduled = true;
+    QMetaObject::invokeMethod(this, &MainWindow::refreshNow, Qt::QueuedConnection);
+}
+
+void MainWindow::refreshNow() {
+    m_refreshScheduled = false;
+    const bool locked = m_engine.isLockedByInactivity();
+    m_overlay->setGeometry(m_host->rect());
+    m_overlay->refresh();
+    m_content->setEnabled(!locked && m_updateOverlay->isHidden());
+    if (m_toolbar) m_toolbar->setEnabled(!locked);
+    const bool canStart = foregroundActionsEnabled(m_engine.isProcessing(), locked);
+    for (QAction* action : {m_extractAll, m_compare, m_batch, m_certificate}) action->setEnabled(canStart);
+    if (locked && m_infoPopover) m_infoPopover->close();
+    if (locked != m_wasLocked) applyLockToSheets(locked);
+    m_wasLocked = locked;
+}
+
+void MainWindow::applyLockToSheets(bool locked) {
+    m_contentSheets.removeAll(nullptr);
+    for (const QPointer<QDialog>& sheet : m_contentSheets) sheet->setVisible(!locked);
+}
+
+void MainWindow::showAlert() {
+    const std::optional<AppAlert> alert = m_engine.appAlert();
+    if (!alert) return;
+    if (m_alert) {
+        m_alert->disconnect(this);
+        m_alert->close();
+    }
+    m_alert = presentAlertSheet(this, alert->title, alert->message);
+    const QUuid id = alert->id;
+    connect(m_alert, &QDialog::finished, this, [this, id] {
+        if (m_engine.appAlert() && m_engine.appAlert()->id == id) m_engine.dismissAlert();
+    });
 }
 
 void MainWindow::setMandatoryUpdateShown(bool shown) {
-    m_content->setEnabled(!shown);
-    m_overlay->setGeometry(m_host->rect());
-    m_overlay->setVisible(shown);
+    m_updateOverlay->setGeometry(m_host->rect());
+    m_updateOverlay->setVisible(shown);
     if (shown) {
-        m_overlay->raise();
-        m_overlay->setFocus();
+        m_updateOverlay->raise();
+        m_updateOverlay->setFocus();
     }
+    refreshNow();
+}
+
+void MainWindow::setTargeted(bool targeted) {
+    if (targeted == m_isTargeted) return;
+    m_isTargeted = targeted;
+    emit targetedChanged(targeted);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (localFiles(event->mimeData()).isEmpty()) return;
+    event->acceptProposedAction();
+    setTargeted(true);
+}
+
+void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {
+    QMainWindow::dragLeaveEvent(event);
+    setTargeted(false);
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    setTargeted(false);
+    const QStringList paths = localFiles(event->mimeData());
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    openLocations(paths);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous()) emit shown();
+    if (event->spontaneous()) return;
+    m_engine.refreshDesktopAccessIfEnabled();
+    m_monitor->install();
+    resetAutoLockCountdown();
+    if (!m_settings.boolValue(QStringLiteral("hasCompletedOnboarding")).value_or(false))
+        QTimer::singleShot(kOnboardingDelayMs, this, &MainWindow::onboardingRequested);
+    emit shown();
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    if (!event->spontaneous()) m_monitor->remove();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_host && event->type() == QEvent::Resize) m_overlay->setGeometry(m_host->rect());
+    if (watched == m_host && event->type() == QEvent::Resize) {
+        m_overlay->setGeometry(m_host->rect());
+        m_updateOverlay->setGeometry(m_host->rect());
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -1,38 +1,132 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <optional>
 
-class QLabel;
+#include "Views/Main/AutoLockCountdown.h"
+#include "Views/Main/OpenVaultOperations.h"
+
+class QAction;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QVBoxLayout;
 
 namespace nuvra {
 
+class ActivityMonitor;
 class ArchiveEngine;
+class FileDialogs;
+class GlobalOverlay;
 class MandatoryUpdateBlockView;
+class OpenVaultActions;
+class SettingsStore;
+class VaultOpeningController;
 
-// The main window's frame: the content area (the workspace views go there) and the mandatory-update
-// screen that can cover it. Until the workspace exists the content shows the engine's status line.
+// What the window uses of the desktop; tests pass fakes, the application the real ones.
+struct MainWindowSeams {
+    FileDialogs* fileDialogs = nullptr;                 // none: the desktop's panels
+    std::optional<OpenVaultOperations> operations;      // none: the engine's
+};
+
+// The main window: sidebar and detail columns (standalone widgets are placed through the setters),
+// the covers over them (inactivity lock, else a running operation's progress), the inactivity
+// countdown, drops and opened files, the alerts and sheets, and the actions on the open vault.
+// Engine changes are coalesced into one refresh per event-loop turn.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(ArchiveEngine& engine, QWidget* parent = nullptr);
+    MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindowSeams seams = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
+    // --- Slots for the window's pieces ---
+    void setSidebar(QWidget* sidebar);      // the sidebar column (190 to 260 wide)
+    void setWorkspace(QWidget* workspace);  // the detail column: hero, header bar, health panel, browser
+    void setToolbar(QToolBar* toolbar);     // disabled while the lock shows
+    // Sheets that show vault content: hidden while the lock shows, shown again after it clears.
+    void presentVaultContentSheet(QDialog* sheet);
+    // The vault-information popover: closed when the lock falls.
+    void presentArchiveInfo(QWidget* popover);
     QWidget* contentArea() const { return m_content; }
-    MandatoryUpdateBlockView* mandatoryUpdateOverlay() const { return m_overlay; }
-    // Covers the content (which then takes neither clicks nor keys) or uncovers it.
+
+    // The actions that start a foreground operation ("main.extractAll", "main.compare", "main.batch",
+    // "main.certificate"): disabled while an operation runs or the lock shows. The toolbar uses them.
+    QAction* extractAllAction() const { return m_extractAll; }
+    QAction* compareAction() const { return m_compare; }
+    QAction* batchAction() const { return m_batch; }
+    QAction* certificateAction() const { return m_certificate; }
+
+    // --- Opening ---
+    // Files opened with the application (command line, a later launch's hand-over).
+    void openLocations(const QStringList& paths);
+    VaultOpeningController* opening() const { return m_opening; }
+    OpenVaultActions* vaultActions() const { return m_actions; }
+    bool isTargeted() const { return m_isTargeted; }
+
+    // --- Countdown ---
+    int timeRemaining() const { return m_countdown.timeRemaining(); }
+    void resetAutoLockCountdown();
+    void handleAutoLockTick();
+    int autoLockMinutes() const;
+    ActivityMonitor* activityMonitor() const { return m_monitor; }
+
+    GlobalOverlay* overlay() const { return m_overlay; }
+    MandatoryUpdateBlockView* mandatoryUpdateOverlay() const { return m_updateOverlay; }
     void setMandatoryUpdateShown(bool shown);
+    // Runs the coalesced refresh now (tests; otherwise it runs once per event-loop turn).
+    void refreshNow();
 
 signals:
-    // Each time the window is shown.
     void shown();
+    // The first launch's onboarding is due (0.3 s after the window showed).
+    void onboardingRequested();
+    void targetedChanged(bool targeted);
+    void createVaultRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    QWidget* m_host = nullptr;
-    QWidget* m_content = nullptr;
-    MandatoryUpdateBlockView* m_overlay = nullptr;
+    void buildActions();
+    void scheduleRefresh();
+    void applyLockToSheets(bool locked);
+    void showAlert();
+    void setTargeted(bool targeted);
+    void handleApplicationState(Qt::ApplicationState state);
+
+    ArchiveEngine& m_engine;
+    SettingsStore& m_settings;
+    std::unique_ptr<FileDialogs> m_ownDialogs;
+    AutoLockCountdown m_countdown;
+    ActivityMonitor* m_monitor;
+    QTimer* m_lockTimer;
+    QWidget* m_host;
+    QWidget* m_content;
+    QSplitter* m_split;
+    QWidget* m_sidebarSlot;
+    QVBoxLayout* m_detailLayout;
+    QWidget* m_workspace = nullptr;
+    GlobalOverlay* m_overlay;
+    MandatoryUpdateBlockView* m_updateOverlay;
+    QPointer<QToolBar> m_toolbar;
+    VaultOpeningController* m_opening;
+    OpenVaultActions* m_actions;
+    QAction* m_extractAll;
+    QAction* m_compare;
+    QAction* m_batch;
+    QAction* m_certificate;
+    QList<QPointer<QDialog>> m_contentSheets;
+    QPointer<QDialog> m_alert;
+    QPointer<QWidget> m_infoPopover;
+    bool m_refreshScheduled = false;
+    bool m_isTargeted = false;
+    bool m_wasLocked = false;
 };
 
 }  // namespace nuvra

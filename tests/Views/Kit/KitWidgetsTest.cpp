@@ -85,6 +85,7 @@ TEST(KitFonts, StylesScaleFromTheBaseFont) {
 TEST(KitLabels, ElidedLabelCutsAndTellsTheWholeTextInItsTooltip) {
     ElidedLabel label(QStringLiteral("/home/kullanici/Belgeler/cok/uzun/bir/klasor/adi/kasa.nv"), Qt::ElideMiddle);
     label.resize(120, 20);
+    label.show();
     EXPECT_TRUE(label.isElided());
     EXPECT_TRUE(label.displayedText().contains(QChar(0x2026)));
     EXPECT_EQ(label.toolTip(), label.text());
@@ -174,6 +175,20 @@ TEST(KitSecurePasswordField, RevealedFieldNeverLeavesItsTextOnThePrimarySelectio
     QTest::keyClick(&field, Qt::Key_End, Qt::ShiftModifier);
     EXPECT_TRUE(field.hasSelectedText());
     EXPECT_FALSE(clipboard->text(QClipboard::Selection).contains(QStringLiteral("acik")));
+}
+
+TEST(KitGolden, CardsPillsAndTilesLookAsBefore) {
+    QWidget host;
+    host.setAutoFillBackground(true);
+    auto* card = new CardFrame(&host);
+    card->setGeometry(10, 10, 300, 200);
+    card->body()->addWidget(new Pill(QStringLiteral("Şifreli"), QStringLiteral("lock.fill"), ColorRole::green));
+    auto* tile = new MetricTile(QStringLiteral("internaldrive.fill"), QStringLiteral("Toplam Boyut"), ColorRole::blue);
+    tile->setValue(QStringLiteral("12,4 MB"));
+    card->body()->addWidget(tile);
+    card->body()->addWidget(new NoticeBox(QStringLiteral("Kasa doğrulanmadı."), NoticeBox::Kind::warning));
+    testing::prepareForScreenshot(host, QSize(320, 220));
+    EXPECT_MATCHES_GOLDEN(host, "Kit/card_pill_tile");
 }
 
 }  // namespace

@@ -110,6 +110,10 @@ What you can do:
             <translation>Vault prepared with %d items.</translation>
         </message>
         <message>
+            <source>%d%%</source>
+            <translation>%d%%</translation>
+        </message>
+        <message>
             <source>%d%% büyüdü</source>
             <translation>%d%% larger</translation>
         </message>
@@ -290,8 +294,16 @@ What you can do:
             <translation>Make sure the main password and the hidden password differ.</translation>
         </message>
         <message>
+            <source>Anahtar Dosya Seç</source>
+            <translation>Choose Key File</translation>
+        </message>
+        <message>
             <source>Anahtar dosyası okunamadı veya bu kasa ile eşleşmiyor.</source>
             <translation>The key file could not be read or does not match this vault.</translation>
+        </message>
+        <message>
+            <source>Anahtar dosyasını seçin</source>
+            <translation>Choose the key file</translation>
         </message>
         <message>
             <source>Arka plan doğrulaması başarısız</source>
@@ -334,12 +346,20 @@ What you can do:
             <translation>Vault path copied to the clipboard.</translation>
         </message>
         <message>
+            <source>Arşiv çıkarımı</source>
+            <translation>Archive extraction</translation>
+        </message>
+        <message>
             <source>Aynı isimde bir dosya zaten var.</source>
             <translation>A file with the same name already exists.</translation>
         </message>
         <message>
             <source>Açık</source>
             <translation>Present</translation>
+        </message>
+        <message>
+            <source>Açık arşiv ve manifest eşleştirildi</source>
+            <translation>Open archive matched with its manifest</translation>
         </message>
         <message>
             <source>Açık kasa kapatılıyor.</source>
@@ -438,6 +458,10 @@ What you can do:
             <translation>This content has more than one item that would be written to the same place.</translation>
         </message>
         <message>
+            <source>Bu işlem bu sürümde henüz kullanılamıyor.</source>
+            <translation>This operation is not available in this version yet.</translation>
+        </message>
+        <message>
             <source>Bu işlem için yeterli boş disk alanı yok.</source>
             <translation>There is not enough free disk space for this operation.</translation>
         </message>
@@ -482,6 +506,18 @@ What you can do:
             <translation>This metadata sidecar file will not be included in the archive.</translation>
         </message>
         <message>
+            <source>Bütünlük, manifest ve dosya güvenliği kontrol ediliyor</source>
+            <translation>Checking integrity, manifest and file safety</translation>
+        </message>
+        <message>
+            <source>Büyük kasalarda bu işlem dosya boyutuna göre sürebilir.</source>
+            <translation>On large vaults this may take a while, depending on the file sizes.</translation>
+        </message>
+        <message>
+            <source>Canlı denetim</source>
+            <translation>Live check</translation>
+        </message>
+        <message>
             <source>Daha küçük veya güvenilir kaynaktan alınmış bir kasa seçin.</source>
             <translation>Choose a smaller vault or one from a trusted source.</translation>
         </message>
@@ -498,6 +534,10 @@ What you can do:
             <translation>A health check cannot start before the running operation ends.</translation>
         </message>
         <message>
+            <source>Devam eden işlem bitmeden yeni bir işlem başlatılamaz.</source>
+            <translation>Another operation is still running; wait for it to finish before starting a new one.</translation>
+        </message>
+        <message>
             <source>Devam etmek için şifre girin veya anahtar dosyası seçin.</source>
             <translation>Enter a password or choose a key file to continue.</translation>
         </message>
@@ -510,12 +550,20 @@ What you can do:
             <translation>There is not enough free space on the disk.</translation>
         </message>
         <message>
+            <source>Dosya sayısı, boyut ve klasör yapısı kontrol ediliyor</source>
+            <translation>Checking file count, size and folder structure</translation>
+        </message>
+        <message>
             <source>Dosyaları ve izinleri kontrol edip yeniden deneyin.</source>
             <translation>Check the files and permissions, then try again.</translation>
         </message>
         <message>
             <source>Dosyaları, izinleri ve boş disk alanını kontrol edip tekrar deneyin.</source>
             <translation>Check the files, the permissions and the free disk space, and try again.</translation>
+        </message>
+        <message>
+            <source>Dosyaların çıkarılacağı klasörü seçin</source>
+            <translation>Choose the folder to extract the files into</translation>
         </message>
         <message>
             <source>Dosyayı dışa aktarıp açın.</source>
@@ -532,6 +580,10 @@ What you can do:
         <message>
             <source>Doğrulama Sertifikası</source>
             <translation>Verification Certificate</translation>
+        </message>
+        <message>
+            <source>Doğrulama alanı</source>
+            <translation>Verification area</translation>
         </message>
         <message>
             <source>Doğrulama arka planda sürüyor.</source>
@@ -562,6 +614,10 @@ What you can do:
             <translation>Save the verification certificate again</translation>
         </message>
         <message>
+            <source>Doğrulama sertifikasının kaydedileceği konumu seçin</source>
+            <translation>Choose where to save the verification certificate</translation>
+        </message>
+        <message>
             <source>Doğrulanamayan kasa yerinde bırakıldı: %@</source>
             <translation>The vault that could not be verified was left in place: %@</translation>
         </message>
@@ -572,6 +628,10 @@ What you can do:
         <message>
             <source>Doğrulanıyor %d%%</source>
             <translation>Verifying %d%%</translation>
+        </message>
+        <message>
+            <source>Dışa aktarma salt okunur modda kapalıdır.</source>
+            <translation>Exporting is turned off in read-only mode.</translation>
         </message>
         <message>
             <source>Dışa aktarılamadı</source>
@@ -634,12 +694,20 @@ What you can do:
             <translation>The real Desktop folder could not be found.</translation>
         </message>
         <message>
+            <source>Geçici doğrulama alanı güvenli şekilde kaldırılıyor</source>
+            <translation>Securely removing the temporary verification area</translation>
+        </message>
+        <message>
             <source>Geçici çıktı dosyası oluşturulamadı.</source>
             <translation>The temporary output file could not be created.</translation>
         </message>
         <message>
             <source>Geçici şifreli kapsayıcı oluşturulamadı.</source>
             <translation>The temporary encrypted container could not be created.</translation>
+        </message>
+        <message>
+            <source>Geçici, izinleri sıkılaştırılmış alan hazırlanıyor</source>
+            <translation>Preparing a temporary area with tightened permissions</translation>
         </message>
         <message>
             <source>Geçmiş Kaydı</source>
@@ -730,6 +798,14 @@ What you can do:
             <translation>A redirect to an insecure address was refused.</translation>
         </message>
         <message>
+            <source>Güvenlik Kilidi Devrede</source>
+            <translation>Security Lock Engaged</translation>
+        </message>
+        <message>
+            <source>Hareketsizlik nedeniyle kasanız otomatik olarak kilitlendi.</source>
+            <translation>Your vault was locked automatically after a period of inactivity.</translation>
+        </message>
+        <message>
             <source>Hazır</source>
             <translation>Ready</translation>
         </message>
@@ -758,6 +834,10 @@ What you can do:
             <translation>Container Metadata</translation>
         </message>
         <message>
+            <source>Karşılaştır</source>
+            <translation>Compare</translation>
+        </message>
+        <message>
             <source>Karşılaştırma Raporu</source>
             <translation>Comparison Report</translation>
         </message>
@@ -784,6 +864,26 @@ What you can do:
         <message>
             <source>Karşılaştırma tamamlanamadı</source>
             <translation>Comparison could not be completed</translation>
+        </message>
+        <message>
+            <source>Karşılaştırmak istediğiniz ikinci kasayı seçin</source>
+            <translation>Choose the second vault to compare with</translation>
+        </message>
+        <message>
+            <source>Kasa Açılamadı</source>
+            <translation>Vault Could Not Be Opened</translation>
+        </message>
+        <message>
+            <source>Kasa Karşılaştır</source>
+            <translation>Compare Vaults</translation>
+        </message>
+        <message>
+            <source>Kasa Oluşturma</source>
+            <translation>Vault Creation</translation>
+        </message>
+        <message>
+            <source>Kasa Sağlığı Denetleniyor</source>
+            <translation>Checking Vault Health</translation>
         </message>
         <message>
             <source>Kasa açılamadı</source>
@@ -870,8 +970,16 @@ What you can do:
             <translation>Vault packaging started on the worker. mainItems=%lld hiddenItems=%lld</translation>
         </message>
         <message>
+            <source>Kasa tanımlandı</source>
+            <translation>Vault identified</translation>
+        </message>
+        <message>
             <source>Kasa önizleme worker isteği alındı: %s</source>
             <translation>Vault preview request received by the worker: %s</translation>
+        </message>
+        <message>
+            <source>Kasa-Doğrulama-Sertifikası.md</source>
+            <translation>Vault-Verification-Certificate.md</translation>
         </message>
         <message>
             <source>Kasadaki öğelerden biri güvenli şekilde açılamıyor.</source>
@@ -884,6 +992,10 @@ What you can do:
         <message>
             <source>Kasayı Aç</source>
             <translation>Open Vault</translation>
+        </message>
+        <message>
+            <source>Kasayı Kapat</source>
+            <translation>Close Vault</translation>
         </message>
         <message>
             <source>Kasayı Kilitle</source>
@@ -912,6 +1024,10 @@ What you can do:
         <message>
             <source>Kayıt tekrar deneniyor</source>
             <translation>Retrying the save</translation>
+        </message>
+        <message>
+            <source>Kilidi Aç</source>
+            <translation>Unlock</translation>
         </message>
         <message>
             <source>Kimlik doğrulaması tamamlanamadı.</source>
@@ -954,6 +1070,10 @@ What you can do:
             <translation>Small vaults are verified during the operation, large ones in the background.</translation>
         </message>
         <message>
+            <source>Limit denetimi</source>
+            <translation>Limit check</translation>
+        </message>
+        <message>
             <source>Lütfen birkaç saniye sonra tekrar deneyin.</source>
             <translation>Please try again in a few seconds.</translation>
         </message>
@@ -964,6 +1084,10 @@ What you can do:
         <message>
             <source>Maksimum</source>
             <translation>Maximum</translation>
+        </message>
+        <message>
+            <source>Manifest doğrulama</source>
+            <translation>Manifest verification</translation>
         </message>
         <message>
             <source>Manifest ve bütünlük kontrol ediliyor</source>
@@ -1098,6 +1222,34 @@ What you can do:
             <translation>PNG text fields</translation>
         </message>
         <message>
+            <source>Parola</source>
+            <translation>Password</translation>
+        </message>
+        <message>
+            <source>Parolanızı girin</source>
+            <translation>Enter your password</translation>
+        </message>
+        <message>
+            <source>Parolanızı girin, kalanını uygulama sizin için halletsin.</source>
+            <translation>Enter your password; the app takes care of the rest.</translation>
+        </message>
+        <message>
+            <source>Parolayı girin</source>
+            <translation>Enter the password</translation>
+        </message>
+        <message>
+            <source>Parolayı gizle</source>
+            <translation>Hide password</translation>
+        </message>
+        <message>
+            <source>Parolayı göster</source>
+            <translation>Show password</translation>
+        </message>
+        <message>
+            <source>Rapor</source>
+            <translation>Report</translation>
+        </message>
+        <message>
             <source>Rapor dosyası yazılıyor</source>
             <translation>Writing the report file</translation>
         </message>
@@ -1112,6 +1264,10 @@ What you can do:
         <message>
             <source>Reddedildi</source>
             <translation>Denied</translation>
+        </message>
+        <message>
+            <source>Salt Okunur Önizleme</source>
+            <translation>Read-Only Preview</translation>
         </message>
         <message>
             <source>Sağlık Kontrolü</source>
@@ -1194,6 +1350,10 @@ What you can do:
             <translation>The system's Desktop folder could not be found.</translation>
         </message>
         <message>
+            <source>Son sağlık özeti hazırlanıyor</source>
+            <translation>Preparing the final health summary</translation>
+        </message>
+        <message>
             <source>Sunucu geçersiz bir yanıt verdi.</source>
             <translation>The server sent an invalid response.</translation>
         </message>
@@ -1246,6 +1406,10 @@ What you can do:
             <translation>Full content verification and hidden volume verification</translation>
         </message>
         <message>
+            <source>Tamam</source>
+            <translation>OK</translation>
+        </message>
+        <message>
             <source>Tek Kasa</source>
             <translation>Single vault</translation>
         </message>
@@ -1264,6 +1428,10 @@ What you can do:
         <message>
             <source>Temizlenecek geçici dosya bulunmadı.</source>
             <translation>No temporary files to clean up.</translation>
+        </message>
+        <message>
+            <source>Temizlik</source>
+            <translation>Cleanup</translation>
         </message>
         <message>
             <source>Temizlik için aktif işlemi bitirin ve açık kasayı kilitleyin.</source>
@@ -1350,6 +1518,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Preparing batch vaults...</translation>
         </message>
         <message>
+            <source>Touch ID ile Aç</source>
+            <translation>Unlock with Password</translation>
+        </message>
+        <message>
             <source>Touch ID veya macOS parolanızla tekrar deneyin.</source>
             <translation>Try again with Touch ID or your macOS password.</translation>
         </message>
@@ -1360,6 +1532,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Tümü</source>
             <translation>Everywhere</translation>
+        </message>
+        <message>
+            <source>Tümünü Çıkart</source>
+            <translation>Extract All</translation>
         </message>
         <message>
             <source>Uygulamayı Kapat</source>
@@ -1400,6 +1576,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yok</source>
             <translation>None</translation>
+        </message>
+        <message>
+            <source>Yol güvenliği, boyut ve SHA-256 özetleri karşılaştırılıyor</source>
+            <translation>Comparing path safety, sizes and SHA-256 digests</translation>
         </message>
         <message>
             <source>Zorunlu Güncelleme</source>
@@ -1562,12 +1742,24 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>extract</translation>
         </message>
         <message>
+            <source>İkinci kasanın parolasını girin.</source>
+            <translation>Enter the second vault's password.</translation>
+        </message>
+        <message>
             <source>İnternet bağlantısı kurulamadı.</source>
             <translation>No internet connection could be made.</translation>
         </message>
         <message>
+            <source>İptal</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
             <source>İptal ediliyor...</source>
             <translation>Cancelling...</translation>
+        </message>
+        <message>
+            <source>İpucu: %@</source>
+            <translation>Hint: %@</translation>
         </message>
         <message>
             <source>İzin Verildi</source>
@@ -1576,6 +1768,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İzin henüz sorulmadı. Özelliği açınca macOS izin ister.</source>
             <translation>Permission has not been asked yet. Turning the feature on asks the system for permission.</translation>
+        </message>
+        <message>
+            <source>İçerik byte bazında okunuyor ve CRC kontrolünden geçiyor</source>
+            <translation>Reading content byte by byte and checking CRCs</translation>
         </message>
         <message>
             <source>İçerik doğrulanıyor</source>

@@ -53,6 +53,11 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
     refreshToolTip();
 }
 
+void ElidedLabel::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    refreshToolTip();
+}
+
 void ElidedLabel::refreshToolTip() { setToolTip(isElided() ? m_text : QString()); }
 
 }  // namespace nuvra

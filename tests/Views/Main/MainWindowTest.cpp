@@ -1,0 +1,332 @@
+#include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QWheelEvent>
+
+#include "Views/Main/ActivityMonitor.h"
+#include "Views/Main/GlobalOverlay.h"
+#include "Views/Main/InactivityLockCover.h"
+#include "Views/Main/MainWindowFixture.h"
+
+namespace nuvra {
+namespace {
+
+using testing::MainWindowFixture;
+
+// The state of an open vault, without opening one (the engine's setters are its own).
+void setActiveVault(ArchiveEngine& engine, const std::optional<QString>& path) {
+    engine.setProperty("activeArchiveURL", QVariant::fromValue(path));
+}
+void setPreviewOpen(ArchiveEngine& engine) {
+    engine.setProperty("isPreviewMode", true);
+    setActiveVault(engine, QStringLiteral("/tmp/acik.nv"));
+}
+
+TEST_F(MainWindowFixture, OpensAtItsMinimumSizeWithTheSidebarBetweenItsBounds) {
+    MainWindow& w = makeWindow();
+    w.resize(400, 300);
+    w.show();
+    EXPECT_GE(w.width(), 900);
+    EXPECT_GE(w.height(), 620);
+    QWidget* sidebar = w.findChild<QWidget*>(QStringLiteral("sidebarSlot"));
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_EQ(sidebar->minimumWidth(), 190);
+    EXPECT_EQ(sidebar->maximumWidth(), 260);
+}
+
+TEST_F(MainWindowFixture, ActivityRestartsTheCountdownButReleasesAndMiddleClicksDoNot) {
+    MainWindow& w = makeWindow();
+    w.show();
+    setPreviewOpen(engine());
+    for (int i = 0; i < 10; ++i) w.handleAutoLockTick();
+    EXPECT_EQ(w.timeRemaining(), 290);
+    QWidget* target = w.contentArea();
+    QTest::mouseMove(target, QPoint(20, 20));
+    EXPECT_EQ(w.timeRemaining(), 300);
+    for (int i = 0; i < 5; ++i) w.handleAutoLockTick();
+    QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent middle(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::MiddleButton, Qt::MiddleButton, {});
+    QApplication::sendEvent(target, &middle);
+    QTest::keyRelease(target, Qt::Key_A);
+    EXPECT_EQ(w.timeRemaining(), 295);
+    QTest::keyPress(target, Qt::Key_A);
+    EXPECT_EQ(w.timeRemaining(), 300);
+    for (int i = 0; i < 5; ++i) w.handleAutoLockTick();
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton, {});
+    QApplication::sendEvent(target, &right);
+    EXPECT_EQ(w.timeRemaining(), 300);
+    for (int i = 0; i < 5; ++i) w.handleAutoLockTick();
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), {}, QPoint(0, 120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+    EXPECT_EQ(w.timeRemaining(), 300);
+}
+
+TEST_F(MainWindowFixture, CountdownLocksAtZeroAndStandsStillWithoutAVaultOrUnderTheLock) {
+    store().setValue(QStringLiteral("autoLockMinutes"), qint64(1));
+    MainWindow& w = makeWindow();
+    w.show();
+    w.activityMonitor()->remove();  // no stray pointer events from the test platform
+    for (int i = 0; i < 10; ++i) w.handleAutoLockTick();
+    EXPECT_EQ(w.timeRemaining(), 60);  // no vault: nothing counts
+    setPreviewOpen(engine());
+    for (int i = 0; i < 60; ++i) w.handleAutoLockTick();
+    EXPECT_TRUE(engine().isLockedByInactivity());
+    EXPECT_EQ(engine().statusMessage(), QStringLiteral("Kasa kilitlendi."));
+    EXPECT_EQ(w.timeRemaining(), 60);
+    w.handleAutoLockTick();
+    EXPECT_EQ(w.timeRemaining(), 60);
+    // A lowered setting restarts at once.
+    store().setValue(QStringLiteral("autoLockMinutes"), qint64(0));
+    EXPECT_EQ(w.timeRemaining(), 60);
+    // Closing the vault does not restart; opening another does.
+    engine().clearInactivityLock();
+    w.handleAutoLockTick();
+    setActiveVault(engine(), std::nullopt);
+    EXPECT_EQ(w.timeRemaining(), 59);
+    setActiveVault(engine(), QStringLiteral("/tmp/baska.nv"));
+    EXPECT_EQ(w.timeRemaining(), 60);
+}
+
+TEST_F(MainWindowFixture, TheActivityMonitorIsInstalledOnceAndRemovedWhenTheWindowGoes) {
+    MainWindow& w = makeWindow();
+    w.show();
+    EXPECT_TRUE(w.activityMonitor()->isInstalled());
+    w.activityMonitor()->install();
+    w.hide();
+    EXPECT_FALSE(w.activityMonitor()->isInstalled());
+    w.show();
+    EXPECT_TRUE(w.activityMonitor()->isInstalled());
+}
+
+TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATrueReply) {
+    MainWindow& w = makeWindow();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    std::function<void(bool)> pendingReply;
+    int requests = 0;
+    engine().setDeviceOwnerCheck([&](std::function<void(bool)> reply) {
+        ++requests;
+        pendingReply = std::move(reply);
+    });
+    setPreviewOpen(engine());
+    engine().lockByInactivity();
+    w.refreshNow();
+    EXPECT_EQ(w.overlay()->cover(), CoverKind::lock);
+    EXPECT_TRUE(w.overlay()->isVisible());
+    EXPECT_FALSE(w.contentArea()->isEnabled());
+    for (QAction* a : {w.extractAllAction(), w.compareAction(), w.batchAction(), w.certificateAction()})
+        EXPECT_FALSE(a->isEnabled());
+    auto* unlock = w.overlay()->lockCover()->findChild<QPushButton*>(QStringLiteral("lock.unlock"));
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_TRUE(unlock->hasFocus());
+
+    for (int i = 0; i < 7; ++i) w.handleAutoLockTick();
+    QTest::mouseClick(unlock, Qt::LeftButton);
+    ASSERT_TRUE(pendingReply);
+    pendingReply(false);
+    EXPECT_TRUE(engine().isLockedByInactivity());
+    QTest::mouseClick(unlock, Qt::LeftButton);
+    EXPECT_EQ(requests, 2);  // a fresh request per press
+    w.activityMonitor()->remove();
+    for (int i = 0; i < 3; ++i) w.handleAutoLockTick();  // stands still under the lock
+    pendingReply(true);
+    EXPECT_FALSE(engine().isLockedByInactivity());
+    EXPECT_EQ(w.timeRemaining(), 300);
+    w.refreshNow();
+    EXPECT_EQ(w.overlay()->cover(), CoverKind::none);
+    EXPECT_FALSE(w.overlay()->isVisible());
+    EXPECT_TRUE(w.contentArea()->isEnabled());
+}
+
+TEST_F(MainWindowFixture, CloseVaultOnTheLockCoverClosesTheVault) {
+    MainWindow& w = makeWindow();
+    w.show();
+    setPreviewOpen(engine());
+    engine().lockByInactivity();
+    w.refreshNow();
+    auto* close = w.overlay()->lockCover()->findChild<QPushButton*>(QStringLiteral("lock.closeVault"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(engine().isLockedByInactivity());
+    EXPECT_FALSE(engine().isPreviewMode());
+    EXPECT_FALSE(engine().activeArchiveURL().has_value());
+}
+
+TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItClearsWithTheTitleBack) {
+    MainWindow& w = makeWindow();
+    w.show();
+    setPreviewOpen(engine());
+    engine().beginProcessing(QStringLiteral("Sağlık kontrolü yapılıyor..."), QStringLiteral("Kasa bütünlüğü doğrulanıyor"),
+                             0.12, ForegroundOperationKind::healthCheck);
+    w.refreshNow();
+    EXPECT_EQ(w.overlay()->cover(), CoverKind::progress);
+    EXPECT_TRUE(w.overlay()->showsHealthCard());
+    for (QAction* a : {w.extractAllAction(), w.compareAction(), w.batchAction(), w.certificateAction()})
+        EXPECT_FALSE(a->isEnabled());
+    // The lock falls while the check runs.
+    w.activityMonitor()->remove();
+    for (int i = 0; i < 300; ++i) w.handleAutoLockTick();
+    EXPECT_TRUE(engine().isLockedByInactivity());
+    w.refreshNow();
+    EXPECT_EQ(w.overlay()->cover(), CoverKind::lock);
+    // Unlocked while it still runs: its own title, and its progress goes on.
+    engine().clearInactivityLock();
+    EXPECT_EQ(engine().statusMessage(), QStringLiteral("Sağlık kontrolü yapılıyor..."));
+    engine().reportHealthStage(QStringLiteral("Manifest doğrulanıyor"), 0.9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().progressValue() == 0.9; }, 5000));
+    w.refreshNow();
+    EXPECT_EQ(w.overlay()->cover(), CoverKind::progress);
+    engine().finishProcessing(QStringLiteral("Bekleniyor..."));
+    w.refreshNow();
+    EXPECT_EQ(w.overlay()->cover(), CoverKind::none);
+    EXPECT_TRUE(w.extractAllAction()->isEnabled());
+}
+
+TEST_F(MainWindowFixture, EngineRefusesASecondForegroundOperationWhileBusy) {
+    makeWindow();
+    const QString vault = makeVault();
+    engine().beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), std::nullopt, 0.3,
+                             ForegroundOperationKind::singlePackaging);
+    QCoro::Task<> opening = engine().openVault(vault, testing::secret(QStringLiteral("ana şifre")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 5000));
+    EXPECT_EQ(engine().runningOperationKind(), ForegroundOperationKind::singlePackaging);
+    EXPECT_EQ(engine().statusMessage(), QStringLiteral("Kasa hazırlanıyor..."));
+    ASSERT_TRUE(engine().appAlert().has_value());
+    EXPECT_EQ(engine().appAlert()->message, QStringLiteral("Devam eden işlem bitmeden yeni bir işlem başlatılamaz."));
+    EXPECT_FALSE(engine().isPreviewMode());
+}
+
+TEST_F(MainWindowFixture, DroppedEncryptedVaultReachesThePromptAndUnlocks) {
+    MainWindow& w = makeWindow();
+    w.show();
+    const QString vault = makeVault();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(vault)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &enter);
+    EXPECT_TRUE(w.isTargeted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &drop);
+    EXPECT_FALSE(w.isTargeted());
+    waitForProbes();
+    PasswordPromptSheet* prompt = w.opening()->prompt();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->content().titleText, QStringLiteral("Korunan Dosya"));
+    EXPECT_EQ(prompt->content().hint, QStringLiteral("ipucu"));
+    auto* unlock = prompt->findChild<QPushButton*>(QStringLiteral("archive.unlock"));
+    EXPECT_FALSE(unlock->isEnabled());
+    prompt->passwordField()->setText(QStringLiteral("  ana şifre \n"));
+    EXPECT_TRUE(unlock->isEnabled());
+    QTest::mouseClick(unlock, Qt::LeftButton);
+    EXPECT_EQ(w.opening()->prompt(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().isProcessing(); }, 60'000));
+    EXPECT_EQ(engine().activeArchiveURL(), vault);
+    settle(engine());
+}
+
+TEST_F(MainWindowFixture, CommandLineAndPendingRequestsTakeTheSameRouteAndPlainFilesAreStagedOnce) {
+    MainWindow& w = makeWindow();
+    w.show();
+    const QString vault = makeVault();
+    const QString pdf = QDir(folder()).filePath(QStringLiteral("belge.PDF"));
+    QFile(pdf).open(QIODevice::WriteOnly);
+    w.openLocations({pdf, vault, pdf});
+    EXPECT_EQ(engine().stagingURLs(), QStringList{pdf});
+    waitForProbes();
+    ASSERT_NE(w.opening()->prompt(), nullptr);
+    w.opening()->cancelPendingArchive();
+    EXPECT_EQ(w.opening()->prompt(), nullptr);
+    engine().requestOpenURL(vault);
+    EXPECT_FALSE(engine().pendingOpenURL().has_value());
+    waitForProbes();
+    ASSERT_NE(w.opening()->prompt(), nullptr);
+    w.opening()->prompt()->passwordField()->setText(QStringLiteral("ana şifre"));
+    w.opening()->unlockPendingArchive();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().isProcessing(); }, 60'000));
+    settle(engine());
+}
+
+TEST_F(MainWindowFixture, KeyFileFromThePanelShowsInThePromptAndCancelClearsIt) {
+    MainWindow& w = makeWindow();
+    w.show();
+    const QString vault = makeVault();
+    w.openLocations({vault});
+    waitForProbes();
+    PasswordPromptSheet* prompt = w.opening()->prompt();
+    ASSERT_NE(prompt, nullptr);
+    dialogs.answers = {QStringLiteral("/anahtarlar/benim.key")};
+    QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("archive.chooseKeyfile")), Qt::LeftButton);
+    EXPECT_EQ(dialogs.asked.last(), QStringLiteral("Anahtar dosyasını seçin"));
+    EXPECT_EQ(prompt->content().keyfileName, QStringLiteral("benim.key"));
+    EXPECT_TRUE(prompt->findChild<QPushButton*>(QStringLiteral("archive.unlock"))->isEnabled());
+    QTest::keyClick(prompt, Qt::Key_Escape);
+    EXPECT_EQ(w.opening()->prompt(), nullptr);
+    EXPECT_FALSE(engine().selectedKeyfile().has_value());
+}
+
+TEST_F(MainWindowFixture, ExtractionInReadOnlyPreviewShowsTheAlertAndOpensNoPanel) {
+    store().setValue(QStringLiteral("readOnlyPreviewMode"), true);
+    MainWindow& w = makeWindow();
+    w.vaultActions()->promptExtract();
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+    ASSERT_TRUE(engine().appAlert().has_value());
+    EXPECT_EQ(engine().appAlert()->title, QStringLiteral("Salt Okunur Önizleme"));
+    store().setValue(QStringLiteral("readOnlyPreviewMode"), false);
+    dialogs.answers = {QStringLiteral("/hedef")};
+    w.vaultActions()->promptExtract();
+    EXPECT_EQ(recorded.exports, QStringList{QStringLiteral("/hedef")});
+}
+
+TEST_F(MainWindowFixture, ComparisonPromptClearsTheKeyFileOnPickKeepsItOnConfirmClearsItOnCancel) {
+    MainWindow& w = makeWindow();
+    const QString second = makeVault(QStringLiteral("ikinci.nv"));
+    engine().chooseKeyfile(QStringLiteral("/ilk/kasanin.key"));
+    dialogs.answers = {second};
+    w.vaultActions()->promptVaultComparison();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.vaultActions()->comparisonPrompt() != nullptr; }, 30'000));
+    EXPECT_FALSE(engine().selectedKeyfile().has_value());  // cleared on pick
+    PasswordPromptSheet* prompt = w.vaultActions()->comparisonPrompt();
+    EXPECT_EQ(prompt->content().titleText, QStringLiteral("Kasa Karşılaştır"));
+    dialogs.answers = {QStringLiteral("/ikinci/anahtar.key")};
+    w.vaultActions()->selectComparisonKeyfile();
+    prompt->passwordField()->setText(QStringLiteral(" ana şifre "));
+    w.vaultActions()->compareWithPendingVault();
+    ASSERT_EQ(recorded.comparisons.size(), 1);
+    EXPECT_EQ(recorded.comparisons[0].vault, second);
+    EXPECT_EQ(recorded.comparisons[0].password, QStringLiteral("ana şifre").toUtf8());
+    EXPECT_EQ(recorded.comparisons[0].keyfile, QStringLiteral("/ikinci/anahtar.key"));  // kept on confirm
+    EXPECT_EQ(engine().selectedKeyfile(), QStringLiteral("/ikinci/anahtar.key"));
+
+    dialogs.answers = {second};
+    w.vaultActions()->promptVaultComparison();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.vaultActions()->comparisonPrompt() != nullptr; }, 30'000));
+    EXPECT_TRUE(w.vaultActions()->comparisonPrompt()->passwordField()->text().isEmpty());
+    engine().chooseKeyfile(QStringLiteral("/ikinci/anahtar.key"));
+    w.vaultActions()->cancelVaultComparison();
+    EXPECT_FALSE(engine().selectedKeyfile().has_value());  // cleared on cancel
+    EXPECT_EQ(recorded.comparisons.size(), 1);
+}
+
+TEST_F(MainWindowFixture, CertificatePanelProposesTheTableNameAndCancelDoesNothing) {
+    MainWindow& w = makeWindow();
+    w.vaultActions()->promptHealthReportExport();
+    EXPECT_TRUE(recorded.certificates.isEmpty());
+    dialogs.answers = {QStringLiteral("/hedef/sertifika.md")};
+    w.vaultActions()->promptHealthReportExport();
+    EXPECT_EQ(recorded.certificates, QStringList{QStringLiteral("/hedef/sertifika.md")});
+}
+
+TEST_F(MainWindowFixture, AnEngineAlertShowsOnceAndDismissingItClearsIt) {
+    MainWindow& w = makeWindow();
+    w.show();
+    engine().presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Bir şey oldu."));
+    auto* box = w.findChild<QDialog*>(QStringLiteral("alertSheet"));
+    ASSERT_NE(box, nullptr);
+    box->accept();
+    EXPECT_FALSE(engine().appAlert().has_value());
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,49 @@
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+
+namespace nuvra {
+
+namespace {
+constexpr const char* kBusyMessage = NUVRA_TEXT("Devam eden işlem bitmeden yeni bir işlem başlatılamaz.");
+}
+
+bool ArchiveEngine::refuseWhileBusy(const QString& title) {
+    if (!m_isProcessing) return false;
+    // A second operation would take over the status, the progress and the cancel handle of the running
+    // one, and its end would clear the cover while the first still works.
+    presentAlert(title, QString::fromUtf8(kBusyMessage));
+    return true;
+}
+
+void ArchiveEngine::restoreOperationStatusAfterLock() {
+    if (m_isLockedByInactivity || !m_isProcessing || !m_currentProgressTitleForMetrics) return;
+    setStatusMessage(*m_currentProgressTitleForMetrics);
+}
+
+void ArchiveEngine::lockByInactivity() {
+    setIsLockedByInactivity(true);
+    setStatusMessage(localized("Kasa kilitlendi."));
+    setLastOperationSummary(std::nullopt);
+}
+
+void ArchiveEngine::clearInactivityLock() { setIsLockedByInactivity(false); }
+
+void ArchiveEngine::chooseKeyfile(const std::optional<QString>& path) { setSelectedKeyfile(path); }
+
+void ArchiveEngine::showSecurityHint(const std::optional<QString>& hint) { setLoadedSecurityHint(hint); }
+
+bool ArchiveEngine::stageLocation(const QString& path) {
+    if (m_stagingURLs.contains(path)) return false;
+    setStagingURLs(m_stagingURLs + QStringList{path});
+    refreshStagingSizeSummary();
+    refreshFilteredItems();
+    return true;
+}
+
+void ArchiveEngine::requestOpenURL(const QString& path) { setPendingOpenURL(path); }
+
+void ArchiveEngine::clearOpenRequest() { setPendingOpenURL(std::nullopt); }
+
+void ArchiveEngine::dismissAlert() { setAppAlert(std::nullopt); }
+
+}  // namespace nuvra

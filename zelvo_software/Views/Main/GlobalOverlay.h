@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "Views/Main/CoverState.h"
+
+class QStackedLayout;
+
+namespace nuvra {
+
+class ArchiveEngine;
+class HealthProgressCard;
+class InactivityLockCover;
+class ProgressCard;
+
+// What lies over the main window's content: the inactivity lock, else the running operation's
+// progress, else nothing (and then the overlay is hidden so the window takes input). `refresh()` reads
+// the engine; the main window calls it once per event-loop turn after a change.
+class GlobalOverlay : public QWidget {
+    Q_OBJECT
+public:
+    GlobalOverlay(ArchiveEngine& engine, std::function<void()> restartCountdown, QWidget* parent = nullptr);
+
+    void refresh();
+    CoverKind cover() const { return m_cover; }
+    InactivityLockCover* lockCover() const { return m_lock; }
+    ProgressCard* progressCard() const { return m_card; }
+    HealthProgressCard* healthCard() const { return m_healthCard; }
+    bool showsHealthCard() const;
+
+signals:
+    void cancelRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ArchiveEngine& m_engine;
+    CoverKind m_cover = CoverKind::none;
+    InactivityLockCover* m_lock;
+    QWidget* m_progressCover;
+    ProgressCard* m_card;
+    HealthProgressCard* m_healthCard;
+    QStackedLayout* m_stack;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,117 @@
+#include "Views/Main/HealthProgressCard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Main/HealthStageRow.h"
+
+namespace nuvra {
+
+namespace {
+constexpr int kCardWidth = 520;
+constexpr int kBarSteps = 1000;
+}  // namespace
+
+HealthProgressCard::HealthProgressCard(QWidget* parent) : CardFrame(parent) {
+    setObjectName(QStringLiteral("healthProgressCard"));
+    setFixedWidth(kCardWidth);
+    setPadding(24);
+    setCornerRadius(18);
+    setTint(ColorRole::green);
+    body()->setSpacing(18);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(14);
+    auto* badge = new QLabel(this);
+    badge->setFixedSize(58, 58);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 16px;")
+                             .arg(withOpacity(kitColor(ColorRole::green), 0.14).name(QColor::HexArgb)));
+    badge->setPixmap(SymbolMap::pixmap(QStringLiteral("checkmark.shield.fill"), 32, kitColor(ColorRole::green)));
+    header->addWidget(badge);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto* title = new QLabel(localized("Kasa Sağlığı Denetleniyor"), this);
+    title->setTextFormat(Qt::PlainText);
+    setTextStyle(title, TextStyle::title3);
+    m_detail = new QLabel(this);
+    m_detail->setObjectName(QStringLiteral("healthProgressDetail"));
+    m_detail->setTextFormat(Qt::PlainText);
+    m_detail->setWordWrap(true);
+    setTextStyle(m_detail, TextStyle::callout);
+    setTextColorRole(m_detail, ColorRole::secondaryText);
+    texts->addWidget(title);
+    texts->addWidget(m_detail);
+    header->addLayout(texts, 1);
+    m_percent = new QLabel(this);
+    m_percent->setObjectName(QStringLiteral("healthProgressPercent"));
+    setTextStyle(m_percent, TextStyle::title, {.bold = true});
+    setTextColorRole(m_percent, ColorRole::green);
+    header->addWidget(m_percent);
+    body()->addLayout(header);
+
+    auto* progress = new QVBoxLayout;
+    progress->setSpacing(6);
+    m_bar = new QProgressBar(this);
+    m_bar->setRange(0, kBarSteps);
+    m_bar->setTextVisible(false);
+    m_bar->setMaximumHeight(8);
+    QPalette barPalette = m_bar->palette();
+    barPalette.setColor(QPalette::Highlight, kitColor(ColorRole::green));
+    m_bar->setPalette(barPalette);
+    progress->addWidget(m_bar);
+    auto* barCaption = new QHBoxLayout;
+    for (const char* key : {NUVRA_TEXT("Bütünlük, manifest ve dosya güvenliği kontrol ediliyor"), NUVRA_TEXT("Canlı denetim")}) {
+        auto* label = new QLabel(localized(key), this);
+        setTextStyle(label, TextStyle::caption2);
+        setTextColorRole(label, ColorRole::secondaryText);
+        barCaption->addWidget(label);
+        if (barCaption->count() == 1) barCaption->addStretch(1);
+    }
+    progress->addLayout(barCaption);
+    body()->addLayout(progress);
+
+    auto* stages = new QVBoxLayout;
+    stages->setSpacing(8);
+    for (const HealthProgressStage& stage : healthProgressStages()) {
+        auto* row = new HealthStageRow(stage, this);
+        m_rows.append(row);
+        stages->addWidget(row);
+    }
+    body()->addLayout(stages);
+
+    auto* footer = new QHBoxLayout;
+    footer->addWidget(new SymbolLabel(QStringLiteral("info.circle"), 12, ColorRole::secondaryText, this));
+    auto* note = new QLabel(localized("Büyük kasalarda bu işlem dosya boyutuna göre sürebilir."), this);
+    setTextStyle(note, TextStyle::caption);
+    setTextColorRole(note, ColorRole::secondaryText);
+    footer->addWidget(note, 1);
+    auto* cancel = new QPushButton(localized("İptal"), this);
+    cancel->setObjectName(QStringLiteral("healthProgressCancel"));
+    footer->addWidget(cancel);
+    body()->addLayout(footer);
+    connect(cancel, &QPushButton::clicked, this, &HealthProgressCard::cancelRequested);
+}
+
+void HealthProgressCard::setValues(const QString& task, const std::optional<QString>& detail,
+                                   std::optional<double> progress) {
+    const QString line = detail ? *detail : task;
+    m_detail->setText(localized(line.toUtf8().constData()));
+    m_percent->setText(roundedPercentText(progress));
+    m_bar->setValue(int(clampedHealthFraction(progress) * kBarSteps));
+    const QList<HealthProgressStage>& stages = healthProgressStages();
+    for (int i = 0; i < m_rows.size(); ++i) m_rows[i]->setState(stageState(stages[i], progress));
+}
+
+QString HealthProgressCard::percentText() const { return m_percent->text(); }
+
+HealthProgressStageState HealthProgressCard::rowState(int index) const { return m_rows.at(index)->state(); }
+
+}  // namespace nuvra

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <optional>
+
+#include "Views/Kit/CardFrame.h"
+#include "Views/Main/HealthProgressStages.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace nuvra {
+
+class HealthStageRow;
+
+// The progress cover's card for a running health check: the check's detail line, a rounded percentage,
+// a green bar and the seven stages derived from the one fraction; "İptal" (or Escape) cancels.
+class HealthProgressCard : public CardFrame {
+    Q_OBJECT
+public:
+    explicit HealthProgressCard(QWidget* parent = nullptr);
+
+    void setValues(const QString& task, const std::optional<QString>& detail, std::optional<double> progress);
+    HealthProgressStageState rowState(int index) const;
+    QString percentText() const;
+
+signals:
+    void cancelRequested();
+
+private:
+    QLabel* m_detail;
+    QLabel* m_percent;
+    QProgressBar* m_bar;
+    QList<HealthStageRow*> m_rows;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,104 @@
+#include "Views/Main/InactivityLockCover.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SymbolMap.h"
+
+namespace nuvra {
+
+namespace {
+constexpr double kBackdropOpacity = 0.97;
+}
+
+InactivityLockCover::InactivityLockCover(ArchiveEngine& engine, std::function<void()> restartCountdown, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_restartCountdown(std::move(restartCountdown)) {
+    setObjectName(QStringLiteral("lockCover"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(40, 40, 40, 40);
+    stack->setSpacing(28);
+    stack->addStretch(1);
+
+    auto* badge = new QLabel(this);
+    badge->setFixedSize(100, 100);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 50px;")
+                             .arg(withOpacity(kitColor(ColorRole::accent), 0.12).name(QColor::HexArgb)));
+    badge->setPixmap(SymbolMap::pixmap(QStringLiteral("lock.shield.fill"), 56, kitColor(ColorRole::accent)));
+    stack->addWidget(badge, 0, Qt::AlignHCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    auto* title = new QLabel(localized("Güvenlik Kilidi Devrede"), this);
+    title->setTextFormat(Qt::PlainText);
+    setTextStyle(title, TextStyle::largeTitle, {.bold = true});
+    texts->addWidget(title, 0, Qt::AlignHCenter);
+    auto* message = new QLabel(localized("Hareketsizlik nedeniyle kasanız otomatik olarak kilitlendi."), this);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
+    setTextStyle(message, TextStyle::callout);
+    setTextColorRole(message, ColorRole::secondaryText);
+    texts->addWidget(message);
+    stack->addLayout(texts);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(14);
+    buttons->addStretch(1);
+    m_unlock = new QPushButton(localized("Touch ID ile Aç"), this);
+    m_unlock->setObjectName(QStringLiteral("lock.unlock"));
+    m_unlock->setDefault(true);
+    m_unlock->setAutoDefault(true);
+    m_unlock->setMinimumHeight(32);
+    auto* close = new QPushButton(localized("Kasayı Kapat"), this);
+    close->setObjectName(QStringLiteral("lock.closeVault"));
+    close->setAutoDefault(false);
+    close->setMinimumHeight(32);
+    buttons->addWidget(m_unlock);
+    buttons->addWidget(close);
+    buttons->addStretch(1);
+    stack->addLayout(buttons);
+    stack->addStretch(1);
+
+    connect(m_unlock, &QPushButton::clicked, this, &InactivityLockCover::unlockWithDeviceOwner);
+    connect(close, &QPushButton::clicked, this, &InactivityLockCover::closeVault);
+}
+
+void InactivityLockCover::unlockWithDeviceOwner() {
+    // A fresh request per press; the reply may come after the cover is gone.
+    QPointer<InactivityLockCover> self(this);
+    m_engine.evaluateDeviceOwnerAuthentication([self](bool success) {
+        if (self) self->deviceOwnerReplied(success);
+    });
+}
+
+void InactivityLockCover::deviceOwnerReplied(bool success) {
+    if (!success) return;
+    m_engine.clearInactivityLock();
+    if (m_restartCountdown) m_restartCountdown();
+}
+
+void InactivityLockCover::closeVault() {
+    m_engine.clearInactivityLock();
+    m_engine.lockVault();
+}
+
+void InactivityLockCover::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), withOpacity(kitColor(ColorRole::windowBackground, palette()), kBackdropOpacity));
+}
+
+void InactivityLockCover::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_unlock->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace nuvra

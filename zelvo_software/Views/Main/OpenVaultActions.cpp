@@ -1,0 +1,112 @@
+#include "Views/Main/OpenVaultActions.h"
+
+#include <QFuture>
+
+#include "Core/Localization.h"
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "Vault/ArchiveBackgroundWorker.h"
+#include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/SecurePasswordField.h"
+#include "Views/Kit/SheetPresenter.h"
+#include "Views/Main/PasswordPromptSheet.h"
+
+namespace nuvra {
+
+OpenVaultActions::OpenVaultActions(ArchiveEngine& engine, SettingsStore& settings, FileDialogs& dialogs,
+                                   OpenVaultOperations operations, QWidget* window)
+    : QObject(window), m_engine(engine), m_settings(settings), m_dialogs(dialogs), m_operations(std::move(operations)),
+      m_window(window) {
+    connect(&engine, &ArchiveEngine::selectedKeyfileChanged, this, &OpenVaultActions::refreshPrompt);
+}
+
+void OpenVaultActions::promptExtract() {
+    if (m_settings.boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false)) {
+        m_engine.presentAlert(QStringLiteral("Salt Okunur Önizleme"),
+                              QStringLiteral("Dışa aktarma salt okunur modda kapalıdır."));
+        return;
+    }
+    const std::optional<QString> folder =
+        m_dialogs.chooseFolder(m_window, localized("Dosyaların çıkarılacağı klasörü seçin"));
+    if (folder) m_operations.exportAllContents(*folder);
+}
+
+void OpenVaultActions::promptVaultComparison() {
+    const std::optional<QString> chosen =
+        m_dialogs.openFile(m_window, localized("Karşılaştırmak istediğiniz ikinci kasayı seçin"), QString());
+    if (!chosen) return;
+    const QString path = *chosen;
+    ++m_runningProbes;
+    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    QFuture<HeaderSummary> probe =
+        worker->run(CancellationToken(), [worker, path] { return worker->readHeaderInfo(path); });
+    QPointer<OpenVaultActions> self(this);
+    probe.then(this, [self, path](QFuture<HeaderSummary> done) {
+        if (!self) return;
+        --self->m_runningProbes;
+        const HeaderSummary summary = done.resultCount() > 0 ? done.result() : HeaderSummary{};
+        self->applyComparisonHeader(path, summary.isEncrypted, summary.hint);
+    });
+}
+
+void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypted, const std::optional<QString>& hint) {
+    if (m_prompt) m_prompt->passwordField()->wipe();
+    m_comparisonHint = hint;
+    // A key file chosen for the open vault is not the second vault's.
+    m_engine.chooseKeyfile(std::nullopt);
+    if (!isEncrypted) {
+        m_operations.compareVaults(path, SecureBytes(), std::nullopt);
+        return;
+    }
+    m_pendingComparisonURL = path;
+    if (!m_prompt) {
+        m_prompt = new PasswordPromptSheet(m_window);
+        m_prompt->setObjectName(QStringLiteral("comparisonPrompt"));
+        connect(m_prompt, &PasswordPromptSheet::unlockRequested, this, &OpenVaultActions::compareWithPendingVault);
+        connect(m_prompt, &PasswordPromptSheet::cancelRequested, this, &OpenVaultActions::cancelVaultComparison);
+        connect(m_prompt, &PasswordPromptSheet::selectKeyfileRequested, this, &OpenVaultActions::selectComparisonKeyfile);
+        presentSheet(m_window, m_prompt);
+    }
+    refreshPrompt();
+}
+
+void OpenVaultActions::compareWithPendingVault() {
+    if (!m_pendingComparisonURL || !m_prompt) return;
+    const QString path = *m_pendingComparisonURL;
+    SecureBytes password = m_prompt->passwordField()->trimmedSecret();
+    m_pendingComparisonURL.reset();
+    closePrompt();
+    m_operations.compareVaults(path, std::move(password), m_engine.selectedKeyfile());
+}
+
+void OpenVaultActions::cancelVaultComparison() {
+    m_pendingComparisonURL.reset();
+    m_engine.chooseKeyfile(std::nullopt);
+    closePrompt();
+}
+
+void OpenVaultActions::selectComparisonKeyfile() {
+    const std::optional<QString> chosen = m_dialogs.openFile(m_prompt ? static_cast<QWidget*>(m_prompt) : m_window,
+                                                             localized("Anahtar dosyasını seçin"), QString());
+    if (chosen) m_engine.chooseKeyfile(*chosen);
+}
+
+void OpenVaultActions::promptHealthReportExport() {
+    const std::optional<QString> destination =
+        m_dialogs.saveFile(m_window, localized("Doğrulama sertifikasının kaydedileceği konumu seçin"),
+                           localized("Kasa-Doğrulama-Sertifikası.md"), QString());
+    if (destination) m_operations.exportVerificationCertificate(*destination);
+}
+
+void OpenVaultActions::refreshPrompt() {
+    if (m_prompt) m_prompt->setContent(comparisonPromptContent(m_comparisonHint, m_engine.selectedKeyfile()));
+}
+
+void OpenVaultActions::closePrompt() {
+    if (!m_prompt) return;
+    PasswordPromptSheet* prompt = m_prompt;
+    m_prompt = nullptr;
+    prompt->dismiss();
+}
+
+}  // namespace nuvra

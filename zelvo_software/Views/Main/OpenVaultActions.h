@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+#include "Views/Main/PasswordPromptSheet.h"
+
+#include "Views/Main/OpenVaultOperations.h"
+
+namespace nuvra {
+
+class ArchiveEngine;
+class FileDialogs;
+class SettingsStore;
+
+// The main window's actions on the open vault: export everything into a chosen folder (refused in
+// read-only preview), compare with a second vault (its header read off the GUI thread, its password
+// asked in the prompt when encrypted), and save the verification certificate.
+class OpenVaultActions : public QObject {
+    Q_OBJECT
+public:
+    OpenVaultActions(ArchiveEngine& engine, SettingsStore& settings, FileDialogs& dialogs, OpenVaultOperations operations,
+                     QWidget* window);
+
+    void promptExtract();
+    void promptVaultComparison();
+    void promptHealthReportExport();
+    // The comparison prompt's actions.
+    void compareWithPendingVault();
+    void cancelVaultComparison();
+    void selectComparisonKeyfile();
+
+    const std::optional<QString>& pendingComparisonURL() const { return m_pendingComparisonURL; }
+    PasswordPromptSheet* comparisonPrompt() const { return m_prompt; }
+    int runningProbes() const { return m_runningProbes; }
+
+private:
+    void applyComparisonHeader(const QString& path, bool isEncrypted, const std::optional<QString>& hint);
+    void refreshPrompt();
+    void closePrompt();
+
+    ArchiveEngine& m_engine;
+    SettingsStore& m_settings;
+    FileDialogs& m_dialogs;
+    OpenVaultOperations m_operations;
+    QWidget* m_window;
+    std::optional<QString> m_pendingComparisonURL;
+    std::optional<QString> m_comparisonHint;
+    QPointer<PasswordPromptSheet> m_prompt;
+    int m_runningProbes = 0;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,207 @@
+#include "Views/Main/PasswordPromptSheet.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Views/Kit/ElidedLabel.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SecurePasswordField.h"
+#include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolMap.h"
+
+namespace nuvra {
+
+namespace {
+
+constexpr int kSheetWidth = 360;
+constexpr int kInset = 18;
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(kitColor(ColorRole::separator).name()));
+    return line;
+}
+
+QLabel* captionLabel(const QString& text, QWidget* parent, ColorRole role = ColorRole::secondaryText) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    setTextStyle(label, TextStyle::caption);
+    setTextColorRole(label, role);
+    return label;
+}
+
+}  // namespace
+
+PasswordPromptSheet::PasswordPromptSheet(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("passwordPrompt"));
+    setFixedWidth(kSheetWidth);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    // Header: badge, title and the one line under it.
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(kInset, kInset, kInset, kInset);
+    header->setSpacing(12);
+    auto* badge = new QLabel(this);
+    badge->setFixedSize(44, 44);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 22px;")
+                             .arg(withOpacity(kitColor(ColorRole::accent), 0.12).name(QColor::HexArgb)));
+    badge->setPixmap(SymbolMap::pixmap(QStringLiteral("lock.shield.fill"), 24, kitColor(ColorRole::accent)));
+    header->addWidget(badge);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
+    setTextStyle(m_title, TextStyle::headline);
+    texts->addWidget(m_title);
+    auto* lineRow = new QHBoxLayout;
+    lineRow->setSpacing(4);
+    m_lineSymbol = new SymbolLabel(QStringLiteral("lightbulb.fill"), 12, ColorRole::orange, this);
+    m_line = captionLabel(QString(), this);
+    m_line->setObjectName(QStringLiteral("archive.promptLine"));
+    m_line->setWordWrap(true);
+    lineRow->addWidget(m_lineSymbol, 0, Qt::AlignTop);
+    lineRow->addWidget(m_line, 1);
+    texts->addLayout(lineRow);
+    header->addLayout(texts, 1);
+    stack->addLayout(header);
+    stack->addWidget(divider(this));
+
+    // Form.
+    auto* form = new QVBoxLayout;
+    form->setContentsMargins(kInset, kInset, kInset, kInset);
+    form->setSpacing(14);
+    auto* group = new QVBoxLayout;
+    group->setSpacing(6);
+    auto* caption = captionLabel(localized("Parola"), this);
+    setTextStyle(caption, TextStyle::caption, {.bold = true});
+    group->addWidget(caption);
+    auto* fieldRow = new QHBoxLayout;
+    fieldRow->setSpacing(6);
+    m_password = new SecurePasswordField(this);
+    m_password->setObjectName(QStringLiteral("archive.password"));
+    m_password->setPlaceholderText(localized("Parolayı girin"));
+    fieldRow->addWidget(m_password, 1);
+    m_eye = new QToolButton(this);
+    m_eye->setObjectName(QStringLiteral("archive.showPassword"));
+    m_eye->setAutoRaise(true);
+    fieldRow->addWidget(m_eye);
+    group->addLayout(fieldRow);
+    form->addLayout(group);
+
+    auto* note = new QHBoxLayout;
+    note->setSpacing(4);
+    note->addWidget(new SymbolLabel(QStringLiteral("wand.and.stars"), 12, ColorRole::secondaryText, this), 0, Qt::AlignTop);
+    auto* noteText = captionLabel(localized("Parolanızı girin, kalanını uygulama sizin için halletsin."), this);
+    noteText->setWordWrap(true);
+    note->addWidget(noteText, 1);
+    form->addLayout(note);
+
+    m_keyfileRow = new QWidget(this);
+    m_keyfileRow->setObjectName(QStringLiteral("archive.keyfileRow"));
+    m_keyfileRow->setAttribute(Qt::WA_StyledBackground);
+    m_keyfileRow->setStyleSheet(QStringLiteral("#archive\\.keyfileRow { background-color: %1; border-radius: 8px; }")
+                                    .arg(withOpacity(kitColor(ColorRole::orange), 0.08).name(QColor::HexArgb)));
+    auto* keyRow = new QHBoxLayout(m_keyfileRow);
+    keyRow->setContentsMargins(8, 8, 8, 8);
+    keyRow->setSpacing(6);
+    keyRow->addWidget(new SymbolLabel(QStringLiteral("key.fill"), 12, ColorRole::orange, m_keyfileRow));
+    m_keyfileName = captionLabel(QString(), m_keyfileRow, ColorRole::primaryText);
+    keyRow->addWidget(m_keyfileName, 1);
+    form->addWidget(m_keyfileRow);
+
+    auto* chooseKeyfile = new QPushButton(localized("Anahtar Dosya Seç"), this);
+    chooseKeyfile->setObjectName(QStringLiteral("archive.chooseKeyfile"));
+    chooseKeyfile->setAutoDefault(false);
+    setTextStyle(chooseKeyfile, TextStyle::caption);
+    form->addWidget(chooseKeyfile, 0, Qt::AlignLeft);
+    stack->addLayout(form);
+    stack->addWidget(divider(this));
+
+    // Footer.
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(kInset, kInset, kInset, kInset);
+    auto* cancel = new QPushButton(localized("İptal"), this);
+    cancel->setObjectName(QStringLiteral("archive.cancel"));
+    cancel->setAutoDefault(false);
+    footer->addWidget(cancel);
+    footer->addStretch(1);
+    m_unlock = new QPushButton(this);
+    m_unlock->setObjectName(QStringLiteral("archive.unlock"));
+    m_unlock->setDefault(true);
+    footer->addWidget(m_unlock);
+    stack->addLayout(footer);
+
+    connect(m_password, &QLineEdit::textChanged, this, &PasswordPromptSheet::refresh);
+    connect(m_password, &QLineEdit::returnPressed, this, &PasswordPromptSheet::submit);
+    connect(m_eye, &QToolButton::clicked, this, &PasswordPromptSheet::toggleShowPassword);
+    connect(chooseKeyfile, &QPushButton::clicked, this, &PasswordPromptSheet::selectKeyfileRequested);
+    connect(cancel, &QPushButton::clicked, this, &PasswordPromptSheet::cancelRequested);
+    connect(m_unlock, &QPushButton::clicked, this, &PasswordPromptSheet::submit);
+    m_password->setFocus();
+    refresh();
+}
+
+void PasswordPromptSheet::setContent(const PasswordPromptContent& content) {
+    m_content = content;
+    refresh();
+}
+
+bool PasswordPromptSheet::canUnlock() const { return nuvra::canUnlock(m_password->text(), m_content.keyfileName); }
+
+void PasswordPromptSheet::toggleShowPassword() {
+    m_password->setRevealed(!m_password->isRevealed());
+    refresh();
+}
+
+void PasswordPromptSheet::dismiss() {
+    m_password->wipe();
+    m_password->setRevealed(false);
+    done(QDialog::Rejected);
+}
+
+void PasswordPromptSheet::reject() { emit cancelRequested(); }
+
+void PasswordPromptSheet::keyPressEvent(QKeyEvent* event) {
+    // Return outside the field: the default button would click even when disabled on some styles.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        submit();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PasswordPromptSheet::submit() {
+    if (canUnlock()) emit unlockRequested();
+}
+
+void PasswordPromptSheet::refresh() {
+    m_title->setText(localized(m_content.titleText.toUtf8().constData()));
+    const PromptLine line = promptLine(m_content);
+    m_line->setText(line.text);
+    m_line->setMaximumHeight(line.kind == PromptLineKind::hint ? m_line->fontMetrics().lineSpacing() * 2 : QWIDGETSIZE_MAX);
+    setTextColorRole(m_line, line.kind == PromptLineKind::hint ? ColorRole::orange : ColorRole::secondaryText);
+    m_lineSymbol->setVisible(line.kind == PromptLineKind::hint);
+    const bool shown = m_password->isRevealed();
+    m_eye->setIcon(SymbolMap::icon(shown ? QStringLiteral("eye.slash") : QStringLiteral("eye"), kitColor(ColorRole::secondaryText)));
+    const QString eyeLabel = shown ? localized("Parolayı gizle") : localized("Parolayı göster");
+    m_eye->setToolTip(eyeLabel);
+    m_eye->setAccessibleName(eyeLabel);
+    m_keyfileRow->setVisible(m_content.keyfileName.has_value());
+    m_keyfileName->setText(m_content.keyfileName.value_or(QString()));
+    m_unlock->setText(m_content.actionTitle);
+    m_unlock->setEnabled(canUnlock());
+}
+
+}  // namespace nuvra

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+
+#include "Views/Main/PasswordPromptState.h"
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace nuvra {
+
+class SecurePasswordField;
+class SymbolLabel;
+
+// The main window's one password prompt (unlock, and the second vault of a comparison). It never
+// closes itself: its three requests go to the caller, which closes it. Escape asks to cancel; Return
+// confirms only while `canUnlock` holds. The password is the sheet's own field.
+class PasswordPromptSheet : public QDialog {
+    Q_OBJECT
+public:
+    explicit PasswordPromptSheet(QWidget* parent = nullptr);
+
+    void setContent(const PasswordPromptContent& content);
+    const PasswordPromptContent& content() const { return m_content; }
+    SecurePasswordField* passwordField() const { return m_password; }
+    bool canUnlock() const;
+    // Flips the password between hidden and clear.
+    void toggleShowPassword();
+
+    // Closes the sheet for its caller, wiping the typed password.
+    void dismiss();
+
+signals:
+    void unlockRequested();
+    void cancelRequested();
+    void selectKeyfileRequested();
+
+public slots:
+    void reject() override;  // Escape: a cancel request, not a close
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void submit();
+    void refresh();
+
+    PasswordPromptContent m_content;
+    QLabel* m_title;
+    SymbolLabel* m_lineSymbol;
+    QLabel* m_line;
+    SecurePasswordField* m_password;
+    QToolButton* m_eye;
+    QWidget* m_keyfileRow;
+    QLabel* m_keyfileName;
+    QPushButton* m_unlock;
+};
+
+}  // namespace nuvra

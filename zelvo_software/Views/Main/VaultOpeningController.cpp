@@ -1,0 +1,121 @@
+#include "Views/Main/VaultOpeningController.h"
+
+#include <QFuture>
+#include <QPointer>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Vault/ArchiveBackgroundWorker.h"
+#include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/SecurePasswordField.h"
+#include "Views/Kit/SheetPresenter.h"
+#include "Views/Main/IncomingLocationRouting.h"
+#include "Views/Main/PasswordPromptSheet.h"
+
+namespace nuvra {
+
+VaultOpeningController::VaultOpeningController(ArchiveEngine& engine, FileDialogs& dialogs, QWidget* window)
+    : QObject(window), m_engine(engine), m_dialogs(dialogs), m_window(window) {
+    connect(&engine, &ArchiveEngine::pendingOpenURLChanged, this, &VaultOpeningController::handlePendingOpenURLChange);
+    connect(&engine, &ArchiveEngine::selectedKeyfileChanged, this, &VaultOpeningController::refreshPrompt);
+    connect(&engine, &ArchiveEngine::loadedSecurityHintChanged, this, &VaultOpeningController::refreshPrompt);
+}
+
+void VaultOpeningController::handleIncomingURL(const QString& path) {
+    if (!mayHoldVault(path)) {
+        stageFileURL(path);
+        return;
+    }
+    // The header read touches the disk: on the general worker, applied back here.
+    ++m_runningProbes;
+    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    QFuture<HeaderSummary> probe =
+        worker->run(CancellationToken(), [worker, path] { return worker->readHeaderInfo(path); });
+    QPointer<VaultOpeningController> self(this);
+    probe.then(this, [self, path](QFuture<HeaderSummary> done) {
+        if (!self) return;
+        --self->m_runningProbes;
+        const HeaderSummary summary = done.resultCount() > 0 ? done.result() : HeaderSummary{};
+        self->applyProbe(path, summary.isEncrypted, summary.hint);
+    });
+}
+
+void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, const std::optional<QString>& hint) {
+    const ProbedLocationRoute route = routeProbedLocation(path, isEncrypted, hint);
+    if (route == ProbedLocationRoute::stage) {
+        stageFileURL(path);
+        emit locationRouted(path);
+        return;
+    }
+    if (m_prompt) m_prompt->passwordField()->wipe();
+    m_engine.chooseKeyfile(std::nullopt);
+    if (route == ProbedLocationRoute::openWithoutPassword) {
+        m_engine.openVault(path, SecureBytes());
+    } else {
+        m_engine.showSecurityHint(hint);
+        m_pendingArchiveURL = path;
+        showPrompt();
+    }
+    emit locationRouted(path);
+}
+
+void VaultOpeningController::stageFileURL(const QString& path) {
+    m_engine.stageLocation(path);
+}
+
+void VaultOpeningController::handlePendingOpenURLChange() {
+    const std::optional<QString> requested = m_engine.pendingOpenURL();
+    if (!requested) return;
+    handleIncomingURL(*requested);
+    m_engine.clearOpenRequest();
+}
+
+void VaultOpeningController::unlockPendingArchive() {
+    if (!m_pendingArchiveURL || !m_prompt) return;
+    const QString path = *m_pendingArchiveURL;
+    SecureBytes password = m_prompt->passwordField()->trimmedSecret();
+    m_pendingArchiveURL.reset();
+    closePrompt();
+    // The selected key file stays for the opening flow.
+    m_engine.openVault(path, std::move(password));
+}
+
+void VaultOpeningController::cancelPendingArchive() {
+    m_pendingArchiveURL.reset();
+    m_engine.chooseKeyfile(std::nullopt);
+    closePrompt();
+}
+
+void VaultOpeningController::selectUnlockKeyfile() {
+    const std::optional<QString> chosen = m_dialogs.openFile(m_prompt ? static_cast<QWidget*>(m_prompt) : m_window,
+                                                             localized("Anahtar dosyasını seçin"), QString());
+    if (!chosen) return;
+    m_engine.chooseKeyfile(*chosen);
+    if (!m_prompt && m_pendingArchiveURL) showPrompt();
+}
+
+void VaultOpeningController::refreshPrompt() {
+    if (m_prompt) m_prompt->setContent(unlockPromptContent(m_engine.loadedSecurityHint(), m_engine.selectedKeyfile()));
+}
+
+void VaultOpeningController::showPrompt() {
+    if (!m_prompt) {
+        m_prompt = new PasswordPromptSheet(m_window);
+        m_prompt->setObjectName(QStringLiteral("unlockPrompt"));
+        connect(m_prompt, &PasswordPromptSheet::unlockRequested, this, &VaultOpeningController::unlockPendingArchive);
+        connect(m_prompt, &PasswordPromptSheet::cancelRequested, this, &VaultOpeningController::cancelPendingArchive);
+        connect(m_prompt, &PasswordPromptSheet::selectKeyfileRequested, this,
+                &VaultOpeningController::selectUnlockKeyfile);
+        presentSheet(m_window, m_prompt);
+    }
+    refreshPrompt();
+}
+
+void VaultOpeningController::closePrompt() {
+    if (!m_prompt) return;
+    PasswordPromptSheet* prompt = m_prompt;
+    m_prompt = nullptr;
+    prompt->dismiss();
+}
+
+}  // namespace nuvra

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+#include "Views/Main/PasswordPromptSheet.h"
+
+namespace nuvra {
+
+class ArchiveEngine;
+class FileDialogs;
+
+// Routes locations that reach the main window (opened with the application, requested through the
+// engine's pendingOpenURL, dropped): possible vaults are probed for a header off the GUI thread, then
+// opened at once or shown in the unlock prompt; everything else is staged once. Owns the unlock prompt
+// and its typed password (never shared with the creation wizard's draft).
+class VaultOpeningController : public QObject {
+    Q_OBJECT
+public:
+    VaultOpeningController(ArchiveEngine& engine, FileDialogs& dialogs, QWidget* window);
+
+    void handleIncomingURL(const QString& path);
+    void stageFileURL(const QString& path);
+    // The engine's pendingOpenURL changed: route it and clear the request.
+    void handlePendingOpenURLChange();
+
+    // The prompt's three actions.
+    void unlockPendingArchive();
+    void cancelPendingArchive();
+    void selectUnlockKeyfile();
+
+    const std::optional<QString>& pendingArchiveURL() const { return m_pendingArchiveURL; }
+    bool isPromptShown() const { return m_prompt != nullptr; }
+    PasswordPromptSheet* prompt() const { return m_prompt; }
+    // Probes still running (tests wait for them).
+    int runningProbes() const { return m_runningProbes; }
+    // The engine's hint or key file changed while the prompt is up.
+    void refreshPrompt();
+
+signals:
+    // A probe finished and its location was routed.
+    void locationRouted(const QString& path);
+
+private:
+    void applyProbe(const QString& path, bool isEncrypted, const std::optional<QString>& hint);
+    void showPrompt();
+    void closePrompt();
+
+    ArchiveEngine& m_engine;
+    FileDialogs& m_dialogs;
+    QWidget* m_window;
+    std::optional<QString> m_pendingArchiveURL;
+    QPointer<PasswordPromptSheet> m_prompt;
+    int m_runningProbes = 0;
+};
+
+}  // namespace nuvra
