@@ -161,6 +161,17 @@ TEST(KitSecurePasswordField, HiddenFieldRefusesCopyToTheClipboard) {
 TEST(KitSecurePasswordField, RevealedFieldNeverLeavesItsTextOnThePrimarySelection) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection()) GTEST_SKIP() << "no PRIMARY selection on this platform";
+    {
+        // A plain line edit does publish a keyboard selection: the same steps must reach PRIMARY.
+        QLineEdit plain;
+        plain.setText(QStringLiteral("duz-metin"));
+        plain.show();
+        QApplication::setActiveWindow(&plain);
+        plain.setFocus();
+        QTest::keyClick(&plain, Qt::Key_Home);
+        QTest::keyClick(&plain, Qt::Key_End, Qt::ShiftModifier);
+        ASSERT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("duz-metin"));
+    }
     SecurePasswordField field;
     field.setRevealed(true);
     field.setText(QStringLiteral("acik-sifre"));

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QLabel>
+#include <QPointer>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -138,6 +140,28 @@ TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATr
     EXPECT_EQ(w.overlay()->cover(), CoverKind::none);
     EXPECT_FALSE(w.overlay()->isVisible());
     EXPECT_TRUE(w.contentArea()->isEnabled());
+}
+
+TEST_F(MainWindowFixture, VaultContentWaitsBehindTheLockAndTheInfoPopoverCloses) {
+    MainWindow& w = makeWindow();
+    w.show();
+    setPreviewOpen(engine());
+    QPointer<QWidget> info = new QLabel(QStringLiteral("bilgi"));
+    w.presentArchiveInfo(info);
+    EXPECT_TRUE(info->isVisible());
+    engine().lockByInactivity();
+    w.refreshNow();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(info.isNull() || !info->isVisible());
+    auto* sheet = new QDialog;
+    w.presentVaultContentSheet(sheet);
+    EXPECT_FALSE(sheet->isVisible());  // waits until the lock clears
+    engine().clearInactivityLock();
+    w.refreshNow();
+    EXPECT_TRUE(sheet->isVisible());
+    engine().lockByInactivity();
+    w.refreshNow();
+    EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST_F(MainWindowFixture, CloseVaultOnTheLockCoverClosesTheVault) {
