@@ -45,7 +45,8 @@ TEST_F(MainWindowFixture, ActivityRestartsTheCountdownButReleasesAndMiddleClicks
     for (int i = 0; i < 10; ++i) w.handleAutoLockTick();
     EXPECT_EQ(w.timeRemaining(), 290);
     QWidget* target = w.contentArea();
-    QTest::mouseMove(target, QPoint(20, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(target, &move);
     EXPECT_EQ(w.timeRemaining(), 300);
     for (int i = 0; i < 5; ++i) w.handleAutoLockTick();
     QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(5, 5));
