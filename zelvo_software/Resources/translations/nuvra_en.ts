@@ -50,6 +50,10 @@ What you can do:
             <translation>%@ available: %@</translation>
         </message>
         <message>
+            <source>%@ hazırlanıyor</source>
+            <translation>Preparing %@</translation>
+        </message>
+        <message>
             <source>%@ işleniyor (%d/%d)</source>
             <translation>Processing %@ (%d/%d)</translation>
         </message>
@@ -64,6 +68,10 @@ What you can do:
         <message>
             <source>%@ kurulmalı.</source>
             <translation>%@ must be installed.</translation>
+        </message>
+        <message>
+            <source>%@ seçilen konuma çıkarıldı.</source>
+            <translation>%@ was extracted to the chosen location.</translation>
         </message>
         <message>
             <source>%@ temizlendi, %d öğe silinemedi.</source>
@@ -510,6 +518,22 @@ What you can do:
             <translation>There is not enough free space on the disk.</translation>
         </message>
         <message>
+            <source>Dosya dışa aktarıldı</source>
+            <translation>File exported</translation>
+        </message>
+        <message>
+            <source>Dosyalar doğrulanıyor</source>
+            <translation>Verifying files</translation>
+        </message>
+        <message>
+            <source>Dosyalar kopyalanıyor</source>
+            <translation>Copying files</translation>
+        </message>
+        <message>
+            <source>Dosyalar seçtiğiniz klasöre aktarıldı.</source>
+            <translation>The files were exported to the folder you chose.</translation>
+        </message>
+        <message>
             <source>Dosyaları ve izinleri kontrol edip yeniden deneyin.</source>
             <translation>Check the files and permissions, then try again.</translation>
         </message>
@@ -574,8 +598,20 @@ What you can do:
             <translation>Verifying %d%%</translation>
         </message>
         <message>
+            <source>Dışa Aktarma Hatası</source>
+            <translation>Export Error</translation>
+        </message>
+        <message>
             <source>Dışa aktarılamadı</source>
             <translation>Export failed</translation>
+        </message>
+        <message>
+            <source>Dışa aktarıldı.</source>
+            <translation>Exported.</translation>
+        </message>
+        <message>
+            <source>Dışa aktarılıyor...</source>
+            <translation>Exporting...</translation>
         </message>
         <message>
             <source>Eklenenler</source>
@@ -786,6 +822,14 @@ What you can do:
             <translation>Comparison could not be completed</translation>
         </message>
         <message>
+            <source>Karşılaştırma tamamlandı.</source>
+            <translation>Comparison completed.</translation>
+        </message>
+        <message>
+            <source>Kasa Karşılaştır</source>
+            <translation>Compare Vaults</translation>
+        </message>
+        <message>
             <source>Kasa açılamadı</source>
             <translation>Vault could not be opened</translation>
         </message>
@@ -830,6 +874,18 @@ What you can do:
             <translation>Preparing the vault...</translation>
         </message>
         <message>
+            <source>Kasa karşılaştırması başarısız</source>
+            <translation>Vault comparison failed</translation>
+        </message>
+        <message>
+            <source>Kasa karşılaştırması tamamlandı</source>
+            <translation>Vault comparison completed</translation>
+        </message>
+        <message>
+            <source>Kasa karşılaştırmasını yeniden dene</source>
+            <translation>Retry the vault comparison</translation>
+        </message>
+        <message>
             <source>Kasa kaydedilemedi.</source>
             <translation>The vault could not be saved.</translation>
         </message>
@@ -870,6 +926,10 @@ What you can do:
             <translation>Vault packaging started on the worker. mainItems=%lld hiddenItems=%lld</translation>
         </message>
         <message>
+            <source>Kasa çözülüyor</source>
+            <translation>Decrypting the vault</translation>
+        </message>
+        <message>
             <source>Kasa önizleme worker isteği alındı: %s</source>
             <translation>Vault preview request received by the worker: %s</translation>
         </message>
@@ -880,6 +940,10 @@ What you can do:
         <message>
             <source>Kasalar aynı görünüyor.</source>
             <translation>The vaults look identical.</translation>
+        </message>
+        <message>
+            <source>Kasalar karşılaştırılıyor...</source>
+            <translation>Comparing vaults...</translation>
         </message>
         <message>
             <source>Kasayı Aç</source>
@@ -906,6 +970,10 @@ What you can do:
             <translation>Reopen vault</translation>
         </message>
         <message>
+            <source>Kasayı yeniden dışa aktar</source>
+            <translation>Export the vault again</translation>
+        </message>
+        <message>
             <source>Kaydetme konumunu ve seçilen dosyaları kontrol edip yeniden deneyin.</source>
             <translation>Check the save location and the selected files, then try again.</translation>
         </message>
@@ -916,6 +984,14 @@ What you can do:
         <message>
             <source>Kimlik doğrulaması tamamlanamadı.</source>
             <translation>Authentication could not be completed.</translation>
+        </message>
+        <message>
+            <source>Klasör dışa aktarıldı</source>
+            <translation>Folder exported</translation>
+        </message>
+        <message>
+            <source>Klasör hazırlanıyor</source>
+            <translation>Preparing the folder</translation>
         </message>
         <message>
             <source>Kontrol tamamlanamadı</source>
@@ -1246,6 +1322,10 @@ What you can do:
             <translation>Full content verification and hidden volume verification</translation>
         </message>
         <message>
+            <source>Tamamlandı.</source>
+            <translation>Done.</translation>
+        </message>
+        <message>
             <source>Tek Kasa</source>
             <translation>Single vault</translation>
         </message>
@@ -1362,6 +1442,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Everywhere</translation>
         </message>
         <message>
+            <source>Uyarı</source>
+            <translation>Warning</translation>
+        </message>
+        <message>
             <source>Uygulamayı Kapat</source>
             <translation>Quit Application</translation>
         </message>
@@ -1470,12 +1554,20 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while opening the vault</translation>
         </message>
         <message>
+            <source>kasa dışa aktarılırken</source>
+            <translation>while exporting the vault</translation>
+        </message>
+        <message>
             <source>kasa oluşturulurken</source>
             <translation>while creating the vault</translation>
         </message>
         <message>
             <source>kasa sağlık kontrolü yapılırken</source>
             <translation>while checking the vault's health</translation>
+        </message>
+        <message>
+            <source>kasalar karşılaştırılırken</source>
+            <translation>while comparing the vaults</translation>
         </message>
         <message>
             <source>macOS bu uygulama için bildirimi kapatmış. Sistem Ayarları &gt; Bildirimler bölümünden yeniden açmanız gerekir.</source>
@@ -1514,12 +1606,20 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while checking the batch password settings</translation>
         </message>
         <message>
+            <source>Çıkartılan Arşiv</source>
+            <translation>Extracted Archive</translation>
+        </message>
+        <message>
             <source>Çıkış Yap</source>
             <translation>Quit</translation>
         </message>
         <message>
             <source>Önce ayarlardan bildirim özelliğini açın.</source>
             <translation>Turn on notifications in the settings first.</translation>
+        </message>
+        <message>
+            <source>Önce bir kasa açın.</source>
+            <translation>Open a vault first.</translation>
         </message>
         <message>
             <source>Önce bir kasayı açın.</source>
@@ -1536,6 +1636,18 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Öğe</source>
             <translation>Item</translation>
+        </message>
+        <message>
+            <source>Öğe Açılamadı</source>
+            <translation>Item Could Not Be Opened</translation>
+        </message>
+        <message>
+            <source>Öğe dışa aktarılamadı</source>
+            <translation>Item could not be exported</translation>
+        </message>
+        <message>
+            <source>Öğeyi yeniden dışa aktar</source>
+            <translation>Export the item again</translation>
         </message>
         <message>
             <source>Üretici Notları</source>
@@ -1562,6 +1674,18 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>extract</translation>
         </message>
         <message>
+            <source>öğe dışa aktarılırken</source>
+            <translation>while exporting the item</translation>
+        </message>
+        <message>
+            <source>öğe geçici alana çıkarılırken</source>
+            <translation>while extracting the item to the temporary area</translation>
+        </message>
+        <message>
+            <source>İkinci kasa hazırlanıyor</source>
+            <translation>Preparing the second vault</translation>
+        </message>
+        <message>
             <source>İnternet bağlantısı kurulamadı.</source>
             <translation>No internet connection could be made.</translation>
         </message>
@@ -1580,6 +1704,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İçerik doğrulanıyor</source>
             <translation>Verifying content</translation>
+        </message>
+        <message>
+            <source>İçerik dışa aktarılamadı</source>
+            <translation>Contents could not be exported</translation>
+        </message>
+        <message>
+            <source>İçerik dışa aktarıldı</source>
+            <translation>Contents exported</translation>
         </message>
         <message>
             <source>İçerik önizleme için hazır.</source>
@@ -1660,6 +1792,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Şifreyi ve varsa anahtar dosyasını kontrol edip yeniden deneyin.</source>
             <translation>Check the password and, if used, the key file, then try again.</translation>
+        </message>
+        <message>
+            <source>Şu anda dışa aktarılacak içerik yok.</source>
+            <translation>There is no content to export right now.</translation>
         </message>
         <message>
             <source>şifre</source>
