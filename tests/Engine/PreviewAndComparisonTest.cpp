@@ -176,11 +176,11 @@ TEST_F(PreviewAndComparisonTest, ComparisonWithItselfAndWithAChangedCopy) {
 
     // A changed copy: one file edited (same size), one removed, one added.
     const QString copy = stage(QStringLiteral("Kopya/Belgeler"), {{"notes.txt", "satıR\n"},
-                                                         {"d.gif", "GIF89a"},
-                                                         {"Photos/a.JPG", "jpeg"},
-                                                         {"Photos/c.heic", "heic"},
-                                                         {"Photos/script.sh", "#!/bin/sh\necho x\n"},
-                                                         {"yeni.txt", "yeni"}});
+                                                                  {"d.gif", "GIF89a"},
+                                                                  {"Photos/a.JPG", "jpeg"},
+                                                                  {"Photos/c.heic", "heic"},
+                                                                  {"Photos/script.sh", "#!/bin/sh\necho x\n"},
+                                                                  {"yeni.txt", "yeni"}});
     const QString other = pack(request(QStringLiteral("Kopya.nv"), {copy}));
     const QStringList temporaryBefore = temporaryItems();
     QCoro::Task<> changed = engine.compareVaults(other, secret(QStringLiteral("ana şifre")), std::nullopt);

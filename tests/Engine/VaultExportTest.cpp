@@ -55,7 +55,9 @@ protected:
         return engine;
     }
 
-    static void await(QCoro::Task<>& task) { ASSERT_TRUE(QTest::qWaitFor([&] { return task.isReady(); }, 60'000)); }
+    static void await(QCoro::Task<>& task) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return task.isReady(); }, 60'000));
+    }
 
     QString m_source;
     QString m_vault;
@@ -65,10 +67,11 @@ protected:
 
 TEST_F(VaultExportTest, ExportFolderNames) {
     const QString fallback = localized("Çıkartılan Arşiv");
-    const std::vector<std::pair<QString, QString>> cases{
-        {"Kasa.nv", "Kasa"}, {"  Yıllık Rapor.nv \n", "Yıllık Rapor"}, {"   ", fallback},
-        {"", fallback},      {"notlar", "notlar"},                       {".nv", ".nv"}};
-    for (const auto& [vault, expected] : cases) EXPECT_EQ(ArchiveEngine::exportFolderName(vault), expected) << vault.toStdString();
+    const std::vector<std::pair<QString, QString>> cases{{"Kasa.nv", "Kasa"},  {"  Yıllık Rapor.nv \n", "Yıllık Rapor"},
+                                                         {"   ", fallback},    {"", fallback},
+                                                         {"notlar", "notlar"}, {".nv", ".nv"}};
+    for (const auto& [vault, expected] : cases)
+        EXPECT_EQ(ArchiveEngine::exportFolderName(vault), expected) << vault.toStdString();
 
     const QString base = QDir(folder()).filePath(fallback);
     EXPECT_EQ(ArchiveEngine::uniqueExportFolderURL(base), base);

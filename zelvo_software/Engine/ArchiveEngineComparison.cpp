@@ -53,9 +53,9 @@ QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, st
     std::exception_ptr failure;
     try {
         auto workerPassword = std::make_shared<SecureBytes>(SecureBytes::copyOf(run->password.view()));
-        QFuture<BackgroundPreviewResult> opening = worker->run(run->task.token(), [worker, url, keyfile, workerPassword] {
-            return worker->openVault(url, *workerPassword, keyfile);
-        });
+        QFuture<BackgroundPreviewResult> opening = worker->run(
+            run->task.token(),
+            [worker, url, keyfile, workerPassword] { return worker->openVault(url, *workerPassword, keyfile); });
         BackgroundPreviewResult result = co_await opening;
         decrypted = result.decryptedArchiveURL;
         if (!guard) {
@@ -64,9 +64,8 @@ QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, st
         }
         if (decrypted) {
             // Only the manifest is needed: the plaintext goes at once, whatever comes next.
-            QFuture<void> removing = worker->run(CancellationToken(), [path = *decrypted] {
-                FileService::securelyRemoveItem(path);
-            });
+            QFuture<void> removing =
+                worker->run(CancellationToken(), [path = *decrypted] { FileService::securelyRemoveItem(path); });
             co_await removing;
             decrypted.reset();
         }
@@ -84,8 +83,8 @@ QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, st
             qint64(comparison.added().size() + comparison.removed().size() + comparison.changed().size());
         setLatestComparisonResult(std::move(comparison));
         const QString title = localized("Kasa karşılaştırması tamamlandı");
-        const QString message = differences > 0 ? localizedFormat("%d fark bulundu.", differences)
-                                                : localized("Kasalar aynı görünüyor.");
+        const QString message =
+            differences > 0 ? localizedFormat("%d fark bulundu.", differences) : localized("Kasalar aynı görünüyor.");
         setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::compared, title, message,
                                                  url, differences, std::nullopt, Date::now()});
         recordHistory(OperationSummary::Kind::compared, OperationHistoryEntry::Status::succeeded, title, message, url,
@@ -126,9 +125,9 @@ std::optional<RecoveryJobRecord> ArchiveEngine::enqueueComparisonRecovery(const 
     RecoverySecrets secrets;
     secrets.primaryPassword = SecureBytes::copyOf(password.view());
     m_recoveryQueue.storeRecoverySecrets(account, std::move(secrets));
-    ComparisonRecoveryPayload payload{baseAccess, scopedLocation(url),
-                                      keyfile ? std::optional<RecoveryScopedURL>(scopedLocation(*keyfile)) : std::nullopt,
-                                      account};
+    ComparisonRecoveryPayload payload{
+        baseAccess, scopedLocation(url),
+        keyfile ? std::optional<RecoveryScopedURL>(scopedLocation(*keyfile)) : std::nullopt, account};
     return RecoveryJobRecord{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                              RecoveryJobKind::comparison,
                              QStringLiteral("Kasa karşılaştırmasını yeniden dene"),

@@ -41,8 +41,8 @@ QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
     std::optional<QString> materialized;
     std::exception_ptr failure;
     try {
-        QFuture<BackgroundItemExportResult> exporting =
-            worker->run(task.token(), [worker, item, extraction, reuseFolders, decrypted, context, hidden, destination] {
+        QFuture<BackgroundItemExportResult> exporting = worker->run(
+            task.token(), [worker, item, extraction, reuseFolders, decrypted, context, hidden, destination] {
                 return worker->exportItem(item, extraction, reuseFolders, decrypted, context.get(), hidden,
                                           destination);
             });

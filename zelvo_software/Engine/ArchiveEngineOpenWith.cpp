@@ -45,8 +45,9 @@ QCoro::Task<std::optional<QString>> ArchiveEngine::extractItemToTemporaryArea(Ar
             });
         made = co_await extracting;
     } catch (...) {
-        if (guard) presentFailure(QStringLiteral("Öğe Açılamadı"), QStringLiteral("öğe geçici alana çıkarılırken"),
-                                  std::current_exception());
+        if (guard)
+            presentFailure(QStringLiteral("Öğe Açılamadı"), QStringLiteral("öğe geçici alana çıkarılırken"),
+                           std::current_exception());
         co_return std::nullopt;
     }
     if (!guard || !isStillWanted(flow)) {

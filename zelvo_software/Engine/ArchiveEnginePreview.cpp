@@ -11,8 +11,8 @@ namespace nuvra {
 namespace {
 
 bool isPicture(const ArchiveItem& item) {
-    static const QStringList kPictureExtensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
-                                                QStringLiteral("gif"),  QStringLiteral("webp"), QStringLiteral("heic")};
+    static const QStringList kPictureExtensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                                QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("heic")};
     return kPictureExtensions.contains(lowercasedPathExtension(item.name));
 }
 

@@ -14,8 +14,7 @@ bool VaultExportJob::usesExtractionFolder(const Source& source, const ArchiveMan
     return VaultExtraction::holdsEveryItem(*source.extractionFolder, manifest);
 }
 
-QString VaultExportJob::decryptVolume(ArchiveBackgroundWorker& worker, const VaultAccessContext& context,
-                                      bool hidden) {
+QString VaultExportJob::decryptVolume(ArchiveBackgroundWorker& worker, const VaultAccessContext& context, bool hidden) {
     const QString output = FileService::temporaryFileURL(QStringLiteral("preview-materialized"), QStringLiteral("zip"));
     ScopedTemporaryItem guard(output);
     if (hidden)

@@ -35,8 +35,8 @@ bool holdsWholeFile(const QString& root, const ArchiveItem& item) {
     }
 }
 
-QByteArray readEntry(const ArchiveItem& item, const std::optional<QString>& root,
-                     const std::optional<QString>& archive, qint64 maxBytes) {
+QByteArray readEntry(const ArchiveItem& item, const std::optional<QString>& root, const std::optional<QString>& archive,
+                     qint64 maxBytes) {
     std::optional<QByteArray> data = FileService::readEntryForPreview(item, root, archive, maxBytes);
     if (!data) throw ArchiveError(ArchiveError::invalidArchiveState);
     return *std::move(data);
@@ -47,7 +47,8 @@ std::optional<QByteArray> readFromMainVolume(const ArchiveItem& item, const Vaul
                                              qint64 maxBytes) {
     const LocatedHeader located = HeaderLocator::locate(context.archiveURL);
     if (!located.parsed.isEncrypted) throw ArchiveError(ArchiveError::passwordRequired);
-    const ContainerKeys keys = VaultPasswordAdapter::containerKeys(context.password, context.keyfileURL, located.parsed);
+    const ContainerKeys keys =
+        VaultPasswordAdapter::containerKeys(context.password, context.keyfileURL, located.parsed);
     try {
         const std::shared_ptr<const VolumeRecordIndex> index =
             VolumeRecordIndex::build(context.archiveURL, located, keys.macKey.view());
