@@ -16,5 +16,11 @@ int runExtractCommand(const QStringList& arguments);
 // health report with its certificate, then one line of JSON with the outcome and the timings. Exit 0 when
 // the vault verified.
 int runHealthCommand(const QStringList& arguments);
+// `nuvra-bench export <file.nv> <folder>`: opens the vault through the engine and exports it whole into a
+// new folder inside <folder> twice (first decrypting, then from the working archive), timing each.
+int runExportCommand(const QStringList& arguments);
+// `nuvra-bench preview <file.nv> [options] <item path>`: opens the vault through the engine and reads one
+// file of it into memory as the gallery does (16 MiB at most), timing the read.
+int runPreviewCommand(const QStringList& arguments);
 
 }  // namespace nuvra::bench

@@ -41,13 +41,16 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("open")) return nuvra::bench::runOpenCommand(arguments);
     if (command == QLatin1String("verify")) return nuvra::bench::runVerifyCommand(arguments);
     if (command == QLatin1String("extract")) return nuvra::bench::runExtractCommand(arguments);
+    if (command == QLatin1String("export")) return nuvra::bench::runExportCommand(arguments);
+    if (command == QLatin1String("preview")) return nuvra::bench::runPreviewCommand(arguments);
     if (command == QLatin1String("health")) return nuvra::bench::runHealthCommand(arguments);
     if (command == QLatin1String("audit")) return nuvra::bench::runAuditCommand(arguments);
     if (command == QLatin1String("create")) return nuvra::bench::runCreateCommand(arguments);
     std::fprintf(stderr,
                  "usage: nuvra-bench pack <item>... --out <file.nv> [options]\n"
                  "       nuvra-bench open|verify|health <file.nv> [options]\n"
-                 "       nuvra-bench extract <file.nv> <folder> [options]\n"
+                 "       nuvra-bench extract|export <file.nv> <folder> [options]\n"
+                 "       nuvra-bench preview <file.nv> [options] <item path>\n"
                  "       nuvra-bench audit <item>... [--metadata-protection mode]\n"
                  "       nuvra-bench create <item>... (--out <file.nv> | --batch <folder>) "
                  "[--verify inline|background|none]   (<command> --help for more)\n");

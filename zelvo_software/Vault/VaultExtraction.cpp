@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUuid>
 #include <cerrno>
 
@@ -32,8 +34,9 @@ void makeFolder(const QString& path) {
     if (!QDir().mkpath(path)) throw SystemError::fromErrno(errno ? errno : EACCES, QStringLiteral("mkdir"));
 }
 
-// True when every item of the manifest lies in `folder` with its kind and size; links never count.
-bool holdsEveryItem(const QString& folder, const ArchiveManifest& manifest) {
+}  // namespace
+
+bool VaultExtraction::holdsEveryItem(const QString& folder, const ArchiveManifest& manifest) {
     for (const ArchiveEntryManifest& entry : manifest.entries) {
         QString source;
         try {
@@ -50,6 +53,8 @@ bool holdsEveryItem(const QString& folder, const ArchiveManifest& manifest) {
     }
     return true;
 }
+
+namespace {
 
 // Copies one file through SHA-256 into a partial file beside `target`, then renames it into place, so
 // the destination never holds a file that differs from the manifest's.
@@ -131,6 +136,38 @@ void VaultExtraction::extractAll(const std::optional<QString>& decryptedArchive,
         throw ArchiveError(ArchiveError::invalidArchiveState);
     }
     FileService::restrictPermissions(destination);
+}
+
+void VaultExtraction::verifyExport(const QString& folder, const ArchiveManifest& manifest) {
+    // The items' paths with every folder above them, which an extraction makes even when unlisted.
+    QSet<QString> expected;
+    for (const ArchiveEntryManifest& entry : manifest.entries) {
+        throwIfCancelled();
+        QString normalized = FileService::normalizedArchivePath(entry.path);
+        if (VaultItemEntries::isInternal(normalized)) continue;
+        for (; !normalized.isEmpty(); normalized = normalized.section(u'/', 0, -2)) expected.insert(normalized);
+        const QString path = FileService::safeDestinationURL(entry.path, folder);
+        struct stat status {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            throw ArchiveError(ArchiveError::invalidArchiveState);
+        if (entry.isDirectory) {
+            if (!S_ISDIR(status.st_mode)) throw ArchiveError(ArchiveError::invalidArchiveState);
+            continue;
+        }
+        if (!S_ISREG(status.st_mode) || qint64(status.st_size) != entry.size ||
+            FileService::sha256Hex(path) != std::optional<QString>(entry.hash)) {
+            throw ArchiveError(ArchiveError::invalidArchiveState);
+        }
+    }
+    // Nothing beside the manifest's items: no document, no notes, no stray entry.
+    qint64 found = 0;
+    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        walk.next();
+        ++found;
+    }
+    if (found != expected.size()) throw ArchiveError(ArchiveError::invalidArchiveState);
 }
 
 void VaultExtraction::removeInternalArtifacts(const QString& folder) noexcept {

@@ -22,6 +22,13 @@ struct VaultExtraction {
                            const std::optional<QString>& extractionFolder, const QString& destination,
                            const ArchiveManifest& manifest);
 
+    // True when every item of the manifest lies in `folder` with its kind and size; links never count.
+    static bool holdsEveryItem(const QString& folder, const ArchiveManifest& manifest);
+
+    // Passes an export folder holding exactly the manifest's user items: kind, size and SHA-256 of every
+    // file, no link, nothing more. Throws ArchiveError::invalidArchiveState otherwise.
+    static void verifyExport(const QString& folder, const ArchiveManifest& manifest);
+
     // Removes the volume's documents, "__MACOSX" and ".DS_Store" directly inside `folder` (securely,
     // links unlinked, never followed). Nothing deeper is touched; never fails.
     static void removeInternalArtifacts(const QString& folder) noexcept;

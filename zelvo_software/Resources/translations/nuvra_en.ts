@@ -50,6 +50,10 @@ What you can do:
             <translation>%@ available: %@</translation>
         </message>
         <message>
+            <source>%@ hazırlanıyor</source>
+            <translation>Preparing %@</translation>
+        </message>
+        <message>
             <source>%@ işleniyor (%d/%d)</source>
             <translation>Processing %@ (%d/%d)</translation>
         </message>
@@ -64,6 +68,10 @@ What you can do:
         <message>
             <source>%@ kurulmalı.</source>
             <translation>%@ must be installed.</translation>
+        </message>
+        <message>
+            <source>%@ seçilen konuma çıkarıldı.</source>
+            <translation>%@ was extracted to the chosen location.</translation>
         </message>
         <message>
             <source>%@ temizlendi, %d öğe silinemedi.</source>
@@ -550,8 +558,24 @@ What you can do:
             <translation>There is not enough free space on the disk.</translation>
         </message>
         <message>
+            <source>Dosya dışa aktarıldı</source>
+            <translation>File exported</translation>
+        </message>
+        <message>
             <source>Dosya sayısı, boyut ve klasör yapısı kontrol ediliyor</source>
             <translation>Checking file count, size and folder structure</translation>
+        </message>
+        <message>
+            <source>Dosyalar doğrulanıyor</source>
+            <translation>Verifying files</translation>
+        </message>
+        <message>
+            <source>Dosyalar kopyalanıyor</source>
+            <translation>Copying files</translation>
+        </message>
+        <message>
+            <source>Dosyalar seçtiğiniz klasöre aktarıldı.</source>
+            <translation>The files were exported to the folder you chose.</translation>
         </message>
         <message>
             <source>Dosyaları ve izinleri kontrol edip yeniden deneyin.</source>
@@ -630,12 +654,24 @@ What you can do:
             <translation>Verifying %d%%</translation>
         </message>
         <message>
+            <source>Dışa Aktarma Hatası</source>
+            <translation>Export Error</translation>
+        </message>
+        <message>
             <source>Dışa aktarma salt okunur modda kapalıdır.</source>
             <translation>Exporting is turned off in read-only mode.</translation>
         </message>
         <message>
             <source>Dışa aktarılamadı</source>
             <translation>Export failed</translation>
+        </message>
+        <message>
+            <source>Dışa aktarıldı.</source>
+            <translation>Exported.</translation>
+        </message>
+        <message>
+            <source>Dışa aktarılıyor...</source>
+            <translation>Exporting...</translation>
         </message>
         <message>
             <source>Eklenenler</source>
@@ -866,6 +902,10 @@ What you can do:
             <translation>Comparison could not be completed</translation>
         </message>
         <message>
+            <source>Karşılaştırma tamamlandı.</source>
+            <translation>Comparison completed.</translation>
+        </message>
+        <message>
             <source>Karşılaştırmak istediğiniz ikinci kasayı seçin</source>
             <translation>Choose the second vault to compare with</translation>
         </message>
@@ -930,6 +970,18 @@ What you can do:
             <translation>Preparing the vault...</translation>
         </message>
         <message>
+            <source>Kasa karşılaştırması başarısız</source>
+            <translation>Vault comparison failed</translation>
+        </message>
+        <message>
+            <source>Kasa karşılaştırması tamamlandı</source>
+            <translation>Vault comparison completed</translation>
+        </message>
+        <message>
+            <source>Kasa karşılaştırmasını yeniden dene</source>
+            <translation>Retry the vault comparison</translation>
+        </message>
+        <message>
             <source>Kasa kaydedilemedi.</source>
             <translation>The vault could not be saved.</translation>
         </message>
@@ -974,6 +1026,10 @@ What you can do:
             <translation>Vault identified</translation>
         </message>
         <message>
+            <source>Kasa çözülüyor</source>
+            <translation>Decrypting the vault</translation>
+        </message>
+        <message>
             <source>Kasa önizleme worker isteği alındı: %s</source>
             <translation>Vault preview request received by the worker: %s</translation>
         </message>
@@ -988,6 +1044,10 @@ What you can do:
         <message>
             <source>Kasalar aynı görünüyor.</source>
             <translation>The vaults look identical.</translation>
+        </message>
+        <message>
+            <source>Kasalar karşılaştırılıyor...</source>
+            <translation>Comparing vaults...</translation>
         </message>
         <message>
             <source>Kasayı Aç</source>
@@ -1018,6 +1078,10 @@ What you can do:
             <translation>Reopen vault</translation>
         </message>
         <message>
+            <source>Kasayı yeniden dışa aktar</source>
+            <translation>Export the vault again</translation>
+        </message>
+        <message>
             <source>Kaydetme konumunu ve seçilen dosyaları kontrol edip yeniden deneyin.</source>
             <translation>Check the save location and the selected files, then try again.</translation>
         </message>
@@ -1032,6 +1096,14 @@ What you can do:
         <message>
             <source>Kimlik doğrulaması tamamlanamadı.</source>
             <translation>Authentication could not be completed.</translation>
+        </message>
+        <message>
+            <source>Klasör dışa aktarıldı</source>
+            <translation>Folder exported</translation>
+        </message>
+        <message>
+            <source>Klasör hazırlanıyor</source>
+            <translation>Preparing the folder</translation>
         </message>
         <message>
             <source>Kontrol tamamlanamadı</source>
@@ -1410,6 +1482,10 @@ What you can do:
             <translation>OK</translation>
         </message>
         <message>
+            <source>Tamamlandı.</source>
+            <translation>Done.</translation>
+        </message>
+        <message>
             <source>Tek Kasa</source>
             <translation>Single vault</translation>
         </message>
@@ -1538,6 +1614,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Extract All</translation>
         </message>
         <message>
+            <source>Uyarı</source>
+            <translation>Warning</translation>
+        </message>
+        <message>
             <source>Uygulamayı Kapat</source>
             <translation>Quit Application</translation>
         </message>
@@ -1650,12 +1730,20 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while opening the vault</translation>
         </message>
         <message>
+            <source>kasa dışa aktarılırken</source>
+            <translation>while exporting the vault</translation>
+        </message>
+        <message>
             <source>kasa oluşturulurken</source>
             <translation>while creating the vault</translation>
         </message>
         <message>
             <source>kasa sağlık kontrolü yapılırken</source>
             <translation>while checking the vault's health</translation>
+        </message>
+        <message>
+            <source>kasalar karşılaştırılırken</source>
+            <translation>while comparing the vaults</translation>
         </message>
         <message>
             <source>macOS bu uygulama için bildirimi kapatmış. Sistem Ayarları &gt; Bildirimler bölümünden yeniden açmanız gerekir.</source>
@@ -1694,12 +1782,20 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while checking the batch password settings</translation>
         </message>
         <message>
+            <source>Çıkartılan Arşiv</source>
+            <translation>Extracted Archive</translation>
+        </message>
+        <message>
             <source>Çıkış Yap</source>
             <translation>Quit</translation>
         </message>
         <message>
             <source>Önce ayarlardan bildirim özelliğini açın.</source>
             <translation>Turn on notifications in the settings first.</translation>
+        </message>
+        <message>
+            <source>Önce bir kasa açın.</source>
+            <translation>Open a vault first.</translation>
         </message>
         <message>
             <source>Önce bir kasayı açın.</source>
@@ -1716,6 +1812,18 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Öğe</source>
             <translation>Item</translation>
+        </message>
+        <message>
+            <source>Öğe Açılamadı</source>
+            <translation>Item Could Not Be Opened</translation>
+        </message>
+        <message>
+            <source>Öğe dışa aktarılamadı</source>
+            <translation>Item could not be exported</translation>
+        </message>
+        <message>
+            <source>Öğeyi yeniden dışa aktar</source>
+            <translation>Export the item again</translation>
         </message>
         <message>
             <source>Üretici Notları</source>
@@ -1740,6 +1848,18 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>çıkart</source>
             <translation>extract</translation>
+        </message>
+        <message>
+            <source>öğe dışa aktarılırken</source>
+            <translation>while exporting the item</translation>
+        </message>
+        <message>
+            <source>öğe geçici alana çıkarılırken</source>
+            <translation>while extracting the item to the temporary area</translation>
+        </message>
+        <message>
+            <source>İkinci kasa hazırlanıyor</source>
+            <translation>Preparing the second vault</translation>
         </message>
         <message>
             <source>İkinci kasanın parolasını girin.</source>
@@ -1776,6 +1896,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İçerik doğrulanıyor</source>
             <translation>Verifying content</translation>
+        </message>
+        <message>
+            <source>İçerik dışa aktarılamadı</source>
+            <translation>Contents could not be exported</translation>
+        </message>
+        <message>
+            <source>İçerik dışa aktarıldı</source>
+            <translation>Contents exported</translation>
         </message>
         <message>
             <source>İçerik önizleme için hazır.</source>
@@ -1856,6 +1984,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Şifreyi ve varsa anahtar dosyasını kontrol edip yeniden deneyin.</source>
             <translation>Check the password and, if used, the key file, then try again.</translation>
+        </message>
+        <message>
+            <source>Şu anda dışa aktarılacak içerik yok.</source>
+            <translation>There is no content to export right now.</translation>
         </message>
         <message>
             <source>şifre</source>

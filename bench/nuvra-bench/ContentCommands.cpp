@@ -1,0 +1,130 @@
+// `nuvra-bench export` and `preview`: the engine's whole-vault export (with its verification against the
+// manifest) and its in-memory preview of one item, each timed on a vault the engine opened itself.
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "ReadCommandSupport.h"
+#include "ReadCommands.h"
+
+namespace nuvra::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point started) { return std::chrono::duration<double>(Clock::now() - started).count(); }
+
+template <typename Task>
+void wait(Task& task) {
+    while (!task.isReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+int fail(Json& report, const ArchiveEngine& engine) {
+    if (engine.appAlert()) {
+        report["alertTitle"] = engine.appAlert()->title.toStdString();
+        report["alertMessage"] = engine.appAlert()->message.toStdString();
+    }
+    std::fprintf(stderr, "%s\n", report.dump().c_str());
+    return 1;
+}
+
+// Parses the request, opens the vault through an engine of its own and runs `body` on it.
+int withOpenedEngine(const QString& command, const QStringList& arguments, int folders,
+                     const std::function<int(ArchiveEngine&, const ReadRequest&, Json&)>& body) {
+    QLoggingCategory::setFilterRules(QStringLiteral("com.zelvosoftware.archive.*=false"));
+    Json report{{"command", command.toStdString()}};
+    ReadRequest request;
+    try {
+        request = parseReadRequest(command, arguments, folders);
+    } catch (const std::exception& error) {
+        return reportFailure(report, error);
+    }
+    QTemporaryDir scratch;
+    SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
+    ArchiveEngine engine(store, false);
+    if (request.keyfile)
+        engine.setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
+    const auto started = Clock::now();
+    QCoro::Task<> opening =
+        engine.openVault(QFileInfo(request.vault).absoluteFilePath(), SecureBytes::copyOf(request.password.view()));
+    wait(opening);
+    report["openSeconds"] = secondsSince(started);
+    if (!engine.isPreviewMode()) return fail(report, engine);
+    const int status = body(engine, request, report);
+    engine.lockVault();  // the working files go with the vault
+    if (status == 0) std::printf("%s\n", report.dump().c_str());
+    return status;
+}
+
+}  // namespace
+
+int runExportCommand(const QStringList& arguments) {
+    return withOpenedEngine(
+        QStringLiteral("export"), arguments, 1, [](ArchiveEngine& engine, const ReadRequest& request, Json& report) {
+            const QString destination = QFileInfo(request.folder).absoluteFilePath();
+            if (!QDir().mkpath(destination)) {
+                report["error"] = "the folder cannot be made";
+                return fail(report, engine);
+            }
+            // The first export decrypts the vault; a second one reads the working archive it left.
+            for (const char* pass : {"first", "again"}) {
+                const auto started = Clock::now();
+                QCoro::Task<> exporting = engine.exportAllContents(destination);
+                wait(exporting);
+                const double seconds = secondsSince(started);
+                const auto& history = engine.operationHistory();
+                if (history.isEmpty() || history.first().status != OperationHistoryEntry::Status::succeeded)
+                    return fail(report, engine);
+                report[pass] = {{"seconds", seconds},
+                                {"folder", engine.lastOperationSummary()->path.value_or(QString()).toStdString()},
+                                {"files", engine.lastOperationSummary()->itemCount.value_or(0)},
+                                {"bytes", engine.lastOperationSummary()->totalSize.value_or(0)}};
+            }
+            return 0;
+        });
+}
+
+int runPreviewCommand(const QStringList& arguments) {
+    // The item's path inside the vault comes last; the rest is a reading command's.
+    QStringList rest = arguments;
+    const QString itemPath = rest.isEmpty() ? QString() : rest.takeLast();
+    return withOpenedEngine(
+        QStringLiteral("preview"), rest, 0, [itemPath](ArchiveEngine& engine, const ReadRequest&, Json& report) {
+            std::optional<ArchiveItem> item;
+            for (const ArchiveItem& candidate : engine.previewItems())
+                if (candidate.path == itemPath) item = candidate;
+            if (!item) {
+                report["error"] = "no such item";
+                return fail(report, engine);
+            }
+            constexpr qint64 kGalleryLimit = 16'777'216;
+            const auto started = Clock::now();
+            QCoro::Task<QByteArray> reading = engine.previewData(*item, kGalleryLimit);
+            wait(reading);
+            qint64 bytes = -1;
+            QCoro::Task<> collecting = [](QCoro::Task<QByteArray>& task, qint64& size, Json& out) -> QCoro::Task<> {
+                try {
+                    QByteArray data = co_await task;
+                    size = data.size();
+                    data.fill('\0');
+                } catch (const std::exception& error) {
+                    out["error"] = error.what();
+                }
+            }(reading, bytes, report);
+            wait(collecting);
+            report["seconds"] = secondsSince(started);
+            report["bytes"] = bytes;
+            return bytes == item->size ? 0 : fail(report, engine);
+        });
+}
+
+}  // namespace nuvra::bench

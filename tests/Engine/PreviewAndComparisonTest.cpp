@@ -1,0 +1,235 @@
+// The in-memory preview and gallery list, opening an item with its default application, and the vault
+// comparison, through the engine on real vaults.
+
+#include <sys/stat.h>
+
+#include "Core/Localization.h"
+#include "Engine/OpeningFixture.h"
+#include "Engine/RecordingWorkspace.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+namespace {
+
+using testing::RecordingWorkspace;
+using testing::secret;
+
+constexpr qint64 kGalleryLimit = 16'777'216;
+
+class PreviewAndComparisonTest : public testing::OpeningFixture {
+protected:
+    void SetUp() override {
+        OpeningFixture::SetUp();
+        // Random bytes do not compress: the records the reader decrypts are those of the item itself.
+        QByteArray exact(kGalleryLimit, Qt::Uninitialized);
+        for (qsizetype i = 0; i < exact.size(); ++i) exact[i] = char((i * 2654435761u) >> 13);
+        m_source = stage(QStringLiteral("Belgeler"), {{"notes.txt", "satır\n"},
+                                                      {"d.gif", "GIF89a"},
+                                                      {"Photos/a.JPG", "jpeg"},
+                                                      {"Photos/c.heic", "heic"},
+                                                      {"Photos/b.png", "png"},
+                                                      {"Photos/script.sh", "#!/bin/sh\necho x\n"},
+                                                      {"Büyük/tam.bin", exact},
+                                                      {"Büyük/fazla.bin", exact + "!"}});
+        ASSERT_EQ(::chmod(QFile::encodeName(m_source + "/Photos/script.sh").constData(), 0755), 0);
+        m_vault = pack(request(QStringLiteral("Kasa.nv"), {m_source}));
+    }
+
+    ArchiveEngine& openedEngine() {
+        ArchiveEngine& engine = makeEngine();
+        engine.setWorkspaceServices(&m_workspace);
+        open(engine, m_vault, QStringLiteral("ana şifre"));
+        EXPECT_TRUE(engine.isPreviewMode());
+        settle(engine);
+        return engine;
+    }
+
+    static ArchiveItem itemAt(const ArchiveEngine& engine, const QString& path) {
+        for (const ArchiveItem& item : engine.previewItems())
+            if (item.path == path) return item;
+        ADD_FAILURE() << path.toStdString();
+        return ArchiveItem();
+    }
+
+    // The bytes, or the ArchiveError code the read failed with (-1: some other error).
+    static std::variant<QByteArray, int> read(ArchiveEngine& engine, const ArchiveItem& item, qint64 limit) {
+        QCoro::Task<QByteArray> reading = engine.previewData(item, limit);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reading.isReady(); }, 60'000));
+        std::variant<QByteArray, int> outcome = -1;
+        QCoro::Task<> collect = [](QCoro::Task<QByteArray>& task, std::variant<QByteArray, int>& out) -> QCoro::Task<> {
+            try {
+                out = co_await task;
+            } catch (const ArchiveError& e) {
+                out = int(e.code());
+            } catch (...) {
+            }
+        }(reading, outcome);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return collect.isReady(); }, 10'000));
+        return outcome;
+    }
+
+    QString m_source;
+    QString m_vault;
+    RecordingWorkspace m_workspace;
+};
+
+TEST_F(PreviewAndComparisonTest, GalleryListFollowsTheOpenedItem) {
+    ArchiveEngine& engine = openedEngine();
+    const auto names = [&] { return namesOf(engine.galleryItems()); };
+    engine.prepareGalleryItems(itemAt(engine, "Belgeler/notes.txt"));
+    EXPECT_EQ(names(), QStringList{"notes.txt"});
+    engine.prepareGalleryItems(itemAt(engine, "Belgeler/Photos/a.JPG"));
+    EXPECT_EQ(names(), (QStringList{"a.JPG", "b.png", "c.heic"}));
+    engine.prepareGalleryItems(itemAt(engine, "Belgeler/d.gif"));
+    EXPECT_EQ(names(), QStringList{"d.gif"});
+
+    // A picture whose folder lists no picture: every picture of the vault, in the browser's order.
+    ArchiveItem elsewhere = itemAt(engine, "Belgeler/Büyük/tam.bin");
+    elsewhere.name = "x.webp";
+    engine.prepareGalleryItems(elsewhere);
+    EXPECT_EQ(names(), (QStringList{"a.JPG", "b.png", "c.heic", "d.gif"}));
+}
+
+// The limit is checked before any decryption; the read happens in memory, with no working archive and
+// no plaintext file, and the bytes are the item's.
+TEST_F(PreviewAndComparisonTest, PreviewReadsInMemoryWithinTheLimit) {
+    ArchiveEngine& engine = openedEngine();
+    ASSERT_FALSE(engine.activeDecryptedArchiveURL());
+    const QStringList temporaryBefore = temporaryItems();
+
+    const auto exact = read(engine, itemAt(engine, "Belgeler/Büyük/tam.bin"), kGalleryLimit);
+    ASSERT_TRUE(std::holds_alternative<QByteArray>(exact));
+    QFile original(m_source + "/Büyük/tam.bin");
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(std::get<QByteArray>(exact) == original.readAll());
+    EXPECT_EQ(temporaryItems(), temporaryBefore);
+    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    EXPECT_FALSE(engine.activeExtractionURL());
+
+    // With a wrong password in the context, a decryption would fail otherwise: the limit answers first.
+    engine.setActiveArchiveRecoveryContext(VaultAccessContext{m_vault, std::nullopt, secret(QStringLiteral("yanlış"))});
+    EXPECT_EQ(read(engine, itemAt(engine, "Belgeler/Büyük/fazla.bin"), kGalleryLimit),
+              (std::variant<QByteArray, int>(int(ArchiveError::extractionLimitExceeded))));
+    EXPECT_EQ(read(engine, itemAt(engine, "Belgeler/Büyük/tam.bin"), kGalleryLimit),
+              (std::variant<QByteArray, int>(int(ArchiveError::invalidArchiveState))));
+    EXPECT_EQ(read(engine, itemAt(engine, "Belgeler/Photos"), kGalleryLimit),
+              (std::variant<QByteArray, int>(int(ArchiveError::invalidArchiveState))));
+    EXPECT_EQ(temporaryItems(), temporaryBefore);
+    EXPECT_FALSE(engine.appAlert());
+    EXPECT_TRUE(engine.operationHistory().size() == 1);  // the opening's entry only
+}
+
+TEST_F(PreviewAndComparisonTest, PreviewReadsAnExistingWorkingArchive) {
+    ArchiveEngine& engine = openedEngine();
+    const QString working = FileService::temporaryFileURL("preview-materialized", "zip");
+    m_packer.decryptMainVolume(m_vault, secret(QStringLiteral("ana şifre")), std::nullopt, working);
+    engine.setActiveDecryptedArchive(working);
+    // The working archive answers: the vault itself is not read again.
+    engine.setActiveArchiveRecoveryContext(VaultAccessContext{m_vault, std::nullopt, secret(QStringLiteral("yanlış"))});
+    const QStringList temporaryBefore = temporaryItems();
+    EXPECT_EQ(read(engine, itemAt(engine, "Belgeler/notes.txt"), kGalleryLimit),
+              (std::variant<QByteArray, int>(QByteArray("satır\n"))));
+    EXPECT_EQ(temporaryItems(), temporaryBefore);
+}
+
+// The file handed to the default application is the user's alone and runs nothing, even when the vault
+// marked it executable; the badge follows, and a second opening reuses the file.
+TEST_F(PreviewAndComparisonTest, OpenWithDefaultApplicationExtractsPrivateNonExecutableFiles) {
+    ArchiveEngine& engine = openedEngine();
+    const ArchiveItem script = itemAt(engine, "Belgeler/Photos/script.sh");
+    EXPECT_FALSE(engine.isExtractedToTemporaryFolder(script));
+    QCoro::Task<> opening = engine.openWithDefaultApp(script);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
+    ASSERT_EQ(m_workspace.opened.size(), 1);
+    const QString file = m_workspace.opened.first();
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_TRUE(engine.isExtractedToTemporaryFolder(script));
+    EXPECT_TRUE(engine.activeExtractionURL());
+    EXPECT_TRUE(file.startsWith(*engine.activeExtractionURL()));
+
+    QCoro::Task<std::optional<QString>> again = engine.extractItemToTemporaryArea(script);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.isReady(); }, 60'000));
+    EXPECT_TRUE(engine.isExtractedToTemporaryFolder(script));
+
+    // A failure: one alert, nothing opened, no history or job.
+    ArchiveItem missing = script;
+    missing.id = missing.path = "Belgeler/Photos/yok.txt";
+    QCoro::Task<> failing = engine.openWithDefaultApp(missing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failing.isReady(); }, 60'000));
+    ASSERT_TRUE(engine.appAlert());
+    EXPECT_EQ(m_workspace.opened.size(), 1);
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+}
+
+TEST_F(PreviewAndComparisonTest, ComparisonWithItselfAndWithAChangedCopy) {
+    ArchiveEngine& engine = openedEngine();
+    QCoro::Task<> same = engine.compareVaults(m_vault, secret(QStringLiteral("ana şifre")), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return same.isReady(); }, 60'000));
+    ASSERT_TRUE(engine.latestComparisonResult());
+    EXPECT_TRUE(engine.latestComparisonResult()->added().empty());
+    EXPECT_TRUE(engine.latestComparisonResult()->removed().empty());
+    EXPECT_TRUE(engine.latestComparisonResult()->changed().empty());
+    EXPECT_EQ(engine.lastOperationSummary()->message, localized("Kasalar aynı görünüyor."));
+    EXPECT_EQ(engine.lastOperationSummary()->itemCount, 0);
+
+    // A changed copy: one file edited (same size), one removed, one added.
+    const QString copy = stage(QStringLiteral("Kopya/Belgeler"), {{"notes.txt", "satıR\n"},
+                                                                  {"d.gif", "GIF89a"},
+                                                                  {"Photos/a.JPG", "jpeg"},
+                                                                  {"Photos/c.heic", "heic"},
+                                                                  {"Photos/script.sh", "#!/bin/sh\necho x\n"},
+                                                                  {"yeni.txt", "yeni"}});
+    const QString other = pack(request(QStringLiteral("Kopya.nv"), {copy}));
+    const QStringList temporaryBefore = temporaryItems();
+    QCoro::Task<> changed = engine.compareVaults(other, secret(QStringLiteral("ana şifre")), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.isReady(); }, 60'000));
+    const VaultComparisonResult& result = *engine.latestComparisonResult();
+    const auto paths = [](const std::vector<VaultComparisonChange>& changes) {
+        QStringList list;
+        for (const VaultComparisonChange& change : changes) list << change.path();
+        return list;
+    };
+    EXPECT_EQ(paths(result.added()), QStringList{"Belgeler/yeni.txt"});
+    EXPECT_EQ(paths(result.removed()),
+              (QStringList{"Belgeler/Büyük/fazla.bin", "Belgeler/Büyük/tam.bin", "Belgeler/Photos/b.png"}));
+    EXPECT_EQ(paths(result.changed()), QStringList{"Belgeler/notes.txt"});
+    EXPECT_EQ(engine.lastOperationSummary()->itemCount, 5);
+    EXPECT_EQ(temporaryItems(), temporaryBefore);
+    EXPECT_FALSE(engine.isProcessing());
+}
+
+TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
+    ArchiveEngine& closed = makeEngine();
+    QCoro::Task<> refused = closed.compareVaults(m_vault, secret(QStringLiteral("ana şifre")), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.isReady(); }, 10'000));
+    ASSERT_TRUE(closed.appAlert());
+    EXPECT_EQ(closed.appAlert()->message, localized("Önce bir kasayı açın."));
+    EXPECT_TRUE(closed.operationHistory().isEmpty());
+
+    ArchiveEngine& engine = openedEngine();
+    // A wrong password twice: history, alert and one job keyed by the second vault's path.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QCoro::Task<> failing = engine.compareVaults(m_vault, secret(QStringLiteral("yanlış")), std::nullopt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failing.isReady(); }, 60'000));
+    }
+    ASSERT_TRUE(engine.appAlert());
+    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
+    ASSERT_EQ(engine.recoveryJobs().size(), 1);
+    EXPECT_EQ(engine.recoveryJobs().first()->record().dedupeKey, "compare:" + m_vault);
+    EXPECT_FALSE(engine.latestComparisonResult());
+
+    // An expired second vault: history and alert, but no job and so no kept password.
+    SingleVaultPackagingRequest r = request(QStringLiteral("Eski.nv"), {m_source + "/Photos"});
+    r.expirationDate = Date::now().addingSeconds(-1);
+    const QString expired = pack(r);
+    QCoro::Task<> expiring = engine.compareVaults(expired, secret(QStringLiteral("ana şifre")), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return expiring.isReady(); }, 60'000));
+    EXPECT_EQ(engine.operationHistory().first().path, expired);
+    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
+    EXPECT_EQ(engine.recoveryJobs().size(), 1);
+}
+
+}  // namespace
+}  // namespace nuvra

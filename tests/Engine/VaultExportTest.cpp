@@ -1,0 +1,260 @@
+// The whole-vault export and the item export through the engine, on real vaults.
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+
+#include "Core/Localization.h"
+#include "Engine/OpeningFixture.h"
+#include "Engine/RecordingWorkspace.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+namespace {
+
+using testing::RecordingWorkspace;
+using testing::secret;
+
+// Every item below `root`: relative path (under `prefix` when given) -> SHA-256 of a file's content, or "/"
+// for a folder.
+QMap<QString, QByteArray> treeOf(const QString& root, const QString& prefix = QString()) {
+    QMap<QString, QByteArray> tree;
+    QDirIterator walk(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        const QString relative = (prefix.isEmpty() ? QString() : prefix + "/") + QDir(root).relativeFilePath(path);
+        if (QFileInfo(path).isDir()) {
+            tree.insert(relative, "/");
+            continue;
+        }
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        tree.insert(relative, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+    }
+    if (!prefix.isEmpty()) tree.insert(prefix, "/");
+    return tree;
+}
+
+class VaultExportTest : public testing::OpeningFixture {
+protected:
+    void SetUp() override {
+        OpeningFixture::SetUp();
+        m_source = stage(QStringLiteral("Belgeler"), {{"a.txt", "birinci dosya\n"},
+                                                      {"alt/b.txt", QByteArray("ikinci\n").repeated(500)},
+                                                      {"alt/derin/c.bin", QByteArray(70'000, '\x07')}});
+        m_vault = pack(request(QStringLiteral("Kasa.nv"), {m_source}));
+        m_destination = QDir(folder()).filePath(QStringLiteral("hedef"));
+        ASSERT_TRUE(QDir().mkpath(m_destination));
+    }
+
+    ArchiveEngine& openedEngine() {
+        ArchiveEngine& engine = makeEngine();
+        engine.setWorkspaceServices(&m_workspace);
+        open(engine, m_vault, QStringLiteral("ana şifre"));
+        EXPECT_TRUE(engine.isPreviewMode());
+        return engine;
+    }
+
+    static void await(QCoro::Task<>& task) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return task.isReady(); }, 60'000));
+    }
+
+    QString m_source;
+    QString m_vault;
+    QString m_destination;
+    RecordingWorkspace m_workspace;
+};
+
+TEST_F(VaultExportTest, ExportFolderNames) {
+    const QString fallback = localized("Çıkartılan Arşiv");
+    const std::vector<std::pair<QString, QString>> cases{{"Kasa.nv", "Kasa"},  {"  Yıllık Rapor.nv \n", "Yıllık Rapor"},
+                                                         {"   ", fallback},    {"", fallback},
+                                                         {"notlar", "notlar"}, {".nv", ".nv"}};
+    for (const auto& [vault, expected] : cases)
+        EXPECT_EQ(ArchiveEngine::exportFolderName(vault), expected) << vault.toStdString();
+
+    const QString base = QDir(folder()).filePath(fallback);
+    EXPECT_EQ(ArchiveEngine::uniqueExportFolderURL(base), base);
+    ASSERT_TRUE(QDir().mkpath(base));
+    ASSERT_TRUE(QDir().mkpath(base + " 2"));
+    EXPECT_EQ(ArchiveEngine::uniqueExportFolderURL(base), base + " 3");
+}
+
+// Pre-existing folders of the export's name stay untouched; the export gets the next free name, holds
+// exactly the vault's files, and a fresh decryption becomes the working archive.
+TEST_F(VaultExportTest, WholeExportVerifiesIntoItsOwnFolderAndLeavesExistingOnesAlone) {
+    ArchiveEngine& engine = openedEngine();
+    ASSERT_FALSE(engine.activeDecryptedArchiveURL());
+    const QString taken = QDir(m_destination).filePath("Kasa");
+    stage(QStringLiteral("../hedef/Kasa"), {{"a.txt", "benim dosyam"}, {"eski/z.txt", "dokunma"}});
+    const QMap<QString, QByteArray> before = treeOf(taken);
+
+    QCoro::Task<> exporting = engine.exportAllContents(m_destination);
+    await(exporting);
+
+    EXPECT_FALSE(engine.appAlert()) << engine.appAlert()->message.toStdString();
+    EXPECT_EQ(treeOf(taken), before);
+    const QString exported = taken + " 2";
+    EXPECT_EQ(treeOf(exported), treeOf(m_source, "Belgeler"));  // no documents, no notes, nothing more
+    ASSERT_TRUE(engine.lastOperationSummary());
+    EXPECT_EQ(engine.lastOperationSummary()->path, exported);
+    EXPECT_EQ(engine.lastOperationSummary()->itemCount, 3);
+    EXPECT_EQ(m_workspace.revealCalls, QList<QStringList>{{exported}});
+    ASSERT_TRUE(engine.activeDecryptedArchiveURL());
+    EXPECT_TRUE(QFileInfo(*engine.activeDecryptedArchiveURL()).fileName().startsWith("preview-materialized"));
+    EXPECT_TRUE(engine.recoveryArtifacts().contains(*engine.activeDecryptedArchiveURL()));
+    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
+
+    // With the working archive in place the temporary root is left as it was; two exports started at
+    // once each get a folder of their own.
+    const QStringList temporaryBefore = temporaryItems();
+    QCoro::Task<> first = engine.exportAllContents(m_destination);
+    QCoro::Task<> second = engine.exportAllContents(m_destination);
+    await(first);
+    await(second);
+    EXPECT_EQ(treeOf(taken + " 3"), treeOf(m_source, "Belgeler"));
+    EXPECT_EQ(treeOf(taken + " 4"), treeOf(m_source, "Belgeler"));
+    EXPECT_EQ(temporaryItems(), temporaryBefore);
+}
+
+// A working folder that holds only part of the vault is never copied as the export: the vault is
+// decrypted afresh and the export is complete.
+TEST_F(VaultExportTest, PartialExtractionFolderIsNotExportedAsTheVault) {
+    ArchiveEngine& engine = openedEngine();
+    const QString partial = FileService::makeTemporaryDirectory(QStringLiteral("preview-item"));
+    ASSERT_TRUE(QDir().mkpath(partial + "/Belgeler/alt"));
+    QFile part(partial + "/Belgeler/a.txt");
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write("birinci dosya\n");
+    part.close();
+    engine.setActiveExtractionFolder(partial);
+    ASSERT_FALSE(engine.activeDecryptedArchiveURL());
+
+    QCoro::Task<> exporting = engine.exportAllContents(m_destination);
+    await(exporting);
+
+    EXPECT_FALSE(engine.appAlert());
+    EXPECT_EQ(treeOf(QDir(m_destination).filePath("Kasa")), treeOf(m_source, "Belgeler"));
+    EXPECT_TRUE(engine.activeDecryptedArchiveURL());
+}
+
+// A failure removes the folder the export made and nothing that was there before; one job per target.
+TEST_F(VaultExportTest, FailedExportRemovesOnlyItsOwnFolderAndQueuesOneJob) {
+    ArchiveEngine& engine = openedEngine();
+    // A damaged working archive: the export fails after it made its folder.
+    engine.setActiveDecryptedArchive(temporaryFile(QStringLiteral("preview-materialized"), 4096));
+    stage(QStringLiteral("../hedef/Kasa"), {{"a.txt", "benim dosyam"}});
+    const QMap<QString, QByteArray> before = treeOf(m_destination);
+    const QStringList temporaryBefore = temporaryItems();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QCoro::Task<> exporting = engine.exportAllContents(m_destination);
+        await(exporting);
+    }
+
+    EXPECT_EQ(treeOf(m_destination), before);
+    EXPECT_EQ(temporaryItems(), temporaryBefore);
+    ASSERT_TRUE(engine.appAlert());
+    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
+    EXPECT_EQ(engine.operationHistory().first().path, m_destination);
+    ASSERT_EQ(engine.recoveryJobs().size(), 1);
+    const RecoveryJobRecord& job = engine.recoveryJobs().first()->record();
+    EXPECT_EQ(job.kind, RecoveryJobKind::extraction);
+    EXPECT_EQ(job.dedupeKey, "extract-all:" + m_destination + ":Kasa.nv");
+    const auto* payload = job.payload.get<ExtractionRecoveryPayload>();
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(payload->archiveContext.archiveURL.path, m_vault);
+    EXPECT_FALSE(payload->itemPath);
+}
+
+TEST_F(VaultExportTest, FailedDecryptionLeavesNothing) {
+    ArchiveEngine& engine = openedEngine();
+    engine.setActiveArchiveRecoveryContext(VaultAccessContext{m_vault, std::nullopt, secret(QStringLiteral("yanlış"))});
+    const QStringList temporaryBefore = temporaryItems();
+    QCoro::Task<> exporting = engine.exportAllContents(m_destination);
+    await(exporting);
+    ASSERT_TRUE(engine.appAlert());
+    EXPECT_TRUE(QDir(m_destination).isEmpty());
+    EXPECT_EQ(temporaryItems(), temporaryBefore);
+    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    EXPECT_EQ(engine.recoveryJobs().size(), 1);
+}
+
+TEST_F(VaultExportTest, RefusalsWithoutAnOpenVault) {
+    ArchiveEngine& engine = makeEngine();
+    QCoro::Task<> all = engine.exportAllContents(m_destination);
+    await(all);
+    ASSERT_TRUE(engine.appAlert());
+    EXPECT_EQ(engine.appAlert()->message, localized("Şu anda dışa aktarılacak içerik yok."));
+    ArchiveItem item;
+    item.id = item.path = item.name = "a.txt";
+    QCoro::Task<> one = engine.exportItem(item, m_destination);
+    await(one);
+    EXPECT_EQ(engine.appAlert()->message, localized("Önce bir kasa açın."));
+    EXPECT_FALSE(engine.isProcessing());
+    EXPECT_TRUE(engine.operationHistory().isEmpty());
+    EXPECT_TRUE(QDir(m_destination).isEmpty());
+}
+
+// An item export of a file, then of its folder after one of the folder's files was made available on
+// its own: the folder arrives whole.
+TEST_F(VaultExportTest, ItemExportOfAFileAndOfAPartlyPreviewedFolder) {
+    ArchiveEngine& engine = openedEngine();
+    const auto itemAt = [&](const QString& path) {
+        for (const ArchiveItem& item : engine.previewItems())
+            if (item.path == path) return item;
+        ADD_FAILURE() << path.toStdString();
+        return ArchiveItem();
+    };
+    QCoro::Task<std::optional<QString>> opening = engine.extractItemToTemporaryArea(itemAt("Belgeler/alt/b.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
+
+    QCoro::Task<> file = engine.exportItem(itemAt("Belgeler/a.txt"), m_destination);
+    await(file);
+    EXPECT_EQ(engine.lastOperationSummary()->itemCount, 1);
+    EXPECT_EQ(engine.lastOperationSummary()->totalSize, 14);
+    QCoro::Task<> again = engine.exportItem(itemAt("Belgeler/a.txt"), m_destination);
+    await(again);
+    EXPECT_EQ(engine.lastOperationSummary()->path, QDir(m_destination).filePath("a 2.txt"));
+
+    QCoro::Task<> folderExport = engine.exportItem(itemAt("Belgeler/alt"), m_destination);
+    await(folderExport);
+    EXPECT_FALSE(engine.appAlert());
+    EXPECT_FALSE(engine.lastOperationSummary()->itemCount);
+    EXPECT_EQ(treeOf(QDir(m_destination).filePath("alt")), treeOf(m_source + "/alt"));
+    EXPECT_EQ(m_workspace.revealed.last(), QDir(m_destination).filePath("alt"));
+}
+
+// Two failed exports of one item into one folder make one job; into another folder a second one.
+TEST_F(VaultExportTest, FailedItemExportsQueueOneJobPerItemAndFolder) {
+    ArchiveEngine& engine = openedEngine();
+    engine.setActiveArchiveRecoveryContext(VaultAccessContext{m_vault, std::nullopt, secret(QStringLiteral("yanlış"))});
+    ArchiveItem item = engine.previewItems().first();
+    const QString other = QDir(folder()).filePath("başka");
+    ASSERT_TRUE(QDir().mkpath(other));
+    for (const QString& destination : {m_destination, m_destination, other}) {
+        QCoro::Task<> exporting = engine.exportItem(item, destination);
+        await(exporting);
+    }
+    ASSERT_EQ(engine.recoveryJobs().size(), 2);
+    QStringList keys;
+    for (const auto& job : engine.recoveryJobs()) keys << job->record().dedupeKey;
+    EXPECT_TRUE(keys.contains("extract-item:" + m_destination + ":" + item.path));
+    EXPECT_TRUE(keys.contains("extract-item:" + other + ":" + item.path));
+    EXPECT_TRUE(QDir(m_destination).isEmpty());
+}
+
+// A late result for a vault that was closed meanwhile is not adopted: its plaintext goes.
+TEST_F(VaultExportTest, ExportFinishingAfterTheVaultClosedKeepsNoPlaintext) {
+    ArchiveEngine& engine = openedEngine();
+    QCoro::Task<> exporting = engine.exportAllContents(m_destination);
+    engine.lockVault();
+    await(exporting);
+    EXPECT_TRUE(QDir(m_destination).isEmpty());
+    EXPECT_TRUE(temporaryItems().filter("preview-materialized").isEmpty());
+    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());  // the closed vault's password is not kept
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,141 @@
+// Comparing the open vault with a second one, opened on the worker under the same access policy.
+
+#include <QUuid>
+
+#include "Core/CancellationToken.h"
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/VaultPathRules.h"
+#include "Models/ArchiveError.h"
+#include "Models/RecoverySecretEnvelope.h"
+#include "Platform/SecurityScopedBookmark.h"
+
+namespace nuvra {
+
+namespace {
+
+const char* const kComparisonContext = NUVRA_TEXT("kasalar karşılaştırılırken");
+
+bool isExpiry(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ArchiveError& e) {
+        return e.code() == ArchiveError::expiredArchive;
+    } catch (...) {
+    }
+    return false;
+}
+
+RecoveryScopedURL scopedLocation(const QString& path) { return {path, SecurityScopedBookmark::create(path)}; }
+
+}  // namespace
+
+struct ArchiveEngine::ComparisonRun {
+    QString url;
+    SecureBytes password;
+    std::optional<QString> keyfile;
+    TaskHandle task;
+};
+
+QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile) {
+    if (!m_isPreviewMode) {
+        presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
+        co_return;
+    }
+    beginProcessing(QStringLiteral("Kasalar karşılaştırılıyor..."), QStringLiteral("İkinci kasa hazırlanıyor"), 0.1);
+    const std::vector<ArchiveItem> base(m_previewItems.begin(), m_previewItems.end());
+    const QString baseName = m_archiveMetadata ? m_archiveMetadata->archiveName : m_loadedArchiveName;
+    auto run = std::make_shared<ComparisonRun>(ComparisonRun{url, std::move(password), keyfile, startCurrentTask()});
+    QPointer<ArchiveEngine> guard(this);
+    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
+
+    std::optional<QString> decrypted;  // the second vault's decrypted ZIP, removed on every path
+    std::exception_ptr failure;
+    try {
+        auto workerPassword = std::make_shared<SecureBytes>(SecureBytes::copyOf(run->password.view()));
+        QFuture<BackgroundPreviewResult> opening = worker->run(
+            run->task.token(),
+            [worker, url, keyfile, workerPassword] { return worker->openVault(url, *workerPassword, keyfile); });
+        BackgroundPreviewResult result = co_await opening;
+        decrypted = result.decryptedArchiveURL;
+        if (!guard) {
+            if (decrypted) FileService::securelyRemoveItem(*decrypted);
+            co_return;
+        }
+        if (decrypted) {
+            // Only the manifest is needed: the plaintext goes at once, whatever comes next.
+            QFuture<void> removing =
+                worker->run(CancellationToken(), [path = *decrypted] { FileService::securelyRemoveItem(path); });
+            co_await removing;
+            decrypted.reset();
+        }
+        if (!guard) co_return;
+        QCoro::Task<> policy = enforceVaultAccessPolicy(result.metadata);
+        co_await policy;
+        if (!guard) co_return;
+        ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
+        const QList<ArchiveItem> items = makeArchiveItems(result.manifest.entries);
+        const QString comparedName =
+            result.metadata ? result.metadata->archiveName : VaultPathRules::lastPathComponent(url);
+        VaultComparisonResult comparison(base, std::vector<ArchiveItem>(items.begin(), items.end()), baseName,
+                                         comparedName, Date::now());
+        const qint64 differences =
+            qint64(comparison.added().size() + comparison.removed().size() + comparison.changed().size());
+        setLatestComparisonResult(std::move(comparison));
+        const QString title = localized("Kasa karşılaştırması tamamlandı");
+        const QString message =
+            differences > 0 ? localizedFormat("%d fark bulundu.", differences) : localized("Kasalar aynı görünüyor.");
+        setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::compared, title, message,
+                                                 url, differences, std::nullopt, Date::now()});
+        recordHistory(OperationSummary::Kind::compared, OperationHistoryEntry::Status::succeeded, title, message, url,
+                      differences);
+        finishProcessing(QStringLiteral("Karşılaştırma tamamlandı."));
+        finishCurrentTask(run->task);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (decrypted) FileService::securelyRemoveItem(*decrypted);
+    if (!guard) co_return;
+    finishComparisonFailure(*run, failure);
+}
+
+void ArchiveEngine::finishComparisonFailure(const ComparisonRun& run, const std::exception_ptr& error) {
+    const QString context = QString::fromUtf8(kComparisonContext);
+    recordHistory(OperationSummary::Kind::compared, OperationHistoryEntry::Status::failed,
+                  localized("Kasa karşılaştırması başarısız"), userMessage(error, context), run.url);
+    // An expired vault stays expired: retrying it cannot succeed, so no job and no kept password.
+    if (!isExpiry(error)) {
+        if (const std::optional<RecoveryJobRecord> job = enqueueComparisonRecovery(run.url, run.password, run.keyfile))
+            enqueueRecoveryJob(*job);
+    }
+    finishProcessing(QStringLiteral("Bekleniyor..."));
+    presentFailure(QStringLiteral("Kasa Karşılaştır"), context, error);
+    finishCurrentTask(run.task);
+}
+
+std::optional<RecoveryJobRecord> ArchiveEngine::enqueueComparisonRecovery(const QString& url,
+                                                                          const SecureBytes& password,
+                                                                          const std::optional<QString>& keyfile) {
+    if (!m_activeArchiveRecoveryContext) return std::nullopt;
+    const VaultAccessContext& base = *m_activeArchiveRecoveryContext;
+    const RecoveryArchiveAccessPayload baseAccess =
+        m_recoveryQueue.makeRecoveryArchiveAccess(base.archiveURL, base.keyfileURL, base.password);
+    const QString account = RecoverySecretEnvelope::makeAccountName();
+    RecoverySecrets secrets;
+    secrets.primaryPassword = SecureBytes::copyOf(password.view());
+    m_recoveryQueue.storeRecoverySecrets(account, std::move(secrets));
+    ComparisonRecoveryPayload payload{
+        baseAccess, scopedLocation(url),
+        keyfile ? std::optional<RecoveryScopedURL>(scopedLocation(*keyfile)) : std::nullopt, account};
+    return RecoveryJobRecord{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                             RecoveryJobKind::comparison,
+                             QStringLiteral("Kasa karşılaştırmasını yeniden dene"),
+                             VaultPathRules::lastPathComponent(url),
+                             url,
+                             Date::now(),
+                             QStringLiteral("compare:") + url,
+                             RecoveryJobPayload::comparison(std::move(payload))};
+}
+
+}  // namespace nuvra

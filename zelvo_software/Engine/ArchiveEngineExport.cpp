@@ -1,0 +1,189 @@
+// Exporting the whole open vault into a new folder inside one the user picked, verified against the
+// manifest and revealed in the file manager.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+#include "Core/CancellationToken.h"
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/ExtractionRecovery.h"
+#include "Engine/VaultExportJob.h"
+#include "Engine/VaultPathRules.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+
+namespace {
+
+const char* const kExportTitle = NUVRA_TEXT("Dışa aktarılıyor...");
+const char* const kExportContext = NUVRA_TEXT("kasa dışa aktarılırken");
+const char* const kDefaultFolderName = NUVRA_TEXT("Çıkartılan Arşiv");
+
+VaultAccessContext copyOf(const VaultAccessContext& context) {
+    return {context.archiveURL, context.keyfileURL, SecureBytes::copyOf(context.password.view())};
+}
+
+}  // namespace
+
+// What the export works with: the engine's values as they were when it began.
+struct ArchiveEngine::ExportRun {
+    QString destination;
+    QString vaultName;
+    QString candidate;  // the export folder's preferred location, before the numbered names
+    VaultExportJob::Source source;
+    std::shared_ptr<const VaultAccessContext> context;
+    bool hidden = false;
+    std::shared_ptr<const ArchiveManifest> manifest;
+    qint64 fileCount = 0;
+    qint64 totalSize = 0;
+    TaskHandle task;
+};
+
+QString ArchiveEngine::exportFolderName(const QString& vaultName) {
+    const QString trimmed = vaultName.trimmed();
+    if (trimmed.isEmpty()) return localized(kDefaultFolderName);
+    const QString last = VaultPathRules::lastPathComponent(trimmed);
+    const QString suffix = QFileInfo(last).suffix();
+    const QString stem = suffix.isEmpty() ? last : last.left(last.size() - suffix.size() - 1);
+    return stem.isEmpty() ? trimmed : stem;
+}
+
+QString ArchiveEngine::uniqueExportFolderURL(const QString& candidate) {
+    return ArchiveBackgroundWorker::uniqueSiblingURL(candidate);
+}
+
+QCoro::Task<> ArchiveEngine::exportAllContents(QString destination) {
+    if (!hasActiveVaultContent()) {
+        presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Şu anda dışa aktarılacak içerik yok."));
+        co_return;
+    }
+    const QString title = QString::fromUtf8(kExportTitle);
+    beginProcessing(title, QStringLiteral("Klasör hazırlanıyor"), 0.04);
+
+    auto run = std::make_shared<ExportRun>();
+    run->destination = destination;
+    run->vaultName = m_loadedArchiveName;
+    run->source = {m_activeExtractionURL, m_activeDecryptedArchiveURL};
+    if (m_activeArchiveRecoveryContext)
+        run->context = std::make_shared<const VaultAccessContext>(copyOf(*m_activeArchiveRecoveryContext));
+    run->hidden = m_isHiddenVolumeActive;
+    run->manifest = std::make_shared<const ArchiveManifest>(ArchiveManifest{previewManifestEntries()});
+    for (const ArchiveItem& item : std::as_const(m_previewItems)) {
+        if (item.isDirectory) continue;
+        ++run->fileCount;
+        run->totalSize += item.size;
+    }
+    // Only the preferred name: the worker creates the first free one of its numbered names exclusively,
+    // so an export running at the same time or a folder made meanwhile is never written into.
+    run->candidate = QDir(destination).filePath(exportFolderName(run->vaultName));
+    run->task = startCurrentTask();
+    const FlowStamp flow = stamp(run->task);
+    QPointer<ArchiveEngine> guard(this);
+    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
+
+    std::optional<QString> materialized;  // a fresh decryption, this flow's until adopted
+    std::exception_ptr failure;
+    try {
+        std::optional<QString> archive = run->source.decryptedArchive;
+        std::optional<QString> folder;
+        if (!archive && run->source.extractionFolder) {
+            QFuture<bool> checking = worker->run(CancellationToken(), [run] {
+                return VaultExportJob::usesExtractionFolder(run->source, *run->manifest);
+            });
+            const bool complete = co_await checking;
+            if (!guard) co_return;
+            if (complete) {
+                folder = run->source.extractionFolder;
+                updateProgress(title, QStringLiteral("Dosyalar kopyalanıyor"), 0.42);
+            }
+        }
+        if (!archive && !folder) {
+            // No working archive and no complete folder: the vault is decrypted afresh.
+            if (!run->context) throw ArchiveError(ArchiveError::invalidArchiveState);
+            updateProgress(title, QStringLiteral("Kasa çözülüyor"), 0.24);
+            QFuture<QString> decrypting = worker->run(run->task.token(), [worker, run] {
+                return VaultExportJob::decryptVolume(*worker, *run->context, run->hidden);
+            });
+            QString decrypted = co_await decrypting;
+            materialized = decrypted;
+            if (!guard) {
+                FileService::securelyRemoveItem(decrypted);
+                co_return;
+            }
+            if (flow.vaultGeneration != m_vaultGeneration) throw TaskCancelled{};
+            archive = materialized;
+        }
+        updateProgress(title, QStringLiteral("Dosyalar doğrulanıyor"), 0.72);
+        // Only the decryption heeds a cancellation; an export under way runs to its end.
+        QFuture<QString> exporting = worker->run(CancellationToken(), [run, archive, folder] {
+            return VaultExportJob::exportInto(run->candidate, archive, folder, *run->manifest);
+        });
+        const QString exported = co_await exporting;
+        if (!guard) {
+            if (materialized) FileService::securelyRemoveItem(*materialized);
+            co_return;
+        }
+        if (flow.vaultGeneration != m_vaultGeneration) {
+            // The vault was closed or replaced meanwhile: none of its plaintext is kept.
+            FileService::securelyRemoveItem(exported);
+            throw TaskCancelled{};
+        }
+
+        if (materialized) adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), false);
+        const QString doneTitle = localized("İçerik dışa aktarıldı");
+        const QString doneMessage = localized("Dosyalar seçtiğiniz klasöre aktarıldı.");
+        setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, doneTitle,
+                                                 doneMessage, exported, run->fileCount, run->totalSize, Date::now()});
+        recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::succeeded, doneTitle,
+                      doneMessage, exported, run->fileCount, run->totalSize);
+        finishProcessing(QStringLiteral("Tamamlandı."));
+        workspaceServices().revealInFileManager({exported});
+        finishCurrentTask(run->task);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!guard) {
+        if (materialized) FileService::securelyRemoveItem(*materialized);
+        co_return;
+    }
+    if (materialized) removeSecurely({*materialized});
+    finishExportFailure(*run, failure);
+}
+
+void ArchiveEngine::finishExportFailure(const ExportRun& run, const std::exception_ptr& error) {
+    const QString context = QString::fromUtf8(kExportContext);
+    recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed,
+                  localized("İçerik dışa aktarılamadı"), userMessage(error, context), run.destination);
+    // The job replays the vault this export began with, never whichever is open now.
+    if (run.context && m_activeArchiveRecoveryContext) {
+        enqueueRecoveryJob(ExtractionRecovery::makeRecord(
+            m_recoveryQueue, *run.context, run.destination,
+            {QStringLiteral("Kasayı yeniden dışa aktar"), run.vaultName,
+             QStringLiteral("extract-all:") + run.destination + u':' + run.vaultName, std::nullopt, std::nullopt}));
+    }
+    finishProcessing(QStringLiteral("Bekleniyor..."));
+    presentFailure(QStringLiteral("Dışa Aktarma Hatası"), context, error);
+    finishCurrentTask(run.task);
+}
+
+void ArchiveEngine::adoptWorkingFiles(const std::optional<QString>& extractionRoot,
+                                      const std::optional<QString>& materialized, bool rebuildIndex) {
+    if (extractionRoot && extractionRoot != m_activeExtractionURL) {
+        // The folder it replaces would be nobody's to remove.
+        const std::optional<QString> previous = m_activeExtractionURL;
+        setActiveExtractionFolder(extractionRoot);
+        if (previous) removeSecurely({*previous});
+    }
+    if (!materialized || materialized == m_activeDecryptedArchiveURL) return;
+    if (m_activeDecryptedArchiveURL && QFileInfo::exists(*m_activeDecryptedArchiveURL)) {
+        removeSecurely({*materialized});
+        return;
+    }
+    setActiveDecryptedArchive(materialized);
+    if (rebuildIndex && m_activeArchiveURL) rebuildTextIndex(*m_activeArchiveURL, m_previewItems);
+}
+
+}  // namespace nuvra

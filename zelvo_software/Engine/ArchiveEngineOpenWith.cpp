@@ -1,0 +1,74 @@
+// Making an item of the open vault a real file in the temporary root, for its default application or a
+// drag-out. Not a foreground operation: no progress, history or recovery job; a failure is one alert.
+
+#include <QFileInfo>
+
+#include "Core/CancellationToken.h"
+#include "Engine/ArchiveEngine.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+
+bool ArchiveEngine::isExtractedToTemporaryFolder(const ArchiveItem& item) const {
+    if (!m_activeExtractionURL) return false;
+    try {
+        return QFileInfo::exists(FileService::safeDestinationURL(item.path, *m_activeExtractionURL));
+    } catch (...) {
+        return false;
+    }
+}
+
+QCoro::Task<std::optional<QString>> ArchiveEngine::extractItemToTemporaryArea(ArchiveItem item) {
+    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
+    const std::optional<QString> extraction = m_activeExtractionURL;
+    const std::optional<QString> decrypted = m_activeDecryptedArchiveURL;
+    std::shared_ptr<const VaultAccessContext> context;
+    if (m_activeArchiveRecoveryContext) {
+        const VaultAccessContext& active = *m_activeArchiveRecoveryContext;
+        context = std::make_shared<const VaultAccessContext>(
+            VaultAccessContext{active.archiveURL, active.keyfileURL, SecureBytes::copyOf(active.password.view())});
+    }
+    const bool hidden = m_isHiddenVolumeActive;
+    // The caller's task, not the foreground operation's: cancelling that one does not stop this.
+    const FlowStamp flow = stamp(TaskHandle());
+    QPointer<ArchiveEngine> guard(this);
+
+    std::optional<BackgroundPreviewItemResult> made;
+    try {
+        QFuture<BackgroundPreviewItemResult> extracting =
+            worker->run(CancellationToken(), [worker, item, extraction, decrypted, context, hidden] {
+                BackgroundPreviewItemResult result =
+                    worker->previewItem(item, extraction, decrypted, context.get(), hidden);
+                // Whatever the vault carried, the file is the user's alone and runs nothing.
+                FileService::restrictPermissions(result.itemURL);
+                return result;
+            });
+        made = co_await extracting;
+    } catch (...) {
+        if (guard)
+            presentFailure(QStringLiteral("Öğe Açılamadı"), QStringLiteral("öğe geçici alana çıkarılırken"),
+                           std::current_exception());
+        co_return std::nullopt;
+    }
+    if (!guard || !isStillWanted(flow)) {
+        // Another vault is open now, or none: the plaintext of the one this began with goes.
+        QStringList owned{made->extractionRoot};
+        if (made->materializedArchiveURL) owned.append(*made->materializedArchiveURL);
+        for (const QString& path : owned) FileService::securelyRemoveItem(path);
+        if (guard) refreshRecoveryArtifacts();
+        co_return std::nullopt;
+    }
+    adoptWorkingFiles(made->extractionRoot, made->materializedArchiveURL, true);
+    co_return made->itemURL;
+}
+
+QCoro::Task<> ArchiveEngine::openWithDefaultApp(ArchiveItem item) {
+    QPointer<ArchiveEngine> guard(this);
+    QCoro::Task<std::optional<QString>> extracting = extractItemToTemporaryArea(std::move(item));
+    const std::optional<QString> file = co_await extracting;
+    if (!guard || !file) co_return;
+    // The workspace opens it through the desktop's URL handler, never a shell; its answer is not shown.
+    workspaceServices().openWithDefaultApplication(*file);
+}
+
+}  // namespace nuvra

@@ -1,0 +1,68 @@
+// The in-memory gallery: the list it pages through and one item's bytes read into memory.
+
+#include "Core/CancellationToken.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/ArchiveItemList.h"
+#include "Models/ArchiveError.h"
+#include "Vault/InMemoryItemReader.h"
+
+namespace nuvra {
+
+namespace {
+
+bool isPicture(const ArchiveItem& item) {
+    static const QStringList kPictureExtensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                                QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("heic")};
+    return kPictureExtensions.contains(lowercasedPathExtension(item.name));
+}
+
+}  // namespace
+
+void ArchiveEngine::prepareGalleryItems(const ArchiveItem& item) {
+    if (!isPicture(item)) {
+        setGalleryItems({item});
+        return;
+    }
+    const std::optional<QString> folder = item.isDirectory ? std::optional<QString>(item.path) : item.parentPath;
+    QList<ArchiveItem> everyPicture;
+    QList<ArchiveItem> inFolder;
+    for (const ArchiveItem& entry : std::as_const(m_previewItems)) {
+        if (!isPicture(entry)) continue;
+        everyPicture.append(entry);
+        if (entry.parentPath == folder) inFolder.append(entry);
+    }
+    QList<ArchiveItem> gallery = inFolder.isEmpty() ? everyPicture : inFolder;
+    ArchiveItemList::sortFoldersFirst(gallery);
+    setGalleryItems(std::move(gallery));
+}
+
+QCoro::Task<QByteArray> ArchiveEngine::previewData(ArchiveItem item, qint64 maxBytes) {
+    if (item.isDirectory) throw ArchiveError(ArchiveError::invalidArchiveState);
+    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
+    const std::optional<QString> extraction = m_activeExtractionURL;
+    const std::optional<QString> decrypted = m_activeDecryptedArchiveURL;
+    std::shared_ptr<const VaultAccessContext> context;
+    if (m_activeArchiveRecoveryContext) {
+        const VaultAccessContext& active = *m_activeArchiveRecoveryContext;
+        context = std::make_shared<const VaultAccessContext>(
+            VaultAccessContext{active.archiveURL, active.keyfileURL, SecureBytes::copyOf(active.password.view())});
+    }
+    const bool hidden = m_isHiddenVolumeActive;
+    const FlowStamp flow = stamp(TaskHandle());
+    QPointer<ArchiveEngine> guard(this);
+
+    // Read into memory only: no working archive or extraction folder comes of a preview.
+    QFuture<QByteArray> reading =
+        worker->run(CancellationToken(), [worker, item, extraction, decrypted, context, hidden, maxBytes] {
+            return InMemoryItemReader::read(item, extraction, decrypted, context.get(), hidden, maxBytes, *worker);
+        });
+    QByteArray data = co_await reading;
+    if (!guard || !isStillWanted(flow)) {
+        // Another vault is open now, or none: this one's bytes are not handed out.
+        data.fill('\0');
+        throw TaskCancelled{};
+    }
+    co_return data;
+}
+
+}  // namespace nuvra

@@ -1,0 +1,41 @@
+#include "Engine/VaultExportJob.h"
+
+#include "FileService/FileService.h"
+#include "Models/ArchiveError.h"
+#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/ExportOutput.h"
+#include "Vault/ScopedTemporaryItem.h"
+#include "Vault/VaultExtraction.h"
+
+namespace nuvra {
+
+bool VaultExportJob::usesExtractionFolder(const Source& source, const ArchiveManifest& manifest) {
+    if (source.decryptedArchive || !source.extractionFolder) return false;
+    return VaultExtraction::holdsEveryItem(*source.extractionFolder, manifest);
+}
+
+QString VaultExportJob::decryptVolume(ArchiveBackgroundWorker& worker, const VaultAccessContext& context, bool hidden) {
+    const QString output = FileService::temporaryFileURL(QStringLiteral("preview-materialized"), QStringLiteral("zip"));
+    ScopedTemporaryItem guard(output);
+    if (hidden)
+        worker.decryptHiddenVolume(context.archiveURL, context.password, output);
+    else
+        worker.decryptMainVolume(context.archiveURL, context.password, context.keyfileURL, output);
+    FileService::restrictPermissions(output);
+    guard.release();
+    return output;
+}
+
+QString VaultExportJob::exportInto(const QString& candidate, const std::optional<QString>& archive,
+                                   const std::optional<QString>& extractionFolder, const ArchiveManifest& manifest) {
+    // Exclusive: a folder that existed, or that another export took meanwhile, is never written into.
+    const QString folder = ExportOutput::createExclusively(candidate, true).path;
+    ScopedTemporaryItem made(folder);
+    VaultExtraction::extractAll(archive, archive ? std::nullopt : extractionFolder, folder, manifest);
+    // The copy road hashes while it copies; the archive road is proved here against the manifest.
+    if (archive) VaultExtraction::verifyExport(folder, manifest);
+    made.release();
+    return folder;
+}
+
+}  // namespace nuvra
