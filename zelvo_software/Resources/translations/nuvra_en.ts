@@ -450,6 +450,10 @@ What you can do:
             <translation>Choose the key file that was used for this vault.</translation>
         </message>
         <message>
+            <source>Bu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp yeniden başlatabilirsiniz.</source>
+            <translation>Information this vault job needs is missing. You can remove the job and start it again.</translation>
+        </message>
+        <message>
             <source>Bu kasadaki sıkıştırma türü desteklenmiyor.</source>
             <translation>The compression used in this vault is not supported.</translation>
         </message>
@@ -472,6 +476,10 @@ What you can do:
         <message>
             <source>Bu konuma erişim izni yok.</source>
             <translation>There is no permission to access this location.</translation>
+        </message>
+        <message>
+            <source>Bu toplu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp yeniden başlatabilirsiniz.</source>
+            <translation>Information this batch vault job needs is missing. You can remove the job and start it again.</translation>
         </message>
         <message>
             <source>Bu öğe artık bulunduğu konumda yok.</source>
@@ -572,6 +580,10 @@ What you can do:
         <message>
             <source>Doğrulanıyor %d%%</source>
             <translation>Verifying %d%%</translation>
+        </message>
+        <message>
+            <source>Dışa Aktarma Hazır</source>
+            <translation>Export Ready</translation>
         </message>
         <message>
             <source>Dışa aktarılamadı</source>
@@ -738,6 +750,10 @@ What you can do:
             <translation>Close the destination file, choose a different name, or save to another folder.</translation>
         </message>
         <message>
+            <source>Hedef klasör artık bulunamıyor.</source>
+            <translation>The destination folder can no longer be found.</translation>
+        </message>
+        <message>
             <source>Henüz Sorulmadı</source>
             <translation>Not asked yet</translation>
         </message>
@@ -756,6 +772,10 @@ What you can do:
         <message>
             <source>Kapsayıcı Üst Veri</source>
             <translation>Container Metadata</translation>
+        </message>
+        <message>
+            <source>Karşılaştırma Hazır</source>
+            <translation>Comparison Ready</translation>
         </message>
         <message>
             <source>Karşılaştırma Raporu</source>
@@ -784,6 +804,18 @@ What you can do:
         <message>
             <source>Karşılaştırma tamamlanamadı</source>
             <translation>Comparison could not be completed</translation>
+        </message>
+        <message>
+            <source>Karşılaştırılacak ikinci kasa bulunamıyor.</source>
+            <translation>The second vault to compare cannot be found.</translation>
+        </message>
+        <message>
+            <source>Kasa Yeniden Açılamadı</source>
+            <translation>Vault Could Not Be Reopened</translation>
+        </message>
+        <message>
+            <source>Kasa Yeniden Açılıyor</source>
+            <translation>Reopening Vault</translation>
         </message>
         <message>
             <source>Kasa açılamadı</source>
@@ -830,6 +862,10 @@ What you can do:
             <translation>Preparing the vault...</translation>
         </message>
         <message>
+            <source>Kasa karşılaştırmasını yeniden dene</source>
+            <translation>Retry vault comparison</translation>
+        </message>
+        <message>
             <source>Kasa kaydedilemedi.</source>
             <translation>The vault could not be saved.</translation>
         </message>
@@ -870,6 +906,14 @@ What you can do:
             <translation>Vault packaging started on the worker. mainItems=%lld hiddenItems=%lld</translation>
         </message>
         <message>
+            <source>Kasa tekrar açılmaya başladı. Açıldıktan sonra aynı kurtarma işini yeniden çalıştırın.</source>
+            <translation>The vault is being opened again. Once it is open, run the same recovery job again.</translation>
+        </message>
+        <message>
+            <source>Kasa yeniden açıldı. Şimdi aynı işi tekrar deneyebilirsiniz.</source>
+            <translation>The vault was reopened. You can now try the same job again.</translation>
+        </message>
+        <message>
             <source>Kasa önizleme worker isteği alındı: %s</source>
             <translation>Vault preview request received by the worker: %s</translation>
         </message>
@@ -906,8 +950,16 @@ What you can do:
             <translation>Reopen vault</translation>
         </message>
         <message>
+            <source>Kasayı yeniden açmak için gereken gizli bilgi bulunamadı.</source>
+            <translation>The secret needed to reopen the vault was not found.</translation>
+        </message>
+        <message>
             <source>Kaydetme konumunu ve seçilen dosyaları kontrol edip yeniden deneyin.</source>
             <translation>Check the save location and the selected files, then try again.</translation>
+        </message>
+        <message>
+            <source>Kaynak Dosya Eksik</source>
+            <translation>Source File Missing</translation>
         </message>
         <message>
             <source>Kayıt tekrar deneniyor</source>
@@ -940,6 +992,22 @@ What you can do:
         <message>
             <source>Kullanım verileri şu an gönderilemedi.</source>
             <translation>Usage data could not be sent right now.</translation>
+        </message>
+        <message>
+            <source>Kurtarma Hazır</source>
+            <translation>Recovery Ready</translation>
+        </message>
+        <message>
+            <source>Kurtarma işi için gereken kasa bilgisi eksik.</source>
+            <translation>The vault information this recovery job needs is missing.</translation>
+        </message>
+        <message>
+            <source>Kurtarma kuyruğundaki kasa için bazı kaynak dosyalar artık bulunamıyor.</source>
+            <translation>Some source files of the queued vault can no longer be found.</translation>
+        </message>
+        <message>
+            <source>Kurtarma kuyruğundaki tüm işler işlendi.</source>
+            <translation>Every job in the recovery queue has been processed.</translation>
         </message>
         <message>
             <source>Kurtarma İşi Bulunamadı</source>
@@ -1158,6 +1226,10 @@ What you can do:
             <translation>Preparing the health report</translation>
         </message>
         <message>
+            <source>Sertifika Kaydedilemedi</source>
+            <translation>Certificate Could Not Be Saved</translation>
+        </message>
+        <message>
             <source>Sertifika dosyası yazılıyor</source>
             <translation>Writing the certificate file</translation>
         </message>
@@ -1168,6 +1240,14 @@ What you can do:
         <message>
             <source>Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın.</source>
             <translation>Complete a health check successfully before creating a certificate.</translation>
+        </message>
+        <message>
+            <source>Sertifikanın metni artık bulunamıyor.</source>
+            <translation>The certificate's text can no longer be found.</translation>
+        </message>
+        <message>
+            <source>Sertifikanın yazılacağı konum artık bulunamıyor.</source>
+            <translation>The location to write the certificate to can no longer be found.</translation>
         </message>
         <message>
             <source>Sessiz İzin</source>
@@ -1308,6 +1388,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Toplu işlem için en az iki öğe seçin.</source>
             <translation>Select at least two items for a batch operation.</translation>
+        </message>
+        <message>
+            <source>Toplu kasa işi için bazı kaynaklar artık bulunamıyor.</source>
+            <translation>Some sources of the batch vault job can no longer be found.</translation>
         </message>
         <message>
             <source>Toplu kasa işlemi başarısız</source>
@@ -1538,6 +1622,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Item</translation>
         </message>
         <message>
+            <source>Öğe Bulunamadı</source>
+            <translation>Item Not Found</translation>
+        </message>
+        <message>
             <source>Üretici Notları</source>
             <translation>Maker notes</translation>
         </message>
@@ -1592,6 +1680,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İş kuyruğu oluşturuluyor</source>
             <translation>Building the job queue</translation>
+        </message>
+        <message>
+            <source>İş kuyruğu tamamlandı</source>
+            <translation>Job queue finished</translation>
         </message>
         <message>
             <source>İşlem Hatası</source>
