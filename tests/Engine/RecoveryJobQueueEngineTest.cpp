@@ -54,20 +54,21 @@ protected:
         engine.setActiveArchiveRecoveryContext(
             VaultAccessContext{vault, std::nullopt, SecureBytes::copyOf(QByteArray(kBasePassword))});
     }
+    // What a failing comparison hands the queue: the open vault's access data and the second vault's.
     static RecoveryJobRecord failComparison(ArchiveEngine& engine, const QString& compared) {
-        std::optional<RecoveryJobRecord> record =
-            engine.enqueueComparisonRecovery(compared, SecureBytes::copyOf(QByteArray(kComparedPassword)), std::nullopt);
-        EXPECT_TRUE(record.has_value());
-        engine.enqueueRecoveryJob(*record);
-        return *record;
+        const VaultAccessContext& base = *engine.activeArchiveRecoveryContext();
+        const RecoveryJobRecord record = engine.recoveryQueue().makeComparisonRecoveryRecord(
+            base.archiveURL, base.keyfileURL, base.password, compared,
+            SecureBytes::copyOf(QByteArray(kComparedPassword)), std::nullopt);
+        engine.enqueueRecoveryJob(record);
+        return record;
     }
     // A comparison report naming a marked item, whose save fails.
     static RecoveryJobRecord failReportSave(ArchiveEngine& engine, const QString& destination) {
         ArchiveItem item;
         item.id = item.path = item.name = QString::fromLatin1(kReportMarker) + ".txt";
         item.hash = QStringLiteral("a");
-        engine.setReportWriteFaultInjection(
-            [](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
+        engine.setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
         engine.exportComparisonReport(VaultComparisonResult({item}, {}, "A.nv", "B.nv", Date::now()), destination);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
         engine.setReportWriteFaultInjection({});
@@ -115,8 +116,8 @@ TEST_F(RecoveryJobQueueEngineTest, TwoFailedComparisonsKeepOneJobAndNoSecretReac
     engine.enqueueRecoveryJob(*engine.makeHealthCheckRecoveryRecord());
     ASSERT_EQ(engine.recoveryJobs().size(), 3);
     EXPECT_EQ(keyringAccounts().size(), 4);
-    EXPECT_TRUE(QString::fromUtf8(keyring().load(accountsOf(report).value(0))->view().toByteArray())
-                    .contains(kReportMarker));
+    EXPECT_TRUE(
+        QString::fromUtf8(keyring().load(accountsOf(report).value(0))->view().toByteArray()).contains(kReportMarker));
 
     const QByteArray settings = settingsText();
     EXPECT_TRUE(settings.contains("compare:")) << "the queue is in the settings file";
@@ -186,10 +187,10 @@ TEST_F(RecoveryJobQueueEngineTest, SecretsComeFromMemoryFirstAndOnlyFromTheKeyri
     const auto [stored, memoryOnly] = [&] {
         ArchiveEngine& engine = makeEngine();
         const auto a = engine.recoveryQueue().makeRecoveryArchiveAccess(folder() + "/a.nv", std::nullopt,
-                                                                         SecureBytes::copyOf("kayıtlı"));
+                                                                        SecureBytes::copyOf("kayıtlı"));
         // Bytes no envelope document can carry never reach the keyring.
         const auto b = engine.recoveryQueue().makeRecoveryArchiveAccess(folder() + "/b.nv", std::nullopt,
-                                                                         SecureBytes::copyOf("\xFF"));
+                                                                        SecureBytes::copyOf("\xFF"));
         EXPECT_NE(engine.loadRecoverySecrets(b.secretAccount), nullptr);
         for (const auto& access : {a, b})
             engine.enqueueRecoveryJob({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),

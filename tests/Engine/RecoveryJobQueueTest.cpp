@@ -266,8 +266,7 @@ TEST_F(RecoveryJobQueueTest, SecretsNoKeptRecordNamesAreSweptAtStart) {
         {"an empty list", QByteArray("[]"), pastThirtyDays, true},
         {"orphan short of 30 days", QByteArray("[]"), shortOfThirtyDays, true},
         {"orphan short of 30 days, no stored list", std::nullopt, shortOfThirtyDays, true},
-        {"orphan short of 30 days beside an unreadable list", QByteArray("[{\"id\":\"X\"}]"), shortOfThirtyDays,
-         false},
+        {"orphan short of 30 days beside an unreadable list", QByteArray("[{\"id\":\"X\"}]"), shortOfThirtyDays, false},
         {"orphan short of 30 days beside a list that is not JSON", QByteArray("[{\"id\":"), shortOfThirtyDays, false},
     };
     for (const auto& c : cases) {

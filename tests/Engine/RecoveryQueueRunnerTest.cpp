@@ -91,16 +91,15 @@ TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsWithoutARecordKeepsItsJob) {
     request.argon2idParameters = kFastParameters;
     request.expirationDate = Date::now().addingSeconds(-60);
     const QString vault = m_worker.packageSingleVault(request);
-    const RecoveryJobRecord record{
-        QStringLiteral("7F0C1A2B-0000-4000-8000-000000000001"),
-        RecoveryJobKind::opening,
-        QStringLiteral("Kasayı yeniden aç"),
-        QStringLiteral("Eski.nv"),
-        vault,
-        Date::now(),
-        QStringLiteral("open:") + vault,
-        RecoveryJobPayload::opening(engine.recoveryQueue().makeRecoveryArchiveAccess(
-            vault, std::nullopt, SecureBytes::copyOf(QByteArray(kPassword))))};
+    const RecoveryJobRecord record{QStringLiteral("7F0C1A2B-0000-4000-8000-000000000001"),
+                                   RecoveryJobKind::opening,
+                                   QStringLiteral("Kasayı yeniden aç"),
+                                   QStringLiteral("Eski.nv"),
+                                   vault,
+                                   Date::now(),
+                                   QStringLiteral("open:") + vault,
+                                   RecoveryJobPayload::opening(engine.recoveryQueue().makeRecoveryArchiveAccess(
+                                       vault, std::nullopt, SecureBytes::copyOf(QByteArray(kPassword))))};
     engine.enqueueRecoveryJob(record);
 
     engine.runRecoveryQueue();

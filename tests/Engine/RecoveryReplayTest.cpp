@@ -288,9 +288,9 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
                 secrets.reportMarkdown = SecureBytes::copyOf("# Rapor");
                 engine.recoveryQueue().storeRecoverySecrets(account, std::move(secrets));
             }
-            return recordOf(RecoveryJobPayload::reportExport(ReportExportRecoveryPayload::sealed(
-                                scoped(destination), account)),
-                            "report:" + destination);
+            return recordOf(
+                RecoveryJobPayload::reportExport(ReportExportRecoveryPayload::sealed(scoped(destination), account)),
+                "report:" + destination);
         };
     };
 
@@ -307,8 +307,8 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
     const Row rows[] = {
         {"single: the destination's folder is gone", single(missing + "/Kasa.nv", true, sources, sources), false,
          "Kurtarma Hazır", kPackagingMissing},
-        {"single: the secret is gone", single(folder() + "/Yeni.nv", false, sources, sources), false,
-         "Kurtarma Hazır", kPackagingMissing},
+        {"single: the secret is gone", single(folder() + "/Yeni.nv", false, sources, sources), false, "Kurtarma Hazır",
+         kPackagingMissing},
         {"single: a main source is gone", single(folder() + "/Yeni.nv", true, missing, sources), false,
          "Kaynak Dosya Eksik", "Kurtarma kuyruğundaki kasa için bazı kaynak dosyalar artık bulunamıyor."},
         {"single: only a hidden source is gone", single(folder() + "/Yeni.nv", true, sources, missing), false,
@@ -365,6 +365,53 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
     }
 }
 
+// With every location and secret in place, export and comparison jobs reach their operations unrefused,
+// and the operation's outcome alone decides whether the job leaves the queue.
+TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
+    const QStringList refusalTitles{"Kurtarma Hazır",        "Kaynak Dosya Eksik",     "Kasa Yeniden Açılamadı",
+                                    "Kasa Yeniden Açılıyor", "Dışa Aktarma Hazır",     "Öğe Bulunamadı",
+                                    "Karşılaştırma Hazır",   "Sertifika Kaydedilemedi"};
+    const auto extraction = [&](ArchiveEngine& engine, std::optional<QString> item) {
+        ExtractionRecoveryPayload p{vaultAccess(engine, m_vault), scoped(folder() + "/out"), item, std::nullopt};
+        return recordOf(RecoveryJobPayload::extraction(p), "extract:" + item.value_or("*"));
+    };
+    const struct {
+        const char* name;
+        std::function<RecoveryJobRecord(ArchiveEngine&)> make;
+        OperationSummary::Kind kind;
+    } rows[] = {
+        {"whole export", [&](ArchiveEngine& engine) { return extraction(engine, std::nullopt); },
+         OperationSummary::Kind::extracted},
+        {"item export", [&](ArchiveEngine& engine) { return extraction(engine, QStringLiteral("Belgeler/not.txt")); },
+         OperationSummary::Kind::extracted},
+        {"comparison whose second password is gone",
+         [&](ArchiveEngine& engine) {
+             ComparisonRecoveryPayload p;
+             p.baseArchiveContext = vaultAccess(engine, m_vault);
+             p.comparedArchiveURL = scoped(m_vault);
+             p.comparedSecretAccount = RecoverySecretEnvelope::makeAccountName();
+             return recordOf(RecoveryJobPayload::comparison(p), "compare:" + m_vault);
+         },
+         OperationSummary::Kind::compared},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveEngine& engine = recoveryEngine();
+        openInEngine(engine, m_vault, false);
+        const RecoveryJobRecord record = row.make(engine);
+        engine.enqueueRecoveryJob(record);
+        const qsizetype historyBefore = engine.operationHistory().size();
+        engine.runRecoveryQueue();
+        waitForQueueToRest(engine);
+        if (engine.appAlert()) EXPECT_FALSE(refusalTitles.contains(engine.appAlert()->title));
+        const bool succeeded = engine.operationHistory().size() > historyBefore &&
+                               engine.operationHistory().first().kind == row.kind &&
+                               engine.operationHistory().first().status == OperationHistoryEntry::Status::succeeded;
+        EXPECT_EQ(queuedIDs(engine).contains(record.id), !succeeded);
+        engine.lockVault();
+    }
+}
+
 TEST_F(RecoveryReplayTest, DestinationsResolveWhileTheirFolderExists) {
     using Role = RecoveryJobQueue::LocationRole;
     const QString unwritten = folder() + "/out/hiç-yazılmadı.nv";
@@ -376,8 +423,7 @@ TEST_F(RecoveryReplayTest, DestinationsResolveWhileTheirFolderExists) {
     } cases[] = {
         {"no location", std::nullopt, Role::destination, std::nullopt},
         {"an existing file", scoped(m_vault), Role::existingItem, m_vault},
-        {"an unwritten file as a source", RecoveryScopedURL{unwritten, std::nullopt}, Role::existingItem,
-         std::nullopt},
+        {"an unwritten file as a source", RecoveryScopedURL{unwritten, std::nullopt}, Role::existingItem, std::nullopt},
         {"an unwritten file as a destination", RecoveryScopedURL{unwritten, std::nullopt}, Role::destination,
          unwritten},
         {"a destination whose folder is gone", RecoveryScopedURL{folder() + "/yok/a.nv", std::nullopt},

@@ -58,7 +58,8 @@ TEST(RecoverySecretsTest, DecodesEnvelopesIntoWipedMemoryAndRefusesWhatIsNone) {
         const auto decoded = RecoverySecrets::decode(json::encodeDocument(envelope));
         ASSERT_TRUE(decoded.has_value());
         const RecoverySecretEnvelope back{
-            decoded->primaryPassword ? std::optional(QString::fromUtf8(decoded->primaryPassword->view())) : std::nullopt,
+            decoded->primaryPassword ? std::optional(QString::fromUtf8(decoded->primaryPassword->view()))
+                                     : std::nullopt,
             decoded->secondaryPassword ? std::optional(QString::fromUtf8(decoded->secondaryPassword->view()))
                                        : std::nullopt,
             decoded->secureNotes ? std::optional(QString::fromUtf8(decoded->secureNotes->view())) : std::nullopt,
@@ -72,8 +73,8 @@ TEST(RecoverySecretsTest, DecodesEnvelopesIntoWipedMemoryAndRefusesWhatIsNone) {
         std::optional<QByteArray> primary;  // when the document decodes
         bool decodes;
     } cases[] = {
-        {"spaced, escaped", " {\n \"primaryPassword\" : \"\\u00e7\\u0130\\/\\ud83d\\udd10\" } ",
-         QByteArray("çİ/🔐"), true},
+        {"spaced, escaped", " {\n \"primaryPassword\" : \"\\u00e7\\u0130\\/\\ud83d\\udd10\" } ", QByteArray("çİ/🔐"),
+         true},
         {"unknown members of every type are skipped",
          R"({"x":{"a":[1,-2.5e3,true,null,{"b":"c"}]},"primaryPassword":"p","y":false})", QByteArray("p"), true},
         {"null is absent", R"({"primaryPassword":null})", std::nullopt, true},

@@ -731,12 +731,6 @@ public:
     const RecoverySecrets* loadRecoverySecrets(const std::optional<QString>& account) {
         return m_recoveryQueue.loadRecoverySecrets(account);
     }
-    // The record of a failed comparison of the open vault with the vault at `comparedURL`, its two
-    // passwords stored first; none (and nothing stored) without the open vault's access context.
-    std::optional<RecoveryJobRecord> enqueueComparisonRecovery(const QString& comparedURL,
-                                                               const SecureBytes& password,
-                                                               const std::optional<QString>& keyfile);
-
     // Replays a queued record: restores its locations, secrets and settings, reopens its vault where
     // the operation needs it open, and starts the operation again; or refuses with an alert and marks
     // the running job failed. Returns once the operation has begun or the replay was refused.

@@ -1,5 +1,5 @@
 // The operation framework's side of the recovery queue: which foreground operation a replay started,
-// and how it ended, told to the queue's runner under the job's id; and the comparison job's record.
+// and how it ended, told to the queue's runner under the job's id.
 
 #include <utility>
 
@@ -61,15 +61,6 @@ void ArchiveEngine::replayRecoveryJob(const RecoveryJob& job) {
     job.run();
     m_replayingRecoveryJobID.reset();
     if (!std::exchange(m_replayStartedOperation, false)) emit recoveryOperationEnded(jobID, OperationOutcome::refused);
-}
-
-std::optional<RecoveryJobRecord> ArchiveEngine::enqueueComparisonRecovery(const QString& comparedURL,
-                                                                          const SecureBytes& password,
-                                                                          const std::optional<QString>& keyfile) {
-    if (!m_activeArchiveRecoveryContext) return std::nullopt;
-    const VaultAccessContext& base = *m_activeArchiveRecoveryContext;
-    return m_recoveryQueue.makeComparisonRecoveryRecord(base.archiveURL, base.keyfileURL, base.password, comparedURL,
-                                                        password, keyfile);
 }
 
 }  // namespace nuvra

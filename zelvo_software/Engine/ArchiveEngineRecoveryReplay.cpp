@@ -71,9 +71,8 @@ void ArchiveEngine::refuseRecoveryJob(const char* title, const char* message) {
     presentAlert(QString::fromUtf8(title), QString::fromUtf8(message));
 }
 
-void ArchiveEngine::stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots,
-                                         const QString& notes, CompressionLevel compression,
-                                         const std::optional<RecoveryScopedURL>& keyfile,
+void ArchiveEngine::stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots, const QString& notes,
+                                         CompressionLevel compression, const std::optional<RecoveryScopedURL>& keyfile,
                                          const std::optional<RecoveryScopedURL>& carrierImage) {
     setStagingURLs(roots);
     setHiddenStagingURLs(hiddenRoots);
@@ -104,8 +103,7 @@ void ArchiveEngine::replaySinglePackaging(const SinglePackagingRecoveryPayload& 
                           NUVRA_TEXT("Kurtarma kuyruğundaki kasa için bazı kaynak dosyalar artık bulunamıyor."));
         return;
     }
-    stagePackagingInputs(*roots, *hiddenRoots, notes, payload.compression, payload.keyfileURL,
-                         payload.carrierImageURL);
+    stagePackagingInputs(*roots, *hiddenRoots, notes, payload.compression, payload.keyfileURL, payload.carrierImageURL);
     startSinglePackaging(*destination, std::move(password), std::move(hiddenPassword),
                          {payload.hint, payload.stripMetadata, payload.aggressiveMetadataProtection,
                           payload.requiresBiometricUnlock, payload.expirationDate});
@@ -180,7 +178,7 @@ void ArchiveEngine::replayExtraction(const ExtractionRecoveryPayload& payload) {
         return;
     }
     if (!payload.itemPath) {
-        /*SEAM*/ (void)folder; // exportAllContents(*folder);
+        exportAllContents(*folder);
         return;
     }
     const auto item = std::find_if(m_previewItems.cbegin(), m_previewItems.cend(),
@@ -190,21 +188,20 @@ void ArchiveEngine::replayExtraction(const ExtractionRecoveryPayload& payload) {
                           NUVRA_TEXT("Kasa yeniden açıldı. Şimdi aynı işi tekrar deneyebilirsiniz."));
         return;
     }
-    /*SEAM*/ // exportItem(*item, *folder);
+    exportItem(*item, *folder);
 }
 
 void ArchiveEngine::replayComparison(const ComparisonRecoveryPayload& payload) {
     if (!reopenRecoveryVaultIfNeeded(payload.baseArchiveContext)) return;
     const std::optional<QString> compared = resolved(payload.comparedArchiveURL);
     if (!compared) {
-        refuseRecoveryJob(NUVRA_TEXT("Karşılaştırma Hazır"),
-                          NUVRA_TEXT("Karşılaştırılacak ikinci kasa bulunamıyor."));
+        refuseRecoveryJob(NUVRA_TEXT("Karşılaştırma Hazır"), NUVRA_TEXT("Karşılaştırılacak ikinci kasa bulunamıyor."));
         return;
     }
     // A lost second password is no refusal: the comparison then fails on its own.
     const RecoverySecrets* secrets = loadRecoverySecrets(payload.comparedSecretAccount);
     SecureBytes password = secrets ? secretOf(secrets->primaryPassword) : SecureBytes();
-    /*SEAM*/ // compareVaults(*compared, std::move(password), resolved(payload.comparedKeyfileURL));
+    compareVaults(*compared, std::move(password), resolved(payload.comparedKeyfileURL));
 }
 
 void ArchiveEngine::replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey) {

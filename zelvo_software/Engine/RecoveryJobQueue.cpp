@@ -105,8 +105,7 @@ void RecoveryJobQueue::loadRecoveryJobs() {
     deleteOrphanSecrets(kept, unreadableListKept ? std::optional<Date>(cutoff) : std::nullopt);
 }
 
-void RecoveryJobQueue::deleteOrphanSecrets(const std::vector<RecoveryJobRecord>& kept,
-                                           std::optional<Date> olderThan) {
+void RecoveryJobQueue::deleteOrphanSecrets(const std::vector<RecoveryJobRecord>& kept, std::optional<Date> olderThan) {
     QSet<QString> named;
     for (const RecoveryJobRecord& record : kept) named.unite(recoverySecretAccounts(record));
     QSet<QString> orphans;
@@ -258,10 +257,12 @@ void RecoveryJobQueue::clearRecoveryJobs() {
     m_defaults.remove(QString::fromLatin1(recoveryJobsKey));
 }
 
-RecoveryJobRecord RecoveryJobQueue::makeComparisonRecoveryRecord(
-    const QString& baseArchivePath, const std::optional<QString>& baseKeyfilePath, const SecureBytes& basePassword,
-    const QString& comparedPath, const SecureBytes& comparedPassword,
-    const std::optional<QString>& comparedKeyfilePath) {
+RecoveryJobRecord RecoveryJobQueue::makeComparisonRecoveryRecord(const QString& baseArchivePath,
+                                                                 const std::optional<QString>& baseKeyfilePath,
+                                                                 const SecureBytes& basePassword,
+                                                                 const QString& comparedPath,
+                                                                 const SecureBytes& comparedPassword,
+                                                                 const std::optional<QString>& comparedKeyfilePath) {
     ComparisonRecoveryPayload payload;
     payload.baseArchiveContext = makeRecoveryArchiveAccess(baseArchivePath, baseKeyfilePath, basePassword);
     const QString comparedAccount = RecoverySecretEnvelope::makeAccountName();

@@ -73,8 +73,8 @@ public:
                                                            const SecureBytes& password);
 
     // The access part of a record that keeps no secret: its retry asks for the password again.
-    static RecoveryArchiveAccessPayload makeRecoveryArchiveAccessWithoutSecret(const QString& archivePath,
-                                                                              const std::optional<QString>& keyfilePath);
+    static RecoveryArchiveAccessPayload makeRecoveryArchiveAccessWithoutSecret(
+        const QString& archivePath, const std::optional<QString>& keyfilePath);
 
     // Keeps `secrets` under `account`: in the keyring when their document encodes, in memory always.
     void storeRecoverySecrets(const QString& account, RecoverySecrets secrets);

@@ -6,8 +6,7 @@
 
 namespace nuvra {
 
-RecoveryQueueRunner::RecoveryQueueRunner(ArchiveEngine& engine)
-    : m_engine(engine), m_queue(engine.recoveryQueue()) {
+RecoveryQueueRunner::RecoveryQueueRunner(ArchiveEngine& engine) : m_engine(engine), m_queue(engine.recoveryQueue()) {
     m_idleWaiter.setInterval(idlePollMilliseconds);
     connect(&m_idleWaiter, &QTimer::timeout, this, &RecoveryQueueRunner::lookWhetherIdle);
     connect(&engine, &ArchiveEngine::recoveryOperationEnded, this, &RecoveryQueueRunner::takeOutcome);
@@ -75,7 +74,8 @@ void RecoveryQueueRunner::lookWhetherIdle() {
 void RecoveryQueueRunner::takeOutcome(const QString& jobID, OperationOutcome outcome) {
     // Settled from the event loop: an outcome may arrive while the replay is still being started, and
     // draining many quick jobs must not nest one step inside the next.
-    QMetaObject::invokeMethod(this, [this, jobID, outcome] { settle(jobID, outcome); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, jobID, outcome] { settle(jobID, outcome); }, Qt::QueuedConnection);
 }
 
 void RecoveryQueueRunner::settle(const QString& jobID, OperationOutcome outcome) {
