@@ -88,7 +88,7 @@ TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsWithoutARecordKeepsItsJob) {
     request.roots = {folder() + "/Belgeler"};
     request.destinationURL = folder() + "/Eski.nv";
     request.password = SecureBytes::copyOf(QByteArray(kPassword));
-    request.argon2idParameters = kFastParameters;
+    request.argon2idParameters = testing::kFastParameters;
     request.expirationDate = Date::now().addingSeconds(-60);
     const QString vault = m_worker.packageSingleVault(request);
     const RecoveryJobRecord record{QStringLiteral("7F0C1A2B-0000-4000-8000-000000000001"),

@@ -33,7 +33,7 @@ std::ostream& operator<<(std::ostream& out, const SecretShape& s) {
 
 RecoveryScopedURL scoped(const QString& path) { return {path, SecurityScopedBookmark::create(path)}; }
 
-RecoveryJobRecord recordOf(RecoveryJobPayload payload, const QString& dedupeKey) {
+RecoveryJobRecord jobRecord(RecoveryJobPayload payload, const QString& dedupeKey) {
     const RecoveryJobKind kind = payload.kind();
     return {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
             kind,
@@ -142,7 +142,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
              engine.setProperty("stagingURLs", QStringList{folder() + "/Belgeler"});
              engine.setProperty("secureNotes", QStringLiteral("not"));
              failPackagingSteps(engine);
-             QCoro::waitFor(engine.startSinglePackaging(destination, test::secret("parola-1"), SecureBytes(), {}));
+             QCoro::waitFor(engine.startSinglePackaging(destination, testing::secret("parola-1"), SecureBytes(), {}));
              // Whatever is staged now, the replay stages the job's own.
              engine.setProperty("stagingURLs", QStringList{folder() + "/Belgeler/alt"});
              return "single-pack:" + destination;
@@ -157,7 +157,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
              engine.setProperty("stagingURLs",
                                 QStringList{folder() + "/Belgeler/not.txt", folder() + "/Belgeler/alt/veri.bin"});
              failPackagingSteps(engine);
-             QCoro::waitFor(engine.startBatchPackaging(folder() + "/out", test::secret("parola-1"), {}));
+             QCoro::waitFor(engine.startBatchPackaging(folder() + "/out", testing::secret("parola-1"), {}));
              return "batch-pack:" + folder() + "/out";
          },
          {true, false, false, false},
@@ -167,7 +167,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
         {"opening",
          [&](ArchiveEngine& engine) {
              writeOversizedVault(oversized);
-             QCoro::waitFor(engine.openVault(oversized, test::secret(kPassword)));
+             QCoro::waitFor(engine.openVault(oversized, testing::secret(kPassword)));
              return "open:" + oversized;
          },
          {true, false, false, false},
@@ -240,7 +240,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
             p.hiddenRoots = {scoped(hiddenRoot)};
             p.destinationURL = scoped(destination);
             p.secretAccount = secret ? storedAccount(engine, "parola") : RecoverySecretEnvelope::makeAccountName();
-            return recordOf(RecoveryJobPayload::singlePackaging(p), "single-pack:" + destination);
+            return jobRecord(RecoveryJobPayload::singlePackaging(p), "single-pack:" + destination);
         };
     };
     const auto batch = [&](QString output, QString root) -> Make {
@@ -249,7 +249,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
             p.roots = {scoped(sources + "/not.txt"), scoped(root)};
             p.outputDirectory = scoped(output);
             p.secretAccount = storedAccount(engine, "parola");
-            return recordOf(RecoveryJobPayload::batchPackaging(p), "batch-pack:" + output);
+            return jobRecord(RecoveryJobPayload::batchPackaging(p), "batch-pack:" + output);
         };
     };
     const auto withoutSecret = [](RecoveryArchiveAccessPayload access) {
@@ -263,7 +263,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
             if (!secret) p.archiveContext = withoutSecret(p.archiveContext);
             p.destinationDirectory = scoped(destination);
             p.itemPath = item;
-            return recordOf(RecoveryJobPayload::extraction(p), "extract:" + destination);
+            return jobRecord(RecoveryJobPayload::extraction(p), "extract:" + destination);
         };
     };
     const auto comparison = [&](QString vault, QString compared) -> Make {
@@ -272,12 +272,12 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
             p.baseArchiveContext = vaultAccess(engine, vault);
             p.comparedArchiveURL = scoped(compared);
             p.comparedSecretAccount = storedAccount(engine, "ikinci");
-            return recordOf(RecoveryJobPayload::comparison(p), "compare:" + compared);
+            return jobRecord(RecoveryJobPayload::comparison(p), "compare:" + compared);
         };
     };
     const auto health = [&](QString vault) -> Make {
         return [=, this](ArchiveEngine& engine) {
-            return recordOf(RecoveryJobPayload::healthCheck({vaultAccess(engine, vault)}), "health:" + vault);
+            return jobRecord(RecoveryJobPayload::healthCheck({vaultAccess(engine, vault)}), "health:" + vault);
         };
     };
     const auto reportExport = [&](QString destination, bool secret) -> Make {
@@ -288,7 +288,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
                 secrets.reportMarkdown = SecureBytes::copyOf("# Rapor");
                 engine.recoveryQueue().storeRecoverySecrets(account, std::move(secrets));
             }
-            return recordOf(
+            return jobRecord(
                 RecoveryJobPayload::reportExport(ReportExportRecoveryPayload::sealed(scoped(destination), account)),
                 "report:" + destination);
         };
@@ -319,8 +319,8 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
          "Toplu kasa işi için bazı kaynaklar artık bulunamıyor."},
         {"opening: no secret",
          [&](ArchiveEngine& engine) {
-             return recordOf(RecoveryJobPayload::opening(withoutSecret(vaultAccess(engine, m_vault))),
-                             "open:" + m_vault);
+             return jobRecord(RecoveryJobPayload::opening(withoutSecret(vaultAccess(engine, m_vault))),
+                              "open:" + m_vault);
          },
          false, "Kasa Yeniden Açılamadı", "Kasayı yeniden açmak için gereken gizli bilgi bulunamadı."},
         {"health: the vault is gone", health(missing + "/Kasa.nv"), false, "Kasa Yeniden Açılamadı", kVaultMissing},
@@ -373,7 +373,7 @@ TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
                                     "Karşılaştırma Hazır",   "Sertifika Kaydedilemedi"};
     const auto extraction = [&](ArchiveEngine& engine, std::optional<QString> item) {
         ExtractionRecoveryPayload p{vaultAccess(engine, m_vault), scoped(folder() + "/out"), item, std::nullopt};
-        return recordOf(RecoveryJobPayload::extraction(p), "extract:" + item.value_or("*"));
+        return jobRecord(RecoveryJobPayload::extraction(p), "extract:" + item.value_or("*"));
     };
     const struct {
         const char* name;
@@ -390,7 +390,7 @@ TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
              p.baseArchiveContext = vaultAccess(engine, m_vault);
              p.comparedArchiveURL = scoped(m_vault);
              p.comparedSecretAccount = RecoverySecretEnvelope::makeAccountName();
-             return recordOf(RecoveryJobPayload::comparison(p), "compare:" + m_vault);
+             return jobRecord(RecoveryJobPayload::comparison(p), "compare:" + m_vault);
          },
          OperationSummary::Kind::compared},
     };
