@@ -170,10 +170,11 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
              QCoro::waitFor(engine.openVault(oversized, testing::secret(kPassword)));
              return "open:" + oversized;
          },
-         {true, false, false, false},
+         // Refused on the worker: no unproven password is kept, so its replay is refused too.
+         {false, false, false, false},
          {},
          [](ArchiveEngine&) {},
-         [&](ArchiveEngine&) { replaceFile(oversized, m_vault); }},
+         nullptr},
         {"health check",
          [&](ArchiveEngine& engine) {
              openInEngine(engine, m_vault, false);
@@ -218,11 +219,15 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
         EXPECT_EQ(queuedIDs(engine), QStringList{record.id});
         EXPECT_EQ(shapeOf(engine, record), row.shape);
 
-        row.repair(engine);
-        engine.runRecoveryQueue();
-        waitForQueueToRest(engine);
-        EXPECT_TRUE(engine.recoveryJobs().isEmpty()) << engine.appAlert().value_or(AppAlert{}).message.toStdString();
-        EXPECT_TRUE(secretsGone(engine, record));
+        if (row.repair) {
+            row.repair(engine);
+            engine.runRecoveryQueue();
+            waitForQueueToRest(engine);
+            EXPECT_TRUE(engine.recoveryJobs().isEmpty())
+                << engine.appAlert().value_or(AppAlert{}).message.toStdString();
+            EXPECT_TRUE(secretsGone(engine, record));
+        }
+        engine.clearRecoveryJobs();  // the next row's engine reads the same store
         engine.lockVault();
     }
     EXPECT_TRUE(QFileInfo::exists(destination));
@@ -361,6 +366,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         EXPECT_EQ(engine.stagingURLs(), stagedBefore);  // a refused packaging job stages nothing
         if (std::string_view(row.title) == "Kasa Yeniden Açılıyor")
             EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(m_vault));
+        engine.clearRecoveryJobs();  // the next row's engine reads the same store
         engine.lockVault();
     }
 }
@@ -408,6 +414,7 @@ TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
                                engine.operationHistory().first().kind == row.kind &&
                                engine.operationHistory().first().status == OperationHistoryEntry::Status::succeeded;
         EXPECT_EQ(queuedIDs(engine).contains(record.id), !succeeded);
+        engine.clearRecoveryJobs();  // the next row's engine reads the same store
         engine.lockVault();
     }
 }
