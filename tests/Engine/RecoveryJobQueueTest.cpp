@@ -241,7 +241,9 @@ TEST_F(RecoveryJobQueueTest, AStoredListWithNothingOldIsNotRewritten) {
     EXPECT_EQ(storedList(), spaced);
 }
 
-TEST_F(RecoveryJobQueueTest, SecretsNoKeptRecordNamesExpireAfterThirtyDaysWhateverTheStoredList) {
+// Items no kept record names go at start, whatever their age (a crash can come between saving a secret
+// and saving its record); only beside an unreadable list, whose records may name them, do the young stay.
+TEST_F(RecoveryJobQueueTest, SecretsNoKeptRecordNamesAreSweptAtStart) {
     // Items are made now; the clock is set past or short of their 30 days.
     const Date madeNow = Date::now();
     const Date pastThirtyDays = madeNow.addingSeconds(kThirtyDays + 60);
@@ -262,7 +264,10 @@ TEST_F(RecoveryJobQueueTest, SecretsNoKeptRecordNamesExpireAfterThirtyDaysWhatev
         {"a list with one unreadable record", QByteArray("[{\"id\":\"X\"}]"), pastThirtyDays, true},
         {"an old record beside an unreadable one", partlyReadable, pastThirtyDays, true},
         {"an empty list", QByteArray("[]"), pastThirtyDays, true},
-        {"orphan short of 30 days", QByteArray("[]"), shortOfThirtyDays, false},
+        {"orphan short of 30 days", QByteArray("[]"), shortOfThirtyDays, true},
+        {"orphan short of 30 days, no stored list", std::nullopt, shortOfThirtyDays, true},
+        {"orphan short of 30 days beside an unreadable list", QByteArray("[{\"id\":\"X\"}]"), shortOfThirtyDays, false},
+        {"orphan short of 30 days beside a list that is not JSON", QByteArray("[{\"id\":"), shortOfThirtyDays, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,6 +41,66 @@ TEST(RecoverySecretsTest, EncodesExactlyAsTheEnvelopeCodec) {
     }
 }
 
+// What the keyring hands back: our own documents, and any envelope another writer of the format made.
+TEST(RecoverySecretsTest, DecodesEnvelopesIntoWipedMemoryAndRefusesWhatIsNone) {
+    const auto text = [](const std::optional<SecureBytes>& member) -> std::optional<QByteArray> {
+        if (!member) return std::nullopt;
+        return member->view().toByteArray();
+    };
+    QString everyControl;
+    for (char16_t c = 0; c < 0x20; ++c) everyControl.append(QChar(c));
+    const RecoverySecretEnvelope roundTrips[] = {
+        {QStringLiteral("a\"b\\c/d\x7F"), QStringLiteral("şğüöçıİ 🔐"), everyControl, QStringLiteral("# R\n")},
+        {QString(), {}, {}, {}},
+        {},
+    };
+    for (const RecoverySecretEnvelope& envelope : roundTrips) {
+        const auto decoded = RecoverySecrets::decode(json::encodeDocument(envelope));
+        ASSERT_TRUE(decoded.has_value());
+        const RecoverySecretEnvelope back{
+            decoded->primaryPassword ? std::optional(QString::fromUtf8(decoded->primaryPassword->view()))
+                                     : std::nullopt,
+            decoded->secondaryPassword ? std::optional(QString::fromUtf8(decoded->secondaryPassword->view()))
+                                       : std::nullopt,
+            decoded->secureNotes ? std::optional(QString::fromUtf8(decoded->secureNotes->view())) : std::nullopt,
+            decoded->reportMarkdown ? std::optional(QString::fromUtf8(decoded->reportMarkdown->view())) : std::nullopt};
+        EXPECT_EQ(back, envelope);
+    }
+
+    const struct {
+        const char* name;
+        QByteArray document;
+        std::optional<QByteArray> primary;  // when the document decodes
+        bool decodes;
+    } cases[] = {
+        {"spaced, escaped", " {\n \"primaryPassword\" : \"\\u00e7\\u0130\\/\\ud83d\\udd10\" } ", QByteArray("çİ/🔐"),
+         true},
+        {"unknown members of every type are skipped",
+         R"({"x":{"a":[1,-2.5e3,true,null,{"b":"c"}]},"primaryPassword":"p","y":false})", QByteArray("p"), true},
+        {"null is absent", R"({"primaryPassword":null})", std::nullopt, true},
+        {"the last of two wins", R"({"primaryPassword":"a","primaryPassword":"b"})", QByteArray("b"), true},
+        {"empty object", "{}", std::nullopt, true},
+        {"a number where a text belongs", R"({"primaryPassword":5})", std::nullopt, false},
+        {"a lone low surrogate", R"({"primaryPassword":"\udc00"})", std::nullopt, false},
+        {"a high surrogate without its pair", R"({"primaryPassword":"\ud800x"})", std::nullopt, false},
+        {"an unknown escape", R"({"primaryPassword":"\q"})", std::nullopt, false},
+        {"a raw control character", QByteArray("{\"primaryPassword\":\"a\nb\"}"), std::nullopt, false},
+        {"not UTF-8", QByteArray("{\"primaryPassword\":\"\xC3\x28\"}"), std::nullopt, false},
+        {"unterminated", R"({"primaryPassword":"abc)", std::nullopt, false},
+        {"trailing bytes", R"({"primaryPassword":"a"} x)", std::nullopt, false},
+        {"a list", R"(["primaryPassword"])", std::nullopt, false},
+        {"empty", "", std::nullopt, false},
+        {"a missing comma", R"({"a":"b" "primaryPassword":"c"})", std::nullopt, false},
+        {"nesting past the limit", "{\"x\":" + QByteArray(40, '[') + QByteArray(40, ']') + "}", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = RecoverySecrets::decode(c.document);
+        ASSERT_EQ(decoded.has_value(), c.decodes);
+        if (decoded) EXPECT_EQ(text(decoded->primaryPassword), c.primary);
+    }
+}
+
 TEST(RecoverySecretsTest, BytesThatAreNotUtf8EncodeToNothing) {
     RecoverySecrets secrets;
     secrets.primaryPassword = SecureBytes::copyOf("tamam");

@@ -26,8 +26,8 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
     : QObject(parent),
       m_defaults(defaults),
       m_preferences(defaults),
-      // Stub: replaying a job belongs to the queue's runner, which comes with the recovery centre.
-      m_recoveryQueue(defaults, [](const RecoveryJobRecord&) {}),
+      // Every job's action replays its own record here (the queue lives and dies with the engine).
+      m_recoveryQueue(defaults, [this](const RecoveryJobRecord& record) { runRecoveryJob(record); }),
       m_backgroundWorker(makeWorker("nuvra-background")),
       m_packagingWorker(makeWorker("nuvra-packaging")),
       m_backgroundVerificationWorker(makeWorker("nuvra-verification")),

@@ -47,7 +47,9 @@
 #include "Models/VaultComparisonResult.h"
 #include "Models/VaultHealthReport.h"
 #include "Core/SecureBytes.h"
+#include "Engine/OperationOutcome.h"
 #include "Engine/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueueRunner.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/WorkspaceServices.h"
 #include "Vault/ArchiveBackgroundWorker.h"
@@ -556,9 +558,10 @@ public:
     ArchiveBackgroundWorker& backgroundVerificationWorker() { return *m_backgroundVerificationWorker; }
     ArchiveBackgroundWorker& searchWorker() { return *m_searchWorker; }
 
-    // Cancel-and-replace handles per kind.
-    TaskHandle startCurrentTask() { return m_currentTask.replace(); }
-    void finishCurrentTask(const TaskHandle& task) { m_currentTask.finish(task); }
+    // Cancel-and-replace handles per kind. The foreground task's start and end also tell the recovery
+    // queue's runner about the operations its replays start (ArchiveEngineRecoveryQueue.cpp).
+    TaskHandle startCurrentTask();
+    void finishCurrentTask(const TaskHandle& task);
     TaskHandle startSearchTask() { return m_searchTask.replace(); }
     TaskHandle startTextIndexTask() { return m_textIndexTask.replace(); }
     TaskHandle startStagingSizeTask() { return m_stagingSizeSummaryTask.replace(); }
@@ -737,6 +740,65 @@ private:
     std::unique_ptr<ArchiveBackgroundWorker> m_packagingWorker;
     std::unique_ptr<ArchiveBackgroundWorker> m_backgroundVerificationWorker;
     std::unique_ptr<ArchiveBackgroundWorker> m_searchWorker;
+
+    // --- The recovery queue's runner and the replay of its jobs (ArchiveEngineRecoveryQueue.cpp,
+    // ArchiveEngineRecoveryReplay.cpp, RecoveryQueueRunner.cpp) ---
+public:
+    // The recovery centre's and the sidebar's commands. Pausing lets a running replay end.
+    void runRecoveryQueue() { m_recoveryQueueRunner->run(); }
+    void pauseRecoveryQueue() { m_recoveryQueueRunner->pause(); }
+    void retryRecoveryJob(const QString& id) { m_recoveryQueueRunner->retry(id); }
+    void removeRecoveryJob(const QString& id) { m_recoveryQueueRunner->remove(id); }
+    void clearRecoveryJobs() { m_recoveryQueueRunner->clear(); }
+
+    // The secrets of an account (memory first, then the keyring); see RecoveryJobQueue.
+    const RecoverySecrets* loadRecoverySecrets(const std::optional<QString>& account) {
+        return m_recoveryQueue.loadRecoverySecrets(account);
+    }
+    // Replays a queued record: restores its locations, secrets and settings, reopens its vault where
+    // the operation needs it open, and starts the operation again; or refuses with an alert and marks
+    // the running job failed. Returns once the operation has begun or the replay was refused.
+    void runRecoveryJob(const RecoveryJobRecord& record);
+    // True when the access payload's vault is the open one; otherwise refuses, or starts reopening it and
+    // marks the job failed (the user runs the job again once it is open), and answers false.
+    bool reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access);
+
+    // Runs a job's action with every foreground operation it starts tagged with the job's id. Exactly
+    // one recoveryOperationEnded follows for the job: during the call or later.
+    void replayRecoveryJob(const RecoveryJob& job);
+    // Ends the foreground task with an outcome a replay's runner is told (the one-argument form infers it:
+    // cancelled when its token was, failed when a failure was reported while it ran, else finished).
+    void finishCurrentTask(const TaskHandle& task, OperationOutcome outcome);
+    static OperationOutcome outcomeOf(const std::exception_ptr& error, const TaskHandle& task);
+    bool hasCurrentTask() const { return m_currentTask.isRunning(); }
+    Q_SIGNAL void recoveryOperationEnded(const QString& jobID, nuvra::OperationOutcome outcome);
+
+private:
+    // A failure reported while the foreground operation runs: what the inferred outcome goes by.
+    void noteOperationFailure();
+    // Marks the running job failed and shows the refusal's alert (Turkish keys).
+    void refuseRecoveryJob(const char* title, const char* message);
+    void replaySinglePackaging(const SinglePackagingRecoveryPayload& payload);
+    void replayBatchPackaging(const BatchPackagingRecoveryPayload& payload);
+    void replayOpening(const RecoveryArchiveAccessPayload& payload);
+    void replayExtraction(const ExtractionRecoveryPayload& payload);
+    void replayComparison(const ComparisonRecoveryPayload& payload);
+    void replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey);
+    // Puts a packaging job's sources and settings in place of whatever is staged.
+    void stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots, const QString& notes,
+                              CompressionLevel compression, const std::optional<RecoveryScopedURL>& keyfile,
+                              const std::optional<RecoveryScopedURL>& carrierImage);
+
+    struct RecoveryOperation {
+        QUuid taskID;
+        QString jobID;
+        bool failureReported = false;
+    };
+    std::optional<QString> m_replayingRecoveryJobID;  // set while a job's action runs
+    bool m_replayStartedOperation = false;
+    std::optional<RecoveryOperation> m_recoveryOperation;  // the foreground task a replay started
+    // Last member: it goes first and leaves no connection to a half-destroyed engine.
+    std::unique_ptr<RecoveryQueueRunner> m_recoveryQueueRunner = std::make_unique<RecoveryQueueRunner>(*this);
 };
 
 template <typename R>

@@ -210,7 +210,7 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
     } else {
         completeBatchPackaging(*run);
     }
-    finishCurrentTask(task);
+    finishCurrentTask(task, outcomeOf(error, task));
 }
 
 void ArchiveEngine::completeBatchPackaging(BatchPackagingRun& run) {

@@ -38,6 +38,7 @@ void ArchiveEngine::presentFailure(const QString& title, const QString& context,
     const QString message = userMessage(error, context);
     const QString alertTitle = FailureMessages::failureTitle(title, context);
     presentAlert(alertTitle, message);
+    noteOperationFailure();
 }
 
 }  // namespace nuvra

@@ -258,7 +258,7 @@ void ArchiveEngine::finishHealthCheckSuccess(const HealthCheckRequest& request, 
     details.verificationState = OperationVerificationState::verified;
     describeNewestPerformanceMetric(details);
     setTemporaryStorageUsage(FileService::temporaryStorageUsage());
-    finishCurrentTask(flow.task);
+    finishCurrentTask(flow.task, OperationOutcome::finished);
 }
 
 void ArchiveEngine::finishHealthCheckFailure(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
@@ -288,7 +288,7 @@ void ArchiveEngine::finishHealthCheckFailure(const HealthCheckRequest& request, 
     describeNewestPerformanceMetric(details);
     setTemporaryStorageUsage(FileService::temporaryStorageUsage());
     presentFailure(QString::fromUtf8(kHealthTitle), context, error);
-    finishCurrentTask(flow.task);
+    finishCurrentTask(flow.task, OperationOutcome::failed);
 }
 
 void ArchiveEngine::finishHealthCheckCancellation(const HealthCheckRequest& request, const FlowStamp& flow) {
@@ -304,7 +304,7 @@ void ArchiveEngine::finishHealthCheckCancellation(const HealthCheckRequest& requ
     // Another operation may have begun since the cancellation: its status is left alone.
     if (!m_currentTask.isRunning() || m_currentTask.isCurrent(flow.task))
         finishProcessing(QString::fromUtf8("İşlem iptal edildi."));
-    finishCurrentTask(flow.task);
+    finishCurrentTask(flow.task, OperationOutcome::cancelled);
 }
 
 std::optional<RecoveryJobRecord> ArchiveEngine::makeHealthCheckRecoveryRecord() {

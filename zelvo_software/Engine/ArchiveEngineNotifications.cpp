@@ -181,7 +181,7 @@ void ArchiveEngine::handleNotificationResponse(const NotificationResponse& respo
         if (path) workspaceServices().openWithDefaultApplication(*path);
     } else if (action == QLatin1String(NotificationActionID::retryRecovery)) {
         if (const RecoveryJobQueue::JobPointer job = m_recoveryQueue.recoveryJob(path, kind))
-            job->run();
+            retryRecoveryJob(job->id());
         else
             presentAlert(QStringLiteral("Kurtarma İşi Bulunamadı"),
                          QStringLiteral("Bu bildirim için uygun bir kurtarma işi artık mevcut değil."));

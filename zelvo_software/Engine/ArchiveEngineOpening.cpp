@@ -145,7 +145,7 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
             VaultAccessContext{url, result.isHiddenVolume ? std::nullopt : keyfile, std::move(password)};
         pending.reset();  // the apply step owns it from here
         applyOpenedVault(std::move(opened));
-        finishCurrentTask(task);
+        finishCurrentTask(task, OperationOutcome::finished);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -159,7 +159,7 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
         recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed,
                       localized("Kasa açılamadı"), localized(kExpiredMessage), path);
         presentAlert(QStringLiteral("Süre Doldu"), QString::fromUtf8(kExpiredMessage));
-        finishCurrentTask(task);
+        finishCurrentTask(task, OperationOutcome::failed);
         co_return;
     }
 
@@ -183,7 +183,7 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
                                 RecoveryJobPayload::opening(access)};
     enqueueRecoveryJob(job);
     presentFailure(QStringLiteral("İşlem Hatası"), context, failure);
-    finishCurrentTask(task);
+    finishCurrentTask(task, outcomeOf(failure, task));
 }
 
 QCoro::Task<> ArchiveEngine::enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata) {

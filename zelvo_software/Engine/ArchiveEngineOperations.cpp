@@ -125,6 +125,7 @@ void ArchiveEngine::recordHistory(OperationSummary::Kind kind, OperationHistoryE
     if (history.size() > kHistoryCapacity) history.resize(kHistoryCapacity);
     setOperationHistory(history);
     persistOperationHistory();
+    if (status == OperationHistoryEntry::Status::failed) noteOperationFailure();
     if (notice == HistoryNotice::announce) announceHistoryEntry(entry);
 }
 

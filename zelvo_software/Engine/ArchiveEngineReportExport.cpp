@@ -160,7 +160,7 @@ void ArchiveEngine::finishReportExport(const ReportExport& exportJob, const Task
                       exportJob.destination, exportJob.itemCount, exportJob.totalSize);
         if (ownsStatus) finishProcessing(text(texts.readyStatus));
         workspaceServices().revealInFileManager({exportJob.destination});
-        finishCurrentTask(task);
+        finishCurrentTask(task, OperationOutcome::finished);
         return;
     }
 
@@ -189,7 +189,7 @@ void ArchiveEngine::finishReportExport(const ReportExport& exportJob, const Task
     }
     if (ownsStatus) finishProcessing(QString::fromUtf8("Bekleniyor..."));
     presentFailure(text(texts.alertTitle), context, error);
-    finishCurrentTask(task);
+    finishCurrentTask(task, OperationOutcome::failed);
 }
 
 }  // namespace nuvra

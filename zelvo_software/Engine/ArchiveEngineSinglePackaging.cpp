@@ -166,7 +166,7 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
     } else {
         completeSinglePackaging(*run, plan, *written, vaultSize, result);
     }
-    finishCurrentTask(task);
+    finishCurrentTask(task, outcomeOf(error, task));
 }
 
 void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, PackagingVerificationPlan plan,

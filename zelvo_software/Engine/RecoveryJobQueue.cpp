@@ -1,7 +1,11 @@
 #include "Engine/RecoveryJobQueue.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "Core/SettingsStore.h"
 #include "Models/RecoverySecretEnvelope.h"
@@ -71,7 +75,8 @@ void RecoveryJobQueue::enqueueRecoveryJob(const RecoveryJobRecord& record) {
 void RecoveryJobQueue::loadRecoveryJobs() {
     const Date cutoff = m_now().addingSeconds(-maximumAgeSeconds);
     std::optional<std::vector<RecoveryJobRecord>> stored;
-    if (const auto data = m_defaults.bytesValue(QString::fromLatin1(recoveryJobsKey))) {
+    const auto data = m_defaults.bytesValue(QString::fromLatin1(recoveryJobsKey));
+    if (data) {
         try {
             auto list = RecoveryJobRecord::decodeList(*data);
             // One unreadable record makes the list unreadable: rewriting it without that record would lose it.
@@ -95,17 +100,20 @@ void RecoveryJobQueue::loadRecoveryJobs() {
     emit recoveryJobsChanged();
     if (dropped) persistRecoveryJobs();
 
-    deleteExpiredOrphanSecrets(kept, cutoff);
+    // An unreadable list stays stored, and its records may yet name the younger items.
+    const bool unreadableListKept = data.has_value() && !stored.has_value();
+    deleteOrphanSecrets(kept, unreadableListKept ? std::optional<Date>(cutoff) : std::nullopt);
 }
 
-void RecoveryJobQueue::deleteExpiredOrphanSecrets(const std::vector<RecoveryJobRecord>& kept, Date cutoff) {
+void RecoveryJobQueue::deleteOrphanSecrets(const std::vector<RecoveryJobRecord>& kept, std::optional<Date> olderThan) {
     QSet<QString> named;
     for (const RecoveryJobRecord& record : kept) named.unite(recoverySecretAccounts(record));
-    QSet<QString> expired;
+    QSet<QString> orphans;
     for (const auto& item : m_secureStore.items()) {
-        if (!named.contains(item.account) && Date::fromDateTime(item.created) < cutoff) expired.insert(item.account);
+        if (named.contains(item.account)) continue;
+        if (!olderThan || Date::fromDateTime(item.created) < *olderThan) orphans.insert(item.account);
     }
-    for (const QString& account : expired) {
+    for (const QString& account : orphans) {
         m_secureStore.deleteItem(account);
         m_transientRecoverySecrets.erase(account);
     }
@@ -187,6 +195,91 @@ RecoveryJobQueue::JobPointer RecoveryJobQueue::recoveryJob(const std::optional<Q
         return job;
     }
     return nullptr;
+}
+
+const RecoverySecrets* RecoveryJobQueue::loadRecoverySecrets(const std::optional<QString>& account) {
+    if (!account) return nullptr;
+    if (const auto found = m_transientRecoverySecrets.find(*account); found != m_transientRecoverySecrets.end())
+        return &found->second;
+    const std::optional<SecureBytes> document = m_secureStore.load(*account);
+    if (!document) return nullptr;
+    std::optional<RecoverySecrets> secrets = RecoverySecrets::decode(document->view());
+    if (!secrets) return nullptr;
+    return &m_transientRecoverySecrets.insert_or_assign(*account, std::move(*secrets)).first->second;
+}
+
+std::optional<QString> RecoveryJobQueue::resolveRecoveryURL(const std::optional<RecoveryScopedURL>& location,
+                                                            LocationRole role) {
+    if (!location) return std::nullopt;
+    if (auto found = SecurityScopedBookmark::resolveLocation(location->path, location->bookmarkData)) return found;
+    if (role != LocationRole::destination || !QDir::isAbsolutePath(location->path)) return std::nullopt;
+    // A file that was never written: its folder is what must still be there.
+    const QFileInfo file(location->path);
+    if (file.fileName().isEmpty() || !QFileInfo(file.absolutePath()).isDir()) return std::nullopt;
+    return location->path;
+}
+
+bool RecoveryJobQueue::removeRecoveryJob(const QString& id) {
+    std::optional<RecoveryJobRecord> removed;
+    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+        if ((*it)->id() != id) {
+            ++it;
+            continue;
+        }
+        if (!removed) removed = (*it)->record();
+        it = m_jobs.erase(it);
+    }
+    if (!removed) return false;
+    syncRecoverySecrets(*removed);
+    emit recoveryJobsChanged();
+    persistRecoveryJobs();
+    return true;
+}
+
+bool RecoveryJobQueue::moveRecoveryJobToFront(const QString& id) {
+    const auto found =
+        std::find_if(m_jobs.begin(), m_jobs.end(), [&](const JobPointer& job) { return job->id() == id; });
+    if (found == m_jobs.end()) return false;
+    JobPointer job = *found;
+    m_jobs.erase(found);
+    m_jobs.prepend(std::move(job));
+    emit recoveryJobsChanged();
+    persistRecoveryJobs();
+    return true;
+}
+
+void RecoveryJobQueue::clearRecoveryJobs() {
+    const JobList jobs = std::exchange(m_jobs, {});
+    for (const JobPointer& job : jobs) syncRecoverySecrets(job->record());
+    m_activeRecoveryJobDidFail = false;
+    setActiveRecoveryJobID(std::nullopt);
+    emit recoveryJobsChanged();
+    m_defaults.remove(QString::fromLatin1(recoveryJobsKey));
+}
+
+RecoveryJobRecord RecoveryJobQueue::makeComparisonRecoveryRecord(const QString& baseArchivePath,
+                                                                 const std::optional<QString>& baseKeyfilePath,
+                                                                 const SecureBytes& basePassword,
+                                                                 const QString& comparedPath,
+                                                                 const SecureBytes& comparedPassword,
+                                                                 const std::optional<QString>& comparedKeyfilePath) {
+    ComparisonRecoveryPayload payload;
+    payload.baseArchiveContext = makeRecoveryArchiveAccess(baseArchivePath, baseKeyfilePath, basePassword);
+    const QString comparedAccount = RecoverySecretEnvelope::makeAccountName();
+    RecoverySecrets secrets;
+    secrets.primaryPassword = SecureBytes::copyOf(comparedPassword.view());
+    storeRecoverySecrets(comparedAccount, std::move(secrets));
+    payload.comparedArchiveURL = scopedLocation(comparedPath);
+    if (comparedKeyfilePath) payload.comparedKeyfileURL = scopedLocation(*comparedKeyfilePath);
+    payload.comparedSecretAccount = comparedAccount;
+    return {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+            RecoveryJobKind::comparison,
+            QStringLiteral("Kasa karşılaştırmasını yeniden dene"),
+            QFileInfo(comparedPath).fileName(),
+            comparedPath,
+            m_now(),
+            QStringLiteral("compare:") + comparedPath,
+            RecoveryJobPayload::comparison(std::move(payload))};
 }
 
 const RecoverySecrets* RecoveryJobQueue::transientRecoverySecrets(const QString& account) const {

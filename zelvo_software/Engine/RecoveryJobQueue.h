@@ -61,8 +61,9 @@ public:
 
     // Reads the stored queue at start-up. Records older than 30 days are dropped with their secrets (the
     // shorter list is written back); a list that cannot be read shows as empty and stays stored as it
-    // is. Either way, keyring items of the recovery service that no kept record names and that are
-    // older than 30 days are deleted, so no secret outlives its longest possible job.
+    // is. Then keyring items of the recovery service that no kept record names are deleted: all of them
+    // (a secret saved just before a crash left its record unwritten), or, while an unreadable list is
+    // kept, only those older than 30 days, since its records may still name the younger ones.
     void loadRecoveryJobs();
 
     // Stores `password` as a new secret ("recovery." + a new UUID) in the keyring, whether or not that
@@ -72,8 +73,8 @@ public:
                                                            const SecureBytes& password);
 
     // The access part of a record that keeps no secret: its retry asks for the password again.
-    static RecoveryArchiveAccessPayload makeRecoveryArchiveAccessWithoutSecret(const QString& archivePath,
-                                                                              const std::optional<QString>& keyfilePath);
+    static RecoveryArchiveAccessPayload makeRecoveryArchiveAccessWithoutSecret(
+        const QString& archivePath, const std::optional<QString>& keyfilePath);
 
     // Keeps `secrets` under `account`: in the keyring when their document encodes, in memory always.
     void storeRecoverySecrets(const QString& account, RecoverySecrets secrets);
@@ -97,6 +98,37 @@ public:
     // The secrets held in memory under `account`, or null.
     const RecoverySecrets* transientRecoverySecrets(const QString& account) const;
 
+    // The secrets of `account`: from memory, else read once from the keyring and kept in memory from
+    // then on. Null without an account, without a readable item, or for an item that does not decode.
+    // The pointer is good until the queue's secrets next change.
+    const RecoverySecrets* loadRecoverySecrets(const std::optional<QString>& account);
+
+    // What a kept location must be to resolve.
+    enum class LocationRole {
+        existingItem,  // something exists there (a source, a vault, a folder to write into)
+        destination    // a file to be written: its folder exists, the file itself need not
+    };
+    // A kept location back as a path: its bookmark when that resolves, else its stored path while the
+    // role's condition holds there; nothing otherwise or without a location.
+    static std::optional<QString> resolveRecoveryURL(const std::optional<RecoveryScopedURL>& location,
+                                                     LocationRole role = LocationRole::existingItem);
+
+    // Takes every job with `id` out of the queue (the rest keep their order), deletes its secrets and
+    // persists the queue. False when no job had that id.
+    bool removeRecoveryJob(const QString& id);
+    // Moves the first job with `id` to the head and persists the queue; false (nothing written) without one.
+    bool moveRecoveryJobToFront(const QString& id);
+    // Deletes the secrets of every job, empties the queue and removes the stored key itself.
+    void clearRecoveryJobs();
+
+    // The record of a failed comparison of the open vault (`base`) with the vault at `comparedPath`:
+    // both passwords are stored as secrets of their own first. Deduplicated by "compare:" and that path.
+    RecoveryJobRecord makeComparisonRecoveryRecord(const QString& baseArchivePath,
+                                                   const std::optional<QString>& baseKeyfilePath,
+                                                   const SecureBytes& basePassword, const QString& comparedPath,
+                                                   const SecureBytes& comparedPassword,
+                                                   const std::optional<QString>& comparedKeyfilePath);
+
     const KeychainSecretStore& recoverySecureStore() const { return m_secureStore; }
 
 signals:
@@ -104,7 +136,8 @@ signals:
     void activeRecoveryJobIDChanged();
 
 private:
-    void deleteExpiredOrphanSecrets(const std::vector<RecoveryJobRecord>& kept, Date cutoff);
+    // Deletes the items no kept record names; with `olderThan`, only those created before it.
+    void deleteOrphanSecrets(const std::vector<RecoveryJobRecord>& kept, std::optional<Date> olderThan);
 
     SettingsStore& m_defaults;
     Replay m_replay;

@@ -18,6 +18,11 @@ struct RecoverySecrets {
     // (compact, members in order, absent ones left out), built straight into wiped memory. Nothing
     // when a member is not well-formed UTF-8, which no JSON document can carry.
     std::optional<SecureBytes> encoded() const;
+
+    // The members of an envelope document as the keyring holds it, decoded straight into wiped memory
+    // (RecoverySecretsDecoding.cpp). Unknown members are skipped and a null member counts as absent;
+    // nothing when the bytes are not one JSON object or a known member is not a text.
+    static std::optional<RecoverySecrets> decode(QByteArrayView document);
 };
 
 }  // namespace nuvra

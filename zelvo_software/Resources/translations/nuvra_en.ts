@@ -482,6 +482,10 @@ What you can do:
             <translation>Choose the key file that was used for this vault.</translation>
         </message>
         <message>
+            <source>Bu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp yeniden başlatabilirsiniz.</source>
+            <translation>Information this vault job needs is missing. You can remove the job and start it again.</translation>
+        </message>
+        <message>
             <source>Bu kasadaki sıkıştırma türü desteklenmiyor.</source>
             <translation>The compression used in this vault is not supported.</translation>
         </message>
@@ -504,6 +508,10 @@ What you can do:
         <message>
             <source>Bu konuma erişim izni yok.</source>
             <translation>There is no permission to access this location.</translation>
+        </message>
+        <message>
+            <source>Bu toplu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp yeniden başlatabilirsiniz.</source>
+            <translation>Information this batch vault job needs is missing. You can remove the job and start it again.</translation>
         </message>
         <message>
             <source>Bu öğe artık bulunduğu konumda yok.</source>
@@ -656,6 +664,10 @@ What you can do:
         <message>
             <source>Dışa Aktarma Hatası</source>
             <translation>Export Error</translation>
+        </message>
+        <message>
+            <source>Dışa Aktarma Hazır</source>
+            <translation>Export Ready</translation>
         </message>
         <message>
             <source>Dışa aktarma salt okunur modda kapalıdır.</source>
@@ -850,6 +862,10 @@ What you can do:
             <translation>Close the destination file, choose a different name, or save to another folder.</translation>
         </message>
         <message>
+            <source>Hedef klasör artık bulunamıyor.</source>
+            <translation>The destination folder can no longer be found.</translation>
+        </message>
+        <message>
             <source>Henüz Sorulmadı</source>
             <translation>Not asked yet</translation>
         </message>
@@ -872,6 +888,10 @@ What you can do:
         <message>
             <source>Karşılaştır</source>
             <translation>Compare</translation>
+        </message>
+        <message>
+            <source>Karşılaştırma Hazır</source>
+            <translation>Comparison Ready</translation>
         </message>
         <message>
             <source>Karşılaştırma Raporu</source>
@@ -910,6 +930,10 @@ What you can do:
             <translation>Choose the second vault to compare with</translation>
         </message>
         <message>
+            <source>Karşılaştırılacak ikinci kasa bulunamıyor.</source>
+            <translation>The second vault to compare cannot be found.</translation>
+        </message>
+        <message>
             <source>Kasa Açılamadı</source>
             <translation>Vault Could Not Be Opened</translation>
         </message>
@@ -924,6 +948,14 @@ What you can do:
         <message>
             <source>Kasa Sağlığı Denetleniyor</source>
             <translation>Checking Vault Health</translation>
+        </message>
+        <message>
+            <source>Kasa Yeniden Açılamadı</source>
+            <translation>Vault Could Not Be Reopened</translation>
+        </message>
+        <message>
+            <source>Kasa Yeniden Açılıyor</source>
+            <translation>Reopening Vault</translation>
         </message>
         <message>
             <source>Kasa açılamadı</source>
@@ -1026,6 +1058,14 @@ What you can do:
             <translation>Vault identified</translation>
         </message>
         <message>
+            <source>Kasa tekrar açılmaya başladı. Açıldıktan sonra aynı kurtarma işini yeniden çalıştırın.</source>
+            <translation>The vault is being opened again. Once it is open, run the same recovery job again.</translation>
+        </message>
+        <message>
+            <source>Kasa yeniden açıldı. Şimdi aynı işi tekrar deneyebilirsiniz.</source>
+            <translation>The vault was reopened. You can now try the same job again.</translation>
+        </message>
+        <message>
             <source>Kasa çözülüyor</source>
             <translation>Decrypting the vault</translation>
         </message>
@@ -1078,12 +1118,20 @@ What you can do:
             <translation>Reopen vault</translation>
         </message>
         <message>
+            <source>Kasayı yeniden açmak için gereken gizli bilgi bulunamadı.</source>
+            <translation>The secret needed to reopen the vault was not found.</translation>
+        </message>
+        <message>
             <source>Kasayı yeniden dışa aktar</source>
             <translation>Export the vault again</translation>
         </message>
         <message>
             <source>Kaydetme konumunu ve seçilen dosyaları kontrol edip yeniden deneyin.</source>
             <translation>Check the save location and the selected files, then try again.</translation>
+        </message>
+        <message>
+            <source>Kaynak Dosya Eksik</source>
+            <translation>Source File Missing</translation>
         </message>
         <message>
             <source>Kayıt tekrar deneniyor</source>
@@ -1128,6 +1176,22 @@ What you can do:
         <message>
             <source>Kullanım verileri şu an gönderilemedi.</source>
             <translation>Usage data could not be sent right now.</translation>
+        </message>
+        <message>
+            <source>Kurtarma Hazır</source>
+            <translation>Recovery Ready</translation>
+        </message>
+        <message>
+            <source>Kurtarma işi için gereken kasa bilgisi eksik.</source>
+            <translation>The vault information this recovery job needs is missing.</translation>
+        </message>
+        <message>
+            <source>Kurtarma kuyruğundaki kasa için bazı kaynak dosyalar artık bulunamıyor.</source>
+            <translation>Some source files of the queued vault can no longer be found.</translation>
+        </message>
+        <message>
+            <source>Kurtarma kuyruğundaki tüm işler işlendi.</source>
+            <translation>Every job in the recovery queue has been processed.</translation>
         </message>
         <message>
             <source>Kurtarma İşi Bulunamadı</source>
@@ -1386,6 +1450,10 @@ What you can do:
             <translation>Preparing the health report</translation>
         </message>
         <message>
+            <source>Sertifika Kaydedilemedi</source>
+            <translation>Certificate Could Not Be Saved</translation>
+        </message>
+        <message>
             <source>Sertifika dosyası yazılıyor</source>
             <translation>Writing the certificate file</translation>
         </message>
@@ -1396,6 +1464,14 @@ What you can do:
         <message>
             <source>Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın.</source>
             <translation>Complete a health check successfully before creating a certificate.</translation>
+        </message>
+        <message>
+            <source>Sertifikanın metni artık bulunamıyor.</source>
+            <translation>The certificate's text can no longer be found.</translation>
+        </message>
+        <message>
+            <source>Sertifikanın yazılacağı konum artık bulunamıyor.</source>
+            <translation>The location to write the certificate to can no longer be found.</translation>
         </message>
         <message>
             <source>Sessiz İzin</source>
@@ -1552,6 +1628,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Toplu işlem için en az iki öğe seçin.</source>
             <translation>Select at least two items for a batch operation.</translation>
+        </message>
+        <message>
+            <source>Toplu kasa işi için bazı kaynaklar artık bulunamıyor.</source>
+            <translation>Some sources of the batch vault job can no longer be found.</translation>
         </message>
         <message>
             <source>Toplu kasa işlemi başarısız</source>
@@ -1818,6 +1898,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Item Could Not Be Opened</translation>
         </message>
         <message>
+            <source>Öğe Bulunamadı</source>
+            <translation>Item Not Found</translation>
+        </message>
+        <message>
             <source>Öğe dışa aktarılamadı</source>
             <translation>Item could not be exported</translation>
         </message>
@@ -1916,6 +2000,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İş kuyruğu oluşturuluyor</source>
             <translation>Building the job queue</translation>
+        </message>
+        <message>
+            <source>İş kuyruğu tamamlandı</source>
+            <translation>Job queue finished</translation>
         </message>
         <message>
             <source>İşlem Hatası</source>

@@ -1,0 +1,216 @@
+// The engine's recovery queue against a real gnome-keyring on a private session bus: what reaches the
+// keyring and what never reaches the settings file, clearing, the sweep at start, and how a replay's
+// outcome decides the fate of its keyring item.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
+#include <QUuid>
+
+#include "Core/SystemError.h"
+#include "Engine/EngineFixture.h"
+#include "Models/RecoverySecretEnvelope.h"
+#include "Platform/KeychainSecretStore.h"
+#include "Platform/KeychainTestKeyring.h"
+#include "Vault/VaultAccessContext.h"
+
+namespace nuvra {
+namespace {
+
+namespace kt = keychaintest;
+
+constexpr const char* kBasePassword = "taban-parola-7Q";
+constexpr const char* kComparedPassword = "ikinci-parola-9Z";
+constexpr const char* kReportMarker = "RAPOR-ISARETI-5K";
+
+class RecoveryJobQueueEngineTest : public testing::EngineFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kt::insidePrivateKeyring())
+            << "run this program through scripts/with-private-keyring.sh (ctest does), never against your own keyring";
+        EngineFixture::SetUp();
+        for (const auto& item : keyring().items()) keyring().deleteItem(item.account);
+    }
+
+    static const KeychainSecretStore& keyring() {
+        static const KeychainSecretStore store(QString::fromLatin1(RecoveryJobQueue::secretService));
+        return store;
+    }
+    static QStringList keyringAccounts() {
+        QStringList accounts;
+        for (const auto& item : keyring().items()) accounts.append(item.account);
+        accounts.sort();
+        return accounts;
+    }
+    static QStringList accountsOf(const RecoveryJobRecord& record) {
+        QStringList accounts = RecoveryJobQueue::recoverySecretAccounts(record).values();
+        accounts.sort();
+        return accounts;
+    }
+
+    // An open vault's access data, as the opening flow leaves it.
+    static void openVaultContext(ArchiveEngine& engine, const QString& vault) {
+        engine.setActiveArchiveRecoveryContext(
+            VaultAccessContext{vault, std::nullopt, SecureBytes::copyOf(QByteArray(kBasePassword))});
+    }
+    // What a failing comparison hands the queue: the open vault's access data and the second vault's.
+    static RecoveryJobRecord failComparison(ArchiveEngine& engine, const QString& compared) {
+        const VaultAccessContext& base = *engine.activeArchiveRecoveryContext();
+        const RecoveryJobRecord record = engine.recoveryQueue().makeComparisonRecoveryRecord(
+            base.archiveURL, base.keyfileURL, base.password, compared,
+            SecureBytes::copyOf(QByteArray(kComparedPassword)), std::nullopt);
+        engine.enqueueRecoveryJob(record);
+        return record;
+    }
+    // A comparison report naming a marked item, whose save fails.
+    static RecoveryJobRecord failReportSave(ArchiveEngine& engine, const QString& destination) {
+        ArchiveItem item;
+        item.id = item.path = item.name = QString::fromLatin1(kReportMarker) + ".txt";
+        item.hash = QStringLiteral("a");
+        engine.setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
+        engine.exportComparisonReport(VaultComparisonResult({item}, {}, "A.nv", "B.nv", Date::now()), destination);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
+        engine.setReportWriteFaultInjection({});
+        return engine.recoveryJobs().last()->record();
+    }
+
+    // Everything the settings file holds as text: the document and every bytes value decoded.
+    QByteArray settingsText() {
+        EXPECT_TRUE(store().synchronize());
+        QFile file(store().filePath());
+        QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        for (const QString& key : store().keys())
+            if (const auto bytes = store().bytesValue(key)) text += "\n" + *bytes;
+        return text;
+    }
+    static void waitForQueueToRest(ArchiveEngine& engine) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !engine.isRecoveryQueueRunning() && !engine.activeRecoveryJobID() && !engine.isProcessing(); },
+            30'000));
+    }
+};
+
+TEST_F(RecoveryJobQueueEngineTest, TwoFailedComparisonsKeepOneJobAndNoSecretReachesTheSettingsFile) {
+    ArchiveEngine& engine = makeEngine();
+    const QString compared = folder() + "/İkinci.nv";
+    openVaultContext(engine, folder() + "/Kasa.nv");
+
+    const RecoveryJobRecord first = failComparison(engine, compared);
+    ASSERT_EQ(accountsOf(first).size(), 2);
+    EXPECT_EQ(keyringAccounts(), accountsOf(first));
+    failComparison(engine, compared);
+
+    ASSERT_EQ(engine.recoveryJobs().size(), 1);
+    EXPECT_EQ(engine.recoveryJobs().first()->record(), first);
+    EXPECT_EQ(engine.recoveryJobs().first()->dedupeKey(), "compare:" + compared);
+    EXPECT_EQ(keyringAccounts(), accountsOf(first)) << "the refused record's two items are deleted";
+    const auto* payload = first.payload.get<ComparisonRecoveryPayload>();
+    ASSERT_TRUE(payload && payload->baseArchiveContext.secretAccount && payload->comparedSecretAccount);
+    EXPECT_EQ(keyring().load(*payload->baseArchiveContext.secretAccount)->view().toByteArray(),
+              QByteArray(R"({"primaryPassword":"taban-parola-7Q"})"));
+    EXPECT_EQ(keyring().load(*payload->comparedSecretAccount)->view().toByteArray(),
+              QByteArray(R"({"primaryPassword":"ikinci-parola-9Z"})"));
+
+    const RecoveryJobRecord report = failReportSave(engine, folder() + "/rapor.md");
+    engine.enqueueRecoveryJob(*engine.makeHealthCheckRecoveryRecord());
+    ASSERT_EQ(engine.recoveryJobs().size(), 3);
+    EXPECT_EQ(keyringAccounts().size(), 4);
+    EXPECT_TRUE(
+        QString::fromUtf8(keyring().load(accountsOf(report).value(0))->view().toByteArray()).contains(kReportMarker));
+
+    const QByteArray settings = settingsText();
+    EXPECT_TRUE(settings.contains("compare:")) << "the queue is in the settings file";
+    for (const char* secret : {kBasePassword, kComparedPassword, kReportMarker})
+        EXPECT_FALSE(settings.contains(secret)) << secret;
+}
+
+TEST_F(RecoveryJobQueueEngineTest, ClearingTheQueueRemovesEveryItemAndTheStoredKey) {
+    ArchiveEngine& engine = makeEngine();
+    openVaultContext(engine, folder() + "/Kasa.nv");
+    failComparison(engine, folder() + "/İkinci.nv");
+    failReportSave(engine, folder() + "/rapor.md");
+    ASSERT_EQ(keyringAccounts().size(), 3);
+
+    engine.clearRecoveryJobs();
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(keyringAccounts().isEmpty());
+    EXPECT_FALSE(store().contains("recoveryJobs"));
+    EXPECT_FALSE(settingsText().contains("recoveryJobs"));
+}
+
+// A secret saved just before the program died, whose record never reached the settings file.
+TEST_F(RecoveryJobQueueEngineTest, AnItemNoJobNamesIsSweptAtStart) {
+    const RecoveryJobRecord kept = [&] {
+        ArchiveEngine& engine = makeEngine();
+        openVaultContext(engine, folder() + "/Kasa.nv");
+        return failComparison(engine, folder() + "/İkinci.nv");
+    }();
+    const QString orphan = RecoverySecretEnvelope::makeAccountName();
+    ASSERT_TRUE(keyring().save(R"({"primaryPassword":"yetim"})", orphan));
+    ASSERT_TRUE(store().synchronize());
+
+    ArchiveEngine& restarted = makeEngine();
+    ASSERT_EQ(restarted.recoveryJobs().size(), 1);
+    EXPECT_EQ(restarted.recoveryJobs().first()->record(), kept);
+    EXPECT_EQ(keyringAccounts(), accountsOf(kept));
+    EXPECT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), orphan), 0);
+}
+
+TEST_F(RecoveryJobQueueEngineTest, OnlyASuccessfulReplayDeletesTheKeyringItem) {
+    ArchiveEngine& engine = makeEngine();
+    const QString destination = folder() + "/rapor.md";
+    const RecoveryJobRecord job = failReportSave(engine, destination);
+    const QString account = accountsOf(job).value(0);
+    ASSERT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 1);
+
+    engine.setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(ENOSPC, "write"); });
+    engine.runRecoveryQueue();
+    waitForQueueToRest(engine);
+    ASSERT_EQ(engine.recoveryJobs().size(), 1);
+    EXPECT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 1);
+
+    // After a restart the report comes back from the keyring, and the saved file is that report.
+    engine.setReportWriteFaultInjection({});
+    ASSERT_TRUE(store().synchronize());
+    ArchiveEngine& restarted = makeEngine();
+    restarted.runRecoveryQueue();
+    waitForQueueToRest(restarted);
+    EXPECT_TRUE(restarted.recoveryJobs().isEmpty());
+    EXPECT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 0);
+    QFile saved(destination);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains(kReportMarker));
+}
+
+TEST_F(RecoveryJobQueueEngineTest, SecretsComeFromMemoryFirstAndOnlyFromTheKeyringAfterARestart) {
+    const auto [stored, memoryOnly] = [&] {
+        ArchiveEngine& engine = makeEngine();
+        const auto a = engine.recoveryQueue().makeRecoveryArchiveAccess(folder() + "/a.nv", std::nullopt,
+                                                                        SecureBytes::copyOf("kayıtlı"));
+        // Bytes no envelope document can carry never reach the keyring.
+        const auto b = engine.recoveryQueue().makeRecoveryArchiveAccess(folder() + "/b.nv", std::nullopt,
+                                                                        SecureBytes::copyOf("\xFF"));
+        EXPECT_NE(engine.loadRecoverySecrets(b.secretAccount), nullptr);
+        for (const auto& access : {a, b})
+            engine.enqueueRecoveryJob({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                       RecoveryJobKind::opening, "t", "m", access.archiveURL.path, Date::now(),
+                                       "open:" + access.archiveURL.path, RecoveryJobPayload::opening(access)});
+        return std::pair(*a.secretAccount, *b.secretAccount);
+    }();
+    ASSERT_TRUE(store().synchronize());
+
+    ArchiveEngine& restarted = makeEngine();
+    ASSERT_EQ(restarted.recoveryJobs().size(), 2);
+    EXPECT_EQ(restarted.loadRecoverySecrets(memoryOnly), nullptr);
+    const RecoverySecrets* loaded = restarted.loadRecoverySecrets(stored);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->primaryPassword->view().toByteArray(), QByteArray("kayıtlı"));
+    keyring().deleteItem(stored);
+    loaded = restarted.loadRecoverySecrets(stored);
+    ASSERT_NE(loaded, nullptr) << "once loaded, a secret is served from memory";
+    EXPECT_EQ(loaded->primaryPassword->view().toByteArray(), QByteArray("kayıtlı"));
+}
+
+}  // namespace
+}  // namespace nuvra

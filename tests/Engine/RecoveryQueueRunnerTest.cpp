@@ -1,0 +1,281 @@
+// The recovery queue's runner on a real engine: jobs replayed one at a time, each removed only when its
+// operation finished, the queue stopped on anything else, and the user's start, pause, retry, removal and
+// clearing while replays run.
+
+#include <gtest/gtest.h>
+
+#include "Engine/RecoveryFixture.h"
+#include "Platform/DesktopNotifications.h"
+
+namespace nuvra {
+namespace {
+
+using testing::RecoveryFixture;
+
+class RecoveryQueueRunnerTest : public RecoveryFixture {
+protected:
+    // A health check of the open vault that failed the way the check's flow queues it; answers its id.
+    static QString queueHealthCheck(ArchiveEngine& engine) {
+        const std::optional<RecoveryJobRecord> record = engine.makeHealthCheckRecoveryRecord();
+        EXPECT_TRUE(record.has_value());
+        engine.enqueueRecoveryJob(*record);
+        return record->id;
+    }
+    QString report(const char* name) const { return folder() + "/" + name; }
+    QStringList revealedFiles() const {
+        QStringList files;
+        for (const QStringList& call : workspace.revealCalls) files += call;
+        return files;
+    }
+};
+
+TEST_F(RecoveryQueueRunnerTest, StartingAnEmptyQueueDoesNothing) {
+    ArchiveEngine& engine = recoveryEngine();
+    engine.runRecoveryQueue();
+    EXPECT_FALSE(engine.isRecoveryQueueRunning());
+    // A retry of a job no longer queued marks the queue running, and the empty queue ends the run at once.
+    engine.retryRecoveryJob(QStringLiteral("GONE"));
+    EXPECT_FALSE(engine.isRecoveryQueueRunning());
+    EXPECT_FALSE(store().contains("recoveryJobs"));
+}
+
+// Each report is saved before the runner gets to look: the finished replays count as done.
+TEST_F(RecoveryQueueRunnerTest, DrainsTheQueueInOrderAndEachJobLeavesWithItsSecret) {
+    ArchiveEngine& engine = recoveryEngine();
+    const QString first = failReportSave(engine, report("a.md"));
+    const QString second = failReportSave(engine, report("b.md"));
+    const RecoveryJobRecord firstRecord = *recordOf(engine, first);
+    const RecoveryJobRecord secondRecord = *recordOf(engine, second);
+    ASSERT_TRUE(secretsHeld(engine, firstRecord) && secretsHeld(engine, secondRecord));
+
+    engine.runRecoveryQueue();
+    EXPECT_TRUE(engine.isRecoveryQueueRunning());
+    EXPECT_EQ(engine.activeRecoveryJobID(), std::optional<QString>(first));
+    waitForQueueToRest(engine);
+
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_EQ(revealedFiles(), (QStringList{report("a.md"), report("b.md")}));
+    EXPECT_TRUE(contentsOf(report("b.md")).startsWith("# "));  // the report kept for the job
+    EXPECT_TRUE(secretsGone(engine, firstRecord) && secretsGone(engine, secondRecord));
+    EXPECT_EQ(store().bytesValue("recoveryJobs"), RecoveryJobRecord::encodeList({}));
+}
+
+TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsAgainStopsTheQueueAndARetryRunsItFirst) {
+    ArchiveEngine& engine = recoveryEngine();
+    const QString first = failReportSave(engine, report("a.md"));
+    const QString second = failReportSave(engine, report("b.md"));
+
+    engine.setReportWriteFaultInjection(failingWrites());
+    engine.runRecoveryQueue();
+    waitForQueueToRest(engine);
+    EXPECT_EQ(queuedIDs(engine), (QStringList{first, second}));
+    EXPECT_TRUE(secretsHeld(engine, *recordOf(engine, first)));
+    EXPECT_FALSE(engine.activeRecoveryJobDidFail());
+    EXPECT_EQ(engine.operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
+    EXPECT_TRUE(revealedFiles().isEmpty());
+
+    engine.setReportWriteFaultInjection({});
+    engine.retryRecoveryJob(second);
+    waitForQueueToRest(engine);
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_EQ(revealedFiles(), (QStringList{report("b.md"), report("a.md")}));
+}
+
+// An expired vault's opening fails without offering any job: the job is kept all the same.
+TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsWithoutARecordKeepsItsJob) {
+    ArchiveEngine& engine = recoveryEngine();
+    SingleVaultPackagingRequest request;
+    request.roots = {folder() + "/Belgeler"};
+    request.destinationURL = folder() + "/Eski.nv";
+    request.password = SecureBytes::copyOf(QByteArray(kPassword));
+    request.argon2idParameters = testing::kFastParameters;
+    request.expirationDate = Date::now().addingSeconds(-60);
+    const QString vault = m_worker.packageSingleVault(request);
+    const RecoveryJobRecord record{QStringLiteral("7F0C1A2B-0000-4000-8000-000000000001"),
+                                   RecoveryJobKind::opening,
+                                   QStringLiteral("Kasayı yeniden aç"),
+                                   QStringLiteral("Eski.nv"),
+                                   vault,
+                                   Date::now(),
+                                   QStringLiteral("open:") + vault,
+                                   RecoveryJobPayload::opening(engine.recoveryQueue().makeRecoveryArchiveAccess(
+                                       vault, std::nullopt, SecureBytes::copyOf(QByteArray(kPassword))))};
+    engine.enqueueRecoveryJob(record);
+
+    engine.runRecoveryQueue();
+    waitForQueueToRest(engine);
+    ASSERT_TRUE(engine.appAlert());
+    EXPECT_EQ(engine.appAlert()->title, "Süre Doldu");
+    EXPECT_EQ(queuedIDs(engine), QStringList{record.id});
+    EXPECT_TRUE(secretsHeld(engine, record));
+}
+
+TEST_F(RecoveryQueueRunnerTest, PausingLetsTheRunningJobFinishAndStartsNoOther) {
+    ArchiveEngine& engine = recoveryEngine();
+    openInEngine(engine, pack(), false);
+    const QString health = queueHealthCheck(engine);
+    const QString saved = failReportSave(engine, report("a.md"));
+    {
+        WorkerGate gate(engine.backgroundVerificationWorker());
+        engine.runRecoveryQueue();
+        EXPECT_EQ(engine.activeRecoveryJobID(), std::optional<QString>(health));
+        engine.pauseRecoveryQueue();
+        EXPECT_FALSE(engine.isRecoveryQueueRunning());
+        EXPECT_EQ(engine.activeRecoveryJobID(), std::optional<QString>(health));
+    }
+    waitForQueueToRest(engine);
+    EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü tamamlandı");
+    EXPECT_EQ(queuedIDs(engine), QStringList{saved});  // done and removed; the next one waits
+    EXPECT_TRUE(revealedFiles().isEmpty());
+
+    engine.runRecoveryQueue();
+    waitForQueueToRest(engine);
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});
+    engine.lockVault();
+}
+
+TEST_F(RecoveryQueueRunnerTest, RemovingAnotherJobWhileOneRunsLeavesTheRunningOneToFinish) {
+    ArchiveEngine& engine = recoveryEngine();
+    openInEngine(engine, pack(), false);
+    const QString health = queueHealthCheck(engine);
+    const QString saved = failReportSave(engine, report("a.md"));
+    const RecoveryJobRecord savedRecord = *recordOf(engine, saved);
+    {
+        WorkerGate gate(engine.backgroundVerificationWorker());
+        engine.runRecoveryQueue();
+        engine.removeRecoveryJob(saved);
+        EXPECT_EQ(queuedIDs(engine), QStringList{health});
+        EXPECT_TRUE(secretsGone(engine, savedRecord));
+        EXPECT_EQ(engine.activeRecoveryJobID(), std::optional<QString>(health));
+        EXPECT_TRUE(engine.isRecoveryQueueRunning());
+    }
+    waitForQueueToRest(engine);
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(revealedFiles().isEmpty());
+    engine.lockVault();
+}
+
+TEST_F(RecoveryQueueRunnerTest, RemovingTheRunningJobLeavesItsOperationAndTheRestQueued) {
+    ArchiveEngine& engine = recoveryEngine();
+    openInEngine(engine, pack(), false);
+    const QString health = queueHealthCheck(engine);
+    const QString saved = failReportSave(engine, report("a.md"));
+    {
+        WorkerGate gate(engine.backgroundVerificationWorker());
+        engine.runRecoveryQueue();
+        engine.removeRecoveryJob(health);
+        EXPECT_FALSE(engine.activeRecoveryJobID());
+        EXPECT_TRUE(engine.isRecoveryQueueRunning());
+    }
+    waitWhileProcessing(engine);
+    QTest::qWait(50);
+    EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü tamamlandı");
+    EXPECT_EQ(queuedIDs(engine), QStringList{saved});
+    EXPECT_TRUE(revealedFiles().isEmpty());
+
+    engine.runRecoveryQueue();
+    waitForQueueToRest(engine);
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    engine.lockVault();
+}
+
+TEST_F(RecoveryQueueRunnerTest, ARetryWhileAnotherJobRunsWaitsForIt) {
+    ArchiveEngine& engine = recoveryEngine();
+    openInEngine(engine, pack(), false);
+    const QString first = failReportSave(engine, report("a.md"));
+    const QString health = queueHealthCheck(engine);
+    const QString last = failReportSave(engine, report("c.md"));
+    {
+        WorkerGate gate(engine.backgroundVerificationWorker());
+        engine.retryRecoveryJob(health);
+        EXPECT_EQ(engine.activeRecoveryJobID(), std::optional<QString>(health));
+        engine.retryRecoveryJob(last);
+        EXPECT_EQ(queuedIDs(engine), (QStringList{last, health, first}));
+        EXPECT_EQ(engine.activeRecoveryJobID(), std::optional<QString>(health));
+    }
+    waitForQueueToRest(engine);
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_EQ(revealedFiles(), (QStringList{report("c.md"), report("a.md")}));
+    engine.lockVault();
+}
+
+TEST_F(RecoveryQueueRunnerTest, TheQueueWaitsForAnOperationThatIsNoReplay) {
+    ArchiveEngine& engine = recoveryEngine();
+    failReportSave(engine, report("a.md"));
+    const TaskHandle foreign = engine.startCurrentTask();
+    engine.runRecoveryQueue();
+    QTest::qWait(3 * RecoveryQueueRunner::idlePollMilliseconds);
+    EXPECT_FALSE(engine.activeRecoveryJobID());
+    EXPECT_EQ(engine.recoveryJobs().size(), 1);
+    EXPECT_TRUE(engine.isRecoveryQueueRunning());
+
+    engine.finishCurrentTask(foreign);
+    waitForQueueToRest(engine);
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});
+}
+
+TEST_F(RecoveryQueueRunnerTest, ClearingWhileAReplayRunsRemovesEverySecretAndTheStoredKey) {
+    ArchiveEngine& engine = recoveryEngine();
+    openInEngine(engine, pack(), false);
+    const QString health = queueHealthCheck(engine);
+    const RecoveryJobRecord healthRecord = *recordOf(engine, health);
+    const RecoveryJobRecord savedRecord = *recordOf(engine, failReportSave(engine, report("a.md")));
+    ASSERT_TRUE(store().contains("recoveryJobs"));
+    {
+        WorkerGate gate(engine.backgroundVerificationWorker());
+        engine.runRecoveryQueue();
+        engine.clearRecoveryJobs();
+        EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+        EXPECT_FALSE(engine.isRecoveryQueueRunning());
+        EXPECT_FALSE(engine.activeRecoveryJobID());
+        EXPECT_FALSE(store().contains("recoveryJobs"));
+        EXPECT_TRUE(secretsGone(engine, healthRecord) && secretsGone(engine, savedRecord));
+        EXPECT_TRUE(engine.isProcessing());  // the replay's check goes on
+    }
+    waitForQueueToRest(engine);
+    EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü tamamlandı");
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_FALSE(store().contains("recoveryJobs"));
+    engine.lockVault();
+}
+
+// A job whose vault is closed only reopens it: the queue stops, and the next run finds it open.
+TEST_F(RecoveryQueueRunnerTest, AJobThatReopensItsVaultRunsAgainOnceItIsOpen) {
+    ArchiveEngine& engine = recoveryEngine();
+    const QString vault = pack();
+    openInEngine(engine, vault, false);
+    const QString health = queueHealthCheck(engine);
+    engine.lockVault();
+
+    engine.runRecoveryQueue();
+    ASSERT_TRUE(engine.appAlert());
+    EXPECT_EQ(engine.appAlert()->title, "Kasa Yeniden Açılıyor");
+    waitForQueueToRest(engine);
+    EXPECT_TRUE(engine.isPreviewMode());
+    EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(vault));
+    EXPECT_EQ(queuedIDs(engine), QStringList{health});
+
+    engine.runRecoveryQueue();
+    waitForQueueToRest(engine);
+    EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü tamamlandı");
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    engine.lockVault();
+}
+
+TEST_F(RecoveryQueueRunnerTest, TheNotificationsRetryRunsTheJobItNames) {
+    ArchiveEngine& engine = recoveryEngine();
+    failReportSave(engine, report("a.md"));
+    failReportSave(engine, report("b.md"));
+    NotificationResponse response;
+    response.actionIdentifier = "nuvra.retryRecovery";
+    response.userInfo = {{"path", report("b.md")}, {"kind", "reported"}};
+    engine.handleNotificationResponse(response);
+    waitForQueueToRest(engine);
+    EXPECT_EQ(revealedFiles(), (QStringList{report("b.md"), report("a.md")}));
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+}
+
+}  // namespace
+}  // namespace nuvra

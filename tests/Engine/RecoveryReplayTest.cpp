@@ -1,0 +1,449 @@
+// Replaying each kind of recovery job on a real engine: a failed operation queues one job with its secrets,
+// a replay that fails again keeps both and stops the queue, one that succeeds removes both; and every
+// refusal of a replay shows its alert and keeps the job.
+
+#include <gtest/gtest.h>
+
+#include <QUuid>
+
+#include "Core/JsonCodec.h"
+#include "Engine/RecoveryFixture.h"
+#include "Models/ArchivePreviewCatalog.h"
+#include "Models/RecoverySecretEnvelope.h"
+#include "Platform/SecurityScopedBookmark.h"
+#include "Vault/VaultReadingSupport.h"
+
+namespace nuvra {
+namespace {
+
+using testing::RecoveryFixture;
+
+// Which members the secrets of a record hold, over all its accounts.
+struct SecretShape {
+    bool primary = false;
+    bool secondary = false;
+    bool notes = false;
+    bool report = false;
+    friend bool operator==(const SecretShape&, const SecretShape&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const SecretShape& s) {
+    return out << "{primary " << s.primary << ", secondary " << s.secondary << ", notes " << s.notes << ", report "
+               << s.report << "}";
+}
+
+RecoveryScopedURL scoped(const QString& path) { return {path, SecurityScopedBookmark::create(path)}; }
+
+RecoveryJobRecord jobRecord(RecoveryJobPayload payload, const QString& dedupeKey) {
+    const RecoveryJobKind kind = payload.kind();
+    return {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+            kind,
+            QStringLiteral("Yeniden dene"),
+            QStringLiteral("iş"),
+            std::nullopt,
+            Date::now(),
+            dedupeKey,
+            std::move(payload)};
+}
+
+class RecoveryReplayTest : public RecoveryFixture {
+protected:
+    void SetUp() override {
+        RecoveryFixture::SetUp();
+        ASSERT_TRUE(QDir().mkpath(folder() + "/out"));
+        m_vault = pack();
+    }
+
+    SecretShape shapeOf(ArchiveEngine& engine, const RecoveryJobRecord& record) {
+        SecretShape shape;
+        for (const QString& account : RecoveryJobQueue::recoverySecretAccounts(record)) {
+            const RecoverySecrets* secrets = engine.recoveryQueue().transientRecoverySecrets(account);
+            if (!secrets) continue;
+            shape.primary |= secrets->primaryPassword.has_value();
+            shape.secondary |= secrets->secondaryPassword.has_value();
+            shape.notes |= secrets->secureNotes.has_value();
+            shape.report |= secrets->reportMarkdown.has_value();
+        }
+        return shape;
+    }
+
+    // An account whose secrets are held as a failing flow holds them.
+    static QString storedAccount(ArchiveEngine& engine, const char* password) {
+        const QString account = RecoverySecretEnvelope::makeAccountName();
+        RecoverySecrets secrets;
+        secrets.primaryPassword = SecureBytes::copyOf(QByteArray(password));
+        engine.recoveryQueue().storeRecoverySecrets(account, std::move(secrets));
+        return account;
+    }
+    RecoveryArchiveAccessPayload vaultAccess(ArchiveEngine& engine, const QString& vault) {
+        return engine.recoveryQueue().makeRecoveryArchiveAccess(vault, std::nullopt,
+                                                                SecureBytes::copyOf(QByteArray(kPassword)));
+    }
+
+    static void failPackagingSteps(ArchiveEngine& engine) {
+        engine.setCreationCheckpoint([](CreationStep step) {
+            if (step == CreationStep::packaging) throw ArchiveError(ArchiveError::invalidArchiveEntry);
+        });
+    }
+
+    // A vault at `path` that unlocks with the fixture's password and then fails: its manifest is one file
+    // over the limit.
+    static void writeOversizedVault(const QString& path) {
+        ArchivePreviewCatalog catalog;
+        catalog.metadata.version = 11;
+        catalog.metadata.archiveName = QStringLiteral("Büyük.nv");
+        for (int i = 0; i < 25'001; ++i) {
+            ArchiveEntryManifest entry;
+            entry.path = QStringLiteral("dosya-%1.txt").arg(i);
+            entry.size = 1;
+            entry.hash = QString(64, QLatin1Char('a'));
+            catalog.manifest.entries.push_back(entry);
+        }
+        catalog.metadata.fileCount = 25'001;
+        testing::writeVaultWithCatalog(path, QByteArray("zip"), QString::fromUtf8(kPassword),
+                                       json::serialize(catalog.toJson()));
+    }
+
+    static void replaceFile(const QString& path, const QString& with) {
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(with, path));
+    }
+    static void flipByteIn(const QString& path, qint64 offset) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(offset));
+        char byte = 0;
+        ASSERT_TRUE(file.getChar(&byte));
+        ASSERT_TRUE(file.seek(offset));
+        ASSERT_TRUE(file.putChar(char(byte ^ 0x5A)));
+    }
+
+    QString m_vault;
+};
+
+TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemovesIt) {
+    struct Row {
+        const char* name;
+        // Runs the operation so that it fails; answers the dedupe key its job must carry.
+        std::function<QString(ArchiveEngine&)> fail;
+        SecretShape shape;
+        QStringList stagedByReplay;  // packaging: what the replay stages in place of the user's items
+        // Makes the replay fail again, then lets it succeed.
+        std::function<void(ArchiveEngine&)> breakReplay;
+        std::function<void(ArchiveEngine&)> repair;
+    };
+    const QString destination = folder() + "/out/Yeni.nv";
+    const QString report = folder() + "/out/Rapor.md";
+    const QString oversized = folder() + "/Büyük.nv";
+    QByteArray original;
+    const Row rows[] = {
+        {"single packaging",
+         [&](ArchiveEngine& engine) {
+             store().setValue("autoVerifyAfterPackaging", false);
+             engine.setProperty("stagingURLs", QStringList{folder() + "/Belgeler"});
+             engine.setProperty("secureNotes", QStringLiteral("not"));
+             failPackagingSteps(engine);
+             QCoro::waitFor(engine.startSinglePackaging(destination, testing::secret("parola-1"), SecureBytes(), {}));
+             // Whatever is staged now, the replay stages the job's own.
+             engine.setProperty("stagingURLs", QStringList{folder() + "/Belgeler/alt"});
+             return "single-pack:" + destination;
+         },
+         {true, true, true, false},
+         {folder() + "/Belgeler"},
+         [](ArchiveEngine&) {},
+         [](ArchiveEngine& engine) { engine.setCreationCheckpoint({}); }},
+        {"batch packaging",
+         [&](ArchiveEngine& engine) {
+             store().setValue("autoVerifyAfterPackaging", false);
+             engine.setProperty("stagingURLs",
+                                QStringList{folder() + "/Belgeler/not.txt", folder() + "/Belgeler/alt/veri.bin"});
+             failPackagingSteps(engine);
+             QCoro::waitFor(engine.startBatchPackaging(folder() + "/out", testing::secret("parola-1"), {}));
+             return "batch-pack:" + folder() + "/out";
+         },
+         {true, false, false, false},
+         {folder() + "/Belgeler/not.txt", folder() + "/Belgeler/alt/veri.bin"},
+         [](ArchiveEngine& engine) { engine.setProperty("stagingURLs", QStringList()); },
+         [](ArchiveEngine& engine) { engine.setCreationCheckpoint({}); }},
+        {"opening",
+         [&](ArchiveEngine& engine) {
+             writeOversizedVault(oversized);
+             QCoro::waitFor(engine.openVault(oversized, testing::secret(kPassword)));
+             return "open:" + oversized;
+         },
+         // Refused on the worker: no unproven password is kept, so its replay is refused too.
+         {false, false, false, false},
+         {},
+         [](ArchiveEngine&) {},
+         nullptr},
+        {"health check",
+         [&](ArchiveEngine& engine) {
+             openInEngine(engine, m_vault, false);
+             original = contentsOf(m_vault);
+             flipByteIn(m_vault, original.size() / 2);
+             engine.startHealthCheck();
+             waitWhileProcessing(engine);
+             return "health:" + m_vault;
+         },
+         {true, false, false, false},
+         {},
+         [](ArchiveEngine&) {},
+         [&](ArchiveEngine&) {
+             QFile file(m_vault);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(original);
+         }},
+        {"report export",
+         [&](ArchiveEngine& engine) {
+             failReportSave(engine, report);
+             return "comparison-report:" + report;
+         },
+         {false, false, false, true},
+         {},
+         [](ArchiveEngine& engine) { engine.setReportWriteFaultInjection(failingWrites()); },
+         [](ArchiveEngine& engine) { engine.setReportWriteFaultInjection({}); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveEngine& engine = recoveryEngine();
+        const QString dedupeKey = row.fail(engine);
+        ASSERT_EQ(engine.recoveryJobs().size(), 1);
+        const RecoveryJobRecord record = engine.recoveryJobs().first()->record();
+        EXPECT_EQ(record.dedupeKey, dedupeKey);
+        EXPECT_EQ(shapeOf(engine, record), row.shape);
+
+        row.breakReplay(engine);
+        engine.runRecoveryQueue();
+        if (!row.stagedByReplay.isEmpty()) EXPECT_EQ(engine.stagingURLs(), row.stagedByReplay);
+        if (record.payload.get<SinglePackagingRecoveryPayload>()) EXPECT_EQ(engine.secureNotes(), "not");
+        waitForQueueToRest(engine);
+        EXPECT_EQ(queuedIDs(engine), QStringList{record.id});
+        EXPECT_EQ(shapeOf(engine, record), row.shape);
+
+        if (row.repair) {
+            row.repair(engine);
+            engine.runRecoveryQueue();
+            waitForQueueToRest(engine);
+            EXPECT_TRUE(engine.recoveryJobs().isEmpty())
+                << engine.appAlert().value_or(AppAlert{}).message.toStdString();
+            EXPECT_TRUE(secretsGone(engine, record));
+        }
+        engine.clearRecoveryJobs();  // the next row's engine reads the same store
+        engine.lockVault();
+    }
+    EXPECT_TRUE(QFileInfo::exists(destination));
+    EXPECT_TRUE(QFileInfo::exists(report));
+}
+
+TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
+    const QString missing = folder() + "/yok";
+    const QString sources = folder() + "/Belgeler";
+    using Make = std::function<RecoveryJobRecord(ArchiveEngine&)>;
+    const auto single = [&](QString destination, bool secret, QString root, QString hiddenRoot) -> Make {
+        return [=, this](ArchiveEngine& engine) {
+            SinglePackagingRecoveryPayload p;
+            p.roots = {scoped(root)};
+            p.hiddenRoots = {scoped(hiddenRoot)};
+            p.destinationURL = scoped(destination);
+            p.secretAccount = secret ? storedAccount(engine, "parola") : RecoverySecretEnvelope::makeAccountName();
+            return jobRecord(RecoveryJobPayload::singlePackaging(p), "single-pack:" + destination);
+        };
+    };
+    const auto batch = [&](QString output, QString root) -> Make {
+        return [=, this](ArchiveEngine& engine) {
+            BatchPackagingRecoveryPayload p;
+            p.roots = {scoped(sources + "/not.txt"), scoped(root)};
+            p.outputDirectory = scoped(output);
+            p.secretAccount = storedAccount(engine, "parola");
+            return jobRecord(RecoveryJobPayload::batchPackaging(p), "batch-pack:" + output);
+        };
+    };
+    const auto withoutSecret = [](RecoveryArchiveAccessPayload access) {
+        access.secretAccount.reset();
+        return access;
+    };
+    const auto extraction = [&](bool secret, QString destination, std::optional<QString> item) -> Make {
+        return [=, this](ArchiveEngine& engine) {
+            ExtractionRecoveryPayload p;
+            p.archiveContext = vaultAccess(engine, m_vault);
+            if (!secret) p.archiveContext = withoutSecret(p.archiveContext);
+            p.destinationDirectory = scoped(destination);
+            p.itemPath = item;
+            return jobRecord(RecoveryJobPayload::extraction(p), "extract:" + destination);
+        };
+    };
+    const auto comparison = [&](QString vault, QString compared) -> Make {
+        return [=, this](ArchiveEngine& engine) {
+            ComparisonRecoveryPayload p;
+            p.baseArchiveContext = vaultAccess(engine, vault);
+            p.comparedArchiveURL = scoped(compared);
+            p.comparedSecretAccount = storedAccount(engine, "ikinci");
+            return jobRecord(RecoveryJobPayload::comparison(p), "compare:" + compared);
+        };
+    };
+    const auto health = [&](QString vault) -> Make {
+        return [=, this](ArchiveEngine& engine) {
+            return jobRecord(RecoveryJobPayload::healthCheck({vaultAccess(engine, vault)}), "health:" + vault);
+        };
+    };
+    const auto reportExport = [&](QString destination, bool secret) -> Make {
+        return [=](ArchiveEngine& engine) {
+            const QString account = RecoverySecretEnvelope::makeAccountName();
+            if (secret) {
+                RecoverySecrets secrets;
+                secrets.reportMarkdown = SecureBytes::copyOf("# Rapor");
+                engine.recoveryQueue().storeRecoverySecrets(account, std::move(secrets));
+            }
+            return jobRecord(
+                RecoveryJobPayload::reportExport(ReportExportRecoveryPayload::sealed(scoped(destination), account)),
+                "report:" + destination);
+        };
+    };
+
+    const char* kPackagingMissing =
+        "Bu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp yeniden başlatabilirsiniz.";
+    const char* kVaultMissing = "Kurtarma işi için gereken kasa bilgisi eksik.";
+    struct Row {
+        const char* name;
+        Make make;
+        bool vaultOpen;
+        const char* title;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"single: the destination's folder is gone", single(missing + "/Kasa.nv", true, sources, sources), false,
+         "Kurtarma Hazır", kPackagingMissing},
+        {"single: the secret is gone", single(folder() + "/Yeni.nv", false, sources, sources), false, "Kurtarma Hazır",
+         kPackagingMissing},
+        {"single: a main source is gone", single(folder() + "/Yeni.nv", true, missing, sources), false,
+         "Kaynak Dosya Eksik", "Kurtarma kuyruğundaki kasa için bazı kaynak dosyalar artık bulunamıyor."},
+        {"single: only a hidden source is gone", single(folder() + "/Yeni.nv", true, sources, missing), false,
+         "Kaynak Dosya Eksik", "Kurtarma kuyruğundaki kasa için bazı kaynak dosyalar artık bulunamıyor."},
+        {"batch: the output folder is gone", batch(missing, sources), false, "Kurtarma Hazır",
+         "Bu toplu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp yeniden başlatabilirsiniz."},
+        {"batch: a source is gone", batch(folder() + "/out", missing), false, "Kaynak Dosya Eksik",
+         "Toplu kasa işi için bazı kaynaklar artık bulunamıyor."},
+        {"opening: no secret",
+         [&](ArchiveEngine& engine) {
+             return jobRecord(RecoveryJobPayload::opening(withoutSecret(vaultAccess(engine, m_vault))),
+                              "open:" + m_vault);
+         },
+         false, "Kasa Yeniden Açılamadı", "Kasayı yeniden açmak için gereken gizli bilgi bulunamadı."},
+        {"health: the vault is gone", health(missing + "/Kasa.nv"), false, "Kasa Yeniden Açılamadı", kVaultMissing},
+        {"extraction: no secret", extraction(false, folder(), std::nullopt), true, "Kasa Yeniden Açılamadı",
+         kVaultMissing},
+        {"comparison: the vault is gone", comparison(missing + "/Kasa.nv", m_vault), false, "Kasa Yeniden Açılamadı",
+         kVaultMissing},
+        {"extraction: the vault is closed", extraction(true, folder(), std::nullopt), false, "Kasa Yeniden Açılıyor",
+         "Kasa tekrar açılmaya başladı. Açıldıktan sonra aynı kurtarma işini yeniden çalıştırın."},
+        {"comparison: its vault is closed", comparison(m_vault, m_vault), false, "Kasa Yeniden Açılıyor",
+         "Kasa tekrar açılmaya başladı. Açıldıktan sonra aynı kurtarma işini yeniden çalıştırın."},
+        {"extraction: the folder is gone", extraction(true, missing, std::nullopt), true, "Dışa Aktarma Hazır",
+         "Hedef klasör artık bulunamıyor."},
+        {"extraction: the item is gone", extraction(true, folder(), QStringLiteral("Belgeler/silindi.txt")), true,
+         "Öğe Bulunamadı", "Kasa yeniden açıldı. Şimdi aynı işi tekrar deneyebilirsiniz."},
+        {"comparison: the second vault is gone", comparison(m_vault, missing + "/İkinci.nv"), true,
+         "Karşılaştırma Hazır", "Karşılaştırılacak ikinci kasa bulunamıyor."},
+        {"report: the destination's folder is gone", reportExport(missing + "/rapor.md", true), false,
+         "Sertifika Kaydedilemedi", "Sertifikanın yazılacağı konum artık bulunamıyor."},
+        {"report: its text is gone", reportExport(folder() + "/rapor.md", false), false, "Sertifika Kaydedilemedi",
+         "Sertifikanın metni artık bulunamıyor."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveEngine& engine = recoveryEngine();
+        if (row.vaultOpen) openInEngine(engine, m_vault, false);
+        const RecoveryJobRecord record = row.make(engine);
+        engine.enqueueRecoveryJob(record);
+        const QStringList stagedBefore = engine.stagingURLs();
+
+        engine.runRecoveryQueue();
+        ASSERT_TRUE(engine.appAlert());
+        EXPECT_EQ(engine.appAlert()->title, QString::fromUtf8(row.title));
+        EXPECT_EQ(engine.appAlert()->message, QString::fromUtf8(row.message));
+        waitForQueueToRest(engine);
+        EXPECT_EQ(queuedIDs(engine), QStringList{record.id});
+        EXPECT_TRUE(secretsHeld(engine, record));
+        EXPECT_EQ(engine.stagingURLs(), stagedBefore);  // a refused packaging job stages nothing
+        if (std::string_view(row.title) == "Kasa Yeniden Açılıyor")
+            EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(m_vault));
+        engine.clearRecoveryJobs();  // the next row's engine reads the same store
+        engine.lockVault();
+    }
+}
+
+// With every location and secret in place, export and comparison jobs reach their operations unrefused,
+// and the operation's outcome alone decides whether the job leaves the queue.
+TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
+    const QStringList refusalTitles{"Kurtarma Hazır",        "Kaynak Dosya Eksik",     "Kasa Yeniden Açılamadı",
+                                    "Kasa Yeniden Açılıyor", "Dışa Aktarma Hazır",     "Öğe Bulunamadı",
+                                    "Karşılaştırma Hazır",   "Sertifika Kaydedilemedi"};
+    const auto extraction = [&](ArchiveEngine& engine, std::optional<QString> item) {
+        ExtractionRecoveryPayload p{vaultAccess(engine, m_vault), scoped(folder() + "/out"), item, std::nullopt};
+        return jobRecord(RecoveryJobPayload::extraction(p), "extract:" + item.value_or("*"));
+    };
+    const struct {
+        const char* name;
+        std::function<RecoveryJobRecord(ArchiveEngine&)> make;
+        OperationSummary::Kind kind;
+    } rows[] = {
+        {"whole export", [&](ArchiveEngine& engine) { return extraction(engine, std::nullopt); },
+         OperationSummary::Kind::extracted},
+        {"item export", [&](ArchiveEngine& engine) { return extraction(engine, QStringLiteral("Belgeler/not.txt")); },
+         OperationSummary::Kind::extracted},
+        {"comparison whose second password is gone",
+         [&](ArchiveEngine& engine) {
+             ComparisonRecoveryPayload p;
+             p.baseArchiveContext = vaultAccess(engine, m_vault);
+             p.comparedArchiveURL = scoped(m_vault);
+             p.comparedSecretAccount = RecoverySecretEnvelope::makeAccountName();
+             return jobRecord(RecoveryJobPayload::comparison(p), "compare:" + m_vault);
+         },
+         OperationSummary::Kind::compared},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveEngine& engine = recoveryEngine();
+        openInEngine(engine, m_vault, false);
+        const RecoveryJobRecord record = row.make(engine);
+        engine.enqueueRecoveryJob(record);
+        const qsizetype historyBefore = engine.operationHistory().size();
+        engine.runRecoveryQueue();
+        waitForQueueToRest(engine);
+        if (engine.appAlert()) EXPECT_FALSE(refusalTitles.contains(engine.appAlert()->title));
+        const bool succeeded = engine.operationHistory().size() > historyBefore &&
+                               engine.operationHistory().first().kind == row.kind &&
+                               engine.operationHistory().first().status == OperationHistoryEntry::Status::succeeded;
+        EXPECT_EQ(queuedIDs(engine).contains(record.id), !succeeded);
+        engine.clearRecoveryJobs();  // the next row's engine reads the same store
+        engine.lockVault();
+    }
+}
+
+TEST_F(RecoveryReplayTest, DestinationsResolveWhileTheirFolderExists) {
+    using Role = RecoveryJobQueue::LocationRole;
+    const QString unwritten = folder() + "/out/hiç-yazılmadı.nv";
+    const struct {
+        const char* name;
+        std::optional<RecoveryScopedURL> location;
+        Role role;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"no location", std::nullopt, Role::destination, std::nullopt},
+        {"an existing file", scoped(m_vault), Role::existingItem, m_vault},
+        {"an unwritten file as a source", RecoveryScopedURL{unwritten, std::nullopt}, Role::existingItem, std::nullopt},
+        {"an unwritten file as a destination", RecoveryScopedURL{unwritten, std::nullopt}, Role::destination,
+         unwritten},
+        {"a destination whose folder is gone", RecoveryScopedURL{folder() + "/yok/a.nv", std::nullopt},
+         Role::destination, std::nullopt},
+        {"a relative destination", RecoveryScopedURL{"out/a.nv", std::nullopt}, Role::destination, std::nullopt},
+        {"a destination under a file", RecoveryScopedURL{m_vault + "/a.nv", std::nullopt}, Role::destination,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RecoveryJobQueue::resolveRecoveryURL(c.location, c.role), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,229 @@
+// Replaying a queued recovery job: its locations, secrets and settings are put back, its vault reopened
+// where the operation needs it open, and the same operation started again; or it is refused with an alert
+// and the job is marked failed, so that the queue stops and keeps it.
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "Engine/ArchiveEngine.h"
+
+namespace nuvra {
+
+namespace {
+
+using Role = RecoveryJobQueue::LocationRole;
+
+std::optional<QString> resolved(const std::optional<RecoveryScopedURL>& location, Role role = Role::existingItem) {
+    return RecoveryJobQueue::resolveRecoveryURL(location, role);
+}
+
+// Every location resolved, in order; nothing when any of them no longer resolves.
+std::optional<QStringList> resolvedAll(const std::vector<RecoveryScopedURL>& locations) {
+    QStringList paths;
+    for (const RecoveryScopedURL& location : locations) {
+        std::optional<QString> path = resolved(location);
+        if (!path) return std::nullopt;
+        paths.append(std::move(*path));
+    }
+    return paths;
+}
+
+// A member of the envelope as the operation takes it: absent reads as empty.
+SecureBytes secretOf(const std::optional<SecureBytes>& member) {
+    return member ? SecureBytes::copyOf(member->view()) : SecureBytes();
+}
+
+QString standardized(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+}  // namespace
+
+void ArchiveEngine::runRecoveryJob(const RecoveryJobRecord& record) {
+    const RecoveryJobPayload& payload = record.payload;
+    switch (payload.payloadCase()) {
+        case RecoveryJobPayload::Case::singlePackaging:
+            replaySinglePackaging(*payload.get<SinglePackagingRecoveryPayload>());
+            return;
+        case RecoveryJobPayload::Case::batchPackaging:
+            replayBatchPackaging(*payload.get<BatchPackagingRecoveryPayload>());
+            return;
+        case RecoveryJobPayload::Case::opening:
+            replayOpening(*payload.get<RecoveryArchiveAccessPayload>());
+            return;
+        case RecoveryJobPayload::Case::extraction:
+            replayExtraction(*payload.get<ExtractionRecoveryPayload>());
+            return;
+        case RecoveryJobPayload::Case::comparison:
+            replayComparison(*payload.get<ComparisonRecoveryPayload>());
+            return;
+        case RecoveryJobPayload::Case::healthCheck:
+            if (reopenRecoveryVaultIfNeeded(payload.get<HealthCheckRecoveryPayload>()->archiveContext))
+                startHealthCheck();
+            return;
+        case RecoveryJobPayload::Case::reportExport:
+            replayReportExport(*payload.get<ReportExportRecoveryPayload>(), record.dedupeKey);
+            return;
+    }
+}
+
+void ArchiveEngine::refuseRecoveryJob(const char* title, const char* message) {
+    setActiveRecoveryJobDidFail(true);
+    presentAlert(QString::fromUtf8(title), QString::fromUtf8(message));
+}
+
+void ArchiveEngine::stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots, const QString& notes,
+                                         CompressionLevel compression, const std::optional<RecoveryScopedURL>& keyfile,
+                                         const std::optional<RecoveryScopedURL>& carrierImage) {
+    setStagingURLs(roots);
+    setHiddenStagingURLs(hiddenRoots);
+    refreshStagingSizeSummary();
+    setSecureNotes(notes);
+    setCompressionLevel(compression);
+    setSelectedKeyfile(resolved(keyfile));
+    setCarrierImageURL(resolved(carrierImage));
+    refreshFilteredItems();
+}
+
+void ArchiveEngine::replaySinglePackaging(const SinglePackagingRecoveryPayload& payload) {
+    const std::optional<QString> destination = resolved(payload.destinationURL, Role::destination);
+    const RecoverySecrets* secrets = loadRecoverySecrets(payload.secretAccount);
+    if (!destination || !secrets) {
+        refuseRecoveryJob(NUVRA_TEXT("Kurtarma Hazır"),
+                          NUVRA_TEXT("Bu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp yeniden "
+                                     "başlatabilirsiniz."));
+        return;
+    }
+    SecureBytes password = secretOf(secrets->primaryPassword);
+    SecureBytes hiddenPassword = secretOf(secrets->secondaryPassword);
+    const QString notes = secrets->secureNotes ? QString::fromUtf8(secrets->secureNotes->view()) : QString();
+    const std::optional<QStringList> roots = resolvedAll(payload.roots);
+    const std::optional<QStringList> hiddenRoots = resolvedAll(payload.hiddenRoots);
+    if (!roots || !hiddenRoots) {
+        refuseRecoveryJob(NUVRA_TEXT("Kaynak Dosya Eksik"),
+                          NUVRA_TEXT("Kurtarma kuyruğundaki kasa için bazı kaynak dosyalar artık bulunamıyor."));
+        return;
+    }
+    stagePackagingInputs(*roots, *hiddenRoots, notes, payload.compression, payload.keyfileURL, payload.carrierImageURL);
+    startSinglePackaging(*destination, std::move(password), std::move(hiddenPassword),
+                         {payload.hint, payload.stripMetadata, payload.aggressiveMetadataProtection,
+                          payload.requiresBiometricUnlock, payload.expirationDate});
+}
+
+void ArchiveEngine::replayBatchPackaging(const BatchPackagingRecoveryPayload& payload) {
+    const std::optional<QString> outputDirectory = resolved(payload.outputDirectory);
+    const RecoverySecrets* secrets = loadRecoverySecrets(payload.secretAccount);
+    if (!outputDirectory || !secrets) {
+        refuseRecoveryJob(NUVRA_TEXT("Kurtarma Hazır"),
+                          NUVRA_TEXT("Bu toplu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp "
+                                     "yeniden başlatabilirsiniz."));
+        return;
+    }
+    SecureBytes password = secretOf(secrets->primaryPassword);
+    const std::optional<QStringList> roots = resolvedAll(payload.roots);
+    if (!roots) {
+        refuseRecoveryJob(NUVRA_TEXT("Kaynak Dosya Eksik"),
+                          NUVRA_TEXT("Toplu kasa işi için bazı kaynaklar artık bulunamıyor."));
+        return;
+    }
+    stagePackagingInputs(*roots, {}, QString(), payload.compression, payload.keyfileURL, payload.carrierImageURL);
+    startBatchPackaging(*outputDirectory, std::move(password),
+                        {payload.hint, payload.stripMetadata, payload.aggressiveMetadataProtection,
+                         payload.requiresBiometricUnlock, payload.expirationDate});
+}
+
+void ArchiveEngine::replayOpening(const RecoveryArchiveAccessPayload& payload) {
+    const std::optional<QString> vault = resolved(payload.archiveURL);
+    const RecoverySecrets* secrets = loadRecoverySecrets(payload.secretAccount);
+    if (!vault || !secrets) {
+        refuseRecoveryJob(NUVRA_TEXT("Kasa Yeniden Açılamadı"),
+                          NUVRA_TEXT("Kasayı yeniden açmak için gereken gizli bilgi bulunamadı."));
+        return;
+    }
+    SecureBytes password = secretOf(secrets->primaryPassword);
+    setSelectedKeyfile(resolved(payload.keyfileURL));
+    // Not marked failed: an opening that succeeds completes the job.
+    openVault(*vault, std::move(password));
+}
+
+bool ArchiveEngine::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access) {
+    const std::optional<QString> vault = resolved(access.archiveURL);
+    const RecoverySecrets* secrets = loadRecoverySecrets(access.secretAccount);
+    if (!vault || !secrets) {
+        refuseRecoveryJob(NUVRA_TEXT("Kasa Yeniden Açılamadı"),
+                          NUVRA_TEXT("Kurtarma işi için gereken kasa bilgisi eksik."));
+        return false;
+    }
+    const std::optional<QString> keyfile = resolved(access.keyfileURL);
+    if (m_isPreviewMode && m_activeArchiveURL && standardized(*m_activeArchiveURL) == standardized(*vault)) {
+        setSelectedKeyfile(keyfile);
+        return true;
+    }
+    setSelectedKeyfile(keyfile);
+    SecureBytes password = secretOf(secrets->primaryPassword);
+    // The opening runs as the job's operation; the job is marked failed so that it stays queued, and the
+    // user runs it again once its vault is open.
+    openVault(*vault, std::move(password));
+    setActiveRecoveryJobDidFail(true);
+    presentAlert(QStringLiteral("Kasa Yeniden Açılıyor"),
+                 QStringLiteral("Kasa tekrar açılmaya başladı. Açıldıktan sonra aynı kurtarma işini yeniden "
+                                "çalıştırın."));
+    return false;
+}
+
+void ArchiveEngine::replayExtraction(const ExtractionRecoveryPayload& payload) {
+    if (!reopenRecoveryVaultIfNeeded(payload.archiveContext)) return;
+    const std::optional<QString> folder = resolved(payload.destinationDirectory);
+    if (!folder) {
+        refuseRecoveryJob(NUVRA_TEXT("Dışa Aktarma Hazır"), NUVRA_TEXT("Hedef klasör artık bulunamıyor."));
+        return;
+    }
+    if (!payload.itemPath) {
+        exportAllContents(*folder);
+        return;
+    }
+    const auto item = std::find_if(m_previewItems.cbegin(), m_previewItems.cend(),
+                                   [&](const ArchiveItem& candidate) { return candidate.path == *payload.itemPath; });
+    if (item == m_previewItems.cend()) {
+        refuseRecoveryJob(NUVRA_TEXT("Öğe Bulunamadı"),
+                          NUVRA_TEXT("Kasa yeniden açıldı. Şimdi aynı işi tekrar deneyebilirsiniz."));
+        return;
+    }
+    exportItem(*item, *folder);
+}
+
+void ArchiveEngine::replayComparison(const ComparisonRecoveryPayload& payload) {
+    if (!reopenRecoveryVaultIfNeeded(payload.baseArchiveContext)) return;
+    const std::optional<QString> compared = resolved(payload.comparedArchiveURL);
+    if (!compared) {
+        refuseRecoveryJob(NUVRA_TEXT("Karşılaştırma Hazır"), NUVRA_TEXT("Karşılaştırılacak ikinci kasa bulunamıyor."));
+        return;
+    }
+    // A lost second password is no refusal: the comparison then fails on its own.
+    const RecoverySecrets* secrets = loadRecoverySecrets(payload.comparedSecretAccount);
+    SecureBytes password = secrets ? secretOf(secrets->primaryPassword) : SecureBytes();
+    compareVaults(*compared, std::move(password), resolved(payload.comparedKeyfileURL));
+}
+
+void ArchiveEngine::replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey) {
+    const std::optional<QString> destination = resolved(payload.destinationURL, Role::destination);
+    if (!destination) {
+        refuseRecoveryJob(NUVRA_TEXT("Sertifika Kaydedilemedi"),
+                          NUVRA_TEXT("Sertifikanın yazılacağı konum artık bulunamıyor."));
+        return;
+    }
+    // The report waits in the keyring; an older record carries it itself.
+    std::optional<QString> markdown;
+    if (!payload.secretAccount) {
+        markdown = payload.reportMarkdown;
+    } else if (const RecoverySecrets* secrets = loadRecoverySecrets(payload.secretAccount);
+               secrets && secrets->reportMarkdown) {
+        markdown = QString::fromUtf8(secrets->reportMarkdown->view());
+    }
+    if (!markdown) {
+        refuseRecoveryJob(NUVRA_TEXT("Sertifika Kaydedilemedi"), NUVRA_TEXT("Sertifikanın metni artık bulunamıyor."));
+        return;
+    }
+    retryReportExport(*markdown, *destination, reportKindOfDedupeKey(dedupeKey));
+}
+
+}  // namespace nuvra

@@ -1,0 +1,100 @@
+#include "Engine/RecoveryQueueRunner.h"
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/RecoveryJobQueue.h"
+
+namespace nuvra {
+
+RecoveryQueueRunner::RecoveryQueueRunner(ArchiveEngine& engine) : m_engine(engine), m_queue(engine.recoveryQueue()) {
+    m_idleWaiter.setInterval(idlePollMilliseconds);
+    connect(&m_idleWaiter, &QTimer::timeout, this, &RecoveryQueueRunner::lookWhetherIdle);
+    connect(&engine, &ArchiveEngine::recoveryOperationEnded, this, &RecoveryQueueRunner::takeOutcome);
+}
+
+void RecoveryQueueRunner::run() {
+    if (m_queue.recoveryJobs().isEmpty()) return;
+    setRunning(true);
+    step();
+}
+
+void RecoveryQueueRunner::pause() { setRunning(false); }
+
+void RecoveryQueueRunner::retry(const QString& id) {
+    m_queue.moveRecoveryJobToFront(id);
+    setRunning(true);
+    step();
+}
+
+void RecoveryQueueRunner::remove(const QString& id) {
+    m_queue.removeRecoveryJob(id);
+    // A replay of it may still run; its outcome no longer names the active job and is dropped.
+    if (m_queue.activeRecoveryJobID() == id) m_queue.setActiveRecoveryJobID(std::nullopt);
+    if (m_queue.recoveryJobs().isEmpty()) setRunning(false);
+}
+
+void RecoveryQueueRunner::clear() {
+    m_idleWaiter.stop();
+    m_queue.clearRecoveryJobs();
+    setRunning(false);
+}
+
+void RecoveryQueueRunner::step() {
+    if (!m_engine.isRecoveryQueueRunning()) return;
+    if (m_engine.hasCurrentTask()) {
+        waitUntilIdle();
+        return;
+    }
+    if (m_queue.activeRecoveryJobID()) return;
+    if (m_queue.recoveryJobs().isEmpty()) {
+        setRunning(false);
+        m_engine.scheduleNotification(localized("İş kuyruğu tamamlandı"),
+                                      localized("Kurtarma kuyruğundaki tüm işler işlendi."), false, std::nullopt, {});
+        return;
+    }
+    m_idleWaiter.stop();
+    // The job stays queued while it runs; only its outcome takes it out.
+    const RecoveryJobQueue::JobPointer job = m_queue.recoveryJobs().first();
+    m_queue.setActiveRecoveryJobID(job->id());
+    m_queue.setActiveRecoveryJobDidFail(false);
+    m_engine.replayRecoveryJob(*job);
+}
+
+void RecoveryQueueRunner::waitUntilIdle() {
+    if (!m_idleWaiter.isActive()) m_idleWaiter.start();
+}
+
+void RecoveryQueueRunner::lookWhetherIdle() {
+    const bool running = m_engine.isRecoveryQueueRunning();
+    if (running && !m_queue.activeRecoveryJobID() && m_engine.hasCurrentTask()) return;
+    m_idleWaiter.stop();
+    if (running && !m_queue.activeRecoveryJobID()) step();
+}
+
+void RecoveryQueueRunner::takeOutcome(const QString& jobID, OperationOutcome outcome) {
+    // Settled from the event loop: an outcome may arrive while the replay is still being started, and
+    // draining many quick jobs must not nest one step inside the next.
+    QMetaObject::invokeMethod(
+        this, [this, jobID, outcome] { settle(jobID, outcome); }, Qt::QueuedConnection);
+}
+
+void RecoveryQueueRunner::settle(const QString& jobID, OperationOutcome outcome) {
+    // A job removed or cleared meanwhile: whatever its replay did, nothing is left to decide.
+    if (m_queue.activeRecoveryJobID() != jobID) return;
+    if (outcome == OperationOutcome::finished && !m_queue.activeRecoveryJobDidFail()) {
+        m_queue.setActiveRecoveryJobID(std::nullopt);
+        m_queue.removeRecoveryJob(jobID);
+        step();
+        return;
+    }
+    // Failed, cancelled, refused, or only reopened its vault: the job waits at the head for the user.
+    m_queue.setActiveRecoveryJobDidFail(false);
+    m_queue.setActiveRecoveryJobID(std::nullopt);
+    setRunning(false);
+}
+
+void RecoveryQueueRunner::setRunning(bool running) {
+    m_engine.publishRecoveryQueue(running, m_queue.activeRecoveryJobID());
+}
+
+}  // namespace nuvra

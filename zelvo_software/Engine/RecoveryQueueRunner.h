@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "Engine/OperationOutcome.h"
+
+namespace nuvra {
+
+class ArchiveEngine;
+class RecoveryJobQueue;
+
+// Runs the recovery queue one job at a time on the GUI thread. A job stays queued while its replay
+// runs; the operation framework tells the runner how the replay's operation ended (under the job's id),
+// and only an operation that finished without failing removes the job and its secrets and starts the
+// next one. Anything else keeps the job at the head and stops the queue until the user starts it again.
+// While a foreground operation that is no replay runs, the runner waits for it on a timer.
+class RecoveryQueueRunner : public QObject {
+    Q_OBJECT
+
+public:
+    // How often a waiting queue looks whether the foreground operation has ended.
+    static constexpr int idlePollMilliseconds = 250;
+
+    // Lives as long as `engine`, whose queue and operation framework it drives.
+    explicit RecoveryQueueRunner(ArchiveEngine& engine);
+
+    // Starts the queue; nothing with an empty queue.
+    void run();
+    // Stops starting jobs; a replay already running goes on, and its job still leaves on success.
+    void pause();
+    // Moves the job to the head and starts the queue; a job still running elsewhere finishes first.
+    void retry(const QString& id);
+    // Takes one job and its secrets out; a running replay of it is left to end unobserved.
+    void remove(const QString& id);
+    // Empties the queue with every secret and the stored list.
+    void clear();
+
+private:
+    void step();
+    void waitUntilIdle();
+    void lookWhetherIdle();
+    void takeOutcome(const QString& jobID, OperationOutcome outcome);
+    void settle(const QString& jobID, OperationOutcome outcome);
+    void setRunning(bool running);
+
+    ArchiveEngine& m_engine;
+    RecoveryJobQueue& m_queue;
+    QTimer m_idleWaiter;
+};
+
+}  // namespace nuvra
