@@ -86,6 +86,10 @@ What you can do:
             <translation>%d files verified.</translation>
         </message>
         <message>
+            <source>%d dosya tarandı, %d dosyada temizlenecek üst veri bulundu. Mod: %@</source>
+            <translation>%d files scanned, metadata to clean found in %d files. Mode: %@</translation>
+        </message>
+        <message>
             <source>%d fark bulundu.</source>
             <translation>%d differences found.</translation>
         </message>
@@ -102,8 +106,20 @@ What you can do:
             <translation>%d ms</translation>
         </message>
         <message>
+            <source>%d son kasa elinizin altında.</source>
+            <translation>%d recent vaults at hand.</translation>
+        </message>
+        <message>
+            <source>%d öğe</source>
+            <translation>%d items</translation>
+        </message>
+        <message>
             <source>%d öğe Finder'dan eklendi.</source>
             <translation>%d items added from the file manager.</translation>
+        </message>
+        <message>
+            <source>%d öğe hazır</source>
+            <translation>%d items ready</translation>
         </message>
         <message>
             <source>%d öğe ile kasa hazırlandı.</source>
@@ -116,6 +132,10 @@ What you can do:
         <message>
             <source>%d%% kazanç</source>
             <translation>%d%% smaller</translation>
+        </message>
+        <message>
+            <source>%d%% tamamlandı</source>
+            <translation>%d%% complete</translation>
         </message>
         <message>
             <source>- %@ (eski: %@)</source>
@@ -254,6 +274,14 @@ What you can do:
             <translation>- Encryption: %@</translation>
         </message>
         <message>
+            <source>1 öğe</source>
+            <translation>1 item</translation>
+        </message>
+        <message>
+            <source>7 Günlük Paylaşım</source>
+            <translation>7-Day Sharing</translation>
+        </message>
+        <message>
             <source>Adlarda</source>
             <translation>In names</translation>
         </message>
@@ -270,8 +298,20 @@ What you can do:
             <translation>Ending the active task</translation>
         </message>
         <message>
+            <source>Aktif — %d dosya</source>
+            <translation>Active — %d files</translation>
+        </message>
+        <message>
             <source>Akıllı</source>
             <translation>Smart</translation>
+        </message>
+        <message>
+            <source>Ana Dosyalar</source>
+            <translation>Main Files</translation>
+        </message>
+        <message>
+            <source>Ana Parola</source>
+            <translation>Main Password</translation>
         </message>
         <message>
             <source>Ana kasa ve gizli bölüm doğrulandı.</source>
@@ -282,12 +322,20 @@ What you can do:
             <translation>Main vault and hidden volume prepared.</translation>
         </message>
         <message>
+            <source>Ana parola ile gizli bölüm parolası aynı olamaz.</source>
+            <translation>The main password and the hidden volume password cannot be the same.</translation>
+        </message>
+        <message>
             <source>Ana şifre ile gizli şifre aynı olamaz.</source>
             <translation>The main password and the hidden password cannot be the same.</translation>
         </message>
         <message>
             <source>Ana şifre ile gizli şifrenin farklı olduğundan emin olun.</source>
             <translation>Make sure the main password and the hidden password differ.</translation>
+        </message>
+        <message>
+            <source>Anahtar Dosya</source>
+            <translation>Key File</translation>
         </message>
         <message>
             <source>Anahtar dosyası okunamadı veya bu kasa ile eşleşmiyor.</source>
@@ -326,12 +374,32 @@ What you can do:
             <translation>Archive opened.</translation>
         </message>
         <message>
+            <source>Arşiv bilgilerini göster</source>
+            <translation>Show vault information</translation>
+        </message>
+        <message>
+            <source>Arşiv dosya yolunu panoya kopyala</source>
+            <translation>Copy the vault file path to the clipboard</translation>
+        </message>
+        <message>
+            <source>Arşiv dosyasını Finder'da göster</source>
+            <translation>Show the vault file in the file manager</translation>
+        </message>
+        <message>
+            <source>Arşiv içeriğini dışa aktar</source>
+            <translation>Export the vault content</translation>
+        </message>
+        <message>
             <source>Arşiv yapısı okunuyor</source>
             <translation>Reading the archive structure</translation>
         </message>
         <message>
             <source>Arşiv yolu panoya kopyalandı.</source>
             <translation>Vault path copied to the clipboard.</translation>
+        </message>
+        <message>
+            <source>Arşivi kilitle ve oturumu kapat</source>
+            <translation>Lock the vault and end the session</translation>
         </message>
         <message>
             <source>Aynı isimde bir dosya zaten var.</source>
@@ -342,8 +410,20 @@ What you can do:
             <translation>Present</translation>
         </message>
         <message>
+            <source>Açık kasa için sağlık özeti hazırlanıyor.</source>
+            <translation>Preparing the health summary of the open vault.</translation>
+        </message>
+        <message>
             <source>Açık kasa kapatılıyor.</source>
             <translation>Closing the open vault.</translation>
+        </message>
+        <message>
+            <source>Açık kasanın bütünlüğünü doğrula</source>
+            <translation>Verify the integrity of the open vault</translation>
+        </message>
+        <message>
+            <source>Açık kasayı başka bir kasayla karşılaştır</source>
+            <translation>Compare the open vault with another vault</translation>
         </message>
         <message>
             <source>Açılışta %@ sahipsiz geçici veri temizlendi.</source>
@@ -402,6 +482,14 @@ What you can do:
             <translation>Free up some space or choose a different disk.</translation>
         </message>
         <message>
+            <source>Boyut hesaplanıyor...</source>
+            <translation>Calculating size...</translation>
+        </message>
+        <message>
+            <source>Boş</source>
+            <translation>Empty</translation>
+        </message>
+        <message>
             <source>Bu bildirim için uygun bir kurtarma işi artık mevcut değil.</source>
             <translation>There is no longer a recovery job for this notification.</translation>
         </message>
@@ -446,6 +534,10 @@ What you can do:
             <translation>This vault was created with a version Nuvra does not support. This version opens only v11 vaults.</translation>
         </message>
         <message>
+            <source>Bu kasa için elle ayarlanan paketleme tercihleri.</source>
+            <translation>Packaging preferences set by hand for this vault.</translation>
+        </message>
+        <message>
             <source>Bu kasa için kullanılan doğru anahtar dosyasını seçin.</source>
             <translation>Choose the key file that was used for this vault.</translation>
         </message>
@@ -474,12 +566,20 @@ What you can do:
             <translation>There is no permission to access this location.</translation>
         </message>
         <message>
+            <source>Bu oturumda henüz tam sağlık kontrolü çalıştırılmadı.</source>
+            <translation>No full health check has run in this session yet.</translation>
+        </message>
+        <message>
             <source>Bu öğe artık bulunduğu konumda yok.</source>
             <translation>This item is no longer where it was.</translation>
         </message>
         <message>
             <source>Bu üst veri yan dosyası arşive dahil edilmeyecek.</source>
             <translation>This metadata sidecar file will not be included in the archive.</translation>
+        </message>
+        <message>
+            <source>Canlı sağlık denetimi</source>
+            <translation>Live health check</translation>
         </message>
         <message>
             <source>Daha küçük veya güvenilir kaynaktan alınmış bir kasa seçin.</source>
@@ -508,6 +608,18 @@ What you can do:
         <message>
             <source>Diskte yeterli boş alan yok.</source>
             <translation>There is not enough free space on the disk.</translation>
+        </message>
+        <message>
+            <source>Dosya</source>
+            <translation>Files</translation>
+        </message>
+        <message>
+            <source>Dosya Seç</source>
+            <translation>Choose Files</translation>
+        </message>
+        <message>
+            <source>Dosya ekleyin, notunuzu yazın ve hazır olduğunuzda kasayı oluşturun.</source>
+            <translation>Add files, write your note and create the vault when you are ready.</translation>
         </message>
         <message>
             <source>Dosyaları ve izinleri kontrol edip yeniden deneyin.</source>
@@ -626,12 +738,20 @@ What you can do:
             <translation>Check the permissions in the file manager or choose a different location.</translation>
         </message>
         <message>
+            <source>Gelişmiş</source>
+            <translation>Advanced</translation>
+        </message>
+        <message>
             <source>Gerekirse sizden kimliğinizi doğrulamanız istenebilir.</source>
             <translation>You may be asked to confirm your identity if needed.</translation>
         </message>
         <message>
             <source>Gerçek Masaüstü klasörü çözümlenemedi.</source>
             <translation>The real Desktop folder could not be found.</translation>
+        </message>
+        <message>
+            <source>Geçici dosyalar işlem sonrası otomatik silinir</source>
+            <translation>Temporary files are deleted automatically afterwards</translation>
         </message>
         <message>
             <source>Geçici çıktı dosyası oluşturulamadı.</source>
@@ -646,8 +766,20 @@ What you can do:
             <translation>History Entry</translation>
         </message>
         <message>
+            <source>Gizli Bölüm</source>
+            <translation>Hidden Volume</translation>
+        </message>
+        <message>
+            <source>Gizli bölüm açık</source>
+            <translation>Hidden volume open</translation>
+        </message>
+        <message>
             <source>Gizli bölüm açık. Bu bölüm ayrı şifreyle korunuyor.</source>
             <translation>Hidden volume open. This volume is protected by a separate password.</translation>
+        </message>
+        <message>
+            <source>Gizli bölüm etkin ancak henüz dosya eklenmedi. Yalnızca notlar gizli bölüme taşınacak.</source>
+            <translation>The hidden volume is on but no files were added yet. Only the notes will go into the hidden volume.</translation>
         </message>
         <message>
             <source>Gizli hacim açıldı</source>
@@ -660,6 +792,10 @@ What you can do:
         <message>
             <source>Gizli hacim tanımlayıcısı üretilemedi.</source>
             <translation>The hidden volume descriptor could not be created.</translation>
+        </message>
+        <message>
+            <source>GizliArsiv.%@</source>
+            <translation>HiddenArchive.%@</translation>
         </message>
         <message>
             <source>Görsel</source>
@@ -730,8 +866,36 @@ What you can do:
             <translation>A redirect to an insecure address was refused.</translation>
         </message>
         <message>
+            <source>Güvenli rastgele sayı üretilemedi.</source>
+            <translation>Could not generate a secure random number.</translation>
+        </message>
+        <message>
+            <source>Güvenlik</source>
+            <translation>Security</translation>
+        </message>
+        <message>
+            <source>Güçlü</source>
+            <translation>Strong</translation>
+        </message>
+        <message>
+            <source>Güçlü anahtar üretimi kullanılır</source>
+            <translation>Strong key derivation is used</translation>
+        </message>
+        <message>
+            <source>Hariç tutulacak</source>
+            <translation>Will be excluded</translation>
+        </message>
+        <message>
+            <source>Hash</source>
+            <translation>Hash</translation>
+        </message>
+        <message>
             <source>Hazır</source>
             <translation>Ready</translation>
+        </message>
+        <message>
+            <source>Hazırlık listesini temizle</source>
+            <translation>Clear the staging list</translation>
         </message>
         <message>
             <source>Hedef dosyayı kapatın, farklı bir ad seçin veya başka bir klasöre kaydedin.</source>
@@ -740,6 +904,22 @@ What you can do:
         <message>
             <source>Henüz Sorulmadı</source>
             <translation>Not asked yet</translation>
+        </message>
+        <message>
+            <source>Henüz yok</source>
+            <translation>None yet</translation>
+        </message>
+        <message>
+            <source>Her öğeyi ayrı bir kasa olarak oluştur</source>
+            <translation>Create each item as a separate vault</translation>
+        </message>
+        <message>
+            <source>Her şey hazır. İsterseniz şimdi korumalı dosyanızı oluşturabilirsiniz.</source>
+            <translation>Everything is ready. You can create your protected file now.</translation>
+        </message>
+        <message>
+            <source>Hız, boyut ve gizlilik için varsayılan güvenli ayarlar.</source>
+            <translation>Default safe settings for speed, size and privacy.</translation>
         </message>
         <message>
             <source>Hızlı</source>
@@ -756,6 +936,10 @@ What you can do:
         <message>
             <source>Kapsayıcı Üst Veri</source>
             <translation>Container Metadata</translation>
+        </message>
+        <message>
+            <source>Karşılaştır</source>
+            <translation>Compare</translation>
         </message>
         <message>
             <source>Karşılaştırma Raporu</source>
@@ -784,6 +968,18 @@ What you can do:
         <message>
             <source>Karşılaştırma tamamlanamadı</source>
             <translation>Comparison could not be completed</translation>
+        </message>
+        <message>
+            <source>Kasa</source>
+            <translation>Vault</translation>
+        </message>
+        <message>
+            <source>Kasa Oluştur</source>
+            <translation>Create Vault</translation>
+        </message>
+        <message>
+            <source>Kasa açık</source>
+            <translation>Vault open</translation>
         </message>
         <message>
             <source>Kasa açılamadı</source>
@@ -870,8 +1066,16 @@ What you can do:
             <translation>Vault packaging started on the worker. mainItems=%lld hiddenItems=%lld</translation>
         </message>
         <message>
+            <source>Kasa sağlıklı</source>
+            <translation>Vault is healthy</translation>
+        </message>
+        <message>
             <source>Kasa önizleme worker isteği alındı: %s</source>
             <translation>Vault preview request received by the worker: %s</translation>
+        </message>
+        <message>
+            <source>Kasa.nv</source>
+            <translation>Vault.nv</translation>
         </message>
         <message>
             <source>Kasadaki öğelerden biri güvenli şekilde açılamıyor.</source>
@@ -918,6 +1122,14 @@ What you can do:
             <translation>Authentication could not be completed.</translation>
         </message>
         <message>
+            <source>Kontrol Et</source>
+            <translation>Check</translation>
+        </message>
+        <message>
+            <source>Kontrol başarısız</source>
+            <translation>Check failed</translation>
+        </message>
+        <message>
             <source>Kontrol tamamlanamadı</source>
             <translation>Check could not be completed</translation>
         </message>
@@ -954,6 +1166,10 @@ What you can do:
             <translation>Small vaults are verified during the operation, large ones in the background.</translation>
         </message>
         <message>
+            <source>Limitler</source>
+            <translation>Limits</translation>
+        </message>
+        <message>
             <source>Lütfen birkaç saniye sonra tekrar deneyin.</source>
             <translation>Please try again in a few seconds.</translation>
         </message>
@@ -964,6 +1180,18 @@ What you can do:
         <message>
             <source>Maksimum</source>
             <translation>Maximum</translation>
+        </message>
+        <message>
+            <source>Maksimum Gizlilik</source>
+            <translation>Maximum Privacy</translation>
+        </message>
+        <message>
+            <source>Maksimum üst veri temizliği, güçlü sıkıştırma ve uygun olduğunda Touch ID.</source>
+            <translation>Maximum metadata cleaning, strong compression and Touch ID where available.</translation>
+        </message>
+        <message>
+            <source>Manifest</source>
+            <translation>Manifest</translation>
         </message>
         <message>
             <source>Manifest ve bütünlük kontrol ediliyor</source>
@@ -1012,6 +1240,14 @@ What you can do:
         <message>
             <source>Masaüstü klasörü erişimi bulunamadı.</source>
             <translation>No access to the Desktop folder was found.</translation>
+        </message>
+        <message>
+            <source>Mod</source>
+            <translation>Mode</translation>
+        </message>
+        <message>
+            <source>Mühürle ve Kaydet</source>
+            <translation>Seal and Save</translation>
         </message>
         <message>
             <source>Normal</source>
@@ -1070,6 +1306,10 @@ What you can do:
             <translation>OpenXML custom properties</translation>
         </message>
         <message>
+            <source>Orta</source>
+            <translation>Medium</translation>
+        </message>
+        <message>
             <source>Ortak Üst Veri</source>
             <translation>Common Metadata</translation>
         </message>
@@ -1098,6 +1338,18 @@ What you can do:
             <translation>PNG text fields</translation>
         </message>
         <message>
+            <source>Paketleme</source>
+            <translation>Packaging</translation>
+        </message>
+        <message>
+            <source>Parola koruması ve bütünlük denetimi etkin</source>
+            <translation>Password protection and integrity checking are on</translation>
+        </message>
+        <message>
+            <source>Paylaşım modu 7 günlük süre sonu kullanır</source>
+            <translation>Sharing mode uses a 7-day expiry</translation>
+        </message>
+        <message>
             <source>Rapor dosyası yazılıyor</source>
             <translation>Writing the report file</translation>
         </message>
@@ -1114,8 +1366,20 @@ What you can do:
             <translation>Denied</translation>
         </message>
         <message>
+            <source>Salt okunur modda dışa aktarma kapalı</source>
+            <translation>Export is off in read-only mode</translation>
+        </message>
+        <message>
+            <source>Sağlık</source>
+            <translation>Health</translation>
+        </message>
+        <message>
             <source>Sağlık Kontrolü</source>
             <translation>Health Check</translation>
+        </message>
+        <message>
+            <source>Sağlık doğrulama sertifikasını dosya olarak dışa aktar</source>
+            <translation>Export the health verification certificate as a file</translation>
         </message>
         <message>
             <source>Sağlık kontrolü</source>
@@ -1194,6 +1458,10 @@ What you can do:
             <translation>The system's Desktop folder could not be found.</translation>
         </message>
         <message>
+            <source>Son kontrol: %@</source>
+            <translation>Last check: %@</translation>
+        </message>
+        <message>
             <source>Sunucu geçersiz bir yanıt verdi.</source>
             <translation>The server sent an invalid response.</translation>
         </message>
@@ -1226,8 +1494,16 @@ What you can do:
             <translation>Version information downloaded.</translation>
         </message>
         <message>
+            <source>Sürüyor</source>
+            <translation>Running</translation>
+        </message>
+        <message>
             <source>Sıfır KB</source>
             <translation>Zero KB</translation>
+        </message>
+        <message>
+            <source>Sıkıştırma</source>
+            <translation>Compression</translation>
         </message>
         <message>
             <source>Sıkıştırılacak içerik bulunamadı. Geçici klasör boş.</source>
@@ -1246,6 +1522,14 @@ What you can do:
             <translation>Full content verification and hidden volume verification</translation>
         </message>
         <message>
+            <source>Tam sağlık kontrolü bekliyor</source>
+            <translation>Full health check pending</translation>
+        </message>
+        <message>
+            <source>Taşıyıcı Görsel</source>
+            <translation>Carrier Image</translation>
+        </message>
+        <message>
             <source>Tek Kasa</source>
             <translation>Single vault</translation>
         </message>
@@ -1260,6 +1544,10 @@ What you can do:
         <message>
             <source>Temel temizliğe ek olarak görseller yeniden işlenir; ICC profili ve üst veri yan dosyaları hariç tutulur.</source>
             <translation>Beyond the basic cleaning, pictures are re-encoded; ICC profiles and metadata sidecar files are left out.</translation>
+        </message>
+        <message>
+            <source>Temizlenecek</source>
+            <translation>Will be cleaned</translation>
         </message>
         <message>
             <source>Temizlenecek geçici dosya bulunmadı.</source>
@@ -1284,6 +1572,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Toplu Kasa Hatası</source>
             <translation>Batch Vault Error</translation>
+        </message>
+        <message>
+            <source>Toplu Oluştur</source>
+            <translation>Create Batch</translation>
         </message>
         <message>
             <source>Toplu arka plan doğrulaması başarısız</source>
@@ -1350,6 +1642,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Preparing batch vaults...</translation>
         </message>
         <message>
+            <source>Touch ID</source>
+            <translation>Touch ID</translation>
+        </message>
+        <message>
             <source>Touch ID veya macOS parolanızla tekrar deneyin.</source>
             <translation>Try again with Touch ID or your macOS password.</translation>
         </message>
@@ -1360,6 +1656,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Tümü</source>
             <translation>Everywhere</translation>
+        </message>
+        <message>
+            <source>Tümünü Çıkart</source>
+            <translation>Extract All</translation>
         </message>
         <message>
             <source>Uygulamayı Kapat</source>
@@ -1386,6 +1686,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Not run</translation>
         </message>
         <message>
+            <source>Yedi günlük süre sonu, hızlı sıkıştırma ve dengeli üst veri temizliği.</source>
+            <translation>Seven-day expiry, fast compression and balanced metadata cleaning.</translation>
+        </message>
+        <message>
+            <source>Yeni kasa</source>
+            <translation>New vault</translation>
+        </message>
+        <message>
             <source>Yeni sürüm</source>
             <translation>New version</translation>
         </message>
@@ -1400,6 +1708,18 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yok</source>
             <translation>None</translation>
+        </message>
+        <message>
+            <source>Yol Güvenliği</source>
+            <translation>Path Safety</translation>
+        </message>
+        <message>
+            <source>Yüksek risk</source>
+            <translation>High risk</translation>
+        </message>
+        <message>
+            <source>Zayıf</source>
+            <translation>Weak</translation>
         </message>
         <message>
             <source>Zorunlu Güncelleme</source>
@@ -1530,6 +1850,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>The file is too large to preview.</translation>
         </message>
         <message>
+            <source>Özel</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>Özet</source>
+            <translation>Summary</translation>
+        </message>
+        <message>
             <source>Özet rapor; tam doğrulama yapılmadı</source>
             <translation>Summary report; no full verification was run</translation>
         </message>
@@ -1540,6 +1868,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Üretici Notları</source>
             <translation>Maker notes</translation>
+        </message>
+        <message>
+            <source>Üst Veri Koruması</source>
+            <translation>Metadata Protection</translation>
         </message>
         <message>
             <source>Üst Veri Yan Dosyası</source>
@@ -1558,8 +1890,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Metadata cleaning is off.</translation>
         </message>
         <message>
+            <source>Üst veri temizliği paketleme sırasında uygulanır</source>
+            <translation>Metadata is cleaned while packing</translation>
+        </message>
+        <message>
             <source>çıkart</source>
             <translation>extract</translation>
+        </message>
+        <message>
+            <source>İmha Tarihi</source>
+            <translation>Expiry Date</translation>
         </message>
         <message>
             <source>İnternet bağlantısı kurulamadı.</source>
@@ -1570,12 +1910,24 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Cancelling...</translation>
         </message>
         <message>
+            <source>İpucu: %@</source>
+            <translation>Hint: %@</translation>
+        </message>
+        <message>
+            <source>İpucunu kullanarak dosyanızı daha kolay bulabilirsiniz.</source>
+            <translation>The hint helps you find your file more easily.</translation>
+        </message>
+        <message>
             <source>İzin Verildi</source>
             <translation>Allowed</translation>
         </message>
         <message>
             <source>İzin henüz sorulmadı. Özelliği açınca macOS izin ister.</source>
             <translation>Permission has not been asked yet. Turning the feature on asks the system for permission.</translation>
+        </message>
+        <message>
+            <source>İçerik</source>
+            <translation>Content</translation>
         </message>
         <message>
             <source>İçerik doğrulanıyor</source>
@@ -1588,6 +1940,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İçerikte</source>
             <translation>In content</translation>
+        </message>
+        <message>
+            <source>İçeriği görüntüleyebilir, dışa aktarabilir veya açabilirsiniz.</source>
+            <translation>You can view, export or open the content.</translation>
         </message>
         <message>
             <source>İş kuyruğu oluşturuluyor</source>
@@ -1620,6 +1976,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İşlem şu anda tamamlanamadı.</source>
             <translation>The operation could not be completed right now.</translation>
+        </message>
+        <message>
+            <source>Şablon</source>
+            <translation>Preset</translation>
         </message>
         <message>
             <source>Şifre Yapılandırması</source>

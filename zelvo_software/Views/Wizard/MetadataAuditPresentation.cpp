@@ -37,7 +37,7 @@ AuditSeverity auditSeverity(const MetadataAuditEntry& entry) {
     for (const char* word : {"gps", "location", "konum"})
         if (joined.contains(QString::fromUtf8(word))) return AuditSeverity::highRisk;
     const QString action = entry.plannedAction.toLower();
-    if (action.contains(QStringLiteral("hariç")) || action.contains(QStringLiteral("exclude")) ||
+    if (action.contains(QStringLiteral("hari\u00e7")) || action.contains(QStringLiteral("exclude")) ||
         entry.fileKind == kSidecarKind)
         return AuditSeverity::excluded;
     return AuditSeverity::cleaned;
@@ -48,7 +48,7 @@ QString auditKindSymbol(const QString& fileKind) {
     if (kind.contains(QStringLiteral("pdf"))) return QStringLiteral("doc.richtext");
     if (kind.contains(QStringLiteral("video")) || kind.contains(QStringLiteral("movie")))
         return QStringLiteral("video.fill");
-    if (kind.contains(QStringLiteral("image")) || kind.contains(QStringLiteral("görsel")))
+    if (kind.contains(QStringLiteral("image")) || kind.contains(QStringLiteral("g\u00f6rsel")))
         return QStringLiteral("photo.fill");
     return QStringLiteral("doc.fill");
 }
