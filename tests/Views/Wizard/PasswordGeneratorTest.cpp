@@ -106,10 +106,10 @@ TEST(WizardPasswordStrength, FormulaTable) {
 }
 
 TEST(WizardPasswordStrength, CopyRuleComparesByValue) {
-    EXPECT_TRUE(canCopyGeneratedPassword(u"abc", true, u"abc"));
-    EXPECT_FALSE(canCopyGeneratedPassword(u"abc", true, u"abcd"));
-    EXPECT_FALSE(canCopyGeneratedPassword(u"abc", false, u"abc"));
-    EXPECT_FALSE(canCopyGeneratedPassword(u"", true, u""));
+    EXPECT_TRUE(canCopyGeneratedPassword("abc", true, "abc"));
+    EXPECT_FALSE(canCopyGeneratedPassword("abc", true, "abcd"));
+    EXPECT_FALSE(canCopyGeneratedPassword("abc", false, "abc"));
+    EXPECT_FALSE(canCopyGeneratedPassword("", true, ""));
 }
 
 }  // namespace

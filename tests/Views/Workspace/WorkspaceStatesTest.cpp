@@ -201,6 +201,13 @@ TEST(WorkspaceHealthPanel, FiveStates) {
     EXPECT_FALSE(s.closeEnabled);
     running.progressValue.reset();
     EXPECT_FALSE(makeHealthPanelState(running).progress.has_value());
+    // The named kind decides over the text: a translated status still counts, another kind does not.
+    running.statusMessage = QStringLiteral("Health check running...");
+    running.runningOperationKind = ForegroundOperationKind::healthCheck;
+    EXPECT_EQ(makeHealthPanelState(running).mode, HealthPanelMode::running);
+    running.runningOperationKind = ForegroundOperationKind::opening;
+    running.statusMessage = QStringLiteral("Sağlık kontrolü yapılıyor...");
+    EXPECT_NE(makeHealthPanelState(running).mode, HealthPanelMode::running);
 
     // Another operation: the report's state stays, the buttons wait, the close button does not.
     HealthPanelInputs other = healthInputs(VaultVerificationStatus::verified, true);

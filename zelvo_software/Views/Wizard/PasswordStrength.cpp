@@ -60,7 +60,7 @@ PasswordStrength passwordStrength(QStringView password) {
     return {NUVRA_TEXT("Güçlü"), score, StateTint::green};
 }
 
-bool canCopyGeneratedPassword(QStringView generatedSnapshot, bool hasSnapshot, QStringView password) {
+bool canCopyGeneratedPassword(QByteArrayView generatedSnapshot, bool hasSnapshot, QByteArrayView password) {
     return hasSnapshot && !password.isEmpty() && generatedSnapshot == password;
 }
 

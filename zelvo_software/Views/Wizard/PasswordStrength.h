@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
 
 #include "Views/Kit/StateTint.h"
@@ -17,6 +18,6 @@ struct PasswordStrength {
 PasswordStrength passwordStrength(QStringView password);
 
 // Copying is offered only for the password the generator made, unchanged.
-bool canCopyGeneratedPassword(QStringView generatedSnapshot, bool hasSnapshot, QStringView password);
+bool canCopyGeneratedPassword(QByteArrayView generatedSnapshot, bool hasSnapshot, QByteArrayView password);
 
 }  // namespace nuvra

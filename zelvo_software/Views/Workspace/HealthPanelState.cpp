@@ -9,7 +9,9 @@
 namespace nuvra {
 
 bool isHealthCheckRunning(const HealthPanelInputs& in) {
-    return in.isProcessing && in.statusMessage.startsWith(localized(NUVRA_TEXT("Sağlık kontrolü")));
+    if (!in.isProcessing) return false;
+    if (in.runningOperationKind) return *in.runningOperationKind == ForegroundOperationKind::healthCheck;
+    return in.statusMessage.startsWith(localized(NUVRA_TEXT("Sağlık kontrolü")));
 }
 
 std::vector<std::pair<QString, QString>> healthCheckChips() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "Engine/ForegroundOperationKind.h"
 #include "Models/VaultHealthReport.h"
 #include "Views/Kit/StateTint.h"
 
@@ -15,6 +16,7 @@ namespace nuvra {
 struct HealthPanelInputs {
     bool isProcessing = false;
     QString statusMessage;  // already localised, as the engine publishes it
+    std::optional<ForegroundOperationKind> runningOperationKind;
     std::optional<double> progressValue;
     std::optional<QString> progressDetail;
     bool hasActiveVaultContent = false;
@@ -44,8 +46,8 @@ struct HealthPanelState {
     bool closeEnabled = true;
 };
 
-// A health check is running when the engine is busy with a status that begins with the looked-up
-// "Sağlık kontrolü".
+// A health check is running when the engine names it as its running operation; without a named kind,
+// when the busy engine's status begins with the looked-up "Sağlık kontrolü".
 bool isHealthCheckRunning(const HealthPanelInputs& inputs);
 HealthPanelState makeHealthPanelState(const HealthPanelInputs& inputs);
 // The four chips' texts and symbols, in order.
