@@ -8,8 +8,11 @@
 namespace nuvra {
 
 namespace {
-// The sidecar kind's display word as the audit writes it.
-const QString kSidecarKind = QStringLiteral("Yan Dosya");
+// The sidecar kind's display word as the audit writes it (looked up in the interface language).
+constexpr const char* kSidecarKind = NUVRA_TEXT("Yan Dosya");
+bool isSidecarKind(const QString& kind) {
+    return kind == QString::fromUtf8(kSidecarKind) || kind == localized(kSidecarKind);
+}
 }  // namespace
 
 const char* auditSeverityKey(AuditSeverity severity) {
@@ -38,7 +41,7 @@ AuditSeverity auditSeverity(const MetadataAuditEntry& entry) {
         if (joined.contains(QString::fromUtf8(word))) return AuditSeverity::highRisk;
     const QString action = entry.plannedAction.toLower();
     if (action.contains(QStringLiteral("hari\u00e7")) || action.contains(QStringLiteral("exclude")) ||
-        entry.fileKind == kSidecarKind)
+        isSidecarKind(entry.fileKind))
         return AuditSeverity::excluded;
     return AuditSeverity::cleaned;
 }
