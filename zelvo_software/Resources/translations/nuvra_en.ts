@@ -70,6 +70,10 @@ What you can do:
             <translation>%@ cleaned up, %d items could not be deleted.</translation>
         </message>
         <message>
+            <source>%@ öğesini kaldır</source>
+            <translation>Remove %@</translation>
+        </message>
+        <message>
             <source>%@/sn</source>
             <translation>%@/s</translation>
         </message>
@@ -278,6 +282,22 @@ What you can do:
             <translation>1 item</translation>
         </message>
         <message>
+            <source>1. Ana Güvenlik</source>
+            <translation>1. Main Security</translation>
+        </message>
+        <message>
+            <source>2. Gelişmiş Güvenlik</source>
+            <translation>2. Advanced Security</translation>
+        </message>
+        <message>
+            <source>3. Paketleme Ayarları</source>
+            <translation>3. Packaging Settings</translation>
+        </message>
+        <message>
+            <source>4. Son Kontrol</source>
+            <translation>4. Final Check</translation>
+        </message>
+        <message>
             <source>7 Günlük Paylaşım</source>
             <translation>7-Day Sharing</translation>
         </message>
@@ -326,6 +346,14 @@ What you can do:
             <translation>The main password and the hidden volume password cannot be the same.</translation>
         </message>
         <message>
+            <source>Ana parola ve gizli bölüm parolası birbirinden farklı olmalı.</source>
+            <translation>The main password and the hidden volume password must differ.</translation>
+        </message>
+        <message>
+            <source>Ana parola veya anahtar dosya olmadan devam edemezsiniz.</source>
+            <translation>You cannot continue without a main password or a key file.</translation>
+        </message>
+        <message>
             <source>Ana şifre ile gizli şifre aynı olamaz.</source>
             <translation>The main password and the hidden password cannot be the same.</translation>
         </message>
@@ -338,8 +366,16 @@ What you can do:
             <translation>Key File</translation>
         </message>
         <message>
+            <source>Anahtar Dosya Seç</source>
+            <translation>Choose Key File</translation>
+        </message>
+        <message>
             <source>Anahtar dosyası okunamadı veya bu kasa ile eşleşmiyor.</source>
             <translation>The key file could not be read or does not match this vault.</translation>
+        </message>
+        <message>
+            <source>Anahtar dosyasını seçin</source>
+            <translation>Choose the key file</translation>
         </message>
         <message>
             <source>Arka plan doğrulaması başarısız</source>
@@ -390,6 +426,10 @@ What you can do:
             <translation>Export the vault content</translation>
         </message>
         <message>
+            <source>Arşiv seçilen görselin içine gizlenir (steganografi).</source>
+            <translation>The archive is hidden inside the chosen image (steganography).</translation>
+        </message>
+        <message>
             <source>Arşiv yapısı okunuyor</source>
             <translation>Reading the archive structure</translation>
         </message>
@@ -404,6 +444,14 @@ What you can do:
         <message>
             <source>Aynı isimde bir dosya zaten var.</source>
             <translation>A file with the same name already exists.</translation>
+        </message>
+        <message>
+            <source>Ayrı parola ile açılan ikinci şifreli içerik katmanıdır; taşıyıcı görsel steganografisinden farklıdır.</source>
+            <translation>A second encrypted layer that opens with its own password; different from carrier-image steganography.</translation>
+        </message>
+        <message>
+            <source>Açarken Touch ID / Parola iste</source>
+            <translation>Ask for Touch ID / password when opening</translation>
         </message>
         <message>
             <source>Açık</source>
@@ -586,6 +634,14 @@ What you can do:
             <translation>Choose a smaller vault or one from a trusted source.</translation>
         </message>
         <message>
+            <source>Denetim açık</source>
+            <translation>Audit on</translation>
+        </message>
+        <message>
+            <source>Denetim kapalı</source>
+            <translation>Audit off</translation>
+        </message>
+        <message>
             <source>Dengeli</source>
             <translation>Balanced</translation>
         </message>
@@ -614,6 +670,10 @@ What you can do:
             <translation>Files</translation>
         </message>
         <message>
+            <source>Dosya Ekle</source>
+            <translation>Add Files</translation>
+        </message>
+        <message>
             <source>Dosya Seç</source>
             <translation>Choose Files</translation>
         </message>
@@ -628,6 +688,10 @@ What you can do:
         <message>
             <source>Dosyaları, izinleri ve boş disk alanını kontrol edip tekrar deneyin.</source>
             <translation>Check the files, the permissions and the free disk space, and try again.</translation>
+        </message>
+        <message>
+            <source>Dosyalarınızı tek adımda koruyup düzenli bir kasada toplayın.</source>
+            <translation>Protect your files in one step and gather them in a tidy vault.</translation>
         </message>
         <message>
             <source>Dosyayı dışa aktarıp açın.</source>
@@ -698,6 +762,10 @@ What you can do:
             <translation>Choose the missing file again or remove it from the list.</translation>
         </message>
         <message>
+            <source>En küçük dosya boyutu, daha uzun işlem süresi.</source>
+            <translation>Smallest file, longer processing.</translation>
+        </message>
+        <message>
             <source>Erişim Ver</source>
             <translation>Grant Access</translation>
         </message>
@@ -716,6 +784,10 @@ What you can do:
         <message>
             <source>Eski masaüstü izni bulundu. Lütfen yeniden erişim verin.</source>
             <translation>An old Desktop permission was found. Please grant access again.</translation>
+        </message>
+        <message>
+            <source>Etiketler</source>
+            <translation>Tags</translation>
         </message>
         <message>
             <source>Etkin</source>
@@ -746,6 +818,10 @@ What you can do:
             <translation>You may be asked to confirm your identity if needed.</translation>
         </message>
         <message>
+            <source>Geri</source>
+            <translation>Back</translation>
+        </message>
+        <message>
             <source>Gerçek Masaüstü klasörü çözümlenemedi.</source>
             <translation>The real Desktop folder could not be found.</translation>
         </message>
@@ -770,6 +846,18 @@ What you can do:
             <translation>Hidden Volume</translation>
         </message>
         <message>
+            <source>Gizli Bölüm (ayrı erişim)</source>
+            <translation>Hidden Volume (separate access)</translation>
+        </message>
+        <message>
+            <source>Gizli Bölüm Dosyaları</source>
+            <translation>Hidden Volume Files</translation>
+        </message>
+        <message>
+            <source>Gizli Bölüm Parolası (boş = kapalı)</source>
+            <translation>Hidden Volume Password (empty = off)</translation>
+        </message>
+        <message>
             <source>Gizli bölüm açık</source>
             <translation>Hidden volume open</translation>
         </message>
@@ -780,6 +868,10 @@ What you can do:
         <message>
             <source>Gizli bölüm etkin ancak henüz dosya eklenmedi. Yalnızca notlar gizli bölüme taşınacak.</source>
             <translation>The hidden volume is on but no files were added yet. Only the notes will go into the hidden volume.</translation>
+        </message>
+        <message>
+            <source>Gizli bölüme eklenecek dosyaları seçin</source>
+            <translation>Choose the files for the hidden volume</translation>
         </message>
         <message>
             <source>Gizli hacim açıldı</source>
@@ -800,6 +892,10 @@ What you can do:
         <message>
             <source>Görsel</source>
             <translation>Image</translation>
+        </message>
+        <message>
+            <source>Görsel Seç (JPEG / PNG)</source>
+            <translation>Choose Image (JPEG / PNG)</translation>
         </message>
         <message>
             <source>Görsel dosyanın üst veri alanları kayıpsız temizlenmeye çalışılacak; gerekirse yeniden kodlama uygulanacak.</source>
@@ -862,6 +958,10 @@ What you can do:
             <translation>Choose a smaller vault from a source you trust.</translation>
         </message>
         <message>
+            <source>Güvenli Arşiv Oluştur</source>
+            <translation>Create Secure Archive</translation>
+        </message>
+        <message>
             <source>Güvenli olmayan bir adrese yönlendirme reddedildi.</source>
             <translation>A redirect to an insecure address was refused.</translation>
         </message>
@@ -874,12 +974,24 @@ What you can do:
             <translation>Security</translation>
         </message>
         <message>
+            <source>Güvenlik Özeti</source>
+            <translation>Security Summary</translation>
+        </message>
+        <message>
             <source>Güçlü</source>
             <translation>Strong</translation>
         </message>
         <message>
             <source>Güçlü anahtar üretimi kullanılır</source>
             <translation>Strong key derivation is used</translation>
+        </message>
+        <message>
+            <source>Güçlü bir parola girin</source>
+            <translation>Enter a strong password</translation>
+        </message>
+        <message>
+            <source>Güçlü parola üret</source>
+            <translation>Generate a strong password</translation>
         </message>
         <message>
             <source>Hariç tutulacak</source>
@@ -894,6 +1006,10 @@ What you can do:
             <translation>Ready</translation>
         </message>
         <message>
+            <source>Hazır Ayar</source>
+            <translation>Preset</translation>
+        </message>
+        <message>
             <source>Hazırlık listesini temizle</source>
             <translation>Clear the staging list</translation>
         </message>
@@ -904,6 +1020,10 @@ What you can do:
         <message>
             <source>Henüz Sorulmadı</source>
             <translation>Not asked yet</translation>
+        </message>
+        <message>
+            <source>Henüz dosya eklenmedi. Notlar otomatik gizli hacme taşınır.</source>
+            <translation>No files added yet. Notes move to the hidden volume automatically.</translation>
         </message>
         <message>
             <source>Henüz yok</source>
@@ -918,6 +1038,10 @@ What you can do:
             <translation>Everything is ready. You can create your protected file now.</translation>
         </message>
         <message>
+            <source>Hız ve boyut dengesi.</source>
+            <translation>A balance of speed and size.</translation>
+        </message>
+        <message>
             <source>Hız, boyut ve gizlilik için varsayılan güvenli ayarlar.</source>
             <translation>Default safe settings for speed, size and privacy.</translation>
         </message>
@@ -926,8 +1050,16 @@ What you can do:
             <translation>Fast</translation>
         </message>
         <message>
+            <source>Hızlı işlem, daha büyük dosya boyutu.</source>
+            <translation>Fast processing, larger file.</translation>
+        </message>
+        <message>
             <source>ICC Profili</source>
             <translation>ICC profile</translation>
+        </message>
+        <message>
+            <source>Kaldır</source>
+            <translation>Remove</translation>
         </message>
         <message>
             <source>Kapalı</source>
@@ -976,6 +1108,10 @@ What you can do:
         <message>
             <source>Kasa Oluştur</source>
             <translation>Create Vault</translation>
+        </message>
+        <message>
+            <source>Kasa Parolası</source>
+            <translation>Vault Password</translation>
         </message>
         <message>
             <source>Kasa açık</source>
@@ -1086,6 +1222,10 @@ What you can do:
             <translation>The vaults look identical.</translation>
         </message>
         <message>
+            <source>Kasanın kaydedileceği konumu seçin</source>
+            <translation>Choose where to save the vault</translation>
+        </message>
+        <message>
             <source>Kasayı Aç</source>
             <translation>Open Vault</translation>
         </message>
@@ -1114,6 +1254,10 @@ What you can do:
             <translation>Check the save location and the selected files, then try again.</translation>
         </message>
         <message>
+            <source>Kaynak dosyalar taranıyor</source>
+            <translation>Scanning the source files</translation>
+        </message>
+        <message>
             <source>Kayıt tekrar deneniyor</source>
             <translation>Retrying the save</translation>
         </message>
@@ -1132,6 +1276,10 @@ What you can do:
         <message>
             <source>Kontrol tamamlanamadı</source>
             <translation>Check could not be completed</translation>
+        </message>
+        <message>
+            <source>Kopyalama yalnızca uygulamanın ürettiği parolalar için açıktır ve aynı içerik 45 saniye sonra panodan temizlenir.</source>
+            <translation>Copying is only available for passwords the application generated, and the same content is cleared from the clipboard after 45 seconds.</translation>
         </message>
         <message>
             <source>Kritik Güncelleme</source>
@@ -1282,6 +1430,10 @@ What you can do:
             <translation>Office document</translation>
         </message>
         <message>
+            <source>Oluşturma Modu</source>
+            <translation>Creation Mode</translation>
+        </message>
+        <message>
             <source>OpenXML Küçük Resim</source>
             <translation>OpenXML thumbnail</translation>
         </message>
@@ -1342,8 +1494,40 @@ What you can do:
             <translation>Packaging</translation>
         </message>
         <message>
+            <source>Panodaki parola diğer uygulamalar tarafından görülebilir. Aynı içerik hâlâ panodaysa 45 saniye sonra otomatik temizlenecek.</source>
+            <translation>Other applications can see a password on the clipboard. If the same content is still there, it is cleared automatically after 45 seconds.</translation>
+        </message>
+        <message>
+            <source>Parola değiştiği için kopyalama kapatıldı</source>
+            <translation>Copying is off because the password changed</translation>
+        </message>
+        <message>
             <source>Parola koruması ve bütünlük denetimi etkin</source>
             <translation>Password protection and integrity checking are on</translation>
+        </message>
+        <message>
+            <source>Parola yapılandırmasında sorun var.</source>
+            <translation>There is a problem with the password configuration.</translation>
+        </message>
+        <message>
+            <source>Parola Çakışması</source>
+            <translation>Password Conflict</translation>
+        </message>
+        <message>
+            <source>Parola Üretilemedi</source>
+            <translation>Password Could Not Be Generated</translation>
+        </message>
+        <message>
+            <source>Parola İpucu (isteğe bağlı)</source>
+            <translation>Password Hint (optional)</translation>
+        </message>
+        <message>
+            <source>Parolayı gizle</source>
+            <translation>Hide password</translation>
+        </message>
+        <message>
+            <source>Parolayı göster</source>
+            <translation>Show password</translation>
         </message>
         <message>
             <source>Paylaşım modu 7 günlük süre sonu kullanır</source>
@@ -1364,6 +1548,14 @@ What you can do:
         <message>
             <source>Reddedildi</source>
             <translation>Denied</translation>
+        </message>
+        <message>
+            <source>Risk</source>
+            <translation>Risk</translation>
+        </message>
+        <message>
+            <source>Riskli</source>
+            <translation>At Risk</translation>
         </message>
         <message>
             <source>Salt okunur modda dışa aktarma kapalı</source>
@@ -1446,6 +1638,10 @@ What you can do:
             <translation>One of the selected files can no longer be found.</translation>
         </message>
         <message>
+            <source>Seçilen imha tarihi geçmişte kaldı; bu kasa hiç açılamazdı. İleri bir tarih seçin.</source>
+            <translation>The chosen expiry date has passed; this vault could never be opened. Choose a later date.</translation>
+        </message>
+        <message>
             <source>Seçilen içerik Nuvra sınırını aşıyor.</source>
             <translation>The selected content exceeds Nuvra's limits.</translation>
         </message>
@@ -1506,6 +1702,10 @@ What you can do:
             <translation>Compression</translation>
         </message>
         <message>
+            <source>Sıkıştırma Seviyesi</source>
+            <translation>Compression Level</translation>
+        </message>
+        <message>
             <source>Sıkıştırılacak içerik bulunamadı. Geçici klasör boş.</source>
             <translation>No content found to compress. The temporary folder is empty.</translation>
         </message>
@@ -1526,8 +1726,24 @@ What you can do:
             <translation>Full health check pending</translation>
         </message>
         <message>
+            <source>Taranan</source>
+            <translation>Scanned</translation>
+        </message>
+        <message>
             <source>Taşıyıcı Görsel</source>
             <translation>Carrier Image</translation>
+        </message>
+        <message>
+            <source>Taşıyıcı Görsel (isteğe bağlı)</source>
+            <translation>Carrier Image (optional)</translation>
+        </message>
+        <message>
+            <source>Taşıyıcı görseli kaldır</source>
+            <translation>Remove the carrier image</translation>
+        </message>
+        <message>
+            <source>Taşıyıcı görseli seçin (JPEG veya PNG)</source>
+            <translation>Choose the carrier image (JPEG or PNG)</translation>
         </message>
         <message>
             <source>Tek Kasa</source>
@@ -1536,6 +1752,10 @@ What you can do:
         <message>
             <source>Tek dosya en fazla 4 GB, toplam içerik en fazla 32 GB ve dosya sayısı en fazla 25.000 olabilir.</source>
             <translation>A single file may be at most 4 GB, the whole content at most 32 GB, and there may be at most 25,000 files.</translation>
+        </message>
+        <message>
+            <source>Tek mod, tüm seçili içeriği tek bir kasada toplar.</source>
+            <translation>Single mode gathers all selected content in one vault.</translation>
         </message>
         <message>
             <source>Tekrar Dene</source>
@@ -1552,6 +1772,10 @@ What you can do:
         <message>
             <source>Temizlenecek geçici dosya bulunmadı.</source>
             <translation>No temporary files to clean up.</translation>
+        </message>
+        <message>
+            <source>Temizleyip Devam Et</source>
+            <translation>Clean and Continue</translation>
         </message>
         <message>
             <source>Temizlik için aktif işlemi bitirin ve açık kasayı kilitleyin.</source>
@@ -1642,6 +1866,18 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Preparing batch vaults...</translation>
         </message>
         <message>
+            <source>Toplu kasaların yazılacağı klasörü seçin</source>
+            <translation>Choose the folder for the batch vaults</translation>
+        </message>
+        <message>
+            <source>Toplu mod için gizli bölüm ve güvenli not alanı boş olmalı.</source>
+            <translation>For batch mode the hidden volume and the secure notes must be empty.</translation>
+        </message>
+        <message>
+            <source>Toplu mod, ana hazırlık listesindeki her öğeyi ayrı bir kasaya dönüştürür.</source>
+            <translation>Batch mode turns each item of the main staging list into a separate vault.</translation>
+        </message>
+        <message>
             <source>Touch ID</source>
             <translation>Touch ID</translation>
         </message>
@@ -1662,8 +1898,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Extract All</translation>
         </message>
         <message>
+            <source>Tür</source>
+            <translation>Kind</translation>
+        </message>
+        <message>
             <source>Uygulamayı Kapat</source>
             <translation>Quit Application</translation>
+        </message>
+        <message>
+            <source>Vazgeç</source>
+            <translation>Don't Copy</translation>
         </message>
         <message>
             <source>Video</source>
@@ -1706,6 +1950,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>New versions are checked securely through %@.</translation>
         </message>
         <message>
+            <source>Yine de Kopyala</source>
+            <translation>Copy Anyway</translation>
+        </message>
+        <message>
             <source>Yok</source>
             <translation>None</translation>
         </message>
@@ -1716,6 +1964,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yüksek risk</source>
             <translation>High risk</translation>
+        </message>
+        <message>
+            <source>Zaman Ayarlı İmha</source>
+            <translation>Timed Expiry</translation>
         </message>
         <message>
             <source>Zayıf</source>
@@ -1850,6 +2102,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>The file is too large to preview.</translation>
         </message>
         <message>
+            <source>Örn: Doğum şehrim + yıl</source>
+            <translation>E.g. my birth town + year</translation>
+        </message>
+        <message>
             <source>Özel</source>
             <translation>Custom</translation>
         </message>
@@ -1870,12 +2126,40 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Maker notes</translation>
         </message>
         <message>
+            <source>Üretilen Parolayı Kopyala</source>
+            <translation>Copy Generated Password</translation>
+        </message>
+        <message>
+            <source>Üretilen parolayı kopyala</source>
+            <translation>Copy the generated password</translation>
+        </message>
+        <message>
+            <source>Üretilen parolayı uyarıyla kopyala</source>
+            <translation>Copy the generated password after a warning</translation>
+        </message>
+        <message>
+            <source>Üst Veri Denetim Raporu</source>
+            <translation>Metadata Audit Report</translation>
+        </message>
+        <message>
+            <source>Üst Veri Denetimi</source>
+            <translation>Metadata Audit</translation>
+        </message>
+        <message>
             <source>Üst Veri Koruması</source>
             <translation>Metadata Protection</translation>
         </message>
         <message>
             <source>Üst Veri Yan Dosyası</source>
             <translation>Metadata sidecar file</translation>
+        </message>
+        <message>
+            <source>Üst veri denetimi hazır.</source>
+            <translation>Metadata audit ready.</translation>
+        </message>
+        <message>
+            <source>Üst veri denetimi hazırlanıyor...</source>
+            <translation>Preparing the metadata audit...</translation>
         </message>
         <message>
             <source>Üst veri koruması uygulanamadı.</source>
@@ -1898,16 +2182,36 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>extract</translation>
         </message>
         <message>
+            <source>üst veri denetimi hazırlanırken</source>
+            <translation>while preparing the metadata audit</translation>
+        </message>
+        <message>
+            <source>İleri</source>
+            <translation>Next</translation>
+        </message>
+        <message>
             <source>İmha Tarihi</source>
             <translation>Expiry Date</translation>
+        </message>
+        <message>
+            <source>İmha Tarihi Geçmiş</source>
+            <translation>Expiry Date Passed</translation>
         </message>
         <message>
             <source>İnternet bağlantısı kurulamadı.</source>
             <translation>No internet connection could be made.</translation>
         </message>
         <message>
+            <source>İptal</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
             <source>İptal ediliyor...</source>
             <translation>Cancelling...</translation>
+        </message>
+        <message>
+            <source>İpucu şifreli değildir ve kasa başlığında görünür.</source>
+            <translation>The hint is not encrypted and is visible in the vault header.</translation>
         </message>
         <message>
             <source>İpucu: %@</source>
@@ -2024,6 +2328,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>şifre</source>
             <translation>password</translation>
+        </message>
+        <message>
+            <source>• Panoya kopyalandı</source>
+            <translation>• Copied to the clipboard</translation>
         </message>
     </context>
 </TS>
