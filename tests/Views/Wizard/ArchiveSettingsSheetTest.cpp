@@ -8,7 +8,7 @@
 
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
-#include "Views/Wizard/SecretLineEdit.h"
+#include "Views/Kit/SecurePasswordField.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
@@ -34,7 +34,7 @@ protected:
     }
     ArchiveWizardStep step() { return handoff->wizard()->session().currentStep(); }
     void typePassword(const QString& text) {
-        auto* field = find<SecretLineEdit>("wizard.password");
+        auto* field = find<SecurePasswordField>("wizard.password");
         ASSERT_NE(field, nullptr);
         field->setFocus();
         QTest::keyClicks(field, text);

@@ -9,7 +9,7 @@
 
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
-#include "Views/Wizard/SecretLineEdit.h"
+#include "Views/Kit/SecurePasswordField.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Wizard/WizardTestSupport.h"
@@ -34,7 +34,7 @@ protected:
         handoff->openPackagingSheet();
         ArchiveSettingsSheet* sheet = handoff->wizard();
         ASSERT_NE(sheet, nullptr);
-        auto* field = sheet->findChild<SecretLineEdit*>(QStringLiteral("wizard.password"));
+        auto* field = sheet->findChild<SecurePasswordField*>(QStringLiteral("wizard.password"));
         QTest::keyClicks(field, password);
         for (int i = 0; i < 3; ++i) sheet->session().goForward();
         ASSERT_EQ(sheet->session().currentStep(), ArchiveWizardStep::review);

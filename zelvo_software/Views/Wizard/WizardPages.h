@@ -17,7 +17,7 @@ class QVBoxLayout;
 
 namespace nuvra {
 
-class SecretLineEdit;
+class SecurePasswordField;
 class WizardNoticeBox;
 class WizardSegmentedControl;
 class WizardSession;
@@ -26,7 +26,7 @@ class WizardSecurityPage : public QWidget {
     Q_OBJECT
 public:
     WizardSecurityPage(WizardSession& session, QWidget* parent = nullptr);
-    SecretLineEdit* passwordField() const { return m_password; }
+    SecurePasswordField* passwordField() const { return m_password; }
 signals:
     void copyRequested();
 
@@ -38,7 +38,7 @@ private:
     WizardSegmentedControl* m_mode;
     QLabel* m_modeExplanation;
     WizardNoticeBox* m_batchNotice;
-    SecretLineEdit* m_password;
+    SecurePasswordField* m_password;
     QToolButton* m_reveal;
     QToolButton* m_copy;
     QProgressBar* m_strengthBar;
@@ -59,7 +59,7 @@ private:
     void refresh();
     WizardSession& m_session;
     QLineEdit* m_hint;
-    SecretLineEdit* m_hiddenPassword;
+    SecurePasswordField* m_hiddenPassword;
     QWidget* m_hiddenBox;
     QListWidget* m_hiddenList;
     QLabel* m_hiddenEmpty;

@@ -15,7 +15,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Views/Wizard/PasswordStrength.h"
-#include "Views/Wizard/SecretLineEdit.h"
+#include "Views/Kit/SecurePasswordField.h"
 #include "Views/Wizard/WizardPages.h"
 #include "Views/Wizard/WizardPanels.h"
 #include "Views/Wizard/WizardSession.h"
@@ -67,7 +67,7 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     passwordBox->setSpacing(8);
     passwordBox->addWidget(makeCaption(localized(NUVRA_TEXT("Kasa Parolası")), this));
     auto* row = new QHBoxLayout;
-    m_password = new SecretLineEdit(this);
+    m_password = new SecurePasswordField(this);
     m_password->setObjectName(QStringLiteral("wizard.password"));
     m_password->setPlaceholderText(localized(NUVRA_TEXT("Güçlü bir parola girin")));
     row->addWidget(m_password, 1);
@@ -125,9 +125,9 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     connect(chooseKey, &QPushButton::clicked, this, &WizardSecurityPage::chooseKeyfile);
     connect(m_removeKeyfile, &QPushButton::clicked, this, [this] { m_session.setKeyfile(std::nullopt); });
     connect(&m_session, &WizardSession::passwordReplaced, this,
-            [this] { m_password->setSecret(m_session.draft().password); });
+            [this] { m_password->setText(QString::fromUtf8(m_session.draft().password.view())); });
     connect(&m_session, &WizardSession::changed, this, &WizardSecurityPage::refresh);
-    m_password->setSecret(m_session.draft().password);
+    m_password->setText(QString::fromUtf8(m_session.draft().password.view()));
     refresh();
 }
 
@@ -194,10 +194,10 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     page->addWidget(makeCaption(localized(NUVRA_TEXT("Ayrı parola ile açılan ikinci şifreli içerik katmanıdır; taşıyıcı "
                                                      "görsel steganografisinden farklıdır.")),
                                 this, true));
-    m_hiddenPassword = new SecretLineEdit(this);
+    m_hiddenPassword = new SecurePasswordField(this);
     m_hiddenPassword->setObjectName(QStringLiteral("wizard.hiddenPassword"));
     m_hiddenPassword->setPlaceholderText(localized(NUVRA_TEXT("Gizli Bölüm Parolası (boş = kapalı)")));
-    m_hiddenPassword->setSecret(session.draft().hiddenPassword);
+    m_hiddenPassword->setText(QString::fromUtf8(session.draft().hiddenPassword.view()));
     page->addWidget(m_hiddenPassword);
     m_hiddenBox = new QWidget(this);
     auto* box = new QVBoxLayout(m_hiddenBox);
