@@ -522,6 +522,10 @@ What you can do:
             <translation>Notifications may be delivered quietly; banner behaviour depends on the system settings.</translation>
         </message>
         <message>
+            <source>Bilgi</source>
+            <translation>Info</translation>
+        </message>
+        <message>
             <source>Bilinmiyor</source>
             <translation>Unknown</translation>
         </message>
@@ -748,6 +752,10 @@ What you can do:
         <message>
             <source>Doğrulanıyor %d%%</source>
             <translation>Verifying %d%%</translation>
+        </message>
+        <message>
+            <source>Durum</source>
+            <translation>Status</translation>
         </message>
         <message>
             <source>Dışa aktarılamadı</source>
@@ -1114,6 +1122,10 @@ What you can do:
             <translation>Vault Password</translation>
         </message>
         <message>
+            <source>Kasa Sağlığı</source>
+            <translation>Vault Health</translation>
+        </message>
+        <message>
             <source>Kasa açık</source>
             <translation>Vault open</translation>
         </message>
@@ -1202,6 +1214,10 @@ What you can do:
             <translation>Vault packaging started on the worker. mainItems=%lld hiddenItems=%lld</translation>
         </message>
         <message>
+            <source>Kasa parola ipucu</source>
+            <translation>Vault password hint</translation>
+        </message>
+        <message>
             <source>Kasa sağlıklı</source>
             <translation>Vault is healthy</translation>
         </message>
@@ -1224,6 +1240,10 @@ What you can do:
         <message>
             <source>Kasanın kaydedileceği konumu seçin</source>
             <translation>Choose where to save the vault</translation>
+        </message>
+        <message>
+            <source>Kasaya eklemek istediğiniz dosya veya klasörleri seçin.</source>
+            <translation>Choose the files or folders to add to the vault.</translation>
         </message>
         <message>
             <source>Kasayı Aç</source>
@@ -1260,6 +1280,10 @@ What you can do:
         <message>
             <source>Kayıt tekrar deneniyor</source>
             <translation>Retrying the save</translation>
+        </message>
+        <message>
+            <source>Kilitle &amp; Kapat</source>
+            <translation>Lock &amp; Close</translation>
         </message>
         <message>
             <source>Kimlik doğrulaması tamamlanamadı.</source>
@@ -1610,8 +1634,16 @@ What you can do:
             <translation>Retry the health check</translation>
         </message>
         <message>
+            <source>Sağlık panelini gizle</source>
+            <translation>Hide the health panel</translation>
+        </message>
+        <message>
             <source>Sağlık raporu hazırlanıyor</source>
             <translation>Preparing the health report</translation>
+        </message>
+        <message>
+            <source>Sertifika</source>
+            <translation>Certificate</translation>
         </message>
         <message>
             <source>Sertifika dosyası yazılıyor</source>
@@ -1726,6 +1758,10 @@ What you can do:
             <translation>Full health check pending</translation>
         </message>
         <message>
+            <source>Tamam</source>
+            <translation>OK</translation>
+        </message>
+        <message>
             <source>Taranan</source>
             <translation>Scanned</translation>
         </message>
@@ -1766,6 +1802,10 @@ What you can do:
             <translation>Beyond the basic cleaning, pictures are re-encoded; ICC profiles and metadata sidecar files are left out.</translation>
         </message>
         <message>
+            <source>Temizle</source>
+            <translation>Clear</translation>
+        </message>
+        <message>
             <source>Temizlenecek</source>
             <translation>Will be cleaned</translation>
         </message>
@@ -1788,6 +1828,10 @@ Sistem Ayarları &gt; Bildirimler bölümünden Nuvra için izni açın.</source
             <translation>Sending a test notification needs the desktop's notification service.
 
 Make sure notifications are running and allowed for Nuvra in your desktop's settings.</translation>
+        </message>
+        <message>
+            <source>Toplu</source>
+            <translation>Batch</translation>
         </message>
         <message>
             <source>Toplu Kasa</source>
@@ -1960,6 +2004,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yol Güvenliği</source>
             <translation>Path Safety</translation>
+        </message>
+        <message>
+            <source>Yolu Kopyala</source>
+            <translation>Copy Path</translation>
         </message>
         <message>
             <source>Yüksek risk</source>
@@ -2276,6 +2324,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İşlem yarıda kaldı.</source>
             <translation>The operation was interrupted.</translation>
+        </message>
+        <message>
+            <source>İşlem özetini kapat</source>
+            <translation>Close the operation summary</translation>
         </message>
         <message>
             <source>İşlem şu anda tamamlanamadı.</source>
