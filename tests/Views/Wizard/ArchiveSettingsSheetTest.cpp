@@ -12,6 +12,7 @@
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
+#include "Views/support/GoldenImage.h"
 #include "Wizard/WizardTestSupport.h"
 
 namespace nuvra {
@@ -134,6 +135,29 @@ TEST_F(WizardSheetTest, HiddenNoticeColourFollowsTheKindInAnyLanguage) {
         if (!box->isHidden() && box->property("isError").toBool()) ++errors;
     EXPECT_GE(errors, 1);
     EXPECT_FALSE(session.canFinish());
+}
+
+TEST_F(WizardSheetTest, GoldensOfEachStepAndOfTheAuditSheet) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha"), writeFile(QStringLiteral("in/b.txt"), "beta")});
+    openWizard();
+    ArchiveSettingsSheet* sheet = handoff->wizard();
+    sheet->session().setPassword(SecureBytes::copyOf("parola 123"));
+    testing::prepareForScreenshot(*sheet, QSize(660, 580));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(testing::matchesGolden(*sheet, QStringLiteral("Wizard/step_%1").arg(i)));
+        sheet->session().goForward();
+        QApplication::processEvents();
+    }
+    MetadataAuditReport report;
+    report.scannedFileCount = 4;
+    report.mode = MetadataProtectionMode::aggressive;
+    report.entries = {{QStringLiteral("/photos/tatil.jpg"), QStringLiteral("Görsel"), {QStringLiteral("EXIF"), QStringLiteral("GPS")},
+                       QStringLiteral("Görsel yeniden işlenerek EXIF, GPS, XMP, ICC profili ve gömülü küçük resim kayıtları temizlenecek.")},
+                      {QStringLiteral("/photos/tatil.xmp"), QStringLiteral("Yan Dosya"), {QStringLiteral("Üst Veri Yan Dosyası")},
+                       QStringLiteral("Bu üst veri yan dosyası arşive dahil edilmeyecek.")}};
+    MetadataAuditReportSheet audit(report);
+    testing::prepareForScreenshot(audit, QSize(700, 560));
+    EXPECT_MATCHES_GOLDEN(audit, "Wizard/audit_sheet");
 }
 
 }  // namespace
