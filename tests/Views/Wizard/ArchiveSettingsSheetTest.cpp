@@ -12,7 +12,7 @@
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
-#include "Views/support/GoldenImage.h"
+#include "Wizard/WizardGolden.h"
 #include "Wizard/WizardTestSupport.h"
 
 namespace nuvra {
@@ -144,7 +144,7 @@ TEST_F(WizardSheetTest, GoldensOfEachStepAndOfTheAuditSheet) {
     sheet->session().setPassword(SecureBytes::copyOf("parola 123"));
     testing::prepareForScreenshot(*sheet, QSize(660, 580));
     for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(testing::matchesGolden(*sheet, QStringLiteral("Wizard/step_%1").arg(i)));
+        WIZARD_EXPECT_GOLDEN(*sheet, QStringLiteral("Wizard/step_%1").arg(i));
         sheet->session().goForward();
         QApplication::processEvents();
     }
@@ -157,7 +157,7 @@ TEST_F(WizardSheetTest, GoldensOfEachStepAndOfTheAuditSheet) {
                        QStringLiteral("Bu üst veri yan dosyası arşive dahil edilmeyecek.")}};
     MetadataAuditReportSheet audit(report);
     testing::prepareForScreenshot(audit, QSize(700, 560));
-    EXPECT_MATCHES_GOLDEN(audit, "Wizard/audit_sheet");
+    WIZARD_EXPECT_GOLDEN(audit, QStringLiteral("Wizard/audit_sheet"));
 }
 
 }  // namespace

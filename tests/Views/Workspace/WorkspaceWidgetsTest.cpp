@@ -16,7 +16,7 @@
 #include "Views/Workspace/OperationSummaryCard.h"
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
-#include "Views/support/GoldenImage.h"
+#include "Wizard/WizardGolden.h"
 
 namespace nuvra {
 namespace {
@@ -75,7 +75,7 @@ TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
     ASSERT_NE(create, nullptr);
     EXPECT_FALSE(create->isEnabled());
     testing::prepareForScreenshot(hero, QSize(640, 130));
-    EXPECT_MATCHES_GOLDEN(hero, "Workspace/hero_new_vault");
+    WIZARD_EXPECT_GOLDEN(hero, QStringLiteral("Workspace/hero_new_vault"));
 
     dialogs.files = {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/a")};
     hero.chooseFiles();
@@ -91,17 +91,17 @@ TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
     EXPECT_EQ(open.count(), 1);
     auto* title = hero.findChild<QLabel*>(QStringLiteral("workspace.hero.title"));
     EXPECT_EQ(title->text(), QStringLiteral("3 öğe hazır"));
-    EXPECT_MATCHES_GOLDEN(hero, "Workspace/hero_staged");
+    WIZARD_EXPECT_GOLDEN(hero, QStringLiteral("Workspace/hero_staged"));
 
     openFakeVault(VaultVerificationStatus::notRun);
     settle();
     EXPECT_EQ(title->text(), QStringLiteral("Kasa açık"));
     EXPECT_NE(hero.findChild<QPushButton*>(QStringLiteral("main.extractAll")), nullptr);
-    EXPECT_MATCHES_GOLDEN(hero, "Workspace/hero_vault_open");
+    WIZARD_EXPECT_GOLDEN(hero, QStringLiteral("Workspace/hero_vault_open"));
     engine->setProperty("isHiddenVolumeActive", true);
     settle();
     EXPECT_EQ(title->text(), QStringLiteral("Gizli bölüm açık"));
-    EXPECT_MATCHES_GOLDEN(hero, "Workspace/hero_hidden_volume");
+    WIZARD_EXPECT_GOLDEN(hero, QStringLiteral("Workspace/hero_hidden_volume"));
 }
 
 TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
@@ -111,16 +111,16 @@ TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
     auto* status = panel.findChild<QLabel*>(QStringLiteral("workspace.healthPanel.status"));
     EXPECT_EQ(status->text(), QStringLiteral("Tam sağlık kontrolü bekliyor"));
     EXPECT_FALSE(panel.findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.certificate"))->isEnabled());
-    EXPECT_MATCHES_GOLDEN(panel, "Workspace/health_not_run");
+    WIZARD_EXPECT_GOLDEN(panel, QStringLiteral("Workspace/health_not_run"));
     openFakeVault(VaultVerificationStatus::verified);
     settle();
     EXPECT_EQ(status->text(), QStringLiteral("Kasa sağlıklı"));
     EXPECT_TRUE(panel.findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.certificate"))->isEnabled());
-    EXPECT_MATCHES_GOLDEN(panel, "Workspace/health_verified");
+    WIZARD_EXPECT_GOLDEN(panel, QStringLiteral("Workspace/health_verified"));
     openFakeVault(VaultVerificationStatus::failed);
     settle();
     EXPECT_EQ(status->text(), QStringLiteral("Kontrol başarısız"));
-    EXPECT_MATCHES_GOLDEN(panel, "Workspace/health_failed");
+    WIZARD_EXPECT_GOLDEN(panel, QStringLiteral("Workspace/health_failed"));
     engine->setProperty("showVaultHealthPanel", true);
     panel.findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.close"))->click();
     EXPECT_FALSE(engine->showVaultHealthPanel());
