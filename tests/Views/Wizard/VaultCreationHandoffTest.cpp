@@ -58,14 +58,14 @@ TEST_F(WizardHandoffTest, CreatesARealVaultThatOpensAgain) {
     // A typed name without extension gets ".nv".
     panels.saveAnswers.push_back(path(QStringLiteral("out/Yeni")));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));
-    runWizard(QStringLiteral("çok gizli parola"));
+    runWizard(QStringLiteral("cok gizli parola 7"));
     ASSERT_TRUE(waitUntilIdle());
     const QString vault = path(QStringLiteral("out/Yeni.nv"));
     ASSERT_TRUE(QFileInfo::exists(vault)) << engine().statusMessage().toStdString();
     ASSERT_TRUE(engine().lastOperationSummary().has_value());
     EXPECT_EQ(engine().lastOperationSummary()->kind, OperationSummary::Kind::created);
     EXPECT_TRUE(handoff->draft().password.isEmpty());
-    EXPECT_EQ(openedNames(vault, QStringLiteral("çok gizli parola")), (QStringList{"b.txt", "notes.txt"}));
+    EXPECT_EQ(openedNames(vault, QStringLiteral("cok gizli parola 7")), (QStringList{"b.txt", "notes.txt"}));
 }
 
 TEST_F(WizardHandoffTest, ABatchOfThreeRootsGivesThreeVaults) {

@@ -105,9 +105,20 @@ void VaultCreationHandoff::openPackagingSheet() {
 void VaultCreationHandoff::closeSheet() {
     if (m_sheet) {
         m_sheet->disconnect(this);
-        m_sheet->close();
+        m_sheet->hide();
+        m_sheet->deleteLater();
+        m_sheet = nullptr;
     }
     if (m_session) m_session->deleteLater();
+    m_session = nullptr;
+}
+
+void VaultCreationHandoff::closeAuditSheet() {
+    if (!m_auditSheet) return;
+    m_auditSheet->disconnect(this);
+    m_auditSheet->hide();
+    m_auditSheet->deleteLater();
+    m_auditSheet = nullptr;
 }
 
 void VaultCreationHandoff::cancelPackagingSheet() {
@@ -226,10 +237,7 @@ void VaultCreationHandoff::presentAuditSheet(const MetadataAuditReport& report) 
 }
 
 void VaultCreationHandoff::continueAfterMetadataAudit() {
-    if (m_auditSheet) {
-        m_auditSheet->disconnect(this);
-        m_auditSheet->close();
-    }
+    closeAuditSheet();
     writeEngineProperty(m_engine, "latestMetadataAuditReport", std::optional<MetadataAuditReport>());
     const auto request = std::exchange(m_pending, std::nullopt);
     if (!request) return endHandoff();
@@ -237,10 +245,7 @@ void VaultCreationHandoff::continueAfterMetadataAudit() {
 }
 
 void VaultCreationHandoff::cancelMetadataAudit() {
-    if (m_auditSheet) {
-        m_auditSheet->disconnect(this);
-        m_auditSheet->close();
-    }
+    closeAuditSheet();
     m_pending.reset();
     writeEngineProperty(m_engine, "latestMetadataAuditReport", std::optional<MetadataAuditReport>());
     endHandoff();

@@ -90,6 +90,7 @@ private:
     void startPackaging(const PendingPackagingRequest& request);
     void endHandoff();
     void closeSheet();
+    void closeAuditSheet();
     QString storedMetadataMode() const;
 
     ArchiveEngine& m_engine;
