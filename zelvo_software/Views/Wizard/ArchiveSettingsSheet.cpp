@@ -124,6 +124,9 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
         connect(shortcut, &QShortcut::activated, this, [this] {
             if (m_session.currentStep() == ArchiveWizardStep::review && m_session.canFinish()) finish();
         });
+    // Return belongs to "İleri" alone: no other button of the sheet takes it over when it gets focus.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button != m_next) button->setAutoDefault(false);
     connect(m_securityPage, &WizardSecurityPage::copyRequested, this, &ArchiveSettingsSheet::confirmCopy);
     connect(&m_session, &WizardSession::changed, this, &ArchiveSettingsSheet::refresh);
     refresh();
