@@ -4,6 +4,7 @@
 // (NUVRA_UPDATE_GOLDENS=1 records it) is reported and not compared; a recorded one must match.
 
 #include <QFileInfo>
+#include <cstdio>
 
 #include "Views/support/GoldenImage.h"
 

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Views/Workspace/StagingAppend.h"
