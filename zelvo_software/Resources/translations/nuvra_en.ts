@@ -78,6 +78,10 @@ What you can do:
             <translation>%@ cleaned up, %d items could not be deleted.</translation>
         </message>
         <message>
+            <source>%@ öğesini kaldır</source>
+            <translation>Remove %@</translation>
+        </message>
+        <message>
             <source>%@/sn</source>
             <translation>%@/s</translation>
         </message>
@@ -92,6 +96,10 @@ What you can do:
         <message>
             <source>%d dosya doğrulandı.</source>
             <translation>%d files verified.</translation>
+        </message>
+        <message>
+            <source>%d dosya tarandı, %d dosyada temizlenecek üst veri bulundu. Mod: %@</source>
+            <translation>%d files scanned, metadata to clean found in %d files. Mode: %@</translation>
         </message>
         <message>
             <source>%d fark bulundu.</source>
@@ -110,8 +118,20 @@ What you can do:
             <translation>%d ms</translation>
         </message>
         <message>
+            <source>%d son kasa elinizin altında.</source>
+            <translation>%d recent vaults at hand.</translation>
+        </message>
+        <message>
+            <source>%d öğe</source>
+            <translation>%d items</translation>
+        </message>
+        <message>
             <source>%d öğe Finder'dan eklendi.</source>
             <translation>%d items added from the file manager.</translation>
+        </message>
+        <message>
+            <source>%d öğe hazır</source>
+            <translation>%d items ready</translation>
         </message>
         <message>
             <source>%d öğe ile kasa hazırlandı.</source>
@@ -128,6 +148,10 @@ What you can do:
         <message>
             <source>%d%% kazanç</source>
             <translation>%d%% smaller</translation>
+        </message>
+        <message>
+            <source>%d%% tamamlandı</source>
+            <translation>%d%% complete</translation>
         </message>
         <message>
             <source>- %@ (eski: %@)</source>
@@ -266,6 +290,30 @@ What you can do:
             <translation>- Encryption: %@</translation>
         </message>
         <message>
+            <source>1 öğe</source>
+            <translation>1 item</translation>
+        </message>
+        <message>
+            <source>1. Ana Güvenlik</source>
+            <translation>1. Main Security</translation>
+        </message>
+        <message>
+            <source>2. Gelişmiş Güvenlik</source>
+            <translation>2. Advanced Security</translation>
+        </message>
+        <message>
+            <source>3. Paketleme Ayarları</source>
+            <translation>3. Packaging Settings</translation>
+        </message>
+        <message>
+            <source>4. Son Kontrol</source>
+            <translation>4. Final Check</translation>
+        </message>
+        <message>
+            <source>7 Günlük Paylaşım</source>
+            <translation>7-Day Sharing</translation>
+        </message>
+        <message>
             <source>Adlarda</source>
             <translation>In names</translation>
         </message>
@@ -282,8 +330,20 @@ What you can do:
             <translation>Ending the active task</translation>
         </message>
         <message>
+            <source>Aktif — %d dosya</source>
+            <translation>Active — %d files</translation>
+        </message>
+        <message>
             <source>Akıllı</source>
             <translation>Smart</translation>
+        </message>
+        <message>
+            <source>Ana Dosyalar</source>
+            <translation>Main Files</translation>
+        </message>
+        <message>
+            <source>Ana Parola</source>
+            <translation>Main Password</translation>
         </message>
         <message>
             <source>Ana kasa ve gizli bölüm doğrulandı.</source>
@@ -294,12 +354,28 @@ What you can do:
             <translation>Main vault and hidden volume prepared.</translation>
         </message>
         <message>
+            <source>Ana parola ile gizli bölüm parolası aynı olamaz.</source>
+            <translation>The main password and the hidden volume password cannot be the same.</translation>
+        </message>
+        <message>
+            <source>Ana parola ve gizli bölüm parolası birbirinden farklı olmalı.</source>
+            <translation>The main password and the hidden volume password must differ.</translation>
+        </message>
+        <message>
+            <source>Ana parola veya anahtar dosya olmadan devam edemezsiniz.</source>
+            <translation>You cannot continue without a main password or a key file.</translation>
+        </message>
+        <message>
             <source>Ana şifre ile gizli şifre aynı olamaz.</source>
             <translation>The main password and the hidden password cannot be the same.</translation>
         </message>
         <message>
             <source>Ana şifre ile gizli şifrenin farklı olduğundan emin olun.</source>
             <translation>Make sure the main password and the hidden password differ.</translation>
+        </message>
+        <message>
+            <source>Anahtar Dosya</source>
+            <translation>Key File</translation>
         </message>
         <message>
             <source>Anahtar Dosya Seç</source>
@@ -346,6 +422,26 @@ What you can do:
             <translation>Archive opened.</translation>
         </message>
         <message>
+            <source>Arşiv bilgilerini göster</source>
+            <translation>Show vault information</translation>
+        </message>
+        <message>
+            <source>Arşiv dosya yolunu panoya kopyala</source>
+            <translation>Copy the vault file path to the clipboard</translation>
+        </message>
+        <message>
+            <source>Arşiv dosyasını Finder'da göster</source>
+            <translation>Show the vault file in the file manager</translation>
+        </message>
+        <message>
+            <source>Arşiv içeriğini dışa aktar</source>
+            <translation>Export the vault content</translation>
+        </message>
+        <message>
+            <source>Arşiv seçilen görselin içine gizlenir (steganografi).</source>
+            <translation>The archive is hidden inside the chosen image (steganography).</translation>
+        </message>
+        <message>
             <source>Arşiv yapısı okunuyor</source>
             <translation>Reading the archive structure</translation>
         </message>
@@ -358,8 +454,20 @@ What you can do:
             <translation>Archive extraction</translation>
         </message>
         <message>
+            <source>Arşivi kilitle ve oturumu kapat</source>
+            <translation>Lock the vault and end the session</translation>
+        </message>
+        <message>
             <source>Aynı isimde bir dosya zaten var.</source>
             <translation>A file with the same name already exists.</translation>
+        </message>
+        <message>
+            <source>Ayrı parola ile açılan ikinci şifreli içerik katmanıdır; taşıyıcı görsel steganografisinden farklıdır.</source>
+            <translation>A second encrypted layer that opens with its own password; different from carrier-image steganography.</translation>
+        </message>
+        <message>
+            <source>Açarken Touch ID / Parola iste</source>
+            <translation>Ask for Touch ID / password when opening</translation>
         </message>
         <message>
             <source>Açık</source>
@@ -370,8 +478,20 @@ What you can do:
             <translation>Open archive matched with its manifest</translation>
         </message>
         <message>
+            <source>Açık kasa için sağlık özeti hazırlanıyor.</source>
+            <translation>Preparing the health summary of the open vault.</translation>
+        </message>
+        <message>
             <source>Açık kasa kapatılıyor.</source>
             <translation>Closing the open vault.</translation>
+        </message>
+        <message>
+            <source>Açık kasanın bütünlüğünü doğrula</source>
+            <translation>Verify the integrity of the open vault</translation>
+        </message>
+        <message>
+            <source>Açık kasayı başka bir kasayla karşılaştır</source>
+            <translation>Compare the open vault with another vault</translation>
         </message>
         <message>
             <source>Açılışta %@ sahipsiz geçici veri temizlendi.</source>
@@ -422,12 +542,24 @@ What you can do:
             <translation>Notifications may be delivered quietly; banner behaviour depends on the system settings.</translation>
         </message>
         <message>
+            <source>Bilgi</source>
+            <translation>Info</translation>
+        </message>
+        <message>
             <source>Bilinmiyor</source>
             <translation>Unknown</translation>
         </message>
         <message>
             <source>Biraz boş alan açın veya farklı bir disk seçin.</source>
             <translation>Free up some space or choose a different disk.</translation>
+        </message>
+        <message>
+            <source>Boyut hesaplanıyor...</source>
+            <translation>Calculating size...</translation>
+        </message>
+        <message>
+            <source>Boş</source>
+            <translation>Empty</translation>
         </message>
         <message>
             <source>Bu bildirim için uygun bir kurtarma işi artık mevcut değil.</source>
@@ -478,6 +610,10 @@ What you can do:
             <translation>This vault was created with a version Nuvra does not support. This version opens only v11 vaults.</translation>
         </message>
         <message>
+            <source>Bu kasa için elle ayarlanan paketleme tercihleri.</source>
+            <translation>Packaging preferences set by hand for this vault.</translation>
+        </message>
+        <message>
             <source>Bu kasa için kullanılan doğru anahtar dosyasını seçin.</source>
             <translation>Choose the key file that was used for this vault.</translation>
         </message>
@@ -510,6 +646,10 @@ What you can do:
             <translation>There is no permission to access this location.</translation>
         </message>
         <message>
+            <source>Bu oturumda henüz tam sağlık kontrolü çalıştırılmadı.</source>
+            <translation>No full health check has run in this session yet.</translation>
+        </message>
+        <message>
             <source>Bu toplu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp yeniden başlatabilirsiniz.</source>
             <translation>Information this batch vault job needs is missing. You can remove the job and start it again.</translation>
         </message>
@@ -534,8 +674,20 @@ What you can do:
             <translation>Live check</translation>
         </message>
         <message>
+            <source>Canlı sağlık denetimi</source>
+            <translation>Live health check</translation>
+        </message>
+        <message>
             <source>Daha küçük veya güvenilir kaynaktan alınmış bir kasa seçin.</source>
             <translation>Choose a smaller vault or one from a trusted source.</translation>
+        </message>
+        <message>
+            <source>Denetim açık</source>
+            <translation>Audit on</translation>
+        </message>
+        <message>
+            <source>Denetim kapalı</source>
+            <translation>Audit off</translation>
         </message>
         <message>
             <source>Dengeli</source>
@@ -566,8 +718,24 @@ What you can do:
             <translation>There is not enough free space on the disk.</translation>
         </message>
         <message>
+            <source>Dosya</source>
+            <translation>Files</translation>
+        </message>
+        <message>
+            <source>Dosya Ekle</source>
+            <translation>Add Files</translation>
+        </message>
+        <message>
+            <source>Dosya Seç</source>
+            <translation>Choose Files</translation>
+        </message>
+        <message>
             <source>Dosya dışa aktarıldı</source>
             <translation>File exported</translation>
+        </message>
+        <message>
+            <source>Dosya ekleyin, notunuzu yazın ve hazır olduğunuzda kasayı oluşturun.</source>
+            <translation>Add files, write your note and create the vault when you are ready.</translation>
         </message>
         <message>
             <source>Dosya sayısı, boyut ve klasör yapısı kontrol ediliyor</source>
@@ -596,6 +764,10 @@ What you can do:
         <message>
             <source>Dosyaların çıkarılacağı klasörü seçin</source>
             <translation>Choose the folder to extract the files into</translation>
+        </message>
+        <message>
+            <source>Dosyalarınızı tek adımda koruyup düzenli bir kasada toplayın.</source>
+            <translation>Protect your files in one step and gather them in a tidy vault.</translation>
         </message>
         <message>
             <source>Dosyayı dışa aktarıp açın.</source>
@@ -662,6 +834,10 @@ What you can do:
             <translation>Verifying %d%%</translation>
         </message>
         <message>
+            <source>Durum</source>
+            <translation>Status</translation>
+        </message>
+        <message>
             <source>Dışa Aktarma Hatası</source>
             <translation>Export Error</translation>
         </message>
@@ -694,6 +870,10 @@ What you can do:
             <translation>Choose the missing file again or remove it from the list.</translation>
         </message>
         <message>
+            <source>En küçük dosya boyutu, daha uzun işlem süresi.</source>
+            <translation>Smallest file, longer processing.</translation>
+        </message>
+        <message>
             <source>Erişim Ver</source>
             <translation>Grant Access</translation>
         </message>
@@ -712,6 +892,10 @@ What you can do:
         <message>
             <source>Eski masaüstü izni bulundu. Lütfen yeniden erişim verin.</source>
             <translation>An old Desktop permission was found. Please grant access again.</translation>
+        </message>
+        <message>
+            <source>Etiketler</source>
+            <translation>Tags</translation>
         </message>
         <message>
             <source>Etkin</source>
@@ -734,12 +918,24 @@ What you can do:
             <translation>Check the permissions in the file manager or choose a different location.</translation>
         </message>
         <message>
+            <source>Gelişmiş</source>
+            <translation>Advanced</translation>
+        </message>
+        <message>
             <source>Gerekirse sizden kimliğinizi doğrulamanız istenebilir.</source>
             <translation>You may be asked to confirm your identity if needed.</translation>
         </message>
         <message>
+            <source>Geri</source>
+            <translation>Back</translation>
+        </message>
+        <message>
             <source>Gerçek Masaüstü klasörü çözümlenemedi.</source>
             <translation>The real Desktop folder could not be found.</translation>
+        </message>
+        <message>
+            <source>Geçici dosyalar işlem sonrası otomatik silinir</source>
+            <translation>Temporary files are deleted automatically afterwards</translation>
         </message>
         <message>
             <source>Geçici doğrulama alanı güvenli şekilde kaldırılıyor</source>
@@ -762,8 +958,36 @@ What you can do:
             <translation>History Entry</translation>
         </message>
         <message>
+            <source>Gizli Bölüm</source>
+            <translation>Hidden Volume</translation>
+        </message>
+        <message>
+            <source>Gizli Bölüm (ayrı erişim)</source>
+            <translation>Hidden Volume (separate access)</translation>
+        </message>
+        <message>
+            <source>Gizli Bölüm Dosyaları</source>
+            <translation>Hidden Volume Files</translation>
+        </message>
+        <message>
+            <source>Gizli Bölüm Parolası (boş = kapalı)</source>
+            <translation>Hidden Volume Password (empty = off)</translation>
+        </message>
+        <message>
+            <source>Gizli bölüm açık</source>
+            <translation>Hidden volume open</translation>
+        </message>
+        <message>
             <source>Gizli bölüm açık. Bu bölüm ayrı şifreyle korunuyor.</source>
             <translation>Hidden volume open. This volume is protected by a separate password.</translation>
+        </message>
+        <message>
+            <source>Gizli bölüm etkin ancak henüz dosya eklenmedi. Yalnızca notlar gizli bölüme taşınacak.</source>
+            <translation>The hidden volume is on but no files were added yet. Only the notes will go into the hidden volume.</translation>
+        </message>
+        <message>
+            <source>Gizli bölüme eklenecek dosyaları seçin</source>
+            <translation>Choose the files for the hidden volume</translation>
         </message>
         <message>
             <source>Gizli hacim açıldı</source>
@@ -778,8 +1002,16 @@ What you can do:
             <translation>The hidden volume descriptor could not be created.</translation>
         </message>
         <message>
+            <source>GizliArsiv.%@</source>
+            <translation>HiddenArchive.%@</translation>
+        </message>
+        <message>
             <source>Görsel</source>
             <translation>Image</translation>
+        </message>
+        <message>
+            <source>Görsel Seç (JPEG / PNG)</source>
+            <translation>Choose Image (JPEG / PNG)</translation>
         </message>
         <message>
             <source>Görsel dosyanın üst veri alanları kayıpsız temizlenmeye çalışılacak; gerekirse yeniden kodlama uygulanacak.</source>
@@ -842,20 +1074,68 @@ What you can do:
             <translation>Choose a smaller vault from a source you trust.</translation>
         </message>
         <message>
+            <source>Güvenli Arşiv Oluştur</source>
+            <translation>Create Secure Archive</translation>
+        </message>
+        <message>
             <source>Güvenli olmayan bir adrese yönlendirme reddedildi.</source>
             <translation>A redirect to an insecure address was refused.</translation>
+        </message>
+        <message>
+            <source>Güvenli rastgele sayı üretilemedi.</source>
+            <translation>Could not generate a secure random number.</translation>
+        </message>
+        <message>
+            <source>Güvenlik</source>
+            <translation>Security</translation>
         </message>
         <message>
             <source>Güvenlik Kilidi Devrede</source>
             <translation>Security Lock Engaged</translation>
         </message>
         <message>
+            <source>Güvenlik Özeti</source>
+            <translation>Security Summary</translation>
+        </message>
+        <message>
+            <source>Güçlü</source>
+            <translation>Strong</translation>
+        </message>
+        <message>
+            <source>Güçlü anahtar üretimi kullanılır</source>
+            <translation>Strong key derivation is used</translation>
+        </message>
+        <message>
+            <source>Güçlü bir parola girin</source>
+            <translation>Enter a strong password</translation>
+        </message>
+        <message>
+            <source>Güçlü parola üret</source>
+            <translation>Generate a strong password</translation>
+        </message>
+        <message>
             <source>Hareketsizlik nedeniyle kasanız otomatik olarak kilitlendi.</source>
             <translation>Your vault was locked automatically after a period of inactivity.</translation>
         </message>
         <message>
+            <source>Hariç tutulacak</source>
+            <translation>Will be excluded</translation>
+        </message>
+        <message>
+            <source>Hash</source>
+            <translation>Hash</translation>
+        </message>
+        <message>
             <source>Hazır</source>
             <translation>Ready</translation>
+        </message>
+        <message>
+            <source>Hazır Ayar</source>
+            <translation>Preset</translation>
+        </message>
+        <message>
+            <source>Hazırlık listesini temizle</source>
+            <translation>Clear the staging list</translation>
         </message>
         <message>
             <source>Hedef dosyayı kapatın, farklı bir ad seçin veya başka bir klasöre kaydedin.</source>
@@ -870,12 +1150,44 @@ What you can do:
             <translation>Not asked yet</translation>
         </message>
         <message>
+            <source>Henüz dosya eklenmedi. Notlar otomatik gizli hacme taşınır.</source>
+            <translation>No files added yet. Notes move to the hidden volume automatically.</translation>
+        </message>
+        <message>
+            <source>Henüz yok</source>
+            <translation>None yet</translation>
+        </message>
+        <message>
+            <source>Her öğeyi ayrı bir kasa olarak oluştur</source>
+            <translation>Create each item as a separate vault</translation>
+        </message>
+        <message>
+            <source>Her şey hazır. İsterseniz şimdi korumalı dosyanızı oluşturabilirsiniz.</source>
+            <translation>Everything is ready. You can create your protected file now.</translation>
+        </message>
+        <message>
+            <source>Hız ve boyut dengesi.</source>
+            <translation>A balance of speed and size.</translation>
+        </message>
+        <message>
+            <source>Hız, boyut ve gizlilik için varsayılan güvenli ayarlar.</source>
+            <translation>Default safe settings for speed, size and privacy.</translation>
+        </message>
+        <message>
             <source>Hızlı</source>
             <translation>Fast</translation>
         </message>
         <message>
+            <source>Hızlı işlem, daha büyük dosya boyutu.</source>
+            <translation>Fast processing, larger file.</translation>
+        </message>
+        <message>
             <source>ICC Profili</source>
             <translation>ICC profile</translation>
+        </message>
+        <message>
+            <source>Kaldır</source>
+            <translation>Remove</translation>
         </message>
         <message>
             <source>Kapalı</source>
@@ -934,6 +1246,10 @@ What you can do:
             <translation>The second vault to compare cannot be found.</translation>
         </message>
         <message>
+            <source>Kasa</source>
+            <translation>Vault</translation>
+        </message>
+        <message>
             <source>Kasa Açılamadı</source>
             <translation>Vault Could Not Be Opened</translation>
         </message>
@@ -942,8 +1258,20 @@ What you can do:
             <translation>Compare Vaults</translation>
         </message>
         <message>
+            <source>Kasa Oluştur</source>
+            <translation>Create Vault</translation>
+        </message>
+        <message>
             <source>Kasa Oluşturma</source>
             <translation>Vault Creation</translation>
+        </message>
+        <message>
+            <source>Kasa Parolası</source>
+            <translation>Vault Password</translation>
+        </message>
+        <message>
+            <source>Kasa Sağlığı</source>
+            <translation>Vault Health</translation>
         </message>
         <message>
             <source>Kasa Sağlığı Denetleniyor</source>
@@ -956,6 +1284,10 @@ What you can do:
         <message>
             <source>Kasa Yeniden Açılıyor</source>
             <translation>Reopening Vault</translation>
+        </message>
+        <message>
+            <source>Kasa açık</source>
+            <translation>Vault open</translation>
         </message>
         <message>
             <source>Kasa açılamadı</source>
@@ -1054,6 +1386,14 @@ What you can do:
             <translation>Vault packaging started on the worker. mainItems=%lld hiddenItems=%lld</translation>
         </message>
         <message>
+            <source>Kasa parola ipucu</source>
+            <translation>Vault password hint</translation>
+        </message>
+        <message>
+            <source>Kasa sağlıklı</source>
+            <translation>Vault is healthy</translation>
+        </message>
+        <message>
             <source>Kasa tanımlandı</source>
             <translation>Vault identified</translation>
         </message>
@@ -1078,6 +1418,10 @@ What you can do:
             <translation>Vault-Verification-Certificate.md</translation>
         </message>
         <message>
+            <source>Kasa.nv</source>
+            <translation>Vault.nv</translation>
+        </message>
+        <message>
             <source>Kasadaki öğelerden biri güvenli şekilde açılamıyor.</source>
             <translation>One of the items in the vault cannot be opened safely.</translation>
         </message>
@@ -1088,6 +1432,14 @@ What you can do:
         <message>
             <source>Kasalar karşılaştırılıyor...</source>
             <translation>Comparing vaults...</translation>
+        </message>
+        <message>
+            <source>Kasanın kaydedileceği konumu seçin</source>
+            <translation>Choose where to save the vault</translation>
+        </message>
+        <message>
+            <source>Kasaya eklemek istediğiniz dosya veya klasörleri seçin.</source>
+            <translation>Choose the files or folders to add to the vault.</translation>
         </message>
         <message>
             <source>Kasayı Aç</source>
@@ -1134,12 +1486,20 @@ What you can do:
             <translation>Source File Missing</translation>
         </message>
         <message>
+            <source>Kaynak dosyalar taranıyor</source>
+            <translation>Scanning the source files</translation>
+        </message>
+        <message>
             <source>Kayıt tekrar deneniyor</source>
             <translation>Retrying the save</translation>
         </message>
         <message>
             <source>Kilidi Aç</source>
             <translation>Unlock</translation>
+        </message>
+        <message>
+            <source>Kilitle &amp; Kapat</source>
+            <translation>Lock &amp; Close</translation>
         </message>
         <message>
             <source>Kimlik doğrulaması tamamlanamadı.</source>
@@ -1154,8 +1514,20 @@ What you can do:
             <translation>Preparing the folder</translation>
         </message>
         <message>
+            <source>Kontrol Et</source>
+            <translation>Check</translation>
+        </message>
+        <message>
+            <source>Kontrol başarısız</source>
+            <translation>Check failed</translation>
+        </message>
+        <message>
             <source>Kontrol tamamlanamadı</source>
             <translation>Check could not be completed</translation>
+        </message>
+        <message>
+            <source>Kopyalama yalnızca uygulamanın ürettiği parolalar için açıktır ve aynı içerik 45 saniye sonra panodan temizlenir.</source>
+            <translation>Copying is only available for passwords the application generated, and the same content is cleared from the clipboard after 45 seconds.</translation>
         </message>
         <message>
             <source>Kritik Güncelleme</source>
@@ -1210,6 +1582,10 @@ What you can do:
             <translation>Limit check</translation>
         </message>
         <message>
+            <source>Limitler</source>
+            <translation>Limits</translation>
+        </message>
+        <message>
             <source>Lütfen birkaç saniye sonra tekrar deneyin.</source>
             <translation>Please try again in a few seconds.</translation>
         </message>
@@ -1220,6 +1596,18 @@ What you can do:
         <message>
             <source>Maksimum</source>
             <translation>Maximum</translation>
+        </message>
+        <message>
+            <source>Maksimum Gizlilik</source>
+            <translation>Maximum Privacy</translation>
+        </message>
+        <message>
+            <source>Maksimum üst veri temizliği, güçlü sıkıştırma ve uygun olduğunda Touch ID.</source>
+            <translation>Maximum metadata cleaning, strong compression and Touch ID where available.</translation>
+        </message>
+        <message>
+            <source>Manifest</source>
+            <translation>Manifest</translation>
         </message>
         <message>
             <source>Manifest doğrulama</source>
@@ -1274,6 +1662,14 @@ What you can do:
             <translation>No access to the Desktop folder was found.</translation>
         </message>
         <message>
+            <source>Mod</source>
+            <translation>Mode</translation>
+        </message>
+        <message>
+            <source>Mühürle ve Kaydet</source>
+            <translation>Seal and Save</translation>
+        </message>
+        <message>
             <source>Normal</source>
             <translation>Normal</translation>
         </message>
@@ -1306,6 +1702,10 @@ What you can do:
             <translation>Office document</translation>
         </message>
         <message>
+            <source>Oluşturma Modu</source>
+            <translation>Creation Mode</translation>
+        </message>
+        <message>
             <source>OpenXML Küçük Resim</source>
             <translation>OpenXML thumbnail</translation>
         </message>
@@ -1328,6 +1728,10 @@ What you can do:
         <message>
             <source>OpenXML Özel Özellikler</source>
             <translation>OpenXML custom properties</translation>
+        </message>
+        <message>
+            <source>Orta</source>
+            <translation>Medium</translation>
         </message>
         <message>
             <source>Ortak Üst Veri</source>
@@ -1358,8 +1762,40 @@ What you can do:
             <translation>PNG text fields</translation>
         </message>
         <message>
+            <source>Paketleme</source>
+            <translation>Packaging</translation>
+        </message>
+        <message>
+            <source>Panodaki parola diğer uygulamalar tarafından görülebilir. Aynı içerik hâlâ panodaysa 45 saniye sonra otomatik temizlenecek.</source>
+            <translation>Other applications can see a password on the clipboard. If the same content is still there, it is cleared automatically after 45 seconds.</translation>
+        </message>
+        <message>
             <source>Parola</source>
             <translation>Password</translation>
+        </message>
+        <message>
+            <source>Parola değiştiği için kopyalama kapatıldı</source>
+            <translation>Copying is off because the password changed</translation>
+        </message>
+        <message>
+            <source>Parola koruması ve bütünlük denetimi etkin</source>
+            <translation>Password protection and integrity checking are on</translation>
+        </message>
+        <message>
+            <source>Parola yapılandırmasında sorun var.</source>
+            <translation>There is a problem with the password configuration.</translation>
+        </message>
+        <message>
+            <source>Parola Çakışması</source>
+            <translation>Password Conflict</translation>
+        </message>
+        <message>
+            <source>Parola Üretilemedi</source>
+            <translation>Password Could Not Be Generated</translation>
+        </message>
+        <message>
+            <source>Parola İpucu (isteğe bağlı)</source>
+            <translation>Password Hint (optional)</translation>
         </message>
         <message>
             <source>Parolanızı girin</source>
@@ -1382,6 +1818,10 @@ What you can do:
             <translation>Show password</translation>
         </message>
         <message>
+            <source>Paylaşım modu 7 günlük süre sonu kullanır</source>
+            <translation>Sharing mode uses a 7-day expiry</translation>
+        </message>
+        <message>
             <source>Rapor</source>
             <translation>Report</translation>
         </message>
@@ -1402,12 +1842,32 @@ What you can do:
             <translation>Denied</translation>
         </message>
         <message>
+            <source>Risk</source>
+            <translation>Risk</translation>
+        </message>
+        <message>
+            <source>Riskli</source>
+            <translation>At Risk</translation>
+        </message>
+        <message>
             <source>Salt Okunur Önizleme</source>
             <translation>Read-Only Preview</translation>
         </message>
         <message>
+            <source>Salt okunur modda dışa aktarma kapalı</source>
+            <translation>Export is off in read-only mode</translation>
+        </message>
+        <message>
+            <source>Sağlık</source>
+            <translation>Health</translation>
+        </message>
+        <message>
             <source>Sağlık Kontrolü</source>
             <translation>Health Check</translation>
+        </message>
+        <message>
+            <source>Sağlık doğrulama sertifikasını dosya olarak dışa aktar</source>
+            <translation>Export the health verification certificate as a file</translation>
         </message>
         <message>
             <source>Sağlık kontrolü</source>
@@ -1446,8 +1906,16 @@ What you can do:
             <translation>Retry the health check</translation>
         </message>
         <message>
+            <source>Sağlık panelini gizle</source>
+            <translation>Hide the health panel</translation>
+        </message>
+        <message>
             <source>Sağlık raporu hazırlanıyor</source>
             <translation>Preparing the health report</translation>
+        </message>
+        <message>
+            <source>Sertifika</source>
+            <translation>Certificate</translation>
         </message>
         <message>
             <source>Sertifika Kaydedilemedi</source>
@@ -1486,6 +1954,10 @@ What you can do:
             <translation>One of the selected files can no longer be found.</translation>
         </message>
         <message>
+            <source>Seçilen imha tarihi geçmişte kaldı; bu kasa hiç açılamazdı. İleri bir tarih seçin.</source>
+            <translation>The chosen expiry date has passed; this vault could never be opened. Choose a later date.</translation>
+        </message>
+        <message>
             <source>Seçilen içerik Nuvra sınırını aşıyor.</source>
             <translation>The selected content exceeds Nuvra's limits.</translation>
         </message>
@@ -1496,6 +1968,10 @@ What you can do:
         <message>
             <source>Sistem Masaüstü klasörü çözümlenemedi.</source>
             <translation>The system's Desktop folder could not be found.</translation>
+        </message>
+        <message>
+            <source>Son kontrol: %@</source>
+            <translation>Last check: %@</translation>
         </message>
         <message>
             <source>Son sağlık özeti hazırlanıyor</source>
@@ -1534,8 +2010,20 @@ What you can do:
             <translation>Version information downloaded.</translation>
         </message>
         <message>
+            <source>Sürüyor</source>
+            <translation>Running</translation>
+        </message>
+        <message>
             <source>Sıfır KB</source>
             <translation>Zero KB</translation>
+        </message>
+        <message>
+            <source>Sıkıştırma</source>
+            <translation>Compression</translation>
+        </message>
+        <message>
+            <source>Sıkıştırma Seviyesi</source>
+            <translation>Compression Level</translation>
         </message>
         <message>
             <source>Sıkıştırılacak içerik bulunamadı. Geçici klasör boş.</source>
@@ -1554,12 +2042,36 @@ What you can do:
             <translation>Full content verification and hidden volume verification</translation>
         </message>
         <message>
+            <source>Tam sağlık kontrolü bekliyor</source>
+            <translation>Full health check pending</translation>
+        </message>
+        <message>
             <source>Tamam</source>
             <translation>OK</translation>
         </message>
         <message>
             <source>Tamamlandı.</source>
             <translation>Done.</translation>
+        </message>
+        <message>
+            <source>Taranan</source>
+            <translation>Scanned</translation>
+        </message>
+        <message>
+            <source>Taşıyıcı Görsel</source>
+            <translation>Carrier Image</translation>
+        </message>
+        <message>
+            <source>Taşıyıcı Görsel (isteğe bağlı)</source>
+            <translation>Carrier Image (optional)</translation>
+        </message>
+        <message>
+            <source>Taşıyıcı görseli kaldır</source>
+            <translation>Remove the carrier image</translation>
+        </message>
+        <message>
+            <source>Taşıyıcı görseli seçin (JPEG veya PNG)</source>
+            <translation>Choose the carrier image (JPEG or PNG)</translation>
         </message>
         <message>
             <source>Tek Kasa</source>
@@ -1570,6 +2082,10 @@ What you can do:
             <translation>A single file may be at most 4 GB, the whole content at most 32 GB, and there may be at most 25,000 files.</translation>
         </message>
         <message>
+            <source>Tek mod, tüm seçili içeriği tek bir kasada toplar.</source>
+            <translation>Single mode gathers all selected content in one vault.</translation>
+        </message>
+        <message>
             <source>Tekrar Dene</source>
             <translation>Try Again</translation>
         </message>
@@ -1578,8 +2094,20 @@ What you can do:
             <translation>Beyond the basic cleaning, pictures are re-encoded; ICC profiles and metadata sidecar files are left out.</translation>
         </message>
         <message>
+            <source>Temizle</source>
+            <translation>Clear</translation>
+        </message>
+        <message>
+            <source>Temizlenecek</source>
+            <translation>Will be cleaned</translation>
+        </message>
+        <message>
             <source>Temizlenecek geçici dosya bulunmadı.</source>
             <translation>No temporary files to clean up.</translation>
+        </message>
+        <message>
+            <source>Temizleyip Devam Et</source>
+            <translation>Clean and Continue</translation>
         </message>
         <message>
             <source>Temizlik</source>
@@ -1598,12 +2126,20 @@ Sistem Ayarları &gt; Bildirimler bölümünden Nuvra için izni açın.</source
 Make sure notifications are running and allowed for Nuvra in your desktop's settings.</translation>
         </message>
         <message>
+            <source>Toplu</source>
+            <translation>Batch</translation>
+        </message>
+        <message>
             <source>Toplu Kasa</source>
             <translation>Batch vaults</translation>
         </message>
         <message>
             <source>Toplu Kasa Hatası</source>
             <translation>Batch Vault Error</translation>
+        </message>
+        <message>
+            <source>Toplu Oluştur</source>
+            <translation>Create Batch</translation>
         </message>
         <message>
             <source>Toplu arka plan doğrulaması başarısız</source>
@@ -1674,6 +2210,22 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Preparing batch vaults...</translation>
         </message>
         <message>
+            <source>Toplu kasaların yazılacağı klasörü seçin</source>
+            <translation>Choose the folder for the batch vaults</translation>
+        </message>
+        <message>
+            <source>Toplu mod için gizli bölüm ve güvenli not alanı boş olmalı.</source>
+            <translation>For batch mode the hidden volume and the secure notes must be empty.</translation>
+        </message>
+        <message>
+            <source>Toplu mod, ana hazırlık listesindeki her öğeyi ayrı bir kasaya dönüştürür.</source>
+            <translation>Batch mode turns each item of the main staging list into a separate vault.</translation>
+        </message>
+        <message>
+            <source>Touch ID</source>
+            <translation>Touch ID</translation>
+        </message>
+        <message>
             <source>Touch ID ile Aç</source>
             <translation>Unlock with Password</translation>
         </message>
@@ -1694,12 +2246,20 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Extract All</translation>
         </message>
         <message>
+            <source>Tür</source>
+            <translation>Kind</translation>
+        </message>
+        <message>
             <source>Uyarı</source>
             <translation>Warning</translation>
         </message>
         <message>
             <source>Uygulamayı Kapat</source>
             <translation>Quit Application</translation>
+        </message>
+        <message>
+            <source>Vazgeç</source>
+            <translation>Don't Copy</translation>
         </message>
         <message>
             <source>Video</source>
@@ -1722,6 +2282,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Not run</translation>
         </message>
         <message>
+            <source>Yedi günlük süre sonu, hızlı sıkıştırma ve dengeli üst veri temizliği.</source>
+            <translation>Seven-day expiry, fast compression and balanced metadata cleaning.</translation>
+        </message>
+        <message>
+            <source>Yeni kasa</source>
+            <translation>New vault</translation>
+        </message>
+        <message>
             <source>Yeni sürüm</source>
             <translation>New version</translation>
         </message>
@@ -1734,12 +2302,36 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>New versions are checked securely through %@.</translation>
         </message>
         <message>
+            <source>Yine de Kopyala</source>
+            <translation>Copy Anyway</translation>
+        </message>
+        <message>
             <source>Yok</source>
             <translation>None</translation>
         </message>
         <message>
+            <source>Yol Güvenliği</source>
+            <translation>Path Safety</translation>
+        </message>
+        <message>
             <source>Yol güvenliği, boyut ve SHA-256 özetleri karşılaştırılıyor</source>
             <translation>Comparing path safety, sizes and SHA-256 digests</translation>
+        </message>
+        <message>
+            <source>Yolu Kopyala</source>
+            <translation>Copy Path</translation>
+        </message>
+        <message>
+            <source>Yüksek risk</source>
+            <translation>High risk</translation>
+        </message>
+        <message>
+            <source>Zaman Ayarlı İmha</source>
+            <translation>Timed Expiry</translation>
+        </message>
+        <message>
+            <source>Zayıf</source>
+            <translation>Weak</translation>
         </message>
         <message>
             <source>Zorunlu Güncelleme</source>
@@ -1886,6 +2478,18 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>The file is too large to preview.</translation>
         </message>
         <message>
+            <source>Örn: Doğum şehrim + yıl</source>
+            <translation>E.g. my birth town + year</translation>
+        </message>
+        <message>
+            <source>Özel</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>Özet</source>
+            <translation>Summary</translation>
+        </message>
+        <message>
             <source>Özet rapor; tam doğrulama yapılmadı</source>
             <translation>Summary report; no full verification was run</translation>
         </message>
@@ -1914,8 +2518,40 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Maker notes</translation>
         </message>
         <message>
+            <source>Üretilen Parolayı Kopyala</source>
+            <translation>Copy Generated Password</translation>
+        </message>
+        <message>
+            <source>Üretilen parolayı kopyala</source>
+            <translation>Copy the generated password</translation>
+        </message>
+        <message>
+            <source>Üretilen parolayı uyarıyla kopyala</source>
+            <translation>Copy the generated password after a warning</translation>
+        </message>
+        <message>
+            <source>Üst Veri Denetim Raporu</source>
+            <translation>Metadata Audit Report</translation>
+        </message>
+        <message>
+            <source>Üst Veri Denetimi</source>
+            <translation>Metadata Audit</translation>
+        </message>
+        <message>
+            <source>Üst Veri Koruması</source>
+            <translation>Metadata Protection</translation>
+        </message>
+        <message>
             <source>Üst Veri Yan Dosyası</source>
             <translation>Metadata sidecar file</translation>
+        </message>
+        <message>
+            <source>Üst veri denetimi hazır.</source>
+            <translation>Metadata audit ready.</translation>
+        </message>
+        <message>
+            <source>Üst veri denetimi hazırlanıyor...</source>
+            <translation>Preparing the metadata audit...</translation>
         </message>
         <message>
             <source>Üst veri koruması uygulanamadı.</source>
@@ -1930,6 +2566,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Metadata cleaning is off.</translation>
         </message>
         <message>
+            <source>Üst veri temizliği paketleme sırasında uygulanır</source>
+            <translation>Metadata is cleaned while packing</translation>
+        </message>
+        <message>
             <source>çıkart</source>
             <translation>extract</translation>
         </message>
@@ -1942,12 +2582,28 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while extracting the item to the temporary area</translation>
         </message>
         <message>
+            <source>üst veri denetimi hazırlanırken</source>
+            <translation>while preparing the metadata audit</translation>
+        </message>
+        <message>
             <source>İkinci kasa hazırlanıyor</source>
             <translation>Preparing the second vault</translation>
         </message>
         <message>
             <source>İkinci kasanın parolasını girin.</source>
             <translation>Enter the second vault's password.</translation>
+        </message>
+        <message>
+            <source>İleri</source>
+            <translation>Next</translation>
+        </message>
+        <message>
+            <source>İmha Tarihi</source>
+            <translation>Expiry Date</translation>
+        </message>
+        <message>
+            <source>İmha Tarihi Geçmiş</source>
+            <translation>Expiry Date Passed</translation>
         </message>
         <message>
             <source>İnternet bağlantısı kurulamadı.</source>
@@ -1962,8 +2618,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Cancelling...</translation>
         </message>
         <message>
+            <source>İpucu şifreli değildir ve kasa başlığında görünür.</source>
+            <translation>The hint is not encrypted and is visible in the vault header.</translation>
+        </message>
+        <message>
             <source>İpucu: %@</source>
             <translation>Hint: %@</translation>
+        </message>
+        <message>
+            <source>İpucunu kullanarak dosyanızı daha kolay bulabilirsiniz.</source>
+            <translation>The hint helps you find your file more easily.</translation>
         </message>
         <message>
             <source>İzin Verildi</source>
@@ -1972,6 +2636,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İzin henüz sorulmadı. Özelliği açınca macOS izin ister.</source>
             <translation>Permission has not been asked yet. Turning the feature on asks the system for permission.</translation>
+        </message>
+        <message>
+            <source>İçerik</source>
+            <translation>Content</translation>
         </message>
         <message>
             <source>İçerik byte bazında okunuyor ve CRC kontrolünden geçiyor</source>
@@ -1996,6 +2664,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İçerikte</source>
             <translation>In content</translation>
+        </message>
+        <message>
+            <source>İçeriği görüntüleyebilir, dışa aktarabilir veya açabilirsiniz.</source>
+            <translation>You can view, export or open the content.</translation>
         </message>
         <message>
             <source>İş kuyruğu oluşturuluyor</source>
@@ -2030,8 +2702,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>The operation was interrupted.</translation>
         </message>
         <message>
+            <source>İşlem özetini kapat</source>
+            <translation>Close the operation summary</translation>
+        </message>
+        <message>
             <source>İşlem şu anda tamamlanamadı.</source>
             <translation>The operation could not be completed right now.</translation>
+        </message>
+        <message>
+            <source>Şablon</source>
+            <translation>Preset</translation>
         </message>
         <message>
             <source>Şifre Yapılandırması</source>
@@ -2080,6 +2760,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>şifre</source>
             <translation>password</translation>
+        </message>
+        <message>
+            <source>• Panoya kopyalandı</source>
+            <translation>• Copied to the clipboard</translation>
         </message>
     </context>
 </TS>

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
+#include "Views/Kit/SecurePasswordField.h"
+#include "Views/Wizard/VaultCreationHandoff.h"
+#include "Views/Wizard/WizardSession.h"
+#include "Views/Wizard/WizardWidgets.h"
+#include "Wizard/WizardGolden.h"
+#include "Wizard/WizardTestSupport.h"
+
+namespace nuvra {
+namespace {
+
+using wizardtest::WizardEngineFixture;
+
+class WizardSheetTest : public WizardEngineFixture {
+protected:
+    template <typename T = QWidget>
+    T* find(const char* name) {
+        return handoff->wizard() ? handoff->wizard()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    void openWizard() {
+        handoff = std::make_unique<VaultCreationHandoff>(engine(), store(), panels, nullptr);
+        handoff->openPackagingSheet();
+        ASSERT_NE(handoff->wizard(), nullptr);
+        QApplication::setActiveWindow(handoff->wizard());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(handoff->wizard()));
+    }
+    ArchiveWizardStep step() { return handoff->wizard()->session().currentStep(); }
+    void typePassword(const QString& text) {
+        auto* field = find<SecurePasswordField>("wizard.password");
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClicks(field, text);
+    }
+    void pressReturn() { QTest::keyClick(handoff->wizard(), Qt::Key_Return); }
+    void finishByKeyboard() { QTest::keyClick(handoff->wizard(), Qt::Key_Return, Qt::ControlModifier); }
+
+    std::unique_ptr<VaultCreationHandoff> handoff;
+};
+
+TEST_F(WizardSheetTest, KeyboardWalksTheFourStepsAndControlReturnFinishes) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    openWizard();
+    for (int i = 0; i < 4; ++i) EXPECT_NE(find<QToolButton>(QStringLiteral("wizard.step.%1").arg(i).toLatin1()), nullptr);
+    EXPECT_NE(find("wizard.preset"), nullptr);
+    EXPECT_EQ(step(), ArchiveWizardStep::security);
+    // Without a credential Return does not move on.
+    pressReturn();
+    EXPECT_EQ(step(), ArchiveWizardStep::security);
+    EXPECT_FALSE(find<QPushButton>("wizard.next")->isEnabled());
+    typePassword(QStringLiteral("  "));
+    EXPECT_FALSE(find<QPushButton>("wizard.next")->isEnabled());
+    typePassword(QStringLiteral("dogru at pil"));
+    pressReturn();
+    EXPECT_EQ(step(), ArchiveWizardStep::advanced);
+    EXPECT_TRUE(find<QPushButton>("wizard.back")->isVisible());
+    pressReturn();
+    EXPECT_EQ(step(), ArchiveWizardStep::appearance);
+    // An earlier chip goes back; a later one does nothing.
+    find<QToolButton>("wizard.step.3")->click();
+    EXPECT_EQ(step(), ArchiveWizardStep::appearance);
+    find<QToolButton>("wizard.step.0")->click();
+    EXPECT_EQ(step(), ArchiveWizardStep::security);
+    for (int i = 0; i < 3; ++i) pressReturn();
+    EXPECT_EQ(step(), ArchiveWizardStep::review);
+    EXPECT_FALSE(find<QPushButton>("wizard.next")->isVisible());
+    EXPECT_TRUE(find<QPushButton>("wizard.finish")->isEnabled());
+    // Plain Return does nothing on the review page.
+    pressReturn();
+    EXPECT_NE(handoff->wizard(), nullptr);
+    finishByKeyboard();  // the save panel answers "cancelled"
+    EXPECT_EQ(handoff->wizard(), nullptr);
+    EXPECT_TRUE(handoff->draft().password.isEmpty());  // wiped at the panel's cancel
+    EXPECT_FALSE(handoff->isHandingOff());
+}
+
+TEST_F(WizardSheetTest, OpeningSeedsFromStoredSettingsWithoutWritingThem) {
+    store().setValue(QStringLiteral("metadataProtectionMode"), QStringLiteral("Kapalı"));
+    store().setValue(QStringLiteral("defaultCompression"), QStringLiteral("Maksimum"));
+    store().setValue(QStringLiteral("useBiometricUnlock"), true);
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    openWizard();
+    WizardSession& session = handoff->wizard()->session();
+    EXPECT_EQ(session.selectedPreset(), VaultPackagingPreset::custom);
+    EXPECT_EQ(store().textValue(QStringLiteral("metadataProtectionMode")), QStringLiteral("Kapalı"));
+    EXPECT_EQ(engine().compressionLevel(), CompressionLevel::max);
+    EXPECT_TRUE(session.draft().requireTouchIDForUnlock);
+    // Picking a preset applies it, and only then are the settings written.
+    auto* preset = find<WizardSegmentedControl>("wizard.preset");
+    ASSERT_NE(preset, nullptr);
+    session.selectPreset(VaultPackagingPreset::maximumPrivacy);
+    EXPECT_EQ(store().textValue(QStringLiteral("metadataProtectionMode")), QStringLiteral("Maksimum"));
+    EXPECT_EQ(preset->currentIndex(), 1);
+    session.setCompressionFromControl(CompressionLevel::max);
+    EXPECT_EQ(session.selectedPreset(), VaultPackagingPreset::custom);
+}
+
+TEST_F(WizardSheetTest, PastExpiryBlocksFinishingAndIsRefusedAtPackaging) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    openWizard();
+    WizardSession& session = handoff->wizard()->session();
+    session.setPassword(SecureBytes::copyOf("parola"));
+    session.setEnableExpiration(true);
+    session.setExpirationDate(Date::now().addingSeconds(-1));
+    EXPECT_FALSE(session.canFinish());
+    // A finish that comes anyway (the date passed while the wizard stood open) is refused with an alert.
+    session.setExpirationDate(Date::now().addingSeconds(1));
+    store().setValue(QStringLiteral("showMetadataAuditBeforePackaging"), false);
+    panels.saveAnswers.push_back(path(QStringLiteral("out/Kasa.nv")));
+    QTest::qWait(1100);
+    handoff->finishPackagingSheet(PackagingMode::single);
+    ASSERT_TRUE(engine().appAlert().has_value());
+    EXPECT_EQ(engine().appAlert()->title, localized(kExpiredDateTitle));
+    EXPECT_FALSE(engine().isProcessing());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out/Kasa.nv"))));
+}
+
+TEST_F(WizardSheetTest, HiddenNoticeColourFollowsTheKindInAnyLanguage) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    openWizard();
+    WizardSession& session = handoff->wizard()->session();
+    session.setPassword(SecureBytes::copyOf("same"));
+    session.setHiddenPassword(SecureBytes::copyOf(" same "));
+    QList<WizardNoticeBox*> boxes = handoff->wizard()->findChildren<WizardNoticeBox*>();
+    int errors = 0;
+    for (WizardNoticeBox* box : boxes)
+        if (!box->isHidden() && box->property("isError").toBool()) ++errors;
+    EXPECT_GE(errors, 1);
+    EXPECT_FALSE(session.canFinish());
+}
+
+TEST_F(WizardSheetTest, GoldensOfEachStepAndOfTheAuditSheet) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha"), writeFile(QStringLiteral("in/b.txt"), "beta")});
+    openWizard();
+    ArchiveSettingsSheet* sheet = handoff->wizard();
+    sheet->session().setPassword(SecureBytes::copyOf("parola 123"));
+    testing::prepareForScreenshot(*sheet, QSize(660, 580));
+    for (int i = 0; i < 4; ++i) {
+        WIZARD_EXPECT_GOLDEN(*sheet, QStringLiteral("Wizard/step_%1").arg(i));
+        sheet->session().goForward();
+        QApplication::processEvents();
+    }
+    MetadataAuditReport report;
+    report.scannedFileCount = 4;
+    report.mode = MetadataProtectionMode::aggressive;
+    report.entries = {{QStringLiteral("/photos/tatil.jpg"), QStringLiteral("Görsel"), {QStringLiteral("EXIF"), QStringLiteral("GPS")},
+                       QStringLiteral("Görsel yeniden işlenerek EXIF, GPS, XMP, ICC profili ve gömülü küçük resim kayıtları temizlenecek.")},
+                      {QStringLiteral("/photos/tatil.xmp"), QStringLiteral("Yan Dosya"), {QStringLiteral("Üst Veri Yan Dosyası")},
+                       QStringLiteral("Bu üst veri yan dosyası arşive dahil edilmeyecek.")}};
+    MetadataAuditReportSheet audit(report);
+    testing::prepareForScreenshot(audit, QSize(700, 560));
+    WIZARD_EXPECT_GOLDEN(audit, QStringLiteral("Wizard/audit_sheet"));
+}
+
+}  // namespace
+}  // namespace nuvra

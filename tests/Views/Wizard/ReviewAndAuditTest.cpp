@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "Core/DateFormatter.h"
+#include "Views/Wizard/MetadataAuditPresentation.h"
+#include "Views/Wizard/ReviewRows.h"
+#include "Views/Wizard/VaultDestination.h"
+
+namespace nuvra {
+namespace {
+
+QString reviewValue(const std::vector<ReviewRow>& rows, const char* title) {
+    for (const ReviewRow& row : rows)
+        if (row.title == QString::fromUtf8(title)) return row.value;
+    return QStringLiteral("<absent>");
+}
+
+TEST(WizardReviewRows, TenOrElevenRowsWithTheirValues) {
+    PackagingDraft draft;
+    WizardContext context;
+    context.stagingURLs = {QStringLiteral("/a"), QStringLiteral("/folder1"), QStringLiteral("/folder2")};
+    auto rows = reviewSummaryRows(draft, context, VaultPackagingPreset::balanced);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(reviewValue(rows, "Ana Parola"), QStringLiteral("—"));
+    EXPECT_EQ(reviewValue(rows, "Anahtar Dosya"), QStringLiteral("Yok"));
+    EXPECT_EQ(reviewValue(rows, "Ana Dosyalar"), QStringLiteral("3 öğe"));
+    EXPECT_EQ(reviewValue(rows, "İmha Tarihi"), QStringLiteral("<absent>"));
+
+    draft.password = SecureBytes::copyOf(" ");
+    draft.hiddenPassword = SecureBytes::copyOf("h");
+    draft.enableExpiration = true;
+    draft.expirationDate = Date::fromUnixSeconds(1'900'000'000);
+    context.metadataProtectionMode = QStringLiteral("Kapalı");
+    context.selectedKeyfile = QStringLiteral("/keys/my.key");
+    rows = reviewSummaryRows(draft, context, VaultPackagingPreset::quickShare);
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(reviewValue(rows, "Ana Parola"), QStringLiteral("••••••••"));
+    EXPECT_EQ(reviewValue(rows, "Anahtar Dosya"), QStringLiteral("my.key"));
+    EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Aktif — 0 dosya"));
+    EXPECT_EQ(reviewValue(rows, "Üst Veri Koruması"), QStringLiteral("Kapalı"));
+    EXPECT_EQ(reviewValue(rows, "Şablon"), QStringLiteral("7 Günlük Paylaşım"));
+    EXPECT_EQ(reviewValue(rows, "İmha Tarihi"), sharedDateFormatter().string(draft.expirationDate));
+    EXPECT_EQ(rows[9].title, QStringLiteral("İmha Tarihi"));
+
+    // Batch vaults get no hidden volume, whatever the hidden password holds.
+    draft.packagingMode = PackagingMode::batch;
+    rows = reviewSummaryRows(draft, context, VaultPackagingPreset::quickShare);
+    EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Kapalı"));
+    EXPECT_EQ(reviewValue(rows, "Mod"), QStringLiteral("Toplu Kasa"));
+
+    const QStringList overview = securityOverviewItems(context, VaultPackagingPreset::quickShare);
+    EXPECT_TRUE(overview.contains(QStringLiteral("Paylaşım modu 7 günlük süre sonu kullanır")));
+    EXPECT_FALSE(overview.contains(QStringLiteral("Üst veri temizliği paketleme sırasında uygulanır")));
+}
+
+MetadataAuditEntry auditEntry(QString path, QString kind, std::vector<QString> tags, QString action) {
+    return {std::move(path), std::move(kind), std::move(tags), std::move(action)};
+}
+
+TEST(WizardAuditPresentation, SeverityTable) {
+    struct Row {
+        MetadataAuditEntry entry;
+        AuditSeverity severity;
+    };
+    const Row rows[] = {
+        {auditEntry("/a.jpg", "Görsel", {"GPS"}, "Dosya hariç tutulacak"), AuditSeverity::highRisk},
+        {auditEntry("/b.jpg", "Görsel", {"EXIF"}, "Will EXCLUDE this"), AuditSeverity::excluded},
+        {auditEntry("/c.pdf", "PDF", {"XMP"}, "Temizlenecek"), AuditSeverity::cleaned},
+        {auditEntry("/d.xmp", "Yan Dosya", {"XMP"}, "Yan dosya pakete alınmayacak."), AuditSeverity::excluded},
+        {auditEntry("/e.mov", "Video", {"Konum"}, "x"), AuditSeverity::highRisk},
+    };
+    for (const Row& row : rows) EXPECT_EQ(auditSeverity(row.entry), row.severity) << row.entry.path.toStdString();
+    EXPECT_EQ(auditKindSymbol(QStringLiteral("PDF")), QStringLiteral("doc.richtext"));
+    EXPECT_EQ(auditKindSymbol(QStringLiteral("Video")), QStringLiteral("video.fill"));
+    EXPECT_EQ(auditKindSymbol(QStringLiteral("Görsel")), QStringLiteral("photo.fill"));
+    EXPECT_EQ(auditKindSymbol(QStringLiteral("Office Belgesi")), QStringLiteral("doc.fill"));
+    EXPECT_EQ(auditTagSymbol(QStringLiteral("GPS")), QStringLiteral("location.fill"));
+    EXPECT_EQ(auditTagSymbol(QStringLiteral("EXIF")), QStringLiteral("camera.metering.matrix"));
+    EXPECT_EQ(auditTagSymbol(QStringLiteral("Author")), QStringLiteral("tag.fill"));
+}
+
+TEST(WizardAuditPresentation, GroupsByActionInPlainOrder) {
+    MetadataAuditReport report;
+    report.scannedFileCount = 9;
+    report.mode = MetadataProtectionMode::aggressive;
+    report.entries = {auditEntry("/1", "PDF", {}, "b"), auditEntry("/2", "PDF", {}, "B"),
+                      auditEntry("/3", "PDF", {}, "b"), auditEntry("/4", "PDF", {}, "a")};
+    const auto groups = groupAuditFindings(report);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].plannedAction, QStringLiteral("B"));
+    EXPECT_EQ(groups[1].plannedAction, QStringLiteral("a"));
+    EXPECT_EQ(groups[2].entryIndexes, (std::vector<int>{0, 2}));
+    EXPECT_EQ(auditSummaryLine(report),
+              QStringLiteral("9 dosya tarandı, 4 dosyada temizlenecek üst veri bulundu. Mod: Maksimum"));
+}
+
+TEST(WizardVaultDestination, NormalisationTable) {
+    struct Row {
+        const char* chosen;
+        bool carrier;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"/d/Kasa", false, "/d/Kasa.nv"},     {"/d/Kasa.nv.nv", false, "/d/Kasa.nv"},
+        {"/d/Kasa.NV", false, "/d/Kasa.NV"},  {"/d/Kasa.NV.NV", false, "/d/Kasa.NV"},
+        {"/d/photo.png", true, "/d/photo.png"}, {"/d/x.txt", false, "/d/x.txt.nv"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(normalizedVaultPath(QString::fromUtf8(row.chosen), row.carrier), QString::fromUtf8(row.expected));
+    EXPECT_EQ(proposedVaultFileName(QString()), QStringLiteral("Kasa.nv"));
+    EXPECT_EQ(proposedVaultFileName(QStringLiteral("/p/pic.png")), QStringLiteral("GizliArsiv.png"));
+}
+
+}  // namespace
+}  // namespace nuvra

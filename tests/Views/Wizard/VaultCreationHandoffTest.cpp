@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QTreeView>
+
+#include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
+#include "Views/Kit/SecurePasswordField.h"
+#include "Views/Wizard/VaultCreationHandoff.h"
+#include "Views/Wizard/WizardSession.h"
+#include "Wizard/WizardTestSupport.h"
+
+namespace nuvra {
+namespace {
+
+using wizardtest::WizardEngineFixture;
+
+class WizardHandoffTest : public WizardEngineFixture {
+protected:
+    void SetUp() override {
+        WizardEngineFixture::SetUp();
+        handoff = std::make_unique<VaultCreationHandoff>(engine(), store(), panels, nullptr);
+    }
+    void TearDown() override {
+        handoff.reset();
+        WizardEngineFixture::TearDown();
+    }
+    // Opens the wizard, types the password on page one and finishes from the review page.
+    void runWizard(const QString& password) {
+        handoff->openPackagingSheet();
+        ArchiveSettingsSheet* sheet = handoff->wizard();
+        ASSERT_NE(sheet, nullptr);
+        auto* field = sheet->findChild<SecurePasswordField*>(QStringLiteral("wizard.password"));
+        QTest::keyClicks(field, password);
+        for (int i = 0; i < 3; ++i) sheet->session().goForward();
+        ASSERT_EQ(sheet->session().currentStep(), ArchiveWizardStep::review);
+        ASSERT_TRUE(sheet->session().canFinish());
+        emit sheet->finished(sheet->session().draft().packagingMode);
+    }
+    QStringList openedNames(const QString& vault, const QString& password) {
+        QCoro::Task<> opening = engine().openVault(vault, SecureBytes::copyOf(password.toUtf8()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 120'000));
+        QStringList names;
+        for (const ArchiveItem& item : engine().previewItems()) names << item.name;
+        names.sort();
+        return names;
+    }
+
+    std::unique_ptr<VaultCreationHandoff> handoff;
+};
+
+TEST_F(WizardHandoffTest, CreatesARealVaultThatOpensAgain) {
+    stage({writeFile(QStringLiteral("in/notes.txt"), "first file"), writeFile(QStringLiteral("in/b.txt"), "second")});
+    // A typed name without extension gets ".nv".
+    panels.saveAnswers.push_back(path(QStringLiteral("out/Yeni")));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));
+    runWizard(QStringLiteral("cok gizli parola 7"));
+    ASSERT_TRUE(waitUntilIdle());
+    const QString vault = path(QStringLiteral("out/Yeni.nv"));
+    ASSERT_TRUE(QFileInfo::exists(vault)) << engine().statusMessage().toStdString();
+    ASSERT_TRUE(engine().lastOperationSummary().has_value());
+    EXPECT_EQ(engine().lastOperationSummary()->kind, OperationSummary::Kind::created);
+    EXPECT_TRUE(handoff->draft().password.isEmpty());
+    EXPECT_EQ(openedNames(vault, QStringLiteral("cok gizli parola 7")), (QStringList{"b.txt", "notes.txt"}));
+}
+
+TEST_F(WizardHandoffTest, ABatchOfThreeRootsGivesThreeVaults) {
+    stage({writeFile(QStringLiteral("in/1.txt"), "one"), writeFile(QStringLiteral("in/2.txt"), "two"),
+           writeFile(QStringLiteral("in/3.txt"), "three")});
+    const QString out = path(QStringLiteral("batch"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    panels.folderAnswers.push_back(out);
+    engine().setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>(PackagingMode::batch)));
+    // The suggestion opened the wizard in batch mode and was cleared.
+    ASSERT_NE(handoff->wizard(), nullptr);
+    EXPECT_FALSE(engine().serviceSuggestedPackagingMode().has_value());
+    EXPECT_EQ(handoff->draft().packagingMode, PackagingMode::batch);
+    ArchiveSettingsSheet* sheet = handoff->wizard();
+    sheet->session().setPassword(SecureBytes::copyOf("toplu parola"));
+    for (int i = 0; i < 3; ++i) sheet->session().goForward();
+    emit sheet->finished(PackagingMode::batch);
+    ASSERT_TRUE(waitUntilIdle());
+    const QStringList vaults = QDir(out).entryList({QStringLiteral("*.nv")}, QDir::Files);
+    EXPECT_EQ(vaults.size(), 3) << vaults.join(u',').toStdString();
+    ASSERT_FALSE(vaults.isEmpty());
+    EXPECT_EQ(openedNames(QDir(out).filePath(vaults.first()), QStringLiteral("toplu parola")).size(), 1);
+}
+
+TEST_F(WizardHandoffTest, AnExistingVaultAtTheNormalisedNameIsNeverReplacedUnasked) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    store().setValue(QStringLiteral("showMetadataAuditBeforePackaging"), false);
+    const QByteArray precious("an existing vault");
+    const QString existing = writeFile(QStringLiteral("out/Arsiv.nv"), precious);
+    panels.saveAnswers.push_back(path(QStringLiteral("out/Arsiv")));  // normalises onto the existing file
+    panels.saveAnswers.push_back(std::nullopt);                       // the user cancels the second panel
+    runWizard(QStringLiteral("parola"));
+    ASSERT_EQ(panels.proposedPaths.size(), 2);
+    EXPECT_EQ(panels.proposedPaths[1], existing);
+    EXPECT_FALSE(engine().isProcessing());
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), precious);
+    EXPECT_FALSE(handoff->isHandingOff());
+}
+
+TEST_F(WizardHandoffTest, CancellingTheAuditEndsWaitingWithoutPackaging) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    panels.saveAnswers.push_back(path(QStringLiteral("out/Kasa.nv")));
+    runWizard(QStringLiteral("parola"));
+    ASSERT_TRUE(handoff->isAuditRunning());
+    bool deferredRan = false;
+    handoff->runWhenIdle([&] { deferredRan = true; });
+    EXPECT_FALSE(deferredRan);
+    engine().cancelCurrentOperation();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !handoff->isAuditRunning(); }, 30'000));
+    EXPECT_TRUE(deferredRan);
+    EXPECT_FALSE(engine().isProcessing());
+    EXPECT_EQ(engine().statusMessage(), localized(NUVRA_TEXT("Bekleniyor...")));
+    QTest::qWait(200);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out/Kasa.nv"))));
+    EXPECT_EQ(handoff->auditSheet(), nullptr);
+}
+
+TEST_F(WizardHandoffTest, FindingsShowTheAuditSheetAndContinuePacks) {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("in"))));
+    ASSERT_TRUE(picture.save(path(QStringLiteral("in/photo.jpg"))));
+    writeFile(QStringLiteral("in/photo.xmp"), "<x:xmpmeta/>");
+    stage({path(QStringLiteral("in"))});
+    store().setValue(QStringLiteral("metadataProtectionMode"), QStringLiteral("Maksimum"));
+    panels.saveAnswers.push_back(path(QStringLiteral("out/Kasa.nv")));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));
+    runWizard(QStringLiteral("parola"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handoff->auditSheet() != nullptr; }, 30'000));
+    ASSERT_TRUE(engine().latestMetadataAuditReport().has_value());
+    QAbstractItemModel* model = handoff->auditSheet()->findingsView()->model();
+    ASSERT_GE(model->rowCount(), 1);
+    // The sidecar is left out of the vault: its severity says so.
+    bool sidecarExcluded = false;
+    for (int g = 0; g < model->rowCount(); ++g)
+        for (int r = 0; r < model->rowCount(model->index(g, 0)); ++r) {
+            const QModelIndex entry = model->index(r, 0, model->index(g, 0));
+            if (entry.data().toString().endsWith(QStringLiteral("photo.xmp")))
+                sidecarExcluded = model->index(r, 2, model->index(g, 0)).data().toString() ==
+                                  localized(NUVRA_TEXT("Hariç tutulacak"));
+        }
+    EXPECT_TRUE(sidecarExcluded);
+    emit handoff->auditSheet()->continued();
+    EXPECT_FALSE(engine().latestMetadataAuditReport().has_value());
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("out/Kasa.nv"))));
+}
+
+TEST_F(WizardHandoffTest, TheKeyFileIsTheOneTheWizardFinishedWith) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    const QString key = writeFile(QStringLiteral("keys/one.key"), "key material one");
+    engine().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(key)));
+    panels.saveAnswers.push_back(path(QStringLiteral("out/Kasa.nv")));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));
+    runWizard(QStringLiteral("parola"));
+    ASSERT_TRUE(handoff->isAuditRunning());
+    // An opening arriving during the audit would change the engine's key file; it waits instead.
+    handoff->runWhenIdle([&] {
+        engine().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>()));
+    });
+    ASSERT_TRUE(waitUntilIdle());
+    const QString vault = path(QStringLiteral("out/Kasa.nv"));
+    ASSERT_TRUE(QFileInfo::exists(vault));
+    engine().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(key)));
+    EXPECT_EQ(openedNames(vault, QStringLiteral("parola")), QStringList{QStringLiteral("a.txt")});
+}
+
+// 5,000 findings: the model serves them without one widget per row and the sheet lays out quickly.
+TEST(WizardAuditSheet, FiveThousandFindingsStaySmooth) {
+    MetadataAuditReport report;
+    report.scannedFileCount = 5000;
+    for (int i = 0; i < 5000; ++i)
+        report.entries.push_back({QStringLiteral("/photos/%1.jpg").arg(i, 5, 10, QChar(u'0')), QStringLiteral("Görsel"),
+                                  {QStringLiteral("EXIF"), QStringLiteral("GPS")},
+                                  i % 2 ? QStringLiteral("Temizlenecek A") : QStringLiteral("Temizlenecek B")});
+    QElapsedTimer timer;
+    timer.start();
+    MetadataAuditReportSheet sheet(report);
+    sheet.resize(700, 560);
+    sheet.show();
+    QApplication::processEvents();
+    sheet.findingsView()->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(sheet.findingsView()->model()->rowCount(), 2);
+    EXPECT_LE(sheet.findChildren<QWidget*>().size(), 60);
+}
+
+}  // namespace
+}  // namespace nuvra

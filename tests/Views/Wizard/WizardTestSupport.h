@@ -1,0 +1,88 @@
+#pragma once
+
+// A real engine on a throwaway settings store, scripted panels and staged files for the wizard's
+// widget tests.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <memory>
+
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "FileService/FileService.h"
+#include "Views/Wizard/WizardPanels.h"
+
+namespace nuvra::wizardtest {
+
+// Answers each panel from a queue; an empty queue answers "cancelled".
+class ScriptedPanels : public WizardPanels {
+public:
+    std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> folderAnswers;
+    std::deque<QStringList> openAnswers;
+    QStringList proposedPaths;
+
+    std::optional<QString> saveFile(QWidget*, const QString&, const QString& proposedPath) override {
+        proposedPaths << proposedPath;
+        return take(saveAnswers);
+    }
+    std::optional<QString> chooseFolder(QWidget*, const QString&) override { return take(folderAnswers); }
+    QStringList openItems(QWidget*, const QString&, bool, bool, const QString&) override {
+        if (openAnswers.empty()) return {};
+        QStringList answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+
+private:
+    static std::optional<QString> take(std::deque<std::optional<QString>>& queue) {
+        if (queue.empty()) return std::nullopt;
+        auto answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+};
+
+class WizardEngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("data"))));
+        m_store = std::make_unique<SettingsStore>(m_folder.filePath(QStringLiteral("settings.json")));
+        m_engine = std::make_unique<ArchiveEngine>(*m_store, false);
+    }
+    void TearDown() override {
+        m_engine.reset();
+        FileService::cleanTemporaryStorage(std::nullopt);
+    }
+
+    QString path(const QString& relative) const { return m_folder.filePath(relative); }
+    QString writeFile(const QString& relative, const QByteArray& content) {
+        const QString file = path(relative);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        return file;
+    }
+    void stage(const QStringList& paths) { m_engine->setProperty("stagingURLs", paths); }
+    bool waitUntilIdle(int milliseconds = 120'000) {
+        return QTest::qWaitFor([&] { return !m_engine->isProcessing(); }, milliseconds);
+    }
+
+    ArchiveEngine& engine() { return *m_engine; }
+    SettingsStore& store() { return *m_store; }
+    ScriptedPanels panels;
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<ArchiveEngine> m_engine;
+};
+
+}  // namespace nuvra::wizardtest

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "FileService/FileService.h"
+#include "Views/Kit/FileDialogs.h"
+#include "Views/Workspace/ArchiverToolbarContent.h"
+#include "Views/Workspace/OperationSummaryCard.h"
+#include "Views/Workspace/VaultHealthStatusPanel.h"
+#include "Views/Workspace/WorkspaceHeroPanel.h"
+#include "Wizard/WizardGolden.h"
+
+namespace nuvra {
+namespace {
+
+class WorkspaceFakeDialogs : public FileDialogs {
+public:
+    QStringList files;
+    std::optional<QString> openFile(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+    QStringList openFiles(QWidget*, const QString&, const QString&) override { return files; }
+    std::optional<QString> chooseFolder(QWidget*, const QString&) override { return std::nullopt; }
+    std::optional<QString> saveFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+};
+
+class WorkspaceWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath(QStringLiteral("data"))));
+        store = std::make_unique<SettingsStore>(folder.filePath(QStringLiteral("settings.json")));
+        engine = std::make_unique<ArchiveEngine>(*store, false);
+    }
+    void TearDown() override {
+        engine.reset();
+        FileService::cleanTemporaryStorage(std::nullopt);
+    }
+    void settle() {
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    void openFakeVault(VaultVerificationStatus status) {
+        engine->setProperty("isPreviewMode", true);
+        engine->setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>(QStringLiteral("/v/Kasa.nv"))));
+        engine->setProperty("loadedArchiveName", QStringLiteral("Kasa.nv"));
+        VaultHealthReport report;
+        report.archivePath = QStringLiteral("/v/Kasa.nv");
+        report.verificationStatus = status;
+        report.fileCount = 12;
+        report.totalSize = 4'500'000;
+        report.archiveSize = 2'100'000;
+        report.compression = QStringLiteral("Normal");
+        if (status != VaultVerificationStatus::notRun) report.checkedAt = Date::fromUnixSeconds(1'800'000'000);
+        engine->setProperty("lastHealthReport", QVariant::fromValue(std::optional<VaultHealthReport>(report)));
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<ArchiveEngine> engine;
+    WorkspaceFakeDialogs dialogs;
+};
+
+TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
+    WorkspaceHeroPanel hero(*engine, store.get(), &dialogs);
+    auto* create = hero.findChild<QPushButton*>(QStringLiteral("main.createVault"));
+    ASSERT_NE(create, nullptr);
+    EXPECT_FALSE(create->isEnabled());
+    testing::prepareForScreenshot(hero, QSize(640, 130));
+    WIZARD_EXPECT_GOLDEN(hero, QStringLiteral("Workspace/hero_new_vault"));
+
+    dialogs.files = {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/a")};
+    hero.chooseFiles();
+    EXPECT_EQ(engine->stagingURLs(), (QStringList{QStringLiteral("/a"), QStringLiteral("/b")}));
+    dialogs.files = {QStringLiteral("/b"), QStringLiteral("/c")};
+    hero.chooseFiles();
+    EXPECT_EQ(engine->stagingURLs().size(), 3);
+    settle();
+    create = hero.findChild<QPushButton*>(QStringLiteral("main.createVault"));
+    EXPECT_TRUE(create->isEnabled());
+    QSignalSpy open(&hero, &WorkspaceHeroPanel::openPackagingSheet);
+    create->click();
+    EXPECT_EQ(open.count(), 1);
+    auto* title = hero.findChild<QLabel*>(QStringLiteral("workspace.hero.title"));
+    EXPECT_EQ(title->text(), QStringLiteral("3 öğe hazır"));
+    WIZARD_EXPECT_GOLDEN(hero, QStringLiteral("Workspace/hero_staged"));
+
+    openFakeVault(VaultVerificationStatus::notRun);
+    settle();
+    EXPECT_EQ(title->text(), QStringLiteral("Kasa açık"));
+    EXPECT_NE(hero.findChild<QPushButton*>(QStringLiteral("main.extractAll")), nullptr);
+    WIZARD_EXPECT_GOLDEN(hero, QStringLiteral("Workspace/hero_vault_open"));
+    engine->setProperty("isHiddenVolumeActive", true);
+    settle();
+    EXPECT_EQ(title->text(), QStringLiteral("Gizli bölüm açık"));
+    WIZARD_EXPECT_GOLDEN(hero, QStringLiteral("Workspace/hero_hidden_volume"));
+}
+
+TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
+    openFakeVault(VaultVerificationStatus::notRun);
+    VaultHealthStatusPanel panel(*engine);
+    testing::prepareForScreenshot(panel, QSize(760, 110));
+    auto* status = panel.findChild<QLabel*>(QStringLiteral("workspace.healthPanel.status"));
+    EXPECT_EQ(status->text(), QStringLiteral("Tam sağlık kontrolü bekliyor"));
+    EXPECT_FALSE(panel.findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.certificate"))->isEnabled());
+    WIZARD_EXPECT_GOLDEN(panel, QStringLiteral("Workspace/health_not_run"));
+    openFakeVault(VaultVerificationStatus::verified);
+    settle();
+    EXPECT_EQ(status->text(), QStringLiteral("Kasa sağlıklı"));
+    EXPECT_TRUE(panel.findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.certificate"))->isEnabled());
+    WIZARD_EXPECT_GOLDEN(panel, QStringLiteral("Workspace/health_verified"));
+    openFakeVault(VaultVerificationStatus::failed);
+    settle();
+    EXPECT_EQ(status->text(), QStringLiteral("Kontrol başarısız"));
+    WIZARD_EXPECT_GOLDEN(panel, QStringLiteral("Workspace/health_failed"));
+    engine->setProperty("showVaultHealthPanel", true);
+    panel.findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.close"))->click();
+    EXPECT_FALSE(engine->showVaultHealthPanel());
+}
+
+TEST_F(WorkspaceWidgetTest, ToolbarStatesAndSummaryCard) {
+    ArchiverToolbarContent toolbar(*engine, store.get());
+    EXPECT_TRUE(toolbar.actions().isEmpty());
+    engine->setProperty("stagingURLs", QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
+    settle();
+    EXPECT_EQ(toolbar.actions().size(), 2);
+    QSignalSpy open(&toolbar, &ArchiverToolbarContent::openPackagingSheet);
+    toolbar.actions().at(1)->trigger();
+    EXPECT_EQ(open.count(), 1);
+    EXPECT_EQ(engine->serviceSuggestedPackagingMode(), PackagingMode::batch);
+    toolbar.actions().at(0)->trigger();
+    EXPECT_TRUE(engine->stagingURLs().isEmpty());
+    openFakeVault(VaultVerificationStatus::verified);
+    store->setValue(QStringLiteral("readOnlyPreviewMode"), true);
+    settle();
+    EXPECT_EQ(toolbar.actions().size(), 9);
+
+    OperationSummary summary;
+    summary.kind = OperationSummary::Kind::created;
+    summary.title = QStringLiteral("Kasa oluşturuldu");
+    summary.message = QStringLiteral("Yeni kasa hazır.");
+    summary.itemCount = 3;
+    summary.totalSize = 1'250'000;
+    OperationSummaryCard card(summary, true);
+    QSignalSpy dismissed(&card, &OperationSummaryCard::dismissed);
+    card.findChild<QPushButton*>(QStringLiteral("workspace.summaryCard.close"))->click();
+    EXPECT_EQ(dismissed.count(), 1);
+    OperationSummaryCard plain(summary, false);
+    EXPECT_EQ(plain.findChild<QPushButton*>(QStringLiteral("workspace.summaryCard.close")), nullptr);
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,179 @@
+#include "Views/Wizard/ArchiveSettingsSheet.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Views/Wizard/WizardPages.h"
+#include "Views/Wizard/WizardSession.h"
+#include "Views/Wizard/WizardWidgets.h"
+
+namespace nuvra {
+
+namespace {
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QScrollArea* scrolling(QWidget* page, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setWidget(page);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    page->setContentsMargins(20, 20, 20, 20);
+    return area;
+}
+}  // namespace
+
+ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* parent)
+    : QDialog(parent), m_session(session) {
+    setObjectName(QStringLiteral("wizard.sheet"));
+    setWindowTitle(localized(NUVRA_TEXT("Güvenli Arşiv Oluştur")));
+    setMinimumSize(620, 520);
+    resize(660, 580);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 16, 16, 16);
+    auto* titles = new QVBoxLayout;
+    auto* title = new QLabel(localized(NUVRA_TEXT("Güvenli Arşiv Oluştur")), header);
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    titles->addWidget(title);
+    titles->addWidget(makeCaption(localized(NUVRA_TEXT("Dosyalarınızı tek adımda koruyup düzenli bir kasada toplayın.")),
+                                  header));
+    headerRow->addLayout(titles, 1);
+    stack->addWidget(header);
+    stack->addWidget(divider(this));
+
+    auto* chips = new QHBoxLayout;
+    chips->setContentsMargins(20, 10, 20, 10);
+    for (ArchiveWizardStep step : kWizardSteps) {
+        auto* chip = new QToolButton(this);
+        chip->setObjectName(QStringLiteral("wizard.step.%1").arg(int(step)));
+        chip->setAutoRaise(true);
+        chip->setFocusPolicy(Qt::TabFocus);
+        connect(chip, &QToolButton::clicked, this, [this, step] { m_session.goToStepByChip(step); });
+        m_chips << chip;
+        chips->addWidget(chip);
+        if (step != ArchiveWizardStep::review) {
+            auto* connector = new QFrame(this);
+            connector->setFrameShape(QFrame::HLine);
+            connector->setMaximumWidth(20);
+            chips->addWidget(connector);
+        }
+    }
+    chips->addStretch(1);
+    stack->addLayout(chips);
+    stack->addWidget(divider(this));
+
+    m_pages = new QStackedWidget(this);
+    m_securityPage = new WizardSecurityPage(session, this);
+    m_pages->addWidget(scrolling(m_securityPage, this));
+    m_pages->addWidget(scrolling(new WizardAdvancedPage(session, this), this));
+    m_pages->addWidget(scrolling(new WizardPackagingPage(session, this), this));
+    m_pages->addWidget(scrolling(new WizardReviewPage(session, this), this));
+    stack->addWidget(m_pages, 1);
+    stack->addWidget(divider(this));
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 20, 20, 20);
+    auto* cancel = new QPushButton(localized(NUVRA_TEXT("İptal")), this);
+    cancel->setObjectName(QStringLiteral("wizard.cancel"));
+    cancel->setAutoDefault(false);
+    m_back = new QPushButton(localized(NUVRA_TEXT("Geri")), this);
+    m_back->setObjectName(QStringLiteral("wizard.back"));
+    m_back->setAutoDefault(false);
+    m_next = new QPushButton(localized(NUVRA_TEXT("İleri")), this);
+    m_next->setObjectName(QStringLiteral("wizard.next"));
+    m_finish = new QPushButton(this);
+    m_finish->setObjectName(QStringLiteral("wizard.finish"));
+    m_finish->setAutoDefault(false);
+    m_finish->setMinimumWidth(190);
+    footer->addWidget(cancel);
+    footer->addStretch(1);
+    footer->addWidget(m_back);
+    footer->addWidget(m_next);
+    footer->addWidget(m_finish);
+    stack->addLayout(footer);
+
+    connect(cancel, &QPushButton::clicked, this, &ArchiveSettingsSheet::cancelled);
+    connect(m_back, &QPushButton::clicked, &m_session, &WizardSession::goBack);
+    connect(m_next, &QPushButton::clicked, &m_session, &WizardSession::goForward);
+    connect(m_finish, &QPushButton::clicked, this, &ArchiveSettingsSheet::finish);
+    // Ctrl+Return finishes, and only on the review page while finishing is allowed.
+    auto* finishKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    auto* finishEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
+    for (QShortcut* shortcut : {finishKey, finishEnter})
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_session.currentStep() == ArchiveWizardStep::review && m_session.canFinish()) finish();
+        });
+    // Return belongs to "İleri" alone: no other button of the sheet takes it over when it gets focus.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button != m_next) button->setAutoDefault(false);
+    connect(m_securityPage, &WizardSecurityPage::copyRequested, this, &ArchiveSettingsSheet::confirmCopy);
+    connect(&m_session, &WizardSession::changed, this, &ArchiveSettingsSheet::refresh);
+    refresh();
+}
+
+void ArchiveSettingsSheet::reject() { emit cancelled(); }
+
+void ArchiveSettingsSheet::finish() { emit finished(m_session.draft().packagingMode); }
+
+void ArchiveSettingsSheet::confirmCopy() {
+    QMessageBox box(QMessageBox::Warning, localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")),
+                    localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("wizard.copyConfirmation"));
+    box.setInformativeText(localized(NUVRA_TEXT("Panodaki parola diğer uygulamalar tarafından görülebilir. Aynı içerik "
+                                                "hâlâ panodaysa 45 saniye sonra otomatik temizlenecek.")));
+    QPushButton* copy = box.addButton(localized(NUVRA_TEXT("Yine de Kopyala")), QMessageBox::AcceptRole);
+    box.addButton(localized(NUVRA_TEXT("Vazgeç")), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() == copy) m_session.copyGeneratedPassword();
+}
+
+void ArchiveSettingsSheet::refresh() {
+    const int current = int(m_session.currentStep());
+    for (int i = 0; i < m_chips.size(); ++i) {
+        const auto step = static_cast<ArchiveWizardStep>(i);
+        QToolButton* chip = m_chips[i];
+        const QString badge = i < current ? QStringLiteral("✓") : QString::number(i + 1);
+        chip->setText(badge + QStringLiteral("  ") + localized(wizardStepTitleKey(step)));
+        chip->setCheckable(true);
+        chip->setChecked(i == current);
+        chip->setAccessibleDescription(i == current ? QStringLiteral("selected") : QString());
+        const StateTint tint = i == current ? StateTint::accent : i < current ? StateTint::green : StateTint::secondary;
+        chip->setStyleSheet(QStringLiteral("color: %1").arg(tintColor(tint, palette()).name()));
+    }
+    m_pages->setCurrentIndex(current);
+    const bool onReview = m_session.currentStep() == ArchiveWizardStep::review;
+    m_back->setVisible(m_session.currentStep() != ArchiveWizardStep::security);
+    m_next->setVisible(!onReview);
+    m_next->setEnabled(!(m_session.currentStep() == ArchiveWizardStep::security && !m_session.hasPrimaryCredential()));
+    m_next->setDefault(!onReview);
+    m_finish->setVisible(onReview);
+    m_finish->setText(localized(finishButtonTitleKey(m_session.draft().packagingMode)));
+    const bool canFinish = m_session.canFinish();
+    m_finish->setEnabled(canFinish);
+    m_finish->setStyleSheet(canFinish ? QStringLiteral("font-weight: bold; color: %1")
+                                            .arg(tintColor(StateTint::green, palette()).name())
+                                      : QString());
+}
+
+}  // namespace nuvra

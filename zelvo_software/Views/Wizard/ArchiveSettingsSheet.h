@@ -1,0 +1,49 @@
+#pragma once
+
+// The vault-creation wizard: a header, four step chips, the page of the current step and a footer with
+// cancel, back, forward and finish. It edits the hand-off's draft through a WizardSession and ends
+// with `cancelled()` or `finished(mode)`; the hand-off closes it. The main window does not place it:
+// VaultCreationHandoff presents it window-modal over the main window.
+
+#include <QDialog>
+
+#include "Views/Wizard/WizardTypes.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace nuvra {
+
+class WizardSession;
+class WizardSecurityPage;
+
+class ArchiveSettingsSheet : public QDialog {
+    Q_OBJECT
+public:
+    ArchiveSettingsSheet(WizardSession& session, QWidget* parent = nullptr);
+    WizardSession& session() { return m_session; }
+
+signals:
+    void cancelled();
+    void finished(nuvra::PackagingMode mode);
+
+protected:
+    void reject() override;
+
+private:
+    void refresh();
+    void confirmCopy();
+    void finish();
+
+    WizardSession& m_session;
+    QList<QToolButton*> m_chips;
+    QStackedWidget* m_pages;
+    WizardSecurityPage* m_securityPage;
+    QPushButton* m_back;
+    QPushButton* m_next;
+    QPushButton* m_finish;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,25 @@
+#pragma once
+
+// The last page's summary rows and security overview, as texts ready to draw.
+
+#include <QString>
+#include <vector>
+
+#include "Views/Wizard/WizardTypes.h"
+
+namespace nuvra {
+
+struct ReviewRow {
+    QString symbol;
+    QString title;  // localised
+    QString value;  // finished text
+};
+
+// 10 rows, 11 while the expiry is on. In batch mode the hidden volume reads "Kapalı": batch vaults
+// never carry one.
+std::vector<ReviewRow> reviewSummaryRows(const PackagingDraft& draft, const WizardContext& context,
+                                         VaultPackagingPreset preset);
+// The overview lines (localised), in order.
+QStringList securityOverviewItems(const WizardContext& context, VaultPackagingPreset preset);
+
+}  // namespace nuvra

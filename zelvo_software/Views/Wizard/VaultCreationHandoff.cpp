@@ -1,0 +1,287 @@
+#include "Views/Wizard/VaultCreationHandoff.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
+
+#include "Core/Localization.h"
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/PasswordConfiguration.h"
+#include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
+#include "Views/Wizard/VaultDestination.h"
+#include "Views/Wizard/WizardPanels.h"
+#include "Views/Wizard/WizardSession.h"
+
+namespace nuvra {
+
+namespace {
+constexpr double kDefaultExpirySeconds = 86400.0;
+constexpr double kAuditStartProgress = 0.08;
+// A new name is asked for at most this often before the flow gives up quietly.
+constexpr int kMaximumSavePanelRounds = 8;
+
+SecureBytes trimmedCopy(const SecureBytes& utf8) {
+    return SecureBytes::copyOf(PasswordConfiguration::trimmed(utf8.view()));
+}
+}  // namespace
+
+VaultCreationHandoff::VaultCreationHandoff(ArchiveEngine& engine, SettingsStore& settings, WizardPanels& panels,
+                                           QWidget* window, QObject* parent)
+    : QObject(parent), m_engine(engine), m_settings(settings), m_panels(panels), m_window(window) {
+    connect(&m_engine, &ArchiveEngine::serviceSuggestedPackagingModeChanged, this,
+            &VaultCreationHandoff::handleSuggestedPackagingMode);
+}
+
+VaultCreationHandoff::~VaultCreationHandoff() {
+    m_draft.wipePasswords();
+    m_snapshot.wipe();
+    if (m_auditTask) m_auditTask->cancel();
+}
+
+QString VaultCreationHandoff::storedMetadataMode() const {
+    return m_settings.textValue(QString::fromLatin1(WizardSettingsKeys::metadataProtectionMode))
+        .value_or(QStringLiteral("Dengeli"));
+}
+
+void VaultCreationHandoff::runWhenIdle(std::function<void()> action) {
+    if (!m_handingOff) {
+        action();
+        return;
+    }
+    m_deferred.push_back(std::move(action));
+}
+
+void VaultCreationHandoff::handleSuggestedPackagingMode() {
+    const auto suggested = m_engine.serviceSuggestedPackagingMode();
+    if (!suggested || m_sheet || m_handingOff || m_engine.isPreviewMode()) return;
+    openPackagingSheet();
+}
+
+void VaultCreationHandoff::openPackagingSheet() {
+    if (m_sheet || m_handingOff) return;
+    m_draft.wipePasswords();
+    m_draft.securityHint.clear();
+    WizardContext context;
+    context.stagingURLs = m_engine.stagingURLs();
+    context.hiddenStagingURLs = m_engine.hiddenStagingURLs();
+    context.secureNotes = m_engine.secureNotes();
+    m_draft.packagingMode = initialPackagingMode(m_engine.serviceSuggestedPackagingMode(), context);
+    m_draft.requireTouchIDForUnlock =
+        m_settings.boolValue(QString::fromLatin1(WizardSettingsKeys::useBiometricUnlock)).value_or(true);
+    m_draft.enableExpiration = false;
+    m_draft.expirationDate = Date::now().addingSeconds(kDefaultExpirySeconds);
+    emit autoLockCountdownResetRequested();
+    writeEngineProperty(m_engine, "serviceSuggestedPackagingMode", std::optional<PackagingMode>());
+
+    // The new vault starts from the stored defaults; nothing is written back to the settings.
+    const auto storedCompression = m_settings.textValue(QString::fromLatin1(WizardSettingsKeys::defaultCompression));
+    const CompressionLevel compression =
+        storedCompression ? enumFromRawValue<CompressionLevel>(*storedCompression).value_or(CompressionLevel::normal)
+                          : CompressionLevel::normal;
+    writeEngineProperty(m_engine, "compressionLevel", compression);
+    m_draft.packagingMode = reconcileDraft(m_draft.packagingMode, context);
+
+    PackagingChoices choices;
+    choices.compression = compression;
+    choices.requireTouchIDForUnlock = m_draft.requireTouchIDForUnlock;
+    choices.enableExpiration = false;
+    choices.expirationDate = m_draft.expirationDate;
+    choices.metadataProtectionMode = storedMetadataMode();
+    choices.showMetadataAuditBeforePackaging =
+        m_settings.boolValue(QString::fromLatin1(WizardSettingsKeys::showMetadataAuditBeforePackaging)).value_or(true);
+
+    m_session = new WizardSession(m_engine, m_settings, m_draft, m_panels, presetMatching(choices), this);
+    m_sheet = new ArchiveSettingsSheet(*m_session, m_window);
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->setWindowModality(m_window ? Qt::WindowModal : Qt::ApplicationModal);
+    connect(m_sheet, &ArchiveSettingsSheet::cancelled, this, &VaultCreationHandoff::cancelPackagingSheet);
+    connect(m_sheet, &ArchiveSettingsSheet::finished, this, &VaultCreationHandoff::finishPackagingSheet);
+    m_sheet->open();
+}
+
+void VaultCreationHandoff::closeSheet() {
+    if (m_sheet) {
+        m_sheet->disconnect(this);
+        m_sheet->hide();
+        m_sheet->deleteLater();
+        m_sheet = nullptr;
+    }
+    if (m_session) m_session->deleteLater();
+    m_session = nullptr;
+}
+
+void VaultCreationHandoff::closeAuditSheet() {
+    if (!m_auditSheet) return;
+    m_auditSheet->disconnect(this);
+    m_auditSheet->hide();
+    m_auditSheet->deleteLater();
+    m_auditSheet = nullptr;
+}
+
+void VaultCreationHandoff::cancelPackagingSheet() {
+    closeSheet();
+    m_draft.wipePasswords();
+}
+
+void VaultCreationHandoff::finishPackagingSheet(PackagingMode mode) {
+    closeSheet();
+    // From here on the vault is sealed with what the wizard held now, whatever happens to the engine.
+    m_snapshot.wipe();
+    m_snapshot.password = trimmedCopy(m_draft.password);
+    m_snapshot.hiddenPassword = trimmedCopy(m_draft.hiddenPassword);
+    m_snapshot.hint = m_draft.securityHint;
+    m_snapshot.requireTouchIDForUnlock = m_draft.requireTouchIDForUnlock;
+    m_snapshot.expirationDate =
+        m_draft.enableExpiration ? std::optional<Date>(m_draft.expirationDate) : std::nullopt;
+    m_snapshot.keyfile = m_engine.selectedKeyfile();
+    m_draft.wipePasswords();
+    m_handingOff = true;
+
+    if (mode == PackagingMode::batch) {
+        const auto folder =
+            m_panels.chooseFolder(m_window, localized(NUVRA_TEXT("Toplu kasaların yazılacağı klasörü seçin")));
+        if (!folder) return endHandoff();
+        return runMetadataAuditIfNeeded({PackagingMode::batch, *folder});
+    }
+    const auto destination = chooseSingleVaultDestination();
+    if (!destination) return endHandoff();
+    runMetadataAuditIfNeeded({PackagingMode::single, *destination});
+}
+
+std::optional<QString> VaultCreationHandoff::chooseSingleVaultDestination() {
+    const std::optional<QString> carrier = m_engine.carrierImageURL();
+    QString proposed = QDir(QDir::homePath()).filePath(proposedVaultFileName(carrier.value_or(QString())));
+    for (int round = 0; round < kMaximumSavePanelRounds; ++round) {
+        const auto chosen =
+            m_panels.saveFile(m_window, localized(NUVRA_TEXT("Kasanın kaydedileceği konumu seçin")), proposed);
+        if (!chosen) return std::nullopt;
+        if (!m_snapshot.hiddenPassword.isEmpty() && m_snapshot.hiddenPassword.view() == m_snapshot.password.view()) {
+            m_engine.presentAlert(QStringLiteral("Parola Çakışması"),
+                                  QStringLiteral("Ana parola ve gizli bölüm parolası birbirinden farklı olmalı."));
+            return std::nullopt;
+        }
+        const QString normalized = normalizedVaultPath(*chosen, carrier.has_value());
+        // The panel confirmed replacing what the user chose, not what the extension turned it into:
+        // with something at the normalised path, the panel asks again under that name.
+        if (normalized != *chosen && QFileInfo::exists(normalized)) {
+            proposed = normalized;
+            continue;
+        }
+        return normalized;
+    }
+    return std::nullopt;
+}
+
+void VaultCreationHandoff::runMetadataAuditIfNeeded(const PendingPackagingRequest& request) {
+    WizardContext context;
+    context.metadataProtectionMode = storedMetadataMode();
+    context.showMetadataAuditBeforePackaging =
+        m_settings.boolValue(QString::fromLatin1(WizardSettingsKeys::showMetadataAuditBeforePackaging)).value_or(true);
+    if (!shouldShowMetadataAudit(context)) return startPackaging(request);
+    runMetadataAudit(request);
+}
+
+QCoro::Task<> VaultCreationHandoff::runMetadataAudit(PendingPackagingRequest request) {
+    const QStringList roots = m_engine.stagingURLs() + m_engine.hiddenStagingURLs();
+    const MetadataProtectionMode mode =
+        enumFromRawValue<MetadataProtectionMode>(storedMetadataMode()).value_or(MetadataProtectionMode::standard);
+    m_engine.beginProcessing(QStringLiteral("Üst veri denetimi hazırlanıyor..."),
+                             QStringLiteral("Kaynak dosyalar taranıyor"), kAuditStartProgress);
+    // The audit is the engine's current task, so the engine's cancel reaches it.
+    const TaskHandle task = m_engine.startCurrentTask();
+    m_auditTask = task;
+    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    const QPointer<VaultCreationHandoff> self(this);
+    std::optional<MetadataAuditReport> report;
+    std::exception_ptr error;
+    try {
+        QFuture<MetadataAuditReport> audit =
+            worker->run(task.token(), [worker, roots, mode] { return worker->auditMetadata(roots, mode); });
+        report = co_await audit;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return;
+    m_auditTask.reset();
+    m_engine.finishCurrentTask(task);
+    if (task.isCancelled()) {
+        m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
+        co_return endHandoff();
+    }
+    if (error) {
+        m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
+        m_engine.presentFailure(QStringLiteral("Üst Veri Denetimi"), QStringLiteral("üst veri denetimi hazırlanırken"),
+                                error);
+        co_return endHandoff();
+    }
+    if (report->entries.empty()) {
+        m_engine.finishProcessing(QStringLiteral("Denetim temiz."));
+        co_return startPackaging(request);
+    }
+    m_engine.finishProcessing(QStringLiteral("Üst veri denetimi hazır."));
+    m_pending = request;
+    writeEngineProperty(m_engine, "latestMetadataAuditReport", std::optional<MetadataAuditReport>(*report));
+    presentAuditSheet(*report);
+}
+
+void VaultCreationHandoff::presentAuditSheet(const MetadataAuditReport& report) {
+    m_auditSheet = new MetadataAuditReportSheet(report, m_window);
+    m_auditSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_auditSheet->setWindowModality(m_window ? Qt::WindowModal : Qt::ApplicationModal);
+    connect(m_auditSheet, &MetadataAuditReportSheet::continued, this, &VaultCreationHandoff::continueAfterMetadataAudit);
+    connect(m_auditSheet, &MetadataAuditReportSheet::cancelled, this, &VaultCreationHandoff::cancelMetadataAudit);
+    m_auditSheet->open();
+}
+
+void VaultCreationHandoff::continueAfterMetadataAudit() {
+    closeAuditSheet();
+    writeEngineProperty(m_engine, "latestMetadataAuditReport", std::optional<MetadataAuditReport>());
+    const auto request = std::exchange(m_pending, std::nullopt);
+    if (!request) return endHandoff();
+    startPackaging(*request);
+}
+
+void VaultCreationHandoff::cancelMetadataAudit() {
+    closeAuditSheet();
+    m_pending.reset();
+    writeEngineProperty(m_engine, "latestMetadataAuditReport", std::optional<MetadataAuditReport>());
+    endHandoff();
+}
+
+void VaultCreationHandoff::startPackaging(const PendingPackagingRequest& request) {
+    if (m_snapshot.expirationDate && *m_snapshot.expirationDate <= Date::now()) {
+        m_engine.presentAlert(QString::fromUtf8(kExpiredDateTitle), QString::fromUtf8(kExpiredDateMessage));
+        return endHandoff();
+    }
+    const QString metadataMode = storedMetadataMode();
+    ArchiveEngine::PackagingOptions options;
+    options.hint = m_snapshot.hint;
+    options.stripMetadata = metadataMode != rawValue(MetadataProtectionMode::disabled);
+    options.aggressiveMetadataProtection = metadataMode == rawValue(MetadataProtectionMode::aggressive);
+    options.requiresBiometricUnlock = m_snapshot.requireTouchIDForUnlock;
+    options.expirationDate = m_snapshot.expirationDate;
+    // The key file the wizard finished with, whatever the engine was told since.
+    writeEngineProperty(m_engine, "selectedKeyfile", m_snapshot.keyfile);
+    emit packagingStarted(request.id());
+    if (request.mode == PackagingMode::batch)
+        m_engine.startBatchPackaging(request.location, std::move(m_snapshot.password), std::move(options));
+    else
+        m_engine.startSinglePackaging(request.location, std::move(m_snapshot.password),
+                                      std::move(m_snapshot.hiddenPassword), std::move(options));
+    endHandoff();
+}
+
+void VaultCreationHandoff::endHandoff() {
+    m_snapshot.wipe();
+    m_draft.wipePasswords();
+    m_pending.reset();
+    m_handingOff = false;
+    emit handoffEnded();
+    auto deferred = std::exchange(m_deferred, {});
+    for (auto& action : deferred) action();
+}
+
+}  // namespace nuvra

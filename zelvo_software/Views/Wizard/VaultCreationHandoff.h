@@ -1,0 +1,111 @@
+#pragma once
+
+// The main window's side of creating a vault: it resets and seeds the draft, presents the wizard,
+// asks for the destination, runs the metadata audit gate and starts the engine's packaging.
+//
+// The main window owns one, calls `openPackagingSheet()` for its create-vault action (the engine's
+// suggested packaging mode is followed here), and routes file openings and drops through
+// `runWhenIdle()`: while a finished wizard is being handed to packaging they wait, so nothing they do
+// to the engine's key file can reach the new vault. The wizard and the audit sheet are presented here,
+// window-modal over `window`.
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+#include <QCoroTask>
+
+#include "Engine/TaskHandle.h"
+#include "Views/Wizard/WizardTypes.h"
+
+class QWidget;
+
+namespace nuvra {
+
+class ArchiveEngine;
+class ArchiveSettingsSheet;
+class MetadataAuditReportSheet;
+class SettingsStore;
+class WizardPanels;
+class WizardSession;
+struct MetadataAuditReport;
+
+// Where the result goes: one vault file, or the folder for one vault per staged item.
+struct PendingPackagingRequest {
+    PackagingMode mode = PackagingMode::single;
+    QString location;
+    QString id() const { return (mode == PackagingMode::single ? QStringLiteral("single:") : QStringLiteral("batch:")) + location; }
+};
+
+// What the new vault is sealed with, taken when the wizard finishes.
+struct CredentialSnapshot {
+    SecureBytes password;        // trimmed
+    SecureBytes hiddenPassword;  // trimmed; empty: no hidden volume
+    QString hint;
+    bool requireTouchIDForUnlock = false;
+    std::optional<Date> expirationDate;
+    std::optional<QString> keyfile;
+    void wipe() noexcept {
+        password.wipe();
+        hiddenPassword.wipe();
+    }
+};
+
+class VaultCreationHandoff : public QObject {
+    Q_OBJECT
+public:
+    VaultCreationHandoff(ArchiveEngine& engine, SettingsStore& settings, WizardPanels& panels, QWidget* window,
+                         QObject* parent = nullptr);
+    ~VaultCreationHandoff() override;
+
+    void openPackagingSheet();
+    bool isHandingOff() const { return m_handingOff; }
+    void runWhenIdle(std::function<void()> action);
+
+    const PackagingDraft& draft() const { return m_draft; }
+    ArchiveSettingsSheet* wizard() const { return m_sheet; }
+    MetadataAuditReportSheet* auditSheet() const { return m_auditSheet; }
+    // Whether the audit of a hand-off is running (its handle is the engine's current task meanwhile).
+    bool isAuditRunning() const { return m_auditTask.has_value(); }
+
+    // The steps, public for the main window's menu commands and for tests.
+    void cancelPackagingSheet();
+    void finishPackagingSheet(PackagingMode mode);
+    void continueAfterMetadataAudit();
+    void cancelMetadataAudit();
+
+signals:
+    // The countdown of inactivity restarts when a new vault is started.
+    void autoLockCountdownResetRequested();
+    void packagingStarted(const QString& requestID);
+    void handoffEnded();
+
+private:
+    void handleSuggestedPackagingMode();
+    std::optional<QString> chooseSingleVaultDestination();
+    void runMetadataAuditIfNeeded(const PendingPackagingRequest& request);
+    QCoro::Task<> runMetadataAudit(PendingPackagingRequest request);
+    void presentAuditSheet(const MetadataAuditReport& report);
+    void startPackaging(const PendingPackagingRequest& request);
+    void endHandoff();
+    void closeSheet();
+    void closeAuditSheet();
+    QString storedMetadataMode() const;
+
+    ArchiveEngine& m_engine;
+    SettingsStore& m_settings;
+    WizardPanels& m_panels;
+    QPointer<QWidget> m_window;
+    PackagingDraft m_draft;
+    QPointer<WizardSession> m_session;
+    QPointer<ArchiveSettingsSheet> m_sheet;
+    QPointer<MetadataAuditReportSheet> m_auditSheet;
+    bool m_handingOff = false;
+    CredentialSnapshot m_snapshot;
+    std::optional<PendingPackagingRequest> m_pending;
+    std::optional<TaskHandle> m_auditTask;
+    std::vector<std::function<void()>> m_deferred;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,105 @@
+#pragma once
+
+// The wizard's four pages. Each reads the session on every change and writes through it.
+
+#include <QWidget>
+
+class QCheckBox;
+class QDateTimeEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace nuvra {
+
+class SecurePasswordField;
+class WizardNoticeBox;
+class WizardSegmentedControl;
+class WizardSession;
+
+class WizardSecurityPage : public QWidget {
+    Q_OBJECT
+public:
+    WizardSecurityPage(WizardSession& session, QWidget* parent = nullptr);
+    SecurePasswordField* passwordField() const { return m_password; }
+signals:
+    void copyRequested();
+
+private:
+    void refresh();
+    void chooseKeyfile();
+    WizardSession& m_session;
+    QWidget* m_modeSection;
+    WizardSegmentedControl* m_mode;
+    QLabel* m_modeExplanation;
+    WizardNoticeBox* m_batchNotice;
+    SecurePasswordField* m_password;
+    QToolButton* m_reveal;
+    QToolButton* m_copy;
+    QProgressBar* m_strengthBar;
+    QLabel* m_strengthLabel;
+    QLabel* m_copiedLabel;
+    QLabel* m_keyfileLabel;
+    QPushButton* m_removeKeyfile;
+    WizardNoticeBox* m_hiddenNotice;
+    QLabel* m_copyFootnote;
+};
+
+class WizardAdvancedPage : public QWidget {
+    Q_OBJECT
+public:
+    WizardAdvancedPage(WizardSession& session, QWidget* parent = nullptr);
+
+private:
+    void refresh();
+    WizardSession& m_session;
+    QLineEdit* m_hint;
+    SecurePasswordField* m_hiddenPassword;
+    QWidget* m_hiddenBox;
+    QListWidget* m_hiddenList;
+    QLabel* m_hiddenEmpty;
+    QCheckBox* m_touchID;
+    QCheckBox* m_expiry;
+    QDateTimeEdit* m_expiryDate;
+    WizardNoticeBox* m_notice;
+};
+
+class WizardPackagingPage : public QWidget {
+    Q_OBJECT
+public:
+    WizardPackagingPage(WizardSession& session, QWidget* parent = nullptr);
+
+private:
+    void refresh();
+    WizardSession& m_session;
+    WizardSegmentedControl* m_preset;
+    QLabel* m_presetDetail;
+    WizardSegmentedControl* m_compression;
+    QLabel* m_compressionDetail;
+    QLabel* m_metadataMode;
+    QLabel* m_auditState;
+    QLabel* m_metadataDetail;
+    QPushButton* m_chooseCarrier;
+    QLabel* m_carrierLabel;
+    QToolButton* m_removeCarrier;
+};
+
+class WizardReviewPage : public QWidget {
+    Q_OBJECT
+public:
+    WizardReviewPage(WizardSession& session, QWidget* parent = nullptr);
+
+private:
+    void refresh();
+    WizardSession& m_session;
+    QGridLayout* m_rows;
+    QLabel* m_overview;
+    WizardNoticeBox* m_notice;
+};
+
+}  // namespace nuvra

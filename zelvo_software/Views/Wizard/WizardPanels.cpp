@@ -1,0 +1,39 @@
+#include "Views/Wizard/WizardPanels.h"
+
+#include <QFileDialog>
+
+namespace nuvra {
+
+namespace {
+QFileDialog::Options optionsFor(bool nonNative) {
+    return nonNative ? QFileDialog::DontUseNativeDialog : QFileDialog::Options();
+}
+}  // namespace
+
+std::optional<QString> FileDialogPanels::saveFile(QWidget* parent, const QString& message,
+                                                  const QString& proposedPath) {
+    const QString path = QFileDialog::getSaveFileName(parent, message, proposedPath, QString(), nullptr,
+                                                      optionsFor(m_nonNative));
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+std::optional<QString> FileDialogPanels::chooseFolder(QWidget* parent, const QString& message) {
+    const QString path = QFileDialog::getExistingDirectory(parent, message, QString(),
+                                                           optionsFor(m_nonNative) | QFileDialog::ShowDirsOnly);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+QStringList FileDialogPanels::openItems(QWidget* parent, const QString& message, bool multiple, bool folders,
+                                        const QString& filter) {
+    QFileDialog dialog(parent, message, QString(), filter);
+    dialog.setOptions(optionsFor(m_nonNative));
+    // Files and folders in one panel need the widget-based dialog.
+    if (folders) dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
+}
+
+}  // namespace nuvra

@@ -1,0 +1,50 @@
+#pragma once
+
+// The wizard's derived values: credentials, batch compatibility, the hidden-volume notice, whether and
+// how it may finish, and where the footer and the step chips may go. Pure functions of the draft and
+// the engine's values at the time of asking.
+
+#include <QString>
+#include <optional>
+
+#include "Core/Date.h"
+#include "Views/Wizard/WizardTypes.h"
+
+namespace nuvra {
+
+bool hasPrimaryCredential(const PackagingDraft& draft, const WizardContext& context);
+bool isBatchCompatible(const WizardContext& context);
+
+// Which hidden-volume message applies; the notice's colour follows the kind, never the wording.
+enum class HiddenVolumeNoticeKind { equalPasswords, noHiddenFiles };
+struct HiddenVolumeNotice {
+    HiddenVolumeNoticeKind kind;
+    bool isError() const { return kind == HiddenVolumeNoticeKind::equalPasswords; }
+    const char* messageKey() const;
+};
+std::optional<HiddenVolumeNotice> hiddenVolumeValidationMessage(const PackagingDraft& draft,
+                                                                const WizardContext& context);
+
+// An expiry that is switched on and not after `now` would seal a vault nobody can open.
+bool isExpiryInPast(const PackagingDraft& draft, Date now);
+inline constexpr const char* kExpiredDateTitle = NUVRA_TEXT("İmha Tarihi Geçmiş");
+inline constexpr const char* kExpiredDateMessage =
+    NUVRA_TEXT("Seçilen imha tarihi geçmişte kaldı; bu kasa hiç açılamazdı. İleri bir tarih seçin.");
+
+bool canFinish(const PackagingDraft& draft, const WizardContext& context, Date now);
+const char* finishButtonTitleKey(PackagingMode mode);
+MetadataProtectionMode effectiveMetadataProtectionMode(const QString& storedMode);
+bool shouldShowMetadataAudit(const WizardContext& context);
+
+// Batch mode is kept only for a draft that suits it.
+PackagingMode reconcileDraft(PackagingMode mode, const WizardContext& context);
+
+// Footer and chip navigation; none where the step stays.
+std::optional<ArchiveWizardStep> stepAfterForward(ArchiveWizardStep current, bool hasCredential);
+std::optional<ArchiveWizardStep> stepAfterBack(ArchiveWizardStep current);
+bool canJumpToStep(ArchiveWizardStep target, ArchiveWizardStep current);
+
+// The packaging mode a freshly opened wizard starts in.
+PackagingMode initialPackagingMode(std::optional<PackagingMode> suggested, const WizardContext& context);
+
+}  // namespace nuvra

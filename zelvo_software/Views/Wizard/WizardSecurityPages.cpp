@@ -1,0 +1,281 @@
+// Pages one and two of the wizard: main security, and hint, hidden volume and unlock policy.
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Wizard/PasswordStrength.h"
+#include "Views/Kit/SecurePasswordField.h"
+#include "Views/Wizard/WizardPages.h"
+#include "Views/Wizard/WizardPanels.h"
+#include "Views/Wizard/WizardSession.h"
+#include "Views/Wizard/WizardWidgets.h"
+
+namespace nuvra {
+
+namespace {
+QLabel* pageTitle(const char* key, QWidget* parent) {
+    auto* label = new QLabel(localized(key), parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QToolButton* iconButton(const QString& text, const char* name, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    return button;
+}
+}  // namespace
+
+WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
+    auto* page = new QVBoxLayout(this);
+    page->setSpacing(20);
+    page->addWidget(pageTitle(NUVRA_TEXT("1. Ana Güvenlik"), this));
+
+    m_modeSection = new QWidget(this);
+    auto* mode = new QVBoxLayout(m_modeSection);
+    mode->setContentsMargins(0, 0, 0, 0);
+    mode->addWidget(makeCaption(localized(NUVRA_TEXT("Oluşturma Modu")), m_modeSection));
+    m_mode = new WizardSegmentedControl({localized(NUVRA_TEXT("Tek Kasa")), localized(NUVRA_TEXT("Toplu Kasa"))},
+                                        m_modeSection);
+    m_mode->setObjectName(QStringLiteral("wizard.mode"));
+    mode->addWidget(m_mode);
+    m_modeExplanation = makeCaption(QString(), m_modeSection, true);
+    mode->addWidget(m_modeExplanation);
+    m_batchNotice = new WizardNoticeBox(m_modeSection);
+    mode->addWidget(m_batchNotice);
+    page->addWidget(m_modeSection);
+    connect(m_mode, &WizardSegmentedControl::activated, this, [this](int index) {
+        m_session.setPackagingMode(index == 1 ? PackagingMode::batch : PackagingMode::single);
+    });
+
+    auto* passwordBox = new QVBoxLayout;
+    passwordBox->setSpacing(8);
+    passwordBox->addWidget(makeCaption(localized(NUVRA_TEXT("Kasa Parolası")), this));
+    auto* row = new QHBoxLayout;
+    m_password = new SecurePasswordField(this);
+    m_password->setObjectName(QStringLiteral("wizard.password"));
+    m_password->setPlaceholderText(localized(NUVRA_TEXT("Güçlü bir parola girin")));
+    row->addWidget(m_password, 1);
+    m_reveal = iconButton(QStringLiteral("👁"), "wizard.revealPassword", this);
+    row->addWidget(m_reveal);
+    m_copy = iconButton(QStringLiteral("⧉"), "wizard.copyPassword", this);
+    m_copy->setAccessibleName(localized(NUVRA_TEXT("Üretilen parolayı kopyala")));
+    row->addWidget(m_copy);
+    auto* generate = iconButton(QStringLiteral("🎲"), "wizard.generatePassword", this);
+    generate->setToolTip(localized(NUVRA_TEXT("Güçlü parola üret")));
+    generate->setAccessibleName(generate->toolTip());
+    row->addWidget(generate);
+    passwordBox->addLayout(row);
+    m_strengthBar = new QProgressBar(this);
+    m_strengthBar->setRange(0, 100);
+    m_strengthBar->setTextVisible(false);
+    m_strengthBar->setMaximumHeight(6);
+    passwordBox->addWidget(m_strengthBar);
+    auto* strengthRow = new QHBoxLayout;
+    m_strengthLabel = new QLabel(this);
+    m_copiedLabel = new QLabel(localized(NUVRA_TEXT("• Panoya kopyalandı")), this);
+    m_copiedLabel->setStyleSheet(QStringLiteral("color: %1").arg(tintColor(StateTint::green, palette()).name()));
+    m_keyfileLabel = new QLabel(this);
+    m_keyfileLabel->setStyleSheet(QStringLiteral("color: %1").arg(tintColor(StateTint::orange, palette()).name()));
+    strengthRow->addWidget(m_strengthLabel);
+    strengthRow->addWidget(m_copiedLabel);
+    strengthRow->addStretch(1);
+    strengthRow->addWidget(m_keyfileLabel);
+    passwordBox->addLayout(strengthRow);
+    page->addLayout(passwordBox);
+
+    auto* keyRow = new QHBoxLayout;
+    auto* chooseKey = new QPushButton(localized(NUVRA_TEXT("Anahtar Dosya Seç")), this);
+    chooseKey->setObjectName(QStringLiteral("wizard.chooseKeyfile"));
+    m_removeKeyfile = new QPushButton(localized(NUVRA_TEXT("Kaldır")), this);
+    m_removeKeyfile->setObjectName(QStringLiteral("wizard.removeKeyfile"));
+    keyRow->addWidget(chooseKey);
+    keyRow->addWidget(m_removeKeyfile);
+    keyRow->addStretch(1);
+    page->addLayout(keyRow);
+
+    m_hiddenNotice = new WizardNoticeBox(this);
+    page->addWidget(m_hiddenNotice);
+    page->addWidget(makeCaption(localized(NUVRA_TEXT("Ana parola veya anahtar dosya olmadan devam edemezsiniz.")), this));
+    m_copyFootnote = makeCaption(localized(NUVRA_TEXT("Kopyalama yalnızca uygulamanın ürettiği parolalar için açıktır ve "
+                                                      "aynı içerik 45 saniye sonra panodan temizlenir.")),
+                                 this, true);
+    page->addWidget(m_copyFootnote);
+    page->addStretch(1);
+
+    connect(m_password, &QLineEdit::textEdited, this, [this] { m_session.setPassword(m_password->secret()); });
+    connect(m_reveal, &QToolButton::clicked, this, [this] { m_session.setPasswordVisible(!m_session.isPasswordVisible()); });
+    connect(m_copy, &QToolButton::clicked, this, &WizardSecurityPage::copyRequested);
+    connect(generate, &QToolButton::clicked, this, [this] { m_session.generatePassword(); });
+    connect(chooseKey, &QPushButton::clicked, this, &WizardSecurityPage::chooseKeyfile);
+    connect(m_removeKeyfile, &QPushButton::clicked, this, [this] { m_session.setKeyfile(std::nullopt); });
+    connect(&m_session, &WizardSession::passwordReplaced, this,
+            [this] { m_password->setText(QString::fromUtf8(m_session.draft().password.view())); });
+    connect(&m_session, &WizardSession::changed, this, &WizardSecurityPage::refresh);
+    m_password->setText(QString::fromUtf8(m_session.draft().password.view()));
+    refresh();
+}
+
+void WizardSecurityPage::chooseKeyfile() {
+    const QStringList chosen =
+        m_session.panels().openItems(window(), localized(NUVRA_TEXT("Anahtar dosyasını seçin")), false, false, QString());
+    if (!chosen.isEmpty()) m_session.setKeyfile(chosen.first());
+}
+
+void WizardSecurityPage::refresh() {
+    const WizardContext context = m_session.context();
+    const PackagingDraft& draft = m_session.draft();
+    m_modeSection->setVisible(context.stagingURLs.size() >= 2);
+    m_mode->setCurrentIndex(draft.packagingMode == PackagingMode::batch ? 1 : 0);
+    m_modeExplanation->setText(
+        draft.packagingMode == PackagingMode::batch
+            ? localized(NUVRA_TEXT("Toplu mod, ana hazırlık listesindeki her öğeyi ayrı bir kasaya dönüştürür."))
+            : localized(NUVRA_TEXT("Tek mod, tüm seçili içeriği tek bir kasada toplar.")));
+    if (!isBatchCompatible(context))
+        m_batchNotice->showNotice(localized(NUVRA_TEXT("Toplu mod için gizli bölüm ve güvenli not alanı boş olmalı.")), false);
+    else
+        m_batchNotice->hide();
+
+    m_password->setRevealed(m_session.isPasswordVisible());
+    m_reveal->setToolTip(m_session.isPasswordVisible() ? localized(NUVRA_TEXT("Parolayı gizle"))
+                                                       : localized(NUVRA_TEXT("Parolayı göster")));
+    m_reveal->setAccessibleName(m_reveal->toolTip());
+    const bool canCopy = m_session.canCopyGeneratedPassword();
+    m_copy->setVisible(m_session.hasGeneratedPassword());
+    m_copy->setEnabled(canCopy);
+    m_copy->setToolTip(canCopy ? localized(NUVRA_TEXT("Üretilen parolayı uyarıyla kopyala"))
+                               : localized(NUVRA_TEXT("Parola değiştiği için kopyalama kapatıldı")));
+    const PasswordStrength strength = passwordStrength(m_password->text());
+    m_strengthBar->setValue(int(strength.score * 100.0 + 0.5));
+    const QColor color = tintColor(strength.tint, palette());
+    m_strengthBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(color.name()));
+    m_strengthLabel->setText((strength.score < 0.4 ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) +
+                             localized(strength.labelKey));
+    m_strengthLabel->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    m_copiedLabel->setVisible(m_session.showCopiedText());
+    m_keyfileLabel->setVisible(context.selectedKeyfile.has_value());
+    m_keyfileLabel->setText(context.selectedKeyfile ? QFileInfo(*context.selectedKeyfile).fileName() : QString());
+    m_removeKeyfile->setVisible(context.selectedKeyfile.has_value());
+    if (auto notice = m_session.hiddenVolumeNotice())
+        m_hiddenNotice->showNotice(localized(notice->messageKey()), notice->isError());
+    else
+        m_hiddenNotice->hide();
+    m_copyFootnote->setVisible(canCopy);
+}
+
+WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
+    auto* page = new QVBoxLayout(this);
+    page->setSpacing(18);
+    page->addWidget(pageTitle(NUVRA_TEXT("2. Gelişmiş Güvenlik"), this));
+    page->addWidget(makeCaption(localized(NUVRA_TEXT("Parola İpucu (isteğe bağlı)")), this));
+    m_hint = new QLineEdit(this);
+    m_hint->setObjectName(QStringLiteral("wizard.hint"));
+    m_hint->setPlaceholderText(localized(NUVRA_TEXT("Örn: Doğum şehrim + yıl")));
+    m_hint->setText(session.draft().securityHint);
+    page->addWidget(m_hint);
+    page->addWidget(makeCaption(localized(NUVRA_TEXT("İpucu şifreli değildir ve kasa başlığında görünür.")), this, true));
+
+    page->addWidget(pageTitle(NUVRA_TEXT("Gizli Bölüm (ayrı erişim)"), this));
+    page->addWidget(makeCaption(localized(NUVRA_TEXT("Ayrı parola ile açılan ikinci şifreli içerik katmanıdır; taşıyıcı "
+                                                     "görsel steganografisinden farklıdır.")),
+                                this, true));
+    m_hiddenPassword = new SecurePasswordField(this);
+    m_hiddenPassword->setObjectName(QStringLiteral("wizard.hiddenPassword"));
+    m_hiddenPassword->setPlaceholderText(localized(NUVRA_TEXT("Gizli Bölüm Parolası (boş = kapalı)")));
+    m_hiddenPassword->setText(QString::fromUtf8(session.draft().hiddenPassword.view()));
+    page->addWidget(m_hiddenPassword);
+    m_hiddenBox = new QWidget(this);
+    auto* box = new QVBoxLayout(m_hiddenBox);
+    auto* header = new QHBoxLayout;
+    header->addWidget(makeCaption(localized(NUVRA_TEXT("Gizli Bölüm Dosyaları")), m_hiddenBox));
+    header->addStretch(1);
+    auto* add = new QPushButton(localized(NUVRA_TEXT("Dosya Ekle")), m_hiddenBox);
+    add->setObjectName(QStringLiteral("wizard.addHiddenFiles"));
+    auto* remove = new QPushButton(localized(NUVRA_TEXT("Kaldır")), m_hiddenBox);
+    remove->setObjectName(QStringLiteral("wizard.removeHiddenFile"));
+    header->addWidget(add);
+    header->addWidget(remove);
+    box->addLayout(header);
+    m_hiddenEmpty = makeCaption(localized(NUVRA_TEXT("Henüz dosya eklenmedi. Notlar otomatik gizli hacme taşınır.")),
+                                m_hiddenBox, true);
+    box->addWidget(m_hiddenEmpty);
+    m_hiddenList = new QListWidget(m_hiddenBox);
+    m_hiddenList->setMaximumHeight(110);
+    box->addWidget(m_hiddenList);
+    page->addWidget(m_hiddenBox);
+
+    m_touchID = new QCheckBox(localized(NUVRA_TEXT("Açarken Touch ID / Parola iste")), this);
+    m_touchID->setObjectName(QStringLiteral("wizard.touchID"));
+    m_expiry = new QCheckBox(localized(NUVRA_TEXT("Zaman Ayarlı İmha")), this);
+    m_expiry->setObjectName(QStringLiteral("wizard.expiry"));
+    m_expiryDate = new QDateTimeEdit(this);
+    m_expiryDate->setObjectName(QStringLiteral("wizard.expiryDate"));
+    m_expiryDate->setCalendarPopup(true);
+    page->addWidget(m_touchID);
+    page->addWidget(m_expiry);
+    page->addWidget(m_expiryDate);
+    m_notice = new WizardNoticeBox(this);
+    page->addWidget(m_notice);
+    page->addStretch(1);
+
+    connect(m_hint, &QLineEdit::textEdited, this, [this](const QString& text) { m_session.setSecurityHint(text); });
+    connect(m_hiddenPassword, &QLineEdit::textEdited, this,
+            [this] { m_session.setHiddenPassword(m_hiddenPassword->secret()); });
+    connect(add, &QPushButton::clicked, this, [this] {
+        m_session.addHiddenItems(m_session.panels().openItems(
+            window(), localized(NUVRA_TEXT("Gizli bölüme eklenecek dosyaları seçin")), true, true, QString()));
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        if (auto* item = m_hiddenList->currentItem()) m_session.removeHiddenItem(item->data(Qt::UserRole).toString());
+    });
+    connect(m_touchID, &QCheckBox::toggled, this, [this](bool on) { m_session.setRequireTouchID(on); });
+    connect(m_expiry, &QCheckBox::toggled, this, [this](bool on) { m_session.setEnableExpiration(on); });
+    connect(m_expiryDate, &QDateTimeEdit::dateTimeChanged, this,
+            [this](const QDateTime& when) { m_session.setExpirationDate(Date::fromDateTime(when)); });
+    connect(&m_session, &WizardSession::changed, this, &WizardAdvancedPage::refresh);
+    refresh();
+}
+
+void WizardAdvancedPage::refresh() {
+    const PackagingDraft& draft = m_session.draft();
+    const WizardContext context = m_session.context();
+    // Shown as typed: a password of blanks still opens the box.
+    m_hiddenBox->setVisible(!m_hiddenPassword->text().isEmpty());
+    m_hiddenEmpty->setVisible(context.hiddenStagingURLs.isEmpty());
+    m_hiddenList->setVisible(!context.hiddenStagingURLs.isEmpty());
+    m_hiddenList->clear();
+    for (const QString& path : context.hiddenStagingURLs) {
+        auto* item = new QListWidgetItem((QFileInfo(path).isDir() ? QStringLiteral("📁 ") : QStringLiteral("📄 ")) +
+                                             QFileInfo(path).fileName(),
+                                         m_hiddenList);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(localizedFormat(NUVRA_TEXT("%@ öğesini kaldır"), QFileInfo(path).fileName()));
+    }
+    const QSignalBlocker blockTouch(m_touchID), blockExpiry(m_expiry), blockDate(m_expiryDate);
+    m_touchID->setChecked(draft.requireTouchIDForUnlock);
+    m_expiry->setChecked(draft.enableExpiration);
+    m_expiryDate->setVisible(draft.enableExpiration);
+    m_expiryDate->setMinimumDateTime(QDateTime::currentDateTime());
+    m_expiryDate->setDateTime(draft.expirationDate.toDateTime().toLocalTime());
+    if (auto notice = m_session.hiddenVolumeNotice())
+        m_notice->showNotice(localized(notice->messageKey()), notice->isError());
+    else
+        m_notice->hide();
+}
+
+}  // namespace nuvra

@@ -1,0 +1,47 @@
+#pragma once
+
+// Small pieces the wizard's pages share: a segmented choice and the notice box.
+
+#include <QLabel>
+#include <QWidget>
+
+#include "Views/Kit/StateTint.h"
+
+class QButtonGroup;
+class QHBoxLayout;
+
+namespace nuvra {
+
+// A row of exclusive, checkable buttons; arrow keys move the choice.
+class WizardSegmentedControl : public QWidget {
+    Q_OBJECT
+public:
+    WizardSegmentedControl(const QStringList& titles, QWidget* parent = nullptr);
+    int currentIndex() const;
+    // Programmatic; emits nothing.
+    void setCurrentIndex(int index);
+
+signals:
+    void activated(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QButtonGroup* m_group;
+};
+
+// The colour of a tint on the current palette.
+QColor tintColor(StateTint tint, const QPalette& palette);
+
+// The wizard's warning or error box: a tinted label.
+class WizardNoticeBox : public QLabel {
+public:
+    explicit WizardNoticeBox(QWidget* parent = nullptr);
+    void showNotice(const QString& message, bool isError);
+};
+
+// A caption label in the secondary colour.
+QLabel* makeCaption(const QString& text, QWidget* parent, bool small = false);
+
+}  // namespace nuvra

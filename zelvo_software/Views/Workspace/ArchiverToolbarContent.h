@@ -1,0 +1,34 @@
+#pragma once
+
+// The main window's toolbar items: the vault's hint, then the staging or the vault actions, rebuilt from
+// the engine on every change. The main window adds it to its toolbar area and connects the signals to
+// its own actions (wizard, vault information, export, comparison, certificate).
+
+#include <QToolBar>
+
+namespace nuvra {
+
+class ArchiveEngine;
+class SettingsStore;
+
+class ArchiverToolbarContent : public QToolBar {
+    Q_OBJECT
+public:
+    ArchiverToolbarContent(ArchiveEngine& engine, SettingsStore* settings, QWidget* parent = nullptr);
+
+signals:
+    void openPackagingSheet();
+    void showArchiveInfo();
+    void promptExtract();
+    void promptVaultComparison();
+    void promptHealthReportExport();
+
+private:
+    void refresh();
+    void trigger(const QString& titleKey);
+    ArchiveEngine& m_engine;
+    SettingsStore* m_settings;
+    bool m_refreshQueued = false;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,154 @@
+#include "Views/Workspace/OperationSummaryCard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Core/ByteCountFormatter.h"
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Kit/CardFrame.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Workspace/WorkspaceKitTint.h"
+#include "Views/Workspace/WorkspaceStates.h"
+
+namespace nuvra {
+
+OperationSummaryCard::OperationSummaryCard(const OperationSummary& summary, bool dismissible, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("workspace.summaryCard"));
+    const SummaryCardStyle style = summaryCardStyle(summary.kind);
+    const ColorRole tint = colorRoleOf(style.tint);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new CardFrame(this);
+    card->setTint(tint);
+    card->setCornerRadius(12);
+    outer->addWidget(card);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    auto* icon = new SymbolLabel(style.symbol, 18, tint, card);
+    icon->setObjectName(QStringLiteral("workspace.summaryCard.symbol"));
+    row->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new QLabel(localized(summary.title.toUtf8().constData()), card);
+    title->setTextFormat(Qt::PlainText);
+    setTextStyle(title, TextStyle::callout, {.bold = true});
+    auto* message = new QLabel(localized(summary.message.toUtf8().constData()), card);
+    message->setTextFormat(Qt::PlainText);
+    setTextStyle(message, TextStyle::caption2);
+    setTextColorRole(message, ColorRole::secondaryText);
+    texts->addWidget(title);
+    texts->addWidget(message);
+    row->addLayout(texts, 1);
+    auto* figures = new QVBoxLayout;
+    figures->setSpacing(2);
+    for (const QString& figure : summaryCardFigures(summary)) {
+        auto* label = new QLabel(figure, card);
+        label->setAlignment(Qt::AlignRight);
+        setTextStyle(label, TextStyle::caption2, {.bold = true});
+        figures->addWidget(label);
+    }
+    row->addLayout(figures);
+    if (dismissible) {
+        auto* close = new QPushButton(SymbolMap::icon(QStringLiteral("xmark"), kitColor(ColorRole::secondaryText)),
+                                      QString(), card);
+        close->setObjectName(QStringLiteral("workspace.summaryCard.close"));
+        close->setFlat(true);
+        close->setAccessibleName(localized(NUVRA_TEXT("İşlem özetini kapat")));
+        connect(close, &QPushButton::clicked, this, &OperationSummaryCard::dismissed);
+        row->addWidget(close);
+    }
+    card->body()->addLayout(row);
+}
+
+CompactInfoBar::CompactInfoBar(ArchiveEngine& engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+    setObjectName(QStringLiteral("main.statusBar"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(6);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_symbol = new QLabel(this);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("main.status"));
+    m_status->setAccessibleName(localized(NUVRA_TEXT("Durum")));
+    m_warning = new QLabel(this);
+    m_warning->setObjectName(QStringLiteral("main.statusWarning"));
+    m_size = new QLabel(this);
+    for (QLabel* label : {m_status, m_warning, m_size}) label->setTextFormat(Qt::PlainText);
+    setTextStyle(m_status, TextStyle::caption);
+    setTextColorRole(m_status, ColorRole::secondaryText);
+    setTextStyle(m_warning, TextStyle::caption2);
+    setTextColorRole(m_warning, ColorRole::orange);
+    setTextStyle(m_size, TextStyle::caption2);
+    setTextColorRole(m_size, ColorRole::secondaryText);
+    row->addWidget(m_symbol);
+    row->addWidget(m_status);
+    row->addWidget(m_warning);
+    row->addStretch(1);
+    row->addWidget(m_size);
+    column->addLayout(row);
+    m_progressBlock = new QWidget(this);
+    auto* block = new QVBoxLayout(m_progressBlock);
+    block->setContentsMargins(0, 0, 0, 0);
+    block->setSpacing(3);
+    m_detail = new QLabel(m_progressBlock);
+    setTextStyle(m_detail, TextStyle::caption2);
+    m_bar = new QProgressBar(m_progressBlock);
+    m_bar->setObjectName(QStringLiteral("main.statusProgress"));
+    m_bar->setTextVisible(false);
+    m_bar->setMaximumHeight(6);
+    block->addWidget(m_detail);
+    block->addWidget(m_bar);
+    column->addWidget(m_progressBlock);
+    auto queue = [this] {
+        if (m_refreshQueued) return;
+        m_refreshQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refreshQueued = false;
+            refresh();
+        });
+    };
+    for (auto signal : {&ArchiveEngine::statusMessageChanged, &ArchiveEngine::isProcessingChanged,
+                        &ArchiveEngine::progressValueChanged, &ArchiveEngine::progressDetailChanged,
+                        &ArchiveEngine::archiveWarningMessageChanged, &ArchiveEngine::isPreviewModeChanged,
+                        &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::stagingSizeSummaryChanged})
+        connect(&m_engine, signal, this, queue);
+    refresh();
+}
+
+void CompactInfoBar::refresh() {
+    const bool busy = m_engine.isProcessing();
+    m_symbol->setPixmap(SymbolMap::pixmap(busy ? QStringLiteral("gearshape.2.fill") : QStringLiteral("info.circle"), 12,
+                                          kitColor(ColorRole::secondaryText, palette())));
+    const QString status = localized(m_engine.statusMessage().toUtf8().constData());
+    m_status->setText(status);
+    m_status->setAccessibleDescription(status);
+    const auto warning = m_engine.archiveWarningMessage();
+    m_warning->setVisible(warning && !warning->isEmpty());
+    m_warning->setText(warning ? localized(warning->toUtf8().constData()) : QString());
+    const bool showSize = !m_engine.isPreviewMode() && !m_engine.stagingURLs().isEmpty();
+    m_size->setVisible(showSize);
+    m_size->setText(m_engine.stagingSizeSummary().isCalculating
+                        ? localized(NUVRA_TEXT("Boyut hesaplanıyor..."))
+                        : sharedByteCountFormatter().string(m_engine.stagingSizeSummary().mainBytes));
+    m_progressBlock->setVisible(busy);
+    const auto detail = m_engine.progressDetail();
+    m_detail->setVisible(detail && !detail->isEmpty());
+    m_detail->setText(detail ? localized(detail->toUtf8().constData()) : QString());
+    if (const auto fraction = m_engine.progressValue()) {
+        m_bar->setRange(0, 1000);
+        m_bar->setValue(int(*fraction * 1000.0));
+    } else {
+        m_bar->setRange(0, 0);
+    }
+}
+
+}  // namespace nuvra

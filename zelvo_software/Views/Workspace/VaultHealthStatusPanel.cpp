@@ -1,0 +1,161 @@
+#include "Views/Workspace/VaultHealthStatusPanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Kit/CardFrame.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Workspace/HealthPanelState.h"
+#include "Views/Workspace/WorkspaceKitTint.h"
+
+namespace nuvra {
+
+HealthPanelInputs VaultHealthStatusPanel::inputsOf(const ArchiveEngine& engine) {
+    HealthPanelInputs in;
+    in.isProcessing = engine.isProcessing();
+    in.statusMessage = engine.statusMessage();
+    in.runningOperationKind = engine.runningOperationKind();
+    in.progressValue = engine.progressValue();
+    in.progressDetail = engine.progressDetail();
+    in.hasActiveVaultContent = engine.hasActiveVaultContent();
+    in.report = engine.makeHealthReport();
+    return in;
+}
+
+VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine) {
+    setObjectName(QStringLiteral("workspace.healthPanel"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_card = new CardFrame(this);
+    m_card->setCornerRadius(14);
+    m_card->setPadding(12);
+    outer->addWidget(m_card);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(14);
+    m_badge = new SymbolLabel(QString(), 24, ColorRole::orange, m_card);
+    row->addWidget(m_badge);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(8);
+    auto* titleRow = new QHBoxLayout;
+    auto* heading = new QLabel(localized(NUVRA_TEXT("Kasa Sağlığı")), m_card);
+    setTextStyle(heading, TextStyle::headline);
+    m_status = new QLabel(m_card);
+    m_status->setObjectName(QStringLiteral("workspace.healthPanel.status"));
+    setTextStyle(m_status, TextStyle::caption, {.bold = true});
+    titleRow->addWidget(heading);
+    titleRow->addWidget(m_status);
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
+    m_detail = new QLabel(m_card);
+    m_detail->setObjectName(QStringLiteral("workspace.healthPanel.detail"));
+    setTextStyle(m_detail, TextStyle::caption);
+    setTextColorRole(m_detail, ColorRole::secondaryText);
+    column->addWidget(m_detail);
+    m_bar = new QProgressBar(m_card);
+    m_bar->setRange(0, 1000);
+    m_bar->setTextVisible(false);
+    m_bar->setMaximumHeight(8);
+    m_percent = new QLabel(m_card);
+    setTextStyle(m_percent, TextStyle::caption2);
+    column->addWidget(m_bar);
+    column->addWidget(m_percent);
+    m_chips = new QWidget(m_card);
+    auto* chips = new QHBoxLayout(m_chips);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(8);
+    for (int i = 0; i < 4; ++i) {
+        auto* chip = new QLabel(m_chips);
+        setTextStyle(chip, TextStyle::caption2, {.bold = true});
+        m_chipLabels << chip;
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    column->addWidget(m_chips);
+    row->addLayout(column, 1);
+
+    m_metrics = new QWidget(m_card);
+    auto* metrics = new QHBoxLayout(m_metrics);
+    metrics->setContentsMargins(0, 0, 0, 0);
+    metrics->setSpacing(10);
+    for (int i = 0; i < 4; ++i) {
+        auto* cell = new QLabel(m_metrics);
+        cell->setFixedWidth(70);
+        cell->setTextFormat(Qt::PlainText);
+        m_metricLabels << cell;
+        metrics->addWidget(cell);
+    }
+    row->addWidget(m_metrics);
+
+    m_check = new QPushButton(m_card);
+    m_check->setObjectName(QStringLiteral("workspace.healthPanel.check"));
+    m_certificate = new QPushButton(SymbolMap::icon(QStringLiteral("doc.badge.gearshape"), kitColor(ColorRole::accent)),
+                                    localized(NUVRA_TEXT("Sertifika")), m_card);
+    m_certificate->setObjectName(QStringLiteral("workspace.healthPanel.certificate"));
+    m_close = new QPushButton(SymbolMap::icon(QStringLiteral("xmark"), kitColor(ColorRole::secondaryText)), QString(), m_card);
+    m_close->setObjectName(QStringLiteral("workspace.healthPanel.close"));
+    m_close->setToolTip(localized(NUVRA_TEXT("Sağlık panelini gizle")));
+    m_close->setAccessibleName(m_close->toolTip());
+    row->addWidget(m_check);
+    row->addWidget(m_certificate);
+    row->addWidget(m_close);
+    m_card->body()->addLayout(row);
+
+    connect(m_check, &QPushButton::clicked, &m_engine, &ArchiveEngine::startHealthCheck);
+    connect(m_certificate, &QPushButton::clicked, this, &VaultHealthStatusPanel::promptHealthReportExport);
+    connect(m_close, &QPushButton::clicked, this, [this] { m_engine.setProperty("showVaultHealthPanel", false); });
+    auto queue = [this] {
+        if (m_refreshQueued) return;
+        m_refreshQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refreshQueued = false;
+            refresh();
+        });
+    };
+    for (auto signal : {&ArchiveEngine::isProcessingChanged, &ArchiveEngine::statusMessageChanged,
+                        &ArchiveEngine::progressValueChanged, &ArchiveEngine::progressDetailChanged,
+                        &ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::activeArchiveURLChanged,
+                        &ArchiveEngine::runningOperationKindChanged, &ArchiveEngine::isPreviewModeChanged})
+        connect(&m_engine, signal, this, queue);
+    refresh();
+}
+
+void VaultHealthStatusPanel::refresh() {
+    const HealthPanelState s = makeHealthPanelState(inputsOf(m_engine));
+    const ColorRole tint = colorRoleOf(s.tint);
+    m_card->setTint(tint);
+    m_badge->setSymbol(s.symbol);
+    m_badge->setTint(tint);
+    m_status->setText(s.title);
+    setTextColorRole(m_status, tint);
+    m_detail->setText(s.detail);
+    m_bar->setVisible(s.progress.has_value());
+    m_percent->setVisible(s.progress.has_value());
+    if (s.progress) m_bar->setValue(int(*s.progress * 1000.0));
+    m_percent->setText(s.progressLine);
+    m_chips->setVisible(!s.progress.has_value());
+    const auto chips = healthCheckChips();
+    for (int i = 0; i < 4; ++i) {
+        m_chipLabels[i]->setText(chips[size_t(i)].first);
+        setTextColorRole(m_chipLabels[i], colorRoleOf(s.chipTint));
+    }
+    m_metrics->setVisible(!s.metrics.empty());
+    for (int i = 0; i < 4 && i < int(s.metrics.size()); ++i)
+        m_metricLabels[i]->setText(s.metrics[size_t(i)].title + QChar(u'\n') + s.metrics[size_t(i)].value);
+    m_check->setIcon(SymbolMap::icon(QStringLiteral("checkmark.shield.fill"), kitColor(ColorRole::accent)));
+    m_check->setText(s.checkButtonTitle);
+    m_check->setEnabled(s.checkEnabled);
+    m_certificate->setEnabled(s.certificateEnabled);
+    m_close->setEnabled(s.closeEnabled);
+}
+
+}  // namespace nuvra

@@ -1,0 +1,149 @@
+#include "Views/Workspace/WorkspaceHeroPanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Kit/CardFrame.h"
+#include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/Pill.h"
+#include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Workspace/StagingAppend.h"
+#include "Views/Workspace/WorkspaceKitTint.h"
+#include "Views/Workspace/WorkspaceStates.h"
+
+namespace nuvra {
+
+WorkspaceHeroPanel::WorkspaceHeroPanel(ArchiveEngine& engine, SettingsStore* settings, FileDialogs* dialogs,
+                                       QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_settings(settings), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("workspace.hero"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_card = new CardFrame(this);
+    m_card->setCornerRadius(18);
+    outer->addWidget(m_card);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    m_symbol = new SymbolLabel(QString(), 24, ColorRole::orange, m_card);
+    m_symbol->setFixedSize(52, 52);
+    m_symbol->setAlignment(Qt::AlignCenter);
+    header->addWidget(m_symbol);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    m_title = new QLabel(m_card);
+    m_title->setObjectName(QStringLiteral("workspace.hero.title"));
+    setTextStyle(m_title, TextStyle::title3, {.bold = true});
+    m_subtitle = new QLabel(m_card);
+    m_subtitle->setWordWrap(true);
+    setTextStyle(m_subtitle, TextStyle::subheadline);
+    setTextColorRole(m_subtitle, ColorRole::secondaryText);
+    m_secondary = new QLabel(m_card);
+    setTextStyle(m_secondary, TextStyle::caption);
+    setTextColorRole(m_secondary, ColorRole::secondaryText);
+    for (QLabel* label : {m_title, m_subtitle, m_secondary}) {
+        label->setTextFormat(Qt::PlainText);
+        texts->addWidget(label);
+    }
+    header->addLayout(texts, 1);
+    header->addSpacing(12);
+    m_buttons = new QHBoxLayout;
+    m_buttons->setSpacing(8);
+    header->addLayout(m_buttons);
+    m_card->body()->addLayout(header);
+    auto* pills = new QHBoxLayout;
+    pills->setSpacing(8);
+    m_items = new Pill(QString(), QStringLiteral("square.stack.3d.up.fill"), ColorRole::accent, m_card);
+    m_items->setObjectName(QStringLiteral("workspace.hero.items"));
+    m_size = new Pill(QString(), QStringLiteral("internaldrive.fill"), ColorRole::secondaryText, m_card);
+    m_size->setObjectName(QStringLiteral("workspace.hero.size"));
+    pills->addWidget(m_items);
+    pills->addWidget(m_size);
+    pills->addStretch(1);
+    m_card->body()->addLayout(pills);
+
+    // One redraw per event-loop turn, however many properties change in it.
+    auto queue = [this] {
+        if (m_refreshQueued) return;
+        m_refreshQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refreshQueued = false;
+            refresh();
+        });
+    };
+    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::isHiddenVolumeActiveChanged,
+                        &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
+                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::stagingSizeSummaryChanged,
+                        &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::loadedArchiveNameChanged,
+                        &ArchiveEngine::loadedSecurityHintChanged, &ArchiveEngine::archiveMetadataChanged,
+                        &ArchiveEngine::isProcessingChanged, &ArchiveEngine::activeArchiveURLChanged})
+        connect(&m_engine, signal, this, queue);
+    if (m_settings) connect(m_settings, &SettingsStore::changed, this, queue);
+    refresh();
+}
+
+void WorkspaceHeroPanel::refresh() {
+    const HeroPanelState state = makeHeroPanelState(WorkspaceInputs::fromEngine(m_engine, m_settings));
+    m_symbol->setSymbol(state.symbol);
+    m_symbol->setTint(colorRoleOf(state.tint));
+    m_symbol->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px;")
+                                .arg(withOpacity(kitColor(colorRoleOf(state.tint), palette()), 0.14).name(QColor::HexArgb)));
+    m_title->setText(state.title);
+    m_subtitle->setText(state.subtitle);
+    m_secondary->setVisible(state.secondaryLine.has_value());
+    m_secondary->setText(state.secondaryLine.value_or(QString()));
+    m_items->setText(state.itemCountText);
+    m_size->setText(state.sizeText);
+    while (QLayoutItem* item = m_buttons->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const WorkspaceButtonState& b : state.buttons) {
+        auto* button = new QPushButton(SymbolMap::icon(b.symbol, kitColor(b.isHero ? ColorRole::primaryText
+                                                                                   : ColorRole::accent)),
+                                       localized(b.titleKey.toUtf8().constData()), m_card);
+        button->setAccessibleName(button->text());
+        button->setEnabled(b.enabled);
+        button->setDefault(false);
+        button->setObjectName(b.identifier.isEmpty() ? QStringLiteral("workspace.hero.") + b.titleKey : b.identifier);
+        if (b.isHero) setTextStyle(button, TextStyle::callout, {.bold = true});
+        const QString key = b.titleKey;
+        connect(button, &QPushButton::clicked, this, [this, key] { trigger(key); });
+        m_buttons->addWidget(button);
+    }
+}
+
+void WorkspaceHeroPanel::trigger(const QString& key) {
+    if (key == QStringLiteral("Bilgi")) emit showArchiveInfo();
+    else if (key == QStringLiteral("Sağlık")) m_engine.startHealthCheck();
+    else if (key == QStringLiteral("Karşılaştır")) emit promptVaultComparison();
+    else if (key == QStringLiteral("Tümünü Çıkart")) emit promptExtract();
+    else if (key == QStringLiteral("Dosya Seç")) chooseFiles();
+    else if (key == QStringLiteral("Toplu")) {
+        m_engine.setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>(PackagingMode::batch)));
+        emit openPackagingSheet();
+    } else if (key == QStringLiteral("Kasa Oluştur")) emit openPackagingSheet();
+}
+
+void WorkspaceHeroPanel::chooseFiles() {
+    if (!m_dialogs) return;
+    const QStringList chosen = m_dialogs->openFiles(
+        window(), localized(NUVRA_TEXT("Kasaya eklemek istediğiniz dosya veya klasörleri seçin.")), QString());
+    if (chosen.isEmpty()) return;
+    int appended = 0;
+    const QStringList next = appendUniqueLocations(m_engine.stagingURLs(), chosen, &appended);
+    if (appended > 0) {
+        m_engine.setProperty("stagingURLs", next);
+        for (int i = 0; i < appended; ++i) m_engine.refreshStagingSizeSummary();
+    }
+    m_engine.refreshFilteredItems();
+}
+
+}  // namespace nuvra

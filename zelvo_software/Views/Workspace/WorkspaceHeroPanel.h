@@ -1,0 +1,53 @@
+#pragma once
+
+// The hero panel at the top of the workspace: icon tile, title, subtitle, the two figures and the
+// buttons of the staging or the vault state, redrawn from the engine on every change. The main window
+// places it first in the workspace column and connects its signals to its own actions.
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace nuvra {
+
+class ArchiveEngine;
+class FileDialogs;
+class Pill;
+class SettingsStore;
+class SymbolLabel;
+class CardFrame;
+
+class WorkspaceHeroPanel : public QWidget {
+    Q_OBJECT
+public:
+    WorkspaceHeroPanel(ArchiveEngine& engine, SettingsStore* settings, FileDialogs* dialogs, QWidget* parent = nullptr);
+
+    // The "Dosya Seç" action: staged once per location, one size refresh per appended location.
+    void chooseFiles();
+
+signals:
+    void openPackagingSheet();
+    void showArchiveInfo();
+    void promptExtract();
+    void promptVaultComparison();
+
+private:
+    void refresh();
+    void trigger(const QString& titleKey);
+
+    ArchiveEngine& m_engine;
+    SettingsStore* m_settings;
+    FileDialogs* m_dialogs;
+    CardFrame* m_card;
+    SymbolLabel* m_symbol;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    QLabel* m_secondary;
+    Pill* m_items;
+    Pill* m_size;
+    QHBoxLayout* m_buttons;
+    bool m_refreshQueued = false;
+};
+
+}  // namespace nuvra

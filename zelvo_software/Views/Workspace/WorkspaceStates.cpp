@@ -1,0 +1,171 @@
+#include "Views/Workspace/WorkspaceStates.h"
+
+#include "Core/ByteCountFormatter.h"
+#include "Core/Localization.h"
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+
+namespace nuvra {
+
+WorkspaceInputs WorkspaceInputs::fromEngine(const ArchiveEngine& engine, const SettingsStore* settings) {
+    WorkspaceInputs in;
+    in.isPreviewMode = engine.isPreviewMode();
+    in.isHiddenVolumeActive = engine.isHiddenVolumeActive();
+    in.isProcessing = engine.isProcessing();
+    in.hasActiveVaultContent = engine.hasActiveVaultContent();
+    in.readOnlyPreviewMode =
+        settings ? settings->boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false) : false;
+    in.previewItems = engine.previewItems();
+    in.stagingURLs = engine.stagingURLs();
+    in.hiddenStagingURLs = engine.hiddenStagingURLs();
+    in.secureNotes = engine.secureNotes();
+    in.stagingSizeSummary = engine.stagingSizeSummary();
+    in.recentVaultCount = int(engine.recentVaults().size());
+    in.loadedArchiveName = engine.loadedArchiveName();
+    in.loadedSecurityHint = engine.loadedSecurityHint();
+    in.archiveMetadata = engine.archiveMetadata();
+    in.activeArchiveURL = engine.activeArchiveURL();
+    if (in.isPreviewMode) in.healthReport = engine.makeHealthReport();
+    return in;
+}
+
+bool hasStagedContent(const WorkspaceInputs& in) {
+    return !in.stagingURLs.isEmpty() || !in.hiddenStagingURLs.isEmpty() || !in.secureNotes.isEmpty();
+}
+
+bool isBatchSuggestionAvailable(const WorkspaceInputs& in) {
+    return in.stagingURLs.size() >= 2 && in.hiddenStagingURLs.isEmpty() && in.secureNotes.isEmpty();
+}
+
+namespace {
+
+qint64 displayedTotalBytes(const WorkspaceInputs& in) {
+    if (!in.isPreviewMode) return in.stagingSizeSummary.mainBytes;
+    if (in.archiveMetadata) return in.archiveMetadata->originalTotalSize;
+    qint64 sum = 0;
+    for (const ArchiveItem& item : in.previewItems)
+        if (!item.isDirectory) sum += item.size;
+    return sum;
+}
+
+QString openVaultSubtitle(const WorkspaceInputs& in) {
+    if (!in.loadedArchiveName.isEmpty()) return in.loadedArchiveName;
+    return localized(NUVRA_TEXT("İçeriği görüntüleyebilir, dışa aktarabilir veya açabilirsiniz."));
+}
+
+}  // namespace
+
+HeroPanelState makeHeroPanelState(const WorkspaceInputs& in) {
+    HeroPanelState s;
+    const int count = in.isPreviewMode ? int(in.previewItems.size()) : int(in.stagingURLs.size());
+    if (in.isPreviewMode && in.isHiddenVolumeActive) {
+        s = {HeroState::hiddenVolumeOpen, QStringLiteral("eye.slash.fill"), StateTint::purple,
+             localized(NUVRA_TEXT("Gizli bölüm açık")), openVaultSubtitle(in)};
+    } else if (in.isPreviewMode) {
+        s = {HeroState::vaultOpen, QStringLiteral("lock.open.fill"), StateTint::accent,
+             localized(NUVRA_TEXT("Kasa açık")), openVaultSubtitle(in)};
+    } else if (count > 0) {
+        s = {HeroState::stagedItems, QStringLiteral("archivebox.fill"), StateTint::green,
+             localizedFormat(NUVRA_TEXT("%d öğe hazır"), count),
+             localized(NUVRA_TEXT("Her şey hazır. İsterseniz şimdi korumalı dosyanızı oluşturabilirsiniz."))};
+    } else {
+        s = {HeroState::newVault, QStringLiteral("sparkles"), StateTint::orange, localized(NUVRA_TEXT("Yeni kasa")),
+             localized(NUVRA_TEXT("Dosya ekleyin, notunuzu yazın ve hazır olduğunuzda kasayı oluşturun."))};
+    }
+    if (in.isPreviewMode) {
+        if (in.loadedSecurityHint && !in.loadedSecurityHint->isEmpty())
+            s.secondaryLine = localized(NUVRA_TEXT("İpucunu kullanarak dosyanızı daha kolay bulabilirsiniz."));
+    } else if (in.recentVaultCount > 0) {
+        s.secondaryLine = localizedFormat(NUVRA_TEXT("%d son kasa elinizin altında."), in.recentVaultCount);
+    }
+    s.itemCountText = count == 1 ? localized(NUVRA_TEXT("1 öğe")) : localizedFormat(NUVRA_TEXT("%d öğe"), count);
+    const qint64 bytes = displayedTotalBytes(in);
+    if (!in.isPreviewMode && in.stagingSizeSummary.isCalculating)
+        s.sizeText = localized(NUVRA_TEXT("Boyut hesaplanıyor..."));
+    else
+        s.sizeText = bytes != 0 ? sharedByteCountFormatter().string(bytes) : localized(NUVRA_TEXT("Boş"));
+
+    if (in.isPreviewMode) {
+        s.buttons = {
+            {QStringLiteral("Bilgi"), QStringLiteral("info.circle"), false, in.archiveMetadata.has_value(), {}},
+            {QStringLiteral("Sağlık"), QStringLiteral("checkmark.shield.fill"), false,
+             !in.isProcessing && in.hasActiveVaultContent, {}},
+            {QStringLiteral("Karşılaştır"), QStringLiteral("arrow.left.and.right.circle.fill"), false,
+             in.hasActiveVaultContent, {}},
+            {QStringLiteral("Tümünü Çıkart"), QStringLiteral("square.and.arrow.down"), true,
+             in.hasActiveVaultContent && !in.readOnlyPreviewMode, QStringLiteral("main.extractAll")},
+        };
+    } else {
+        s.buttons.push_back({QStringLiteral("Dosya Seç"), QStringLiteral("plus"), false, true,
+                             QStringLiteral("main.chooseFiles")});
+        if (isBatchSuggestionAvailable(in))
+            s.buttons.push_back({QStringLiteral("Toplu"), QStringLiteral("square.stack.3d.up.fill"), false, true, {}});
+        s.buttons.push_back({QStringLiteral("Kasa Oluştur"), QStringLiteral("lock.shield.fill"), true,
+                             hasStagedContent(in), QStringLiteral("main.createVault")});
+    }
+    return s;
+}
+
+ToolbarState makeToolbarState(const WorkspaceInputs& in) {
+    ToolbarState t;
+    if (in.loadedSecurityHint && !in.loadedSecurityHint->isEmpty())
+        t.hintTitle = localizedFormat(NUVRA_TEXT("İpucu: %@"), *in.loadedSecurityHint);
+    if (!in.isPreviewMode) {
+        if (!in.stagingURLs.isEmpty())
+            t.items.push_back({QStringLiteral("Temizle"), QStringLiteral("xmark.bin.fill"), true,
+                               QStringLiteral("Hazırlık listesini temizle"), {}});
+        if (isBatchSuggestionAvailable(in))
+            t.items.push_back({QStringLiteral("Toplu Kasa"), QStringLiteral("square.stack.3d.up.fill"), true,
+                               QStringLiteral("Her öğeyi ayrı bir kasa olarak oluştur"), {}});
+        return t;
+    }
+    const bool certificateReady = !in.isProcessing && in.healthReport &&
+                                  in.healthReport->verificationStatus == VaultVerificationStatus::verified;
+    t.items = {
+        {QStringLiteral("Bilgi"), QStringLiteral("info.circle"), in.archiveMetadata.has_value(),
+         QStringLiteral("Arşiv bilgilerini göster"), {}},
+        {QStringLiteral("Finder'da Göster"), QStringLiteral("folder"), in.activeArchiveURL.has_value(),
+         QStringLiteral("Arşiv dosyasını Finder'da göster"), {}},
+        {QStringLiteral("Yolu Kopyala"), QStringLiteral("doc.on.doc"), in.activeArchiveURL.has_value(),
+         QStringLiteral("Arşiv dosya yolunu panoya kopyala"), {}},
+        {QStringLiteral("Tümünü Çıkart"), QStringLiteral("tray.and.arrow.down.fill"),
+         in.hasActiveVaultContent && !in.readOnlyPreviewMode,
+         in.readOnlyPreviewMode ? QStringLiteral("Salt okunur modda dışa aktarma kapalı")
+                                : QStringLiteral("Arşiv içeriğini dışa aktar"),
+         {}},
+        {QStringLiteral("Sağlık Kontrolü"), QStringLiteral("checkmark.shield.fill"),
+         !in.isProcessing && in.hasActiveVaultContent, QStringLiteral("Açık kasanın bütünlüğünü doğrula"),
+         QStringLiteral("main.healthCheck")},
+        {QStringLiteral("Doğrulama Sertifikası"), QStringLiteral("doc.badge.gearshape"), bool(certificateReady),
+         QStringLiteral("Sağlık doğrulama sertifikasını dosya olarak dışa aktar"), {}},
+        {QStringLiteral("Karşılaştır"), QStringLiteral("arrow.left.and.right.circle.fill"), in.hasActiveVaultContent,
+         QStringLiteral("Açık kasayı başka bir kasayla karşılaştır"), {}},
+        {{}, {}, true, {}, {}},
+        {QStringLiteral("Kilitle & Kapat"), QStringLiteral("lock.fill"), true,
+         QStringLiteral("Arşivi kilitle ve oturumu kapat"), {}},
+    };
+    return t;
+}
+
+SummaryCardStyle summaryCardStyle(OperationSummary::Kind kind) {
+    using K = OperationSummary::Kind;
+    switch (kind) {
+        case K::created: return {QStringLiteral("checkmark.seal.fill"), StateTint::green};
+        case K::opened: return {QStringLiteral("lock.open.fill"), StateTint::accent};
+        case K::extracted: return {QStringLiteral("square.and.arrow.down.fill"), StateTint::blue};
+        case K::batchCreated: return {QStringLiteral("square.stack.3d.up.fill"), StateTint::purple};
+        case K::healthChecked: return {QStringLiteral("checkmark.shield.fill"), StateTint::mint};
+        case K::compared: return {QStringLiteral("arrow.left.and.right.circle.fill"), StateTint::teal};
+        case K::reported: return {QStringLiteral("doc.badge.gearshape"), StateTint::orange};
+    }
+    return {QStringLiteral("info.circle"), StateTint::secondary};
+}
+
+QStringList summaryCardFigures(const OperationSummary& summary) {
+    QStringList figures;
+    if (summary.itemCount) figures << localizedFormat(NUVRA_TEXT("%d dosya"), *summary.itemCount);
+    if (summary.totalSize) figures << sharedByteCountFormatter().string(*summary.totalSize);
+    return figures;
+}
+
+}  // namespace nuvra

@@ -1,0 +1,92 @@
+#pragma once
+
+// The workspace's pure view states: the hero panel, the toolbar, the status bar and the summary card,
+// each a function of the engine's values at the time of drawing.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "Models/ArchiveItem.h"
+#include "Models/ArchiveMetadata.h"
+#include "Models/OperationSummary.h"
+#include "Models/StagingSizeSummary.h"
+#include "Models/VaultHealthReport.h"
+#include "Views/Kit/StateTint.h"
+
+namespace nuvra {
+
+class ArchiveEngine;
+class SettingsStore;
+
+// The engine's values the workspace reads.
+struct WorkspaceInputs {
+    bool isPreviewMode = false;
+    bool isHiddenVolumeActive = false;
+    bool isProcessing = false;
+    bool hasActiveVaultContent = false;
+    bool readOnlyPreviewMode = false;
+    QList<ArchiveItem> previewItems;
+    QStringList stagingURLs;
+    QStringList hiddenStagingURLs;
+    QString secureNotes;
+    StagingSizeSummary stagingSizeSummary;
+    int recentVaultCount = 0;
+    QString loadedArchiveName;
+    std::optional<QString> loadedSecurityHint;
+    std::optional<ArchiveMetadata> archiveMetadata;
+    std::optional<QString> activeArchiveURL;
+    std::optional<VaultHealthReport> healthReport;  // makeHealthReport(), read only while idle
+
+    static WorkspaceInputs fromEngine(const ArchiveEngine& engine, const SettingsStore* settings);
+};
+
+enum class HeroState { hiddenVolumeOpen, vaultOpen, stagedItems, newVault };
+
+struct WorkspaceButtonState {
+    QString titleKey;
+    QString symbol;
+    bool isHero = false;  // prominent
+    bool enabled = true;
+    QString identifier;  // objectName, may be empty
+};
+
+struct HeroPanelState {
+    HeroState state = HeroState::newVault;
+    QString symbol;
+    StateTint tint = StateTint::orange;
+    QString title;     // localised and filled
+    QString subtitle;  // localised, or the vault's name
+    std::optional<QString> secondaryLine;
+    QString itemCountText;
+    QString sizeText;
+    std::vector<WorkspaceButtonState> buttons;
+};
+
+HeroPanelState makeHeroPanelState(const WorkspaceInputs& inputs);
+bool hasStagedContent(const WorkspaceInputs& inputs);
+bool isBatchSuggestionAvailable(const WorkspaceInputs& inputs);
+
+struct ToolbarItemState {
+    QString titleKey;  // empty for the divider
+    QString symbol;
+    bool enabled = true;
+    QString helpKey;
+    QString identifier;
+};
+struct ToolbarState {
+    std::optional<QString> hintTitle;  // "İpucu: %@" filled
+    std::vector<ToolbarItemState> items;
+};
+ToolbarState makeToolbarState(const WorkspaceInputs& inputs);
+
+struct SummaryCardStyle {
+    QString symbol;
+    StateTint tint;
+};
+SummaryCardStyle summaryCardStyle(OperationSummary::Kind kind);
+// The figures column: "%d dosya" when a count is known, the size when known.
+QStringList summaryCardFigures(const OperationSummary& summary);
+
+}  // namespace nuvra
