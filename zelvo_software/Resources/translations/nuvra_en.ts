@@ -4,6 +4,10 @@
     <context>
         <name>Nuvra</name>
         <message>
+            <source>"%@" için eşleşen öğe yok.</source>
+            <translation>No items match "%@".</translation>
+        </message>
+        <message>
             <source># Nuvra Kasa Karşılaştırma Raporu</source>
             <translation># Nuvra Vault Comparison Report</translation>
         </message>
@@ -98,6 +102,10 @@ What you can do:
             <translation>%d vaults prepared.</translation>
         </message>
         <message>
+            <source>%d kr</source>
+            <translation>%d chr</translation>
+        </message>
+        <message>
             <source>%d ms</source>
             <translation>%d ms</translation>
         </message>
@@ -116,6 +124,10 @@ What you can do:
         <message>
             <source>%d%% kazanç</source>
             <translation>%d%% smaller</translation>
+        </message>
+        <message>
+            <source>%lld / %lld</source>
+            <translation>%lld / %lld</translation>
         </message>
         <message>
             <source>- %@ (eski: %@)</source>
@@ -254,6 +266,10 @@ What you can do:
             <translation>- Encryption: %@</translation>
         </message>
         <message>
+            <source>&lt;İkili içerik — metin olarak gösterilemiyor&gt;</source>
+            <translation>&lt;Binary content — cannot be shown as text&gt;</translation>
+        </message>
+        <message>
             <source>Adlarda</source>
             <translation>In names</translation>
         </message>
@@ -274,6 +290,10 @@ What you can do:
             <translation>Smart</translation>
         </message>
         <message>
+            <source>Alt içerik</source>
+            <translation>Sub-content</translation>
+        </message>
+        <message>
             <source>Ana kasa ve gizli bölüm doğrulandı.</source>
             <translation>Main vault and hidden volume verified.</translation>
         </message>
@@ -292,6 +312,18 @@ What you can do:
         <message>
             <source>Anahtar dosyası okunamadı veya bu kasa ile eşleşmiyor.</source>
             <translation>The key file could not be read or does not match this vault.</translation>
+        </message>
+        <message>
+            <source>Ara...</source>
+            <translation>Search...</translation>
+        </message>
+        <message>
+            <source>Arama</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>Aramayı Temizle</source>
+            <translation>Clear Search</translation>
         </message>
         <message>
             <source>Arka plan doğrulaması başarısız</source>
@@ -318,6 +350,10 @@ What you can do:
             <translation>Archive Open</translation>
         </message>
         <message>
+            <source>Arşiv Bilgisi</source>
+            <translation>Archive Info</translation>
+        </message>
+        <message>
             <source>Arşiv açıldı</source>
             <translation>Archive opened</translation>
         </message>
@@ -332,6 +368,10 @@ What you can do:
         <message>
             <source>Arşiv yolu panoya kopyalandı.</source>
             <translation>Vault path copied to the clipboard.</translation>
+        </message>
+        <message>
+            <source>Arşivden okunacak</source>
+            <translation>Read from the vault</translation>
         </message>
         <message>
             <source>Aynı isimde bir dosya zaten var.</source>
@@ -394,6 +434,10 @@ What you can do:
             <translation>Notifications may be delivered quietly; banner behaviour depends on the system settings.</translation>
         </message>
         <message>
+            <source>Bilgi</source>
+            <translation>Info</translation>
+        </message>
+        <message>
             <source>Bilinmiyor</source>
             <translation>Unknown</translation>
         </message>
@@ -402,12 +446,20 @@ What you can do:
             <translation>Free up some space or choose a different disk.</translation>
         </message>
         <message>
+            <source>Boyut</source>
+            <translation>Size</translation>
+        </message>
+        <message>
             <source>Bu bildirim için uygun bir kurtarma işi artık mevcut değil.</source>
             <translation>There is no longer a recovery job for this notification.</translation>
         </message>
         <message>
             <source>Bu dosya Nuvra kasası olarak okunamadı.</source>
             <translation>This file could not be read as a Nuvra vault.</translation>
+        </message>
+        <message>
+            <source>Bu dosya bellek içi önizleme sınırını aşıyor. Salt okunur modda geçici çıkarma ve Hızlı Bakış kapalıdır.</source>
+            <translation>This file exceeds the in-memory preview limit. Temporary extraction and Quick Look are off in read-only mode.</translation>
         </message>
         <message>
             <source>Bu dosya burada önizlemek için çok büyük.</source>
@@ -422,8 +474,16 @@ What you can do:
             <translation>This file cannot be opened safely.</translation>
         </message>
         <message>
+            <source>Bu dosya türü için geçici çıkarma gerekiyor. Salt okunur modda yalnızca bellek içi önizleme desteklenir.</source>
+            <translation>This file type needs a temporary extraction. Only in-memory preview is supported in read-only mode.</translation>
+        </message>
+        <message>
             <source>Bu dosya veya klasöre erişim izni yok.</source>
             <translation>There is no permission to access this file or folder.</translation>
+        </message>
+        <message>
+            <source>Bu dosya önizleme için fazla büyük (%@).</source>
+            <translation>This file is too large to preview (%@).</translation>
         </message>
         <message>
             <source>Bu içerik Nuvra tarafından desteklenmiyor.</source>
@@ -470,6 +530,10 @@ What you can do:
             <translation>This entry has no path that can be opened.</translation>
         </message>
         <message>
+            <source>Bu klasörde öğe yok</source>
+            <translation>No items in this folder</translation>
+        </message>
+        <message>
             <source>Bu konuma erişim izni yok.</source>
             <translation>There is no permission to access this location.</translation>
         </message>
@@ -480,6 +544,10 @@ What you can do:
         <message>
             <source>Bu üst veri yan dosyası arşive dahil edilmeyecek.</source>
             <translation>This metadata sidecar file will not be included in the archive.</translation>
+        </message>
+        <message>
+            <source>Bırakın...</source>
+            <translation>Drop...</translation>
         </message>
         <message>
             <source>Daha küçük veya güvenilir kaynaktan alınmış bir kasa seçin.</source>
@@ -506,8 +574,32 @@ What you can do:
             <translation>Changed</translation>
         </message>
         <message>
+            <source>Değiştirilme</source>
+            <translation>Modified</translation>
+        </message>
+        <message>
             <source>Diskte yeterli boş alan yok.</source>
             <translation>There is not enough free space on the disk.</translation>
+        </message>
+        <message>
+            <source>Dosya</source>
+            <translation>File</translation>
+        </message>
+        <message>
+            <source>Dosya Sayısı</source>
+            <translation>File Count</translation>
+        </message>
+        <message>
+            <source>Dosya bazlı</source>
+            <translation>Per file</translation>
+        </message>
+        <message>
+            <source>Dosya dışa aktarılamadı.</source>
+            <translation>The file could not be exported.</translation>
+        </message>
+        <message>
+            <source>Dosya veya klasör ekleyin</source>
+            <translation>Add files or folders</translation>
         </message>
         <message>
             <source>Dosyaları ve izinleri kontrol edip yeniden deneyin.</source>
@@ -516,6 +608,10 @@ What you can do:
         <message>
             <source>Dosyaları, izinleri ve boş disk alanını kontrol edip tekrar deneyin.</source>
             <translation>Check the files, the permissions and the free disk space, and try again.</translation>
+        </message>
+        <message>
+            <source>Dosyanın dışa aktarılacağı hedef klasörü seçin</source>
+            <translation>Choose the destination folder to export the file to</translation>
         </message>
         <message>
             <source>Dosyayı dışa aktarıp açın.</source>
@@ -572,6 +668,18 @@ What you can do:
         <message>
             <source>Doğrulanıyor %d%%</source>
             <translation>Verifying %d%%</translation>
+        </message>
+        <message>
+            <source>Dışa Aktar</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>Dışa Aktar...</source>
+            <translation>Export...</translation>
+        </message>
+        <message>
+            <source>Dışa aktarma salt okunur modda kapalıdır.</source>
+            <translation>Export is off in read-only mode.</translation>
         </message>
         <message>
             <source>Dışa aktarılamadı</source>
@@ -634,6 +742,10 @@ What you can do:
             <translation>The real Desktop folder could not be found.</translation>
         </message>
         <message>
+            <source>Geçici hazır</source>
+            <translation>Temporary copy ready</translation>
+        </message>
+        <message>
             <source>Geçici çıktı dosyası oluşturulamadı.</source>
             <translation>The temporary output file could not be created.</translation>
         </message>
@@ -644,6 +756,10 @@ What you can do:
         <message>
             <source>Geçmiş Kaydı</source>
             <translation>History Entry</translation>
+        </message>
+        <message>
+            <source>Gizli Bölüm</source>
+            <translation>Hidden Volume</translation>
         </message>
         <message>
             <source>Gizli bölüm açık. Bu bölüm ayrı şifreyle korunuyor.</source>
@@ -726,8 +842,16 @@ What you can do:
             <translation>Choose a smaller vault from a source you trust.</translation>
         </message>
         <message>
+            <source>Güvenli Not</source>
+            <translation>Secure Note</translation>
+        </message>
+        <message>
             <source>Güvenli olmayan bir adrese yönlendirme reddedildi.</source>
             <translation>A redirect to an insecure address was refused.</translation>
+        </message>
+        <message>
+            <source>Güvenli önizleme</source>
+            <translation>Secure preview</translation>
         </message>
         <message>
             <source>Hazır</source>
@@ -746,12 +870,24 @@ What you can do:
             <translation>Fast</translation>
         </message>
         <message>
+            <source>Hızlı Bakış</source>
+            <translation>Quick Look</translation>
+        </message>
+        <message>
             <source>ICC Profili</source>
             <translation>ICC profile</translation>
         </message>
         <message>
+            <source>Izgara</source>
+            <translation>Grid</translation>
+        </message>
+        <message>
             <source>Kapalı</source>
             <translation>Off</translation>
+        </message>
+        <message>
+            <source>Kapat</source>
+            <translation>Close</translation>
         </message>
         <message>
             <source>Kapsayıcı Üst Veri</source>
@@ -882,6 +1018,10 @@ What you can do:
             <translation>The vaults look identical.</translation>
         </message>
         <message>
+            <source>Kasaya dosya veya klasör ekleme alanı</source>
+            <translation>Area for adding files or folders to the vault</translation>
+        </message>
+        <message>
             <source>Kasayı Aç</source>
             <translation>Open Vault</translation>
         </message>
@@ -914,12 +1054,36 @@ What you can do:
             <translation>Retrying the save</translation>
         </message>
         <message>
+            <source>Kilitli</source>
+            <translation>Locked</translation>
+        </message>
+        <message>
             <source>Kimlik doğrulaması tamamlanamadı.</source>
             <translation>Authentication could not be completed.</translation>
         </message>
         <message>
+            <source>Klasör</source>
+            <translation>Folder</translation>
+        </message>
+        <message>
+            <source>Klasörün dışa aktarılacağı hedef klasörü seçin</source>
+            <translation>Choose the destination folder to export the folder to</translation>
+        </message>
+        <message>
             <source>Kontrol tamamlanamadı</source>
             <translation>Check could not be completed</translation>
+        </message>
+        <message>
+            <source>Konum</source>
+            <translation>Location</translation>
+        </message>
+        <message>
+            <source>Koruma</source>
+            <translation>Protection</translation>
+        </message>
+        <message>
+            <source>Korumalı notlarınızı buraya yazın...</source>
+            <translation>Write your protected notes here...</translation>
         </message>
         <message>
             <source>Kritik Güncelleme</source>
@@ -950,8 +1114,20 @@ What you can do:
             <translation>Installed version: %@. You cannot continue with this version; the update must be installed.</translation>
         </message>
         <message>
+            <source>Kök</source>
+            <translation>Root</translation>
+        </message>
+        <message>
             <source>Küçük kasalar işlem içinde, büyük kasalar arka planda doğrulanır.</source>
             <translation>Small vaults are verified during the operation, large ones in the background.</translation>
+        </message>
+        <message>
+            <source>Liste</source>
+            <translation>List</translation>
+        </message>
+        <message>
+            <source>Listeden Çıkar</source>
+            <translation>Remove from List</translation>
         </message>
         <message>
             <source>Lütfen birkaç saniye sonra tekrar deneyin.</source>
@@ -1014,6 +1190,10 @@ What you can do:
             <translation>No access to the Desktop folder was found.</translation>
         </message>
         <message>
+            <source>Metin indeksi hazırlanıyor</source>
+            <translation>Preparing text index</translation>
+        </message>
+        <message>
             <source>Normal</source>
             <translation>Normal</translation>
         </message>
@@ -1046,6 +1226,10 @@ What you can do:
             <translation>Office document</translation>
         </message>
         <message>
+            <source>Oluşturulma</source>
+            <translation>Created</translation>
+        </message>
+        <message>
             <source>OpenXML Küçük Resim</source>
             <translation>OpenXML thumbnail</translation>
         </message>
@@ -1068,6 +1252,10 @@ What you can do:
         <message>
             <source>OpenXML Özel Özellikler</source>
             <translation>OpenXML custom properties</translation>
+        </message>
+        <message>
+            <source>Orijinal Boyut</source>
+            <translation>Original Size</translation>
         </message>
         <message>
             <source>Ortak Üst Veri</source>
@@ -1112,6 +1300,18 @@ What you can do:
         <message>
             <source>Reddedildi</source>
             <translation>Denied</translation>
+        </message>
+        <message>
+            <source>SHA-256</source>
+            <translation>SHA-256</translation>
+        </message>
+        <message>
+            <source>Salt Okunur Önizleme</source>
+            <translation>Read-Only Preview</translation>
+        </message>
+        <message>
+            <source>Salt okunur</source>
+            <translation>Read-only</translation>
         </message>
         <message>
             <source>Sağlık Kontrolü</source>
@@ -1186,12 +1386,36 @@ What you can do:
             <translation>The selected content exceeds Nuvra's limits.</translation>
         </message>
         <message>
+            <source>Seçili dosya</source>
+            <translation>Selected file</translation>
+        </message>
+        <message>
+            <source>Seçili klasör</source>
+            <translation>Selected folder</translation>
+        </message>
+        <message>
             <source>Silinenler</source>
             <translation>Removed</translation>
         </message>
         <message>
             <source>Sistem Masaüstü klasörü çözümlenemedi.</source>
             <translation>The system's Desktop folder could not be found.</translation>
+        </message>
+        <message>
+            <source>Sistemde Aç</source>
+            <translation>Open in System</translation>
+        </message>
+        <message>
+            <source>Son Kullanma</source>
+            <translation>Expires</translation>
+        </message>
+        <message>
+            <source>Son açılanlar</source>
+            <translation>Recently opened</translation>
+        </message>
+        <message>
+            <source>Sonuç bulunamadı</source>
+            <translation>No results</translation>
         </message>
         <message>
             <source>Sunucu geçersiz bir yanıt verdi.</source>
@@ -1228,6 +1452,10 @@ What you can do:
         <message>
             <source>Sıfır KB</source>
             <translation>Zero KB</translation>
+        </message>
+        <message>
+            <source>Sıkıştırma</source>
+            <translation>Compression</translation>
         </message>
         <message>
             <source>Sıkıştırılacak içerik bulunamadı. Geçici klasör boş.</source>
@@ -1350,6 +1578,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Preparing batch vaults...</translation>
         </message>
         <message>
+            <source>Touch ID</source>
+            <translation>Touch ID</translation>
+        </message>
+        <message>
             <source>Touch ID veya macOS parolanızla tekrar deneyin.</source>
             <translation>Try again with Touch ID or your macOS password.</translation>
         </message>
@@ -1400,6 +1632,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yok</source>
             <translation>None</translation>
+        </message>
+        <message>
+            <source>Yol</source>
+            <translation>Path</translation>
+        </message>
+        <message>
+            <source>Yükleniyor...</source>
+            <translation>Loading...</translation>
         </message>
         <message>
             <source>Zorunlu Güncelleme</source>
@@ -1514,6 +1754,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while checking the batch password settings</translation>
         </message>
         <message>
+            <source>Çıkar ve Aç</source>
+            <translation>Extract and Open</translation>
+        </message>
+        <message>
             <source>Çıkış Yap</source>
             <translation>Quit</translation>
         </message>
@@ -1526,8 +1770,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Open a vault first.</translation>
         </message>
         <message>
+            <source>Önizle</source>
+            <translation>Preview</translation>
+        </message>
+        <message>
             <source>Önizleme için dosya çok büyük.</source>
             <translation>The file is too large to preview.</translation>
+        </message>
+        <message>
+            <source>Önizleme yüklenemedi</source>
+            <translation>Preview could not be loaded</translation>
         </message>
         <message>
             <source>Özet rapor; tam doğrulama yapılmadı</source>
@@ -1544,6 +1796,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Üst Veri Yan Dosyası</source>
             <translation>Metadata sidecar file</translation>
+        </message>
+        <message>
+            <source>Üst klasöre git</source>
+            <translation>Go to parent folder</translation>
         </message>
         <message>
             <source>Üst veri koruması uygulanamadı.</source>
@@ -1570,6 +1826,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Cancelling...</translation>
         </message>
         <message>
+            <source>İpucu</source>
+            <translation>Hint</translation>
+        </message>
+        <message>
+            <source>İsim</source>
+            <translation>Name</translation>
+        </message>
+        <message>
             <source>İzin Verildi</source>
             <translation>Allowed</translation>
         </message>
@@ -1578,8 +1842,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Permission has not been asked yet. Turning the feature on asks the system for permission.</translation>
         </message>
         <message>
+            <source>İçerik bulunamadı</source>
+            <translation>No content found</translation>
+        </message>
+        <message>
             <source>İçerik doğrulanıyor</source>
             <translation>Verifying content</translation>
+        </message>
+        <message>
+            <source>İçerik eşleşmeleri hazırlanıyor</source>
+            <translation>Preparing content matches</translation>
         </message>
         <message>
             <source>İçerik önizleme için hazır.</source>
@@ -1588,6 +1860,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İçerikte</source>
             <translation>In content</translation>
+        </message>
+        <message>
+            <source>İçeriği bu alana sürükleyin veya Dosya Seç düğmesini kullanın.</source>
+            <translation>Drag content into this area or use the Choose Files button.</translation>
         </message>
         <message>
             <source>İş kuyruğu oluşturuluyor</source>

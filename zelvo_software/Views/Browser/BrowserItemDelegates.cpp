@@ -48,11 +48,6 @@ void drawWrapped(QPainter* painter, const QRect& rect, const QString& text, cons
     }
 }
 
-QColor iconColourFor(const QModelIndex& index, const QPalette& palette) {
-    return index.data(BrowserItemModel::isDirectoryRole).toBool() ? BrowserLook::folderBlue()
-                                                                   : BrowserLook::secondary(palette);
-}
-
 }  // namespace
 
 BrowserNameDelegate::BrowserNameDelegate(EyeRule showsEye, QObject* parent)
@@ -71,7 +66,8 @@ void BrowserNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     painter->save();
     const QRect cell = option.rect.adjusted(4, 0, -4, 0);
-    const QIcon icon = BrowserLook::symbol(index.data(BrowserItemModel::iconNameRole).toString());
+    const QIcon icon = BrowserLook::itemSymbol(index.data(BrowserItemModel::iconNameRole).toString(),
+                                               index.data(BrowserItemModel::isDirectoryRole).toBool());
     icon.paint(painter, QRect(cell.left(), cell.center().y() - 7, 14, 14));
     const bool eye = m_showsEye && m_showsEye(index);
     QRect text = cell.adjusted(16 + 7, 2, eye ? -24 : 0, -2);
@@ -96,7 +92,7 @@ void BrowserNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                           Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetrics(small).elidedText(snippet, Qt::ElideRight, text.width()));
     }
-    if (eye) BrowserLook::symbol(QStringLiteral("eye")).paint(painter, eyeRect(option.rect));
+    if (eye) BrowserLook::symbol(QStringLiteral("eye"), ColorRole::accent).paint(painter, eyeRect(option.rect));
     painter->restore();
 }
 
@@ -135,7 +131,7 @@ void BrowserCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     const QRect inner = card.toRect().adjusted(10, 10, -10, -10);
     const bool folder = index.data(BrowserItemModel::isDirectoryRole).toBool();
-    BrowserLook::symbol(index.data(BrowserItemModel::iconNameRole).toString())
+    BrowserLook::itemSymbol(index.data(BrowserItemModel::iconNameRole).toString(), folder)
         .paint(painter, QRect(inner.left(), inner.top(), 20, 20));
     if (folder)
         BrowserLook::symbol(QStringLiteral("chevron.right"))

@@ -48,7 +48,7 @@ void BrowserTableView::startDrag(Qt::DropActions) {
     if (!data) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->setPixmap(BrowserLook::symbol(current.data(BrowserItemModel::iconNameRole).toString()).pixmap(32, 32));
+    drag->setPixmap(BrowserLook::itemSymbol(current.data(BrowserItemModel::iconNameRole).toString(), false).pixmap(32, 32));
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 

@@ -5,18 +5,17 @@
 #include <QPalette>
 #include <QString>
 
+#include "Views/Kit/KitColors.h"
+
 namespace nuvra {
 
-// The browser's symbols and colour roles, drawn from the style until the shared symbol map serves them.
+// The browser's symbols and colour roles, through the kit's symbol map and colours.
 namespace BrowserLook {
 
-QIcon symbol(const QString& name);
+QIcon symbol(const QString& name, ColorRole tint = ColorRole::secondaryText);
+QIcon itemSymbol(const QString& iconName, bool isDirectory);
 QColor secondary(const QPalette& palette);
 QColor accent(const QPalette& palette);
-QColor folderBlue();
-QColor alarmRed();
-QColor warningOrange();
-QColor readyGreen();
 // "&" doubled so that a button text built from data shows it and gets no mnemonic.
 QString escapedButtonText(const QString& text);
 

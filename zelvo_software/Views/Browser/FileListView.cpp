@@ -1,7 +1,6 @@
 #include "Views/Browser/FileListView.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -40,13 +39,10 @@ QFrame* divider(QWidget* parent) {
 
 }  // namespace
 
-FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_settings(settings) {
+FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const ViewServices& services,
+                           QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_settings(settings), m_services(services) {
     setObjectName(QStringLiteral("browser"));
-    m_chooseFolder = [this](const QString& message) -> std::optional<QString> {
-        const QString folder = QFileDialog::getExistingDirectory(this, message);
-        return folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
-    };
     m_model = new BrowserItemModel(engine, this);
     m_model->setDragOut([this](const ArchiveItem& item) { return mayDragOut(item); },
                         [this](const ArchiveItem& item) { return dragMimeData(item); });

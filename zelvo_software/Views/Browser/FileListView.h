@@ -7,6 +7,7 @@
 
 #include "Models/ArchiveItem.h"
 #include "Views/Browser/BrowserDisplayMode.h"
+#include "Views/Kit/ViewServices.h"
 
 class QMenu;
 class QMimeData;
@@ -35,13 +36,10 @@ class FileListView : public QWidget {
     Q_OBJECT
 
 public:
-    // Asks for the folder an item is exported to (the message says which); nothing when cancelled.
-    using FolderChooser = std::function<std::optional<QString>(const QString& message)>;
-
-    FileListView(ArchiveEngine& engine, SettingsStore& settings, QWidget* parent = nullptr);
+    // `services` gives the folder panel of the export (tests pass a fake).
+    FileListView(ArchiveEngine& engine, SettingsStore& settings, const ViewServices& services,
+                 QWidget* parent = nullptr);
     ~FileListView() override;
-
-    void setExportFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
 
     BrowserDisplayMode displayMode() const { return m_displayMode; }
     void setDisplayMode(BrowserDisplayMode mode);
@@ -102,7 +100,7 @@ private:
     std::optional<QString> m_selection;
     BrowserDisplayMode m_displayMode = BrowserDisplayMode::list;
     bool m_barScheduled = false;
-    FolderChooser m_chooseFolder;
+    ViewServices m_services;
     QPointer<InRAMGalleryView> m_gallery;
     QPointer<PreviewWindow> m_previewWindow;
     QPointer<FileInfoView> m_infoView;

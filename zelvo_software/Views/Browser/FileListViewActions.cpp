@@ -11,6 +11,7 @@
 #include "Views/Browser/LazyVaultFileMimeData.h"
 #include "Views/Browser/PreviewRouting.h"
 #include "Views/Browser/VaultItemAccess.h"
+#include "Views/Kit/FileDialogs.h"
 #include "Views/Gallery/InRAMGalleryView.h"
 #include "Views/Gallery/PreviewWindow.h"
 #include "Views/Info/FileInfoView.h"
@@ -43,7 +44,8 @@ void FileListView::promptExport(const ArchiveItem& item) {
     }
     const QString message = localized(item.isDirectory ? "Klasörün dışa aktarılacağı hedef klasörü seçin"
                                                        : "Dosyanın dışa aktarılacağı hedef klasörü seçin");
-    const std::optional<QString> folder = m_chooseFolder ? m_chooseFolder(message) : std::nullopt;
+    const std::optional<QString> folder =
+        m_services.fileDialogs ? m_services.fileDialogs->chooseFolder(this, message) : std::nullopt;
     if (folder && !folder->isEmpty()) VaultItemAccess::exportItem(m_engine, item, *folder);
 }
 

@@ -7,24 +7,18 @@
 
 #include "Core/Localization.h"
 #include "Views/Browser/BrowserSymbols.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/Pill.h"
+#include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
 
 namespace {
 
-QLabel* badge(const char* title, const QColor& colour, const QString& objectName, QWidget* parent) {
-    auto* label = new QLabel(localized(title), parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.8);
-    font.setBold(true);
-    label->setFont(font);
-    QColor fill = colour;
-    fill.setAlphaF(0.08);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 3px 7px; }")
-                             .arg(colour.name(), fill.name(QColor::HexArgb)));
-    return label;
+Pill* badge(const char* title, const char* symbol, ColorRole tint, const char* objectName, QWidget* parent) {
+    auto* pill = new Pill(localized(title), QString::fromLatin1(symbol), tint, parent);
+    pill->setObjectName(QString::fromLatin1(objectName));
+    return pill;
 }
 
 }  // namespace
@@ -44,57 +38,60 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
         }
         delete entry;
     }
-    const QPalette& p = palette();
     auto* nameBlock = new QWidget(this);
     nameBlock->setMaximumWidth(220);
     auto* nameRow = new QHBoxLayout(nameBlock);
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->setSpacing(6);
     auto* icon = new QLabel(nameBlock);
-    icon->setPixmap(BrowserLook::symbol(item.iconName()).pixmap(16, 16));
+    icon->setPixmap(BrowserLook::itemSymbol(item.iconName(), item.isDirectory).pixmap(16, 16));
     icon->setFixedWidth(16);
     nameRow->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     auto* caption = new QLabel(localized(state.isFolder ? "Seçili klasör" : "Seçili dosya"), nameBlock);
     caption->setTextFormat(Qt::PlainText);
+    setTextStyle(caption, TextStyle::caption2);
+    setTextColorRole(caption, ColorRole::secondaryText);
     auto* name = new QLabel(nameBlock);
     name->setObjectName(QStringLiteral("browser.selectionBar.name"));
     name->setTextFormat(Qt::PlainText);
     name->setText(name->fontMetrics().elidedText(item.name, Qt::ElideMiddle, 200));
-    QFont bold = name->font();
-    bold.setBold(true);
-    name->setFont(bold);
+    setTextStyle(name, TextStyle::caption, {.bold = true});
     texts->addWidget(caption);
     texts->addWidget(name);
     nameRow->addLayout(texts);
     m_row->addWidget(nameBlock);
 
-    m_row->addWidget(badge("Dosya bazlı", BrowserLook::folderBlue(), "browser.badge.scope", this));
+    m_row->addWidget(badge("Dosya bazlı", "scope", ColorRole::blue, "browser.badge.scope", this));
     switch (state.kindBadge) {
         case SelectionKindBadge::subContent:
-            m_row->addWidget(badge("Alt içerik", BrowserLook::warningOrange(), "browser.badge.kind", this));
+            m_row->addWidget(badge("Alt içerik", "folder.badge.gearshape", ColorRole::orange, "browser.badge.kind", this));
             break;
         case SelectionKindBadge::temporaryReady:
-            m_row->addWidget(badge("Geçici hazır", BrowserLook::readyGreen(), "browser.badge.kind", this));
+            m_row->addWidget(
+                badge("Geçici hazır", "checkmark.circle.fill", ColorRole::green, "browser.badge.kind", this));
             break;
         case SelectionKindBadge::readFromVault:
-            m_row->addWidget(badge("Arşivden okunacak", BrowserLook::secondary(p), "browser.badge.kind", this));
+            m_row->addWidget(
+                badge("Arşivden okunacak", "archivebox", ColorRole::secondaryText, "browser.badge.kind", this));
             break;
     }
     if (state.showsReadOnlyBadge)
-        m_row->addWidget(badge("Salt okunur", BrowserLook::warningOrange(), "browser.badge.readOnly", this));
-    auto addButton = [this](const char* title, const QString& objectName, auto signal, bool prominent) {
-        auto* button = new QPushButton(localized(title), this);
+        m_row->addWidget(badge("Salt okunur", "lock.fill", ColorRole::orange, "browser.badge.readOnly", this));
+    auto addButton = [this](const char* title, const char* symbol, const QString& objectName, auto signal,
+                            bool prominent) {
+        auto* button = new QPushButton(SymbolMap::icon(QString::fromLatin1(symbol), kitColor(ColorRole::accent)),
+                                       localized(title), this);
         button->setObjectName(objectName);
         button->setDefault(prominent);
         connect(button, &QPushButton::clicked, this, signal);
         m_row->addWidget(button);
     };
-    if (state.showsPreview) addButton("Önizle", "browser.bar.preview", &SelectionBar::previewRequested, false);
+    if (state.showsPreview) addButton("Önizle", "eye", "browser.bar.preview", &SelectionBar::previewRequested, false);
     if (state.showsExtractAndOpen)
-        addButton("Çıkar ve Aç", "browser.bar.extractAndOpen", &SelectionBar::extractAndOpenRequested, false);
-    if (state.showsExport) addButton("Dışa Aktar", "browser.bar.export", &SelectionBar::exportRequested, true);
+        addButton("Çıkar ve Aç", "arrow.up.forward.app", "browser.bar.extractAndOpen", &SelectionBar::extractAndOpenRequested, false);
+    if (state.showsExport) addButton("Dışa Aktar", "square.and.arrow.up", "browser.bar.export", &SelectionBar::exportRequested, true);
     m_row->addStretch(1);
 }
 
