@@ -483,6 +483,48 @@ public:
         m_reportWriteFaults = std::move(faults);
     }
 
+    // --- Getting content out: exports, default applications, preview and gallery, comparison ---
+    // (ArchiveEngineExport.cpp, ArchiveEngineItemExport.cpp, ArchiveEngineOpenWith.cpp,
+    // ArchiveEnginePreview.cpp, ArchiveEngineComparison.cpp.) Every late worker result is adopted only
+    // while the vault the flow began with is still open; otherwise its plaintext is removed securely.
+    // The returned tasks may be dropped; the recovery queue's replay and tests await them.
+
+    // Writes the open content into a new folder inside `destination`, verifies it against the manifest
+    // and reveals it; a failure removes only a folder this call created.
+    QCoro::Task<> exportAllContents(QString destination);
+    // The export folder's name for a vault name: trimmed, extension dropped, "Çıkartılan Arşiv" if blank.
+    static QString exportFolderName(const QString& vaultName);
+    // `candidate` when free, else "name 2" ... "name 10000", else "<UUID>-name" untested.
+    static QString uniqueExportFolderURL(const QString& candidate);
+    // Writes one file or folder of the open vault into `destination` under a free name and reveals it.
+    QCoro::Task<> exportItem(ArchiveItem item, QString destination);
+    // Whether the item is already a file (or folder) in the open vault's extraction folder.
+    bool isExtractedToTemporaryFolder(const ArchiveItem& item) const;
+    // Makes the item a file (0600, no execute bit) in the temporary root; none after a shown failure.
+    QCoro::Task<std::optional<QString>> extractItemToTemporaryArea(ArchiveItem item);
+    // The item's file handed to its default application through the workspace (never a shell).
+    QCoro::Task<> openWithDefaultApp(ArchiveItem item);
+    // What the gallery pages through when `item` is opened in it.
+    void prepareGalleryItems(const ArchiveItem& item);
+    // The item's bytes in memory, at most `maxBytes` (checked before any decryption). Throws
+    // ArchiveError::invalidArchiveState for a folder, ArchiveError::extractionLimitExceeded past the limit.
+    QCoro::Task<QByteArray> previewData(ArchiveItem item, qint64 maxBytes);
+    // Diffs the open vault's items against a second vault's, opened on the worker under the same policy.
+    QCoro::Task<> compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile);
+    // The comparison's recovery record, its passwords kept in the keyring; none without an access context.
+    std::optional<RecoveryJobRecord> enqueueComparisonRecovery(const QString& url, const SecureBytes& password,
+                                                               const std::optional<QString>& keyfile);
+
+private:
+    struct ExportRun;
+    struct ComparisonRun;
+    void finishExportFailure(const ExportRun& run, const std::exception_ptr& error);
+    void finishComparisonFailure(const ComparisonRun& run, const std::exception_ptr& error);
+    // A fresh decryption or extraction folder a worker made for the open vault, adopted as its working file.
+    void adoptWorkingFiles(const std::optional<QString>& extractionRoot, const std::optional<QString>& materialized,
+                           bool rebuildIndex);
+
+public:
     // --- Flow plumbing for the packaging, opening, search, health and recovery flows ---
 
     ArchiveBackgroundWorker& backgroundWorker() { return *m_backgroundWorker; }
