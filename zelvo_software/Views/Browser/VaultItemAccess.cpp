@@ -1,29 +1,29 @@
 #include "Views/Browser/VaultItemAccess.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "Engine/ArchiveEngine.h"
-#include "Models/ArchiveError.h"
 
 namespace nuvra::VaultItemAccess {
 
 bool isExtractedToTemporaryFolder(const ArchiveEngine& engine, const ArchiveItem& item) {
-    const std::optional<QString>& folder = engine.activeExtractionURL();
-    return folder && QFileInfo::exists(QDir(*folder).filePath(item.path));
+    return engine.isExtractedToTemporaryFolder(item);
 }
 
-void prepareGalleryItems(ArchiveEngine& engine, const ArchiveItem& item) { engine.setGalleryItems({item}); }
+void prepareGalleryItems(ArchiveEngine& engine, const ArchiveItem& item) { engine.prepareGalleryItems(item); }
 
-QCoro::Task<std::optional<QString>> materializeTemporaryCopy(ArchiveEngine&, ArchiveItem) { co_return std::nullopt; }
+QCoro::Task<std::optional<QString>> materializeTemporaryCopy(ArchiveEngine& engine, ArchiveItem item) {
+    return engine.extractItemToTemporaryArea(std::move(item));
+}
 
-QCoro::Task<> openWithDefaultApp(ArchiveEngine&, ArchiveItem) { co_return; }
+QCoro::Task<> openWithDefaultApp(ArchiveEngine& engine, ArchiveItem item) {
+    return engine.openWithDefaultApp(std::move(item));
+}
 
-void exportItem(ArchiveEngine&, const ArchiveItem&, const QString&) {}
+void exportItem(ArchiveEngine& engine, const ArchiveItem& item, const QString& destinationFolder) {
+    engine.exportItem(item, destinationFolder);  // runs as the engine's foreground operation
+}
 
-QCoro::Task<QByteArray> previewData(ArchiveEngine&, ArchiveItem, qint64) {
-    throw ArchiveError(ArchiveError::Code::invalidArchiveState);
-    co_return {};
+QCoro::Task<QByteArray> previewData(ArchiveEngine& engine, ArchiveItem item, qint64 maxBytes) {
+    return engine.previewData(std::move(item), maxBytes);
 }
 
 }  // namespace nuvra::VaultItemAccess

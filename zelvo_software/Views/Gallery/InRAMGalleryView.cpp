@@ -1,6 +1,7 @@
 #include "Views/Gallery/InRAMGalleryView.h"
 
 #include <QCoroTask>
+#include <functional>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QLabel>
@@ -107,10 +108,12 @@ InRAMGalleryView::InRAMGalleryView(ArchiveEngine& engine, ArchiveItem firstItem,
     navigation->addStretch(1);
     navigation->addWidget(m_next);
     column->addWidget(m_navigation);
-    auto* left = new QShortcut(QKeySequence(Qt::Key_Left), this, this, &InRAMGalleryView::showPrevious);
-    auto* right = new QShortcut(QKeySequence(Qt::Key_Right), this, this, &InRAMGalleryView::showNext);
+    auto* left = new QShortcut(QKeySequence(Qt::Key_Left), this);
+    auto* right = new QShortcut(QKeySequence(Qt::Key_Right), this);
     left->setContext(Qt::WidgetWithChildrenShortcut);
     right->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(left, &QShortcut::activated, this, &InRAMGalleryView::showPrevious);
+    connect(right, &QShortcut::activated, this, &InRAMGalleryView::showNext);
 
     m_content = new GalleryContentView(this);
     auto* contentBox = new QVBoxLayout;
