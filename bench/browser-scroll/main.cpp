@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 #include <algorithm>
@@ -90,9 +90,8 @@ int main(int argc, char** argv) {
     std::vector<double> population;
     for (int run = 0; run < 5; ++run) {
         engine.setProperty("filteredPreviewItems", QVariant::fromValue(QList<ArchiveItem>()));
-        population.push_back(timed(browser, [&] {
-            engine.setProperty("filteredPreviewItems", QVariant::fromValue(items));
-        }));
+        population.push_back(
+            timed(browser, [&] { engine.setProperty("filteredPreviewItems", QVariant::fromValue(items)); }));
     }
     std::printf("{\"phase\":\"populate\",\"items\":%d,\"medianMs\":%.2f,\"worstMs\":%.2f}\n", kItems,
                 median(population), worst(population));
@@ -118,10 +117,11 @@ int main(int argc, char** argv) {
         QSignalSpy spy(&engine, &ArchiveEngine::filteredPreviewItemsChanged);
         spy.wait(2000);
     }
-    std::printf("{\"phase\":\"keystroke\",\"callMedianMs\":%.3f,\"callWorstMs\":%.3f,"
-                "\"publishMedianMs\":%.2f,\"publishWorstMs\":%.2f,\"shownAfterLast\":%lld}\n",
-                median(calls), worst(calls), median(publications), worst(publications),
-                qlonglong(engine.filteredPreviewItems().size()));
+    std::printf(
+        "{\"phase\":\"keystroke\",\"callMedianMs\":%.3f,\"callWorstMs\":%.3f,"
+        "\"publishMedianMs\":%.2f,\"publishWorstMs\":%.2f,\"shownAfterLast\":%lld}\n",
+        median(calls), worst(calls), median(publications), worst(publications),
+        qlonglong(engine.filteredPreviewItems().size()));
 
     // Scrolling: one frame per page step, table then grid, over the whole list.
     engine.setProperty("filteredPreviewItems", QVariant::fromValue(items));
@@ -129,9 +129,10 @@ int main(int argc, char** argv) {
     for (BrowserDisplayMode mode : {BrowserDisplayMode::list, BrowserDisplayMode::grid}) {
         browser.setDisplayMode(mode);
         QApplication::processEvents();
-        QAbstractScrollArea* view = mode == BrowserDisplayMode::list
-                                        ? static_cast<QAbstractScrollArea*>(browser.findChild<QTreeView*>("browser.table"))
-                                        : browser.findChild<QAbstractScrollArea*>("browser.grid");
+        QAbstractScrollArea* view =
+            mode == BrowserDisplayMode::list
+                ? static_cast<QAbstractScrollArea*>(browser.findChild<QTreeView*>("browser.table"))
+                : browser.findChild<QAbstractScrollArea*>("browser.grid");
         // The grid lays its cards out in batches: let it finish first.
         QTest::qWait(1500);
         std::vector<double> frames;
@@ -141,8 +142,7 @@ int main(int argc, char** argv) {
         for (int step = 0; step < 50; ++step)
             frames.push_back(timed(*view->viewport(), [&] { bar->setValue((step * 7919) % (bar->maximum() + 1)); }));
         std::printf("{\"phase\":\"scroll\",\"layout\":\"%s\",\"frames\":%zu,\"medianMs\":%.2f,\"worstMs\":%.2f}\n",
-                    mode == BrowserDisplayMode::list ? "list" : "grid", frames.size(), median(frames),
-                    worst(frames));
+                    mode == BrowserDisplayMode::list ? "list" : "grid", frames.size(), median(frames), worst(frames));
     }
     return 0;
 }

@@ -62,9 +62,9 @@ TEST(BrowserDisplayModeTable, OnlyTheGridWordOpensTheGrid) {
     EXPECT_EQ(rawValue(BrowserDisplayMode::list), QStringLiteral("Liste"));
     EXPECT_EQ(rawValue(BrowserDisplayMode::grid), QStringLiteral("Izgara"));
     EXPECT_EQ(browserDisplayModeForStoredText(QStringLiteral("Izgara")), BrowserDisplayMode::grid);
-    for (const std::optional<QString>& other : {std::optional<QString>(), std::optional<QString>(QString()),
-                                                std::optional<QString>(QStringLiteral("izgara")),
-                                                std::optional<QString>(QStringLiteral("Liste"))})
+    for (const std::optional<QString>& other :
+         {std::optional<QString>(), std::optional<QString>(QString()), std::optional<QString>(QStringLiteral("izgara")),
+          std::optional<QString>(QStringLiteral("Liste"))})
         EXPECT_EQ(browserDisplayModeForStoredText(other), BrowserDisplayMode::list);
     EXPECT_EQ(browserDisplayModeFromRawValue(QStringLiteral("Tablo")), std::nullopt);
     EXPECT_EQ(browserDisplayModeFromRawValue(QStringLiteral("Izgara")), BrowserDisplayMode::grid);
@@ -173,7 +173,11 @@ TEST(BrowserItemMenu, EntriesFollowSourceKindAndMode) {
         {browserFolder("d"), true, true, false, {E::info, E::divider, E::exportItem}},
         {browserFolder("d"), true, true, true, {E::info, E::divider}},
         {browserFile("a.pdf"), true, true, false, {E::info, E::divider, E::preview, E::extractAndOpen, E::exportItem}},
-        {browserFile("a.zip"), true, true, false, {E::info, E::divider, E::quickLook, E::extractAndOpen, E::exportItem}},
+        {browserFile("a.zip"),
+         true,
+         true,
+         false,
+         {E::info, E::divider, E::quickLook, E::extractAndOpen, E::exportItem}},
         {browserFile("a.png"), true, true, true, {E::info, E::divider, E::preview}},
         {browserFile("a.zip"), true, true, true, {E::info, E::divider, E::quickLook}},
         // The file's export does not depend on reachable content.

@@ -3,9 +3,8 @@
 // A real vault, packed by the packaging worker at the cheapest Argon2id cost and opened through the
 // engine, with a browser over it and a folder panel that answers with a chosen folder.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QApplication>

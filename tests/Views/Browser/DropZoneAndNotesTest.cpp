@@ -91,7 +91,7 @@ TEST_F(DropZoneAndNotesTest, UndoNeverBringsAnotherVaultsNotesBack) {
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("birinci kasanın notu"));
     editor->moveCursor(QTextCursor::End);
     editor->insertPlainText(QStringLiteral(" ek"));
-    engine->setProperty("secureNotes", QString());  // the vault closed
+    engine->setProperty("secureNotes", QString());                 // the vault closed
     engine->setProperty("secureNotes", QStringLiteral("ikinci"));  // another opened
     EXPECT_FALSE(editor->document()->isUndoAvailable());
     editor->undo();

@@ -66,10 +66,12 @@ protected:
     // The PDF view renders pages off the GUI thread: wait until something is drawn.
     QImage shot() {
         QImage image;
-        QTest::qWaitFor([&] {
-            image = view.grab().toImage();
-            return isDrawn(image);
-        }, 3000);
+        QTest::qWaitFor(
+            [&] {
+                image = view.grab().toImage();
+                return isDrawn(image);
+            },
+            3000);
         return image;
     }
 };

@@ -16,7 +16,7 @@ std::optional<BrowserDisplayMode> browserDisplayModeFromRawValue(const QString& 
 
 BrowserDisplayMode browserDisplayModeForStoredText(const std::optional<QString>& stored) {
     return stored && *stored == rawValue(BrowserDisplayMode::grid) ? BrowserDisplayMode::grid
-                                                                    : BrowserDisplayMode::list;
+                                                                   : BrowserDisplayMode::list;
 }
 
 }  // namespace nuvra

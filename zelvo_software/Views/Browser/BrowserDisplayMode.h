@@ -11,7 +11,7 @@ enum class BrowserDisplayMode { list, grid };
 
 inline constexpr const char* kDefaultBrowserDisplayModeKey = "defaultBrowserDisplayMode";
 inline constexpr std::array<BrowserDisplayMode, 2> kBrowserDisplayModes{BrowserDisplayMode::list,
-                                                                         BrowserDisplayMode::grid};
+                                                                        BrowserDisplayMode::grid};
 
 QString rawValue(BrowserDisplayMode mode);
 // No case for any other text.

@@ -87,10 +87,9 @@ void BrowserNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->setFont(small);
         painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
                                  : BrowserLook::secondary(option.palette));
-        painter->drawText(QRect(text.left(), text.top() + nameMetrics.height() + 2, text.width(),
-                                QFontMetrics(small).height()),
-                          Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(small).elidedText(snippet, Qt::ElideRight, text.width()));
+        painter->drawText(
+            QRect(text.left(), text.top() + nameMetrics.height() + 2, text.width(), QFontMetrics(small).height()),
+            Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(small).elidedText(snippet, Qt::ElideRight, text.width()));
     }
     if (eye) BrowserLook::symbol(QStringLiteral("eye"), ColorRole::accent).paint(painter, eyeRect(option.rect));
     painter->restore();

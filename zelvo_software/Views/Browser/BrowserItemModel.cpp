@@ -54,27 +54,37 @@ QVariant BrowserItemModel::data(const QModelIndex& index, int role) const {
             return dateText(*item);
         case Qt::ToolTipRole:
             return index.column() == nameColumn ? QVariant(item->name) : QVariant();
-        case itemIdRole: return item->id;
-        case isDirectoryRole: return item->isDirectory;
-        case iconNameRole: return item->iconName();
-        case sizeTextRole: return sizeText(*item);
-        case dateTextRole: return dateText(*item);
+        case itemIdRole:
+            return item->id;
+        case isDirectoryRole:
+            return item->isDirectory;
+        case iconNameRole:
+            return item->iconName();
+        case sizeTextRole:
+            return sizeText(*item);
+        case dateTextRole:
+            return dateText(*item);
         case snippetRole: {
             if (m_engine.searchText().isEmpty()) return {};
             const std::optional<QString> snippet = m_engine.searchSnippet(*item);
             return snippet ? QVariant(*snippet) : QVariant();
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
 QVariant BrowserItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-        case nameColumn: return localized("İsim");
-        case sizeColumn: return localized("Boyut");
-        case dateColumn: return localized("Değiştirilme");
-        default: return {};
+        case nameColumn:
+            return localized("İsim");
+        case sizeColumn:
+            return localized("Boyut");
+        case dateColumn:
+            return localized("Değiştirilme");
+        default:
+            return {};
     }
 }
 

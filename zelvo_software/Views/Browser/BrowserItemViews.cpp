@@ -48,7 +48,8 @@ void BrowserTableView::startDrag(Qt::DropActions) {
     if (!data) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->setPixmap(BrowserLook::itemSymbol(current.data(BrowserItemModel::iconNameRole).toString(), false).pixmap(32, 32));
+    drag->setPixmap(
+        BrowserLook::itemSymbol(current.data(BrowserItemModel::iconNameRole).toString(), false).pixmap(32, 32));
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
@@ -89,8 +90,7 @@ BrowserEmptyState::BrowserEmptyState(ArchiveEngine& engine, QWidget* parent) : Q
     m_clear = new QPushButton(localized("Aramayı Temizle"), this);
     m_clear->setObjectName(QStringLiteral("browser.empty.clear"));
     connect(m_clear, &QPushButton::clicked, this, [this] { m_engine.updateSearchText(QString()); });
-    for (QWidget* w : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_title),
-                       static_cast<QWidget*>(m_line)})
+    for (QWidget* w : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_line)})
         column->addWidget(w);
     column->addWidget(m_clear, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -104,8 +104,8 @@ BrowserEmptyState::BrowserEmptyState(ArchiveEngine& engine, QWidget* parent) : Q
 void BrowserEmptyState::refresh() {
     // A text of blanks counts as a search.
     const bool searching = !m_engine.searchText().isEmpty();
-    m_symbol->setPixmap(BrowserLook::symbol(searching ? QStringLiteral("magnifyingglass") : QStringLiteral("tray"))
-                            .pixmap(36, 36));
+    m_symbol->setPixmap(
+        BrowserLook::symbol(searching ? QStringLiteral("magnifyingglass") : QStringLiteral("tray")).pixmap(36, 36));
     m_title->setText(localized(searching ? "Sonuç bulunamadı" : "Bu klasörde öğe yok"));
     m_line->setVisible(searching);
     m_line->setText(localizedFormat("\"%@\" için eşleşen öğe yok.", m_engine.searchText()));

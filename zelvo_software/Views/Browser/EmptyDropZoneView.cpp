@@ -95,9 +95,9 @@ void EmptyDropZoneView::refreshRecents() {
     const QList<RecentVault>& vaults = m_engine.recentVaults();
     for (qsizetype i = 0; i < vaults.size() && i < kShownRecentVaults; ++i) {
         const RecentVault vault = vaults.at(i);
-        auto* button = new QPushButton(SymbolMap::icon(QStringLiteral("clock.arrow.circlepath"),
-                                                       kitColor(ColorRole::secondaryText)),
-                                       BrowserLook::escapedButtonText(vault.name), m_recents);
+        auto* button = new QPushButton(
+            SymbolMap::icon(QStringLiteral("clock.arrow.circlepath"), kitColor(ColorRole::secondaryText)),
+            BrowserLook::escapedButtonText(vault.name), m_recents);
         button->setObjectName(QStringLiteral("dropZone.recent.%1").arg(i));
         setTextStyle(button, TextStyle::caption);
         connect(button, &QPushButton::clicked, this, [this, path = vault.path] {
@@ -118,8 +118,8 @@ void EmptyDropZoneView::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(area, 14, 14);
     const QColor accent = kitColor(ColorRole::accent, palette());
     if (m_targeted) painter.fillPath(shape, withOpacity(accent, 0.04));
-    QPen dashes(m_targeted ? withOpacity(accent, 0.5) : withOpacity(kitColor(ColorRole::secondaryText, palette()), 0.12),
-                1.5);
+    QPen dashes(
+        m_targeted ? withOpacity(accent, 0.5) : withOpacity(kitColor(ColorRole::secondaryText, palette()), 0.12), 1.5);
     dashes.setDashPattern({7.0 / 1.5, 4.0 / 1.5});
     painter.setPen(dashes);
     painter.drawPath(shape);

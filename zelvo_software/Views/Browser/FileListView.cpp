@@ -119,7 +119,8 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
     connect(m_grid, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         if (const ArchiveItem* item = m_model->itemAt(index.row())) openItem(*item);
     });
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_table), static_cast<QAbstractItemView*>(m_grid)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_table), static_cast<QAbstractItemView*>(m_grid)}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& position) { showContextMenu(view, position); });
@@ -175,7 +176,7 @@ void FileListView::setDisplayMode(BrowserDisplayMode mode) {
 }
 
 void FileListView::refreshContent() {
-    QWidget* shown = m_model->rowCount() == 0                   ? static_cast<QWidget*>(m_empty)
+    QWidget* shown = m_model->rowCount() == 0                    ? static_cast<QWidget*>(m_empty)
                      : m_displayMode == BrowserDisplayMode::grid ? static_cast<QWidget*>(m_grid)
                                                                  : static_cast<QWidget*>(m_table);
     m_stack->setCurrentWidget(shown);

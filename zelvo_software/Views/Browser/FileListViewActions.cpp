@@ -11,22 +11,25 @@
 #include "Views/Browser/LazyVaultFileMimeData.h"
 #include "Views/Browser/PreviewRouting.h"
 #include "Views/Browser/VaultItemAccess.h"
-#include "Views/Kit/FileDialogs.h"
 #include "Views/Gallery/InRAMGalleryView.h"
 #include "Views/Gallery/PreviewWindow.h"
 #include "Views/Info/FileInfoView.h"
+#include "Views/Kit/FileDialogs.h"
 
 namespace nuvra {
 
 void FileListView::previewItem(const ArchiveItem& item) {
     const PreviewRoute route = routePreview(item, m_engine.hasActiveVaultContent(), readOnlyPreviewMode());
     switch (route) {
-        case PreviewRoute::ignore: return;
+        case PreviewRoute::ignore:
+            return;
         case PreviewRoute::gallery:
             VaultItemAccess::prepareGalleryItems(m_engine, item);
             presentGallery(item);
             return;
-        case PreviewRoute::quickLook: quickLookItem(item); return;
+        case PreviewRoute::quickLook:
+            quickLookItem(item);
+            return;
         case PreviewRoute::refuseLargeReadOnly:
         case PreviewRoute::refuseKindReadOnly: {
             const ReadOnlyRefusal refusal = readOnlyRefusal(route);
@@ -116,8 +119,8 @@ QMenu* FileListView::itemContextMenu(const ArchiveItem& item, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("browser.itemMenu"));
     const bool readOnly = readOnlyPreviewMode();
-    for (ItemMenuEntry entry : itemMenuEntries(item, m_engine.isPreviewMode(), m_engine.hasActiveVaultContent(),
-                                               readOnly)) {
+    for (ItemMenuEntry entry :
+         itemMenuEntries(item, m_engine.isPreviewMode(), m_engine.hasActiveVaultContent(), readOnly)) {
         if (entry == ItemMenuEntry::divider) {
             menu->addSeparator();
             continue;
@@ -127,14 +130,29 @@ QMenu* FileListView::itemContextMenu(const ArchiveItem& item, QWidget* parent) {
         if (entry == ItemMenuEntry::quickLook && readOnly) action->setEnabled(false);
         connect(action, &QAction::triggered, this, [this, entry, item] {
             switch (entry) {
-                case ItemMenuEntry::info: presentInfo(item); break;
-                case ItemMenuEntry::openInSystem: openStagedItem(item); break;
-                case ItemMenuEntry::removeFromList: removeFromStaging(item); break;
-                case ItemMenuEntry::exportItem: promptExport(item); break;
-                case ItemMenuEntry::preview: previewItem(item); break;
-                case ItemMenuEntry::quickLook: quickLookItem(item); break;
-                case ItemMenuEntry::extractAndOpen: extractAndOpen(item); break;
-                case ItemMenuEntry::divider: break;
+                case ItemMenuEntry::info:
+                    presentInfo(item);
+                    break;
+                case ItemMenuEntry::openInSystem:
+                    openStagedItem(item);
+                    break;
+                case ItemMenuEntry::removeFromList:
+                    removeFromStaging(item);
+                    break;
+                case ItemMenuEntry::exportItem:
+                    promptExport(item);
+                    break;
+                case ItemMenuEntry::preview:
+                    previewItem(item);
+                    break;
+                case ItemMenuEntry::quickLook:
+                    quickLookItem(item);
+                    break;
+                case ItemMenuEntry::extractAndOpen:
+                    extractAndOpen(item);
+                    break;
+                case ItemMenuEntry::divider:
+                    break;
             }
         });
     }

@@ -25,14 +25,22 @@ QList<ItemMenuEntry> itemMenuEntries(const ArchiveItem& item, bool isPreviewMode
 
 const char* itemMenuEntryLabel(ItemMenuEntry entry) {
     switch (entry) {
-        case ItemMenuEntry::info: return NUVRA_TEXT("Bilgi");
-        case ItemMenuEntry::divider: return "";
-        case ItemMenuEntry::openInSystem: return NUVRA_TEXT("Sistemde Aç");
-        case ItemMenuEntry::removeFromList: return NUVRA_TEXT("Listeden Çıkar");
-        case ItemMenuEntry::exportItem: return NUVRA_TEXT("Dışa Aktar...");
-        case ItemMenuEntry::preview: return NUVRA_TEXT("Önizle");
-        case ItemMenuEntry::quickLook: return NUVRA_TEXT("Hızlı Bakış");
-        case ItemMenuEntry::extractAndOpen: return NUVRA_TEXT("Çıkar ve Aç");
+        case ItemMenuEntry::info:
+            return NUVRA_TEXT("Bilgi");
+        case ItemMenuEntry::divider:
+            return "";
+        case ItemMenuEntry::openInSystem:
+            return NUVRA_TEXT("Sistemde Aç");
+        case ItemMenuEntry::removeFromList:
+            return NUVRA_TEXT("Listeden Çıkar");
+        case ItemMenuEntry::exportItem:
+            return NUVRA_TEXT("Dışa Aktar...");
+        case ItemMenuEntry::preview:
+            return NUVRA_TEXT("Önizle");
+        case ItemMenuEntry::quickLook:
+            return NUVRA_TEXT("Hızlı Bakış");
+        case ItemMenuEntry::extractAndOpen:
+            return NUVRA_TEXT("Çıkar ve Aç");
     }
     return "";
 }

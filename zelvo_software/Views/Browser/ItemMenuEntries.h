@@ -7,7 +7,16 @@
 namespace nuvra {
 
 // One entry of an item's context menu, top to bottom.
-enum class ItemMenuEntry { info, divider, openInSystem, removeFromList, exportItem, preview, quickLook, extractAndOpen };
+enum class ItemMenuEntry {
+    info,
+    divider,
+    openInSystem,
+    removeFromList,
+    exportItem,
+    preview,
+    quickLook,
+    extractAndOpen
+};
 
 QList<ItemMenuEntry> itemMenuEntries(const ArchiveItem& item, bool isPreviewMode, bool hasActiveVaultContent,
                                      bool readOnlyPreviewMode);

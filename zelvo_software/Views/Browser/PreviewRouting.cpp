@@ -32,7 +32,7 @@ SelectionBarState selectionBarState(const ArchiveItem& item, bool hasActiveVault
                                     bool isExtractedToTemporaryFolder) {
     SelectionBarState state;
     state.isFolder = item.isDirectory;
-    state.kindBadge = item.isDirectory                 ? SelectionKindBadge::subContent
+    state.kindBadge = item.isDirectory               ? SelectionKindBadge::subContent
                       : isExtractedToTemporaryFolder ? SelectionKindBadge::temporaryReady
                                                      : SelectionKindBadge::readFromVault;
     state.showsReadOnlyBadge = readOnlyPreviewMode;

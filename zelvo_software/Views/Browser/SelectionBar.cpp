@@ -66,7 +66,8 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
     m_row->addWidget(badge("Dosya bazlı", "scope", ColorRole::blue, "browser.badge.scope", this));
     switch (state.kindBadge) {
         case SelectionKindBadge::subContent:
-            m_row->addWidget(badge("Alt içerik", "folder.badge.gearshape", ColorRole::orange, "browser.badge.kind", this));
+            m_row->addWidget(
+                badge("Alt içerik", "folder.badge.gearshape", ColorRole::orange, "browser.badge.kind", this));
             break;
         case SelectionKindBadge::temporaryReady:
             m_row->addWidget(
@@ -90,8 +91,10 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
     };
     if (state.showsPreview) addButton("Önizle", "eye", "browser.bar.preview", &SelectionBar::previewRequested, false);
     if (state.showsExtractAndOpen)
-        addButton("Çıkar ve Aç", "arrow.up.forward.app", "browser.bar.extractAndOpen", &SelectionBar::extractAndOpenRequested, false);
-    if (state.showsExport) addButton("Dışa Aktar", "square.and.arrow.up", "browser.bar.export", &SelectionBar::exportRequested, true);
+        addButton("Çıkar ve Aç", "arrow.up.forward.app", "browser.bar.extractAndOpen",
+                  &SelectionBar::extractAndOpenRequested, false);
+    if (state.showsExport)
+        addButton("Dışa Aktar", "square.and.arrow.up", "browser.bar.export", &SelectionBar::exportRequested, true);
     m_row->addStretch(1);
 }
 

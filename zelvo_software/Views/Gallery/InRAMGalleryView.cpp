@@ -1,15 +1,15 @@
 #include "Views/Gallery/InRAMGalleryView.h"
 
 #include <QCoroTask>
-#include <functional>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
@@ -163,9 +163,9 @@ void InRAMGalleryView::refreshChrome() {
     const bool stepping = count >= 2;
     m_position->setVisible(stepping);
     m_navigation->setVisible(stepping);
-    m_position->setText(
-        formatText(localized("%lld / %lld").replace(QStringLiteral("%lld"), QStringLiteral("%@")),
-                   QLocale().toString(qlonglong(position() + 1)), QLocale().toString(qlonglong(count))));
+    m_position->setText(formatText(localized("%lld / %lld").replace(QStringLiteral("%lld"), QStringLiteral("%@")),
+                                   QLocale().toString(qlonglong(position() + 1)),
+                                   QLocale().toString(qlonglong(count))));
     m_previous->setEnabled(position() > 0);
     m_next->setEnabled(position() < count - 1);
 }
@@ -197,8 +197,7 @@ void InRAMGalleryView::loadPreview() {
     // Too large: refused here and now, before any read, and tied to this item like any other result, so
     // a quick step to a smaller item can never show this refusal (or be hidden by it).
     if (!item.isDirectory && item.size > kInMemoryPreviewByteLimit) {
-        applyFailure(generation, item,
-                     localizedFormat("Bu dosya önizleme için fazla büyük (%@).", sizeText(item)));
+        applyFailure(generation, item, localizedFormat("Bu dosya önizleme için fazla büyük (%@).", sizeText(item)));
         return;
     }
     m_isLoading = true;

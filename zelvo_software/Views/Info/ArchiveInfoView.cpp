@@ -14,8 +14,8 @@
 namespace nuvra {
 
 ArchiveInfoView::ArchiveInfoView(const ArchiveMetadata& meta, bool isEncrypted,
-                                 const std::optional<QString>& archiveURL,
-                                 const std::optional<QString>& warningMessage, QWidget* parent)
+                                 const std::optional<QString>& archiveURL, const std::optional<QString>& warningMessage,
+                                 QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("archiveInfo"));
     setFixedWidth(460);

@@ -20,8 +20,8 @@ QWidget* divider(QWidget* parent) {
     return line;
 }
 
-QWidget* header(const QString& symbol, ColorRole tint, const QString& title, const QString& caption,
-                QWidget* trailing, QWidget* parent) {
+QWidget* header(const QString& symbol, ColorRole tint, const QString& title, const QString& caption, QWidget* trailing,
+                QWidget* parent) {
     auto* band = new QWidget(parent);
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(16, 16, 16, 16);

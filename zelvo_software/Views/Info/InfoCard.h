@@ -18,8 +18,8 @@ namespace InfoCard {
 
 // A header band: an icon tile, the title (one line or up to `titleLines`) over a caption, and an
 // optional trailing widget.
-QWidget* header(const QString& symbol, ColorRole tint, const QString& title, const QString& caption,
-                QWidget* trailing, QWidget* parent);
+QWidget* header(const QString& symbol, ColorRole tint, const QString& title, const QString& caption, QWidget* trailing,
+                QWidget* parent);
 // The rows with dividers between them, labels `labelWidth` wide; values are plain, selectable text.
 CardFrame* detailCard(const QList<InfoRow>& rows, int labelWidth, int spacing, QWidget* parent);
 QWidget* closeRow(QDialog* dialog);

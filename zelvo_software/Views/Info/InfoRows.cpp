@@ -1,10 +1,10 @@
 #include "Views/Info/InfoRows.h"
 
+#include <QLocale>
+
 #include "Core/ByteCountFormatter.h"
 #include "Core/DateFormatter.h"
 #include "Core/Localization.h"
-
-#include <QLocale>
 
 namespace nuvra {
 
@@ -16,9 +16,12 @@ QString sizeText(const ArchiveItem& item) {
 
 const char* compressionWord(CompressionLevel level) {
     switch (level) {
-        case CompressionLevel::fast: return NUVRA_TEXT("Hızlı");
-        case CompressionLevel::normal: return NUVRA_TEXT("Normal");
-        case CompressionLevel::max: return NUVRA_TEXT("Maksimum");
+        case CompressionLevel::fast:
+            return NUVRA_TEXT("Hızlı");
+        case CompressionLevel::normal:
+            return NUVRA_TEXT("Normal");
+        case CompressionLevel::max:
+            return NUVRA_TEXT("Maksimum");
     }
     return NUVRA_TEXT("Normal");
 }
@@ -45,12 +48,15 @@ QList<InfoRow> archiveInfoRows(const ArchiveMetadata& meta, bool isEncrypted, co
                                Date now) {
     const DateFormatter& dates = sharedDateFormatter();
     QList<InfoRow> rows{
-        {NUVRA_TEXT("Dosya Sayısı"), formatText(localized("%d dosya"), QStringList{QLocale().toString(meta.fileCount)})},
+        {NUVRA_TEXT("Dosya Sayısı"),
+         formatText(localized("%d dosya"), QStringList{QLocale().toString(meta.fileCount)})},
         {NUVRA_TEXT("Orijinal Boyut"), sharedByteCountFormatter().string(meta.originalTotalSize)},
         {NUVRA_TEXT("Sıkıştırma"), localized(compressionWord(meta.compression))},
         {NUVRA_TEXT("Koruma"), localized(isEncrypted ? NUVRA_TEXT("Etkin") : NUVRA_TEXT("Yok"))},
-        {NUVRA_TEXT("Gizli Bölüm"), localized(meta.isHiddenVolume.value_or(false) ? NUVRA_TEXT("Açık") : NUVRA_TEXT("Yok"))},
-        {NUVRA_TEXT("Touch ID"), localized(meta.requiresBiometricUnlock.value_or(false) ? NUVRA_TEXT("Aktif") : NUVRA_TEXT("Kapalı"))},
+        {NUVRA_TEXT("Gizli Bölüm"),
+         localized(meta.isHiddenVolume.value_or(false) ? NUVRA_TEXT("Açık") : NUVRA_TEXT("Yok"))},
+        {NUVRA_TEXT("Touch ID"),
+         localized(meta.requiresBiometricUnlock.value_or(false) ? NUVRA_TEXT("Aktif") : NUVRA_TEXT("Kapalı"))},
         {NUVRA_TEXT("Oluşturulma"), dates.string(meta.createdAt)},
     };
     if (meta.expirationDate)

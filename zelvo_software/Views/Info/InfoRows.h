@@ -18,8 +18,7 @@ struct InfoRow {
     bool isAlarming = false;  // drawn in red
 
     friend bool operator==(const InfoRow& a, const InfoRow& b) {
-        return QByteArrayView(a.label) == QByteArrayView(b.label) && a.value == b.value &&
-               a.isAlarming == b.isAlarming;
+        return QByteArrayView(a.label) == QByteArrayView(b.label) && a.value == b.value && a.isAlarming == b.isAlarming;
     }
 };
 
