@@ -4,6 +4,10 @@
     <context>
         <name>Nuvra</name>
         <message>
+            <source>"%@" için eşleşen öğe yok.</source>
+            <translation>No items match "%@".</translation>
+        </message>
+        <message>
             <source># Nuvra Kasa Karşılaştırma Raporu</source>
             <translation># Nuvra Vault Comparison Report</translation>
         </message>
@@ -114,6 +118,10 @@ What you can do:
             <translation>%d vaults prepared.</translation>
         </message>
         <message>
+            <source>%d kr</source>
+            <translation>%d chr</translation>
+        </message>
+        <message>
             <source>%d ms</source>
             <translation>%d ms</translation>
         </message>
@@ -152,6 +160,10 @@ What you can do:
         <message>
             <source>%d%% tamamlandı</source>
             <translation>%d%% complete</translation>
+        </message>
+        <message>
+            <source>%lld / %lld</source>
+            <translation>%lld / %lld</translation>
         </message>
         <message>
             <source>- %@ (eski: %@)</source>
@@ -314,6 +326,10 @@ What you can do:
             <translation>7-Day Sharing</translation>
         </message>
         <message>
+            <source>&lt;İkili içerik — metin olarak gösterilemiyor&gt;</source>
+            <translation>&lt;Binary content — cannot be shown as text&gt;</translation>
+        </message>
+        <message>
             <source>Adlarda</source>
             <translation>In names</translation>
         </message>
@@ -336,6 +352,10 @@ What you can do:
         <message>
             <source>Akıllı</source>
             <translation>Smart</translation>
+        </message>
+        <message>
+            <source>Alt içerik</source>
+            <translation>Sub-content</translation>
         </message>
         <message>
             <source>Ana Dosyalar</source>
@@ -390,6 +410,18 @@ What you can do:
             <translation>Choose the key file</translation>
         </message>
         <message>
+            <source>Ara...</source>
+            <translation>Search...</translation>
+        </message>
+        <message>
+            <source>Arama</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>Aramayı Temizle</source>
+            <translation>Clear Search</translation>
+        </message>
+        <message>
             <source>Arka plan doğrulaması başarısız</source>
             <translation>Background verification failed</translation>
         </message>
@@ -412,6 +444,10 @@ What you can do:
         <message>
             <source>Arşiv Açık</source>
             <translation>Archive Open</translation>
+        </message>
+        <message>
+            <source>Arşiv Bilgisi</source>
+            <translation>Archive Info</translation>
         </message>
         <message>
             <source>Arşiv açıldı</source>
@@ -452,6 +488,10 @@ What you can do:
         <message>
             <source>Arşiv çıkarımı</source>
             <translation>Archive extraction</translation>
+        </message>
+        <message>
+            <source>Arşivden okunacak</source>
+            <translation>Read from the vault</translation>
         </message>
         <message>
             <source>Arşivi kilitle ve oturumu kapat</source>
@@ -554,6 +594,10 @@ What you can do:
             <translation>Free up some space or choose a different disk.</translation>
         </message>
         <message>
+            <source>Boyut</source>
+            <translation>Size</translation>
+        </message>
+        <message>
             <source>Boyut hesaplanıyor...</source>
             <translation>Calculating size...</translation>
         </message>
@@ -570,6 +614,10 @@ What you can do:
             <translation>This file could not be read as a Nuvra vault.</translation>
         </message>
         <message>
+            <source>Bu dosya bellek içi önizleme sınırını aşıyor. Salt okunur modda geçici çıkarma ve Hızlı Bakış kapalıdır.</source>
+            <translation>This file exceeds the in-memory preview limit. Temporary extraction and Quick Look are off in read-only mode.</translation>
+        </message>
+        <message>
             <source>Bu dosya burada önizlemek için çok büyük.</source>
             <translation>This file is too large to preview here.</translation>
         </message>
@@ -582,8 +630,16 @@ What you can do:
             <translation>This file cannot be opened safely.</translation>
         </message>
         <message>
+            <source>Bu dosya türü için geçici çıkarma gerekiyor. Salt okunur modda yalnızca bellek içi önizleme desteklenir.</source>
+            <translation>This file type needs a temporary extraction. Only in-memory preview is supported in read-only mode.</translation>
+        </message>
+        <message>
             <source>Bu dosya veya klasöre erişim izni yok.</source>
             <translation>There is no permission to access this file or folder.</translation>
+        </message>
+        <message>
+            <source>Bu dosya önizleme için fazla büyük (%@).</source>
+            <translation>This file is too large to preview (%@).</translation>
         </message>
         <message>
             <source>Bu içerik Nuvra tarafından desteklenmiyor.</source>
@@ -642,6 +698,10 @@ What you can do:
             <translation>This entry has no path that can be opened.</translation>
         </message>
         <message>
+            <source>Bu klasörde öğe yok</source>
+            <translation>No items in this folder</translation>
+        </message>
+        <message>
             <source>Bu konuma erişim izni yok.</source>
             <translation>There is no permission to access this location.</translation>
         </message>
@@ -668,6 +728,10 @@ What you can do:
         <message>
             <source>Büyük kasalarda bu işlem dosya boyutuna göre sürebilir.</source>
             <translation>On large vaults this may take a while, depending on the file sizes.</translation>
+        </message>
+        <message>
+            <source>Bırakın...</source>
+            <translation>Drop...</translation>
         </message>
         <message>
             <source>Canlı denetim</source>
@@ -714,6 +778,10 @@ What you can do:
             <translation>Changed</translation>
         </message>
         <message>
+            <source>Değiştirilme</source>
+            <translation>Modified</translation>
+        </message>
+        <message>
             <source>Diskte yeterli boş alan yok.</source>
             <translation>There is not enough free space on the disk.</translation>
         </message>
@@ -726,8 +794,20 @@ What you can do:
             <translation>Add Files</translation>
         </message>
         <message>
+            <source>Dosya Sayısı</source>
+            <translation>File Count</translation>
+        </message>
+        <message>
             <source>Dosya Seç</source>
             <translation>Choose Files</translation>
+        </message>
+        <message>
+            <source>Dosya bazlı</source>
+            <translation>Per file</translation>
+        </message>
+        <message>
+            <source>Dosya dışa aktarılamadı.</source>
+            <translation>The file could not be exported.</translation>
         </message>
         <message>
             <source>Dosya dışa aktarıldı</source>
@@ -740,6 +820,10 @@ What you can do:
         <message>
             <source>Dosya sayısı, boyut ve klasör yapısı kontrol ediliyor</source>
             <translation>Checking file count, size and folder structure</translation>
+        </message>
+        <message>
+            <source>Dosya veya klasör ekleyin</source>
+            <translation>Add files or folders</translation>
         </message>
         <message>
             <source>Dosyalar doğrulanıyor</source>
@@ -768,6 +852,10 @@ What you can do:
         <message>
             <source>Dosyalarınızı tek adımda koruyup düzenli bir kasada toplayın.</source>
             <translation>Protect your files in one step and gather them in a tidy vault.</translation>
+        </message>
+        <message>
+            <source>Dosyanın dışa aktarılacağı hedef klasörü seçin</source>
+            <translation>Choose the destination folder to export the file to</translation>
         </message>
         <message>
             <source>Dosyayı dışa aktarıp açın.</source>
@@ -836,6 +924,14 @@ What you can do:
         <message>
             <source>Durum</source>
             <translation>Status</translation>
+        </message>
+        <message>
+            <source>Dışa Aktar</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>Dışa Aktar...</source>
+            <translation>Export...</translation>
         </message>
         <message>
             <source>Dışa Aktarma Hatası</source>
@@ -940,6 +1036,10 @@ What you can do:
         <message>
             <source>Geçici doğrulama alanı güvenli şekilde kaldırılıyor</source>
             <translation>Securely removing the temporary verification area</translation>
+        </message>
+        <message>
+            <source>Geçici hazır</source>
+            <translation>Temporary copy ready</translation>
         </message>
         <message>
             <source>Geçici çıktı dosyası oluşturulamadı.</source>
@@ -1078,12 +1178,20 @@ What you can do:
             <translation>Create Secure Archive</translation>
         </message>
         <message>
+            <source>Güvenli Not</source>
+            <translation>Secure Note</translation>
+        </message>
+        <message>
             <source>Güvenli olmayan bir adrese yönlendirme reddedildi.</source>
             <translation>A redirect to an insecure address was refused.</translation>
         </message>
         <message>
             <source>Güvenli rastgele sayı üretilemedi.</source>
             <translation>Could not generate a secure random number.</translation>
+        </message>
+        <message>
+            <source>Güvenli önizleme</source>
+            <translation>Secure preview</translation>
         </message>
         <message>
             <source>Güvenlik</source>
@@ -1178,6 +1286,10 @@ What you can do:
             <translation>Fast</translation>
         </message>
         <message>
+            <source>Hızlı Bakış</source>
+            <translation>Quick Look</translation>
+        </message>
+        <message>
             <source>Hızlı işlem, daha büyük dosya boyutu.</source>
             <translation>Fast processing, larger file.</translation>
         </message>
@@ -1186,12 +1298,20 @@ What you can do:
             <translation>ICC profile</translation>
         </message>
         <message>
+            <source>Izgara</source>
+            <translation>Grid</translation>
+        </message>
+        <message>
             <source>Kaldır</source>
             <translation>Remove</translation>
         </message>
         <message>
             <source>Kapalı</source>
             <translation>Off</translation>
+        </message>
+        <message>
+            <source>Kapat</source>
+            <translation>Close</translation>
         </message>
         <message>
             <source>Kapsayıcı Üst Veri</source>
@@ -1438,6 +1558,10 @@ What you can do:
             <translation>Choose where to save the vault</translation>
         </message>
         <message>
+            <source>Kasaya dosya veya klasör ekleme alanı</source>
+            <translation>Area for adding files or folders to the vault</translation>
+        </message>
+        <message>
             <source>Kasaya eklemek istediğiniz dosya veya klasörleri seçin.</source>
             <translation>Choose the files or folders to add to the vault.</translation>
         </message>
@@ -1502,8 +1626,16 @@ What you can do:
             <translation>Lock &amp; Close</translation>
         </message>
         <message>
+            <source>Kilitli</source>
+            <translation>Locked</translation>
+        </message>
+        <message>
             <source>Kimlik doğrulaması tamamlanamadı.</source>
             <translation>Authentication could not be completed.</translation>
+        </message>
+        <message>
+            <source>Klasör</source>
+            <translation>Folder</translation>
         </message>
         <message>
             <source>Klasör dışa aktarıldı</source>
@@ -1512,6 +1644,10 @@ What you can do:
         <message>
             <source>Klasör hazırlanıyor</source>
             <translation>Preparing the folder</translation>
+        </message>
+        <message>
+            <source>Klasörün dışa aktarılacağı hedef klasörü seçin</source>
+            <translation>Choose the destination folder to export the folder to</translation>
         </message>
         <message>
             <source>Kontrol Et</source>
@@ -1526,8 +1662,20 @@ What you can do:
             <translation>Check could not be completed</translation>
         </message>
         <message>
+            <source>Konum</source>
+            <translation>Location</translation>
+        </message>
+        <message>
             <source>Kopyalama yalnızca uygulamanın ürettiği parolalar için açıktır ve aynı içerik 45 saniye sonra panodan temizlenir.</source>
             <translation>Copying is only available for passwords the application generated, and the same content is cleared from the clipboard after 45 seconds.</translation>
+        </message>
+        <message>
+            <source>Koruma</source>
+            <translation>Protection</translation>
+        </message>
+        <message>
+            <source>Korumalı notlarınızı buraya yazın...</source>
+            <translation>Write your protected notes here...</translation>
         </message>
         <message>
             <source>Kritik Güncelleme</source>
@@ -1574,6 +1722,10 @@ What you can do:
             <translation>Installed version: %@. You cannot continue with this version; the update must be installed.</translation>
         </message>
         <message>
+            <source>Kök</source>
+            <translation>Root</translation>
+        </message>
+        <message>
             <source>Küçük kasalar işlem içinde, büyük kasalar arka planda doğrulanır.</source>
             <translation>Small vaults are verified during the operation, large ones in the background.</translation>
         </message>
@@ -1584,6 +1736,14 @@ What you can do:
         <message>
             <source>Limitler</source>
             <translation>Limits</translation>
+        </message>
+        <message>
+            <source>Liste</source>
+            <translation>List</translation>
+        </message>
+        <message>
+            <source>Listeden Çıkar</source>
+            <translation>Remove from List</translation>
         </message>
         <message>
             <source>Lütfen birkaç saniye sonra tekrar deneyin.</source>
@@ -1662,6 +1822,10 @@ What you can do:
             <translation>No access to the Desktop folder was found.</translation>
         </message>
         <message>
+            <source>Metin indeksi hazırlanıyor</source>
+            <translation>Preparing text index</translation>
+        </message>
+        <message>
             <source>Mod</source>
             <translation>Mode</translation>
         </message>
@@ -1706,6 +1870,10 @@ What you can do:
             <translation>Creation Mode</translation>
         </message>
         <message>
+            <source>Oluşturulma</source>
+            <translation>Created</translation>
+        </message>
+        <message>
             <source>OpenXML Küçük Resim</source>
             <translation>OpenXML thumbnail</translation>
         </message>
@@ -1728,6 +1896,10 @@ What you can do:
         <message>
             <source>OpenXML Özel Özellikler</source>
             <translation>OpenXML custom properties</translation>
+        </message>
+        <message>
+            <source>Orijinal Boyut</source>
+            <translation>Original Size</translation>
         </message>
         <message>
             <source>Orta</source>
@@ -1850,8 +2022,16 @@ What you can do:
             <translation>At Risk</translation>
         </message>
         <message>
+            <source>SHA-256</source>
+            <translation>SHA-256</translation>
+        </message>
+        <message>
             <source>Salt Okunur Önizleme</source>
             <translation>Read-Only Preview</translation>
+        </message>
+        <message>
+            <source>Salt okunur</source>
+            <translation>Read-only</translation>
         </message>
         <message>
             <source>Salt okunur modda dışa aktarma kapalı</source>
@@ -1962,6 +2142,14 @@ What you can do:
             <translation>The selected content exceeds Nuvra's limits.</translation>
         </message>
         <message>
+            <source>Seçili dosya</source>
+            <translation>Selected file</translation>
+        </message>
+        <message>
+            <source>Seçili klasör</source>
+            <translation>Selected folder</translation>
+        </message>
+        <message>
             <source>Silinenler</source>
             <translation>Removed</translation>
         </message>
@@ -1970,12 +2158,28 @@ What you can do:
             <translation>The system's Desktop folder could not be found.</translation>
         </message>
         <message>
+            <source>Sistemde Aç</source>
+            <translation>Open in System</translation>
+        </message>
+        <message>
+            <source>Son Kullanma</source>
+            <translation>Expires</translation>
+        </message>
+        <message>
+            <source>Son açılanlar</source>
+            <translation>Recently opened</translation>
+        </message>
+        <message>
             <source>Son kontrol: %@</source>
             <translation>Last check: %@</translation>
         </message>
         <message>
             <source>Son sağlık özeti hazırlanıyor</source>
             <translation>Preparing the final health summary</translation>
+        </message>
+        <message>
+            <source>Sonuç bulunamadı</source>
+            <translation>No results</translation>
         </message>
         <message>
             <source>Sunucu geçersiz bir yanıt verdi.</source>
@@ -2310,6 +2514,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>None</translation>
         </message>
         <message>
+            <source>Yol</source>
+            <translation>Path</translation>
+        </message>
+        <message>
             <source>Yol Güvenliği</source>
             <translation>Path Safety</translation>
         </message>
@@ -2320,6 +2528,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yolu Kopyala</source>
             <translation>Copy Path</translation>
+        </message>
+        <message>
+            <source>Yükleniyor...</source>
+            <translation>Loading...</translation>
         </message>
         <message>
             <source>Yüksek risk</source>
@@ -2454,6 +2666,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while checking the batch password settings</translation>
         </message>
         <message>
+            <source>Çıkar ve Aç</source>
+            <translation>Extract and Open</translation>
+        </message>
+        <message>
             <source>Çıkartılan Arşiv</source>
             <translation>Extracted Archive</translation>
         </message>
@@ -2474,8 +2690,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Open a vault first.</translation>
         </message>
         <message>
+            <source>Önizle</source>
+            <translation>Preview</translation>
+        </message>
+        <message>
             <source>Önizleme için dosya çok büyük.</source>
             <translation>The file is too large to preview.</translation>
+        </message>
+        <message>
+            <source>Önizleme yüklenemedi</source>
+            <translation>Preview could not be loaded</translation>
         </message>
         <message>
             <source>Örn: Doğum şehrim + yıl</source>
@@ -2544,6 +2768,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Üst Veri Yan Dosyası</source>
             <translation>Metadata sidecar file</translation>
+        </message>
+        <message>
+            <source>Üst klasöre git</source>
+            <translation>Go to parent folder</translation>
         </message>
         <message>
             <source>Üst veri denetimi hazır.</source>
@@ -2618,6 +2846,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Cancelling...</translation>
         </message>
         <message>
+            <source>İpucu</source>
+            <translation>Hint</translation>
+        </message>
+        <message>
             <source>İpucu şifreli değildir ve kasa başlığında görünür.</source>
             <translation>The hint is not encrypted and is visible in the vault header.</translation>
         </message>
@@ -2630,6 +2862,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>The hint helps you find your file more easily.</translation>
         </message>
         <message>
+            <source>İsim</source>
+            <translation>Name</translation>
+        </message>
+        <message>
             <source>İzin Verildi</source>
             <translation>Allowed</translation>
         </message>
@@ -2640,6 +2876,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İçerik</source>
             <translation>Content</translation>
+        </message>
+        <message>
+            <source>İçerik bulunamadı</source>
+            <translation>No content found</translation>
         </message>
         <message>
             <source>İçerik byte bazında okunuyor ve CRC kontrolünden geçiyor</source>
@@ -2658,12 +2898,20 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Contents exported</translation>
         </message>
         <message>
+            <source>İçerik eşleşmeleri hazırlanıyor</source>
+            <translation>Preparing content matches</translation>
+        </message>
+        <message>
             <source>İçerik önizleme için hazır.</source>
             <translation>Content is ready for preview.</translation>
         </message>
         <message>
             <source>İçerikte</source>
             <translation>In content</translation>
+        </message>
+        <message>
+            <source>İçeriği bu alana sürükleyin veya Dosya Seç düğmesini kullanın.</source>
+            <translation>Drag content into this area or use the Choose Files button.</translation>
         </message>
         <message>
             <source>İçeriği görüntüleyebilir, dışa aktarabilir veya açabilirsiniz.</source>

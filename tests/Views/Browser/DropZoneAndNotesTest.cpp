@@ -1,0 +1,103 @@
+// The empty drop zone's recent vaults and looks, and the secure notes panel.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+
+#include "Engine/EngineFixture.h"
+#include "Views/Browser/EmptyDropZoneView.h"
+#include "Views/Browser/SecureNotesPanel.h"
+#include "Views/support/GoldenImage.h"
+
+namespace nuvra {
+namespace {
+
+class DropZoneAndNotesTest : public testing::EngineFixture {
+protected:
+    void setRecentVaults(int count) {
+        QList<RecentVault> vaults;
+        for (int i = 0; i < count; ++i)
+            vaults.append({QStringLiteral("/kasalar/k%1.nv").arg(i), QStringLiteral("Kasa %1 & Co").arg(i),
+                           Date::fromReferenceSeconds(1000 - i), std::nullopt});
+        engine->setProperty("recentVaults", QVariant::fromValue(vaults));
+        QApplication::processEvents();
+    }
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine = &makeEngine();
+    }
+    ArchiveEngine* engine = nullptr;
+};
+
+TEST_F(DropZoneAndNotesTest, DropZoneShowsTheThreeNewestAndAsksToOpenOne) {
+    EmptyDropZoneView zone(*engine);
+    testing::prepareForScreenshot(zone, QSize(560, 360));
+    EXPECT_TRUE(zone.recentButtons().isEmpty());
+    EXPECT_FALSE(zone.findChild<QWidget*>("dropZone.recents")->isVisible());
+    EXPECT_MATCHES_GOLDEN(zone, "Browser/dropzone_resting");
+
+    setRecentVaults(4);
+    ASSERT_EQ(zone.recentButtons().size(), 3);
+    EXPECT_EQ(zone.recentButtons()[0]->text(), QStringLiteral("Kasa 0 && Co"));  // shown as "Kasa 0 & Co"
+    EXPECT_EQ(zone.recentButtons()[2]->text(), QStringLiteral("Kasa 2 && Co"));
+    zone.recentButtons()[1]->click();
+    EXPECT_EQ(engine->pendingOpenURL(), QStringLiteral("/kasalar/k1.nv"));
+
+    auto* title = zone.findChild<QLabel*>("main.empty.title");
+    EXPECT_EQ(title->text(), QStringLiteral("Dosya veya klasör ekleyin"));
+    zone.setTargeted(true);
+    EXPECT_EQ(title->text(), QStringLiteral("Bırakın..."));
+    QApplication::processEvents();
+    EXPECT_MATCHES_GOLDEN(zone, "Browser/dropzone_targeted");
+    zone.setTargeted(false);
+    EXPECT_EQ(title->text(), QStringLiteral("Dosya veya klasör ekleyin"));
+    setRecentVaults(0);
+    EXPECT_TRUE(zone.recentButtons().isEmpty());
+}
+
+TEST_F(DropZoneAndNotesTest, NotesPanelCountsCharactersAndLocks) {
+    SecureNotesPanel panel(*engine);
+    testing::prepareForScreenshot(panel, QSize(300, 200));
+    auto* editor = panel.findChild<QPlainTextEdit*>("secureNotes.editor");
+    auto* count = panel.findChild<QLabel*>("secureNotes.count");
+    EXPECT_EQ(count->text(), QStringLiteral("0 kr"));
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("ab"));
+    EXPECT_EQ(engine->secureNotes(), QStringLiteral("ab"));
+    // A letter with a combining mark and an emoji with a skin-tone modifier are one character each.
+    editor->insertPlainText(QStringLiteral("e\u0301\U0001F44D\U0001F3FD"));
+    EXPECT_EQ(engine->secureNotes(), QStringLiteral("abe\u0301\U0001F44D\U0001F3FD"));
+    EXPECT_EQ(count->text(), QStringLiteral("4 kr"));
+
+    engine->setProperty("isLockedByInactivity", true);
+    EXPECT_FALSE(editor->isEnabled());
+    EXPECT_TRUE(panel.findChild<QWidget*>("secureNotes.locked")->isVisible());
+    QTest::keyClicks(editor, QStringLiteral("zz"));
+    EXPECT_EQ(engine->secureNotes(), QStringLiteral("abe\u0301\U0001F44D\U0001F3FD"));
+    engine->setProperty("isLockedByInactivity", false);
+    EXPECT_TRUE(editor->isEnabled());
+    EXPECT_FALSE(panel.findChild<QWidget*>("secureNotes.locked")->isVisible());
+}
+
+TEST_F(DropZoneAndNotesTest, UndoNeverBringsAnotherVaultsNotesBack) {
+    SecureNotesPanel panel(*engine);
+    auto* editor = panel.findChild<QPlainTextEdit*>("secureNotes.editor");
+    engine->setProperty("secureNotes", QStringLiteral("birinci kasanın notu"));  // a vault opened
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("birinci kasanın notu"));
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText(QStringLiteral(" ek"));
+    engine->setProperty("secureNotes", QString());                 // the vault closed
+    engine->setProperty("secureNotes", QStringLiteral("ikinci"));  // another opened
+    EXPECT_FALSE(editor->document()->isUndoAvailable());
+    editor->undo();
+    EXPECT_EQ(engine->secureNotes(), QStringLiteral("ikinci"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("ikinci"));
+}
+
+}  // namespace
+}  // namespace nuvra

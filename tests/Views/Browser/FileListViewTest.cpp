@@ -1,0 +1,209 @@
+// The file browser over a real opened vault: both layouts in the engine's order, folders, the crumbs, the
+// selection bar, the keys, the item menu, the read-only refusals and the lock.
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "Browser/BrowserVaultFixture.h"
+#include "Views/Browser/BrowserHeader.h"
+#include "Views/Browser/BrowserItemModel.h"
+#include "Views/Gallery/InRAMGalleryView.h"
+#include "Views/Info/FileInfoView.h"
+#include "Views/support/GoldenImage.h"
+
+namespace nuvra {
+namespace {
+
+class FileListViewTest : public testing::BrowserVaultFixture {
+protected:
+    QTreeView* table() { return browser().findChild<QTreeView*>("browser.table"); }
+    QAbstractItemView* grid() { return browser().findChild<QAbstractItemView*>("browser.grid"); }
+    QWidget* bar() { return browser().findChild<QWidget*>("browser.selectionBar"); }
+    QStringList modelNames() {
+        QStringList names;
+        for (int row = 0; row < browser().model()->rowCount(); ++row)
+            names << browser().model()->index(row, 0).data().toString();
+        return names;
+    }
+    QStringList barButtons() {
+        QApplication::processEvents();
+        QStringList names;
+        for (QPushButton* button : bar()->findChildren<QPushButton*>())
+            if (!button->isHidden()) names << button->objectName();
+        names.sort();
+        return names;
+    }
+    void setReadOnly(bool on) {
+        store().setValue("readOnlyPreviewMode", on);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(FileListViewTest, ListAndGridShowTheEnginesOrder) {
+    const QStringList expected = browserNames(engine().filteredPreviewItems());
+    ASSERT_EQ(expected.size(), 4);
+    EXPECT_EQ(expected.first(), QStringLiteral("Belgeler"));  // folders first
+    EXPECT_EQ(modelNames(), expected);
+    EXPECT_TRUE(table()->isVisible());
+    EXPECT_EQ(table()->model()->rowCount(), 4);
+    EXPECT_EQ(table()->model()->index(0, BrowserItemModel::sizeColumn).data().toString(), QStringLiteral("--"));
+
+    browser().findChild<QToolButton*>("browser.mode.grid")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(browser().displayMode(), BrowserDisplayMode::grid);
+    EXPECT_EQ(store().textValue("defaultBrowserDisplayMode"), QStringLiteral("Izgara"));
+    EXPECT_TRUE(grid()->isVisible());
+    EXPECT_EQ(grid()->model(), table()->model());  // one model for both
+    // The settings window writing the default switches an open browser.
+    store().setValue("defaultBrowserDisplayMode", QStringLiteral("Liste"));
+    EXPECT_EQ(browser().displayMode(), BrowserDisplayMode::list);
+    store().setValue("defaultBrowserDisplayMode", QStringLiteral("bilinmeyen"));
+    EXPECT_EQ(browser().displayMode(), BrowserDisplayMode::list);
+    EXPECT_EQ(store().textValue("defaultBrowserDisplayMode"), QStringLiteral("bilinmeyen"));
+}
+
+TEST_F(FileListViewTest, EntersFoldersAndGoesUpWithTheCrumbs) {
+    browser().openItem(listed("Belgeler"));
+    QApplication::processEvents();
+    EXPECT_EQ(engine().currentFolderPath(), QStringLiteral("Belgeler"));
+    EXPECT_EQ(modelNames(), browserNames(engine().filteredPreviewItems()));
+    EXPECT_TRUE(modelNames().contains("not.txt"));
+    browser().openItem(listed("alt"));
+    QApplication::processEvents();
+    EXPECT_EQ(engine().currentFolderPath(), QStringLiteral("Belgeler/alt"));
+    EXPECT_EQ(modelNames(), QStringList{"derin.md"});
+
+    QList<QToolButton*> crumbs = browser().header()->crumbButtons();
+    ASSERT_EQ(crumbs.size(), 3);
+    EXPECT_EQ(crumbs[0]->text(), QStringLiteral("Kök"));
+    EXPECT_EQ(crumbs[1]->text(), QStringLiteral("Belgeler"));
+    crumbs[1]->click();
+    QApplication::processEvents();
+    EXPECT_EQ(engine().currentFolderPath(), QStringLiteral("Belgeler"));
+    browser().findChild<QToolButton*>("browser.up")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(engine().currentFolderPath(), std::nullopt);
+    EXPECT_FALSE(browser().findChild<QToolButton*>("browser.up")->isEnabled());
+
+    // A messy stored path reads Kök, a, b; its crumb b stores the clean path.
+    showFolder(QStringLiteral("a//b/"));
+    crumbs = browser().header()->crumbButtons();
+    ASSERT_EQ(crumbs.size(), 3);
+    EXPECT_EQ(crumbs[1]->text(), QStringLiteral("a"));
+    EXPECT_EQ(crumbs[2]->text(), QStringLiteral("b"));
+    crumbs[2]->click();
+    QApplication::processEvents();
+    EXPECT_EQ(engine().currentFolderPath(), QStringLiteral("a/b"));
+    EXPECT_TRUE(browser().findChild<QWidget*>("browser.empty")->isVisible());
+}
+
+TEST_F(FileListViewTest, SelectionBarOffersWhatTheItemAndModeAllow) {
+    browser().select(listed("büyük.txt").id);
+    EXPECT_TRUE(bar()->isVisible());
+    EXPECT_EQ(barButtons(), (QStringList{"browser.bar.export", "browser.bar.extractAndOpen", "browser.bar.preview"}));
+    browser().select(listed("arşiv.zip").id);
+    EXPECT_EQ(barButtons(), (QStringList{"browser.bar.export", "browser.bar.extractAndOpen"}));
+    browser().select(listed("Belgeler").id);
+    EXPECT_EQ(barButtons(), QStringList{"browser.bar.export"});
+    setReadOnly(true);
+    EXPECT_TRUE(barButtons().isEmpty());
+    EXPECT_NE(bar()->findChild<QWidget*>("browser.badge.readOnly"), nullptr);
+    browser().select(listed("büyük.txt").id);
+    EXPECT_EQ(barButtons(), QStringList{"browser.bar.preview"});
+
+    // A selection that leaves the list hides the bar and comes back with its item.
+    engine().updateSearchText(QStringLiteral("zzz-yok"));
+    QApplication::processEvents();
+    EXPECT_FALSE(bar()->isVisible());
+    EXPECT_TRUE(browser().selection().has_value());
+    engine().updateSearchText(QString());
+    QApplication::processEvents();
+    EXPECT_TRUE(bar()->isVisible());
+}
+
+TEST_F(FileListViewTest, ReadOnlyRefusalsAreEngineAlerts) {
+    setReadOnly(true);
+    browser().previewItem(listed("arşiv.zip"));
+    ASSERT_TRUE(engine().appAlert().has_value());
+    EXPECT_EQ(engine().appAlert()->title, QStringLiteral("Salt Okunur Önizleme"));
+    browser().promptExport(listed("büyük.txt"));
+    EXPECT_EQ(engine().appAlert()->message, QStringLiteral("Dışa aktarma salt okunur modda kapalıdır."));
+    EXPECT_TRUE(m_dialogs.asked.isEmpty());  // no panel was shown
+}
+
+TEST_F(FileListViewTest, SpaceAndROnlyActWhileTheListHasFocus) {
+    browser().activateWindow();
+    browser().select(listed("büyük.txt").id);
+    auto* search = browser().findChild<QLineEdit*>("browser.search");
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Space);
+    QTest::keyClick(search, Qt::Key_R);
+    EXPECT_EQ(browser().gallery(), nullptr);
+    EXPECT_EQ(engine().searchText(), QStringLiteral(" r"));  // the keys went into the field
+    engine().updateSearchText(QString());
+    QApplication::processEvents();
+
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_R);
+    ASSERT_NE(browser().gallery(), nullptr);
+    EXPECT_EQ(browser().gallery()->currentItem().name, QStringLiteral("büyük.txt"));
+    browser().gallery()->close();
+    QApplication::processEvents();
+
+    browser().select(listed("Belgeler").id);
+    QTest::keyClick(table(), Qt::Key_Space);  // a folder: nothing
+    EXPECT_EQ(browser().gallery(), nullptr);
+}
+
+TEST_F(FileListViewTest, ItemMenuFollowsTheItem) {
+    auto entries = [this](const QString& name) {
+        std::unique_ptr<QMenu> menu(browser().itemContextMenu(listed(name), &browser()));
+        QStringList texts;
+        for (QAction* action : menu->actions()) texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    };
+    EXPECT_EQ(entries("Belgeler"), (QStringList{"Bilgi", "-", "Dışa Aktar..."}));
+    EXPECT_EQ(entries("büyük.txt"), (QStringList{"Bilgi", "-", "Önizle", "Çıkar ve Aç", "Dışa Aktar..."}));
+    EXPECT_EQ(entries("arşiv.zip"), (QStringList{"Bilgi", "-", "Hızlı Bakış", "Çıkar ve Aç", "Dışa Aktar..."}));
+    std::unique_ptr<QMenu> menu(browser().itemContextMenu(listed("a b & c.csv"), &browser()));
+    menu->actions().first()->trigger();
+    ASSERT_NE(browser().infoView(), nullptr);
+    EXPECT_NE(browser().infoView()->findChild<QWidget*>("info.value.SHA-256"), nullptr);
+}
+
+TEST_F(FileListViewTest, LockingClosesGalleryAndInformationAndNothingReopens) {
+    browser().previewItem(listed("büyük.txt"));
+    std::unique_ptr<QMenu> menu(browser().itemContextMenu(listed("büyük.txt"), &browser()));
+    menu->actions().first()->trigger();
+    ASSERT_NE(browser().gallery(), nullptr);
+    ASSERT_NE(browser().infoView(), nullptr);
+    QPointer<InRAMGalleryView> gallery = browser().gallery();
+    engine().setProperty("isLockedByInactivity", true);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gallery.isNull());
+    EXPECT_EQ(browser().infoView(), nullptr);
+    engine().setProperty("isLockedByInactivity", false);
+    QApplication::processEvents();
+    EXPECT_EQ(browser().gallery(), nullptr);
+    EXPECT_EQ(browser().infoView(), nullptr);
+}
+
+TEST_F(FileListViewTest, Goldens) {
+    browser().resize(620, 300);
+    testing::prepareForScreenshot(browser(), QSize(620, 300));
+    EXPECT_MATCHES_GOLDEN(browser(), "Browser/list");
+    browser().setDisplayMode(BrowserDisplayMode::grid);
+    testing::prepareForScreenshot(browser(), QSize(620, 300));
+    EXPECT_MATCHES_GOLDEN(browser(), "Browser/grid");
+    showFolder(QStringLiteral("yok"));
+    testing::prepareForScreenshot(browser(), QSize(620, 300));
+    EXPECT_MATCHES_GOLDEN(browser(), "Browser/empty");
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,120 @@
+// The gallery's rendering of loaded bytes: PDF documents, pictures of every kind, text, and the fallback
+// of what does not decode.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPdfView>
+#include <QSet>
+#include <QTest>
+
+#include "Gallery/GalleryFixtures.h"
+#include "Views/Gallery/GalleryContentView.h"
+#include "Views/Gallery/GalleryDecoding.h"
+#include "Views/support/GoldenImage.h"
+
+namespace nuvra {
+namespace {
+
+using Shown = GalleryContentView::Shown;
+
+// More than a handful of distinct colours: something was drawn.
+bool isDrawn(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+    return colours.size() > 4;
+}
+
+TEST(GalleryDecoding, EveryPictureKindDecodes) {
+    for (const QString extension : {"png", "jpg", "gif", "webp", "heic"}) {
+        SCOPED_TRACE(extension.toStdString());
+        const QImage picture = GalleryDecoding::decodePicture(testing::galleryPicture(extension), extension);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(64, 48));
+        // The stripes survive (lossy formats only roughly).
+        EXPECT_GT(qRed(picture.pixel(8, 24)), 180);
+        EXPECT_GT(qBlue(picture.pixel(40, 24)), 180);
+    }
+}
+
+TEST(GalleryDecoding, BrokenOrHugePicturesDoNotDecode) {
+    for (const QString extension : {"png", "jpg", "gif", "webp", "heic"}) {
+        SCOPED_TRACE(extension.toStdString());
+        QByteArray broken = testing::galleryPicture(extension).left(40);
+        EXPECT_TRUE(GalleryDecoding::decodePicture(broken, extension).isNull());
+        EXPECT_TRUE(GalleryDecoding::decodePicture(QByteArray("not a picture"), extension).isNull());
+    }
+    // A PNG that claims 60000 x 60000 pixels does not decode.
+    QByteArray png = testing::galleryPicture("png");
+    png[16] = 0, png[17] = 0, png[18] = char(0xEA), png[19] = 0x60;
+    png[20] = 0, png[21] = 0, png[22] = char(0xEA), png[23] = 0x60;
+    EXPECT_TRUE(GalleryDecoding::decodePicture(png, "png").isNull());
+}
+
+TEST(GalleryDecoding, TextIsUtf8ElseLatin1) {
+    EXPECT_EQ(GalleryDecoding::textPreview(QByteArray("şifre")), QStringLiteral("şifre"));
+    EXPECT_EQ(GalleryDecoding::textPreview(QByteArray("caf\xe9", 4)), QStringLiteral("café"));
+    EXPECT_EQ(GalleryDecoding::textPreview(QByteArray()), QString());
+}
+
+class GalleryContentFixture : public ::testing::Test {
+protected:
+    GalleryContentView view;
+    void SetUp() override { testing::prepareForScreenshot(view, QSize(360, 280)); }
+    // The PDF view renders pages off the GUI thread: wait until something is drawn.
+    QImage shot() {
+        QImage image;
+        QTest::qWaitFor(
+            [&] {
+                image = view.grab().toImage();
+                return isDrawn(image);
+            },
+            3000);
+        return image;
+    }
+};
+
+TEST_F(GalleryContentFixture, DrawsEveryKindAndFallsBackToText) {
+    for (const QString extension : {"png", "jpg", "gif", "webp", "heic"}) {
+        SCOPED_TRACE(extension.toStdString());
+        view.showBytes(testing::galleryPicture(extension), extension);
+        EXPECT_EQ(view.shown(), Shown::picture);
+        EXPECT_TRUE(isDrawn(shot()));
+    }
+    view.showBytes(testing::galleryPdf(), "pdf");
+    EXPECT_EQ(view.shown(), Shown::pdf);
+    EXPECT_TRUE(isDrawn(shot()));
+
+    view.showBytes(QByteArray("%PDF-1.4 but not really"), "pdf");
+    EXPECT_EQ(view.shown(), Shown::text);
+    EXPECT_EQ(view.shownText(), QStringLiteral("%PDF-1.4 but not really"));
+
+    QByteArray corrupt = testing::galleryPicture("png");
+    corrupt.truncate(30);
+    view.showBytes(corrupt, "png");
+    EXPECT_EQ(view.shown(), Shown::text);
+
+    view.showBytes(QByteArray(), "txt");
+    EXPECT_EQ(view.shown(), Shown::text);
+    EXPECT_TRUE(view.shownText().isEmpty());
+
+    view.clear();
+    EXPECT_EQ(view.shown(), Shown::empty);
+}
+
+TEST_F(GalleryContentFixture, Goldens) {
+    view.showBytes(testing::galleryPicture("png"), "png");
+    EXPECT_MATCHES_GOLDEN(view, "Gallery/picture");
+    view.showBytes(testing::galleryPdf(), "pdf");
+    shot();
+    EXPECT_MATCHES_GOLDEN(view, "Gallery/pdf");
+    view.showBytes(QByteArray("satır bir\nsatır iki\n"), "txt");
+    EXPECT_MATCHES_GOLDEN(view, "Gallery/text");
+    view.showFailure(QStringLiteral("Bu dosya önizleme için fazla büyük (17 MB)."));
+    EXPECT_MATCHES_GOLDEN(view, "Gallery/error");
+}
+
+}  // namespace
+}  // namespace nuvra

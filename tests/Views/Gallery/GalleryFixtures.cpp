@@ -1,0 +1,73 @@
+#include "Gallery/GalleryFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace nuvra::testing {
+
+namespace {
+
+QImage stripes() {
+    QImage image(64, 48, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int i = 0; i < 4; ++i) painter.fillRect(i * 16, 0, 16, 48, colours[i]);
+    return image;
+}
+
+QByteArray encodedByQt(const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(stripes().save(&buffer, format));
+    return bytes;
+}
+
+QByteArray encodedByTool(const QString& program, const QStringList& arguments, const QString& input,
+                         const QString& output) {
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60'000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QFile file(output);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << output.toStdString();
+    Q_UNUSED(input);
+    return file.readAll();
+}
+
+}  // namespace
+
+QByteArray galleryPicture(const QString& extension) {
+    if (extension == u"png") return encodedByQt("PNG");
+    if (extension == u"jpg" || extension == u"jpeg") return encodedByQt("JPEG");
+    QTemporaryDir folder;
+    const QString png = folder.filePath("in.png");
+    EXPECT_TRUE(stripes().save(png, "PNG"));
+    const QString out = folder.filePath("out." + extension);
+    if (extension == u"heic") return encodedByTool("heif-enc", {"-q", "90", "-o", out, png}, png, out);
+    return encodedByTool("convert", {png, out}, png, out);
+}
+
+QByteArray galleryPdf() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A6));
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+        painter.drawText(QRect(100, 100, 3000, 600), QStringLiteral("Nuvra PDF"));
+        painter.fillRect(QRect(100, 800, 800, 800), Qt::blue);
+    }
+    return bytes;
+}
+
+}  // namespace nuvra::testing

@@ -1,0 +1,16 @@
+#pragma once
+
+// Small files of every kind the gallery draws, made in the test: pictures by Qt and ImageMagick (GIF and
+// WebP) or libheif's heif-enc (HEIC), a PDF document by Qt's PDF writer.
+
+#include <QByteArray>
+#include <QString>
+
+namespace nuvra::testing {
+
+// A 64 x 48 picture of coloured stripes encoded by its extension: png, jpg, gif, webp, heic.
+QByteArray galleryPicture(const QString& extension);
+// A one-page PDF document with a line of text.
+QByteArray galleryPdf();
+
+}  // namespace nuvra::testing

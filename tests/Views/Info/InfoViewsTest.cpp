@@ -1,0 +1,67 @@
+// The two information views: their rows as widgets, plain text for data, Return closes; goldens.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "Views/Info/ArchiveInfoView.h"
+#include "Views/Info/FileInfoView.h"
+#include "Views/Kit/NoticeBox.h"
+#include "Views/support/GoldenImage.h"
+
+namespace nuvra {
+namespace {
+
+ArchiveItem infoItem() {
+    ArchiveItem item;
+    item.id = item.path = QStringLiteral("Belgeler/<b>kalın</b> & rapor.pdf");
+    item.name = QStringLiteral("<b>kalın</b> & rapor.pdf");
+    item.parentPath = QStringLiteral("Belgeler");
+    item.size = 123'456;
+    item.createdAt = Date::fromUnixSeconds(1'780'000'000);
+    item.modifiedAt = Date::fromUnixSeconds(1'780'003'600);
+    item.hash = QString(64, u'c');
+    return item;
+}
+
+TEST(InfoViews, FileInfoShowsDataAsPlainTextAndReturnCloses) {
+    FileInfoView view(infoItem());
+    testing::prepareForScreenshot(view, QSize(430, view.sizeHint().height()));
+    auto* title = view.findChild<QLabel*>("info.title");
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(title->text(), infoItem().name);
+    EXPECT_EQ(view.findChild<QLabel*>("info.value.Yol")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(view.findChild<QLabel*>("info.value.SHA-256")->text(), QString(64, u'c'));
+    EXPECT_MATCHES_GOLDEN(view, "Info/file");
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(view.result(), QDialog::Accepted);
+}
+
+TEST(InfoViews, ArchiveInfoShowsWarningHintAndRedPastExpiry) {
+    ArchiveMetadata meta;
+    meta.version = 11;
+    meta.archiveName = QStringLiteral("Aile & Belgeler.nv");
+    meta.fileCount = 12;
+    meta.originalTotalSize = 4'500'000;
+    meta.createdAt = Date::fromUnixSeconds(1'780'000'000);
+    meta.expirationDate = Date::fromUnixSeconds(1'780'000'000);  // long past
+    meta.comment = QStringLiteral("<i>ipucu</i>");
+    ArchiveInfoView view(meta, true, QStringLiteral("/ev/kasalar/Aile.nv"), QStringLiteral("Dikkat"));
+    testing::prepareForScreenshot(view, QSize(460, view.sizeHint().height()));
+    EXPECT_NE(view.findChild<NoticeBox*>("archiveInfo.warning"), nullptr);
+    auto* expiry = view.findChild<QLabel*>("info.value.Son Kullanma");
+    ASSERT_NE(expiry, nullptr);
+    EXPECT_GT(expiry->palette().color(QPalette::WindowText).red(), 150);
+    EXPECT_EQ(view.findChild<QLabel*>("info.value.İpucu")->text(), QStringLiteral("<i>ipucu</i>"));
+    EXPECT_EQ(view.findChild<QLabel*>("info.value.İpucu")->textFormat(), Qt::PlainText);
+    EXPECT_MATCHES_GOLDEN(view, "Info/archive");
+
+    ArchiveInfoView bare(meta, false, std::nullopt, QString());
+    EXPECT_EQ(bare.findChild<NoticeBox*>("archiveInfo.warning"), nullptr);
+    EXPECT_EQ(bare.findChild<QLabel*>("info.value.Konum"), nullptr);
+}
+
+}  // namespace
+}  // namespace nuvra

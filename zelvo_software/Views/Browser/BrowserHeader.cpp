@@ -1,0 +1,187 @@
+#include "Views/Browser/BrowserHeader.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include "Core/EnumTraits.h"
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Browser/BrowserSymbols.h"
+#include "Views/Browser/FolderNavigation.h"
+
+namespace nuvra {
+
+namespace {
+
+constexpr PreviewSearchScope kScopes[] = {PreviewSearchScope::names, PreviewSearchScope::content,
+                                          PreviewSearchScope::everything};
+
+QToolButton* crumbButton(const QString& text, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    // Folder names are data: no mnemonic, shown as they are.
+    button->setText(BrowserLook::escapedButtonText(text));
+    button->setAutoRaise(true);
+    QFont font = button->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    button->setFont(font);
+    return button;
+}
+
+}  // namespace
+
+BrowserHeader::BrowserHeader(ArchiveEngine& engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 7, 10, 7);
+    row->setSpacing(8);
+
+    m_up = new QToolButton(this);
+    m_up->setObjectName(QStringLiteral("browser.up"));
+    m_up->setIcon(BrowserLook::symbol(QStringLiteral("chevron.left")));
+    m_up->setAutoRaise(true);
+    m_up->setToolTip(localized("Üst klasöre git"));
+    connect(m_up, &QToolButton::clicked, this, &BrowserHeader::goToParentFolder);
+    row->addWidget(m_up);
+
+    auto* crumbScroll = new QScrollArea(this);
+    crumbScroll->setObjectName(QStringLiteral("browser.crumbs"));
+    crumbScroll->setFrameShape(QFrame::NoFrame);
+    crumbScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    crumbScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    crumbScroll->setWidgetResizable(true);
+    crumbScroll->setMaximumWidth(200);
+    crumbScroll->setFixedHeight(28);
+    m_crumbRow = new QWidget(crumbScroll);
+    m_crumbs = new QHBoxLayout(m_crumbRow);
+    m_crumbs->setContentsMargins(0, 0, 0, 0);
+    m_crumbs->setSpacing(3);
+    crumbScroll->setWidget(m_crumbRow);
+    row->addWidget(crumbScroll);
+    row->addStretch(1);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("browser.search"));
+    m_search->setPlaceholderText(localized("Ara..."));
+    m_search->setFixedWidth(120);
+    m_search->addAction(BrowserLook::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_engine.updateSearchText(text); });
+    row->addWidget(m_search);
+    m_clear = new QToolButton(this);
+    m_clear->setObjectName(QStringLiteral("browser.search.clear"));
+    m_clear->setIcon(BrowserLook::symbol(QStringLiteral("xmark.circle.fill")));
+    m_clear->setAutoRaise(true);
+    connect(m_clear, &QToolButton::clicked, this, [this] { m_engine.updateSearchText(QString()); });
+    row->addWidget(m_clear);
+
+    m_scope = new QComboBox(this);
+    m_scope->setObjectName(QStringLiteral("browser.scope"));
+    m_scope->setToolTip(localized("Arama"));
+    for (PreviewSearchScope scope : kScopes) m_scope->addItem(localized(rawValue(scope).toUtf8().constData()));
+    connect(m_scope, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < int(std::size(kScopes))) m_engine.setPreviewSearchScope(kScopes[index]);
+    });
+    row->addWidget(m_scope);
+    m_searching = new QProgressBar(this);
+    m_searching->setObjectName(QStringLiteral("browser.searching"));
+    m_searching->setRange(0, 0);
+    m_searching->setFixedSize(40, 8);
+    m_searching->setTextVisible(false);
+    m_searching->setToolTip(localized("İçerik eşleşmeleri hazırlanıyor"));
+    row->addWidget(m_searching);
+    m_indexing = new QLabel(this);
+    m_indexing->setObjectName(QStringLiteral("browser.indexing"));
+    m_indexing->setPixmap(BrowserLook::symbol(QStringLiteral("text.magnifyingglass")).pixmap(12, 12));
+    m_indexing->setToolTip(localized("Metin indeksi hazırlanıyor"));
+    row->addWidget(m_indexing);
+
+    m_modes = new QButtonGroup(this);
+    for (BrowserDisplayMode mode : kBrowserDisplayModes) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(mode == BrowserDisplayMode::grid ? QStringLiteral("browser.mode.grid")
+                                                               : QStringLiteral("browser.mode.list"));
+        button->setText(localized(rawValue(mode).toUtf8().constData()));
+        button->setCheckable(true);
+        button->setFixedWidth(50);
+        m_modes->addButton(button, int(mode));
+        row->addWidget(button);
+    }
+    m_modes->setExclusive(true);
+    connect(m_modes, &QButtonGroup::idClicked, this,
+            [this](int id) { emit displayModePicked(static_cast<BrowserDisplayMode>(id)); });
+
+    for (auto signal : {&ArchiveEngine::currentFolderPathChanged, &ArchiveEngine::searchTextChanged,
+                        &ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::previewSearchScopeChanged,
+                        &ArchiveEngine::isContentSearchRunningChanged, &ArchiveEngine::isTextIndexBuildingChanged})
+        connect(&engine, signal, this, &BrowserHeader::refresh);
+    connect(&engine, &ArchiveEngine::currentFolderPathChanged, this, &BrowserHeader::rebuildCrumbs);
+    rebuildCrumbs();
+    refresh();
+}
+
+void BrowserHeader::setDisplayMode(BrowserDisplayMode mode) {
+    if (QAbstractButton* button = m_modes->button(int(mode))) button->setChecked(true);
+}
+
+QList<QToolButton*> BrowserHeader::crumbButtons() const { return m_crumbList; }
+
+void BrowserHeader::rebuildCrumbs() {
+    // A crumb may be the sender being handled right now: its widget goes later.
+    while (QLayoutItem* entry = m_crumbs->takeAt(0)) {
+        if (QWidget* widget = entry->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete entry;
+    }
+    m_crumbList.clear();
+    QToolButton* root = crumbButton(localized("Kök"), m_crumbRow);
+    root->setObjectName(QStringLiteral("browser.crumb.root"));
+    connect(root, &QToolButton::clicked, this, &BrowserHeader::showRootFolder);
+    m_crumbs->addWidget(root);
+    m_crumbList.append(root);
+    const QStringList components = FolderNavigation::pathComponents(m_engine.currentFolderPath());
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        auto* chevron = new QLabel(m_crumbRow);
+        chevron->setPixmap(BrowserLook::symbol(QStringLiteral("chevron.right")).pixmap(8, 8));
+        m_crumbs->addWidget(chevron);
+        QToolButton* crumb = crumbButton(components.at(i), m_crumbRow);
+        crumb->setObjectName(QStringLiteral("browser.crumb.%1").arg(i));
+        connect(crumb, &QToolButton::clicked, this, [this, i] { showFolderThroughComponent(i); });
+        m_crumbs->addWidget(crumb);
+        m_crumbList.append(crumb);
+    }
+    m_crumbs->addStretch(1);
+}
+
+void BrowserHeader::refresh() {
+    m_up->setEnabled(m_engine.currentFolderPath().has_value());
+    if (m_search->text() != m_engine.searchText()) m_search->setText(m_engine.searchText());
+    m_clear->setVisible(!m_engine.searchText().isEmpty());
+    const bool preview = m_engine.isPreviewMode();
+    m_scope->setVisible(preview);
+    for (int i = 0; i < int(std::size(kScopes)); ++i)
+        if (kScopes[i] == m_engine.previewSearchScope()) m_scope->setCurrentIndex(i);
+    m_searching->setVisible(preview && m_engine.isContentSearchRunning());
+    m_indexing->setVisible(preview && m_engine.isTextIndexBuilding());
+}
+
+void BrowserHeader::goToParentFolder() {
+    if (!m_engine.currentFolderPath()) return;
+    m_engine.showFolder(FolderNavigation::parentFolder(m_engine.currentFolderPath()));
+}
+
+void BrowserHeader::showRootFolder() { m_engine.showFolder(std::nullopt); }
+
+void BrowserHeader::showFolderThroughComponent(qsizetype index) {
+    // The components as they are at the moment of the click.
+    const QStringList components = FolderNavigation::pathComponents(m_engine.currentFolderPath());
+    if (const std::optional<QString> path = FolderNavigation::folderThroughComponent(components, index))
+        m_engine.showFolder(path);
+}
+
+}  // namespace nuvra

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+#include "Views/Browser/BrowserDisplayMode.h"
+
+class QButtonGroup;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QToolButton;
+
+namespace nuvra {
+
+class ArchiveEngine;
+
+// The browser's header row: up, the breadcrumbs, the search field, the search scope and activity badges
+// (with an open vault only) and the layout picker. Navigation and search write the engine's folder and
+// search text; the layout picker only tells the browser.
+class BrowserHeader : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BrowserHeader(ArchiveEngine& engine, QWidget* parent = nullptr);
+
+    void setDisplayMode(BrowserDisplayMode mode);
+    // The crumb buttons, "Kök" first.
+    QList<QToolButton*> crumbButtons() const;
+
+    void goToParentFolder();
+    void showRootFolder();
+    void showFolderThroughComponent(qsizetype index);
+
+signals:
+    void displayModePicked(nuvra::BrowserDisplayMode mode);
+
+private:
+    void rebuildCrumbs();
+    void refresh();
+
+    ArchiveEngine& m_engine;
+    QToolButton* m_up = nullptr;
+    QHBoxLayout* m_crumbs = nullptr;
+    QWidget* m_crumbRow = nullptr;
+    QList<QToolButton*> m_crumbList;
+    QLineEdit* m_search = nullptr;
+    QToolButton* m_clear = nullptr;
+    QComboBox* m_scope = nullptr;
+    QProgressBar* m_searching = nullptr;
+    QLabel* m_indexing = nullptr;
+    QButtonGroup* m_modes = nullptr;
+};
+
+}  // namespace nuvra

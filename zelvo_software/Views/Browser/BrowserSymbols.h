@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPalette>
+#include <QString>
+
+#include "Views/Kit/KitColors.h"
+
+namespace nuvra {
+
+// The browser's symbols and colour roles, through the kit's symbol map and colours.
+namespace BrowserLook {
+
+QIcon symbol(const QString& name, ColorRole tint = ColorRole::secondaryText);
+QIcon itemSymbol(const QString& iconName, bool isDirectory);
+QColor secondary(const QPalette& palette);
+QColor accent(const QPalette& palette);
+// "&" doubled so that a button text built from data shows it and gets no mnemonic.
+QString escapedButtonText(const QString& text);
+
+}  // namespace BrowserLook
+
+}  // namespace nuvra

@@ -1,0 +1,192 @@
+// What the browser does with one item: the preview routing, the export panel, the preview window through
+// a temporary copy, opening, the item menu and drag-out.
+
+#include <QCoroTask>
+#include <QMenu>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Browser/FileListView.h"
+#include "Views/Browser/ItemMenuEntries.h"
+#include "Views/Browser/LazyVaultFileMimeData.h"
+#include "Views/Browser/PreviewRouting.h"
+#include "Views/Browser/VaultItemAccess.h"
+#include "Views/Gallery/InRAMGalleryView.h"
+#include "Views/Gallery/PreviewWindow.h"
+#include "Views/Info/FileInfoView.h"
+#include "Views/Kit/FileDialogs.h"
+
+namespace nuvra {
+
+void FileListView::previewItem(const ArchiveItem& item) {
+    const PreviewRoute route = routePreview(item, m_engine.hasActiveVaultContent(), readOnlyPreviewMode());
+    switch (route) {
+        case PreviewRoute::ignore:
+            return;
+        case PreviewRoute::gallery:
+            VaultItemAccess::prepareGalleryItems(m_engine, item);
+            presentGallery(item);
+            return;
+        case PreviewRoute::quickLook:
+            quickLookItem(item);
+            return;
+        case PreviewRoute::refuseLargeReadOnly:
+        case PreviewRoute::refuseKindReadOnly: {
+            const ReadOnlyRefusal refusal = readOnlyRefusal(route);
+            m_engine.presentAlert(QString::fromUtf8(refusal.title), QString::fromUtf8(refusal.message));
+            return;
+        }
+    }
+}
+
+void FileListView::promptExport(const ArchiveItem& item) {
+    if (readOnlyPreviewMode()) {
+        const ReadOnlyRefusal refusal = readOnlyExportRefusal();
+        m_engine.presentAlert(QString::fromUtf8(refusal.title), QString::fromUtf8(refusal.message));
+        return;
+    }
+    const QString message = localized(item.isDirectory ? "Klasörün dışa aktarılacağı hedef klasörü seçin"
+                                                       : "Dosyanın dışa aktarılacağı hedef klasörü seçin");
+    const std::optional<QString> folder =
+        m_services.fileDialogs ? m_services.fileDialogs->chooseFolder(this, message) : std::nullopt;
+    if (folder && !folder->isEmpty()) VaultItemAccess::exportItem(m_engine, item, *folder);
+}
+
+namespace {
+
+// The continuation runs only while the browser is still there.
+QCoro::Task<> showTemporaryCopy(QPointer<FileListView> view, QPointer<ArchiveEngine> engine, ArchiveItem item,
+                                std::function<void(FileListView&, const std::optional<QString>&)> then) {
+    if (!engine) co_return;
+    const std::optional<QString> file = co_await VaultItemAccess::materializeTemporaryCopy(*engine, item);
+    if (view) then(*view, file);
+}
+
+QCoro::Task<> openCopy(QPointer<ArchiveEngine> engine, ArchiveItem item) {
+    if (engine) co_await VaultItemAccess::openWithDefaultApp(*engine, item);
+}
+
+}  // namespace
+
+void FileListView::quickLookItem(const ArchiveItem& item) {
+    if (item.isDirectory || !m_engine.hasActiveVaultContent() || readOnlyPreviewMode()) return;
+    showTemporaryCopy(QPointer<FileListView>(this), QPointer<ArchiveEngine>(&m_engine), item,
+                      [item](FileListView& view, const std::optional<QString>& file) {
+                          if (file) {
+                              view.presentPreviewWindow(*file);
+                              return;
+                          }
+                          // The copy failed (the engine has said so): in-memory kinds fall back to the gallery.
+                          if (item.fileKind() && !item.isDirectory && view.m_engine.hasActiveVaultContent()) {
+                              VaultItemAccess::prepareGalleryItems(view.m_engine, item);
+                              view.presentGallery(item);
+                          }
+                      });
+}
+
+void FileListView::extractAndOpen(const ArchiveItem& item) { openCopy(QPointer<ArchiveEngine>(&m_engine), item); }
+
+void FileListView::openItem(const ArchiveItem& item) {
+    if (m_engine.isPreviewMode()) {
+        if (item.isDirectory) {
+            m_engine.showFolder(item.path);
+        } else {
+            previewItem(item);
+        }
+        return;
+    }
+    openStagedItem(item);
+}
+
+void FileListView::openStagedItem(const ArchiveItem& item) {
+    for (const QString& path : m_engine.stagingURLs()) {
+        if (path == item.path) {
+            m_engine.workspaceServices().openWithDefaultApplication(path);
+            return;
+        }
+    }
+}
+
+void FileListView::removeFromStaging(const ArchiveItem& item) {
+    QStringList remaining = m_engine.stagingURLs();
+    remaining.removeAll(item.path);
+    m_engine.setProperty("stagingURLs", remaining);
+    m_engine.refreshStagingSizeSummary();
+    m_engine.refreshFilteredItems();
+}
+
+QMenu* FileListView::itemContextMenu(const ArchiveItem& item, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("browser.itemMenu"));
+    const bool readOnly = readOnlyPreviewMode();
+    for (ItemMenuEntry entry :
+         itemMenuEntries(item, m_engine.isPreviewMode(), m_engine.hasActiveVaultContent(), readOnly)) {
+        if (entry == ItemMenuEntry::divider) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(localized(itemMenuEntryLabel(entry)));
+        // In read-only mode the preview window through a temporary copy is closed: listed, not offered.
+        if (entry == ItemMenuEntry::quickLook && readOnly) action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, entry, item] {
+            switch (entry) {
+                case ItemMenuEntry::info:
+                    presentInfo(item);
+                    break;
+                case ItemMenuEntry::openInSystem:
+                    openStagedItem(item);
+                    break;
+                case ItemMenuEntry::removeFromList:
+                    removeFromStaging(item);
+                    break;
+                case ItemMenuEntry::exportItem:
+                    promptExport(item);
+                    break;
+                case ItemMenuEntry::preview:
+                    previewItem(item);
+                    break;
+                case ItemMenuEntry::quickLook:
+                    quickLookItem(item);
+                    break;
+                case ItemMenuEntry::extractAndOpen:
+                    extractAndOpen(item);
+                    break;
+                case ItemMenuEntry::divider:
+                    break;
+            }
+        });
+    }
+    return menu;
+}
+
+bool FileListView::mayDragOut(const ArchiveItem& item) const {
+    return m_engine.isPreviewMode() && !readOnlyPreviewMode() && !item.isDirectory;
+}
+
+QMimeData* FileListView::dragMimeData(const ArchiveItem& item) {
+    if (!mayDragOut(item)) return nullptr;
+    return new LazyVaultFileMimeData(m_engine, item);
+}
+
+void FileListView::presentGallery(const ArchiveItem& item) {
+    if (m_gallery) m_gallery->closeAndForget();
+    m_gallery = new InRAMGalleryView(m_engine, item, this);
+    m_gallery->setAttribute(Qt::WA_DeleteOnClose);
+    m_gallery->open();
+}
+
+void FileListView::presentPreviewWindow(const QString& file) {
+    if (m_previewWindow) m_previewWindow->close();
+    m_previewWindow = new PreviewWindow(file, this);
+    m_previewWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_previewWindow->show();
+}
+
+void FileListView::presentInfo(const ArchiveItem& item) {
+    if (m_infoView) m_infoView->close();
+    m_infoView = new FileInfoView(item, this);
+    m_infoView->setAttribute(Qt::WA_DeleteOnClose);
+    m_infoView->open();
+}
+
+}  // namespace nuvra

@@ -1,0 +1,63 @@
+#include "Views/Browser/LazyVaultFileMimeData.h"
+
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QUrl>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Browser/VaultItemAccess.h"
+
+namespace nuvra {
+
+namespace {
+
+const QString kUriList = QStringLiteral("text/uri-list");
+
+}  // namespace
+
+LazyVaultFileMimeData::LazyVaultFileMimeData(ArchiveEngine& engine, ArchiveItem item)
+    : m_engine(&engine), m_item(std::move(item)) {}
+
+QString LazyVaultFileMimeData::errorText() { return localized("Dosya dışa aktarılamadı."); }
+
+QStringList LazyVaultFileMimeData::formats() const { return {kUriList}; }
+
+bool LazyVaultFileMimeData::hasFormat(const QString& mimeType) const { return mimeType == kUriList; }
+
+std::optional<QString> LazyVaultFileMimeData::materialize() const {
+    // A target may ask several times (and for several types): one copy serves them all.
+    if (m_requested) return m_file;
+    m_requested = true;
+    if (!m_engine) {
+        m_failed = true;
+        return std::nullopt;
+    }
+    QEventLoop loop;
+    std::optional<QString> file;
+    bool done = false;
+    auto request = [](QPointer<ArchiveEngine> engine, ArchiveItem item, std::optional<QString>* out, bool* finished,
+                      QPointer<QEventLoop> waiting) -> QCoro::Task<> {
+        std::optional<QString> copy;
+        if (engine) copy = co_await VaultItemAccess::materializeTemporaryCopy(*engine, item);
+        *out = copy;
+        *finished = true;
+        if (waiting) waiting->quit();
+    };
+    QCoro::Task<> task = request(m_engine, m_item, &file, &done, QPointer<QEventLoop>(&loop));
+    if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_file = file;
+    m_failed = !file;
+    return m_file;
+}
+
+QVariant LazyVaultFileMimeData::retrieveData(const QString& mimeType, QMetaType type) const {
+    if (mimeType != kUriList) return {};
+    const std::optional<QString> file = materialize();
+    if (!file) return {};
+    const QList<QUrl> urls{QUrl::fromLocalFile(*file)};
+    if (type.id() == QMetaType::QByteArray) return urls.first().toEncoded() + "\r\n";
+    return QVariant::fromValue(QList<QVariant>{QVariant(urls.first())});
+}
+
+}  // namespace nuvra

@@ -1,0 +1,119 @@
+#include "Views/Browser/SecureNotesPanel.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextBoundaryFinder>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SymbolLabel.h"
+
+namespace nuvra {
+
+SecureNotesPanel::SecureNotesPanel(ArchiveEngine& engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+    setObjectName(QStringLiteral("secureNotes"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(12, 8, 12, 8);
+    header->addWidget(new SymbolLabel(QStringLiteral("note.text"), 12, ColorRole::accent, this));
+    auto* title = new QLabel(localized("Güvenli Not"), this);
+    setTextStyle(title, TextStyle::caption, {.bold = true});
+    header->addWidget(title);
+    header->addStretch(1);
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("secureNotes.count"));
+    setTextStyle(m_count, TextStyle::caption2);
+    setTextColorRole(m_count, ColorRole::secondaryText);
+    header->addWidget(m_count);
+    column->addLayout(header);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    column->addWidget(line);
+
+    m_editor = new QPlainTextEdit(this);
+    m_editor->setObjectName(QStringLiteral("secureNotes.editor"));
+    m_editor->setFont(kitFont(TextStyle::caption, {.monospaced = true}));
+    m_editor->setPlaceholderText(localized("Korumalı notlarınızı buraya yazın..."));
+    m_editor->setFrameShape(QFrame::NoFrame);
+    m_editor->viewport()->setAutoFillBackground(false);
+    m_editor->setContentsMargins(8, 8, 8, 8);
+    column->addWidget(m_editor, 1);
+
+    m_locked = new QWidget(this);
+    m_locked->setObjectName(QStringLiteral("secureNotes.locked"));
+    auto* locked = new QHBoxLayout(m_locked);
+    locked->setContentsMargins(12, 0, 12, 8);
+    locked->setSpacing(4);
+    locked->addWidget(new SymbolLabel(QStringLiteral("lock.fill"), 10, ColorRole::secondaryText, m_locked));
+    auto* lockedText = new QLabel(localized("Kilitli"), m_locked);
+    setTextStyle(lockedText, TextStyle::caption2);
+    setTextColorRole(lockedText, ColorRole::secondaryText);
+    locked->addWidget(lockedText);
+    locked->addStretch(1);
+    column->addWidget(m_locked);
+
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_writing) return;
+        const QString text = m_editor->toPlainText();
+        if (text != m_engine.secureNotes()) m_engine.setProperty("secureNotes", text);
+        refreshCount();
+    });
+    connect(&engine, &ArchiveEngine::secureNotesChanged, this, &SecureNotesPanel::followEngine);
+    connect(&engine, &ArchiveEngine::isLockedByInactivityChanged, this, &SecureNotesPanel::followLock);
+    followEngine();
+    followLock();
+}
+
+qsizetype SecureNotesPanel::characterCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0) ++count;
+    return count;
+}
+
+void SecureNotesPanel::followEngine() {
+    const QString& notes = m_engine.secureNotes();
+    if (m_editor->toPlainText() != notes) {
+        // Text from the engine (an opened or closed vault) starts a new history: setPlainText clears the
+        // undo stack, so undo cannot restore what belonged to the vault before.
+        m_writing = true;
+        m_editor->setPlainText(notes);
+        m_writing = false;
+    }
+    refreshCount();
+}
+
+void SecureNotesPanel::followLock() {
+    const bool locked = m_engine.isLockedByInactivity();
+    m_editor->setReadOnly(locked);
+    m_editor->setEnabled(!locked);
+    m_locked->setVisible(locked);
+}
+
+void SecureNotesPanel::refreshCount() {
+    m_count->setText(formatText(localized("%d kr").replace(QStringLiteral("%d"), QStringLiteral("%@")),
+                                QLocale().toString(qlonglong(characterCount(m_engine.secureNotes())))));
+}
+
+void SecureNotesPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    painter.fillPath(shape, kitColor(ColorRole::cardBackground, palette()));
+    painter.setPen(QPen(withOpacity(Qt::white, 0.07), 1));
+    painter.drawPath(shape);
+}
+
+}  // namespace nuvra

@@ -1,0 +1,29 @@
+#include "Views/Browser/VaultItemAccess.h"
+
+#include "Engine/ArchiveEngine.h"
+
+namespace nuvra::VaultItemAccess {
+
+bool isExtractedToTemporaryFolder(const ArchiveEngine& engine, const ArchiveItem& item) {
+    return engine.isExtractedToTemporaryFolder(item);
+}
+
+void prepareGalleryItems(ArchiveEngine& engine, const ArchiveItem& item) { engine.prepareGalleryItems(item); }
+
+QCoro::Task<std::optional<QString>> materializeTemporaryCopy(ArchiveEngine& engine, ArchiveItem item) {
+    return engine.extractItemToTemporaryArea(std::move(item));
+}
+
+QCoro::Task<> openWithDefaultApp(ArchiveEngine& engine, ArchiveItem item) {
+    return engine.openWithDefaultApp(std::move(item));
+}
+
+void exportItem(ArchiveEngine& engine, const ArchiveItem& item, const QString& destinationFolder) {
+    engine.exportItem(item, destinationFolder);  // runs as the engine's foreground operation
+}
+
+QCoro::Task<QByteArray> previewData(ArchiveEngine& engine, ArchiveItem item, qint64 maxBytes) {
+    return engine.previewData(std::move(item), maxBytes);
+}
+
+}  // namespace nuvra::VaultItemAccess

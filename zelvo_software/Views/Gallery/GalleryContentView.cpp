@@ -1,0 +1,172 @@
+#include "Views/Gallery/GalleryContentView.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Views/Browser/InMemoryPreview.h"
+#include "Views/Gallery/GalleryDecoding.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SymbolLabel.h"
+
+namespace nuvra {
+
+namespace {
+
+// A picture scaled to fit with its aspect ratio kept, centred.
+class FittedPicture : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setImage(const QImage& image) {
+        m_image = image;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (m_image.isNull()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        painter.drawImage(target, m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+QWidget* column(QWidget* parent, std::initializer_list<QWidget*> children) {
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+    for (QWidget* child : children) layout->addWidget(child, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+}  // namespace
+
+GalleryContentView::GalleryContentView(QWidget* parent) : QStackedWidget(parent) {
+    setObjectName(QStringLiteral("gallery.content"));
+    auto* nothing = new QLabel(localized("İçerik bulunamadı"));
+    setTextColorRole(nothing, ColorRole::secondaryText);
+    m_emptyPage = column(this, {nothing});
+
+    auto* spinner = new QProgressBar;
+    spinner->setRange(0, 0);
+    spinner->setFixedWidth(80);
+    spinner->setTextVisible(false);
+    auto* loading = new QLabel(localized("Yükleniyor..."));
+    setTextStyle(loading, TextStyle::caption);
+    setTextColorRole(loading, ColorRole::secondaryText);
+    m_loadingPage = column(this, {spinner, loading});
+
+    auto* warning = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 40, ColorRole::orange);
+    auto* title = new QLabel(localized("Önizleme yüklenemedi"));
+    setTextStyle(title, TextStyle::headline);
+    m_failureMessage = new QLabel;
+    m_failureMessage->setObjectName(QStringLiteral("gallery.error"));
+    m_failureMessage->setTextFormat(Qt::PlainText);
+    m_failureMessage->setWordWrap(true);
+    m_failureMessage->setAlignment(Qt::AlignCenter);
+    setTextStyle(m_failureMessage, TextStyle::caption);
+    setTextColorRole(m_failureMessage, ColorRole::secondaryText);
+    m_failurePage = column(this, {warning, title, m_failureMessage});
+
+    m_picture = new FittedPicture(this);
+    m_picture->setObjectName(QStringLiteral("gallery.picture"));
+    m_pdfView = new QPdfView(this);
+    m_pdfView->setObjectName(QStringLiteral("gallery.pdf"));
+    m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
+    m_pdfView->setZoomMode(QPdfView::ZoomMode::FitInView);
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("gallery.text"));
+    m_text->setReadOnly(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setFont(kitFont(TextStyle::caption, {.monospaced = true}));
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+    for (QWidget* page : {m_emptyPage, m_loadingPage, m_failurePage, static_cast<QWidget*>(m_picture),
+                          static_cast<QWidget*>(m_pdfView), static_cast<QWidget*>(m_text)})
+        addWidget(page);
+    setCurrentWidget(m_emptyPage);
+}
+
+GalleryContentView::~GalleryContentView() { clear(); }
+
+void GalleryContentView::releaseDocument() {
+    m_pdfView->setDocument(nullptr);
+    if (m_document) m_document->close();
+    m_document.reset();
+    m_documentBuffer.reset();
+    m_documentBytes.clear();
+}
+
+void GalleryContentView::clear() {
+    releaseDocument();
+    m_image = QImage();
+    static_cast<FittedPicture*>(m_picture)->setImage(QImage());
+    m_text->clear();
+    m_failureMessage->clear();
+    m_shown = Shown::empty;
+    setCurrentWidget(m_emptyPage);
+}
+
+void GalleryContentView::showLoading() {
+    clear();
+    m_shown = Shown::loading;
+    setCurrentWidget(m_loadingPage);
+}
+
+void GalleryContentView::showFailure(const QString& message) {
+    clear();
+    m_failureMessage->setText(message);
+    m_shown = Shown::failed;
+    setCurrentWidget(m_failurePage);
+}
+
+void GalleryContentView::showBytes(const QByteArray& bytes, const QString& extension) {
+    clear();
+    const InMemoryPreviewKind kind = inMemoryPreviewKind(QStringLiteral("x.") + extension);
+    if (kind == InMemoryPreviewKind::pdf) {
+        m_documentBytes = bytes;
+        m_documentBuffer = std::make_unique<QBuffer>(&m_documentBytes);
+        m_documentBuffer->open(QIODevice::ReadOnly);
+        m_document = std::make_unique<QPdfDocument>();
+        m_document->load(m_documentBuffer.get());
+        if (m_document->status() == QPdfDocument::Status::Ready && m_document->pageCount() > 0) {
+            m_pdfView->setDocument(m_document.get());
+            m_shown = Shown::pdf;
+            setCurrentWidget(m_pdfView);
+            return;
+        }
+        releaseDocument();  // not a PDF after all: shown as text below
+    } else if (kind == InMemoryPreviewKind::picture) {
+        m_image = GalleryDecoding::decodePicture(bytes, extension);
+        if (!m_image.isNull()) {
+            static_cast<FittedPicture*>(m_picture)->setImage(m_image);
+            m_shown = Shown::picture;
+            setCurrentWidget(m_picture);
+            return;
+        }
+    }
+    m_text->setPlainText(GalleryDecoding::textPreview(bytes));
+    m_shown = Shown::text;
+    setCurrentWidget(m_text);
+}
+
+QString GalleryContentView::failureText() const { return m_failureMessage->text(); }
+
+QString GalleryContentView::shownText() const { return m_text->toPlainText(); }
+
+}  // namespace nuvra

@@ -1,0 +1,243 @@
+#include "Views/Gallery/InRAMGalleryView.h"
+
+#include <QCoroTask>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "Core/ByteCountFormatter.h"
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Browser/InMemoryPreview.h"
+#include "Views/Browser/VaultItemAccess.h"
+#include "Views/Gallery/GalleryContentView.h"
+#include "Views/Gallery/GalleryDecoding.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolMap.h"
+
+namespace nuvra {
+
+namespace {
+
+QString sizeText(const ArchiveItem& item) {
+    return item.isDirectory ? QStringLiteral("--") : sharedByteCountFormatter().string(item.size);
+}
+
+QFrame* galleryDivider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+// The read runs on the engine's worker; its ending touches the gallery only while the gallery exists.
+QCoro::Task<> readForGallery(QPointer<ArchiveEngine> engine, QPointer<InRAMGalleryView> gallery, ArchiveItem item,
+                             std::function<void(QByteArray)> applyBytes,
+                             std::function<void(const QString&)> applyFailure) {
+    if (!engine) co_return;
+    std::optional<QByteArray> bytes;
+    std::exception_ptr failure;
+    try {
+        bytes = co_await VaultItemAccess::previewData(*engine, item, kInMemoryPreviewByteLimit);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!gallery) co_return;
+    if (bytes) {
+        applyBytes(std::move(*bytes));
+    } else {
+        applyFailure(GalleryDecoding::failureDescription(failure));
+    }
+}
+
+}  // namespace
+
+InRAMGalleryView::InRAMGalleryView(ArchiveEngine& engine, ArchiveItem firstItem, QWidget* parent)
+    : QDialog(parent), m_engine(engine), m_currentItem(std::move(firstItem)) {
+    setObjectName(QStringLiteral("gallery"));
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(520, 440);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(12, 12, 12, 12);
+    m_name = new QLabel(this);
+    m_name->setObjectName(QStringLiteral("gallery.name"));
+    m_name->setTextFormat(Qt::PlainText);
+    setTextStyle(m_name, TextStyle::headline);
+    header->addWidget(m_name, 1);
+    m_position = new QLabel(this);
+    m_position->setObjectName(QStringLiteral("gallery.position"));
+    setTextStyle(m_position, TextStyle::caption);
+    setTextColorRole(m_position, ColorRole::secondaryText);
+    header->addWidget(m_position);
+    auto* close = new QPushButton(localized("Kapat"), this);
+    close->setObjectName(QStringLiteral("gallery.close"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &InRAMGalleryView::reject);  // Escape does the same
+    header->addWidget(close);
+    column->addLayout(header);
+    column->addWidget(galleryDivider(this));
+
+    m_navigation = new QWidget(this);
+    auto* navigation = new QHBoxLayout(m_navigation);
+    navigation->setContentsMargins(12, 8, 12, 0);
+    m_previous = new QToolButton(m_navigation);
+    m_previous->setObjectName(QStringLiteral("gallery.previous"));
+    m_previous->setAutoRaise(true);
+    m_previous->setIcon(SymbolMap::icon(QStringLiteral("chevron.left.circle.fill"), kitColor(ColorRole::accent)));
+    m_previous->setIconSize(QSize(22, 22));
+    m_next = new QToolButton(m_navigation);
+    m_next->setObjectName(QStringLiteral("gallery.next"));
+    m_next->setAutoRaise(true);
+    m_next->setIcon(SymbolMap::icon(QStringLiteral("chevron.right.circle.fill"), kitColor(ColorRole::accent)));
+    m_next->setIconSize(QSize(22, 22));
+    connect(m_previous, &QToolButton::clicked, this, &InRAMGalleryView::showPrevious);
+    connect(m_next, &QToolButton::clicked, this, &InRAMGalleryView::showNext);
+    navigation->addWidget(m_previous);
+    navigation->addStretch(1);
+    navigation->addWidget(m_next);
+    column->addWidget(m_navigation);
+    auto* left = new QShortcut(QKeySequence(Qt::Key_Left), this);
+    auto* right = new QShortcut(QKeySequence(Qt::Key_Right), this);
+    left->setContext(Qt::WidgetWithChildrenShortcut);
+    right->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(left, &QShortcut::activated, this, &InRAMGalleryView::showPrevious);
+    connect(right, &QShortcut::activated, this, &InRAMGalleryView::showNext);
+
+    m_content = new GalleryContentView(this);
+    auto* contentBox = new QVBoxLayout;
+    contentBox->setContentsMargins(12, 12, 12, 12);
+    contentBox->addWidget(m_content);
+    column->addLayout(contentBox, 1);
+    column->addWidget(galleryDivider(this));
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(12, 8, 12, 8);
+    footer->addWidget(new SymbolLabel(QStringLiteral("doc.fill"), 10, ColorRole::secondaryText, this));
+    m_size = new QLabel(this);
+    m_size->setObjectName(QStringLiteral("gallery.size"));
+    m_size->setTextFormat(Qt::PlainText);
+    auto* secure = new QLabel(localized("Güvenli önizleme"), this);
+    for (QLabel* label : {m_size, secure}) {
+        setTextStyle(label, TextStyle::caption2);
+        setTextColorRole(label, ColorRole::secondaryText);
+    }
+    footer->addWidget(m_size);
+    footer->addStretch(1);
+    footer->addWidget(secure);
+    column->addLayout(footer);
+
+    // Locking the vault (by inactivity or on leaving the foreground) or closing it ends the preview.
+    connect(&engine, &ArchiveEngine::isLockedByInactivityChanged, this, [this] {
+        if (m_engine.isLockedByInactivity()) closeAndForget();
+    });
+    connect(&engine, &ArchiveEngine::isPreviewModeChanged, this, [this] {
+        if (!m_engine.isPreviewMode()) closeAndForget();
+    });
+    refreshChrome();
+    loadPreview();
+}
+
+InRAMGalleryView::~InRAMGalleryView() { m_previewData.reset(); }
+
+qsizetype InRAMGalleryView::position() const {
+    const qsizetype index = m_engine.galleryItems().indexOf(m_currentItem);
+    return index < 0 ? 0 : index;
+}
+
+void InRAMGalleryView::refreshChrome() {
+    m_name->setText(m_currentItem.name);
+    m_size->setText(sizeText(m_currentItem));
+    const qsizetype count = m_engine.galleryItems().size();
+    const bool stepping = count >= 2;
+    m_position->setVisible(stepping);
+    m_navigation->setVisible(stepping);
+    m_position->setText(formatText(localized("%lld / %lld").replace(QStringLiteral("%lld"), QStringLiteral("%@")),
+                                   QLocale().toString(qlonglong(position() + 1)),
+                                   QLocale().toString(qlonglong(count))));
+    m_previous->setEnabled(position() > 0);
+    m_next->setEnabled(position() < count - 1);
+}
+
+void InRAMGalleryView::setCurrentItem(const ArchiveItem& item) {
+    if (m_currentItem == item) return;
+    m_currentItem = item;
+    refreshChrome();
+    loadPreview();
+}
+
+void InRAMGalleryView::showPrevious() {
+    const QList<ArchiveItem>& items = m_engine.galleryItems();
+    const qsizetype index = items.indexOf(m_currentItem);
+    if (index > 0) setCurrentItem(items.at(index - 1));
+}
+
+void InRAMGalleryView::showNext() {
+    const QList<ArchiveItem>& items = m_engine.galleryItems();
+    const qsizetype index = position();
+    if (index < items.size() - 1) setCurrentItem(items.at(index + 1));
+}
+
+void InRAMGalleryView::loadPreview() {
+    const quint64 generation = ++m_generation;
+    m_previewData.reset();
+    m_loadError.reset();
+    const ArchiveItem item = m_currentItem;
+    // Too large: refused here and now, before any read, and tied to this item like any other result, so
+    // a quick step to a smaller item can never show this refusal (or be hidden by it).
+    if (!item.isDirectory && item.size > kInMemoryPreviewByteLimit) {
+        applyFailure(generation, item, localizedFormat("Bu dosya önizleme için fazla büyük (%@).", sizeText(item)));
+        return;
+    }
+    m_isLoading = true;
+    m_content->showLoading();
+    ++m_readRequests;
+    QPointer<InRAMGalleryView> self(this);
+    readForGallery(
+        QPointer<ArchiveEngine>(&m_engine), self, item,
+        [self, generation, item](QByteArray bytes) {
+            if (self) self->applyBytes(generation, item, std::move(bytes));
+        },
+        [self, generation, item](const QString& message) {
+            if (self) self->applyFailure(generation, item, message);
+        });
+}
+
+void InRAMGalleryView::applyBytes(quint64 generation, const ArchiveItem& item, QByteArray bytes) {
+    // Only the newest load of the item still shown may change the content.
+    if (generation != m_generation || !(item == m_currentItem)) return;
+    m_loadError.reset();
+    m_isLoading = false;
+    m_previewData = std::move(bytes);
+    m_content->showBytes(*m_previewData, lowercasedPathExtension(item.name));
+    emit loadFinished();
+}
+
+void InRAMGalleryView::applyFailure(quint64 generation, const ArchiveItem& item, const QString& message) {
+    if (generation != m_generation || !(item == m_currentItem)) return;
+    m_previewData.reset();
+    m_isLoading = false;
+    m_loadError = message;
+    m_content->showFailure(localized(message.toUtf8().constData()));
+    emit loadFinished();
+}
+
+void InRAMGalleryView::closeAndForget() {
+    ++m_generation;  // a read still running finds nothing to apply to
+    m_previewData.reset();
+    m_content->clear();
+    close();
+}
+
+}  // namespace nuvra

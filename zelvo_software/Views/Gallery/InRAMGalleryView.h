@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <optional>
+
+#include "Models/ArchiveItem.h"
+
+class QLabel;
+class QToolButton;
+
+namespace nuvra {
+
+class ArchiveEngine;
+class GalleryContentView;
+
+// The in-memory gallery, presented by the browser as a sheet: one file of the open vault at a time, read
+// into memory by the engine and shown as a PDF document, a picture or text; with two or more items in
+// the engine's gallery list the user steps through them. Nothing is written to disk; the bytes go when
+// the sheet closes or the vault is locked.
+class InRAMGalleryView : public QDialog {
+    Q_OBJECT
+
+public:
+    InRAMGalleryView(ArchiveEngine& engine, ArchiveItem firstItem, QWidget* parent = nullptr);
+    ~InRAMGalleryView() override;
+
+    const ArchiveItem& currentItem() const { return m_currentItem; }
+    void setCurrentItem(const ArchiveItem& item);
+    void showPrevious();
+    void showNext();
+    // Drops the bytes at once, then closes.
+    void closeAndForget();
+
+    bool isLoading() const { return m_isLoading; }
+    const std::optional<QString>& loadError() const { return m_loadError; }
+    const std::optional<QByteArray>& previewData() const { return m_previewData; }
+    GalleryContentView* content() const { return m_content; }
+    // How many reads this gallery has asked the engine for.
+    int readRequests() const { return m_readRequests; }
+
+signals:
+    // A load ended (bytes shown or a failure), for the item it was for.
+    void loadFinished();
+
+private:
+    void loadPreview();
+    void applyBytes(quint64 generation, const ArchiveItem& item, QByteArray bytes);
+    void applyFailure(quint64 generation, const ArchiveItem& item, const QString& message);
+    void refreshChrome();
+    qsizetype position() const;
+
+    ArchiveEngine& m_engine;
+    ArchiveItem m_currentItem;
+    std::optional<QByteArray> m_previewData;
+    bool m_isLoading = false;
+    std::optional<QString> m_loadError;
+    quint64 m_generation = 0;
+    int m_readRequests = 0;
+    QLabel* m_name = nullptr;
+    QLabel* m_position = nullptr;
+    QWidget* m_navigation = nullptr;
+    QToolButton* m_previous = nullptr;
+    QToolButton* m_next = nullptr;
+    GalleryContentView* m_content = nullptr;
+    QLabel* m_size = nullptr;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,58 @@
+#include "Views/Gallery/PreviewWindow.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Core/ByteCountFormatter.h"
+#include "Core/Localization.h"
+#include "Models/ArchiveItem.h"
+#include "Views/Browser/InMemoryPreview.h"
+#include "Views/Gallery/GalleryContentView.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SymbolLabel.h"
+
+namespace nuvra {
+
+PreviewWindow::PreviewWindow(const QString& file, QWidget* parent) : QDialog(parent), m_file(file) {
+    setObjectName(QStringLiteral("previewWindow"));
+    const QFileInfo info(file);
+    setWindowTitle(info.fileName());
+    resize(640, 520);
+    auto* column = new QVBoxLayout(this);
+    auto* name = new QLabel(info.fileName(), this);
+    name->setObjectName(QStringLiteral("previewWindow.name"));
+    name->setTextFormat(Qt::PlainText);
+    setTextStyle(name, TextStyle::headline);
+    column->addWidget(name);
+    m_content = new GalleryContentView(this);
+    column->addWidget(m_content, 1);
+
+    const QString extension = lowercasedPathExtension(info.fileName());
+    ArchiveItem probe;
+    probe.name = info.fileName();
+    if (inMemoryPreviewKind(info.fileName()) != InMemoryPreviewKind::none && info.size() <= kInMemoryPreviewByteLimit) {
+        QFile source(file);
+        if (source.open(QIODevice::ReadOnly)) {
+            m_content->showBytes(source.read(kInMemoryPreviewByteLimit), extension);
+        } else {
+            m_content->showFailure(localized("Önizleme yüklenemedi"));
+        }
+    } else {
+        m_content->hide();
+        auto* symbol = new SymbolLabel(probe.iconName(), 64, ColorRole::secondaryText, this);
+        column->insertWidget(1, symbol, 1, Qt::AlignCenter);
+        auto* size = new QLabel(sharedByteCountFormatter().string(info.size()), this);
+        size->setTextFormat(Qt::PlainText);
+        column->insertWidget(2, size, 0, Qt::AlignHCenter);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(localized("Kapat"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    column->addWidget(buttons);
+}
+
+}  // namespace nuvra

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+namespace nuvra {
+
+class GalleryContentView;
+
+// Our own stand-in for the system's quick look: a window over a temporary copy that the engine made of
+// a vault file (mode 0600 in its temporary area). Pictures, PDF documents and text up to the memory
+// limit are drawn; any other file shows its symbol, name and size. It reads the copy, never writes it.
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit PreviewWindow(const QString& file, QWidget* parent = nullptr);
+
+    const QString& file() const { return m_file; }
+    GalleryContentView* content() const { return m_content; }
+
+private:
+    QString m_file;
+    GalleryContentView* m_content = nullptr;
+};
+
+}  // namespace nuvra

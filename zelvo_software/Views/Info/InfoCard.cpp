@@ -1,0 +1,102 @@
+#include "Views/Info/InfoCard.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Views/Kit/CardFrame.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SymbolLabel.h"
+
+namespace nuvra::InfoCard {
+
+QWidget* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QWidget* header(const QString& symbol, ColorRole tint, const QString& title, const QString& caption, QWidget* trailing,
+                QWidget* parent) {
+    auto* band = new QWidget(parent);
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(12);
+    auto* tile = new CardFrame(band);
+    tile->setTint(tint);
+    tile->setCornerRadius(8);
+    tile->setPadding(0);
+    tile->setFixedSize(46, 46);
+    tile->body()->addWidget(new SymbolLabel(symbol, 24, tint, tile), 0, Qt::AlignCenter);
+    row->addWidget(tile);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    auto* titleLabel = new QLabel(title, band);
+    titleLabel->setObjectName(QStringLiteral("info.title"));
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setWordWrap(true);
+    titleLabel->setMaximumHeight(2 * titleLabel->fontMetrics().height() + 4);
+    setTextStyle(titleLabel, TextStyle::headline);
+    auto* captionLabel = new QLabel(caption, band);
+    captionLabel->setObjectName(QStringLiteral("info.caption"));
+    captionLabel->setTextFormat(Qt::PlainText);
+    setTextStyle(captionLabel, TextStyle::caption);
+    setTextColorRole(captionLabel, ColorRole::secondaryText);
+    texts->addWidget(titleLabel);
+    texts->addWidget(captionLabel);
+    row->addLayout(texts, 1);
+    if (trailing) row->addWidget(trailing);
+    return band;
+}
+
+CardFrame* detailCard(const QList<InfoRow>& rows, int labelWidth, int spacing, QWidget* parent) {
+    auto* card = new CardFrame(parent);
+    card->setObjectName(QStringLiteral("info.details"));
+    card->setCornerRadius(8);
+    card->setPadding(14);
+    card->body()->setSpacing(spacing);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0) card->body()->addWidget(divider(card));
+        const InfoRow& info = rows.at(i);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->setContentsMargins(0, 2, 0, 2);
+        auto* label = new QLabel(localized(info.label), card);
+        label->setFixedWidth(labelWidth);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setTextStyle(label, TextStyle::caption, {.bold = true});
+        setTextColorRole(label, ColorRole::secondaryText);
+        auto* value = new QLabel(info.value, card);
+        value->setObjectName(QStringLiteral("info.value.%1").arg(QString::fromUtf8(info.label)));
+        value->setTextFormat(Qt::PlainText);  // paths, hints and names are data
+        value->setWordWrap(true);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        value->setMaximumHeight(4 * value->fontMetrics().height() + 4);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setTextStyle(value, TextStyle::caption);
+        setTextColorRole(value, info.isAlarming ? ColorRole::red : ColorRole::primaryText);
+        row->addWidget(label);
+        row->addWidget(value, 1);
+        card->body()->addLayout(row);
+    }
+    return card;
+}
+
+QWidget* closeRow(QDialog* dialog) {
+    auto* band = new QWidget(dialog);
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->addStretch(1);
+    auto* close = new QPushButton(localized("Kapat"), band);
+    close->setObjectName(QStringLiteral("info.close"));
+    close->setDefault(true);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    row->addWidget(close);
+    return band;
+}
+
+}  // namespace nuvra::InfoCard
