@@ -334,8 +334,16 @@ What you can do:
             <translation>Vault path copied to the clipboard.</translation>
         </message>
         <message>
+            <source>Aynı</source>
+            <translation>Same</translation>
+        </message>
+        <message>
             <source>Aynı isimde bir dosya zaten var.</source>
             <translation>A file with the same name already exists.</translation>
+        </message>
+        <message>
+            <source>Açma</source>
+            <translation>Opening</translation>
         </message>
         <message>
             <source>Açık</source>
@@ -346,12 +354,20 @@ What you can do:
             <translation>Closing the open vault.</translation>
         </message>
         <message>
+            <source>Açık kasa yok. Kasa açıldığında sağlık merkezi burada görünür.</source>
+            <translation>No vault is open. The health centre appears here when a vault is opened.</translation>
+        </message>
+        <message>
             <source>Açılışta %@ sahipsiz geçici veri temizlendi.</source>
             <translation>At launch, %@ of orphaned temporary data was cleaned up.</translation>
         </message>
         <message>
             <source>Bağlantınızı kontrol edip tekrar deneyin.</source>
             <translation>Check your connection and try again.</translation>
+        </message>
+        <message>
+            <source>Başarılı</source>
+            <translation>Succeeded</translation>
         </message>
         <message>
             <source>Başarısız</source>
@@ -502,12 +518,20 @@ What you can do:
             <translation>Enter a password or choose a key file to continue.</translation>
         </message>
         <message>
+            <source>Değişen</source>
+            <translation>Changed</translation>
+        </message>
+        <message>
             <source>Değişenler</source>
             <translation>Changed</translation>
         </message>
         <message>
             <source>Diskte yeterli boş alan yok.</source>
             <translation>There is not enough free space on the disk.</translation>
+        </message>
+        <message>
+            <source>Dosya</source>
+            <translation>Files</translation>
         </message>
         <message>
             <source>Dosyaları ve izinleri kontrol edip yeniden deneyin.</source>
@@ -574,8 +598,20 @@ What you can do:
             <translation>Verifying %d%%</translation>
         </message>
         <message>
+            <source>Duraklat</source>
+            <translation>Pause</translation>
+        </message>
+        <message>
+            <source>Durum</source>
+            <translation>Status</translation>
+        </message>
+        <message>
             <source>Dışa aktarılamadı</source>
             <translation>Export failed</translation>
+        </message>
+        <message>
+            <source>Eklenen</source>
+            <translation>Added</translation>
         </message>
         <message>
             <source>Eklenenler</source>
@@ -604,6 +640,10 @@ What you can do:
         <message>
             <source>Eski masaüstü izni bulundu. Lütfen yeniden erişim verin.</source>
             <translation>An old Desktop permission was found. Please grant access again.</translation>
+        </message>
+        <message>
+            <source>Eski: %@</source>
+            <translation>Old: %@</translation>
         </message>
         <message>
             <source>Etkin</source>
@@ -742,6 +782,10 @@ What you can do:
             <translation>Not asked yet</translation>
         </message>
         <message>
+            <source>Henüz işlem kaydı oluşmadı.</source>
+            <translation>No operation has been recorded yet.</translation>
+        </message>
+        <message>
             <source>Hızlı</source>
             <translation>Fast</translation>
         </message>
@@ -754,8 +798,16 @@ What you can do:
             <translation>Off</translation>
         </message>
         <message>
+            <source>Kapsam</source>
+            <translation>Scope</translation>
+        </message>
+        <message>
             <source>Kapsayıcı Üst Veri</source>
             <translation>Container Metadata</translation>
+        </message>
+        <message>
+            <source>Karşılaştırma</source>
+            <translation>Comparison</translation>
         </message>
         <message>
             <source>Karşılaştırma Raporu</source>
@@ -784,6 +836,14 @@ What you can do:
         <message>
             <source>Karşılaştırma tamamlanamadı</source>
             <translation>Comparison could not be completed</translation>
+        </message>
+        <message>
+            <source>Karşılaştırılan dosya listeleri birebir eşleşiyor.</source>
+            <translation>The compared file lists match exactly.</translation>
+        </message>
+        <message>
+            <source>Kasa</source>
+            <translation>Vault</translation>
         </message>
         <message>
             <source>Kasa açılamadı</source>
@@ -918,6 +978,10 @@ What you can do:
             <translation>Authentication could not be completed.</translation>
         </message>
         <message>
+            <source>Kontrol Et</source>
+            <translation>Check</translation>
+        </message>
+        <message>
             <source>Kontrol tamamlanamadı</source>
             <translation>Check could not be completed</translation>
         </message>
@@ -942,12 +1006,20 @@ What you can do:
             <translation>Usage data could not be sent right now.</translation>
         </message>
         <message>
+            <source>Kurtarma parolaları ve güvenli notlar sistemin gizli bilgi hizmetinde (Secret Service) en fazla 30 gün saklanır; iş tamamlandığında veya silindiğinde hemen kaldırılır.</source>
+            <translation>Recovery passwords and secure notes are kept in the system's Secret Service for at most 30 days; they are removed as soon as the job completes or is deleted.</translation>
+        </message>
+        <message>
             <source>Kurtarma İşi Bulunamadı</source>
             <translation>Recovery Job Not Found</translation>
         </message>
         <message>
             <source>Kurulu sürüm: %@. Bu sürümle devam edilemez; güncelleme kurulmalı.</source>
             <translation>Installed version: %@. You cannot continue with this version; the update must be installed.</translation>
+        </message>
+        <message>
+            <source>Kuyruğu Başlat</source>
+            <translation>Start Queue</translation>
         </message>
         <message>
             <source>Küçük kasalar işlem içinde, büyük kasalar arka planda doğrulanır.</source>
@@ -1014,12 +1086,20 @@ What you can do:
             <translation>No access to the Desktop folder was found.</translation>
         </message>
         <message>
+            <source>Mod</source>
+            <translation>Mode</translation>
+        </message>
+        <message>
             <source>Normal</source>
             <translation>Normal</translation>
         </message>
         <message>
             <source>Normal Güncelleme</source>
             <translation>Normal Update</translation>
+        </message>
+        <message>
+            <source>Not</source>
+            <translation>Notes</translation>
         </message>
         <message>
             <source>Nuvra</source>
@@ -1044,6 +1124,10 @@ What you can do:
         <message>
             <source>Office Belgesi</source>
             <translation>Office document</translation>
+        </message>
+        <message>
+            <source>Oluşturma</source>
+            <translation>Creation</translation>
         </message>
         <message>
             <source>OpenXML Küçük Resim</source>
@@ -1098,6 +1182,10 @@ What you can do:
             <translation>PNG text fields</translation>
         </message>
         <message>
+            <source>Rapor</source>
+            <translation>Report</translation>
+        </message>
+        <message>
             <source>Rapor dosyası yazılıyor</source>
             <translation>Writing the report file</translation>
         </message>
@@ -1112,6 +1200,10 @@ What you can do:
         <message>
             <source>Reddedildi</source>
             <translation>Denied</translation>
+        </message>
+        <message>
+            <source>Sağlık</source>
+            <translation>Health</translation>
         </message>
         <message>
             <source>Sağlık Kontrolü</source>
@@ -1158,6 +1250,10 @@ What you can do:
             <translation>Preparing the health report</translation>
         </message>
         <message>
+            <source>Sertifika</source>
+            <translation>Certificate</translation>
+        </message>
+        <message>
             <source>Sertifika dosyası yazılıyor</source>
             <translation>Writing the certificate file</translation>
         </message>
@@ -1186,12 +1282,24 @@ What you can do:
             <translation>The selected content exceeds Nuvra's limits.</translation>
         </message>
         <message>
+            <source>Seçili filtre için kayıt bulunamadı.</source>
+            <translation>No records for the selected filter.</translation>
+        </message>
+        <message>
+            <source>Silinen</source>
+            <translation>Removed</translation>
+        </message>
+        <message>
             <source>Silinenler</source>
             <translation>Removed</translation>
         </message>
         <message>
             <source>Sistem Masaüstü klasörü çözümlenemedi.</source>
             <translation>The system's Desktop folder could not be found.</translation>
+        </message>
+        <message>
+            <source>Son performans ölçümleri</source>
+            <translation>Latest performance measurements</translation>
         </message>
         <message>
             <source>Sunucu geçersiz bir yanıt verdi.</source>
@@ -1226,6 +1334,10 @@ What you can do:
             <translation>Version information downloaded.</translation>
         </message>
         <message>
+            <source>Sürüyor</source>
+            <translation>Running</translation>
+        </message>
+        <message>
             <source>Sıfır KB</source>
             <translation>Zero KB</translation>
         </message>
@@ -1246,6 +1358,10 @@ What you can do:
             <translation>Full content verification and hidden volume verification</translation>
         </message>
         <message>
+            <source>Tarih</source>
+            <translation>Date</translation>
+        </message>
+        <message>
             <source>Tek Kasa</source>
             <translation>Single vault</translation>
         </message>
@@ -1256,6 +1372,10 @@ What you can do:
         <message>
             <source>Tekrar Dene</source>
             <translation>Try Again</translation>
+        </message>
+        <message>
+            <source>Tekrar Kontrol Et</source>
+            <translation>Check Again</translation>
         </message>
         <message>
             <source>Temel temizliğe ek olarak görseller yeniden işlenir; ICC profili ve üst veri yan dosyaları hariç tutulur.</source>
@@ -1398,8 +1518,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>New versions are checked securely through %@.</translation>
         </message>
         <message>
+            <source>Yeni: %@</source>
+            <translation>New: %@</translation>
+        </message>
+        <message>
             <source>Yok</source>
             <translation>None</translation>
+        </message>
+        <message>
+            <source>Yol Güvenliği</source>
+            <translation>Path Safety</translation>
         </message>
         <message>
             <source>Zorunlu Güncelleme</source>
@@ -1514,6 +1642,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while checking the batch password settings</translation>
         </message>
         <message>
+            <source>Çalışıyor</source>
+            <translation>Running</translation>
+        </message>
+        <message>
+            <source>Çıkarma</source>
+            <translation>Extraction</translation>
+        </message>
+        <message>
             <source>Çıkış Yap</source>
             <translation>Quit</translation>
         </message>
@@ -1576,6 +1712,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İzin henüz sorulmadı. Özelliği açınca macOS izin ister.</source>
             <translation>Permission has not been asked yet. Turning the feature on asks the system for permission.</translation>
+        </message>
+        <message>
+            <source>İçerik</source>
+            <translation>Content</translation>
         </message>
         <message>
             <source>İçerik doğrulanıyor</source>

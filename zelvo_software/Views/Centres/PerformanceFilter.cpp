@@ -12,17 +12,20 @@ constexpr qsizetype kRecentHealthCheckCount = 6;
 constexpr qsizetype kRecentReportCount = 3;
 const QString kNoValue = QStringLiteral("--");
 
+// Matched against titles, never shown, so spelled with escapes to keep them out of the string table:
+// "hazırlan", "oluştur"; "açılıyor", "açıl"; "sağlık"; "dışa", "çıkart".
 QStringList keywords(PerformanceMetricFilter filter) {
     switch (filter) {
         case PerformanceMetricFilter::all: return {};
         case PerformanceMetricFilter::packaging:
-            return {QStringLiteral("hazırlan"), QStringLiteral("oluştur"), QStringLiteral("packag"),
+            return {QStringLiteral("haz\u0131rlan"), QStringLiteral("olu\u015ftur"), QStringLiteral("packag"),
                     QStringLiteral("prepar")};
         case PerformanceMetricFilter::opening:
-            return {QStringLiteral("açılıyor"), QStringLiteral("açıl"), QStringLiteral("open")};
-        case PerformanceMetricFilter::health: return {QStringLiteral("sağlık"), QStringLiteral("health")};
+            return {QStringLiteral("a\u00e7\u0131l\u0131yor"), QStringLiteral("a\u00e7\u0131l"),
+                    QStringLiteral("open")};
+        case PerformanceMetricFilter::health: return {QStringLiteral("sa\u011fl\u0131k"), QStringLiteral("health")};
         case PerformanceMetricFilter::extraction:
-            return {QStringLiteral("dışa"), QStringLiteral("çıkart"), QStringLiteral("extract")};
+            return {QStringLiteral("d\u0131\u015fa"), QStringLiteral("\u00e7\u0131kart"), QStringLiteral("extract")};
     }
     return {};
 }
