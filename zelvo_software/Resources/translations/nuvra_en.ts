@@ -78,6 +78,10 @@ What you can do:
             <translation>%d min %d s</translation>
         </message>
         <message>
+            <source>%d dk önce</source>
+            <translation>%d min ago</translation>
+        </message>
+        <message>
             <source>%d dosya</source>
             <translation>%d files</translation>
         </message>
@@ -90,6 +94,10 @@ What you can do:
             <translation>%d differences found.</translation>
         </message>
         <message>
+            <source>%d gün önce</source>
+            <translation>%d d ago</translation>
+        </message>
+        <message>
             <source>%d kasa doğrulandı.</source>
             <translation>%d vaults verified.</translation>
         </message>
@@ -100,6 +108,10 @@ What you can do:
         <message>
             <source>%d ms</source>
             <translation>%d ms</translation>
+        </message>
+        <message>
+            <source>%d sa önce</source>
+            <translation>%d h ago</translation>
         </message>
         <message>
             <source>%d öğe Finder'dan eklendi.</source>
@@ -378,8 +390,24 @@ What you can do:
             <translation>Failed verification</translation>
         </message>
         <message>
+            <source>Başarısız işlem kaydı yok.</source>
+            <translation>No failed operations recorded.</translation>
+        </message>
+        <message>
+            <source>Başlık, mesaj veya yol ara</source>
+            <translation>Search title, message or path</translation>
+        </message>
+        <message>
             <source>Bekleniyor...</source>
             <translation>Waiting...</translation>
+        </message>
+        <message>
+            <source>Bekleyen işleri, başarısız denemeleri ve geçici artıkları yönetin.</source>
+            <translation>Manage pending jobs, failed attempts and temporary leftovers.</translation>
+        </message>
+        <message>
+            <source>Bekleyen kurtarma işi yok.</source>
+            <translation>No recovery jobs pending.</translation>
         </message>
         <message>
             <source>Bildirim durumu henüz okunamadı.</source>
@@ -440,6 +468,10 @@ What you can do:
         <message>
             <source>Bu dosya veya klasöre erişim izni yok.</source>
             <translation>There is no permission to access this file or folder.</translation>
+        </message>
+        <message>
+            <source>Bu filtre için performans metriği yok.</source>
+            <translation>No performance figures for this filter.</translation>
         </message>
         <message>
             <source>Bu içerik Nuvra tarafından desteklenmiyor.</source>
@@ -586,8 +618,16 @@ What you can do:
             <translation>Save the verification certificate again</translation>
         </message>
         <message>
+            <source>Doğrulama sertifikasının kaydedileceği konumu seçin</source>
+            <translation>Choose where to save the verification certificate</translation>
+        </message>
+        <message>
             <source>Doğrulanamayan kasa yerinde bırakıldı: %@</source>
             <translation>The vault that could not be verified was left in place: %@</translation>
+        </message>
+        <message>
+            <source>Doğrulanan</source>
+            <translation>Verified</translation>
         </message>
         <message>
             <source>Doğrulandı</source>
@@ -610,6 +650,10 @@ What you can do:
             <translation>Export failed</translation>
         </message>
         <message>
+            <source>Ek temizleme gerektiren geçici dosya yok.</source>
+            <translation>No temporary files need cleaning.</translation>
+        </message>
+        <message>
             <source>Eklenen</source>
             <translation>Added</translation>
         </message>
@@ -620,6 +664,14 @@ What you can do:
         <message>
             <source>Eksik dosyayı yeniden seçin veya listeden kaldırın.</source>
             <translation>Choose the missing file again or remove it from the list.</translation>
+        </message>
+        <message>
+            <source>En Yavaş</source>
+            <translation>Slowest</translation>
+        </message>
+        <message>
+            <source>En Yavaş 5 İşlem</source>
+            <translation>5 Slowest Operations</translation>
         </message>
         <message>
             <source>Erişim Ver</source>
@@ -674,6 +726,18 @@ What you can do:
             <translation>The real Desktop folder could not be found.</translation>
         </message>
         <message>
+            <source>Geçici</source>
+            <translation>Temporary</translation>
+        </message>
+        <message>
+            <source>Geçici Artıklar</source>
+            <translation>Temporary Leftovers</translation>
+        </message>
+        <message>
+            <source>Geçici Dosyaları Temizle</source>
+            <translation>Clean Temporary Files</translation>
+        </message>
+        <message>
             <source>Geçici çıktı dosyası oluşturulamadı.</source>
             <translation>The temporary output file could not be created.</translation>
         </message>
@@ -684,6 +748,14 @@ What you can do:
         <message>
             <source>Geçmiş Kaydı</source>
             <translation>History Entry</translation>
+        </message>
+        <message>
+            <source>Geçmiş Merkezi</source>
+            <translation>History Centre</translation>
+        </message>
+        <message>
+            <source>Geçmişi Temizle</source>
+            <translation>Clear History</translation>
         </message>
         <message>
             <source>Gizli bölüm açık. Bu bölüm ayrı şifreyle korunuyor.</source>
@@ -720,6 +792,10 @@ What you can do:
         <message>
             <source>Görünüm hazırlanıyor</source>
             <translation>Preparing the view</translation>
+        </message>
+        <message>
+            <source>Göster</source>
+            <translation>Show</translation>
         </message>
         <message>
             <source>Güncel</source>
@@ -786,12 +862,20 @@ What you can do:
             <translation>No operation has been recorded yet.</translation>
         </message>
         <message>
+            <source>Henüz sağlık kontrolü geçmişi yok.</source>
+            <translation>No health check history yet.</translation>
+        </message>
+        <message>
             <source>Hızlı</source>
             <translation>Fast</translation>
         </message>
         <message>
             <source>ICC Profili</source>
             <translation>ICC profile</translation>
+        </message>
+        <message>
+            <source>Kaldır</source>
+            <translation>Remove</translation>
         </message>
         <message>
             <source>Kapalı</source>
@@ -834,8 +918,16 @@ What you can do:
             <translation>Save the comparison report again</translation>
         </message>
         <message>
+            <source>Karşılaştırma raporunun kaydedileceği konumu seçin</source>
+            <translation>Choose where to save the comparison report</translation>
+        </message>
+        <message>
             <source>Karşılaştırma tamamlanamadı</source>
             <translation>Comparison could not be completed</translation>
+        </message>
+        <message>
+            <source>Karşılaştırma-Raporu.md</source>
+            <translation>Comparison-Report.md</translation>
         </message>
         <message>
             <source>Karşılaştırılan dosya listeleri birebir eşleşiyor.</source>
@@ -844,6 +936,14 @@ What you can do:
         <message>
             <source>Kasa</source>
             <translation>Vault</translation>
+        </message>
+        <message>
+            <source>Kasa Karşılaştırması</source>
+            <translation>Vault Comparison</translation>
+        </message>
+        <message>
+            <source>Kasa Sağlığı</source>
+            <translation>Vault Health</translation>
         </message>
         <message>
             <source>Kasa açılamadı</source>
@@ -934,6 +1034,10 @@ What you can do:
             <translation>Vault preview request received by the worker: %s</translation>
         </message>
         <message>
+            <source>Kasa-Doğrulama-Sertifikası.md</source>
+            <translation>Vault-Verification-Certificate.md</translation>
+        </message>
+        <message>
             <source>Kasadaki öğelerden biri güvenli şekilde açılamıyor.</source>
             <translation>One of the items in the vault cannot be opened safely.</translation>
         </message>
@@ -970,6 +1074,10 @@ What you can do:
             <translation>Check the save location and the selected files, then try again.</translation>
         </message>
         <message>
+            <source>Kayıt</source>
+            <translation>Records</translation>
+        </message>
+        <message>
             <source>Kayıt tekrar deneniyor</source>
             <translation>Retrying the save</translation>
         </message>
@@ -1004,6 +1112,10 @@ What you can do:
         <message>
             <source>Kullanım verileri şu an gönderilemedi.</source>
             <translation>Usage data could not be sent right now.</translation>
+        </message>
+        <message>
+            <source>Kurtarma Merkezi</source>
+            <translation>Recovery Centre</translation>
         </message>
         <message>
             <source>Kurtarma parolaları ve güvenli notlar sistemin gizli bilgi hizmetinde (Secret Service) en fazla 30 gün saklanır; iş tamamlandığında veya silindiğinde hemen kaldırılır.</source>
@@ -1130,6 +1242,10 @@ What you can do:
             <translation>Creation</translation>
         </message>
         <message>
+            <source>Oluşturulma</source>
+            <translation>Created</translation>
+        </message>
+        <message>
             <source>OpenXML Küçük Resim</source>
             <translation>OpenXML thumbnail</translation>
         </message>
@@ -1158,6 +1274,10 @@ What you can do:
             <translation>Common Metadata</translation>
         </message>
         <message>
+            <source>Ortalama Süre Grafiği</source>
+            <translation>Average Duration Chart</translation>
+        </message>
+        <message>
             <source>Otomatik güncelleme denetimi açık.</source>
             <translation>Automatic update checks are on.</translation>
         </message>
@@ -1180,6 +1300,14 @@ What you can do:
         <message>
             <source>PNG Metin Alanları</source>
             <translation>PNG text fields</translation>
+        </message>
+        <message>
+            <source>Performans Merkezi</source>
+            <translation>Performance Centre</translation>
+        </message>
+        <message>
+            <source>Performansı Temizle</source>
+            <translation>Clear Performance</translation>
         </message>
         <message>
             <source>Rapor</source>
@@ -1262,6 +1390,10 @@ What you can do:
             <translation>The certificate was written to the chosen location.</translation>
         </message>
         <message>
+            <source>Sertifika Önizleme</source>
+            <translation>Certificate Preview</translation>
+        </message>
+        <message>
             <source>Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın.</source>
             <translation>Complete a health check successfully before creating a certificate.</translation>
         </message>
@@ -1296,6 +1428,18 @@ What you can do:
         <message>
             <source>Sistem Masaüstü klasörü çözümlenemedi.</source>
             <translation>The system's Desktop folder could not be found.</translation>
+        </message>
+        <message>
+            <source>Son Başarısız Denemeler</source>
+            <translation>Recent Failed Attempts</translation>
+        </message>
+        <message>
+            <source>Son Sağlık Kontrolleri</source>
+            <translation>Recent Health Checks</translation>
+        </message>
+        <message>
+            <source>Son arşivleme/çıkarma çıktılarındaki oran</source>
+            <translation>The ratio of the latest archiving/extraction outputs</translation>
         </message>
         <message>
             <source>Son performans ölçümleri</source>
@@ -1342,6 +1486,14 @@ What you can do:
             <translation>Zero KB</translation>
         </message>
         <message>
+            <source>Sıkıştırma Kazancı Trendi</source>
+            <translation>Compression Gain Trend</translation>
+        </message>
+        <message>
+            <source>Sıkıştırma kazancı hesaplanacak kayıt yok.</source>
+            <translation>No records to compute a compression gain from.</translation>
+        </message>
+        <message>
             <source>Sıkıştırılacak içerik bulunamadı. Geçici klasör boş.</source>
             <translation>No content found to compress. The temporary folder is empty.</translation>
         </message>
@@ -1356,6 +1508,10 @@ What you can do:
         <message>
             <source>Tam içerik doğrulaması ve gizli bölüm doğrulaması</source>
             <translation>Full content verification and hidden volume verification</translation>
+        </message>
+        <message>
+            <source>Tamam</source>
+            <translation>OK</translation>
         </message>
         <message>
             <source>Tarih</source>
@@ -1396,6 +1552,10 @@ Sistem Ayarları &gt; Bildirimler bölümünden Nuvra için izni açın.</source
             <translation>Sending a test notification needs the desktop's notification service.
 
 Make sure notifications are running and allowed for Nuvra in your desktop's settings.</translation>
+        </message>
+        <message>
+            <source>Toplam</source>
+            <translation>Total</translation>
         </message>
         <message>
             <source>Toplu Kasa</source>
@@ -1478,8 +1638,20 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Touch ID or the macOS password is required.</translation>
         </message>
         <message>
+            <source>Tüm işlem kayıtları burada tutulur. Bir kayda tıklayarak ilgili öğeyi açabilir veya yeniden kasaya dönebilirsiniz.</source>
+            <translation>Every operation record is kept here. Click a record to open its item or return to the vault.</translation>
+        </message>
+        <message>
             <source>Tümü</source>
             <translation>Everywhere</translation>
+        </message>
+        <message>
+            <source>Tümünü Temizle</source>
+            <translation>Clear All</translation>
+        </message>
+        <message>
+            <source>Tür</source>
+            <translation>Kind</translation>
         </message>
         <message>
             <source>Uygulamayı Kapat</source>
@@ -1506,6 +1678,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Not run</translation>
         </message>
         <message>
+            <source>Yavaş işlem ölçümü yok.</source>
+            <translation>No slow operations measured.</translation>
+        </message>
+        <message>
             <source>Yeni sürüm</source>
             <translation>New version</translation>
         </message>
@@ -1528,6 +1704,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yol Güvenliği</source>
             <translation>Path Safety</translation>
+        </message>
+        <message>
+            <source>Yolu Kopyala</source>
+            <translation>Copy Path</translation>
         </message>
         <message>
             <source>Zorunlu Güncelleme</source>
@@ -1662,6 +1842,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Open a vault first.</translation>
         </message>
         <message>
+            <source>Önceki doğrulama sonuçları</source>
+            <translation>Earlier verification results</translation>
+        </message>
+        <message>
             <source>Önizleme için dosya çok büyük.</source>
             <translation>The file is too large to preview.</translation>
         </message>
@@ -1698,12 +1882,24 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>extract</translation>
         </message>
         <message>
+            <source>İlgili Dosyayı Göster</source>
+            <translation>Show Related File</translation>
+        </message>
+        <message>
+            <source>İlgili dosya</source>
+            <translation>Related file</translation>
+        </message>
+        <message>
             <source>İnternet bağlantısı kurulamadı.</source>
             <translation>No internet connection could be made.</translation>
         </message>
         <message>
             <source>İptal ediliyor...</source>
             <translation>Cancelling...</translation>
+        </message>
+        <message>
+            <source>İyileştirme için ilk bakılacak kayıtlar</source>
+            <translation>The records to look at first for improvements</translation>
         </message>
         <message>
             <source>İzin Verildi</source>
@@ -1730,12 +1926,20 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>In content</translation>
         </message>
         <message>
+            <source>İş Kuyruğu</source>
+            <translation>Job Queue</translation>
+        </message>
+        <message>
             <source>İş kuyruğu oluşturuluyor</source>
             <translation>Building the job queue</translation>
         </message>
         <message>
             <source>İşlem Hatası</source>
             <translation>Operation Error</translation>
+        </message>
+        <message>
+            <source>İşlem Kayıtları</source>
+            <translation>Operation Records</translation>
         </message>
         <message>
             <source>İşlem iptal edildi.</source>
@@ -1750,8 +1954,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>The operation was stopped by the user.</translation>
         </message>
         <message>
+            <source>İşlem süreleri, sağlık geçmişi ve sıkıştırma kazancı</source>
+            <translation>Operation times, health history and compression gain</translation>
+        </message>
+        <message>
             <source>İşlem tamamlanamadı</source>
             <translation>Operation could not be completed</translation>
+        </message>
+        <message>
+            <source>İşlem türlerine göre ortalama çalışma süresi</source>
+            <translation>Average running time by operation kind</translation>
         </message>
         <message>
             <source>İşlem yarıda kaldı.</source>
@@ -1760,6 +1972,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İşlem şu anda tamamlanamadı.</source>
             <translation>The operation could not be completed right now.</translation>
+        </message>
+        <message>
+            <source>İşlemi Aç</source>
+            <translation>Open Operation</translation>
         </message>
         <message>
             <source>Şifre Yapılandırması</source>
@@ -1800,6 +2016,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Şifreyi ve varsa anahtar dosyasını kontrol edip yeniden deneyin.</source>
             <translation>Check the password and, if used, the key file, then try again.</translation>
+        </message>
+        <message>
+            <source>Şimdi</source>
+            <translation>Now</translation>
         </message>
         <message>
             <source>şifre</source>
