@@ -79,7 +79,7 @@ TEST_F(CentresComparisonViewTest, HeadlineCountsAndLook) {
     EXPECT_EQ(view.findChild<QLabel*>("comparisonHeadline")->text(), localizedFormat("%d fark bulundu.", 3));
     EXPECT_EQ(view.findChild<QLabel*>("comparisonCount3")->text(), "1");
     nuvra::testing::prepareForScreenshot(view, QSize(560, 480));
-    EXPECT_MATCHES_GOLDEN(view, "Centres/comparison_sheet");
+    CENTRES_EXPECT_GOLDEN(view, "Centres/comparison_sheet");
 }
 
 TEST_F(CentresComparisonViewTest, ReturnCloses) {

@@ -55,7 +55,7 @@ TEST_F(CentresHistoryViewTest, EmptyHistoryShowsZerosAndCannotBeCleared) {
     EXPECT_EQ(label(view, "historyEmptyText")->text(), QString::fromUtf8("Henüz işlem kaydı oluşmadı."));
     EXPECT_FALSE(view.findChild<QPushButton*>("clearHistoryButton")->isEnabled());
     nuvra::testing::prepareForScreenshot(view, QSize(580, 520));
-    EXPECT_MATCHES_GOLDEN(view, "Centres/history_empty");
+    CENTRES_EXPECT_GOLDEN(view, "Centres/history_empty");
 }
 
 TEST_F(CentresHistoryViewTest, QueryAndFilterNarrowTheListButNotTheCounts) {
@@ -121,7 +121,7 @@ TEST_F(CentresHistoryViewTest, PopulatedLook) {
     centresSetState(harness.engine(), "operationHistory", centresViewHistory("/home/ayse/Masaüstü/Yeni Kasa.nv"));
     HistoryCenterView view(harness.engine(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(580, 520));
-    EXPECT_MATCHES_GOLDEN(view, "Centres/history_populated");
+    CENTRES_EXPECT_GOLDEN(view, "Centres/history_populated");
 }
 
 TEST_F(CentresHistoryViewTest, ReturnCloses) {

@@ -86,7 +86,7 @@ TEST_F(CentresPerformanceViewTest, EmptyCentre) {
     EXPECT_FALSE(button(view, "clearPerformanceButton")->isEnabled());
     EXPECT_FALSE(button(view, "healthCheckButton")) << "no vault: the empty-state card alone";
     nuvra::testing::prepareForScreenshot(view, QSize(620, 1400));
-    EXPECT_MATCHES_GOLDEN(view, "Centres/performance_empty");
+    CENTRES_EXPECT_GOLDEN(view, "Centres/performance_empty");
 }
 
 TEST_F(CentresPerformanceViewTest, FilterChangesTheCardsAndClearingEmptiesEverything) {
@@ -165,5 +165,5 @@ TEST_F(CentresPerformanceViewTest, PopulatedLook) {
     centresSetState(harness.engine(), "recentPerformanceMetrics", centresViewMetrics());
     PerformanceCenterView view(harness.engine(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(620, 1900));
-    EXPECT_MATCHES_GOLDEN(view, "Centres/performance_populated");
+    CENTRES_EXPECT_GOLDEN(view, "Centres/performance_populated");
 }

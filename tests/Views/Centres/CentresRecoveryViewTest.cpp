@@ -75,7 +75,7 @@ TEST_F(CentresRecoveryViewTest, EmptyQueue) {
     // The note names this desktop's secret store.
     EXPECT_TRUE(view->findChild<QLabel*>("keychainNote")->text().contains("Secret Service"));
     nuvra::testing::prepareForScreenshot(*view, QSize(560, 620));
-    EXPECT_MATCHES_GOLDEN(*view, "Centres/recovery_empty");
+    CENTRES_EXPECT_GOLDEN(*view, "Centres/recovery_empty");
 }
 
 TEST_F(CentresRecoveryViewTest, QueueControlsActOnTheQueuedJobs) {
@@ -110,7 +110,7 @@ TEST_F(CentresRecoveryViewTest, QueueControlsActOnTheQueuedJobs) {
     EXPECT_EQ(view->findChild<QWidget*>("recoveryJob1")->findChild<QLabel*>("jobBadge")->text(), localized("Aktif"));
     EXPECT_EQ(calls.size(), 3) << "pausing calls no runner operation";
     nuvra::testing::prepareForScreenshot(*view, QSize(560, 720));
-    EXPECT_MATCHES_GOLDEN(*view, "Centres/recovery_populated");
+    CENTRES_EXPECT_GOLDEN(*view, "Centres/recovery_populated");
 }
 
 TEST_F(CentresRecoveryViewTest, TemporaryFilesWaitForEveryReader) {
