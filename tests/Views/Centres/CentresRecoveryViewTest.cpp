@@ -13,6 +13,7 @@
 #include "Platform/DesktopWorkspace.h"
 #include "Views/Centres/RecoveryCenterView.h"
 #include "Views/Centres/RecoveryCenterState.h"
+#include "Views/Kit/SymbolLabel.h"
 #include "Views/support/GoldenImage.h"
 #include "support/DBusMockSession.h"
 
@@ -121,8 +122,9 @@ TEST_F(CentresRecoveryViewTest, TemporaryFilesWaitForEveryReader) {
     ASSERT_EQ(engine.recoveryArtifacts(), QStringList{folder});
     auto view = makeView();
     EXPECT_EQ(value(*view, "recoveryTemporary"), "1");
-    EXPECT_EQ(view->findChild<QWidget*>("recoveryArtifact0")->findChild<QWidget*>("artifactSymbol")->property("symbol"),
-              QVariant());  // the symbol is drawn, not a property
+    auto* symbol = view->findChild<QWidget*>("recoveryArtifact0")->findChild<SymbolLabel*>("artifactSymbol");
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->symbol(), "folder.fill");
     for (const char* busy : {"isProcessing", "isContentSearchRunning", "isTextIndexBuilding"}) {
         centresSetState(harness.engine(), busy, true);
         QTest::qWait(1);
