@@ -157,7 +157,7 @@ QList<OperationHistoryEntry> HistoryCenterView::filteredEntries() const {
     return filterHistoryEntries(m_engine.operationHistory(), m_searchText, m_statusFilter);
 }
 
-void HistoryCenterView::open(const OperationHistoryEntry& entry) { m_engine.openHistoryEntry(entry); }
+void HistoryCenterView::openEntry(const OperationHistoryEntry& entry) { m_engine.openHistoryEntry(entry); }
 
 void HistoryCenterView::copyPath(const OperationHistoryEntry& entry) {
     if (entry.path && m_services.clipboard) m_services.clipboard->setText(*entry.path);
@@ -170,7 +170,7 @@ void HistoryCenterView::clearHistory() {
 QMenu* HistoryCenterView::makeContextMenu(const OperationHistoryEntry& entry) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(localized("İşlemi Aç"), this, [this, entry] { open(entry); })
+    menu->addAction(localized("İşlemi Aç"), this, [this, entry] { openEntry(entry); })
         ->setObjectName(QStringLiteral("openEntryAction"));
     if (entry.path)
         menu->addAction(localized("Yolu Kopyala"), this, [this, entry] { copyPath(entry); })
@@ -184,7 +184,7 @@ bool HistoryCenterView::eventFilter(QObject* watched, QEvent* event) {
         const OperationHistoryEntry entry = m_shown.at(index.toInt());
         if (event->type() == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            open(entry);
+            openEntry(entry);
             return true;
         }
         if (event->type() == QEvent::ContextMenu) {

@@ -31,7 +31,7 @@ public:
     QList<OperationHistoryEntry> filteredEntries() const;
 
     // The engine decides what opening means; the sheet stays open.
-    void open(const OperationHistoryEntry& entry);
+    void openEntry(const OperationHistoryEntry& entry);
     // Exactly the path on the clipboard; nothing for an entry without one.
     void copyPath(const OperationHistoryEntry& entry);
     // Empties the history and removes its stored value, without confirmation.
