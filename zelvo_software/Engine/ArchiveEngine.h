@@ -225,6 +225,13 @@ public:
     RecoveryJobQueue& recoveryQueue() { return m_recoveryQueue; }
     const KeychainSecretStore& recoverySecureStore() const { return m_recoveryQueue.recoverySecureStore(); }
 
+    // --- What the history and performance centres clear (ArchiveEngineCentres.cpp) ---
+
+    // Empties the history and removes its stored list, so that it stays empty after a restart.
+    void clearOperationHistory();
+    // Empties the in-memory performance figures; nothing on disk changes.
+    void clearPerformanceMetrics();
+
     // --- Access checks (ArchiveEngineAccess.cpp) ---
 
     // The rules a new vault's passwords must pass; throws ArchiveError::passwordRequired or

@@ -94,6 +94,10 @@ What you can do:
             <translation>%d min %d s</translation>
         </message>
         <message>
+            <source>%d dk önce</source>
+            <translation>%d min ago</translation>
+        </message>
+        <message>
             <source>%d dosya</source>
             <translation>%d files</translation>
         </message>
@@ -110,6 +114,10 @@ What you can do:
             <translation>%d differences found.</translation>
         </message>
         <message>
+            <source>%d gün önce</source>
+            <translation>%d d ago</translation>
+        </message>
+        <message>
             <source>%d kasa doğrulandı.</source>
             <translation>%d vaults verified.</translation>
         </message>
@@ -124,6 +132,10 @@ What you can do:
         <message>
             <source>%d ms</source>
             <translation>%d ms</translation>
+        </message>
+        <message>
+            <source>%d sa önce</source>
+            <translation>%d h ago</translation>
         </message>
         <message>
             <source>%d son kasa elinizin altında.</source>
@@ -498,6 +510,10 @@ What you can do:
             <translation>Lock the vault and end the session</translation>
         </message>
         <message>
+            <source>Aynı</source>
+            <translation>Same</translation>
+        </message>
+        <message>
             <source>Aynı isimde bir dosya zaten var.</source>
             <translation>A file with the same name already exists.</translation>
         </message>
@@ -508,6 +524,10 @@ What you can do:
         <message>
             <source>Açarken Touch ID / Parola iste</source>
             <translation>Ask for Touch ID / password when opening</translation>
+        </message>
+        <message>
+            <source>Açma</source>
+            <translation>Opening</translation>
         </message>
         <message>
             <source>Açık</source>
@@ -526,6 +546,10 @@ What you can do:
             <translation>Closing the open vault.</translation>
         </message>
         <message>
+            <source>Açık kasa yok. Kasa açıldığında sağlık merkezi burada görünür.</source>
+            <translation>No vault is open. The health centre appears here when a vault is opened.</translation>
+        </message>
+        <message>
             <source>Açık kasanın bütünlüğünü doğrula</source>
             <translation>Verify the integrity of the open vault</translation>
         </message>
@@ -542,6 +566,10 @@ What you can do:
             <translation>Check your connection and try again.</translation>
         </message>
         <message>
+            <source>Başarılı</source>
+            <translation>Succeeded</translation>
+        </message>
+        <message>
             <source>Başarısız</source>
             <translation>Failed</translation>
         </message>
@@ -550,8 +578,24 @@ What you can do:
             <translation>Failed verification</translation>
         </message>
         <message>
+            <source>Başarısız işlem kaydı yok.</source>
+            <translation>No failed operations recorded.</translation>
+        </message>
+        <message>
+            <source>Başlık, mesaj veya yol ara</source>
+            <translation>Search title, message or path</translation>
+        </message>
+        <message>
             <source>Bekleniyor...</source>
             <translation>Waiting...</translation>
+        </message>
+        <message>
+            <source>Bekleyen işleri, başarısız denemeleri ve geçici artıkları yönetin.</source>
+            <translation>Manage pending jobs, failed attempts and temporary leftovers.</translation>
+        </message>
+        <message>
+            <source>Bekleyen kurtarma işi yok.</source>
+            <translation>No recovery jobs pending.</translation>
         </message>
         <message>
             <source>Bildirim durumu henüz okunamadı.</source>
@@ -640,6 +684,10 @@ What you can do:
         <message>
             <source>Bu dosya önizleme için fazla büyük (%@).</source>
             <translation>This file is too large to preview (%@).</translation>
+        </message>
+        <message>
+            <source>Bu filtre için performans metriği yok.</source>
+            <translation>No performance figures for this filter.</translation>
         </message>
         <message>
             <source>Bu içerik Nuvra tarafından desteklenmiyor.</source>
@@ -772,6 +820,10 @@ What you can do:
         <message>
             <source>Devam etmek için şifre girin veya anahtar dosyası seçin.</source>
             <translation>Enter a password or choose a key file to continue.</translation>
+        </message>
+        <message>
+            <source>Değişen</source>
+            <translation>Changed</translation>
         </message>
         <message>
             <source>Değişenler</source>
@@ -914,12 +966,20 @@ What you can do:
             <translation>The vault that could not be verified was left in place: %@</translation>
         </message>
         <message>
+            <source>Doğrulanan</source>
+            <translation>Verified</translation>
+        </message>
+        <message>
             <source>Doğrulandı</source>
             <translation>Verified</translation>
         </message>
         <message>
             <source>Doğrulanıyor %d%%</source>
             <translation>Verifying %d%%</translation>
+        </message>
+        <message>
+            <source>Duraklat</source>
+            <translation>Pause</translation>
         </message>
         <message>
             <source>Durum</source>
@@ -958,12 +1018,28 @@ What you can do:
             <translation>Exporting...</translation>
         </message>
         <message>
+            <source>Ek temizleme gerektiren geçici dosya yok.</source>
+            <translation>No temporary files need cleaning.</translation>
+        </message>
+        <message>
+            <source>Eklenen</source>
+            <translation>Added</translation>
+        </message>
+        <message>
             <source>Eklenenler</source>
             <translation>Added</translation>
         </message>
         <message>
             <source>Eksik dosyayı yeniden seçin veya listeden kaldırın.</source>
             <translation>Choose the missing file again or remove it from the list.</translation>
+        </message>
+        <message>
+            <source>En Yavaş</source>
+            <translation>Slowest</translation>
+        </message>
+        <message>
+            <source>En Yavaş 5 İşlem</source>
+            <translation>5 Slowest Operations</translation>
         </message>
         <message>
             <source>En küçük dosya boyutu, daha uzun işlem süresi.</source>
@@ -988,6 +1064,10 @@ What you can do:
         <message>
             <source>Eski masaüstü izni bulundu. Lütfen yeniden erişim verin.</source>
             <translation>An old Desktop permission was found. Please grant access again.</translation>
+        </message>
+        <message>
+            <source>Eski: %@</source>
+            <translation>Old: %@</translation>
         </message>
         <message>
             <source>Etiketler</source>
@@ -1030,6 +1110,18 @@ What you can do:
             <translation>The real Desktop folder could not be found.</translation>
         </message>
         <message>
+            <source>Geçici</source>
+            <translation>Temporary</translation>
+        </message>
+        <message>
+            <source>Geçici Artıklar</source>
+            <translation>Temporary Leftovers</translation>
+        </message>
+        <message>
+            <source>Geçici Dosyaları Temizle</source>
+            <translation>Clean Temporary Files</translation>
+        </message>
+        <message>
             <source>Geçici dosyalar işlem sonrası otomatik silinir</source>
             <translation>Temporary files are deleted automatically afterwards</translation>
         </message>
@@ -1056,6 +1148,14 @@ What you can do:
         <message>
             <source>Geçmiş Kaydı</source>
             <translation>History Entry</translation>
+        </message>
+        <message>
+            <source>Geçmiş Merkezi</source>
+            <translation>History Centre</translation>
+        </message>
+        <message>
+            <source>Geçmişi Temizle</source>
+            <translation>Clear History</translation>
         </message>
         <message>
             <source>Gizli Bölüm</source>
@@ -1128,6 +1228,10 @@ What you can do:
         <message>
             <source>Görünüm hazırlanıyor</source>
             <translation>Preparing the view</translation>
+        </message>
+        <message>
+            <source>Göster</source>
+            <translation>Show</translation>
         </message>
         <message>
             <source>Güncel</source>
@@ -1262,6 +1366,14 @@ What you can do:
             <translation>No files added yet. Notes move to the hidden volume automatically.</translation>
         </message>
         <message>
+            <source>Henüz işlem kaydı oluşmadı.</source>
+            <translation>No operation has been recorded yet.</translation>
+        </message>
+        <message>
+            <source>Henüz sağlık kontrolü geçmişi yok.</source>
+            <translation>No health check history yet.</translation>
+        </message>
+        <message>
             <source>Henüz yok</source>
             <translation>None yet</translation>
         </message>
@@ -1314,12 +1426,20 @@ What you can do:
             <translation>Close</translation>
         </message>
         <message>
+            <source>Kapsam</source>
+            <translation>Scope</translation>
+        </message>
+        <message>
             <source>Kapsayıcı Üst Veri</source>
             <translation>Container Metadata</translation>
         </message>
         <message>
             <source>Karşılaştır</source>
             <translation>Compare</translation>
+        </message>
+        <message>
+            <source>Karşılaştırma</source>
+            <translation>Comparison</translation>
         </message>
         <message>
             <source>Karşılaştırma Hazır</source>
@@ -1350,6 +1470,10 @@ What you can do:
             <translation>Save the comparison report again</translation>
         </message>
         <message>
+            <source>Karşılaştırma raporunun kaydedileceği konumu seçin</source>
+            <translation>Choose where to save the comparison report</translation>
+        </message>
+        <message>
             <source>Karşılaştırma tamamlanamadı</source>
             <translation>Comparison could not be completed</translation>
         </message>
@@ -1358,12 +1482,20 @@ What you can do:
             <translation>Comparison completed.</translation>
         </message>
         <message>
+            <source>Karşılaştırma-Raporu.md</source>
+            <translation>Comparison-Report.md</translation>
+        </message>
+        <message>
             <source>Karşılaştırmak istediğiniz ikinci kasayı seçin</source>
             <translation>Choose the second vault to compare with</translation>
         </message>
         <message>
             <source>Karşılaştırılacak ikinci kasa bulunamıyor.</source>
             <translation>The second vault to compare cannot be found.</translation>
+        </message>
+        <message>
+            <source>Karşılaştırılan dosya listeleri birebir eşleşiyor.</source>
+            <translation>The compared file lists match exactly.</translation>
         </message>
         <message>
             <source>Kasa</source>
@@ -1376,6 +1508,10 @@ What you can do:
         <message>
             <source>Kasa Karşılaştır</source>
             <translation>Compare Vaults</translation>
+        </message>
+        <message>
+            <source>Kasa Karşılaştırması</source>
+            <translation>Vault Comparison</translation>
         </message>
         <message>
             <source>Kasa Oluştur</source>
@@ -1614,6 +1750,10 @@ What you can do:
             <translation>Scanning the source files</translation>
         </message>
         <message>
+            <source>Kayıt</source>
+            <translation>Records</translation>
+        </message>
+        <message>
             <source>Kayıt tekrar deneniyor</source>
             <translation>Retrying the save</translation>
         </message>
@@ -1702,6 +1842,10 @@ What you can do:
             <translation>Recovery Ready</translation>
         </message>
         <message>
+            <source>Kurtarma Merkezi</source>
+            <translation>Recovery Centre</translation>
+        </message>
+        <message>
             <source>Kurtarma işi için gereken kasa bilgisi eksik.</source>
             <translation>The vault information this recovery job needs is missing.</translation>
         </message>
@@ -1714,12 +1858,20 @@ What you can do:
             <translation>Every job in the recovery queue has been processed.</translation>
         </message>
         <message>
+            <source>Kurtarma parolaları ve güvenli notlar sistemin gizli bilgi hizmetinde (Secret Service) en fazla 30 gün saklanır; iş tamamlandığında veya silindiğinde hemen kaldırılır.</source>
+            <translation>Recovery passwords and secure notes are kept in the system's Secret Service for at most 30 days; they are removed as soon as the job completes or is deleted.</translation>
+        </message>
+        <message>
             <source>Kurtarma İşi Bulunamadı</source>
             <translation>Recovery Job Not Found</translation>
         </message>
         <message>
             <source>Kurulu sürüm: %@. Bu sürümle devam edilemez; güncelleme kurulmalı.</source>
             <translation>Installed version: %@. You cannot continue with this version; the update must be installed.</translation>
+        </message>
+        <message>
+            <source>Kuyruğu Başlat</source>
+            <translation>Start Queue</translation>
         </message>
         <message>
             <source>Kök</source>
@@ -1842,6 +1994,10 @@ What you can do:
             <translation>Normal Update</translation>
         </message>
         <message>
+            <source>Not</source>
+            <translation>Notes</translation>
+        </message>
+        <message>
             <source>Nuvra</source>
             <translation>Nuvra</translation>
         </message>
@@ -1864,6 +2020,10 @@ What you can do:
         <message>
             <source>Office Belgesi</source>
             <translation>Office document</translation>
+        </message>
+        <message>
+            <source>Oluşturma</source>
+            <translation>Creation</translation>
         </message>
         <message>
             <source>Oluşturma Modu</source>
@@ -1908,6 +2068,10 @@ What you can do:
         <message>
             <source>Ortak Üst Veri</source>
             <translation>Common Metadata</translation>
+        </message>
+        <message>
+            <source>Ortalama Süre Grafiği</source>
+            <translation>Average Duration Chart</translation>
         </message>
         <message>
             <source>Otomatik güncelleme denetimi açık.</source>
@@ -1992,6 +2156,14 @@ What you can do:
         <message>
             <source>Paylaşım modu 7 günlük süre sonu kullanır</source>
             <translation>Sharing mode uses a 7-day expiry</translation>
+        </message>
+        <message>
+            <source>Performans Merkezi</source>
+            <translation>Performance Centre</translation>
+        </message>
+        <message>
+            <source>Performansı Temizle</source>
+            <translation>Clear Performance</translation>
         </message>
         <message>
             <source>Rapor</source>
@@ -2110,6 +2282,10 @@ What you can do:
             <translation>The certificate was written to the chosen location.</translation>
         </message>
         <message>
+            <source>Sertifika Önizleme</source>
+            <translation>Certificate Preview</translation>
+        </message>
+        <message>
             <source>Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın.</source>
             <translation>Complete a health check successfully before creating a certificate.</translation>
         </message>
@@ -2146,8 +2322,16 @@ What you can do:
             <translation>Selected file</translation>
         </message>
         <message>
+            <source>Seçili filtre için kayıt bulunamadı.</source>
+            <translation>No records for the selected filter.</translation>
+        </message>
+        <message>
             <source>Seçili klasör</source>
             <translation>Selected folder</translation>
+        </message>
+        <message>
+            <source>Silinen</source>
+            <translation>Removed</translation>
         </message>
         <message>
             <source>Silinenler</source>
@@ -2162,8 +2346,20 @@ What you can do:
             <translation>Open in System</translation>
         </message>
         <message>
+            <source>Son Başarısız Denemeler</source>
+            <translation>Recent Failed Attempts</translation>
+        </message>
+        <message>
             <source>Son Kullanma</source>
             <translation>Expires</translation>
+        </message>
+        <message>
+            <source>Son Sağlık Kontrolleri</source>
+            <translation>Recent Health Checks</translation>
+        </message>
+        <message>
+            <source>Son arşivleme/çıkarma çıktılarındaki oran</source>
+            <translation>The ratio of the latest archiving/extraction outputs</translation>
         </message>
         <message>
             <source>Son açılanlar</source>
@@ -2172,6 +2368,10 @@ What you can do:
         <message>
             <source>Son kontrol: %@</source>
             <translation>Last check: %@</translation>
+        </message>
+        <message>
+            <source>Son performans ölçümleri</source>
+            <translation>Latest performance measurements</translation>
         </message>
         <message>
             <source>Son sağlık özeti hazırlanıyor</source>
@@ -2226,8 +2426,16 @@ What you can do:
             <translation>Compression</translation>
         </message>
         <message>
+            <source>Sıkıştırma Kazancı Trendi</source>
+            <translation>Compression Gain Trend</translation>
+        </message>
+        <message>
             <source>Sıkıştırma Seviyesi</source>
             <translation>Compression Level</translation>
+        </message>
+        <message>
+            <source>Sıkıştırma kazancı hesaplanacak kayıt yok.</source>
+            <translation>No records to compute a compression gain from.</translation>
         </message>
         <message>
             <source>Sıkıştırılacak içerik bulunamadı. Geçici klasör boş.</source>
@@ -2262,6 +2470,10 @@ What you can do:
             <translation>Scanned</translation>
         </message>
         <message>
+            <source>Tarih</source>
+            <translation>Date</translation>
+        </message>
+        <message>
             <source>Taşıyıcı Görsel</source>
             <translation>Carrier Image</translation>
         </message>
@@ -2292,6 +2504,10 @@ What you can do:
         <message>
             <source>Tekrar Dene</source>
             <translation>Try Again</translation>
+        </message>
+        <message>
+            <source>Tekrar Kontrol Et</source>
+            <translation>Check Again</translation>
         </message>
         <message>
             <source>Temel temizliğe ek olarak görseller yeniden işlenir; ICC profili ve üst veri yan dosyaları hariç tutulur.</source>
@@ -2328,6 +2544,10 @@ Sistem Ayarları &gt; Bildirimler bölümünden Nuvra için izni açın.</source
             <translation>Sending a test notification needs the desktop's notification service.
 
 Make sure notifications are running and allowed for Nuvra in your desktop's settings.</translation>
+        </message>
+        <message>
+            <source>Toplam</source>
+            <translation>Total</translation>
         </message>
         <message>
             <source>Toplu</source>
@@ -2442,8 +2662,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Touch ID or the macOS password is required.</translation>
         </message>
         <message>
+            <source>Tüm işlem kayıtları burada tutulur. Bir kayda tıklayarak ilgili öğeyi açabilir veya yeniden kasaya dönebilirsiniz.</source>
+            <translation>Every operation record is kept here. Click a record to open its item or return to the vault.</translation>
+        </message>
+        <message>
             <source>Tümü</source>
             <translation>Everywhere</translation>
+        </message>
+        <message>
+            <source>Tümünü Temizle</source>
+            <translation>Clear All</translation>
         </message>
         <message>
             <source>Tümünü Çıkart</source>
@@ -2486,6 +2714,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Not run</translation>
         </message>
         <message>
+            <source>Yavaş işlem ölçümü yok.</source>
+            <translation>No slow operations measured.</translation>
+        </message>
+        <message>
             <source>Yedi günlük süre sonu, hızlı sıkıştırma ve dengeli üst veri temizliği.</source>
             <translation>Seven-day expiry, fast compression and balanced metadata cleaning.</translation>
         </message>
@@ -2504,6 +2736,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yeni sürümler %@ üzerinden güvenli olarak denetlenir.</source>
             <translation>New versions are checked securely through %@.</translation>
+        </message>
+        <message>
+            <source>Yeni: %@</source>
+            <translation>New: %@</translation>
         </message>
         <message>
             <source>Yine de Kopyala</source>
@@ -2666,8 +2902,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while checking the batch password settings</translation>
         </message>
         <message>
+            <source>Çalışıyor</source>
+            <translation>Running</translation>
+        </message>
+        <message>
             <source>Çıkar ve Aç</source>
             <translation>Extract and Open</translation>
+        </message>
+        <message>
+            <source>Çıkarma</source>
+            <translation>Extraction</translation>
         </message>
         <message>
             <source>Çıkartılan Arşiv</source>
@@ -2688,6 +2932,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Önce bir kasayı açın.</source>
             <translation>Open a vault first.</translation>
+        </message>
+        <message>
+            <source>Önceki doğrulama sonuçları</source>
+            <translation>Earlier verification results</translation>
         </message>
         <message>
             <source>Önizle</source>
@@ -2826,6 +3074,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Next</translation>
         </message>
         <message>
+            <source>İlgili Dosyayı Göster</source>
+            <translation>Show Related File</translation>
+        </message>
+        <message>
+            <source>İlgili dosya</source>
+            <translation>Related file</translation>
+        </message>
+        <message>
             <source>İmha Tarihi</source>
             <translation>Expiry Date</translation>
         </message>
@@ -2864,6 +3120,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İsim</source>
             <translation>Name</translation>
+        </message>
+        <message>
+            <source>İyileştirme için ilk bakılacak kayıtlar</source>
+            <translation>The records to look at first for improvements</translation>
         </message>
         <message>
             <source>İzin Verildi</source>
@@ -2918,6 +3178,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>You can view, export or open the content.</translation>
         </message>
         <message>
+            <source>İş Kuyruğu</source>
+            <translation>Job Queue</translation>
+        </message>
+        <message>
             <source>İş kuyruğu oluşturuluyor</source>
             <translation>Building the job queue</translation>
         </message>
@@ -2928,6 +3192,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İşlem Hatası</source>
             <translation>Operation Error</translation>
+        </message>
+        <message>
+            <source>İşlem Kayıtları</source>
+            <translation>Operation Records</translation>
         </message>
         <message>
             <source>İşlem iptal edildi.</source>
@@ -2942,8 +3210,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>The operation was stopped by the user.</translation>
         </message>
         <message>
+            <source>İşlem süreleri, sağlık geçmişi ve sıkıştırma kazancı</source>
+            <translation>Operation times, health history and compression gain</translation>
+        </message>
+        <message>
             <source>İşlem tamamlanamadı</source>
             <translation>Operation could not be completed</translation>
+        </message>
+        <message>
+            <source>İşlem türlerine göre ortalama çalışma süresi</source>
+            <translation>Average running time by operation kind</translation>
         </message>
         <message>
             <source>İşlem yarıda kaldı.</source>
@@ -2956,6 +3232,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İşlem şu anda tamamlanamadı.</source>
             <translation>The operation could not be completed right now.</translation>
+        </message>
+        <message>
+            <source>İşlemi Aç</source>
+            <translation>Open Operation</translation>
         </message>
         <message>
             <source>Şablon</source>
@@ -3000,6 +3280,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Şifreyi ve varsa anahtar dosyasını kontrol edip yeniden deneyin.</source>
             <translation>Check the password and, if used, the key file, then try again.</translation>
+        </message>
+        <message>
+            <source>Şimdi</source>
+            <translation>Now</translation>
         </message>
         <message>
             <source>Şu anda dışa aktarılacak içerik yok.</source>

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "Centres/CentresViewSupport.h"
+#include "Views/Centres/PerformanceCenterView.h"
+#include "Views/support/GoldenImage.h"
+
+using namespace nuvra;
+
+namespace {
+
+OperationPerformanceMetric centresViewMetric(const char* title, double duration, std::optional<qint64> in = {},
+                                             std::optional<qint64> out = {}) {
+    OperationPerformanceMetric metric;
+    metric.id = QUuid::createUuid();
+    metric.title = QString::fromUtf8(title);
+    metric.duration = duration;
+    metric.finishedAt = Date::now().addingSeconds(-3 * 3600 - 60);
+    metric.inputBytes = in;
+    metric.outputBytes = out;
+    return metric;
+}
+
+QList<OperationPerformanceMetric> centresViewMetrics() {
+    auto packed = centresViewMetric("Kasa hazırlanıyor...", 12.5, 10'000'000, 7'000'000);
+    packed.path = QString::fromUtf8("/home/ayse/Masaüstü/Yeni Kasa.nv");
+    packed.compression = CompressionLevel::max;
+    packed.verificationState = OperationVerificationState::verified;
+    auto opened = centresViewMetric("Kasa açılıyor...", 2.25);
+    opened.verified = true;
+    auto grown = centresViewMetric("Dışa aktarılıyor...", 0.4, 1'000, 3'000);
+    auto checked = centresViewMetric("Sağlık kontrolü yapılıyor...", 6.0);
+    checked.verificationState = OperationVerificationState::pending;
+    return {packed, opened, grown, checked};
+}
+
+VaultHealthReport centresViewReport(const QString& vault, VaultVerificationStatus status) {
+    VaultHealthReport report;
+    report.archiveName = "Vergi 2026.nv";
+    report.archivePath = vault;
+    report.fileCount = 12345;
+    report.totalSize = 5'000'000;
+    report.archiveSize = 4'000'000;
+    report.compression = "Normal";
+    report.isEncrypted = true;
+    report.verificationStatus = status;
+    if (status != VaultVerificationStatus::notRun) report.checkedAt = Date::fromUnixSeconds(1'800'000'000);
+    return report;
+}
+
+class CentresPerformanceViewTest : public ::testing::Test {
+protected:
+    // An open vault as far as the panel sees it: its file and the stored report of its last check.
+    void openVault(VaultVerificationStatus status) {
+        vault = harness.path("Vergi 2026.nv");
+        QFile file(vault);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        centresSetState(harness.engine(), "activeArchiveURL", std::optional<QString>(vault));
+        centresSetState(harness.engine(), "isPreviewMode", true);
+        centresSetState(harness.engine(), "lastHealthReport",
+                        std::optional<VaultHealthReport>(centresViewReport(vault, status)));
+    }
+    QString value(QWidget& view, const char* name) { return view.findChild<QLabel*>(name)->text(); }
+    QPushButton* button(QWidget& view, const char* name) { return view.findChild<QPushButton*>(name); }
+
+    CentresEngineHarness harness;
+    QString vault;
+};
+
+}  // namespace
+
+TEST_F(CentresPerformanceViewTest, EmptyCentre) {
+    PerformanceCenterView view(harness.engine(), harness.services);
+    EXPECT_EQ(value(view, "performanceCount"), "0");
+    EXPECT_EQ(value(view, "performanceAverage"), "--");
+    EXPECT_EQ(value(view, "performanceVerified"), "0");
+    EXPECT_EQ(value(view, "performanceSlowest"), "--");
+    EXPECT_FALSE(button(view, "clearPerformanceButton")->isEnabled());
+    EXPECT_FALSE(button(view, "healthCheckButton")) << "no vault: the empty-state card alone";
+    nuvra::testing::prepareForScreenshot(view, QSize(620, 1400));
+    CENTRES_EXPECT_GOLDEN(view, "Centres/performance_empty");
+}
+
+TEST_F(CentresPerformanceViewTest, FilterChangesTheCardsAndClearingEmptiesEverything) {
+    centresSetState(harness.engine(), "recentPerformanceMetrics", centresViewMetrics());
+    PerformanceCenterView view(harness.engine(), harness.services);
+    EXPECT_EQ(value(view, "performanceCount"), "4");
+    EXPECT_EQ(value(view, "performanceVerified"), "2");
+    view.setSelectedFilter(PerformanceMetricFilter::health);
+    EXPECT_EQ(value(view, "performanceCount"), "1");
+    EXPECT_EQ(value(view, "performanceVerified"), "0") << "pending never counts";
+    button(view, "clearPerformanceButton")->click();
+    EXPECT_TRUE(harness.engine().recentPerformanceMetrics().isEmpty()) << "every record goes, not only the filter's";
+    QTest::qWait(1);
+    EXPECT_EQ(value(view, "performanceCount"), "0");
+    EXPECT_FALSE(button(view, "clearPerformanceButton")->isEnabled());
+}
+
+TEST_F(CentresPerformanceViewTest, RecordMenuCopiesExactlyThePath) {
+    centresSetState(harness.engine(), "recentPerformanceMetrics", centresViewMetrics());
+    PerformanceCenterView view(harness.engine(), harness.services);
+    QMenu* menu = view.makeMetricContextMenu(centresViewMetrics()[0]);
+    menu->findChild<QAction*>("copyPathAction")->trigger();
+    EXPECT_EQ(harness.clipboard.text(), QString::fromUtf8("/home/ayse/Masaüstü/Yeni Kasa.nv"));
+    QMenu* none = view.makeMetricContextMenu(centresViewMetrics()[1]);
+    EXPECT_TRUE(none->actions().isEmpty());
+    delete menu;
+    delete none;
+}
+
+TEST_F(CentresPerformanceViewTest, TheCheckButtonReadsTheEngineKindNotTheStatusText) {
+    openVault(VaultVerificationStatus::verified);
+    harness.engine().setActiveExtractionFolder(harness.path("x"));  // vault content at hand
+    PerformanceCenterView view(harness.engine(), harness.services);
+    EXPECT_EQ(button(view, "healthCheckButton")->text(), localized("Tekrar Kontrol Et"));
+    EXPECT_TRUE(button(view, "healthCheckButton")->isEnabled());
+
+    // An English status text that does not begin with the Turkish words: the kind decides.
+    harness.engine().beginProcessing("Sağlık kontrolü yapılıyor...", std::nullopt, 0.1,
+                                     ForegroundOperationKind::healthCheck);
+    centresSetState(harness.engine(), "statusMessage", QString("Running the health check..."));
+    QTest::qWait(1);
+    EXPECT_EQ(button(view, "healthCheckButton")->text(), localized("Sürüyor"));
+    EXPECT_FALSE(button(view, "healthCheckButton")->isEnabled());
+    EXPECT_FALSE(button(view, "certificateButton")->isEnabled());
+    harness.engine().finishProcessing("Sağlık kontrolü tamamlandı.");
+
+    // Another operation: the label keeps its word, both buttons wait.
+    harness.engine().beginProcessing("Kasa açılıyor...", std::nullopt, 0.1, ForegroundOperationKind::opening);
+    centresSetState(harness.engine(), "statusMessage", localized("Sağlık kontrolü"));
+    QTest::qWait(1);
+    EXPECT_EQ(button(view, "healthCheckButton")->text(), localized("Tekrar Kontrol Et"));
+    EXPECT_FALSE(button(view, "certificateButton")->isEnabled());
+    harness.engine().finishProcessing("Bitti");
+}
+
+TEST_F(CentresPerformanceViewTest, CertificateIsSavedThroughTheSaveSeam) {
+    openVault(VaultVerificationStatus::verified);
+    PerformanceCenterView view(harness.engine(), harness.services);
+    ASSERT_TRUE(button(view, "certificateButton")->isEnabled());
+    button(view, "certificateButton")->click();  // cancelled
+    EXPECT_EQ(harness.dialogs.suggestedNames, QStringList{localized("Kasa-Doğrulama-Sertifikası.md")});
+    EXPECT_FALSE(harness.engine().isProcessing());
+
+    const QString destination = harness.path("sertifika.md");
+    harness.dialogs.answer = destination;
+    button(view, "certificateButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(destination) && !harness.engine().isProcessing(); },
+                                10'000));
+    QFile written(destination);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Vergi 2026.nv"));
+}
+
+TEST_F(CentresPerformanceViewTest, PopulatedLook) {
+    openVault(VaultVerificationStatus::verified);
+    centresSetState(harness.engine(), "recentPerformanceMetrics", centresViewMetrics());
+    PerformanceCenterView view(harness.engine(), harness.services);
+    nuvra::testing::prepareForScreenshot(view, QSize(620, 1900));
+    CENTRES_EXPECT_GOLDEN(view, "Centres/performance_populated");
+}

@@ -1,0 +1,13 @@
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+
+namespace nuvra {
+
+void ArchiveEngine::clearOperationHistory() {
+    setOperationHistory({});
+    m_defaults.remove(QString::fromLatin1(EnginePreferences::operationHistoryKey));
+}
+
+void ArchiveEngine::clearPerformanceMetrics() { setRecentPerformanceMetrics({}); }
+
+}  // namespace nuvra

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+#include "Models/OperationHistoryEntry.h"
+#include "Views/Centres/HistoryCenterState.h"
+#include "Views/Kit/ViewServices.h"
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+
+namespace nuvra {
+
+class ArchiveEngine;
+
+// The history centre: the engine's operation history with its counts, a status filter and a query;
+// a record opens what it points to, its path can be copied, and the whole history can be cleared.
+// The sidebar presents it as a sheet, built afresh each time (presentSheet).
+class HistoryCenterView : public QDialog {
+    Q_OBJECT
+public:
+    HistoryCenterView(ArchiveEngine& engine, const ViewServices& services, QWidget* parent = nullptr);
+
+    void setSearchText(const QString& text);
+    void setStatusFilter(HistoryStatusFilter filter);
+    QList<OperationHistoryEntry> filteredEntries() const;
+
+    // The engine decides what opening means; the sheet stays open.
+    void openEntry(const OperationHistoryEntry& entry);
+    // Exactly the path on the clipboard; nothing for an entry without one.
+    void copyPath(const OperationHistoryEntry& entry);
+    // Empties the history and removes its stored value, without confirmation.
+    void clearHistory();
+    // The row's context menu ("İşlemi Aç", and "Yolu Kopyala" when the entry has a path).
+    QMenu* makeContextMenu(const OperationHistoryEntry& entry);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void refresh();
+
+    ArchiveEngine& m_engine;
+    ViewServices m_services;
+    HistoryStatusFilter m_statusFilter = HistoryStatusFilter::all;
+    QString m_searchText;
+    bool m_refreshPending = false;
+    QLabel* m_totalValue = nullptr;
+    QLabel* m_failedValue = nullptr;
+    QLineEdit* m_searchField = nullptr;
+    QButtonGroup* m_filterButtons = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    QPushButton* m_clearButton = nullptr;
+    QList<OperationHistoryEntry> m_shown;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,212 @@
+#include "Views/Centres/PerformanceCenterView.h"
+
+#include <QButtonGroup>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Centres/CentreWidgets.h"
+#include "Views/Centres/HealthPanelState.h"
+#include "Views/Centres/PerformanceSections.h"
+#include "Views/Centres/RelativeTimeText.h"
+#include "Views/Kit/ClipboardAccess.h"
+#include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/SymbolMap.h"
+
+namespace nuvra {
+namespace {
+
+const char* const kRecordIndex = "performanceRecordIndex";
+
+QString lookedUp(const QString& text) { return localized(text.toUtf8().constData()); }
+
+}  // namespace
+
+PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewServices& services, QWidget* parent)
+    : QDialog(parent), m_engine(engine), m_services(services) {
+    setObjectName(QStringLiteral("PerformanceCenterView"));
+    setWindowTitle(localized("Performans Merkezi"));
+    setMinimumSize(580, 520);
+    resize(620, 560);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeCentreHeader(QStringLiteral("speedometer"), ColorRole::accent, localized("Performans Merkezi"),
+                                       localized("İşlem süreleri, sağlık geçmişi ve sıkıştırma kazancı")));
+    layout->addWidget(makeCentreDivider());
+
+    auto* filterBar = new QWidget;
+    auto* filterColumn = new QVBoxLayout(filterBar);
+    filterColumn->setContentsMargins(16, 16, 16, 16);
+    filterColumn->setSpacing(12);
+    auto* picker = new QHBoxLayout;
+    picker->setSpacing(0);
+    picker->addWidget(makeCentreText(localized("Tür"), TextStyle::body));
+    picker->addSpacing(8);
+    m_filterButtons = new QButtonGroup(this);
+    for (PerformanceMetricFilter filter : allCases<PerformanceMetricFilter>()) {
+        auto* button = new QPushButton(SymbolMap::icon(performanceFilterSymbol(filter), kitColor(ColorRole::primaryText)),
+                                       lookedUp(rawValue(filter)));
+        button->setObjectName(QStringLiteral("metricFilter%1").arg(int(filter)));
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        button->setChecked(filter == m_filter);
+        m_filterButtons->addButton(button, int(filter));
+        picker->addWidget(button, 1);
+    }
+    filterColumn->addLayout(picker);
+    auto* cards = new QHBoxLayout;
+    cards->setSpacing(12);
+    auto addCard = [&](const char* title, CentreTint tint, const char* name) {
+        CardFrame* card = makeSummaryCard(localized(title), QString(), tint, QString::fromLatin1(name));
+        cards->addWidget(card, 1);
+        return card->findChild<QLabel*>(QString::fromLatin1(name));
+    };
+    m_countValue = addCard("Kayıt", CentreTint::accent, "performanceCount");
+    m_averageValue = addCard("Ortalama", CentreTint::blue, "performanceAverage");
+    m_verifiedValue = addCard("Doğrulanan", CentreTint::green, "performanceVerified");
+    m_slowestValue = addCard("En Yavaş", CentreTint::orange, "performanceSlowest");
+    filterColumn->addLayout(cards);
+    layout->addWidget(filterBar);
+    layout->addWidget(makeCentreDivider());
+
+    auto* content = new QWidget;
+    m_sections = new QVBoxLayout(content);
+    m_sections->setContentsMargins(16, 16, 16, 16);
+    m_sections->setSpacing(16);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("performanceSections"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(makeCentreDivider());
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(12, 12, 12, 12);
+    m_clearButton = makeCentreButton("Performansı Temizle", QStringLiteral("clearPerformanceButton"));
+    footer->addWidget(m_clearButton);
+    footer->addStretch(1);
+    auto* close = makeCentreButton("Kapat", QStringLiteral("closeButton"));
+    close->setDefault(true);
+    close->setAutoDefault(true);
+    footer->addWidget(close);
+    layout->addLayout(footer);
+
+    connect(m_filterButtons, &QButtonGroup::idClicked, this,
+            [this](int id) { setSelectedFilter(PerformanceMetricFilter(id)); });
+    connect(m_clearButton, &QPushButton::clicked, this, &PerformanceCenterView::clearPerformanceMetrics);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    for (auto signal : {&ArchiveEngine::recentPerformanceMetricsChanged, &ArchiveEngine::operationHistoryChanged,
+                        &ArchiveEngine::isProcessingChanged, &ArchiveEngine::runningOperationKindChanged,
+                        &ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::activeArchiveURLChanged,
+                        &ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::archiveMetadataChanged,
+                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::archiveWarningMessageChanged})
+        connect(&m_engine, signal, this, &PerformanceCenterView::scheduleRefresh);
+    auto* clock = new QTimer(this);
+    clock->start(kRelativeTimeRefreshMs);
+    connect(clock, &QTimer::timeout, this, &PerformanceCenterView::scheduleRefresh);
+    refresh();
+}
+
+void PerformanceCenterView::setSelectedFilter(PerformanceMetricFilter filter) {
+    m_filter = filter;
+    if (auto* button = m_filterButtons->button(int(filter))) button->setChecked(true);
+    refresh();
+}
+
+void PerformanceCenterView::saveVerificationCertificate() {
+    if (!m_services.fileDialogs) return;
+    const std::optional<QString> destination =
+        m_services.fileDialogs->saveFile(this, localized("Doğrulama sertifikasının kaydedileceği konumu seçin"),
+                                         localized("Kasa-Doğrulama-Sertifikası.md"), QString());
+    if (!destination || destination->isEmpty()) return;
+    m_engine.exportVerificationCertificate(*destination);
+}
+
+void PerformanceCenterView::clearPerformanceMetrics() { m_engine.clearPerformanceMetrics(); }
+
+QMenu* PerformanceCenterView::makeMetricContextMenu(const OperationPerformanceMetric& metric) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (metric.path) {
+        const QString path = *metric.path;
+        menu->addAction(localized("Yolu Kopyala"), this, [this, path] {
+                if (m_services.clipboard) m_services.clipboard->setText(path);
+            })->setObjectName(QStringLiteral("copyPathAction"));
+    }
+    return menu;
+}
+
+bool PerformanceCenterView::eventFilter(QObject* watched, QEvent* event) {
+    const QVariant index = watched->property(kRecordIndex);
+    if (event->type() == QEvent::ContextMenu && index.isValid() && index.toInt() < m_shownRecords.size()) {
+        QMenu* menu = makeMetricContextMenu(m_shownRecords.at(index.toInt()));
+        if (menu->isEmpty())
+            menu->deleteLater();
+        else
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PerformanceCenterView::scheduleRefresh() {
+    if (m_refreshPending) return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] { refresh(); });
+}
+
+void PerformanceCenterView::refresh() {
+    m_refreshPending = false;
+    const QList<OperationPerformanceMetric>& all = m_engine.recentPerformanceMetrics();
+    m_shownRecords = filterPerformanceMetrics(all, m_filter);
+    const PerformanceSummaryValues values = performanceSummaryValues(m_shownRecords);
+    m_countValue->setText(lookedUp(values.recordCount));
+    m_averageValue->setText(lookedUp(values.average));
+    m_verifiedValue->setText(lookedUp(values.verifiedCount));
+    m_slowestValue->setText(lookedUp(values.slowest));
+    m_clearButton->setEnabled(!all.isEmpty());
+
+    const QList<OperationHistoryEntry>& history = m_engine.operationHistory();
+    const HealthPanelInputs inputs{m_engine.isProcessing(),
+                                   isHealthCheckRunning(m_engine.isProcessing(), m_engine.runningOperationKind()),
+                                   m_engine.hasActiveVaultContent()};
+    const HealthPanelState health = makeHealthPanelState(m_engine.makeHealthReport(), inputs, recentReports(history),
+                                                         sharedDateFormatter(), sharedByteCountFormatter());
+    clearLayout(m_sections);
+    m_sections->addWidget(makeLiveHealthPanel(
+        health, {[this] { m_engine.startHealthCheck(); }, [this] { saveVerificationCertificate(); }}));
+    m_sections->addWidget(makeAverageDurationChart(all));
+    m_sections->addWidget(makeSlowestOperationsSection(slowestPerformanceMetrics(m_shownRecords)));
+    m_sections->addWidget(makeGainTrendSection(all));
+    m_sections->addWidget(makeRecentHealthChecksSection(recentHealthChecks(history)));
+
+    auto* records = new QWidget;
+    records->setObjectName(QStringLiteral("performanceRecords"));
+    auto* recordColumn = new QVBoxLayout(records);
+    recordColumn->setContentsMargins(0, 0, 0, 0);
+    recordColumn->setSpacing(10);
+    recordColumn->addWidget(makeSectionHeader(localized("İşlem Kayıtları"), lookedUp(performanceRecordsSubtitle(m_filter))));
+    if (m_shownRecords.isEmpty())
+        recordColumn->addWidget(
+            makeEmptyStateCard(localized("Bu filtre için performans metriği yok."), QStringLiteral("speedometer")));
+    for (int i = 0; i < m_shownRecords.size(); ++i) {
+        QWidget* card = makeMetricCard(m_shownRecords.at(i));
+        card->setObjectName(QStringLiteral("performanceRecord%1").arg(i));
+        card->setProperty(kRecordIndex, i);
+        card->installEventFilter(this);
+        recordColumn->addWidget(card);
+    }
+    m_sections->addWidget(records);
+    m_sections->addStretch(1);
+}
+
+}  // namespace nuvra

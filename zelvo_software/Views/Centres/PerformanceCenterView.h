@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+#include "Models/OperationPerformanceMetric.h"
+#include "Views/Centres/PerformanceFilter.h"
+#include "Views/Kit/ViewServices.h"
+
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+
+namespace nuvra {
+
+class ArchiveEngine;
+
+// The performance centre: the figures of recent operations by kind, the open vault's live health with
+// the health check and its certificate, the charts, the recent health checks and the records. The
+// sidebar presents it as a sheet (presentSheet), built afresh each time.
+class PerformanceCenterView : public QDialog {
+    Q_OBJECT
+public:
+    PerformanceCenterView(ArchiveEngine& engine, const ViewServices& services, QWidget* parent = nullptr);
+
+    void setSelectedFilter(PerformanceMetricFilter filter);
+    PerformanceMetricFilter selectedFilter() const { return m_filter; }
+    // Asks for a location; a confirmed one has the engine write the certificate.
+    void saveVerificationCertificate();
+    void clearPerformanceMetrics();
+    // A record card's context menu: "Yolu Kopyala" when the record has a path, else no entry.
+    QMenu* makeMetricContextMenu(const OperationPerformanceMetric& metric);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void refresh();
+
+    ArchiveEngine& m_engine;
+    ViewServices m_services;
+    PerformanceMetricFilter m_filter = PerformanceMetricFilter::all;
+    bool m_refreshPending = false;
+    QButtonGroup* m_filterButtons = nullptr;
+    QLabel* m_countValue = nullptr;
+    QLabel* m_averageValue = nullptr;
+    QLabel* m_verifiedValue = nullptr;
+    QLabel* m_slowestValue = nullptr;
+    QVBoxLayout* m_sections = nullptr;
+    QPushButton* m_clearButton = nullptr;
+    QList<OperationPerformanceMetric> m_shownRecords;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "Models/OperationHistoryEntry.h"
+#include "Models/OperationPerformanceMetric.h"
+#include "Views/Centres/HealthPanelState.h"
+
+namespace nuvra {
+
+// The sections of the performance centre's scrolling column, each built from its state; the centre
+// rebuilds them when the engine changes.
+
+// What the live vault-health panel's buttons do.
+struct HealthPanelActions {
+    std::function<void()> startHealthCheck;
+    std::function<void()> saveCertificate;
+};
+QWidget* makeLiveHealthPanel(const HealthPanelState& state, const HealthPanelActions& actions);
+QWidget* makeAverageDurationChart(const QList<OperationPerformanceMetric>& metrics);
+QWidget* makeSlowestOperationsSection(const QList<OperationPerformanceMetric>& slowest);
+QWidget* makeGainTrendSection(const QList<OperationPerformanceMetric>& metrics);
+QWidget* makeRecentHealthChecksSection(const QList<OperationHistoryEntry>& checks);
+// A record's card: verification symbol, title and time; its badges; its path.
+QWidget* makeMetricCard(const OperationPerformanceMetric& metric);
+
+}  // namespace nuvra

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+#include "Models/VaultComparisonResult.h"
+#include "Views/Kit/ViewServices.h"
+
+class QPushButton;
+
+namespace nuvra {
+
+class ArchiveEngine;
+
+// The sheet of one comparison: headline, four counts, the added, removed and changed entries (20 per
+// section at most) and "Raporu Kaydet", which asks for a location and has the engine write the report.
+// The main window presents it (presentSheet) for the engine's latest comparison result.
+class VaultComparisonResultView : public QDialog {
+    Q_OBJECT
+public:
+    VaultComparisonResultView(ArchiveEngine& engine, VaultComparisonResult result, const ViewServices& services,
+                              QWidget* parent = nullptr);
+
+    // Asks for a location; a confirmed one starts the engine's report operation. The sheet stays open.
+    void saveReport();
+
+private:
+    void refreshSaveButton();
+
+    ArchiveEngine& m_engine;
+    VaultComparisonResult m_result;
+    ViewServices m_services;
+    QPushButton* m_saveButton = nullptr;
+};
+
+}  // namespace nuvra
