@@ -1,0 +1,180 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QTest>
+
+#include "Views/Kit/CardFrame.h"
+#include "Views/Kit/ElidedLabel.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/MetricTile.h"
+#include "Views/Kit/NoticeBox.h"
+#include "Views/Kit/Pill.h"
+#include "Views/Kit/SecurePasswordField.h"
+#include "Views/Kit/ShrinkingLabel.h"
+#include "Views/Kit/StatusBadge.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/ToggleSwitch.h"
+#include "Views/support/GoldenImage.h"
+
+namespace nuvra {
+namespace {
+
+int opaquePixels(const QPixmap& pixmap) {
+    const QImage image = pixmap.toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    return count;
+}
+
+TEST(KitSymbolMap, EveryNamedSymbolDrawsInItsTint) {
+    const QStringList names = SymbolMap::names();
+    ASSERT_GE(names.size(), 100);
+    for (const QString& name : names) {
+        const QPixmap pixmap = SymbolMap::pixmap(name, 24, QColor(Qt::red));
+        ASSERT_EQ(pixmap.size(), QSize(24, 24)) << name.toStdString();
+        EXPECT_GT(opaquePixels(pixmap), 20) << name.toStdString();
+    }
+    const QImage drawn = SymbolMap::pixmap(QStringLiteral("lock.shield.fill"), 32, QColor(0, 0, 255)).toImage();
+    bool foundTint = false;
+    for (int y = 0; y < drawn.height() && !foundTint; ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qAlpha(drawn.pixel(x, y)) == 255) {
+                EXPECT_EQ(QColor(drawn.pixel(x, y)), QColor(0, 0, 255));
+                foundTint = true;
+                break;
+            }
+    EXPECT_TRUE(foundTint);
+}
+
+TEST(KitSymbolMap, UnknownNameDrawsTheFallbackRatherThanNothing) {
+    EXPECT_FALSE(SymbolMap::contains(QStringLiteral("no.such.symbol")));
+    EXPECT_TRUE(SymbolMap::contains(QString::fromLatin1(kFallbackSymbol)));
+    const QImage unknown = SymbolMap::pixmap(QStringLiteral("no.such.symbol"), 20, Qt::black).toImage();
+    const QImage fallback = SymbolMap::pixmap(QString::fromLatin1(kFallbackSymbol), 20, Qt::black).toImage();
+    EXPECT_EQ(unknown, fallback);
+}
+
+TEST(KitColors, RolesFollowThePaletteAndRecordColoursMapToHues) {
+    QPalette light = QApplication::style()->standardPalette();
+    EXPECT_FALSE(isDarkPalette(light));
+    EXPECT_EQ(kitColor(ColorRole::accent, light), light.color(QPalette::Highlight));
+    EXPECT_EQ(kitColor(colorRole(SystemColor::red), light), QColor(0xFF3B30));
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    EXPECT_TRUE(isDarkPalette(dark));
+    EXPECT_NE(kitColor(ColorRole::red, dark), kitColor(ColorRole::red, light));
+    // Secondary text sits between the text and the background.
+    EXPECT_GT(kitColor(ColorRole::secondaryText, light).lightness(), light.color(QPalette::WindowText).lightness());
+}
+
+TEST(KitFonts, StylesScaleFromTheBaseFont) {
+    const QFont base(QStringLiteral("DejaVu Sans"), 10);
+    EXPECT_DOUBLE_EQ(kitFont(TextStyle::body, base).pointSizeF(), 10.0);
+    EXPECT_GT(kitFont(TextStyle::largeTitle, base).pointSizeF(), kitFont(TextStyle::title3, base).pointSizeF());
+    EXPECT_LT(kitFont(TextStyle::caption, base).pointSizeF(), 10.0);
+    EXPECT_GE(kitFont(TextStyle::headline, base).weight(), QFont::Bold);
+    EXPECT_GE(kitFont(TextStyle::caption2, QFont(QStringLiteral("DejaVu Sans"), 4)).pointSizeF(), 6.5);
+}
+
+TEST(KitLabels, ElidedLabelCutsAndTellsTheWholeTextInItsTooltip) {
+    ElidedLabel label(QStringLiteral("/home/kullanici/Belgeler/cok/uzun/bir/klasor/adi/kasa.nv"), Qt::ElideMiddle);
+    label.resize(120, 20);
+    EXPECT_TRUE(label.isElided());
+    EXPECT_TRUE(label.displayedText().contains(QChar(0x2026)));
+    EXPECT_EQ(label.toolTip(), label.text());
+    label.resize(2000, 20);
+    EXPECT_FALSE(label.isElided());
+    EXPECT_TRUE(label.toolTip().isEmpty());
+}
+
+TEST(KitLabels, ShrinkingLabelShrinksDownToItsMinimumScale) {
+    ShrinkingLabel label;
+    label.setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+    label.setText(QStringLiteral("1.234.567.890 bayt"));
+    label.resize(2000, 40);
+    EXPECT_DOUBLE_EQ(label.fittedPointSize(), 20.0);
+    label.resize(100, 40);
+    EXPECT_LT(label.fittedPointSize(), 20.0);
+    EXPECT_GE(label.fittedPointSize(), 10.0);
+    label.resize(5, 40);
+    EXPECT_DOUBLE_EQ(label.fittedPointSize(), 10.0);
+}
+
+TEST(KitToggleSwitch, ClicksAndSpaceToggleButNotWhileDisabled) {
+    ToggleSwitch toggle;
+    toggle.show();
+    QSignalSpy toggled(&toggle, &QAbstractButton::toggled);
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    EXPECT_TRUE(toggle.isChecked());
+    toggle.setFocus();
+    QTest::keyClick(&toggle, Qt::Key_Space);
+    EXPECT_FALSE(toggle.isChecked());
+    toggle.setEnabled(false);
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    EXPECT_FALSE(toggle.isChecked());
+    EXPECT_EQ(toggled.count(), 2);
+}
+
+TEST(KitBadges, EmptyBadgeHidesAndNoticeKindsPickTheirTint) {
+    QWidget host;
+    auto* badge = new StatusBadge(QString(), ColorRole::red, &host);
+    host.show();
+    EXPECT_FALSE(badge->isVisible());
+    badge->setText(QStringLiteral("3"));
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(NoticeBox::tintOf(NoticeBox::Kind::error), ColorRole::red);
+    EXPECT_EQ(NoticeBox::symbolOf(NoticeBox::Kind::warning), QStringLiteral("exclamationmark.triangle.fill"));
+}
+
+TEST(KitSecurePasswordField, HiddenByDefaultRevealsAndHandsTheTrimmedSecretOver) {
+    SecurePasswordField field;
+    EXPECT_EQ(field.echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(field.dragEnabled());
+    field.setText(QStringLiteral("  gizli şifre \n"));
+    field.setRevealed(true);
+    EXPECT_TRUE(field.isRevealed());
+    EXPECT_TRUE(field.inputMethodHints().testFlag(Qt::ImhSensitiveData));
+    const SecureBytes secret = field.trimmedSecret();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(secret.data()), secret.size()), QStringLiteral("gizli şifre").toUtf8());
+    field.wipe();
+    EXPECT_TRUE(field.text().isEmpty());
+}
+
+TEST(KitSecurePasswordField, HiddenFieldRefusesCopyToTheClipboard) {
+    SecurePasswordField field;
+    field.show();
+    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+    field.setText(QStringLiteral("geheim"));
+    field.selectAll();
+    QTest::keySequence(&field, QKeySequence::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+}
+
+// PRIMARY exists only on X11: this runs under Xvfb (QT_QPA_PLATFORM=xcb) and is skipped elsewhere.
+TEST(KitSecurePasswordField, RevealedFieldNeverLeavesItsTextOnThePrimarySelection) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) GTEST_SKIP() << "no PRIMARY selection on this platform";
+    SecurePasswordField field;
+    field.setRevealed(true);
+    field.setText(QStringLiteral("acik-sifre"));
+    field.show();
+    QApplication::setActiveWindow(&field);
+    field.setFocus();
+    clipboard->clear(QClipboard::Selection);
+    // Mouse selection, double click, keyboard selection.
+    QTest::mouseDClick(&field, Qt::LeftButton, {}, QPoint(10, field.height() / 2));
+    EXPECT_FALSE(clipboard->text(QClipboard::Selection).contains(QStringLiteral("acik")));
+    QTest::keyClick(&field, Qt::Key_Home);
+    QTest::keyClick(&field, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_TRUE(field.hasSelectedText());
+    EXPECT_FALSE(clipboard->text(QClipboard::Selection).contains(QStringLiteral("acik")));
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,40 @@
+#include "Views/Kit/FileDialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace nuvra {
+
+namespace {
+
+QFileDialog::Options optionsFor(bool native) {
+    return native ? QFileDialog::Options() : QFileDialog::Options(QFileDialog::DontUseNativeDialog);
+}
+
+std::optional<QString> nonEmpty(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+std::optional<QString> SystemFileDialogs::openFile(QWidget* parent, const QString& title, const QString& filters) {
+    return nonEmpty(QFileDialog::getOpenFileName(parent, title, QString(), filters, nullptr, optionsFor(m_native)));
+}
+
+QStringList SystemFileDialogs::openFiles(QWidget* parent, const QString& title, const QString& filters) {
+    return QFileDialog::getOpenFileNames(parent, title, QString(), filters, nullptr, optionsFor(m_native));
+}
+
+std::optional<QString> SystemFileDialogs::chooseFolder(QWidget* parent, const QString& title) {
+    return nonEmpty(QFileDialog::getExistingDirectory(parent, title, QString(),
+                                                      optionsFor(m_native) | QFileDialog::ShowDirsOnly));
+}
+
+std::optional<QString> SystemFileDialogs::saveFile(QWidget* parent, const QString& title, const QString& suggestedName,
+                                                   const QString& filters) {
+    const QString start = suggestedName.isEmpty() ? QString() : QDir::home().filePath(suggestedName);
+    return nonEmpty(QFileDialog::getSaveFileName(parent, title, start, filters, nullptr, optionsFor(m_native)));
+}
+
+}  // namespace nuvra

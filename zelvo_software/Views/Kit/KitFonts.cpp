@@ -1,0 +1,54 @@
+#include "Views/Kit/KitFonts.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QWidget>
+#include <algorithm>
+
+namespace nuvra {
+
+namespace {
+
+struct StyleMetrics {
+    double scale;
+    QFont::Weight weight;
+};
+
+// Relative to a 13-point body text.
+StyleMetrics metricsOf(TextStyle style) {
+    switch (style) {
+        case TextStyle::largeTitle: return {26.0 / 13, QFont::Bold};
+        case TextStyle::title: return {22.0 / 13, QFont::Bold};
+        case TextStyle::title2: return {17.0 / 13, QFont::DemiBold};
+        case TextStyle::title3: return {15.0 / 13, QFont::DemiBold};
+        case TextStyle::headline: return {1.0, QFont::Bold};
+        case TextStyle::body: return {1.0, QFont::Normal};
+        case TextStyle::callout: return {12.0 / 13, QFont::Normal};
+        case TextStyle::subheadline: return {11.0 / 13, QFont::Normal};
+        case TextStyle::footnote: return {10.0 / 13, QFont::Normal};
+        case TextStyle::caption: return {10.0 / 13, QFont::Normal};
+        case TextStyle::caption2: return {9.5 / 13, QFont::Normal};
+    }
+    return {1.0, QFont::Normal};
+}
+
+constexpr double kMinimumPointSize = 6.5;
+
+}  // namespace
+
+QFont kitFont(TextStyle style, const QFont& base, TextStyleOptions options) {
+    QFont font = options.monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : base;
+    const StyleMetrics metrics = metricsOf(style);
+    const double basePoints = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
+    font.setPointSizeF(std::max(kMinimumPointSize, basePoints * metrics.scale));
+    font.setWeight(options.bold ? std::max(metrics.weight, QFont::Bold) : metrics.weight);
+    return font;
+}
+
+QFont kitFont(TextStyle style, TextStyleOptions options) { return kitFont(style, QApplication::font(), options); }
+
+void setTextStyle(QWidget* widget, TextStyle style, TextStyleOptions options) {
+    widget->setFont(kitFont(style, QApplication::font(widget), options));
+}
+
+}  // namespace nuvra

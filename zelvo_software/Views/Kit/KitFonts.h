@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFont>
+
+class QWidget;
+
+namespace nuvra {
+
+// The text styles of the views, each a size and weight relative to the application's font, so one
+// setting of the base font scales every window.
+enum class TextStyle {
+    largeTitle,
+    title,
+    title2,
+    title3,
+    headline,
+    body,
+    callout,
+    subheadline,
+    footnote,
+    caption,
+    caption2,
+};
+
+struct TextStyleOptions {
+    bool bold = false;        // heavier than the style's own weight
+    bool monospaced = false;  // a fixed-pitch family (paths, hashes)
+};
+
+QFont kitFont(TextStyle style, const QFont& base, TextStyleOptions options = {});
+QFont kitFont(TextStyle style, TextStyleOptions options = {});
+// Sets the widget's font to the style over its current font.
+void setTextStyle(QWidget* widget, TextStyle style, TextStyleOptions options = {});
+
+}  // namespace nuvra

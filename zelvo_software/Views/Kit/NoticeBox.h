@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Views/Kit/CardFrame.h"
+
+class QLabel;
+
+namespace nuvra {
+
+class SymbolLabel;
+
+// A tinted box with a symbol and a wrapped message: information, a warning or an error.
+class NoticeBox : public CardFrame {
+    Q_OBJECT
+public:
+    enum class Kind { info, success, warning, error };
+
+    explicit NoticeBox(const QString& message = {}, Kind kind = Kind::info, QWidget* parent = nullptr);
+
+    QString message() const;
+    void setMessage(const QString& message);
+    Kind kind() const { return m_kind; }
+    void setKind(Kind kind);
+
+    static ColorRole tintOf(Kind kind);
+    static QString symbolOf(Kind kind);
+
+private:
+    SymbolLabel* m_symbol;
+    QLabel* m_message;
+    Kind m_kind;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,107 @@
+#include "Views/Kit/SecurePasswordField.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include "Vault/VaultAccessContext.h"
+
+namespace nuvra {
+
+namespace {
+
+SecureBytes utf8Of(const QString& text) { return VaultAccessContext::utf8Password(text); }
+
+// Overwrites a string's characters in place (the buffer is not shared once detached).
+void overwrite(QString& text) {
+    text.detach();
+    text.fill(QChar(u'\0'));
+}
+
+}  // namespace
+
+SecurePasswordField::SecurePasswordField(QWidget* parent) : QLineEdit(parent) {
+    setEchoMode(QLineEdit::Password);
+    setDragEnabled(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+}
+
+SecurePasswordField::~SecurePasswordField() { wipe(); }
+
+void SecurePasswordField::setRevealed(bool revealed) {
+    setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
+    // Changing the echo mode resets these hints; the field stays sensitive in both states.
+    setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+}
+
+SecureBytes SecurePasswordField::secret() const {
+    QString copy = text();
+    SecureBytes result = utf8Of(copy);
+    overwrite(copy);
+    return result;
+}
+
+SecureBytes SecurePasswordField::trimmedSecret() const {
+    QString copy = text().trimmed();
+    SecureBytes result = utf8Of(copy);
+    overwrite(copy);
+    return result;
+}
+
+void SecurePasswordField::wipe() {
+    if (text().isEmpty()) return;
+    // Replace the widget's buffer with filler of the same length first, so the old text is overwritten
+    // where the widget kept it, then empty it.
+    setText(QString(text().size(), QChar(u'\u2022')));
+    clear();
+}
+
+void SecurePasswordField::keyPressEvent(QKeyEvent* event) {
+    if (!isRevealed() && (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+    withdrawPrimarySelection();
+}
+
+void SecurePasswordField::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    withdrawPrimarySelection();
+}
+
+void SecurePasswordField::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    withdrawPrimarySelection();
+}
+
+void SecurePasswordField::mouseDoubleClickEvent(QMouseEvent* event) {
+    QLineEdit::mouseDoubleClickEvent(event);
+    withdrawPrimarySelection();
+}
+
+void SecurePasswordField::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &QMenu::triggered, this, [this] { withdrawPrimarySelection(); });
+    menu->popup(event->globalPos());
+}
+
+void SecurePasswordField::withdrawPrimarySelection() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection() || !clipboard->ownsSelection()) return;
+    const QMimeData* data = clipboard->mimeData(QClipboard::Selection);
+    if (!data || !data->hasText()) return;
+    QString published = data->text();
+    const QString own = text();
+    // Anything the field published is a part of its text; it is withdrawn before the event loop can
+    // answer another client's request for it.
+    if (!published.isEmpty() && own.contains(published)) clipboard->clear(QClipboard::Selection);
+    overwrite(published);
+}
+
+}  // namespace nuvra

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+namespace nuvra {
+
+// Shows a dialog as a sheet of `parent`'s window: window-modal, opened with open() (so the caller's
+// event loop goes on), deleted when closed. `onFinished` gets the dialog's result code.
+void presentSheet(QWidget* parent, QDialog* sheet, std::function<void(int)> onFinished = {});
+
+// A window-modal message box (the spec's alerts) with one "Tamam" button, opened with open().
+QDialog* presentAlertSheet(QWidget* parent, const QString& title, const QString& message);
+
+}  // namespace nuvra
