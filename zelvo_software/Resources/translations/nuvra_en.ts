@@ -366,6 +366,10 @@ What you can do:
             <translation>Settings</translation>
         </message>
         <message>
+            <source>Ayarlar...</source>
+            <translation>Settings...</translation>
+        </message>
+        <message>
             <source>Aynı isimde bir dosya zaten var.</source>
             <translation>A file with the same name already exists.</translation>
         </message>
