@@ -135,7 +135,7 @@ QWidget* SettingsWindow::makeCategoryColumn() {
     list->setSpacing(4);
     for (SettingsCategory category : allSettingsCategories) {
         auto* row = new QPushButton(title(category), column);
-        row->setObjectName(objectName(category));
+        row->setObjectName(nuvra::objectName(category));
         row->setFlat(true);
         row->setCursor(Qt::PointingHandCursor);
         setTextStyle(row, TextStyle::callout);
