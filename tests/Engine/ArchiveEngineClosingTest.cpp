@@ -54,6 +54,7 @@ const std::set<std::string> kResetByLock{
 };
 const std::set<std::string> kKeptByLock{
     "isProcessing",
+    "runningOperationKind",
     "appAlert",
     "stagingURLs",
     "hiddenStagingURLs",
@@ -74,6 +75,7 @@ const std::set<std::string> kKeptByLock{
     "recentPerformanceMetrics",
     "isTemporaryStorageCleanupRunning",
     "temporaryStorageCleanupMessage",
+    "temporaryStorageCleanupOutcome",
     "stagingSizeSummary",
 };
 
@@ -126,6 +128,8 @@ QHash<int, QVariant> samples() {
     figure.title = "İşlem";
     add(QList<OperationPerformanceMetric>{figure});
     add(TemporaryStorageUsage{7, 7, 7});
+    add(TemporaryStorageCleanupOutcome::partialFailure);
+    add(std::optional<ForegroundOperationKind>(ForegroundOperationKind::opening));
     StagingSizeSummary sizes;
     sizes.mainBytes = 9;
     add(sizes);

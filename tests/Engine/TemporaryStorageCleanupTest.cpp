@@ -57,31 +57,55 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
              e.beginProcessing("Kasa oluşturuluyor...");
              return std::function<void()>([&e] { e.finishProcessing("Bitti"); });
          }},
+        {"a content search",
+         [](ArchiveEngine& e) {
+             e.setProperty("isContentSearchRunning", true);
+             return std::function<void()>([&e] { e.setProperty("isContentSearchRunning", false); });
+         }},
+        {"a text-index build",
+         [](ArchiveEngine& e) {
+             e.setProperty("isTextIndexBuilding", true);
+             return std::function<void()>([&e] { e.setProperty("isTextIndexBuilding", false); });
+         }},
+        {"the open vault's working archive",
+         [](ArchiveEngine& e) {
+             e.setActiveDecryptedArchive(temporaryFile("Decrypted", 10));
+             return std::function<void()>([&e] { e.discardActiveTemporaryFiles(); });
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        QSignalSpy owners(&engine, &ArchiveEngine::temporaryStorageInUseChanged);
         const std::function<void()> release = c.occupy(engine);
+        EXPECT_TRUE(engine.isTemporaryStorageInUse());
+        EXPECT_EQ(owners.count(), 1);
         engine.cleanTemporaryStorage();
         EXPECT_EQ(engine.temporaryStorageCleanupMessage(), busy);
+        EXPECT_EQ(engine.temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::refused);
         EXPECT_FALSE(engine.isTemporaryStorageCleanupRunning());
         QTest::qWait(0);
         EXPECT_TRUE(QFileInfo::exists(working));
         release();
+        EXPECT_FALSE(engine.isTemporaryStorageInUse());
+        EXPECT_EQ(owners.count(), 2);
     }
 
     QSignalSpy finished(&engine, &ArchiveEngine::isTemporaryStorageCleanupRunningChanged);
     engine.cleanTemporaryStorage();
     engine.cleanTemporaryStorage();  // a second press while it runs does nothing
     EXPECT_TRUE(engine.isTemporaryStorageCleanupRunning());
+    EXPECT_EQ(engine.temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::none);
     ASSERT_TRUE(finished.wait(10'000));
     EXPECT_EQ(finished.count(), 2);
     EXPECT_FALSE(QFileInfo::exists(working));
     EXPECT_EQ(engine.temporaryStorageCleanupMessage(),
               sharedByteCountFormatter().string(2000) + " geçici veri temizlendi.");
+    EXPECT_EQ(engine.temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::done);
 
     engine.cleanTemporaryStorage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isTemporaryStorageCleanupRunning(); }, 10'000));
     EXPECT_EQ(engine.temporaryStorageCleanupMessage(), "Temizlenecek geçici dosya bulunmadı.");
+    EXPECT_EQ(engine.temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::done);
     EXPECT_EQ(engine.temporaryStorageUsage().totalBytes, 0);
 }
 
@@ -157,6 +181,66 @@ TEST_F(TemporaryStorageCleanupTest, AnItemThatCannotBeRemovedIsCountedInTheMessa
     ASSERT_TRUE(engine.temporaryStorageCleanupMessage());
     EXPECT_TRUE(engine.temporaryStorageCleanupMessage()->endsWith(" temizlendi, 1 öğe silinemedi."))
         << engine.temporaryStorageCleanupMessage()->toStdString();
+    EXPECT_EQ(engine.temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::partialFailure);
+}
+
+TEST_F(TemporaryStorageCleanupTest, BytesOfAFolderThatStaysAreNotCountedAsFreed) {
+    ArchiveEngine& engine = makeEngine();
+    const QString gone = temporaryFile("Free", 700);
+    const QString folder = FileService::makeTemporaryDirectory("Mixed");
+    QFile loose(folder + "/loose.bin");
+    ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+    loose.write(QByteArray(400, 'x'));
+    loose.close();
+    QFile pinned(folder + "/pinned.bin");
+    ASSERT_TRUE(pinned.open(QIODevice::WriteOnly));
+    pinned.write(QByteArray(300, 'y'));
+    pinned.close();
+    ImmutableFile stuck(folder + "/pinned.bin");
+    if (!stuck.isSet()) GTEST_SKIP() << "this file system or user cannot mark a file immutable";
+
+    engine.cleanTemporaryStorage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isTemporaryStorageCleanupRunning(); }, 10'000));
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo::exists(folder));
+    // Only the file that went on its own counts; the folder stays, so its removed child does not.
+    EXPECT_EQ(engine.temporaryStorageCleanupMessage(),
+              sharedByteCountFormatter().string(700) + " temizlendi, 1 öğe silinemedi.");
+    EXPECT_EQ(engine.temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::partialFailure);
+}
+
+TEST_F(TemporaryStorageCleanupTest, BackgroundVerificationsAreFollowedLive) {
+    ArchiveEngine& engine = makeEngine();
+    QSignalSpy owners(&engine, &ArchiveEngine::temporaryStorageInUseChanged);
+    const TaskHandle first = engine.startBackgroundVerification("single:/k/a.nv");
+    const TaskHandle second = engine.startBackgroundVerification("batch:/k");
+    EXPECT_EQ(owners.count(), 1);  // only real changes
+    engine.finishBackgroundVerification("single:/k/a.nv", first);
+    EXPECT_TRUE(engine.isTemporaryStorageInUse());
+    engine.cancelAllTasks();
+    EXPECT_FALSE(engine.isTemporaryStorageInUse());
+    EXPECT_EQ(owners.count(), 2);
+}
+
+TEST_F(TemporaryStorageCleanupTest, TheSettingsWindowsAssignmentsReachTheState) {
+    ArchiveEngine& engine = makeEngine();
+    const QString item = temporaryFile("Measured", 900);
+    engine.remeasureTemporaryStorage();
+    EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
+    EXPECT_GE(engine.temporaryStorageUsage().totalBytes, 900);
+
+    store().setValue("recentVaults", QByteArray("[]"));
+    engine.setProperty("recentVaults", QVariant::fromValue(QList<RecentVault>{RecentVault{"/k/a.nv", "a.nv", {}, {}}}));
+    engine.forgetRecentVaults();
+    EXPECT_TRUE(engine.recentVaults().isEmpty());
+    EXPECT_FALSE(store().contains("recentVaults"));
+
+    OperationPerformanceMetric figure;
+    figure.title = "İşlem";
+    engine.setProperty("recentPerformanceMetrics", QVariant::fromValue(QList<OperationPerformanceMetric>{figure}));
+    engine.clearRecentPerformanceMetrics();
+    EXPECT_TRUE(engine.recentPerformanceMetrics().isEmpty());
+    QFile::remove(item);
 }
 
 TEST_F(TemporaryStorageCleanupTest, ASweepThatRemovesNothingLeavesTheMessage) {

@@ -7,6 +7,7 @@
 
 #include "App/AppVersion.h"
 #include "App/NuvraAppDelegate.h"
+#include "App/SettingsWindowLauncher.h"
 #include "App/ShieldIcon.h"
 #include "App/StatusMenu.h"
 #include "App/TerminationSignals.h"
@@ -34,6 +35,9 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
     m_updater = std::make_unique<AppUpdateController>(std::move(options.updater));
     m_telemetry = std::make_unique<UsageTelemetryController>(settings, std::move(options.telemetry));
 
+    m_settingsWindow = std::make_unique<SettingsWindowLauncher>(*m_engine, settings, *m_updater, *m_telemetry);
+    connect(m_settingsWindow.get(), &SettingsWindowLauncher::quitRequested, this, &ApplicationShell::quit);
+
     QApplication::setWindowIcon(shieldIcon());
     m_mainWindow = std::make_unique<MainWindow>(*m_engine, settings);
     connect(m_mainWindow.get(), &MainWindow::shown, this, &ApplicationShell::configureRuntimeServices);
@@ -60,6 +64,7 @@ ApplicationShell::~ApplicationShell() {
     delete m_tray;
     m_tray = nullptr;
     m_statusMenu.reset();
+    m_settingsWindow.reset();
     m_mainWindow.reset();
     m_telemetry.reset();
     m_updater.reset();
@@ -95,6 +100,10 @@ void ApplicationShell::buildApplicationMenu() {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
+    QAction* preferences = menu->addAction(localized("Ayarlar..."));
+    preferences->setObjectName(QStringLiteral("settingsAction"));
+    preferences->setShortcut(QKeySequence::Preferences);
+    connect(preferences, &QAction::triggered, m_settingsWindow.get(), &SettingsWindowLauncher::show);
     QAction* check = menu->addAction(localized("Güncellemeleri Denetle..."));
     check->setObjectName(QStringLiteral("checkForUpdatesAction"));
     connect(check, &QAction::triggered, m_updater.get(), &AppUpdateController::checkForUpdates);

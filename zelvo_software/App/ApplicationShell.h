@@ -15,6 +15,7 @@ class ArchiveEngine;
 class MainWindow;
 class NuvraAppDelegate;
 class SettingsStore;
+class SettingsWindowLauncher;
 class StatusMenu;
 class TerminationSignals;
 
@@ -45,6 +46,7 @@ public:
     MainWindow& mainWindow() const { return *m_mainWindow; }
     NuvraAppDelegate& delegate() const { return *m_delegate; }
     StatusMenu& statusMenu() const { return *m_statusMenu; }
+    SettingsWindowLauncher& settingsWindow() const { return *m_settingsWindow; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
 
 private:
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<UsageTelemetryController> m_telemetry;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<StatusMenu> m_statusMenu;
+    std::unique_ptr<SettingsWindowLauncher> m_settingsWindow;
     QSystemTrayIcon* m_tray = nullptr;
     TerminationSignals* m_signals = nullptr;
 };

@@ -59,6 +59,7 @@ bool UsageTelemetryController::isSharingEnabled() const {
 }
 
 void UsageTelemetryController::setStatus(const char* text) {
+    m_lastSendFailed = qstrcmp(text, kSendFailedStatus) == 0;
     m_lastStatusText = localized(text);
     emit lastStatusTextChanged();
 }
@@ -126,7 +127,7 @@ void UsageTelemetryController::sendEvent(const QString& eventType, bool force) {
     const double lastSent = m_defaults.doubleValue(key(kTelemetryLastSentAtKey)).value_or(0);
     if (!force && lastSent > 0 && requestTime - lastSent < m_options.throttleSeconds) return;
     if (!m_options.endpoint || !m_options.endpoint->isValid()) {
-        setStatus("Kullanım verileri şu an gönderilemedi.");
+        setStatus(kSendFailedStatus);
         return;
     }
     const auto language = m_defaults.textValue(key(kAppLanguagePreferenceKey));
@@ -147,7 +148,7 @@ void UsageTelemetryController::post(const QByteArray& body, const QUrl& endpoint
                                      self->m_defaults.setValue(key(kTelemetryLastSentAtKey), sentAt);
                                      self->setStatus("Kullanım verileri gönderildi.");
                                  } else if (outcome.failure != HttpFailure::cancelled) {
-                                     self->setStatus("Kullanım verileri şu an gönderilemedi.");
+                                     self->setStatus(kSendFailedStatus);
                                  }
                              });
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "App/HttpSession.h"
+#include "Core/Localization.h"
 
 namespace nuvra {
 
@@ -20,6 +21,7 @@ class SettingsStore;
 inline constexpr const char* kShareUsageStatisticsKey = "shareAnonymousUsageStatistics";
 inline constexpr const char* kTelemetryInstallationIdKey = "nuvra.telemetry.installation_id.v1";
 inline constexpr const char* kTelemetryLastSentAtKey = "nuvra.telemetry.last_sent_at.v1";
+inline constexpr const char* kSendFailedStatus = NUVRA_TEXT("Kullanım verileri şu an gönderilemedi.");
 
 // Anonymous, opt-in usage events: "app_opened" when configured, "enabled" when switched on and a
 // "heartbeat" every ten minutes, each a small JSON POST without cookies. An unforced event within nine
@@ -52,6 +54,8 @@ public:
     QString ensureInstallationId();
 
     const std::optional<QString>& lastStatusText() const { return m_lastStatusText; }
+    // Whether the latest status is the report of a send that failed.
+    bool lastSendFailed() const { return m_lastSendFailed; }
     bool isHeartbeatRunning() const { return m_heartbeat.isActive(); }
 
     // The request body: seven strings in a fixed order.
@@ -71,6 +75,7 @@ private:
     Options m_options;
     QPointer<ArchiveEngine> m_engine;
     std::optional<QString> m_lastStatusText;
+    bool m_lastSendFailed = false;
     std::unique_ptr<HttpSession> m_session;
     QPointer<QNetworkReply> m_send;
     QTimer m_heartbeat;

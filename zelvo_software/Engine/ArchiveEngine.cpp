@@ -43,6 +43,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
             [this] { setRecoveryJobs(m_recoveryQueue.recoveryJobs()); });
     connect(&m_recoveryQueue, &RecoveryJobQueue::activeRecoveryJobIDChanged, this,
             [this] { setActiveRecoveryJobID(m_recoveryQueue.activeRecoveryJobID()); });
+    watchTemporaryStorageOwners();
 
     loadPreferences();
     loadRecentVaults();

@@ -26,6 +26,7 @@
 #include "Engine/PackagingVerificationPlan.h"
 #include "Engine/PackagingCompletionMessage.h"
 #include "Engine/TaskHandle.h"
+#include "Engine/TemporaryStorageCleanupOutcome.h"
 #include "Engine/TextIndexSearch.h"
 #include "FileService/FileService.h"
 #include "FileService/ReportFileWriter.h"
@@ -263,6 +264,24 @@ public:
     void cleanTemporaryStorage();
     // Removes items left for more than 12 hours, off the GUI thread.
     void sweepStaleTemporaryItems();
+
+    // --- The settings window's view of temporary storage, recents and figures (ArchiveEngineSettingsState.cpp) ---
+    // What the last clean-up message reports; `none` while there is no message.
+    NUVRA_ENGINE_STATE(nuvra::TemporaryStorageCleanupOutcome, temporaryStorageCleanupOutcome,
+                       setTemporaryStorageCleanupOutcome);
+
+public:
+    // Whether anything may still own an item of the temporary root (an open vault, a foreground
+    // operation, a content search, a text-index build, a background verification, the recovery queue,
+    // the open vault's working files); a requested clean-up is refused meanwhile.
+    bool isTemporaryStorageInUse() const;
+    Q_SIGNAL void temporaryStorageInUseChanged();
+    // Assigns a fresh measurement of the temporary root to temporaryStorageUsage.
+    void remeasureTemporaryStorage();
+    // Empties the recent-vault list and removes its stored key.
+    void forgetRecentVaults();
+    // Empties the in-memory performance figures.
+    void clearRecentPerformanceMetrics();
 
     // --- The desktop around the engine (ArchiveEngineDesktop.cpp) ---
 
@@ -572,14 +591,26 @@ public:
     TaskHandle startSearchTask() { return m_searchTask.replace(); }
     TaskHandle startTextIndexTask() { return m_textIndexTask.replace(); }
     TaskHandle startStagingSizeTask() { return m_stagingSizeSummaryTask.replace(); }
-    TaskHandle startRecoveryQueueMonitor() { return m_recoveryQueueMonitorTask.replace(); }
-    void finishRecoveryQueueMonitor(const TaskHandle& task) { m_recoveryQueueMonitorTask.finish(task); }
+    TaskHandle startRecoveryQueueMonitor() {
+        TaskHandle task = m_recoveryQueueMonitorTask.replace();
+        noteTemporaryStorageOwners();
+        return task;
+    }
+    void finishRecoveryQueueMonitor(const TaskHandle& task) {
+        m_recoveryQueueMonitorTask.finish(task);
+        noteTemporaryStorageOwners();
+    }
     // A filter run: its handle and the revision a late result must still match to be published.
     std::pair<TaskHandle, quint64> startFilterTask() { return {m_filterTask.replace(), ++m_filterRevision}; }
     bool isFilterRevisionCurrent(quint64 revision) const { return revision == m_filterRevision; }
-    TaskHandle startBackgroundVerification(const QString& key) { return m_backgroundVerificationTasks.replace(key); }
+    TaskHandle startBackgroundVerification(const QString& key) {
+        TaskHandle task = m_backgroundVerificationTasks.replace(key);
+        noteTemporaryStorageOwners();
+        return task;
+    }
     void finishBackgroundVerification(const QString& key, const TaskHandle& task) {
         m_backgroundVerificationTasks.finish(key, task);
+        noteTemporaryStorageOwners();
     }
 
     // What a flow carries across an await: its task and the open vault it began with.
@@ -693,9 +724,11 @@ private:
     void setDesktopAccessState(bool requiresPermission, const std::optional<QString>& message);
     void startDesktopServices();
     void removeSecurely(const QStringList& paths);
-    // The refusal of a requested clean-up: anything that may still own an item of the temporary root.
-    bool isTemporaryStorageInUse() const;
+    // Follows every owner of temporary items so that temporaryStorageInUseChanged fires on a real change.
+    void watchTemporaryStorageOwners();
+    void noteTemporaryStorageOwners();
     void applyCleanup(const TemporaryCleanupResult& result, const TemporaryStorageUsage& usage, bool requested);
+    void publishCleanupMessage(const std::optional<QString>& message, TemporaryStorageCleanupOutcome outcome);
 
     // Plain properties.
     SettingsStore& m_defaults;
@@ -717,6 +750,7 @@ private:
     CreationCheckpoint m_creationCheckpoint;
     QHash<QString, ArchiveTextIndexEntry> m_activeTextIndexEntryMap;
     TaskSlot m_recoveryQueueMonitorTask;
+    bool m_temporaryStorageWasInUse = false;
     std::optional<QString> m_currentProgressTitleForMetrics;
     std::optional<Date> m_currentProgressStartedAt;
     std::optional<VaultAccessContext> m_activeArchiveRecoveryContext;

@@ -104,7 +104,10 @@ void ArchiveEngine::cancelCurrentOperation() {
     setProgressDetail(localized("Aktif görev sonlandırılıyor"));
 }
 
-void ArchiveEngine::cancelAllTasks() { m_backgroundVerificationTasks.cancelAll(); }
+void ArchiveEngine::cancelAllTasks() {
+    m_backgroundVerificationTasks.cancelAll();
+    noteTemporaryStorageOwners();
+}
 
 void ArchiveEngine::prepareForQuit() {
     cancelCurrentOperation();

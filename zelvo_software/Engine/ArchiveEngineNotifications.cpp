@@ -11,6 +11,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/CompletionNotification.h"
 #include "Engine/EngineLog.h"
+#include "Engine/NotificationDelivery.h"
 #include "Platform/ApplicationActivity.h"
 #include "Platform/DesktopNotifications.h"
 #include "Platform/NotificationCatalog.h"
@@ -28,9 +29,7 @@ NotificationPermissionState permissionState(const NotificationServerStatus& stat
     return status.isAvailable ? NotificationPermissionState::authorized : NotificationPermissionState::unknown;
 }
 
-bool permitsDelivery(NotificationPermissionState state) {
-    return state == NotificationPermissionState::authorized || state == NotificationPermissionState::provisional;
-}
+bool permitsDelivery(NotificationPermissionState state) { return permitsNotificationDelivery(state); }
 
 QMap<QString, QString> textUserInfo(const QVariantMap& userInfo) {
     QMap<QString, QString> texts;

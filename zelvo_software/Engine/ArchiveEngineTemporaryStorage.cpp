@@ -19,21 +19,15 @@ struct CleanupOutcome {
 
 }  // namespace
 
-bool ArchiveEngine::isTemporaryStorageInUse() const {
-    // Background verifications and the recovery queue keep working files in the root as well; emptying
-    // it under them would destroy what they are reading.
-    return m_isPreviewMode || m_isProcessing || !m_backgroundVerificationTasks.isEmpty() || m_isRecoveryQueueRunning ||
-           m_recoveryQueueMonitorTask.isRunning();
-}
-
 void ArchiveEngine::cleanTemporaryStorage() {
     if (m_isTemporaryStorageCleanupRunning) return;
     if (isTemporaryStorageInUse()) {
-        setTemporaryStorageCleanupMessage(localized("Temizlik için aktif işlemi bitirin ve açık kasayı kilitleyin."));
+        publishCleanupMessage(localized("Temizlik için aktif işlemi bitirin ve açık kasayı kilitleyin."),
+                              TemporaryStorageCleanupOutcome::refused);
         return;
     }
     setIsTemporaryStorageCleanupRunning(true);
-    setTemporaryStorageCleanupMessage(std::nullopt);
+    publishCleanupMessage(std::nullopt, TemporaryStorageCleanupOutcome::none);
     runDetached(
         this,
         [] {
@@ -61,6 +55,13 @@ void ArchiveEngine::sweepStaleTemporaryItems() {
         });
 }
 
+void ArchiveEngine::publishCleanupMessage(const std::optional<QString>& message,
+                                          TemporaryStorageCleanupOutcome outcome) {
+    // The kind first: a view redrawing on the message's change already sees its kind.
+    setTemporaryStorageCleanupOutcome(message ? outcome : TemporaryStorageCleanupOutcome::none);
+    setTemporaryStorageCleanupMessage(message);
+}
+
 void ArchiveEngine::applyCleanup(const TemporaryCleanupResult& result, const TemporaryStorageUsage& usage,
                                  bool requested) {
     setTemporaryStorageUsage(usage);
@@ -69,17 +70,18 @@ void ArchiveEngine::applyCleanup(const TemporaryCleanupResult& result, const Tem
            static_cast<long long>(result.removedCount), static_cast<long long>(result.failedCount));
     if (!requested) {
         if (result.removedCount > 0)
-            setTemporaryStorageCleanupMessage(localizedFormat("Açılışta %@ sahipsiz geçici veri temizlendi.", freed));
+            publishCleanupMessage(localizedFormat("Açılışta %@ sahipsiz geçici veri temizlendi.", freed),
+                                  TemporaryStorageCleanupOutcome::done);
         return;
     }
     setIsTemporaryStorageCleanupRunning(false);
     if (result.removedCount == 0 && result.failedCount == 0)
-        setTemporaryStorageCleanupMessage(localized("Temizlenecek geçici dosya bulunmadı."));
+        publishCleanupMessage(localized("Temizlenecek geçici dosya bulunmadı."), TemporaryStorageCleanupOutcome::done);
     else if (result.failedCount == 0)
-        setTemporaryStorageCleanupMessage(localizedFormat("%@ geçici veri temizlendi.", freed));
+        publishCleanupMessage(localizedFormat("%@ geçici veri temizlendi.", freed), TemporaryStorageCleanupOutcome::done);
     else
-        setTemporaryStorageCleanupMessage(
-            localizedFormat("%@ temizlendi, %d öğe silinemedi.", freed, result.failedCount));
+        publishCleanupMessage(localizedFormat("%@ temizlendi, %d öğe silinemedi.", freed, result.failedCount),
+                              TemporaryStorageCleanupOutcome::partialFailure);
 }
 
 }  // namespace nuvra

@@ -173,11 +173,13 @@ TemporaryCleanupResult FileService::cleanTemporaryStorage(std::optional<double> 
             if (!isOurItem(rootFd, name)) continue;
             if (byAge && !(modificationSecondsAt(rootFd, name.constData()) < cutoff)) continue;
             const SecureRemovalResult removal = remover.removeAt(rootFd, name);
-            result.bytesFreed += removal.bytes;
-            if (removal.failed)
+            // An item that stays counts as failed, and none of its bytes count as freed.
+            if (removal.failed) {
                 ++result.failedCount;
-            else if (removal.removed)
+            } else if (removal.removed) {
                 ++result.removedCount;
+                result.bytesFreed += removal.bytes;
+            }
         }
     } catch (...) {
     }

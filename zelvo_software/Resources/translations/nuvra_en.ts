@@ -90,6 +90,10 @@ What you can do:
             <translation>%@/s</translation>
         </message>
         <message>
+            <source>%d dakika</source>
+            <translation>%d minutes</translation>
+        </message>
+        <message>
             <source>%d dk %d sn</source>
             <translation>%d min %d s</translation>
         </message>
@@ -422,6 +426,10 @@ What you can do:
             <translation>Choose the key file</translation>
         </message>
         <message>
+            <source>Animasyonları göster</source>
+            <translation>Show animations</translation>
+        </message>
+        <message>
             <source>Ara...</source>
             <translation>Search...</translation>
         </message>
@@ -432,6 +440,14 @@ What you can do:
         <message>
             <source>Aramayı Temizle</source>
             <translation>Clear Search</translation>
+        </message>
+        <message>
+            <source>Arayüz</source>
+            <translation>Interface</translation>
+        </message>
+        <message>
+            <source>Argon2id modu</source>
+            <translation>Argon2id mode</translation>
         </message>
         <message>
             <source>Arka plan doğrulaması başarısız</source>
@@ -446,8 +462,16 @@ What you can do:
             <translation>Background verification completed</translation>
         </message>
         <message>
+            <source>Arka plana geçince kilitle</source>
+            <translation>Lock when in the background</translation>
+        </message>
+        <message>
             <source>Arka planda</source>
             <translation>In the background</translation>
+        </message>
+        <message>
+            <source>Arka planda tamamlanan dışa aktarma, sağlık kontrolü ve kurtarma işleri için yerel bildirim gösterir.</source>
+            <translation>Shows a local notification for exports, health checks and recovery jobs finished in the background.</translation>
         </message>
         <message>
             <source>Arka plandaki tamamlanan işler için banner ve ses kullanılabilir.</source>
@@ -510,6 +534,18 @@ What you can do:
             <translation>Lock the vault and end the session</translation>
         </message>
         <message>
+            <source>Arşivleme öncesi üst veri raporu göster</source>
+            <translation>Show the metadata report before archiving</translation>
+        </message>
+        <message>
+            <source>Ayarlar</source>
+            <translation>Settings</translation>
+        </message>
+        <message>
+            <source>Ayarlar...</source>
+            <translation>Settings...</translation>
+        </message>
+        <message>
             <source>Aynı</source>
             <translation>Same</translation>
         </message>
@@ -542,6 +578,10 @@ What you can do:
             <translation>Preparing the health summary of the open vault.</translation>
         </message>
         <message>
+            <source>Açık kasa kapatılınca geçici önizleme dosyaları temizlenir.</source>
+            <translation>Temporary preview files are cleaned up when the open vault is closed.</translation>
+        </message>
+        <message>
             <source>Açık kasa kapatılıyor.</source>
             <translation>Closing the open vault.</translation>
         </message>
@@ -560,6 +600,10 @@ What you can do:
         <message>
             <source>Açılışta %@ sahipsiz geçici veri temizlendi.</source>
             <translation>At launch, %@ of orphaned temporary data was cleaned up.</translation>
+        </message>
+        <message>
+            <source>Bakım</source>
+            <translation>Maintenance</translation>
         </message>
         <message>
             <source>Bağlantınızı kontrol edip tekrar deneyin.</source>
@@ -582,6 +626,14 @@ What you can do:
             <translation>No failed operations recorded.</translation>
         </message>
         <message>
+            <source>Başlangıç rehberi</source>
+            <translation>Getting started guide</translation>
+        </message>
+        <message>
+            <source>Başlangıç rehberi ve bakım araçları</source>
+            <translation>Getting started guide and maintenance tools</translation>
+        </message>
+        <message>
             <source>Başlık, mesaj veya yol ara</source>
             <translation>Search title, message or path</translation>
         </message>
@@ -600,6 +652,10 @@ What you can do:
         <message>
             <source>Bildirim durumu henüz okunamadı.</source>
             <translation>The notification status could not be read yet.</translation>
+        </message>
+        <message>
+            <source>Bildirim izni</source>
+            <translation>Notification permission</translation>
         </message>
         <message>
             <source>Bildirim izni reddedildiği için bildirim gösterilmedi.</source>
@@ -632,6 +688,14 @@ What you can do:
         <message>
             <source>Bilinmiyor</source>
             <translation>Unknown</translation>
+        </message>
+        <message>
+            <source>Bir işlem veya arka plan doğrulaması sürüyor. Uygulamayı kapatırsanız yarıda kesilir.</source>
+            <translation>An operation or a background verification is running. Quitting the application interrupts it.</translation>
+        </message>
+        <message>
+            <source>Bir sonraki açılışta Nuvra başlangıç rehberi gösterilir.</source>
+            <translation>The Nuvra getting started guide is shown at the next start.</translation>
         </message>
         <message>
             <source>Biraz boş alan açın veya farklı bir disk seçin.</source>
@@ -806,6 +870,22 @@ What you can do:
             <translation>Balanced</translation>
         </message>
         <message>
+            <source>Destek merkezi</source>
+            <translation>Support centre</translation>
+        </message>
+        <message>
+            <source>Destek merkezini aç</source>
+            <translation>Open the support centre</translation>
+        </message>
+        <message>
+            <source>Destek talebinizi takip edin ve ürün belgelerine ulaşın.</source>
+            <translation>Follow your support request and reach the product documentation.</translation>
+        </message>
+        <message>
+            <source>Desteklenen Mac'lerde kasayı Touch ID veya macOS parolasıyla açar.</source>
+            <translation>Asks for your account password (or fingerprint where supported) before the vault opens.</translation>
+        </message>
+        <message>
             <source>Devam eden işlem bitmeden rapor kaydedilemez.</source>
             <translation>A report cannot be saved before the running operation ends.</translation>
         </message>
@@ -832,6 +912,22 @@ What you can do:
         <message>
             <source>Değiştirilme</source>
             <translation>Modified</translation>
+        </message>
+        <message>
+            <source>Dil</source>
+            <translation>Language</translation>
+        </message>
+        <message>
+            <source>Dil değişikliğinin uygulanması için uygulamayı yeniden başlatın.</source>
+            <translation>Restart the application to apply the language change.</translation>
+        </message>
+        <message>
+            <source>Dil ve görünüm</source>
+            <translation>Language and appearance</translation>
+        </message>
+        <message>
+            <source>Dil, görünüm ve bildirim tercihleri</source>
+            <translation>Language, appearance and notification preferences</translation>
         </message>
         <message>
             <source>Diskte yeterli boş alan yok.</source>
@@ -962,6 +1058,14 @@ What you can do:
             <translation>Choose where to save the verification certificate</translation>
         </message>
         <message>
+            <source>Doğrulama ve önizleme</source>
+            <translation>Verification and preview</translation>
+        </message>
+        <message>
+            <source>Doğrulama şekli</source>
+            <translation>Verification mode</translation>
+        </message>
+        <message>
             <source>Doğrulanamayan kasa yerinde bırakıldı: %@</source>
             <translation>The vault that could not be verified was left in place: %@</translation>
         </message>
@@ -984,6 +1088,10 @@ What you can do:
         <message>
             <source>Durum</source>
             <translation>Status</translation>
+        </message>
+        <message>
+            <source>Durumu Yenile</source>
+            <translation>Refresh Status</translation>
         </message>
         <message>
             <source>Dışa Aktar</source>
@@ -1078,6 +1186,10 @@ What you can do:
             <translation>Enabled</translation>
         </message>
         <message>
+            <source>Etkinleştir</source>
+            <translation>Enable</translation>
+        </message>
+        <message>
             <source>Eylem başarısız: %s | hata: %s</source>
             <translation>Action failed: %s | error: %s</translation>
         </message>
@@ -1122,6 +1234,14 @@ What you can do:
             <translation>Clean Temporary Files</translation>
         </message>
         <message>
+            <source>Geçici dosya alanı</source>
+            <translation>Temporary file space</translation>
+        </message>
+        <message>
+            <source>Geçici dosya alanı temiz görünüyor.</source>
+            <translation>The temporary file space looks clean.</translation>
+        </message>
+        <message>
             <source>Geçici dosyalar işlem sonrası otomatik silinir</source>
             <translation>Temporary files are deleted automatically afterwards</translation>
         </message>
@@ -1146,12 +1266,24 @@ What you can do:
             <translation>Preparing a temporary area with tightened permissions</translation>
         </message>
         <message>
+            <source>Geçiş ve durum animasyonlarını açık tutar.</source>
+            <translation>Keeps transition and status animations on.</translation>
+        </message>
+        <message>
             <source>Geçmiş Kaydı</source>
             <translation>History Entry</translation>
         </message>
         <message>
             <source>Geçmiş Merkezi</source>
             <translation>History Centre</translation>
+        </message>
+        <message>
+            <source>Geçmiş düğmesini göster</source>
+            <translation>Show the history button</translation>
+        </message>
+        <message>
+            <source>Geçmiş ve geçici dosyalar</source>
+            <translation>History and temporary files</translation>
         </message>
         <message>
             <source>Geçmişi Temizle</source>
@@ -1206,6 +1338,14 @@ What you can do:
             <translation>HiddenArchive.%@</translation>
         </message>
         <message>
+            <source>Gizlilik</source>
+            <translation>Privacy</translation>
+        </message>
+        <message>
+            <source>Gizlilik politikasını aç</source>
+            <translation>Open the privacy policy</translation>
+        </message>
+        <message>
             <source>Görsel</source>
             <translation>Image</translation>
         </message>
@@ -1242,6 +1382,10 @@ What you can do:
             <translation>No update address is configured.</translation>
         </message>
         <message>
+            <source>Güncelleme denetimi</source>
+            <translation>Update checks</translation>
+        </message>
+        <message>
             <source>Güncelleme iptal edildi.</source>
             <translation>The update was cancelled.</translation>
         </message>
@@ -1262,12 +1406,20 @@ What you can do:
             <translation>Preparing the update system.</translation>
         </message>
         <message>
+            <source>Güncellemeler</source>
+            <translation>Updates</translation>
+        </message>
+        <message>
             <source>Güncellemeler denetleniyor...</source>
             <translation>Checking for updates...</translation>
         </message>
         <message>
             <source>Güncellemeleri Denetle...</source>
             <translation>Check for Updates...</translation>
+        </message>
+        <message>
+            <source>Güncellemeleri otomatik denetle</source>
+            <translation>Check for updates automatically</translation>
         </message>
         <message>
             <source>Güncellemeyi Aç</source>
@@ -1324,6 +1476,10 @@ What you can do:
         <message>
             <source>Güçlü parola üret</source>
             <translation>Generate a strong password</translation>
+        </message>
+        <message>
+            <source>Hareketsiz kalınca kasa bu süreden sonra kilitlenir.</source>
+            <translation>When idle, the vault locks after this time.</translation>
         </message>
         <message>
             <source>Hareketsizlik nedeniyle kasanız otomatik olarak kilitlendi.</source>
@@ -1420,6 +1576,14 @@ What you can do:
         <message>
             <source>Kapalı</source>
             <translation>Off</translation>
+        </message>
+        <message>
+            <source>Kapalı olduğunda Nuvra masaüstünü taramaz.</source>
+            <translation>When off, Nuvra does not scan the desktop.</translation>
+        </message>
+        <message>
+            <source>Kapalı olduğunda son açılan dosya yolları saklanmaz.</source>
+            <translation>When off, the paths of recently opened files are not kept.</translation>
         </message>
         <message>
             <source>Kapat</source>
@@ -1542,6 +1706,10 @@ What you can do:
             <translation>Reopening Vault</translation>
         </message>
         <message>
+            <source>Kasa adları, dosya adları, dosya yolları, parolalar ve dosya içerikleri asla gönderilmez.</source>
+            <translation>Vault names, file names, file paths, passwords and file contents are never sent.</translation>
+        </message>
+        <message>
             <source>Kasa açık</source>
             <translation>Vault open</translation>
         </message>
@@ -1590,6 +1758,14 @@ What you can do:
             <translation>Preparing the vault...</translation>
         </message>
         <message>
+            <source>Kasa içeriği görüntülenebilir; doğrudan açma, sürükleme ve dışa aktarma kapatılır.</source>
+            <translation>Vault content can be viewed; opening directly, dragging and exporting are turned off.</translation>
+        </message>
+        <message>
+            <source>Kasa içeriği ilk açıldığında kullanılacak görünüm.</source>
+            <translation>The view used when vault content is first opened.</translation>
+        </message>
+        <message>
             <source>Kasa karşılaştırması başarısız</source>
             <translation>Vault comparison failed</translation>
         </message>
@@ -1610,12 +1786,24 @@ What you can do:
             <translation>Vault locked.</translation>
         </message>
         <message>
+            <source>Kasa oluşturduktan sonra otomatik doğrula</source>
+            <translation>Verify automatically after creating a vault</translation>
+        </message>
+        <message>
+            <source>Kasa oluşturma</source>
+            <translation>Vault creation</translation>
+        </message>
+        <message>
             <source>Kasa oluşturma hemen tamamlanır; bütünlük kontrolü arka planda devam eder.</source>
             <translation>Vault creation finishes at once; the integrity check continues in the background.</translation>
         </message>
         <message>
             <source>Kasa oluşturma iptal edildi</source>
             <translation>Vault creation cancelled</translation>
+        </message>
+        <message>
+            <source>Kasa oluşturma, doğrulama ve önizleme</source>
+            <translation>Vault creation, verification and preview</translation>
         </message>
         <message>
             <source>Kasa oluşturmayı yeniden dene</source>
@@ -1632,6 +1820,10 @@ What you can do:
         <message>
             <source>Kasa oluşturuldu</source>
             <translation>Vault created</translation>
+        </message>
+        <message>
+            <source>Kasa oluşturulduktan sonra dosyaların sağlamlığı kontrol edilir.</source>
+            <translation>After a vault is created, the integrity of its files is checked.</translation>
         </message>
         <message>
             <source>Kasa oluşturulurken dosya listesi tamamlanamadı.</source>
@@ -1762,6 +1954,14 @@ What you can do:
             <translation>Unlock</translation>
         </message>
         <message>
+            <source>Kilit ve kimlik doğrulama</source>
+            <translation>Lock and authentication</translation>
+        </message>
+        <message>
+            <source>Kilit, kimlik doğrulama ve yerel kayıtlar</source>
+            <translation>Lock, authentication and local records</translation>
+        </message>
+        <message>
             <source>Kilitle &amp; Kapat</source>
             <translation>Lock &amp; Close</translation>
         </message>
@@ -1798,6 +1998,10 @@ What you can do:
             <translation>Check failed</translation>
         </message>
         <message>
+            <source>Kontrol edilemedi</source>
+            <translation>Could not check</translation>
+        </message>
+        <message>
             <source>Kontrol tamamlanamadı</source>
             <translation>Check could not be completed</translation>
         </message>
@@ -1814,12 +2018,20 @@ What you can do:
             <translation>Protection</translation>
         </message>
         <message>
+            <source>Koruma modu</source>
+            <translation>Protection mode</translation>
+        </message>
+        <message>
             <source>Korumalı notlarınızı buraya yazın...</source>
             <translation>Write your protected notes here...</translation>
         </message>
         <message>
             <source>Kritik Güncelleme</source>
             <translation>Critical Update</translation>
+        </message>
+        <message>
+            <source>Kullanım verileri</source>
+            <translation>Usage data</translation>
         </message>
         <message>
             <source>Kullanım verileri gönderildi.</source>
@@ -1834,8 +2046,16 @@ What you can do:
             <translation>Usage data sharing is off.</translation>
         </message>
         <message>
+            <source>Kullanım verileri ve paylaşım tercihleri</source>
+            <translation>Usage data and sharing preferences</translation>
+        </message>
+        <message>
             <source>Kullanım verileri şu an gönderilemedi.</source>
             <translation>Usage data could not be sent right now.</translation>
+        </message>
+        <message>
+            <source>Kullanım verilerini paylaş</source>
+            <translation>Share usage data</translation>
         </message>
         <message>
             <source>Kurtarma Hazır</source>
@@ -1890,6 +2110,10 @@ What you can do:
             <translation>Limits</translation>
         </message>
         <message>
+            <source>Lisans kapsamını, kullanım koşullarını ve sorumluluk sınırlarını görüntüleyin.</source>
+            <translation>View the licence scope, the terms of use and the limits of liability.</translation>
+        </message>
+        <message>
             <source>Liste</source>
             <translation>List</translation>
         </message>
@@ -1912,6 +2136,10 @@ What you can do:
         <message>
             <source>Maksimum Gizlilik</source>
             <translation>Maximum Privacy</translation>
+        </message>
+        <message>
+            <source>Maksimum Güvenlik</source>
+            <translation>Maximum Security</translation>
         </message>
         <message>
             <source>Maksimum üst veri temizliği, güçlü sıkıştırma ve uygun olduğunda Touch ID.</source>
@@ -1954,6 +2182,10 @@ What you can do:
             <translation>To list your Desktop files, the real Desktop folder must be chosen.</translation>
         </message>
         <message>
+            <source>Masaüstü erişimi</source>
+            <translation>Desktop access</translation>
+        </message>
+        <message>
             <source>Masaüstü erişimi kaydedilemedi. Tekrar deneyin.</source>
             <translation>Desktop access could not be saved. Try again.</translation>
         </message>
@@ -1964,6 +2196,10 @@ What you can do:
         <message>
             <source>Masaüstü izni okunamadı. Erişimi yeniden verin.</source>
             <translation>The Desktop could not be read. Grant access again.</translation>
+        </message>
+        <message>
+            <source>Masaüstü içeriğini göster</source>
+            <translation>Show desktop content</translation>
         </message>
         <message>
             <source>Masaüstü içeriğini gösterebilmem için lütfen doğrudan Masaüstü klasörünü seçin.</source>
@@ -2010,8 +2246,20 @@ What you can do:
             <translation>Nuvra Test Notification</translation>
         </message>
         <message>
+            <source>Nuvra başka uygulamaya geçince açık kasayı kilitler.</source>
+            <translation>Nuvra locks the open vault when you switch to another application.</translation>
+        </message>
+        <message>
+            <source>Nuvra davranışları</source>
+            <translation>Nuvra behaviour</translation>
+        </message>
+        <message>
             <source>Nuvra güncel.</source>
             <translation>Nuvra is up to date.</translation>
+        </message>
+        <message>
+            <source>Nuvra yeni sürümleri güvenli şekilde kontrol eder.</source>
+            <translation>Nuvra checks for new versions securely.</translation>
         </message>
         <message>
             <source>Nuvra'i Uygulamalar klasörüne taşıyıp yeniden açın.</source>
@@ -2080,6 +2328,10 @@ What you can do:
         <message>
             <source>Otomatik güncelleme denetimi kapalı.</source>
             <translation>Automatic update checks are off.</translation>
+        </message>
+        <message>
+            <source>Otomatik kilit</source>
+            <translation>Auto-lock</translation>
         </message>
         <message>
             <source>PDF Belge Bilgileri</source>
@@ -2154,12 +2406,24 @@ What you can do:
             <translation>Show password</translation>
         </message>
         <message>
+            <source>Paylaşım açıkken uygulamanın sürümü ve derleme numarası, işletim sistemi sürümü, dil tercihi, olay türü ve bir kez rastgele üretilip saklanan kurulum kimliği gönderilir.</source>
+            <translation>While sharing is on, the application's version and build number, the operating system version, the language preference, the type of event and an installation identifier generated at random once and then kept are sent.</translation>
+        </message>
+        <message>
             <source>Paylaşım modu 7 günlük süre sonu kullanır</source>
             <translation>Sharing mode uses a 7-day expiry</translation>
         </message>
         <message>
             <source>Performans Merkezi</source>
             <translation>Performance Centre</translation>
+        </message>
+        <message>
+            <source>Performans bölümünü göster</source>
+            <translation>Show the performance section</translation>
+        </message>
+        <message>
+            <source>Performans geçmişi</source>
+            <translation>Performance history</translation>
         </message>
         <message>
             <source>Performansı Temizle</source>
@@ -2208,6 +2472,10 @@ What you can do:
         <message>
             <source>Salt okunur modda dışa aktarma kapalı</source>
             <translation>Export is off in read-only mode</translation>
+        </message>
+        <message>
+            <source>Salt okunur önizleme modu</source>
+            <translation>Read-only preview mode</translation>
         </message>
         <message>
             <source>Sağlık</source>
@@ -2264,6 +2532,10 @@ What you can do:
         <message>
             <source>Sağlık raporu hazırlanıyor</source>
             <translation>Preparing the health report</translation>
+        </message>
+        <message>
+            <source>Sağlık ve işlem süresi kayıtlarını temizler.</source>
+            <translation>Clears the health and operation time records.</translation>
         </message>
         <message>
             <source>Sertifika</source>
@@ -2338,12 +2610,24 @@ What you can do:
             <translation>Removed</translation>
         </message>
         <message>
+            <source>Sistem</source>
+            <translation>System</translation>
+        </message>
+        <message>
             <source>Sistem Masaüstü klasörü çözümlenemedi.</source>
             <translation>The system's Desktop folder could not be found.</translation>
         </message>
         <message>
             <source>Sistemde Aç</source>
             <translation>Open in System</translation>
+        </message>
+        <message>
+            <source>Sol menüde işlem geçmişi bölümünü gösterir.</source>
+            <translation>Shows the operation history section in the sidebar.</translation>
+        </message>
+        <message>
+            <source>Sol menüde sağlık ve süre ölçümlerini gösterir.</source>
+            <translation>Shows health and timing figures in the sidebar.</translation>
         </message>
         <message>
             <source>Son Başarısız Denemeler</source>
@@ -2362,8 +2646,16 @@ What you can do:
             <translation>The ratio of the latest archiving/extraction outputs</translation>
         </message>
         <message>
+            <source>Son açılan kasaları hatırla</source>
+            <translation>Remember recently opened vaults</translation>
+        </message>
+        <message>
             <source>Son açılanlar</source>
             <translation>Recently opened</translation>
+        </message>
+        <message>
+            <source>Son denetim: %@</source>
+            <translation>Last check: %@</translation>
         </message>
         <message>
             <source>Son kontrol: %@</source>
@@ -2412,6 +2704,14 @@ What you can do:
         <message>
             <source>Sürüm bilgisi indirildi.</source>
             <translation>Version information downloaded.</translation>
+        </message>
+        <message>
+            <source>Sürüm durumu</source>
+            <translation>Version status</translation>
+        </message>
+        <message>
+            <source>Sürüm durumu ve güncelleme denetimi</source>
+            <translation>Version status and update checks</translation>
         </message>
         <message>
             <source>Sürüyor</source>
@@ -2464,6 +2764,10 @@ What you can do:
         <message>
             <source>Tamamlandı.</source>
             <translation>Done.</translation>
+        </message>
+        <message>
+            <source>Tanıtım ekranını tekrar göster</source>
+            <translation>Show the introduction again</translation>
         </message>
         <message>
             <source>Taranan</source>
@@ -2522,6 +2826,10 @@ What you can do:
             <translation>Will be cleaned</translation>
         </message>
         <message>
+            <source>Temizlenecek EXIF, GPS, PDF ve belge bilgilerini işlemden önce gösterir.</source>
+            <translation>Shows the EXIF, GPS, PDF and document details to be removed before processing.</translation>
+        </message>
+        <message>
             <source>Temizlenecek geçici dosya bulunmadı.</source>
             <translation>No temporary files to clean up.</translation>
         </message>
@@ -2536,6 +2844,10 @@ What you can do:
         <message>
             <source>Temizlik için aktif işlemi bitirin ve açık kasayı kilitleyin.</source>
             <translation>To clean up, finish the active operation and lock the open vault.</translation>
+        </message>
+        <message>
+            <source>Test Bildirimi Gönder</source>
+            <translation>Send Test Notification</translation>
         </message>
         <message>
             <source>Test bildirimi göndermek için macOS bildirim izni gerekir.
@@ -2650,6 +2962,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Touch ID</translation>
         </message>
         <message>
+            <source>Touch ID / Parola ile aç</source>
+            <translation>Open with Touch ID / password</translation>
+        </message>
+        <message>
             <source>Touch ID ile Aç</source>
             <translation>Unlock with Password</translation>
         </message>
@@ -2682,12 +2998,44 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Kind</translation>
         </message>
         <message>
+            <source>Türkçe</source>
+            <translation>Turkish</translation>
+        </message>
+        <message>
             <source>Uyarı</source>
             <translation>Warning</translation>
         </message>
         <message>
+            <source>Uygulama arayüzü Türkçe açılır.</source>
+            <translation>The application opens with the Turkish interface.</translation>
+        </message>
+        <message>
+            <source>Uygulama kapatılsın mı?</source>
+            <translation>Quit the application?</translation>
+        </message>
+        <message>
+            <source>Uygulama macOS dil tercihlerini kullanır.</source>
+            <translation>The application uses the system's language preferences.</translation>
+        </message>
+        <message>
+            <source>Uygulama ön plandaysa banner görünmeyebilir; Bildirim Merkezi'ni de kontrol edin.</source>
+            <translation>While the application is in front the banner may not appear; check the notification centre too.</translation>
+        </message>
+        <message>
+            <source>Uygulama İngilizce arayüzle açılır.</source>
+            <translation>The application opens with the English interface.</translation>
+        </message>
+        <message>
             <source>Uygulamayı Kapat</source>
             <translation>Quit Application</translation>
+        </message>
+        <message>
+            <source>Varsayılan dosya görünümü</source>
+            <translation>Default file view</translation>
+        </message>
+        <message>
+            <source>Varsayılan sıkıştırma</source>
+            <translation>Default compression</translation>
         </message>
         <message>
             <source>Vazgeç</source>
@@ -2714,8 +3062,24 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Not run</translation>
         </message>
         <message>
+            <source>Yardım</source>
+            <translation>Help</translation>
+        </message>
+        <message>
+            <source>Yasal ve destek</source>
+            <translation>Legal and support</translation>
+        </message>
+        <message>
             <source>Yavaş işlem ölçümü yok.</source>
             <translation>No slow operations measured.</translation>
+        </message>
+        <message>
+            <source>Yazılım lisansı</source>
+            <translation>Software licence</translation>
+        </message>
+        <message>
+            <source>Yazılım lisansını aç</source>
+            <translation>Open the software licence</translation>
         </message>
         <message>
             <source>Yedi günlük süre sonu, hızlı sıkıştırma ve dengeli üst veri temizliği.</source>
@@ -2724,6 +3088,22 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yeni kasa</source>
             <translation>New vault</translation>
+        </message>
+        <message>
+            <source>Yeni kasalar için 128 MiB Argon2id kullanır. Daha güçlü parola saldırısı direnci sağlar.</source>
+            <translation>Uses 128 MiB Argon2id for new vaults. Gives stronger resistance to password attacks.</translation>
+        </message>
+        <message>
+            <source>Yeni kasalar için 256 MiB Argon2id kullanır. En güçlü seçenektir; eski veya düşük RAM'li Mac'lerde daha yavaş olabilir.</source>
+            <translation>Uses 256 MiB Argon2id for new vaults. The strongest option; it can be slower on older computers or those with little RAM.</translation>
+        </message>
+        <message>
+            <source>Yeni kasalar için 64 MiB Argon2id kullanır. Günlük kullanımda dengeli seçenektir.</source>
+            <translation>Uses 64 MiB Argon2id for new vaults. The balanced option for everyday use.</translation>
+        </message>
+        <message>
+            <source>Yeni kasalarda kullanılacak varsayılan sıkıştırma düzeyi.</source>
+            <translation>The default compression level for new vaults.</translation>
         </message>
         <message>
             <source>Yeni sürüm</source>
@@ -2740,6 +3120,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yeni: %@</source>
             <translation>New: %@</translation>
+        </message>
+        <message>
+            <source>Yenile</source>
+            <translation>Refresh</translation>
         </message>
         <message>
             <source>Yine de Kopyala</source>
@@ -2768,6 +3152,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yükleniyor...</source>
             <translation>Loading...</translation>
+        </message>
+        <message>
+            <source>Yüklü sürüm</source>
+            <translation>Installed version</translation>
+        </message>
+        <message>
+            <source>Yüksek Güvenlik</source>
+            <translation>High Security</translation>
         </message>
         <message>
             <source>Yüksek risk</source>
@@ -3030,6 +3422,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Preparing the metadata audit...</translation>
         </message>
         <message>
+            <source>Üst veri koruması</source>
+            <translation>Metadata protection</translation>
+        </message>
+        <message>
             <source>Üst veri koruması uygulanamadı.</source>
             <translation>Metadata protection could not be applied.</translation>
         </message>
@@ -3088,6 +3484,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İmha Tarihi Geçmiş</source>
             <translation>Expiry Date Passed</translation>
+        </message>
+        <message>
+            <source>İngilizce</source>
+            <translation>English</translation>
         </message>
         <message>
             <source>İnternet bağlantısı kurulamadı.</source>
@@ -3190,6 +3590,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Job queue finished</translation>
         </message>
         <message>
+            <source>İş tamamlandığında bildirim gönder</source>
+            <translation>Send a notification when a job finishes</translation>
+        </message>
+        <message>
             <source>İşlem Hatası</source>
             <translation>Operation Error</translation>
         </message>
@@ -3258,6 +3662,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>The encryption key has an invalid length.</translation>
         </message>
         <message>
+            <source>Şifreleme gücü</source>
+            <translation>Encryption strength</translation>
+        </message>
+        <message>
             <source>Şifreleri kontrol edin</source>
             <translation>Check the passwords</translation>
         </message>
@@ -3284,6 +3692,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Şimdi</source>
             <translation>Now</translation>
+        </message>
+        <message>
+            <source>Şimdi denetle</source>
+            <translation>Check now</translation>
+        </message>
+        <message>
+            <source>Şu an kullanılan alan: %@</source>
+            <translation>Space in use now: %@</translation>
         </message>
         <message>
             <source>Şu anda dışa aktarılacak içerik yok.</source>

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "FileService/FileService.h"
+#include "Views/Kit/NoticeBox.h"
+#include "Views/Kit/Pill.h"
+#include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/ToggleSwitch.h"
+#include "Views/Settings/SettingsPages.h"
+#include "Views/Settings/SettingsUpdateSource.h"
+#include "Views/Settings/SettingsWindow.h"
+#include "Views/support/GoldenImage.h"
+
+namespace nuvra {
+namespace {
+
+class SettingsFakeUpdateSource : public SettingsUpdateSource {
+public:
+    SettingsUpdateStatus current;
+    int checks = 0;
+    SettingsUpdateStatus status() const override { return current; }
+    QString installedVersionText() const override { return QStringLiteral("v2.2 (4)"); }
+    void checkForUpdates() override { ++checks; }
+    void setAutomaticallyChecksForUpdates(bool enabled) override {
+        current.automaticallyChecksForUpdates = enabled;
+        emit changed();
+    }
+    void publish(const SettingsUpdateStatus& status) {
+        current = status;
+        emit changed();
+    }
+};
+
+class SettingsFakeTelemetrySource : public SettingsTelemetrySource {
+public:
+    std::optional<QString> text;
+    bool failed = false;
+    std::optional<QString> lastStatusText() const override { return text; }
+    bool lastSendFailed() const override { return failed; }
+    void configure() override {
+        text = QStringLiteral("Kullanım verileri paylaşımı kapalı.");
+        emit changed();
+    }
+    void setSharingEnabled(bool) override {}
+    void publish(const QString& status, bool sendFailed) {
+        text = status;
+        failed = sendFailed;
+        emit changed();
+    }
+};
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    SettingsWindowTest() {
+        m_store = std::make_unique<SettingsStore>(m_folder.filePath("settings.json"));
+        m_engine = std::make_unique<ArchiveEngine>(*m_store, false);
+        m_updates.current.statusMessage = QStringLiteral("Otomatik güncelleme denetimi açık.");
+        m_updates.current.canCheckForUpdates = true;
+        m_updates.current.automaticallyChecksForUpdates = true;
+        m_window = std::make_unique<SettingsWindow>(*m_engine, *m_store, &m_updates, &m_telemetry,
+                                                    [this](const QUrl& url) { m_opened.append(url); });
+        m_window->show();  // runs the appear steps, as on screen
+    }
+
+    template <typename T>
+    T* find(const char* name) {
+        T* widget = m_window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+    void select(SettingsCategory category) {
+        QTest::mouseClick(find<QPushButton>(objectName(category).toLatin1().constData()), Qt::LeftButton);
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<ArchiveEngine> m_engine;
+    SettingsFakeUpdateSource m_updates;
+    SettingsFakeTelemetrySource m_telemetry;
+    QList<QUrl> m_opened;
+    std::unique_ptr<SettingsWindow> m_window;
+};
+
+TEST_F(SettingsWindowTest, OpensOnTheSecurityPageWithSixCategories) {
+    EXPECT_EQ(m_window->minimumSize(), QSize(640, 480));
+    EXPECT_EQ(m_window->size(), QSize(720, 560));
+    EXPECT_EQ(m_window->selectedCategory(), SettingsCategory::security);
+    for (SettingsCategory category : allSettingsCategories) {
+        QPushButton* row = find<QPushButton>(objectName(category).toLatin1().constData());
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->text(), title(category));
+    }
+    select(SettingsCategory::updates);
+    EXPECT_EQ(m_window->selectedCategory(), SettingsCategory::updates);
+    EXPECT_EQ(m_window->currentPage()->objectName(), "settings.page.updates");
+    EXPECT_EQ(find<QLabel>("settings.detail.title")->text(), "Güncellemeler");
+}
+
+TEST_F(SettingsWindowTest, SwitchesWriteTheirKeysAndFollowTheStore) {
+    ToggleSwitch* remember = find<ToggleSwitch>("settings.security.rememberRecentVaults");
+    ASSERT_TRUE(remember);
+    EXPECT_FALSE(remember->isChecked());
+    QTest::mouseClick(remember, Qt::LeftButton);
+    EXPECT_EQ(m_store->boolValue("rememberRecentVaults"), true);
+    m_store->setValue("rememberRecentVaults", false);
+    EXPECT_FALSE(remember->isChecked());
+
+    select(SettingsCategory::archive);
+    auto* mode = find<QComboBox>("settings.archive.packagingVerificationMode");
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->currentText(), "Arka planda");
+    EXPECT_TRUE(mode->isEnabled());
+    QTest::mouseClick(find<ToggleSwitch>("settings.archive.autoVerifyAfterPackaging"), Qt::LeftButton);
+    EXPECT_FALSE(mode->isEnabled());
+    EXPECT_EQ(m_store->boolValue("autoVerifyAfterPackaging"), false);
+}
+
+TEST_F(SettingsWindowTest, CleanUpFollowsTheEngineLive) {
+    auto* clean = find<QPushButton>("settings.security.cleanTemporaryStorage");
+    auto* notice = find<NoticeBox>("settings.security.temporaryStorageNotice");
+    ASSERT_TRUE(clean && notice);
+    EXPECT_TRUE(clean->isEnabled());
+    EXPECT_TRUE(notice->isHidden());
+
+    m_engine->setProperty("isPreviewMode", true);
+    EXPECT_FALSE(clean->isEnabled());
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->message(), "Açık kasa kapatılınca geçici önizleme dosyaları temizlenir.");
+    m_engine->setProperty("isPreviewMode", false);
+
+    const TaskHandle verification = m_engine->startBackgroundVerification("single:/k/a.nv");
+    EXPECT_FALSE(clean->isEnabled());
+    m_engine->cleanTemporaryStorage();  // refused, and said so as a warning
+    EXPECT_EQ(notice->kind(), NoticeBox::Kind::warning);
+    EXPECT_EQ(notice->message(), "Temizlik için aktif işlemi bitirin ve açık kasayı kilitleyin.");
+    m_engine->finishBackgroundVerification("single:/k/a.nv", verification);
+    EXPECT_TRUE(clean->isEnabled());
+
+    QTest::mouseClick(clean, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->isTemporaryStorageCleanupRunning(); }, 10'000));
+    EXPECT_EQ(notice->kind(), NoticeBox::Kind::success);
+    EXPECT_EQ(notice->message(), m_engine->temporaryStorageCleanupMessage());
+}
+
+TEST_F(SettingsWindowTest, InterfacePageBadgeTestButtonAndLanguage) {
+    select(SettingsCategory::interface);
+    auto* badge = find<Pill>("settings.interface.permissionBadge");
+    auto* test = find<QPushButton>("settings.interface.sendTestNotification");
+    ASSERT_TRUE(badge && test);
+    EXPECT_FALSE(test->isEnabled());
+    m_engine->setProperty("notificationPermissionState", QVariant::fromValue(NotificationPermissionState::provisional));
+    EXPECT_EQ(badge->text(), "Sessiz İzin");
+    EXPECT_EQ(badge->tint(), ColorRole::green);
+    QTest::mouseClick(find<ToggleSwitch>("settings.interface.showCompletionNotifications"), Qt::LeftButton);
+    EXPECT_TRUE(test->isEnabled());
+
+    QWidget* restart = find<QWidget>("settings.interface.restartNotice");
+    EXPECT_FALSE(restart->isVisibleTo(m_window.get()));
+    auto* language = find<QComboBox>("settings.interface.appLanguagePreference");
+    language->setCurrentIndex(1);
+    emit language->activated(1);
+    EXPECT_EQ(m_store->textValue("appLanguagePreference"), "turkish");
+    EXPECT_EQ(m_store->listValue("AppleLanguages"), QStringList{"tr"});
+    EXPECT_TRUE(restart->isVisibleTo(m_window.get()));
+}
+
+TEST_F(SettingsWindowTest, QuittingAsksOnlyWhileWorkRuns) {
+    m_store->setValue("appLanguageRequiresRestart", true);
+    select(SettingsCategory::interface);
+    QSignalSpy quits(m_window.get(), &SettingsWindow::quitRequested);
+    auto* quit = find<QPushButton>("settings.interface.quitApplication");
+    QTest::mouseClick(quit, Qt::LeftButton);
+    EXPECT_EQ(quits.count(), 1);
+
+    m_engine->beginProcessing("Kasa oluşturuluyor...");
+    QTest::mouseClick(quit, Qt::LeftButton);
+    EXPECT_EQ(quits.count(), 1);
+    auto* confirm = m_window->findChild<QPushButton*>("settings.interface.confirmQuit");
+    ASSERT_TRUE(confirm);
+    confirm->click();
+    EXPECT_EQ(quits.count(), 2);
+    m_engine->finishProcessing("Bitti");
+}
+
+TEST_F(SettingsWindowTest, UpdatesAndPrivacyFollowTheirControllersAndLinksCarryTheLanguage) {
+    select(SettingsCategory::updates);
+    auto* title = find<QLabel>("settings.updates.statusTitle");
+    EXPECT_EQ(title->text(), "Güncel");
+    SettingsUpdateStatus failed = m_updates.current;
+    failed.hasStatusError = true;
+    failed.canCheckForUpdates = false;
+    m_updates.publish(failed);
+    EXPECT_EQ(title->text(), "Kontrol edilemedi");
+    EXPECT_EQ(find<SymbolLabel>("settings.updates.statusSymbol")->symbol(), "exclamationmark.triangle.fill");
+    EXPECT_FALSE(find<QPushButton>("settings.updates.checkNow")->isEnabled());
+
+    select(SettingsCategory::privacy);
+    auto* status = find<NoticeBox>("settings.privacy.status");
+    // Showing the window configured the controller, which published its state.
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_EQ(status->message(), "Kullanım verileri paylaşımı kapalı.");
+    EXPECT_EQ(status->kind(), NoticeBox::Kind::info);
+    m_telemetry.publish("Kullanım verileri şu an gönderilemedi.", true);
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_EQ(status->kind(), NoticeBox::Kind::warning);
+    m_store->setValue("appLanguagePreference", QString("english"));
+    QTest::mouseClick(find<QPushButton>("settings.privacy.privacyPolicyLink"), Qt::LeftButton);
+    ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_EQ(m_opened.front().path(), "/nuvra/privacy-policy.php");
+    EXPECT_EQ(m_opened.front().query(), "lang=en");
+
+    select(SettingsCategory::support);
+    auto* clear = find<QPushButton>("settings.support.clearPerformanceMetrics");
+    EXPECT_FALSE(clear->isEnabled());
+    OperationPerformanceMetric figure;
+    figure.title = "İşlem";
+    m_engine->setProperty("recentPerformanceMetrics", QVariant::fromValue(QList<OperationPerformanceMetric>{figure}));
+    EXPECT_TRUE(clear->isEnabled());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_TRUE(m_engine->recentPerformanceMetrics().isEmpty());
+    EXPECT_FALSE(clear->isEnabled());
+    m_store->setValue("hasCompletedOnboarding", true);
+    QTest::mouseClick(find<QPushButton>("settings.support.showOnboardingAgain"), Qt::LeftButton);
+    EXPECT_EQ(m_store->boolValue("hasCompletedOnboarding"), false);
+}
+
+TEST_F(SettingsWindowTest, GoldenScreenshotsOfTheSixPages) {
+    const std::pair<SettingsCategory, const char*> pages[] = {
+        {SettingsCategory::security, "Settings/security"}, {SettingsCategory::archive, "Settings/archive"},
+        {SettingsCategory::interface, "Settings/interface"}, {SettingsCategory::updates, "Settings/updates"},
+        {SettingsCategory::privacy, "Settings/privacy"},     {SettingsCategory::support, "Settings/support"},
+    };
+    const bool recording = qEnvironmentVariable("NUVRA_UPDATE_GOLDENS") == QLatin1String("1");
+    if (!recording && !QFile::exists(QStringLiteral(NUVRA_FIXTURES_DIR "/goldens/Settings/security.png")))
+        GTEST_SKIP() << "the settings goldens are not recorded yet (NUVRA_UPDATE_GOLDENS=1 records them)";
+    FileService::cleanTemporaryStorage(std::nullopt);  // the page shows the root's size
+    for (const auto& [category, name] : pages) {
+        SCOPED_TRACE(name);
+        m_window->selectCategory(category);
+        testing::prepareForScreenshot(*m_window, QSize(720, 560));
+        EXPECT_TRUE(testing::matchesGolden(*m_window, QString::fromLatin1(name)));
+    }
+}
+
+}  // namespace
+}  // namespace nuvra

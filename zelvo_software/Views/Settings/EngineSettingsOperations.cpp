@@ -1,0 +1,28 @@
+#include "Views/Settings/EngineSettingsOperations.h"
+
+#include "Engine/ArchiveEngine.h"
+
+namespace nuvra {
+
+void EngineSettingsOperations::forgetRecentVaults() { m_engine.forgetRecentVaults(); }
+bool EngineSettingsOperations::storedShowDesktopFiles() const {
+    return m_engine.preferences().showDesktopFiles();
+}
+bool EngineSettingsOperations::resolveDesktopBookmark() { return m_engine.resolveDesktopBookmark(); }
+void EngineSettingsOperations::refreshDesktopFiles() { m_engine.refreshDesktopFiles(); }
+void EngineSettingsOperations::startDesktopMonitor() { m_engine.startDesktopMonitor(); }
+void EngineSettingsOperations::requestDesktopAccess() { m_engine.requestDesktopAccess(); }
+void EngineSettingsOperations::refreshDesktopAccessIfEnabled() { m_engine.refreshDesktopAccessIfEnabled(); }
+void EngineSettingsOperations::setCompletionNotificationsEnabled() { m_engine.setCompletionNotificationsEnabled(); }
+void EngineSettingsOperations::refreshNotificationPermissionState() { m_engine.refreshNotificationPermissionState(); }
+void EngineSettingsOperations::remeasureTemporaryStorage() { m_engine.remeasureTemporaryStorage(); }
+
+void EngineSettingsOperations::setTelemetrySharingEnabled(bool enabled) {
+    if (m_telemetry) m_telemetry->setSharingEnabled(enabled);
+}
+
+void EngineSettingsOperations::configureTelemetry() {
+    if (m_telemetry) m_telemetry->configure();
+}
+
+}  // namespace nuvra

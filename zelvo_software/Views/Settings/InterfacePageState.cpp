@@ -1,0 +1,58 @@
+#include "Views/Settings/InterfacePageState.h"
+
+#include "Core/EnumTraits.h"
+#include "Core/Localization.h"
+#include "Core/SettingsStore.h"
+#include "Engine/NotificationDelivery.h"
+#include "Models/AppLanguagePreference.h"
+#include "Views/Settings/BoundSettings.h"
+
+namespace nuvra::InterfacePage {
+
+QStringList languageOptions() {
+    QStringList tags;
+    for (AppLanguagePreference preference : allCases<AppLanguagePreference>()) tags.append(rawValue(preference));
+    return tags;
+}
+
+QString languageOptionLabel(const QString& tag) {
+    switch (enumFromRawValue<AppLanguagePreference>(tag).value_or(AppLanguagePreference::system)) {
+        case AppLanguagePreference::turkish:
+            return localized("Türkçe");
+        case AppLanguagePreference::english:
+            return localized("İngilizce");
+        case AppLanguagePreference::system:
+            break;
+    }
+    return localized("Sistem");
+}
+
+QString languageDescription(const QString& stored) {
+    switch (enumFromRawValue<AppLanguagePreference>(stored).value_or(AppLanguagePreference::system)) {
+        case AppLanguagePreference::turkish:
+            return localized("Uygulama arayüzü Türkçe açılır.");
+        case AppLanguagePreference::english:
+            return localized("Uygulama İngilizce arayüzle açılır.");
+        case AppLanguagePreference::system:
+            break;
+    }
+    return localized("Uygulama macOS dil tercihlerini kullanır.");
+}
+
+bool applyLanguageSelection(SettingsStore& store, const QString& tag) {
+    if (tag == textSetting(store, BoundSetting::appLanguagePreference)) return false;
+    const auto preference = enumFromRawValue<AppLanguagePreference>(tag);
+    if (!preference) return false;
+    writeSetting(store, BoundSetting::appLanguagePreference, tag);
+    apply(*preference, store);
+    writeSetting(store, BoundSetting::appLanguageRequiresRestart, true);
+    return true;
+}
+
+PermissionBadge permissionBadge(NotificationPermissionState state) {
+    return {title(state), permitsNotificationDelivery(state) ? SettingsTint::green : SettingsTint::secondary};
+}
+
+bool testNotificationEnabled(bool showCompletionNotifications) { return showCompletionNotifications; }
+
+}  // namespace nuvra::InterfacePage

@@ -1,0 +1,13 @@
+#include "Views/Settings/PrivacyPageState.h"
+
+namespace nuvra::PrivacyPage {
+
+std::optional<SettingsNotice> statusNotice(bool shareUsageStatistics, const std::optional<QString>& lastStatusText,
+                                           bool lastSendFailed) {
+    if (!lastStatusText || lastStatusText->isEmpty()) return std::nullopt;
+    if (lastSendFailed) return SettingsNotice{kWarningSymbol, SettingsTint::orange, *lastStatusText};
+    if (shareUsageStatistics) return SettingsNotice{kDoneSymbol, SettingsTint::green, *lastStatusText};
+    return SettingsNotice{QStringLiteral("hand.raised.fill"), SettingsTint::secondary, *lastStatusText};
+}
+
+}  // namespace nuvra::PrivacyPage

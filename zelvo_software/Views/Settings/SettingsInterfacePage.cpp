@@ -1,0 +1,168 @@
+// The interface page: the language with its restart notice, animations, and completion notifications
+// with the permission the desktop reports.
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Kit/CardFrame.h"
+#include "Views/Kit/NoticeBox.h"
+#include "Views/Kit/Pill.h"
+#include "Views/Kit/ToggleSwitch.h"
+#include "Views/Settings/BoundSettings.h"
+#include "Views/Settings/InterfacePageState.h"
+#include "Views/Settings/SettingsPages.h"
+#include "Views/Settings/SettingsRows.h"
+
+namespace nuvra {
+
+namespace {
+
+class InterfaceSettingsPage : public SettingsPage {
+public:
+    explicit InterfaceSettingsPage(SettingsPageContext context) : SettingsPage(std::move(context)) {
+        using namespace SettingsRows;
+        auto* page = static_cast<QVBoxLayout*>(layout());
+
+        CardFrame* language = card(localized("Dil ve görünüm"), QStringLiteral("paintbrush.fill"), this);
+        m_language = new QComboBox;
+        m_language->setObjectName(QStringLiteral("settings.interface.appLanguagePreference"));
+        m_language->setFixedWidth(170);
+        for (const QString& tag : InterfacePage::languageOptions())
+            m_language->addItem(InterfacePage::languageOptionLabel(tag), tag);
+        connect(m_language, &QComboBox::activated, this, [this](int index) {
+            InterfacePage::applyLanguageSelection(m_context.store, m_language->itemData(index).toString());
+        });
+        language->body()->addWidget(controlRow(localized("Dil"), {}, m_language, &m_languageDetail));
+        m_restart = new QWidget;
+        auto* restartRow = new QHBoxLayout(m_restart);
+        restartRow->setContentsMargins(0, 0, 0, 0);
+        restartRow->setSpacing(10);
+        auto* restartNotice =
+            new NoticeBox(localized("Dil değişikliğinin uygulanması için uygulamayı yeniden başlatın."),
+                          NoticeBox::Kind::warning);
+        restartNotice->setObjectName(QStringLiteral("settings.interface.restartNotice"));
+        auto* quit = new QPushButton(localized("Uygulamayı Kapat"));
+        quit->setObjectName(QStringLiteral("settings.interface.quitApplication"));
+        connect(quit, &QPushButton::clicked, this, [this] { quitApplication(); });
+        restartRow->addWidget(restartNotice, 1);
+        restartRow->addWidget(quit);
+        language->body()->addWidget(m_restart);
+        addDivider(language->body());
+        addSwitch(language, BoundSetting::showAnimations, "Animasyonları göster",
+                  "Geçiş ve durum animasyonlarını açık tutar.", "settings.interface.showAnimations");
+        page->addWidget(language);
+
+        CardFrame* notifications = card(localized("Bildirimler"), QStringLiteral("bell.badge.fill"), this);
+        addSwitch(notifications, BoundSetting::showCompletionNotifications, "İş tamamlandığında bildirim gönder",
+                  "Arka planda tamamlanan dışa aktarma, sağlık kontrolü ve kurtarma işleri için yerel bildirim "
+                  "gösterir.",
+                  "settings.interface.showCompletionNotifications");
+        addDivider(notifications->body());
+        m_badge = new Pill;
+        m_badge->setObjectName(QStringLiteral("settings.interface.permissionBadge"));
+        notifications->body()->addWidget(controlRow(localized("Bildirim izni"), {}, m_badge, &m_permissionDetail));
+        addDivider(notifications->body());
+        auto* actions = new QHBoxLayout;
+        actions->setSpacing(10);
+        auto* refreshState = new QPushButton(localized("Durumu Yenile"));
+        refreshState->setObjectName(QStringLiteral("settings.interface.refreshPermission"));
+        connect(refreshState, &QPushButton::clicked, this,
+                [this] { m_context.engine.refreshNotificationPermissionState(); });
+        m_test = new QPushButton(localized("Test Bildirimi Gönder"));
+        m_test->setObjectName(QStringLiteral("settings.interface.sendTestNotification"));
+        m_test->setDefault(true);
+        connect(m_test, &QPushButton::clicked, this, [this] { m_context.engine.sendTestNotification(); });
+        actions->addWidget(refreshState);
+        actions->addWidget(m_test);
+        actions->addStretch(1);
+        notifications->body()->addLayout(actions);
+        notifications->body()->addWidget(new NoticeBox(
+            localized("Uygulama ön plandaysa banner görünmeyebilir; Bildirim Merkezi'ni de kontrol edin."),
+            NoticeBox::Kind::info));
+        page->addWidget(notifications);
+
+        followStore();
+        connect(&m_context.engine, &ArchiveEngine::notificationPermissionStateChanged, this, [this] { refresh(); });
+        refresh();
+    }
+
+    void refresh() override {
+        const SettingsStore& store = m_context.store;
+        for (const auto& [setting, toggle] : m_switches) {
+            const QSignalBlocker blocker(toggle);
+            toggle->setChecked(boolSetting(store, setting));
+        }
+        const QString language = textSetting(store, BoundSetting::appLanguagePreference);
+        {
+            const QSignalBlocker blocker(m_language);
+            m_language->setCurrentIndex(m_language->findData(language));
+        }
+        m_languageDetail->setText(InterfacePage::languageDescription(language));
+        m_restart->setVisible(boolSetting(store, BoundSetting::appLanguageRequiresRestart));
+        const NotificationPermissionState state = m_context.engine.notificationPermissionState();
+        const InterfacePage::PermissionBadge badge = InterfacePage::permissionBadge(state);
+        m_badge->setText(badge.title);
+        m_badge->setTint(SettingsRows::colorRole(badge.tint));
+        m_permissionDetail->setText(detailText(state));
+        m_test->setEnabled(
+            InterfacePage::testNotificationEnabled(boolSetting(store, BoundSetting::showCompletionNotifications)));
+    }
+
+private:
+    // Quits at once unless work would be cut short; then it asks first.
+    void quitApplication() {
+        const ArchiveEngine& engine = m_context.engine;
+        if (!engine.isProcessing() && !engine.hasBackgroundVerifications()) {
+            if (m_context.quit) m_context.quit();
+            return;
+        }
+        auto* box = new QMessageBox(QMessageBox::Warning, localized("Uygulama kapatılsın mı?"),
+                                    localized("Bir işlem veya arka plan doğrulaması sürüyor. Uygulamayı kapatırsanız "
+                                              "yarıda kesilir."),
+                                    QMessageBox::NoButton, this);
+        box->setObjectName(QStringLiteral("settings.interface.quitConfirmation"));
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QPushButton* quit = box->addButton(localized("Kapat"), QMessageBox::DestructiveRole);
+        quit->setObjectName(QStringLiteral("settings.interface.confirmQuit"));
+        box->addButton(localized("Vazgeç"), QMessageBox::RejectRole)
+            ->setObjectName(QStringLiteral("settings.interface.cancelQuit"));
+        connect(quit, &QPushButton::clicked, this, [this] {
+            if (m_context.quit) m_context.quit();
+        });
+        box->setWindowModality(Qt::WindowModal);
+        box->open();
+    }
+
+    void addSwitch(CardFrame* card, BoundSetting setting, const char* title, const char* detail, const char* name) {
+        ToggleSwitch* toggle = nullptr;
+        card->body()->addWidget(
+            SettingsRows::switchRow(localized(title), localized(detail), QString::fromLatin1(name), &toggle));
+        connect(toggle, &ToggleSwitch::toggled, this,
+                [this, setting](bool on) { writeSetting(m_context.store, setting, on); });
+        m_switches.emplace_back(setting, toggle);
+    }
+
+    std::vector<std::pair<BoundSetting, ToggleSwitch*>> m_switches;
+    QComboBox* m_language = nullptr;
+    QLabel* m_languageDetail = nullptr;
+    QWidget* m_restart = nullptr;
+    Pill* m_badge = nullptr;
+    QLabel* m_permissionDetail = nullptr;
+    QPushButton* m_test = nullptr;
+};
+
+}  // namespace
+
+SettingsPage* makeInterfaceSettingsPage(SettingsPageContext context) {
+    return new InterfaceSettingsPage(std::move(context));
+}
+
+}  // namespace nuvra
