@@ -70,8 +70,20 @@ What you can do:
             <translation>%@ cleaned up, %d items could not be deleted.</translation>
         </message>
         <message>
+            <source>%@ · %@</source>
+            <translation>%@ · %@</translation>
+        </message>
+        <message>
             <source>%@/sn</source>
             <translation>%@/s</translation>
+        </message>
+        <message>
+            <source>%d bekleyen iş, %d geçici öğe</source>
+            <translation>%d pending jobs, %d temporary items</translation>
+        </message>
+        <message>
+            <source>%d dakika önce</source>
+            <translation>%d minutes ago</translation>
         </message>
         <message>
             <source>%d dk %d sn</source>
@@ -90,6 +102,10 @@ What you can do:
             <translation>%d differences found.</translation>
         </message>
         <message>
+            <source>%d gün önce</source>
+            <translation>%d days ago</translation>
+        </message>
+        <message>
             <source>%d kasa doğrulandı.</source>
             <translation>%d vaults verified.</translation>
         </message>
@@ -98,8 +114,20 @@ What you can do:
             <translation>%d vaults prepared.</translation>
         </message>
         <message>
+            <source>%d kayıt hazır</source>
+            <translation>%d records ready</translation>
+        </message>
+        <message>
+            <source>%d kayıt, %d başarısız işlem</source>
+            <translation>%d records, %d failed operations</translation>
+        </message>
+        <message>
             <source>%d ms</source>
             <translation>%d ms</translation>
+        </message>
+        <message>
+            <source>%d saat önce</source>
+            <translation>%d hours ago</translation>
         </message>
         <message>
             <source>%d öğe Finder'dan eklendi.</source>
@@ -282,12 +310,20 @@ What you can do:
             <translation>Main vault and hidden volume prepared.</translation>
         </message>
         <message>
+            <source>Ana parolayla standart içerik, gizli parolayla gizli bölüm açılır</source>
+            <translation>The main password opens the standard content, the hidden password the hidden volume</translation>
+        </message>
+        <message>
             <source>Ana şifre ile gizli şifre aynı olamaz.</source>
             <translation>The main password and the hidden password cannot be the same.</translation>
         </message>
         <message>
             <source>Ana şifre ile gizli şifrenin farklı olduğundan emin olun.</source>
             <translation>Make sure the main password and the hidden password differ.</translation>
+        </message>
+        <message>
+            <source>Anahtar dosyası</source>
+            <translation>Key file</translation>
         </message>
         <message>
             <source>Anahtar dosyası okunamadı veya bu kasa ile eşleşmiyor.</source>
@@ -334,6 +370,10 @@ What you can do:
             <translation>Vault path copied to the clipboard.</translation>
         </message>
         <message>
+            <source>Ayarlar</source>
+            <translation>Settings</translation>
+        </message>
+        <message>
             <source>Aynı isimde bir dosya zaten var.</source>
             <translation>A file with the same name already exists.</translation>
         </message>
@@ -360,6 +400,10 @@ What you can do:
         <message>
             <source>Başarısız doğrulama</source>
             <translation>Failed verification</translation>
+        </message>
+        <message>
+            <source>Başlayalım</source>
+            <translation>Let's Start</translation>
         </message>
         <message>
             <source>Bekleniyor...</source>
@@ -394,12 +438,20 @@ What you can do:
             <translation>Notifications may be delivered quietly; banner behaviour depends on the system settings.</translation>
         </message>
         <message>
+            <source>Bilgi</source>
+            <translation>About</translation>
+        </message>
+        <message>
             <source>Bilinmiyor</source>
             <translation>Unknown</translation>
         </message>
         <message>
             <source>Biraz boş alan açın veya farklı bir disk seçin.</source>
             <translation>Free up some space or choose a different disk.</translation>
+        </message>
+        <message>
+            <source>Bu Kasayı Listeden Kaldır</source>
+            <translation>Remove This Vault from the List</translation>
         </message>
         <message>
             <source>Bu bildirim için uygun bir kurtarma işi artık mevcut değil.</source>
@@ -474,6 +526,10 @@ What you can do:
             <translation>There is no permission to access this location.</translation>
         </message>
         <message>
+            <source>Bu sınırlar kararlılık ve güvenlik için uygulanır.</source>
+            <translation>These limits are enforced for stability and security.</translation>
+        </message>
+        <message>
             <source>Bu öğe artık bulunduğu konumda yok.</source>
             <translation>This item is no longer where it was.</translation>
         </message>
@@ -482,12 +538,24 @@ What you can do:
             <translation>This metadata sidecar file will not be included in the archive.</translation>
         </message>
         <message>
+            <source>Bütünlük kontrolü</source>
+            <translation>Integrity check</translation>
+        </message>
+        <message>
+            <source>Büyük işlemlerde ilerleme çubuğunu ve iptal düğmesini kullanın</source>
+            <translation>Use the progress bar and the cancel button for large operations</translation>
+        </message>
+        <message>
             <source>Daha küçük veya güvenilir kaynaktan alınmış bir kasa seçin.</source>
             <translation>Choose a smaller vault or one from a trusted source.</translation>
         </message>
         <message>
             <source>Dengeli</source>
             <translation>Balanced</translation>
+        </message>
+        <message>
+            <source>Devam</source>
+            <translation>Continue</translation>
         </message>
         <message>
             <source>Devam eden işlem bitmeden rapor kaydedilemez.</source>
@@ -510,12 +578,24 @@ What you can do:
             <translation>There is not enough free space on the disk.</translation>
         </message>
         <message>
+            <source>Dosya sayısı</source>
+            <translation>Number of files</translation>
+        </message>
+        <message>
+            <source>Dosyaları hazırlık havuzuna sürükle-bırak ile ekleyin</source>
+            <translation>Add files to the staging pool by drag and drop</translation>
+        </message>
+        <message>
             <source>Dosyaları ve izinleri kontrol edip yeniden deneyin.</source>
             <translation>Check the files and permissions, then try again.</translation>
         </message>
         <message>
             <source>Dosyaları, izinleri ve boş disk alanını kontrol edip tekrar deneyin.</source>
             <translation>Check the files, the permissions and the free disk space, and try again.</translation>
+        </message>
+        <message>
+            <source>Dosyalarınızı güçlü şifrelemeyle koruyun, önizleyin ve güvenle yönetin.</source>
+            <translation>Protect your files with strong encryption, preview them and manage them safely.</translation>
         </message>
         <message>
             <source>Dosyayı dışa aktarıp açın.</source>
@@ -594,6 +674,10 @@ What you can do:
             <translation>Access permission needed</translation>
         </message>
         <message>
+            <source>Erişimi Yeniden Dene</source>
+            <translation>Retry Access</translation>
+        </message>
+        <message>
             <source>Eski kasayı önceki Nuvra sürümünde dışa aktarın veya yeni Nuvra ile yeniden oluşturun.</source>
             <translation>Export the old vault with an earlier version of Nuvra, or recreate it with the new one.</translation>
         </message>
@@ -626,12 +710,28 @@ What you can do:
             <translation>Check the permissions in the file manager or choose a different location.</translation>
         </message>
         <message>
+            <source>Gelişmiş parola koruması</source>
+            <translation>Advanced password protection</translation>
+        </message>
+        <message>
             <source>Gerekirse sizden kimliğinizi doğrulamanız istenebilir.</source>
             <translation>You may be asked to confirm your identity if needed.</translation>
         </message>
         <message>
+            <source>Geri</source>
+            <translation>Back</translation>
+        </message>
+        <message>
             <source>Gerçek Masaüstü klasörü çözümlenemedi.</source>
             <translation>The real Desktop folder could not be found.</translation>
+        </message>
+        <message>
+            <source>Gezgin</source>
+            <translation>Navigator</translation>
+        </message>
+        <message>
+            <source>Geç</source>
+            <translation>Skip</translation>
         </message>
         <message>
             <source>Geçici çıktı dosyası oluşturulamadı.</source>
@@ -642,12 +742,36 @@ What you can do:
             <translation>The temporary encrypted container could not be created.</translation>
         </message>
         <message>
+            <source>Geçmiş</source>
+            <translation>History</translation>
+        </message>
+        <message>
             <source>Geçmiş Kaydı</source>
             <translation>History Entry</translation>
         </message>
         <message>
+            <source>Geçmiş boş</source>
+            <translation>History is empty</translation>
+        </message>
+        <message>
+            <source>Geçmiş merkezi</source>
+            <translation>History centre</translation>
+        </message>
+        <message>
+            <source>Gizli Bölüm</source>
+            <translation>Hidden Volume</translation>
+        </message>
+        <message>
+            <source>Gizli bölüm</source>
+            <translation>Hidden volume</translation>
+        </message>
+        <message>
             <source>Gizli bölüm açık. Bu bölüm ayrı şifreyle korunuyor.</source>
             <translation>Hidden volume open. This volume is protected by a separate password.</translation>
+        </message>
+        <message>
+            <source>Gizli bölüm, kasa biçiminde açık bir işaret taşımayacak şekilde tasarlanmıştır</source>
+            <translation>The hidden volume is designed to leave no visible mark in the vault format</translation>
         </message>
         <message>
             <source>Gizli hacim açıldı</source>
@@ -660,6 +784,10 @@ What you can do:
         <message>
             <source>Gizli hacim tanımlayıcısı üretilemedi.</source>
             <translation>The hidden volume descriptor could not be created.</translation>
+        </message>
+        <message>
+            <source>Gizlilik</source>
+            <translation>Privacy</translation>
         </message>
         <message>
             <source>Görsel</source>
@@ -726,12 +854,36 @@ What you can do:
             <translation>Choose a smaller vault from a source you trust.</translation>
         </message>
         <message>
+            <source>Güvenli Arşiv &amp; Gizlilik Kasası</source>
+            <translation>Secure Archive &amp; Privacy Vault</translation>
+        </message>
+        <message>
             <source>Güvenli olmayan bir adrese yönlendirme reddedildi.</source>
             <translation>A redirect to an insecure address was refused.</translation>
         </message>
         <message>
+            <source>Güvenli temizleme</source>
+            <translation>Secure cleanup</translation>
+        </message>
+        <message>
+            <source>Güvenlik Akışı</source>
+            <translation>Security Flow</translation>
+        </message>
+        <message>
+            <source>Güvenlik Özellikleri</source>
+            <translation>Security Features</translation>
+        </message>
+        <message>
             <source>Hazır</source>
             <translation>Ready</translation>
+        </message>
+        <message>
+            <source>Hazırlık Listesi</source>
+            <translation>Staging List</translation>
+        </message>
+        <message>
+            <source>Hazırlık havuzuna ekle</source>
+            <translation>Add to the staging pool</translation>
         </message>
         <message>
             <source>Hedef dosyayı kapatın, farklı bir ad seçin veya başka bir klasöre kaydedin.</source>
@@ -744,6 +896,10 @@ What you can do:
         <message>
             <source>Hızlı</source>
             <translation>Fast</translation>
+        </message>
+        <message>
+            <source>Hızlı başlamak için bu adımları takip edin.</source>
+            <translation>Follow these steps to get started quickly.</translation>
         </message>
         <message>
             <source>ICC Profili</source>
@@ -814,6 +970,10 @@ What you can do:
             <translation>Verifying the vault...</translation>
         </message>
         <message>
+            <source>Kasa formatı</source>
+            <translation>Vault format</translation>
+        </message>
+        <message>
             <source>Kasa hazır sayılmadan önce doğrulama tamamlanır; en güvenli ama en yavaş moddur.</source>
             <translation>Verification finishes before the vault counts as ready; the safest and slowest mode.</translation>
         </message>
@@ -866,6 +1026,14 @@ What you can do:
             <translation>The file list could not be completed while creating the vault.</translation>
         </message>
         <message>
+            <source>Kasa oluştururken ipucu, gizli bölüm ve süre sonu seçeneklerini yapılandırın</source>
+            <translation>Configure the hint, hidden volume and expiry options when creating a vault</translation>
+        </message>
+        <message>
+            <source>Kasa oluştururken parola gücünü kontrol edin</source>
+            <translation>Check the password strength when creating a vault</translation>
+        </message>
+        <message>
             <source>Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld</source>
             <translation>Vault packaging started on the worker. mainItems=%lld hiddenItems=%lld</translation>
         </message>
@@ -874,12 +1042,20 @@ What you can do:
             <translation>Vault preview request received by the worker: %s</translation>
         </message>
         <message>
+            <source>Kasa İçeriği</source>
+            <translation>Vault Content</translation>
+        </message>
+        <message>
             <source>Kasadaki öğelerden biri güvenli şekilde açılamıyor.</source>
             <translation>One of the items in the vault cannot be opened safely.</translation>
         </message>
         <message>
             <source>Kasalar aynı görünüyor.</source>
             <translation>The vaults look identical.</translation>
+        </message>
+        <message>
+            <source>Kasalar yerel olarak hazırlanır ve açılır.</source>
+            <translation>Vaults are prepared and opened locally.</translation>
         </message>
         <message>
             <source>Kasayı Aç</source>
@@ -914,6 +1090,10 @@ What you can do:
             <translation>Retrying the save</translation>
         </message>
         <message>
+            <source>Kilidi Touch ID veya bilgisayar hesabınızın parolasıyla açın</source>
+            <translation>Unlock with Touch ID or your computer account's password</translation>
+        </message>
+        <message>
             <source>Kimlik doğrulaması tamamlanamadı.</source>
             <translation>Authentication could not be completed.</translation>
         </message>
@@ -942,12 +1122,24 @@ What you can do:
             <translation>Usage data could not be sent right now.</translation>
         </message>
         <message>
+            <source>Kurtarma Merkezi</source>
+            <translation>Recovery Centre</translation>
+        </message>
+        <message>
+            <source>Kurtarma işleri hazır</source>
+            <translation>Recovery jobs ready</translation>
+        </message>
+        <message>
             <source>Kurtarma İşi Bulunamadı</source>
             <translation>Recovery Job Not Found</translation>
         </message>
         <message>
             <source>Kurulu sürüm: %@. Bu sürümle devam edilemez; güncelleme kurulmalı.</source>
             <translation>Installed version: %@. You cannot continue with this version; the update must be installed.</translation>
+        </message>
+        <message>
+            <source>Kuyruk çalışıyor</source>
+            <translation>Queue running</translation>
         </message>
         <message>
             <source>Küçük kasalar işlem içinde, büyük kasalar arka planda doğrulanır.</source>
@@ -974,6 +1166,10 @@ What you can do:
             <translation>Verifying the manifest and file digests</translation>
         </message>
         <message>
+            <source>Masaüstü</source>
+            <translation>Desktop</translation>
+        </message>
+        <message>
             <source>Masaüstü Bulunamadı</source>
             <translation>Desktop Not Found</translation>
         </message>
@@ -982,8 +1178,16 @@ What you can do:
             <translation>Desktop Access</translation>
         </message>
         <message>
+            <source>Masaüstü Erişimi Ver</source>
+            <translation>Grant Desktop Access</translation>
+        </message>
+        <message>
             <source>Masaüstü dosyalarını göstermek için bir kez erişim vermeniz gerekiyor.</source>
             <translation>To show your Desktop files, grant access once.</translation>
+        </message>
+        <message>
+            <source>Masaüstü dosyalarını göstermek için erişim vermeniz gerekiyor.</source>
+            <translation>You need to grant access to show the Desktop files.</translation>
         </message>
         <message>
             <source>Masaüstü dosyalarını listelemek için erişim vermeniz gerekiyor.</source>
@@ -1014,12 +1218,20 @@ What you can do:
             <translation>No access to the Desktop folder was found.</translation>
         </message>
         <message>
+            <source>Masaüstünde dosya yok</source>
+            <translation>No files on the Desktop</translation>
+        </message>
+        <message>
             <source>Normal</source>
             <translation>Normal</translation>
         </message>
         <message>
             <source>Normal Güncelleme</source>
             <translation>Normal Update</translation>
+        </message>
+        <message>
+            <source>Notlarınızı şifreli ve güvende saklayın</source>
+            <translation>Keep your notes encrypted and safe</translation>
         </message>
         <message>
             <source>Nuvra</source>
@@ -1038,8 +1250,16 @@ What you can do:
             <translation>Nuvra is up to date.</translation>
         </message>
         <message>
+            <source>Nuvra'e Hoş Geldiniz</source>
+            <translation>Welcome to Nuvra</translation>
+        </message>
+        <message>
             <source>Nuvra'i Uygulamalar klasörüne taşıyıp yeniden açın.</source>
             <translation>Move Nuvra to the Applications folder and open it again.</translation>
+        </message>
+        <message>
+            <source>Nuvra, güncelleme denetimlerinde kasa içeriği, parola veya dosya adı göndermez.</source>
+            <translation>Nuvra sends no vault content, passwords or file names with its update checks.</translation>
         </message>
         <message>
             <source>Office Belgesi</source>
@@ -1096,6 +1316,18 @@ What you can do:
         <message>
             <source>PNG Metin Alanları</source>
             <translation>PNG text fields</translation>
+        </message>
+        <message>
+            <source>Performans</source>
+            <translation>Performance</translation>
+        </message>
+        <message>
+            <source>Performans merkezi</source>
+            <translation>Performance centre</translation>
+        </message>
+        <message>
+            <source>Performans merkezini aç</source>
+            <translation>Open the performance centre</translation>
         </message>
         <message>
             <source>Rapor dosyası yazılıyor</source>
@@ -1194,6 +1426,22 @@ What you can do:
             <translation>The system's Desktop folder could not be found.</translation>
         </message>
         <message>
+            <source>Sistem Sınırları</source>
+            <translation>System Limits</translation>
+        </message>
+        <message>
+            <source>Son Açılanlar</source>
+            <translation>Recently Opened</translation>
+        </message>
+        <message>
+            <source>Son açılan kasalara kenar çubuğundan hızlıca erişin</source>
+            <translation>Reach recently opened vaults quickly from the sidebar</translation>
+        </message>
+        <message>
+            <source>Son sağlık: %@ · %@</source>
+            <translation>Last health check: %@ · %@</translation>
+        </message>
+        <message>
             <source>Sunucu geçersiz bir yanıt verdi.</source>
             <translation>The server sent an invalid response.</translation>
         </message>
@@ -1216,6 +1464,10 @@ What you can do:
         <message>
             <source>Süre Doldu</source>
             <translation>Expired</translation>
+        </message>
+        <message>
+            <source>Sürüm</source>
+            <translation>Version</translation>
         </message>
         <message>
             <source>Sürüm %@ (Derleme %@)</source>
@@ -1250,6 +1502,10 @@ What you can do:
             <translation>Single vault</translation>
         </message>
         <message>
+            <source>Tek dosya</source>
+            <translation>Single file</translation>
+        </message>
+        <message>
             <source>Tek dosya en fazla 4 GB, toplam içerik en fazla 32 GB ve dosya sayısı en fazla 25.000 olabilir.</source>
             <translation>A single file may be at most 4 GB, the whole content at most 32 GB, and there may be at most 25,000 files.</translation>
         </message>
@@ -1276,6 +1532,10 @@ Sistem Ayarları &gt; Bildirimler bölümünden Nuvra için izni açın.</source
             <translation>Sending a test notification needs the desktop's notification service.
 
 Make sure notifications are running and allowed for Nuvra in your desktop's settings.</translation>
+        </message>
+        <message>
+            <source>Toplam kasa</source>
+            <translation>Total vault</translation>
         </message>
         <message>
             <source>Toplu Kasa</source>
@@ -1350,6 +1610,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Preparing batch vaults...</translation>
         </message>
         <message>
+            <source>Touch ID ve otomatik kilit</source>
+            <translation>Touch ID and automatic lock</translation>
+        </message>
+        <message>
+            <source>Touch ID ve otomatik kilit seçenekleriyle açık kasanızı koruma altında tutun.</source>
+            <translation>Keep your open vault protected with the Touch ID and automatic lock options.</translation>
+        </message>
+        <message>
             <source>Touch ID veya macOS parolanızla tekrar deneyin.</source>
             <translation>Try again with Touch ID or your macOS password.</translation>
         </message>
@@ -1362,8 +1630,28 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Everywhere</translation>
         </message>
         <message>
+            <source>Tümünü Temizle</source>
+            <translation>Clear All</translation>
+        </message>
+        <message>
+            <source>Uygulama Bilgisi</source>
+            <translation>Application Information</translation>
+        </message>
+        <message>
+            <source>Uygulama arka plana geçince kilitlemeyi ayarlardan açın</source>
+            <translation>Turn on locking when the application moves to the background in the settings</translation>
+        </message>
+        <message>
+            <source>Uygulama arka plana geçtiğinde açık kasa otomatik olarak kilitlenir</source>
+            <translation>The open vault is locked automatically when the application moves to the background</translation>
+        </message>
+        <message>
             <source>Uygulamayı Kapat</source>
             <translation>Quit Application</translation>
+        </message>
+        <message>
+            <source>Uyku modunda önizleme oturumu kapanır, geçici dosyalar silinir</source>
+            <translation>In sleep mode the preview session closes and temporary files are deleted</translation>
         </message>
         <message>
             <source>Video</source>
@@ -1398,6 +1686,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>New versions are checked securely through %@.</translation>
         </message>
         <message>
+            <source>Yenile</source>
+            <translation>Refresh</translation>
+        </message>
+        <message>
             <source>Yok</source>
             <translation>None</translation>
         </message>
@@ -1412,6 +1704,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>arşiv aç</source>
             <translation>open archive</translation>
+        </message>
+        <message>
+            <source>az önce</source>
+            <translation>just now</translation>
         </message>
         <message>
             <source>başarısız</source>
@@ -1514,6 +1810,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while checking the batch password settings</translation>
         </message>
         <message>
+            <source>Çalışma şekli</source>
+            <translation>How it works</translation>
+        </message>
+        <message>
             <source>Çıkış Yap</source>
             <translation>Quit</translation>
         </message>
@@ -1524,6 +1824,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Önce bir kasayı açın.</source>
             <translation>Open a vault first.</translation>
+        </message>
+        <message>
+            <source>Önizleme</source>
+            <translation>Preview</translation>
         </message>
         <message>
             <source>Önizleme için dosya çok büyük.</source>
@@ -1560,6 +1864,18 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>çıkart</source>
             <translation>extract</translation>
+        </message>
+        <message>
+            <source>İki farklı parolayla iki ayrı içerik katmanı saklayın.</source>
+            <translation>Keep two separate layers of content under two different passwords.</translation>
+        </message>
+        <message>
+            <source>İlk işi çalıştır</source>
+            <translation>Run the first job</translation>
+        </message>
+        <message>
+            <source>İlk Öneriler</source>
+            <translation>First Tips</translation>
         </message>
         <message>
             <source>İnternet bağlantısı kurulamadı.</source>
@@ -1606,8 +1922,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>During the operation</translation>
         </message>
         <message>
+            <source>İşlem kayıtları ayrı bir sayfada gösterilir.</source>
+            <translation>Operation records are shown on a separate page.</translation>
+        </message>
+        <message>
             <source>İşlem kullanıcı tarafından durduruldu.</source>
             <translation>The operation was stopped by the user.</translation>
+        </message>
+        <message>
+            <source>İşlem süreleri ve sağlık raporları burada.</source>
+            <translation>Operation times and health reports appear here.</translation>
         </message>
         <message>
             <source>İşlem tamamlanamadı</source>
