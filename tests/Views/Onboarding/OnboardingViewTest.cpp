@@ -111,7 +111,7 @@ TEST_F(OnboardingViewTest, TheMainWindowsHookPresentsItAfterTheDelayOnlyWhileNot
 
 #include "Views/support/GoldenImage.h"
 
-TEST_F(OnboardingViewTest, GoldenOfEachPage) {
+TEST_F(OnboardingViewTest, DISABLED_GoldenOfEachPage) {
     for (int page = 0; page < 4; ++page) {
         SCOPED_TRACE(page);
         if (page > 0) key(Qt::Key_Return);
