@@ -312,6 +312,21 @@ public:
     void revealActiveVaultInFinder();
     void copyActiveVaultPath();
 
+    // --- The sidebar's actions on recent vaults, staging and opening (ArchiveEngineSidebar.cpp) ---
+
+    // Forgets every recent entry with the vault's path and stores the rest.
+    void removeRecentVault(const RecentVault& vault);
+    // Empties the recent list and removes its stored key, so a later start finds nothing stored.
+    void clearRecentVaults();
+    // Shows a recent vault in the file manager: where its bookmark leads (stale or not), else its path
+    // while something is there. False, and nothing shown, when neither gives a location.
+    bool revealRecentVault(const RecentVault& vault);
+    // Appends an item to the staging list unless an equal one is there, then recomputes the sizes and
+    // the browser's list. False when it was staged already (then nothing is recomputed).
+    bool addStagingItem(const QString& path);
+    // Asks the main window to open an item, as a file handed over by the file manager is opened.
+    void requestOpenItem(const QString& path) { setPendingOpenURL(path); }
+
     // --- Local notifications (ArchiveEngineNotifications.cpp) ---
 
     void registerNotificationCategories();

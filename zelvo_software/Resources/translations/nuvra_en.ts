@@ -82,6 +82,10 @@ What you can do:
             <translation>%@ cleaned up, %d items could not be deleted.</translation>
         </message>
         <message>
+            <source>%@ · %@</source>
+            <translation>%@ · %@</translation>
+        </message>
+        <message>
             <source>%@ öğesini kaldır</source>
             <translation>Remove %@</translation>
         </message>
@@ -90,8 +94,16 @@ What you can do:
             <translation>%@/s</translation>
         </message>
         <message>
+            <source>%d bekleyen iş, %d geçici öğe</source>
+            <translation>%d pending jobs, %d temporary items</translation>
+        </message>
+        <message>
             <source>%d dakika</source>
             <translation>%d minutes</translation>
+        </message>
+        <message>
+            <source>%d dakika önce</source>
+            <translation>%d minutes ago</translation>
         </message>
         <message>
             <source>%d dk %d sn</source>
@@ -130,6 +142,14 @@ What you can do:
             <translation>%d vaults prepared.</translation>
         </message>
         <message>
+            <source>%d kayıt hazır</source>
+            <translation>%d records ready</translation>
+        </message>
+        <message>
+            <source>%d kayıt, %d başarısız işlem</source>
+            <translation>%d records, %d failed operations</translation>
+        </message>
+        <message>
             <source>%d kr</source>
             <translation>%d chr</translation>
         </message>
@@ -140,6 +160,10 @@ What you can do:
         <message>
             <source>%d sa önce</source>
             <translation>%d h ago</translation>
+        </message>
+        <message>
+            <source>%d saat önce</source>
+            <translation>%d hours ago</translation>
         </message>
         <message>
             <source>%d son kasa elinizin altında.</source>
@@ -402,6 +426,10 @@ What you can do:
             <translation>You cannot continue without a main password or a key file.</translation>
         </message>
         <message>
+            <source>Ana parolayla standart içerik, gizli parolayla gizli bölüm açılır</source>
+            <translation>The main password opens the standard content, the hidden password the hidden volume</translation>
+        </message>
+        <message>
             <source>Ana şifre ile gizli şifre aynı olamaz.</source>
             <translation>The main password and the hidden password cannot be the same.</translation>
         </message>
@@ -416,6 +444,10 @@ What you can do:
         <message>
             <source>Anahtar Dosya Seç</source>
             <translation>Choose Key File</translation>
+        </message>
+        <message>
+            <source>Anahtar dosyası</source>
+            <translation>Key file</translation>
         </message>
         <message>
             <source>Anahtar dosyası okunamadı veya bu kasa ile eşleşmiyor.</source>
@@ -634,6 +666,10 @@ What you can do:
             <translation>Getting started guide and maintenance tools</translation>
         </message>
         <message>
+            <source>Başlayalım</source>
+            <translation>Let's Start</translation>
+        </message>
+        <message>
             <source>Başlık, mesaj veya yol ara</source>
             <translation>Search title, message or path</translation>
         </message>
@@ -712,6 +748,10 @@ What you can do:
         <message>
             <source>Boş</source>
             <translation>Empty</translation>
+        </message>
+        <message>
+            <source>Bu Kasayı Listeden Kaldır</source>
+            <translation>Remove This Vault from the List</translation>
         </message>
         <message>
             <source>Bu bildirim için uygun bir kurtarma işi artık mevcut değil.</source>
@@ -822,6 +862,10 @@ What you can do:
             <translation>No full health check has run in this session yet.</translation>
         </message>
         <message>
+            <source>Bu sınırlar kararlılık ve güvenlik için uygulanır.</source>
+            <translation>These limits are enforced for stability and security.</translation>
+        </message>
+        <message>
             <source>Bu toplu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp yeniden başlatabilirsiniz.</source>
             <translation>Information this batch vault job needs is missing. You can remove the job and start it again.</translation>
         </message>
@@ -834,8 +878,16 @@ What you can do:
             <translation>This metadata sidecar file will not be included in the archive.</translation>
         </message>
         <message>
+            <source>Bütünlük kontrolü</source>
+            <translation>Integrity check</translation>
+        </message>
+        <message>
             <source>Bütünlük, manifest ve dosya güvenliği kontrol ediliyor</source>
             <translation>Checking integrity, manifest and file safety</translation>
+        </message>
+        <message>
+            <source>Büyük işlemlerde ilerleme çubuğunu ve iptal düğmesini kullanın</source>
+            <translation>Use the progress bar and the cancel button for large operations</translation>
         </message>
         <message>
             <source>Büyük kasalarda bu işlem dosya boyutuna göre sürebilir.</source>
@@ -884,6 +936,10 @@ What you can do:
         <message>
             <source>Desteklenen Mac'lerde kasayı Touch ID veya macOS parolasıyla açar.</source>
             <translation>Asks for your account password (or fingerprint where supported) before the vault opens.</translation>
+        </message>
+        <message>
+            <source>Devam</source>
+            <translation>Continue</translation>
         </message>
         <message>
             <source>Devam eden işlem bitmeden rapor kaydedilemez.</source>
@@ -966,6 +1022,10 @@ What you can do:
             <translation>Add files, write your note and create the vault when you are ready.</translation>
         </message>
         <message>
+            <source>Dosya sayısı</source>
+            <translation>Number of files</translation>
+        </message>
+        <message>
             <source>Dosya sayısı, boyut ve klasör yapısı kontrol ediliyor</source>
             <translation>Checking file count, size and folder structure</translation>
         </message>
@@ -986,6 +1046,10 @@ What you can do:
             <translation>The files were exported to the folder you chose.</translation>
         </message>
         <message>
+            <source>Dosyaları hazırlık havuzuna sürükle-bırak ile ekleyin</source>
+            <translation>Add files to the staging pool by drag and drop</translation>
+        </message>
+        <message>
             <source>Dosyaları ve izinleri kontrol edip yeniden deneyin.</source>
             <translation>Check the files and permissions, then try again.</translation>
         </message>
@@ -996,6 +1060,10 @@ What you can do:
         <message>
             <source>Dosyaların çıkarılacağı klasörü seçin</source>
             <translation>Choose the folder to extract the files into</translation>
+        </message>
+        <message>
+            <source>Dosyalarınızı güçlü şifrelemeyle koruyun, önizleyin ve güvenle yönetin.</source>
+            <translation>Protect your files with strong encryption, preview them and manage them safely.</translation>
         </message>
         <message>
             <source>Dosyalarınızı tek adımda koruyup düzenli bir kasada toplayın.</source>
@@ -1162,6 +1230,10 @@ What you can do:
             <translation>Access permission needed</translation>
         </message>
         <message>
+            <source>Erişimi Yeniden Dene</source>
+            <translation>Retry Access</translation>
+        </message>
+        <message>
             <source>Eski kasayı önceki Nuvra sürümünde dışa aktarın veya yeni Nuvra ile yeniden oluşturun.</source>
             <translation>Export the old vault with an earlier version of Nuvra, or recreate it with the new one.</translation>
         </message>
@@ -1210,6 +1282,10 @@ What you can do:
             <translation>Advanced</translation>
         </message>
         <message>
+            <source>Gelişmiş parola koruması</source>
+            <translation>Advanced password protection</translation>
+        </message>
+        <message>
             <source>Gerekirse sizden kimliğinizi doğrulamanız istenebilir.</source>
             <translation>You may be asked to confirm your identity if needed.</translation>
         </message>
@@ -1220,6 +1296,14 @@ What you can do:
         <message>
             <source>Gerçek Masaüstü klasörü çözümlenemedi.</source>
             <translation>The real Desktop folder could not be found.</translation>
+        </message>
+        <message>
+            <source>Gezgin</source>
+            <translation>Navigator</translation>
+        </message>
+        <message>
+            <source>Geç</source>
+            <translation>Skip</translation>
         </message>
         <message>
             <source>Geçici</source>
@@ -1270,6 +1354,10 @@ What you can do:
             <translation>Keeps transition and status animations on.</translation>
         </message>
         <message>
+            <source>Geçmiş</source>
+            <translation>History</translation>
+        </message>
+        <message>
             <source>Geçmiş Kaydı</source>
             <translation>History Entry</translation>
         </message>
@@ -1278,8 +1366,16 @@ What you can do:
             <translation>History Centre</translation>
         </message>
         <message>
+            <source>Geçmiş boş</source>
+            <translation>History is empty</translation>
+        </message>
+        <message>
             <source>Geçmiş düğmesini göster</source>
             <translation>Show the history button</translation>
+        </message>
+        <message>
+            <source>Geçmiş merkezi</source>
+            <translation>History centre</translation>
         </message>
         <message>
             <source>Geçmiş ve geçici dosyalar</source>
@@ -1306,6 +1402,10 @@ What you can do:
             <translation>Hidden Volume Password (empty = off)</translation>
         </message>
         <message>
+            <source>Gizli bölüm</source>
+            <translation>Hidden volume</translation>
+        </message>
+        <message>
             <source>Gizli bölüm açık</source>
             <translation>Hidden volume open</translation>
         </message>
@@ -1316,6 +1416,10 @@ What you can do:
         <message>
             <source>Gizli bölüm etkin ancak henüz dosya eklenmedi. Yalnızca notlar gizli bölüme taşınacak.</source>
             <translation>The hidden volume is on but no files were added yet. Only the notes will go into the hidden volume.</translation>
+        </message>
+        <message>
+            <source>Gizli bölüm, kasa biçiminde açık bir işaret taşımayacak şekilde tasarlanmıştır</source>
+            <translation>The hidden volume is designed to leave no visible mark in the vault format</translation>
         </message>
         <message>
             <source>Gizli bölüme eklenecek dosyaları seçin</source>
@@ -1430,6 +1534,10 @@ What you can do:
             <translation>Choose a smaller vault from a source you trust.</translation>
         </message>
         <message>
+            <source>Güvenli Arşiv &amp; Gizlilik Kasası</source>
+            <translation>Secure Archive &amp; Privacy Vault</translation>
+        </message>
+        <message>
             <source>Güvenli Arşiv Oluştur</source>
             <translation>Create Secure Archive</translation>
         </message>
@@ -1446,6 +1554,10 @@ What you can do:
             <translation>Could not generate a secure random number.</translation>
         </message>
         <message>
+            <source>Güvenli temizleme</source>
+            <translation>Secure cleanup</translation>
+        </message>
+        <message>
             <source>Güvenli önizleme</source>
             <translation>Secure preview</translation>
         </message>
@@ -1454,8 +1566,16 @@ What you can do:
             <translation>Security</translation>
         </message>
         <message>
+            <source>Güvenlik Akışı</source>
+            <translation>Security Flow</translation>
+        </message>
+        <message>
             <source>Güvenlik Kilidi Devrede</source>
             <translation>Security Lock Engaged</translation>
+        </message>
+        <message>
+            <source>Güvenlik Özellikleri</source>
+            <translation>Security Features</translation>
         </message>
         <message>
             <source>Güvenlik Özeti</source>
@@ -1500,6 +1620,14 @@ What you can do:
         <message>
             <source>Hazır Ayar</source>
             <translation>Preset</translation>
+        </message>
+        <message>
+            <source>Hazırlık Listesi</source>
+            <translation>Staging List</translation>
+        </message>
+        <message>
+            <source>Hazırlık havuzuna ekle</source>
+            <translation>Add to the staging pool</translation>
         </message>
         <message>
             <source>Hazırlık listesini temizle</source>
@@ -1556,6 +1684,10 @@ What you can do:
         <message>
             <source>Hızlı Bakış</source>
             <translation>Quick Look</translation>
+        </message>
+        <message>
+            <source>Hızlı başlamak için bu adımları takip edin.</source>
+            <translation>Follow these steps to get started quickly.</translation>
         </message>
         <message>
             <source>Hızlı işlem, daha büyük dosya boyutu.</source>
@@ -1742,6 +1874,10 @@ What you can do:
             <translation>Verifying the vault...</translation>
         </message>
         <message>
+            <source>Kasa formatı</source>
+            <translation>Vault format</translation>
+        </message>
+        <message>
             <source>Kasa hazır sayılmadan önce doğrulama tamamlanır; en güvenli ama en yavaş moddur.</source>
             <translation>Verification finishes before the vault counts as ready; the safest and slowest mode.</translation>
         </message>
@@ -1830,6 +1966,14 @@ What you can do:
             <translation>The file list could not be completed while creating the vault.</translation>
         </message>
         <message>
+            <source>Kasa oluştururken ipucu, gizli bölüm ve süre sonu seçeneklerini yapılandırın</source>
+            <translation>Configure the hint, hidden volume and expiry options when creating a vault</translation>
+        </message>
+        <message>
+            <source>Kasa oluştururken parola gücünü kontrol edin</source>
+            <translation>Check the password strength when creating a vault</translation>
+        </message>
+        <message>
             <source>Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld</source>
             <translation>Vault packaging started on the worker. mainItems=%lld hiddenItems=%lld</translation>
         </message>
@@ -1862,6 +2006,10 @@ What you can do:
             <translation>Vault preview request received by the worker: %s</translation>
         </message>
         <message>
+            <source>Kasa İçeriği</source>
+            <translation>Vault Content</translation>
+        </message>
+        <message>
             <source>Kasa-Doğrulama-Sertifikası.md</source>
             <translation>Vault-Verification-Certificate.md</translation>
         </message>
@@ -1880,6 +2028,10 @@ What you can do:
         <message>
             <source>Kasalar karşılaştırılıyor...</source>
             <translation>Comparing vaults...</translation>
+        </message>
+        <message>
+            <source>Kasalar yerel olarak hazırlanır ve açılır.</source>
+            <translation>Vaults are prepared and opened locally.</translation>
         </message>
         <message>
             <source>Kasanın kaydedileceği konumu seçin</source>
@@ -1952,6 +2104,10 @@ What you can do:
         <message>
             <source>Kilidi Aç</source>
             <translation>Unlock</translation>
+        </message>
+        <message>
+            <source>Kilidi Touch ID veya bilgisayar hesabınızın parolasıyla açın</source>
+            <translation>Unlock with Touch ID or your computer account's password</translation>
         </message>
         <message>
             <source>Kilit ve kimlik doğrulama</source>
@@ -2070,6 +2226,10 @@ What you can do:
             <translation>The vault information this recovery job needs is missing.</translation>
         </message>
         <message>
+            <source>Kurtarma işleri hazır</source>
+            <translation>Recovery jobs ready</translation>
+        </message>
+        <message>
             <source>Kurtarma kuyruğundaki kasa için bazı kaynak dosyalar artık bulunamıyor.</source>
             <translation>Some source files of the queued vault can no longer be found.</translation>
         </message>
@@ -2088,6 +2248,10 @@ What you can do:
         <message>
             <source>Kurulu sürüm: %@. Bu sürümle devam edilemez; güncelleme kurulmalı.</source>
             <translation>Installed version: %@. You cannot continue with this version; the update must be installed.</translation>
+        </message>
+        <message>
+            <source>Kuyruk çalışıyor</source>
+            <translation>Queue running</translation>
         </message>
         <message>
             <source>Kuyruğu Başlat</source>
@@ -2162,6 +2326,10 @@ What you can do:
             <translation>Verifying the manifest and file digests</translation>
         </message>
         <message>
+            <source>Masaüstü</source>
+            <translation>Desktop</translation>
+        </message>
+        <message>
             <source>Masaüstü Bulunamadı</source>
             <translation>Desktop Not Found</translation>
         </message>
@@ -2170,8 +2338,16 @@ What you can do:
             <translation>Desktop Access</translation>
         </message>
         <message>
+            <source>Masaüstü Erişimi Ver</source>
+            <translation>Grant Desktop Access</translation>
+        </message>
+        <message>
             <source>Masaüstü dosyalarını göstermek için bir kez erişim vermeniz gerekiyor.</source>
             <translation>To show your Desktop files, grant access once.</translation>
+        </message>
+        <message>
+            <source>Masaüstü dosyalarını göstermek için erişim vermeniz gerekiyor.</source>
+            <translation>You need to grant access to show the Desktop files.</translation>
         </message>
         <message>
             <source>Masaüstü dosyalarını listelemek için erişim vermeniz gerekiyor.</source>
@@ -2210,6 +2386,10 @@ What you can do:
             <translation>No access to the Desktop folder was found.</translation>
         </message>
         <message>
+            <source>Masaüstünde dosya yok</source>
+            <translation>No files on the Desktop</translation>
+        </message>
+        <message>
             <source>Metin indeksi hazırlanıyor</source>
             <translation>Preparing text index</translation>
         </message>
@@ -2232,6 +2412,10 @@ What you can do:
         <message>
             <source>Not</source>
             <translation>Notes</translation>
+        </message>
+        <message>
+            <source>Notlarınızı şifreli ve güvende saklayın</source>
+            <translation>Keep your notes encrypted and safe</translation>
         </message>
         <message>
             <source>Nuvra</source>
@@ -2262,8 +2446,16 @@ What you can do:
             <translation>Nuvra checks for new versions securely.</translation>
         </message>
         <message>
+            <source>Nuvra'e Hoş Geldiniz</source>
+            <translation>Welcome to Nuvra</translation>
+        </message>
+        <message>
             <source>Nuvra'i Uygulamalar klasörüne taşıyıp yeniden açın.</source>
             <translation>Move Nuvra to the Applications folder and open it again.</translation>
+        </message>
+        <message>
+            <source>Nuvra, güncelleme denetimlerinde kasa içeriği, parola veya dosya adı göndermez.</source>
+            <translation>Nuvra sends no vault content, passwords or file names with its update checks.</translation>
         </message>
         <message>
             <source>Office Belgesi</source>
@@ -2414,6 +2606,10 @@ What you can do:
             <translation>Sharing mode uses a 7-day expiry</translation>
         </message>
         <message>
+            <source>Performans</source>
+            <translation>Performance</translation>
+        </message>
+        <message>
             <source>Performans Merkezi</source>
             <translation>Performance Centre</translation>
         </message>
@@ -2424,6 +2620,14 @@ What you can do:
         <message>
             <source>Performans geçmişi</source>
             <translation>Performance history</translation>
+        </message>
+        <message>
+            <source>Performans merkezi</source>
+            <translation>Performance centre</translation>
+        </message>
+        <message>
+            <source>Performans merkezini aç</source>
+            <translation>Open the performance centre</translation>
         </message>
         <message>
             <source>Performansı Temizle</source>
@@ -2618,6 +2822,10 @@ What you can do:
             <translation>The system's Desktop folder could not be found.</translation>
         </message>
         <message>
+            <source>Sistem Sınırları</source>
+            <translation>System Limits</translation>
+        </message>
+        <message>
             <source>Sistemde Aç</source>
             <translation>Open in System</translation>
         </message>
@@ -2628,6 +2836,10 @@ What you can do:
         <message>
             <source>Sol menüde sağlık ve süre ölçümlerini gösterir.</source>
             <translation>Shows health and timing figures in the sidebar.</translation>
+        </message>
+        <message>
+            <source>Son Açılanlar</source>
+            <translation>Recently Opened</translation>
         </message>
         <message>
             <source>Son Başarısız Denemeler</source>
@@ -2644,6 +2856,10 @@ What you can do:
         <message>
             <source>Son arşivleme/çıkarma çıktılarındaki oran</source>
             <translation>The ratio of the latest archiving/extraction outputs</translation>
+        </message>
+        <message>
+            <source>Son açılan kasalara kenar çubuğundan hızlıca erişin</source>
+            <translation>Reach recently opened vaults quickly from the sidebar</translation>
         </message>
         <message>
             <source>Son açılan kasaları hatırla</source>
@@ -2668,6 +2884,10 @@ What you can do:
         <message>
             <source>Son sağlık özeti hazırlanıyor</source>
             <translation>Preparing the final health summary</translation>
+        </message>
+        <message>
+            <source>Son sağlık: %@ · %@</source>
+            <translation>Last health check: %@ · %@</translation>
         </message>
         <message>
             <source>Sonuç bulunamadı</source>
@@ -2696,6 +2916,10 @@ What you can do:
         <message>
             <source>Süre Doldu</source>
             <translation>Expired</translation>
+        </message>
+        <message>
+            <source>Sürüm</source>
+            <translation>Version</translation>
         </message>
         <message>
             <source>Sürüm %@ (Derleme %@)</source>
@@ -2798,6 +3022,10 @@ What you can do:
             <translation>Single vault</translation>
         </message>
         <message>
+            <source>Tek dosya</source>
+            <translation>Single file</translation>
+        </message>
+        <message>
             <source>Tek dosya en fazla 4 GB, toplam içerik en fazla 32 GB ve dosya sayısı en fazla 25.000 olabilir.</source>
             <translation>A single file may be at most 4 GB, the whole content at most 32 GB, and there may be at most 25,000 files.</translation>
         </message>
@@ -2860,6 +3088,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Toplam</source>
             <translation>Total</translation>
+        </message>
+        <message>
+            <source>Toplam kasa</source>
+            <translation>Total vault</translation>
         </message>
         <message>
             <source>Toplu</source>
@@ -2970,6 +3202,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Unlock with Password</translation>
         </message>
         <message>
+            <source>Touch ID ve otomatik kilit</source>
+            <translation>Touch ID and automatic lock</translation>
+        </message>
+        <message>
+            <source>Touch ID ve otomatik kilit seçenekleriyle açık kasanızı koruma altında tutun.</source>
+            <translation>Keep your open vault protected with the Touch ID and automatic lock options.</translation>
+        </message>
+        <message>
             <source>Touch ID veya macOS parolanızla tekrar deneyin.</source>
             <translation>Try again with Touch ID or your macOS password.</translation>
         </message>
@@ -3006,8 +3246,20 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Warning</translation>
         </message>
         <message>
+            <source>Uygulama Bilgisi</source>
+            <translation>Application Information</translation>
+        </message>
+        <message>
             <source>Uygulama arayüzü Türkçe açılır.</source>
             <translation>The application opens with the Turkish interface.</translation>
+        </message>
+        <message>
+            <source>Uygulama arka plana geçince kilitlemeyi ayarlardan açın</source>
+            <translation>Turn on locking when the application moves to the background in the settings</translation>
+        </message>
+        <message>
+            <source>Uygulama arka plana geçtiğinde açık kasa otomatik olarak kilitlenir</source>
+            <translation>The open vault is locked automatically when the application moves to the background</translation>
         </message>
         <message>
             <source>Uygulama kapatılsın mı?</source>
@@ -3028,6 +3280,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Uygulamayı Kapat</source>
             <translation>Quit Application</translation>
+        </message>
+        <message>
+            <source>Uyku modunda önizleme oturumu kapanır, geçici dosyalar silinir</source>
+            <translation>In sleep mode the preview session closes and temporary files are deleted</translation>
         </message>
         <message>
             <source>Varsayılan dosya görünümü</source>
@@ -3186,6 +3442,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>open archive</translation>
         </message>
         <message>
+            <source>az önce</source>
+            <translation>just now</translation>
+        </message>
+        <message>
             <source>başarısız</source>
             <translation>failed</translation>
         </message>
@@ -3294,6 +3554,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while checking the batch password settings</translation>
         </message>
         <message>
+            <source>Çalışma şekli</source>
+            <translation>How it works</translation>
+        </message>
+        <message>
             <source>Çalışıyor</source>
             <translation>Running</translation>
         </message>
@@ -3331,6 +3595,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         </message>
         <message>
             <source>Önizle</source>
+            <translation>Preview</translation>
+        </message>
+        <message>
+            <source>Önizleme</source>
             <translation>Preview</translation>
         </message>
         <message>
@@ -3458,6 +3726,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while preparing the metadata audit</translation>
         </message>
         <message>
+            <source>İki farklı parolayla iki ayrı içerik katmanı saklayın.</source>
+            <translation>Keep two separate layers of content under two different passwords.</translation>
+        </message>
+        <message>
             <source>İkinci kasa hazırlanıyor</source>
             <translation>Preparing the second vault</translation>
         </message>
@@ -3476,6 +3748,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İlgili dosya</source>
             <translation>Related file</translation>
+        </message>
+        <message>
+            <source>İlk işi çalıştır</source>
+            <translation>Run the first job</translation>
+        </message>
+        <message>
+            <source>İlk Öneriler</source>
+            <translation>First Tips</translation>
         </message>
         <message>
             <source>İmha Tarihi</source>
@@ -3610,8 +3890,16 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>During the operation</translation>
         </message>
         <message>
+            <source>İşlem kayıtları ayrı bir sayfada gösterilir.</source>
+            <translation>Operation records are shown on a separate page.</translation>
+        </message>
+        <message>
             <source>İşlem kullanıcı tarafından durduruldu.</source>
             <translation>The operation was stopped by the user.</translation>
+        </message>
+        <message>
+            <source>İşlem süreleri ve sağlık raporları burada.</source>
+            <translation>Operation times and health reports appear here.</translation>
         </message>
         <message>
             <source>İşlem süreleri, sağlık geçmişi ve sıkıştırma kazancı</source>

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "Platform/SecurityScopedBookmark.h"
+#include "Sidebar/SidebarFixture.h"
+#include "Views/support/GoldenImage.h"
+
+namespace nuvra {
+namespace {
+
+// Every figure fixed, so the pictures do not depend on the clock or the machine. Disabled until their
+// pictures are written (NUVRA_UPDATE_GOLDENS=1 ... --gtest_also_run_disabled_tests) and reviewed.
+class SidebarGoldenTest : public testing::SidebarFixture {
+protected:
+    void SetUp() override {
+        testing::SidebarFixture::SetUp();
+        m_savedHome = qgetenv("HOME");
+        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+        const QString home = QDir(folder()).filePath("home");
+        m_desktop = home + "/Desktop";
+        ASSERT_TRUE(QDir().mkpath(m_desktop + "/Fotoğraflar"));
+        QFile note(m_desktop + "/not.txt");
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+    }
+    void TearDown() override {
+        testing::SidebarFixture::TearDown();
+        qputenv("HOME", m_savedHome);
+        if (m_savedConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_savedConfig);
+    }
+
+    static ArchiveTreeNode node(const QString& path, bool folder, std::vector<ArchiveTreeNode> children = {}) {
+        return {path, path, path.section('/', -1), folder, std::move(children)};
+    }
+
+    QByteArray m_savedHome;
+    QByteArray m_savedConfig;
+    QString m_desktop;
+};
+
+TEST_F(SidebarGoldenTest, DISABLED_NoVault) {
+    ArchiveEngine& engine = makeEngine();
+    SidebarView& sidebar = showSidebar(engine);
+    testing::prepareForScreenshot(sidebar, QSize(220, 520));
+    EXPECT_MATCHES_GOLDEN(sidebar, "Sidebar/no_vault");
+}
+
+TEST_F(SidebarGoldenTest, DISABLED_OpenVaultWithAllSections) {
+    store().setValue("showDesktopFiles", true);
+    store().setValue("desktopDirectoryBookmark", *SecurityScopedBookmark::create(m_desktop));
+    ArchiveEngine& engine = makeEngine();
+    engine.setProperty("isPreviewMode", true);
+    engine.setProperty("archiveTree",
+                       QVariant::fromValue(QList<ArchiveTreeNode>{
+                           node("Belgeler", true, {node("Belgeler/alt", true), node("Belgeler/not.txt", false)}),
+                           node("Resimler", true), node("özet.pdf", false)}));
+    OperationPerformanceMetric metric;
+    metric.title = QStringLiteral("Kasa Açma");
+    metric.duration = 1.5;
+    engine.setProperty("recentPerformanceMetrics", QVariant::fromValue(QList<OperationPerformanceMetric>{metric}));
+    RecentVault recent{folder() + "/Aile.nv", QStringLiteral("Aile.nv"), Date::fromUnixSeconds(1'767'225'600), {}};
+    engine.setProperty("recentVaults", QVariant::fromValue(QList<RecentVault>{recent}));
+    OperationHistoryEntry failed;
+    failed.status = OperationHistoryEntry::Status::failed;
+    engine.setProperty("operationHistory",
+                       QVariant::fromValue(QList<OperationHistoryEntry>{OperationHistoryEntry{}, failed}));
+    engine.setProperty("recoveryJobs", QVariant::fromValue(RecoveryJobList{recoveryJob("JOB-1")}));
+    engine.setProperty("recoveryArtifacts", QStringList{folder() + "/preview-1.zip"});
+    SidebarView& sidebar = showSidebar(engine);
+    ASSERT_EQ(sidebar.visibleSections().size(), 6);
+    testing::prepareForScreenshot(sidebar, QSize(220, 900));
+    EXPECT_MATCHES_GOLDEN(sidebar, "Sidebar/open_vault_all_sections");
+}
+
+}  // namespace
+}  // namespace nuvra

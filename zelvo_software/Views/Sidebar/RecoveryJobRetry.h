@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "Models/RecoveryJob.h"
+
+namespace nuvra {
+
+class ArchiveEngine;
+
+// How "İlk işi çalıştır" hands the first queued job to the engine's recovery-queue runner.
+using RecoveryJobRetry = std::function<void(const std::shared_ptr<const RecoveryJob>&)>;
+
+// The engine's own runner for `engine`; the one place that names it.
+RecoveryJobRetry engineRecoveryJobRetry(ArchiveEngine& engine);
+
+}  // namespace nuvra

@@ -1,0 +1,91 @@
+#include "Views/Sidebar/SidebarNavigatorSection.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Sidebar/ArchiveTreeModel.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Sidebar/SidebarRowButton.h"
+#include "Views/Sidebar/SidebarSummaries.h"
+
+namespace nuvra {
+
+SidebarPerformanceSection::SidebarPerformanceSection(ArchiveEngine& engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_row(new SidebarRowButton) {
+    m_row->setObjectName(QStringLiteral("sidebar.performance"));
+    m_row->setToolTip(localized("Performans merkezini aç"));
+    m_row->setSymbol(SymbolMap::icon(QStringLiteral("speedometer"), kitColor(ColorRole::accent)));
+    m_row->setTitle(localized("Performans merkezi"));
+    m_row->setDetailLineLimit(2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_row);
+    connect(m_row, &QPushButton::clicked, this, &SidebarPerformanceSection::performanceCenterRequested);
+    refresh();
+}
+
+void SidebarPerformanceSection::refresh() {
+    m_row->setDetail(sidebarPerformanceSummaryText(m_engine.makeHealthReport(), m_engine.recentPerformanceMetrics()));
+}
+
+SidebarNavigatorSection::SidebarNavigatorSection(ArchiveEngine& engine, QWidget* parent)
+    : QWidget(parent),
+      m_engine(engine),
+      m_root(new QPushButton),
+      m_tree(new QTreeView),
+      m_model(new ArchiveTreeModel(this)) {
+    m_root->setObjectName(QStringLiteral("sidebar.navigator.root"));
+    m_root->setFlat(true);
+    m_root->setIcon(SymbolMap::icon(QStringLiteral("tray.2.fill"), kitColor(ColorRole::accent)));
+    m_root->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 6px;"));
+
+    m_tree->setObjectName(QStringLiteral("sidebar.navigator.tree"));
+    m_tree->setModel(m_model);
+    m_tree->setHeaderHidden(true);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setSelectionMode(QAbstractItemView::NoSelection);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setFrameShape(QFrame::NoFrame);
+    m_tree->setMinimumHeight(80);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_root);
+    layout->addWidget(m_tree, 1);
+
+    connect(m_root, &QPushButton::clicked, this, [this] {
+        m_engine.showFolder(std::nullopt);
+        emit folderChosen(std::nullopt);
+    });
+    connect(m_tree, &QTreeView::clicked, this, &SidebarNavigatorSection::choose);
+    connect(m_tree, &QTreeView::activated, this, &SidebarNavigatorSection::choose);
+    connect(&m_engine, &ArchiveEngine::archiveTreeChanged, this, &SidebarNavigatorSection::applyTree);
+    applyTree();
+    refresh();
+}
+
+void SidebarNavigatorSection::refresh() {
+    m_root->setText(m_engine.isPreviewMode() ? localized("Kasa İçeriği") : localized("Hazırlık Listesi"));
+}
+
+void SidebarNavigatorSection::applyTree() {
+    // Every node starts collapsed again with a new tree.
+    m_model->setTree(m_engine.archiveTree());
+    m_tree->setVisible(!m_model->tree().isEmpty());
+}
+
+void SidebarNavigatorSection::choose(const QModelIndex& index) {
+    if (!index.isValid() || !index.data(ArchiveTreeModel::IsDirectoryRole).toBool()) return;
+    const QString path = index.data(ArchiveTreeModel::PathRole).toString();
+    m_engine.showFolder(path);
+    emit folderChosen(path);
+}
+
+}  // namespace nuvra

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include "Models/RecentVault.h"
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace nuvra {
+
+class ArchiveEngine;
+class SidebarRowButton;
+
+// The "Son Açılanlar" section: one row per remembered vault (click: open it; menu: forget it, show it
+// in the file manager), then "Tümünü Temizle".
+class SidebarRecentSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit SidebarRecentSection(ArchiveEngine& engine, QWidget* parent = nullptr);
+    // Rebuilds the rows when the list changed; the relative dates are written anew each time.
+    void refresh();
+
+private:
+    ArchiveEngine& m_engine;
+    QVBoxLayout* m_rows;
+    QList<RecentVault> m_shown;
+    QList<SidebarRowButton*> m_rowButtons;
+};
+
+// The "Geçmiş" row: the history's title and counts; pressing it asks for the history centre.
+class SidebarHistorySection : public QWidget {
+    Q_OBJECT
+public:
+    explicit SidebarHistorySection(ArchiveEngine& engine, QWidget* parent = nullptr);
+    void refresh();
+
+signals:
+    void historyCenterRequested();
+
+private:
+    ArchiveEngine& m_engine;
+    SidebarRowButton* m_row;
+};
+
+}  // namespace nuvra

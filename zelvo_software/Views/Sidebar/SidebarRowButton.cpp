@@ -1,0 +1,60 @@
+#include "Views/Sidebar/SidebarRowButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "Views/Kit/ElidedLabel.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SymbolMap.h"
+
+namespace nuvra {
+
+SidebarRowButton::SidebarRowButton(QWidget* parent)
+    : QPushButton(parent), m_symbol(new QLabel), m_title(new ElidedLabel), m_detail(new QLabel) {
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    for (QWidget* label : std::initializer_list<QWidget*>{m_symbol, m_title, m_detail})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_title->setFont(kitFont(TextStyle::callout, font()));
+    m_detail->setFont(kitFont(TextStyle::caption2, font()));
+    m_detail->setTextFormat(Qt::PlainText);
+    m_detail->setWordWrap(true);
+    setTextColorRole(m_detail, ColorRole::secondaryText);
+
+    auto* titleLine = new QHBoxLayout;
+    titleLine->setSpacing(6);
+    titleLine->addWidget(m_symbol);
+    titleLine->addWidget(m_title, 1);
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(6, 4, 6, 4);
+    lines->setSpacing(4);
+    lines->addLayout(titleLine);
+    lines->addWidget(m_detail);
+}
+
+void SidebarRowButton::setSymbol(const QIcon& icon) { m_symbol->setPixmap(icon.pixmap(12, 12)); }
+
+void SidebarRowButton::setTitle(const QString& title) {
+    m_title->setText(title);
+    setAccessibleName(title);
+}
+
+void SidebarRowButton::setDetail(const QString& detail) {
+    m_detail->setText(detail);
+    m_detail->setVisible(!detail.isEmpty());
+}
+
+void SidebarRowButton::setDetailLineLimit(int lines) {
+    m_detail->setMaximumHeight(m_detail->fontMetrics().lineSpacing() * lines);
+}
+
+QString SidebarRowButton::title() const { return m_title->text(); }
+QString SidebarRowButton::detail() const { return m_detail->text(); }
+
+QSize SidebarRowButton::sizeHint() const { return layout()->sizeHint(); }
+QSize SidebarRowButton::minimumSizeHint() const { return layout()->minimumSize(); }
+
+}  // namespace nuvra

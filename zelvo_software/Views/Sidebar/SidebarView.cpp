@@ -1,0 +1,224 @@
+#include "Views/Sidebar/SidebarView.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Core/Localization.h"
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/About/AboutSheetView.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Sidebar/SidebarNavigatorSection.h"
+#include "Views/Sidebar/SidebarRecentSection.h"
+#include "Views/Sidebar/SidebarRecoveryDesktopSection.h"
+
+namespace nuvra {
+
+namespace {
+
+// The relative dates of recent vaults are written anew this often.
+constexpr int kRelativeDateRefreshMs = 60'000;
+
+QString sectionKey(SidebarSection section) {
+    switch (section) {
+        case SidebarSection::performance:
+            return QStringLiteral("performance");
+        case SidebarSection::navigator:
+            return QStringLiteral("navigator");
+        case SidebarSection::recentVaults:
+            return QStringLiteral("recentVaults");
+        case SidebarSection::history:
+            return QStringLiteral("history");
+        case SidebarSection::recovery:
+            return QStringLiteral("recovery");
+        case SidebarSection::desktop:
+            return QStringLiteral("desktop");
+    }
+    return {};
+}
+
+QToolButton* footerButton(const QString& title, const QString& symbol, const QString& identifier) {
+    auto* button = new QToolButton;
+    button->setObjectName(identifier);
+    button->setText(title);
+    button->setIcon(SymbolMap::icon(symbol, kitColor(ColorRole::accent)));
+    button->setIconSize(QSize(14, 14));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setFont(kitFont(TextStyle::caption2, button->font()));
+    // The buttons share the bar equally and react anywhere in their padded area.
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return button;
+}
+
+}  // namespace
+
+SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, VersionText versionText, QWidget* parent)
+    : QWidget(parent),
+      m_engine(engine),
+      m_settings(settings),
+      m_versionText(std::move(versionText)),
+      m_performance(new SidebarPerformanceSection(engine)),
+      m_navigator(new SidebarNavigatorSection(engine)),
+      m_recents(new SidebarRecentSection(engine)),
+      m_history(new SidebarHistorySection(engine)),
+      m_recovery(new SidebarRecoverySection(engine, engineRecoveryJobRetry(engine))),
+      m_desktop(new SidebarDesktopSection(engine)),
+      m_lowerArea(new QScrollArea),
+      m_refreshTimer(new QTimer(this)),
+      m_clock(new QTimer(this)) {
+    setObjectName(QStringLiteral("sidebar"));
+    setMinimumWidth(190);
+    setMaximumWidth(260);
+
+    auto* upper = new QVBoxLayout;
+    upper->setContentsMargins(8, 8, 8, 0);
+    upper->setSpacing(10);
+    addSection(SidebarSection::performance, m_performance, upper);
+    addSection(SidebarSection::navigator, m_navigator, upper, 1);
+
+    auto* lowerContent = new QWidget;
+    auto* lower = new QVBoxLayout(lowerContent);
+    lower->setContentsMargins(8, 8, 8, 8);
+    lower->setSpacing(10);
+    addSection(SidebarSection::recentVaults, m_recents, lower);
+    addSection(SidebarSection::history, m_history, lower);
+    addSection(SidebarSection::recovery, m_recovery, lower);
+    addSection(SidebarSection::desktop, m_desktop, lower);
+    lower->addStretch(1);
+    m_lowerArea->setWidget(lowerContent);
+    m_lowerArea->setWidgetResizable(true);
+    m_lowerArea->setFrameShape(QFrame::NoFrame);
+    m_lowerArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(upper, 2);
+    layout->addWidget(m_lowerArea, 1);
+    layout->addWidget(divider);
+    layout->addWidget(makeFooter());
+
+    connect(m_performance, &SidebarPerformanceSection::performanceCenterRequested, this,
+            &SidebarView::performanceCenterRequested);
+    connect(m_history, &SidebarHistorySection::historyCenterRequested, this, &SidebarView::historyCenterRequested);
+    connect(m_recovery, &SidebarRecoverySection::recoveryCenterRequested, this,
+            &SidebarView::recoveryCenterRequested);
+    connect(m_navigator, &SidebarNavigatorSection::folderChosen, this, &SidebarView::folderChosen);
+
+    // One refresh per event-loop turn, however many properties changed in it. The tree is not among
+    // them: the navigator follows the engine's tree alone.
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(0);
+    connect(m_refreshTimer, &QTimer::timeout, this, &SidebarView::refresh);
+    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::recentPerformanceMetricsChanged,
+                        &ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::activeArchiveURLChanged,
+                        &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::operationHistoryChanged,
+                        &ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
+                        &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::desktopFilesChanged,
+                        &ArchiveEngine::desktopAccessRequiresPermissionChanged,
+                        &ArchiveEngine::desktopAccessMessageChanged})
+        connect(&m_engine, signal, this, &SidebarView::scheduleRefresh);
+    connect(&m_settings, &SettingsStore::changed, this, &SidebarView::settingChanged);
+    m_clock->setInterval(kRelativeDateRefreshMs);
+    connect(m_clock, &QTimer::timeout, m_recents, &SidebarRecentSection::refresh);
+    m_clock->start();
+    refresh();
+}
+
+SidebarView::~SidebarView() = default;
+
+AboutSheetView* SidebarView::aboutSheet() const { return m_about.data(); }
+
+QWidget* SidebarView::addSection(SidebarSection section, QWidget* content, QLayout* into, int stretch) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("sidebar.section.") + sectionKey(section));
+    auto* header = new QLabel(localized(sidebarSectionHeader(section)));
+    header->setObjectName(QStringLiteral("sidebar.header"));
+    header->setFont(kitFont(TextStyle::caption, font(), {.bold = true}));
+    setTextColorRole(header, ColorRole::secondaryText);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(header);
+    layout->addWidget(content, stretch);
+    static_cast<QBoxLayout*>(into)->addWidget(box, stretch);
+    m_sections.insert(section, box);
+    return box;
+}
+
+QWidget* SidebarView::makeFooter() {
+    auto* footer = new QWidget;
+    footer->setObjectName(QStringLiteral("sidebar.footer"));
+    footer->setAutoFillBackground(true);
+    auto* settings = footerButton(localized("Ayarlar"), QStringLiteral("gearshape.fill"),
+                                  QStringLiteral("sidebar.settings"));
+    auto* about = footerButton(localized("Bilgi"), QStringLiteral("info.circle.fill"), QStringLiteral("sidebar.about"));
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(6, 8, 6, 8);
+    layout->setSpacing(0);
+    layout->addWidget(settings);
+    layout->addWidget(about);
+    connect(settings, &QToolButton::clicked, this, &SidebarView::settingsRequested);
+    connect(about, &QToolButton::clicked, this, &SidebarView::showAboutSheet);
+    return footer;
+}
+
+void SidebarView::setRecoveryJobRetry(RecoveryJobRetry retry) { m_recovery->setRecoveryJobRetry(std::move(retry)); }
+
+void SidebarView::showAboutSheet() {
+    if (m_about) return;
+    m_about = new AboutSheetView(m_versionText ? m_versionText() : QString(), this);
+    m_about->setAttribute(Qt::WA_DeleteOnClose);
+    m_about->open();
+}
+
+void SidebarView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Each time the sidebar comes on screen, not when its window is merely restored.
+    if (!event->spontaneous()) m_engine.refreshDesktopAccessIfEnabled();
+}
+
+void SidebarView::settingChanged(const QString& key) {
+    if (!SidebarDisplaySettings::isDisplayKey(key)) return;
+    if (key == QLatin1String(SidebarDisplaySettings::showDesktopFilesKey)) m_engine.refreshDesktopAccessIfEnabled();
+    scheduleRefresh();
+}
+
+void SidebarView::scheduleRefresh() {
+    if (!m_refreshTimer->isActive()) m_refreshTimer->start();
+}
+
+void SidebarView::refresh() {
+    const SidebarDisplaySettings settings = SidebarDisplaySettings::read(m_settings);
+    m_visible = visibleSidebarSections(settings, {!m_engine.recentVaults().isEmpty(),
+                                                  !m_engine.recoveryJobs().isEmpty(),
+                                                  !m_engine.recoveryArtifacts().isEmpty()});
+    bool lowerShown = false;
+    for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it) {
+        const bool shown = m_visible.contains(it.key());
+        it.value()->setVisible(shown);
+        if (shown && it.key() != SidebarSection::performance && it.key() != SidebarSection::navigator)
+            lowerShown = true;
+    }
+    m_lowerArea->setVisible(lowerShown);
+    m_performance->refresh();
+    m_navigator->refresh();
+    m_recents->refresh();
+    m_history->refresh();
+    m_recovery->refresh();
+    m_desktop->refresh();
+}
+
+}  // namespace nuvra
