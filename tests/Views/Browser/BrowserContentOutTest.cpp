@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "Browser/BrowserVaultFixture.h"
+#include "Views/Browser/InMemoryPreview.h"
 #include "Views/Browser/LazyVaultFileMimeData.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/InRAMGalleryView.h"
@@ -141,7 +142,7 @@ TEST_F(BrowserGalleryTest, LockingDropsTheBytesAndCloses) {
     QPointer<InRAMGalleryView> gallery = new InRAMGalleryView(engine(), listed("a b & c.csv"));
     gallery->setAttribute(Qt::WA_DeleteOnClose);
     gallery->show();
-    QTest::qWaitFor([&] { return !gallery->isLoading(); }, 30'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gallery->isLoading(); }, 30'000));
     engine().setProperty("isLockedByInactivity", true);
     ASSERT_FALSE(gallery.isNull());  // deleted later
     EXPECT_FALSE(gallery->previewData().has_value());

@@ -30,6 +30,8 @@ protected:
         return names;
     }
     QStringList barButtons() {
+        // The bar is rebuilt on the next turn; its new buttons are shown on the turn after.
+        QApplication::processEvents();
         QApplication::processEvents();
         QStringList names;
         for (QPushButton* button : bar()->findChildren<QPushButton*>())
@@ -103,8 +105,8 @@ TEST_F(FileListViewTest, EntersFoldersAndGoesUpWithTheCrumbs) {
 
 TEST_F(FileListViewTest, SelectionBarOffersWhatTheItemAndModeAllow) {
     browser().select(listed("büyük.txt").id);
-    EXPECT_TRUE(bar()->isVisible());
     EXPECT_EQ(barButtons(), (QStringList{"browser.bar.export", "browser.bar.extractAndOpen", "browser.bar.preview"}));
+    EXPECT_TRUE(bar()->isVisible());
     browser().select(listed("arşiv.zip").id);
     EXPECT_EQ(barButtons(), (QStringList{"browser.bar.export", "browser.bar.extractAndOpen"}));
     browser().select(listed("Belgeler").id);

@@ -66,7 +66,7 @@ protected:
     // The PDF view renders pages off the GUI thread: wait until something is drawn.
     QImage shot() {
         QImage image;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 image = view.grab().toImage();
                 return isDrawn(image);
@@ -108,7 +108,16 @@ TEST_F(GalleryContentFixture, Goldens) {
     view.showBytes(testing::galleryPicture("png"), "png");
     EXPECT_MATCHES_GOLDEN(view, "Gallery/picture");
     view.showBytes(testing::galleryPdf(), "pdf");
-    shot();
+    // The page is rendered off the GUI thread: wait for its blue square.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage image = view.grab().toImage();
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    if (qBlue(image.pixel(x, y)) > 200 && qRed(image.pixel(x, y)) < 60) return true;
+            return false;
+        },
+        5000));
     EXPECT_MATCHES_GOLDEN(view, "Gallery/pdf");
     view.showBytes(QByteArray("satır bir\nsatır iki\n"), "txt");
     EXPECT_MATCHES_GOLDEN(view, "Gallery/text");

@@ -151,6 +151,10 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
 
 FileListView::~FileListView() { closePresentations(); }
 
+InRAMGalleryView* FileListView::gallery() const { return m_gallery; }
+PreviewWindow* FileListView::previewWindow() const { return m_previewWindow; }
+FileInfoView* FileListView::infoView() const { return m_infoView; }
+
 bool FileListView::readOnlyPreviewMode() const {
     return m_settings.boolValue(QLatin1String(kReadOnlyPreviewModeKey)).value_or(false);
 }

@@ -59,9 +59,9 @@ public:
     bool mayDragOut(const ArchiveItem& item) const;
 
     // What is presented now (tests and the main window).
-    InRAMGalleryView* gallery() const { return m_gallery; }
-    PreviewWindow* previewWindow() const { return m_previewWindow; }
-    FileInfoView* infoView() const { return m_infoView; }
+    InRAMGalleryView* gallery() const;
+    PreviewWindow* previewWindow() const;
+    FileInfoView* infoView() const;
     BrowserItemModel* model() const { return m_model; }
     BrowserHeader* header() const { return m_header; }
 
