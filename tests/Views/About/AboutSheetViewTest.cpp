@@ -69,7 +69,7 @@ TEST(AboutSheetViewTest, ReturnPressesKapat) {
 
 #include "Views/support/GoldenImage.h"
 
-TEST(AboutSheetViewTest, DISABLED_Golden) {
+TEST(AboutSheetViewTest, Golden) {
     AboutSheetView sheet(QStringLiteral("Sürüm 2.2 (Derleme 4)"));
     nuvra::testing::prepareForScreenshot(sheet, QSize(520, 560));
     EXPECT_MATCHES_GOLDEN(sheet, "About/about_sheet");

@@ -88,7 +88,8 @@ TEST_F(OnboardingViewTest, EscapeAndTheWindowManagersCloseCountAsSkipButQuitting
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
     QCloseEvent close;
     QSpontaneKeyEvent::setSpontaneous(&close);
-    QCoreApplication::sendEvent(m_view.get(), &close);
+    // Delivered as the window system delivers it: sendEvent would clear the spontaneous mark.
+    static_cast<QObject*>(m_view.get())->event(&close);
     EXPECT_EQ(completed(), true);
     EXPECT_FALSE(m_view->isVisible());
 }
@@ -111,7 +112,7 @@ TEST_F(OnboardingViewTest, TheMainWindowsHookPresentsItAfterTheDelayOnlyWhileNot
 
 #include "Views/support/GoldenImage.h"
 
-TEST_F(OnboardingViewTest, DISABLED_GoldenOfEachPage) {
+TEST_F(OnboardingViewTest, GoldenOfEachPage) {
     for (int page = 0; page < 4; ++page) {
         SCOPED_TRACE(page);
         if (page > 0) key(Qt::Key_Return);

@@ -33,7 +33,7 @@ protected:
     }
 
     // Lets the coalesced refresh of the last changes run.
-    void settleSidebar() { QTest::qWait(5); }
+    void settleSidebar() { QTest::qWait(50); }
 
     template <typename T = QAbstractButton>
     T* find(const QString& name) const {

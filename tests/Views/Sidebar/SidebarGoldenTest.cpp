@@ -44,14 +44,14 @@ protected:
     QString m_desktop;
 };
 
-TEST_F(SidebarGoldenTest, DISABLED_NoVault) {
+TEST_F(SidebarGoldenTest, NoVault) {
     ArchiveEngine& engine = makeEngine();
     SidebarView& sidebar = showSidebar(engine);
     testing::prepareForScreenshot(sidebar, QSize(220, 520));
     EXPECT_MATCHES_GOLDEN(sidebar, "Sidebar/no_vault");
 }
 
-TEST_F(SidebarGoldenTest, DISABLED_OpenVaultWithAllSections) {
+TEST_F(SidebarGoldenTest, OpenVaultWithAllSections) {
     store().setValue("showDesktopFiles", true);
     store().setValue("desktopDirectoryBookmark", *SecurityScopedBookmark::create(m_desktop));
     ArchiveEngine& engine = makeEngine();

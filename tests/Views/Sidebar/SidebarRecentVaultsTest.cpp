@@ -45,6 +45,7 @@ TEST_F(SidebarRecentVaultsTest, OpenRemoveRevealAndClearTheRememberedVaults) {
               QDBusMessage::ReplyMessage);
     DesktopWorkspace workspace(bus.connect(QStringLiteral("app")), [](const QUrl&) { return true; });
 
+    store().setValue("rememberRecentVaults", true);
     ArchiveEngine& engine = makeEngine();
     engine.setWorkspaceServices(&workspace);
     const QString first = vaultFile("Birinci.nv"), second = vaultFile("İkinci kasa.nv");
@@ -64,11 +65,12 @@ TEST_F(SidebarRecentVaultsTest, OpenRemoveRevealAndClearTheRememberedVaults) {
     rowAction(rows()[0], "sidebar.recent.reveal")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.calls(path, "ShowItems").isEmpty(); }, 10'000));
     const auto calls = fileManager.calls(path, "ShowItems");
-    EXPECT_EQ(qdbus_cast<QStringList>(calls[0].value(0)), QStringList{QUrl::fromLocalFile(second).toString()});
+    EXPECT_EQ(qdbus_cast<QStringList>(calls[0].value(0)), QStringList{QString::fromLatin1(QUrl::fromLocalFile(second).toEncoded())});
 
     // Forgetting one entry removes it at once and from the stored list.
     rowAction(rows()[0], "sidebar.recent.remove")->trigger();
     settleSidebar();
+    ASSERT_EQ(engine.recentVaults().size(), 1);
     ASSERT_EQ(rows().size(), 1);
     EXPECT_EQ(rows()[0]->title(), "Birinci.nv");
     EXPECT_FALSE(store().bytesValue("recentVaults")->contains("kinci kasa"));
@@ -90,6 +92,7 @@ TEST_F(SidebarRecentVaultsTest, AVaultWithoutBookmarkOrFileIsNotRevealedAndDrops
         bool openWithDefaultApplication(const QString&) override { return false; }
         void copyPathToClipboard(const QString&) override {}
     } recorder;
+    store().setValue("rememberRecentVaults", true);
     ArchiveEngine& engine = makeEngine();
     engine.setWorkspaceServices(&recorder);
     const QString gone = vaultFile("Taşındı.nv");

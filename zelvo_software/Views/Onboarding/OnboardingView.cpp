@@ -72,7 +72,6 @@ OnboardingView::OnboardingView(SettingsStore& settings, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(pageHolder);
     layout->addLayout(indicatorRow);
     layout->addWidget(divider);
