@@ -23,6 +23,8 @@ class WizardHandoffTest : public WizardEngineFixture {
 protected:
     void SetUp() override {
         WizardEngineFixture::SetUp();
+        // The vaults of these tests must open without a biometric prompt.
+        store().setValue(QStringLiteral("useBiometricUnlock"), false);
         handoff = std::make_unique<VaultCreationHandoff>(engine(), store(), panels, nullptr);
     }
     void TearDown() override {
@@ -36,6 +38,8 @@ protected:
         ASSERT_NE(sheet, nullptr);
         auto* field = sheet->findChild<SecurePasswordField*>(QStringLiteral("wizard.password"));
         QTest::keyClicks(field, password);
+        // Two or more staged items open in batch mode; these tests make one vault.
+        sheet->session().setPackagingMode(PackagingMode::single);
         for (int i = 0; i < 3; ++i) sheet->session().goForward();
         ASSERT_EQ(sheet->session().currentStep(), ArchiveWizardStep::review);
         ASSERT_TRUE(sheet->session().canFinish());
