@@ -83,9 +83,13 @@ TEST(KitFonts, StylesScaleFromTheBaseFont) {
 }
 
 TEST(KitLabels, ElidedLabelCutsAndTellsTheWholeTextInItsTooltip) {
-    ElidedLabel label(QStringLiteral("/home/kullanici/Belgeler/cok/uzun/bir/klasor/adi/kasa.nv"), Qt::ElideMiddle);
+    // A child of a shown window: its resizes take effect at once, not when the window system answers.
+    QWidget window;
+    window.resize(2100, 40);
+    ElidedLabel label(QStringLiteral("/home/kullanici/Belgeler/cok/uzun/bir/klasor/adi/kasa.nv"), Qt::ElideMiddle,
+                      &window);
     label.resize(120, 20);
-    label.show();
+    window.show();
     EXPECT_TRUE(label.isElided());
     EXPECT_TRUE(label.displayedText().contains(QChar(0x2026)));
     EXPECT_EQ(label.toolTip(), label.text());
