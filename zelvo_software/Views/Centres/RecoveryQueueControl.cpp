@@ -5,18 +5,17 @@
 namespace nuvra {
 namespace {
 
-// The runner's operations join the engine with the queue runner; until then this binding starts
-// nothing, so the centre's buttons stay harmless.
+// The centre's buttons drive the engine's queue runner.
 class EngineRecoveryQueueControl : public RecoveryQueueControl {
 public:
     explicit EngineRecoveryQueueControl(ArchiveEngine& engine) : m_engine(engine) {}
-    void runRecoveryQueue() override {}
-    void retryRecoveryJob(const RecoveryJob&) override {}
-    void removeRecoveryJob(const RecoveryJob&) override {}
-    void clearRecoveryJobs() override {}
+    void runRecoveryQueue() override { m_engine.runRecoveryQueue(); }
+    void retryRecoveryJob(const RecoveryJob& job) override { m_engine.retryRecoveryJob(job.id()); }
+    void removeRecoveryJob(const RecoveryJob& job) override { m_engine.removeRecoveryJob(job.id()); }
+    void clearRecoveryJobs() override { m_engine.clearRecoveryJobs(); }
 
 private:
-    [[maybe_unused]] ArchiveEngine& m_engine;
+    ArchiveEngine& m_engine;
 };
 
 }  // namespace

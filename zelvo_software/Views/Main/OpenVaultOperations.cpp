@@ -5,22 +5,19 @@
 
 namespace nuvra {
 
-namespace {
-// Whole-vault export and comparison are not engine operations yet: say so rather than seem to work.
-constexpr const char* kUnavailable = NUVRA_TEXT("Bu işlem bu sürümde henüz kullanılamıyor.");
-}  // namespace
-
 OpenVaultOperations engineOpenVaultOperations(ArchiveEngine& engine) {
     ArchiveEngine* e = &engine;
     OpenVaultOperations operations;
-    operations.exportAllContents = [e](const QString&) {
-        if (!e->refuseWhileBusy(QStringLiteral("Tümünü Çıkart")))
-            e->presentAlert(QStringLiteral("Tümünü Çıkart"), QString::fromUtf8(kUnavailable));
+    // The operations' tasks end with the operations; nothing here waits for them.
+    operations.exportAllContents = [e](const QString& destination) {
+        if (!e->refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) e->exportAllContents(destination);
     };
-    operations.compareVaults = [e](const QString&, SecureBytes password, std::optional<QString>) {
-        password.wipe();
-        if (!e->refuseWhileBusy(QStringLiteral("Kasa Karşılaştır")))
-            e->presentAlert(QStringLiteral("Kasa Karşılaştır"), QString::fromUtf8(kUnavailable));
+    operations.compareVaults = [e](const QString& url, SecureBytes password, std::optional<QString> keyfile) {
+        if (e->refuseWhileBusy(QStringLiteral("Kasa Karşılaştır"))) {
+            password.wipe();
+            return;
+        }
+        e->compareVaults(url, std::move(password), std::move(keyfile));
     };
     operations.exportVerificationCertificate = [e](const QString& destination) {
         e->exportVerificationCertificate(destination);

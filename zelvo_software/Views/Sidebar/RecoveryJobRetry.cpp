@@ -5,10 +5,10 @@
 namespace nuvra {
 
 RecoveryJobRetry engineRecoveryJobRetry(ArchiveEngine& engine) {
-    // The queue runner (moving the job to the head, running the queue) is not part of the engine yet;
-    // once it is, this calls engine.retryRecoveryJob(job). Until then the button asks for nothing.
-    (void)engine;
-    return [](const std::shared_ptr<const RecoveryJob>&) {};
+    // The runner moves the job to the head of the queue and runs it.
+    return [&engine](const std::shared_ptr<const RecoveryJob>& job) {
+        if (job) engine.retryRecoveryJob(job->id());
+    };
 }
 
 }  // namespace nuvra
