@@ -308,12 +308,13 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         bool vaultOpen;
         const char* title;
         const char* message;
+        bool secretStored = true;  // whether the job had a secret to keep
     };
     const Row rows[] = {
         {"single: the destination's folder is gone", single(missing + "/Kasa.nv", true, sources, sources), false,
          "Kurtarma Hazır", kPackagingMissing},
         {"single: the secret is gone", single(folder() + "/Yeni.nv", false, sources, sources), false, "Kurtarma Hazır",
-         kPackagingMissing},
+         kPackagingMissing, false},
         {"single: a main source is gone", single(folder() + "/Yeni.nv", true, missing, sources), false,
          "Kaynak Dosya Eksik", "Kurtarma kuyruğundaki kasa için bazı kaynak dosyalar artık bulunamıyor."},
         {"single: only a hidden source is gone", single(folder() + "/Yeni.nv", true, sources, missing), false,
@@ -346,7 +347,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         {"report: the destination's folder is gone", reportExport(missing + "/rapor.md", true), false,
          "Sertifika Kaydedilemedi", "Sertifikanın yazılacağı konum artık bulunamıyor."},
         {"report: its text is gone", reportExport(folder() + "/rapor.md", false), false, "Sertifika Kaydedilemedi",
-         "Sertifikanın metni artık bulunamıyor."},
+         "Sertifikanın metni artık bulunamıyor.", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -362,7 +363,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         EXPECT_EQ(engine.appAlert()->message, QString::fromUtf8(row.message));
         waitForQueueToRest(engine);
         EXPECT_EQ(queuedIDs(engine), QStringList{record.id});
-        EXPECT_TRUE(secretsHeld(engine, record));
+        if (row.secretStored) EXPECT_TRUE(secretsHeld(engine, record));
         EXPECT_EQ(engine.stagingURLs(), stagedBefore);  // a refused packaging job stages nothing
         if (std::string_view(row.title) == "Kasa Yeniden Açılıyor")
             EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(m_vault));
