@@ -171,7 +171,8 @@ TEST_F(SettingsWindowTest, InterfacePageBadgeTestButtonAndLanguage) {
     emit language->activated(1);
     EXPECT_EQ(m_store->textValue("appLanguagePreference"), "turkish");
     EXPECT_EQ(m_store->listValue("AppleLanguages"), QStringList{"tr"});
-    EXPECT_TRUE(restart->isVisibleTo(m_window.get()));
+    // The page follows the store on its next refresh.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return restart->isVisibleTo(m_window.get()); }, 5'000));
 }
 
 TEST_F(SettingsWindowTest, QuittingAsksOnlyWhileWorkRuns) {
