@@ -27,7 +27,7 @@ VaultHealthReport centresReport(VaultVerificationStatus status, bool checked) {
     return report;
 }
 
-QList<CentreTint> chipTints(const HealthPanelState& state) {
+QList<CentreTint> chipTints(const CentreHealthPanelState& state) {
     QList<CentreTint> tints;
     for (const auto& chip : state.chips) tints << chip.tint;
     return tints;
@@ -43,7 +43,7 @@ TEST(CentresHealthPanelState, StateTable) {
     struct Case {
         const char* name;
         std::optional<VaultHealthReport> report;
-        HealthPanelInputs inputs;
+        CentreHealthPanelInputs inputs;
         bool hasReport;
         const char* symbol;
         const char* badge;
@@ -52,7 +52,7 @@ TEST(CentresHealthPanelState, StateTable) {
         bool checkEnabled;
         bool certificateEnabled;
     };
-    const HealthPanelInputs open{false, false, true};
+    const CentreHealthPanelInputs open{false, false, true};
     const std::vector<Case> cases{
         {"no vault", std::nullopt, open, false, "", "", {}, "", false, false},
         {"summary", centresReport(V::notRun, false), open, true, "shield.lefthalf.filled", "Yapılmadı",
@@ -71,7 +71,7 @@ TEST(CentresHealthPanelState, StateTable) {
          "checkmark.shield.fill", "Doğrulandı", {g, g, g, g, g}, "Tekrar Kontrol Et", false, true},
     };
     for (const Case& c : cases) {
-        const HealthPanelState state = makeHealthPanelState(c.report, c.inputs, {}, centresDates(), centresSizes());
+        const CentreHealthPanelState state = makeCentreHealthPanelState(c.report, c.inputs, {}, centresDates(), centresSizes());
         SCOPED_TRACE(c.name);
         EXPECT_EQ(state.hasReport, c.hasReport);
         if (!c.hasReport) continue;
@@ -88,14 +88,14 @@ TEST(CentresHealthPanelState, StateTable) {
 TEST(CentresHealthPanelState, WarningTurnsOnlyTheMetadataChipOrange) {
     auto report = centresReport(VaultVerificationStatus::verified, true);
     report.warningMessage = "uyarı";
-    const auto state = makeHealthPanelState(report, {false, false, true}, {}, centresDates(), centresSizes());
+    const auto state = makeCentreHealthPanelState(report, {false, false, true}, {}, centresDates(), centresSizes());
     const auto g = CentreTint::green;
     EXPECT_EQ(chipTints(state), (QList<CentreTint>{g, g, g, CentreTint::orange, g}));
 }
 
 TEST(CentresHealthPanelState, TilesAndRatio) {
     auto report = centresReport(VaultVerificationStatus::verified, true);
-    auto state = makeHealthPanelState(report, {}, {}, centresDates(), centresSizes());
+    auto state = makeCentreHealthPanelState(report, {}, {}, centresDates(), centresSizes());
     ASSERT_EQ(state.sizeTiles.size(), 4);
     EXPECT_EQ(state.sizeTiles[0], (CompactTileText{"Dosya", "12345"}));
     EXPECT_EQ(state.sizeTiles[1].value, centresSizes().string(2'000'000));
@@ -104,12 +104,12 @@ TEST(CentresHealthPanelState, TilesAndRatio) {
     EXPECT_TRUE(state.compressionRatioText.has_value());
 
     report.archiveSize.reset();
-    state = makeHealthPanelState(report, {}, {}, centresDates(), centresSizes());
+    state = makeCentreHealthPanelState(report, {}, {}, centresDates(), centresSizes());
     EXPECT_EQ(state.sizeTiles[2].value, "--");
     EXPECT_FALSE(state.compressionRatioText);
     report.archiveSize = 10;
     report.totalSize = 0;
-    EXPECT_FALSE(makeHealthPanelState(report, {}, {}, centresDates(), centresSizes()).compressionRatioText);
+    EXPECT_FALSE(makeCentreHealthPanelState(report, {}, {}, centresDates(), centresSizes()).compressionRatioText);
 }
 
 TEST(CentresHealthPanelState, CertificatePreview) {

@@ -31,10 +31,10 @@ CertificatePreviewState makeCertificatePreviewState(const VaultHealthReport& rep
     return state;
 }
 
-HealthPanelState makeHealthPanelState(const std::optional<VaultHealthReport>& report, const HealthPanelInputs& inputs,
+CentreHealthPanelState makeCentreHealthPanelState(const std::optional<VaultHealthReport>& report, const CentreHealthPanelInputs& inputs,
                                       const QList<OperationHistoryEntry>& recentReports, const DateFormatter& dates,
                                       const ByteCountFormatter& sizes) {
-    HealthPanelState state;
+    CentreHealthPanelState state;
     if (!report) return state;
     state.hasReport = true;
     state.status = healthStatusStyle(report->verificationStatus);

@@ -37,14 +37,14 @@ CertificatePreviewState makeCertificatePreviewState(const VaultHealthReport& rep
                                                     const DateFormatter& dates);
 
 // What the engine tells the panel besides the report.
-struct HealthPanelInputs {
+struct CentreHealthPanelInputs {
     bool isProcessing = false;
     bool isHealthCheckRunning = false;
     bool hasActiveVaultContent = false;
 };
 
 // The live vault-health panel, derived afresh from the report the engine hands out.
-struct HealthPanelState {
+struct CentreHealthPanelState {
     bool hasReport = false;  // without one only the empty-state card shows
     SymbolStyle status;      // the status colour and symbol, shared by icon, badge and the first chips
     QString badgeWord;
@@ -59,7 +59,7 @@ struct HealthPanelState {
     std::optional<QString> compressionRatioText;
 };
 SymbolStyle healthStatusStyle(VaultVerificationStatus status);
-HealthPanelState makeHealthPanelState(const std::optional<VaultHealthReport>& report, const HealthPanelInputs& inputs,
+CentreHealthPanelState makeCentreHealthPanelState(const std::optional<VaultHealthReport>& report, const CentreHealthPanelInputs& inputs,
                                       const QList<OperationHistoryEntry>& recentReports, const DateFormatter& dates,
                                       const ByteCountFormatter& sizes);
 

@@ -176,10 +176,10 @@ void PerformanceCenterView::refresh() {
     m_clearButton->setEnabled(!all.isEmpty());
 
     const QList<OperationHistoryEntry>& history = m_engine.operationHistory();
-    const HealthPanelInputs inputs{m_engine.isProcessing(),
+    const CentreHealthPanelInputs inputs{m_engine.isProcessing(),
                                    isHealthCheckRunning(m_engine.isProcessing(), m_engine.runningOperationKind()),
                                    m_engine.hasActiveVaultContent()};
-    const HealthPanelState health = makeHealthPanelState(m_engine.makeHealthReport(), inputs, recentReports(history),
+    const CentreHealthPanelState health = makeCentreHealthPanelState(m_engine.makeHealthReport(), inputs, recentReports(history),
                                                          sharedDateFormatter(), sharedByteCountFormatter());
     clearLayout(m_sections);
     m_sections->addWidget(makeLiveHealthPanel(

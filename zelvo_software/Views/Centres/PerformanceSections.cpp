@@ -98,7 +98,7 @@ QWidget* barRow(QWidget* leading, CentreTint tint, const CapsuleBarShare& share,
 
 }  // namespace
 
-QWidget* makeLiveHealthPanel(const HealthPanelState& state, const HealthPanelActions& actions) {
+QWidget* makeLiveHealthPanel(const CentreHealthPanelState& state, const HealthPanelActions& actions) {
     if (!state.hasReport) {
         QWidget* empty = makeEmptyStateCard(localized(kHealthPanelEmptyMessage), QStringLiteral("shield.lefthalf.filled"));
         empty->setObjectName(QStringLiteral("liveHealthPanel"));

@@ -19,7 +19,7 @@ struct HealthPanelActions {
     std::function<void()> startHealthCheck;
     std::function<void()> saveCertificate;
 };
-QWidget* makeLiveHealthPanel(const HealthPanelState& state, const HealthPanelActions& actions);
+QWidget* makeLiveHealthPanel(const CentreHealthPanelState& state, const HealthPanelActions& actions);
 QWidget* makeAverageDurationChart(const QList<OperationPerformanceMetric>& metrics);
 QWidget* makeSlowestOperationsSection(const QList<OperationPerformanceMetric>& slowest);
 QWidget* makeGainTrendSection(const QList<OperationPerformanceMetric>& metrics);
