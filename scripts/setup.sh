@@ -20,7 +20,7 @@ packages=(
     imagemagick libheif-examples
     # the windows: bundled symbols, the PDF preview, the fixed font of the screenshots, a display for the
     # clipboard, drag and end-to-end tests
-    qt6-svg-dev qt6-pdf-dev fonts-dejavu-core xvfb xdotool xauth
+    qt6-svg-dev qt6-pdf-dev libwebp-dev fonts-dejavu-core xvfb xdotool xauth
 )
 
 missing=()
