@@ -71,7 +71,9 @@ TEST_F(BrowserContentOutTest, ExportGoesThroughTheFolderPanel) {
     EXPECT_EQ(m_dialogs.asked, QStringList{"Dosyanın dışa aktarılacağı hedef klasörü seçin"});
     if (engine().appAlert() && engine().appAlert()->message == QStringLiteral("Önce bir kasa açın."))
         GTEST_SKIP() << "the engine's item export is a placeholder in this build";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QDir(destination).filePath("büyük.txt")); }, 30'000));
+    // The file appears while it is written: read it once the operation has ended.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !engine().isProcessing() && QFile::exists(QDir(destination).filePath("büyük.txt")); }, 30'000));
     QFile exported(QDir(destination).filePath("büyük.txt"));
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     EXPECT_EQ(exported.readAll(), source("büyük.txt"));
