@@ -9,7 +9,7 @@ namespace nuvra {
 // event loop goes on), deleted when closed. `onFinished` gets the dialog's result code.
 void presentSheet(QWidget* parent, QDialog* sheet, std::function<void(int)> onFinished = {});
 
-// A window-modal message box (the spec's alerts) with one "Tamam" button, opened with open().
+// A window-modal message box for the application's alerts, with one "Tamam" button, opened with open().
 QDialog* presentAlertSheet(QWidget* parent, const QString& title, const QString& message);
 
 }  // namespace nuvra
