@@ -279,8 +279,10 @@ QCoro::Task<> workingFileFlow(ArchiveEngine& engine, const TaskHandle& task, std
         *made = path;
         return path;
     });
-    *adopted = co_await engine.adoptWorkerResult<QString>(std::move(future), flow,
-                                                          [](const QString& path) { return QStringList{path}; });
+    // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<std::optional<QString>> adopting = engine.adoptWorkerResult<QString>(
+        std::move(future), flow, [](const QString& path) { return QStringList{path}; });
+    *adopted = co_await adopting;
     *done = true;
 }
 

@@ -25,13 +25,20 @@ protected:
         const QMetaObject::Connection details = QObject::connect(&engine, &ArchiveEngine::progressDetailChanged, [&] {
             if (engine.progressDetail()) m_details.append(*engine.progressDetail());
         });
+        // Views tell a running check by its kind, not by its translated title. Recorded as published: on a
+        // small vault and a busy machine the workers may finish before the check's first await.
+        std::optional<ForegroundOperationKind> firstKind;
+        const QMetaObject::Connection kinds =
+            QObject::connect(&engine, &ArchiveEngine::runningOperationKindChanged, [&] {
+                if (!firstKind) firstKind = engine.runningOperationKind();
+            });
         engine.startHealthCheck();
-        // Views tell a running check by its kind, not by its translated title.
-        EXPECT_EQ(engine.runningOperationKind(), ForegroundOperationKind::healthCheck);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
+        EXPECT_EQ(firstKind, ForegroundOperationKind::healthCheck);
         EXPECT_EQ(engine.runningOperationKind(), std::nullopt);
         QObject::disconnect(fractions);
         QObject::disconnect(details);
+        QObject::disconnect(kinds);
     }
 
     static int modeOf(const QString& path) {

@@ -21,6 +21,7 @@
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
 #include "Engine/ForegroundOperationKind.h"
+#include "Engine/OpenVaultItemSource.h"
 #include "Engine/NewVaultVerification.h"
 #include "Engine/PackagedVaultVerificationTarget.h"
 #include "Engine/PackagingVerificationPlan.h"
@@ -657,6 +658,8 @@ public:
     const std::optional<VaultAccessContext>& activeArchiveRecoveryContext() const {
         return m_activeArchiveRecoveryContext;
     }
+    // A copy of where the open vault's items are read from, for one job on a worker.
+    OpenVaultItemSource openVaultItemSource() const;
     const QHash<QString, ArchiveTextIndexEntry>& activeTextIndexEntryMap() const { return m_activeTextIndexEntryMap; }
     const QList<ArchiveItem>& previewItems() const { return m_previewItems; }
     void setPreviewItems(QList<ArchiveItem> items) { m_previewItems = std::move(items); }
@@ -704,9 +707,14 @@ private:
     QCoro::Task<> searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
                                    QString query, QList<ArchiveItem> workerCandidates);
     // The creation flows' runs and endings, defined with the flows.
+    struct PackagingRunSettings;
     struct SinglePackagingRun;
     struct BatchPackagingRun;
     struct PackagingFailure;
+    PackagingRunSettings capturePackagingSettings(PackagingOptions options) const;
+    // Presents the refusal and says true when the passwords fail the rules; `context` names the step.
+    bool refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
+                                     const QString& context);
     void completeSinglePackaging(const SinglePackagingRun& run, PackagingVerificationPlan plan, const QString& vault,
                                  qint64 vaultSize, const std::optional<VaultHealthCheckResult>& result);
     void completeBatchPackaging(BatchPackagingRun& run);

@@ -12,9 +12,9 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/PackagingFailure.h"
+#include "Engine/PackagingRunSettings.h"
 #include "Engine/PasswordConfiguration.h"
 #include "Engine/VaultCreationRules.h"
-#include "Models/Argon2idParameters.h"
 
 namespace nuvra {
 
@@ -37,13 +37,8 @@ QFuture<VaultCreationRules::BatchInputSizes> measureOffThread(QStringList roots)
 struct ArchiveEngine::BatchPackagingRun {
     QString outputDirectory;
     SecureBytes password;  // trimmed
-    PackagingOptions options;
+    PackagingRunSettings settings;
     QStringList roots;
-    CompressionLevel compression = CompressionLevel::normal;
-    std::optional<QString> keyfilePath;
-    std::optional<QString> carrierImagePath;
-    Argon2idParameters argon2idParameters;
-    bool autoVerify = true;
 
     VaultCreationRules::BatchInputSizes inputs;
     PackagingVerificationPlan plan = PackagingVerificationPlan::none;
@@ -55,19 +50,11 @@ struct ArchiveEngine::BatchPackagingRun {
 
     std::shared_ptr<SingleVaultPackagingRequest> makeRequest(const QString& root) const {
         auto request = std::make_shared<SingleVaultPackagingRequest>();
+        settings.fill(*request);
         request->roots = {root};
-        request->destinationURL =
-            outputDirectory + QLatin1Char('/') + VaultCreationRules::batchVaultFileName(root, carrierImagePath);
+        request->destinationURL = outputDirectory + QLatin1Char('/') +
+                                  VaultCreationRules::batchVaultFileName(root, settings.carrierImagePath);
         request->password = SecureBytes::copyOf(password.view());
-        request->hint = options.hint;
-        request->keyfileURL = keyfilePath;
-        request->carrierImageURL = carrierImagePath;
-        request->compression = compression;
-        request->argon2idParameters = argon2idParameters;
-        request->stripMetadata = options.stripMetadata;
-        request->aggressiveMetadataProtection = options.aggressiveMetadataProtection;
-        request->requiresBiometricUnlock = options.requiresBiometricUnlock;
-        request->expirationDate = options.expirationDate;
         return request;
     }
 
@@ -78,19 +65,7 @@ struct ArchiveEngine::BatchPackagingRun {
         failure.failedTitle = "Toplu kasa işlemi başarısız";
         failure.alertTitle = "Toplu Kasa Hatası";
         failure.context = "toplu kasalar oluşturulurken";
-        failure.recovery = {roots,
-                            {},
-                            outputDirectory,
-                            options.hint,
-                            compression,
-                            keyfilePath,
-                            carrierImagePath,
-                            options.stripMetadata,
-                            options.aggressiveMetadataProtection,
-                            options.requiresBiometricUnlock,
-                            options.expirationDate,
-                            QString(),
-                            writtenVault};
+        failure.recovery = settings.recovery(roots, {}, outputDirectory, writtenVault);
         failure.secrets.primaryPassword = SecureBytes::copyOf(password.view());
         return failure;
     }
@@ -112,28 +87,14 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
     auto run = std::make_shared<BatchPackagingRun>();
     run->password = SecureBytes::copyOf(PasswordConfiguration::trimmed(givenPassword.view()));
     givenPassword.wipe();
-    std::exception_ptr refusal;
-    try {
-        validatePasswordConfiguration(run->password, SecureBytes(), m_selectedKeyfile);
-    } catch (...) {
-        refusal = std::current_exception();
-    }
-    if (refusal) {
-        presentFailure(QStringLiteral("Şifre Yapılandırması"), QStringLiteral("toplu şifre ayarları doğrulanırken"),
-                       refusal);
+    if (refusePasswordConfiguration(run->password, SecureBytes(), QStringLiteral("toplu şifre ayarları doğrulanırken")))
         co_return;
-    }
 
     beginProcessing(QStringLiteral("Toplu kasalar hazırlanıyor..."), QStringLiteral("İş kuyruğu oluşturuluyor"),
                     VaultCreationRules::batchStartProgress, ForegroundOperationKind::batchPackaging);
     run->outputDirectory = std::move(outputDirectory);
-    run->options = std::move(options);
+    run->settings = capturePackagingSettings(std::move(options));
     run->roots = m_stagingURLs;
-    run->compression = m_compressionLevel;
-    run->keyfilePath = m_selectedKeyfile;
-    run->carrierImagePath = m_carrierImageURL;
-    run->argon2idParameters = Argon2idParameters::forNewVault(m_argon2idSecurityMode);
-    run->autoVerify = autoVerifyAfterPackaging();
     const StagingSizeSummary summary = m_stagingSizeSummary;
 
     const TaskHandle task = startCurrentTask();
@@ -153,7 +114,7 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
             run->inputs = co_await measuring;
             if (!self) co_return;
         }
-        run->plan = verificationPlan(run->autoVerify, run->inputs.total, std::nullopt);
+        run->plan = verificationPlan(run->settings.autoVerify, run->inputs.total, std::nullopt);
 
         const qsizetype count = run->roots.size();
         for (qsizetype index = 0; index < count; ++index) {
@@ -179,8 +140,8 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
                     QStringLiteral("Toplu kasalar doğrulanıyor..."),
                     localizedFormat("%@ kontrol ediliyor (%d/%d)", QFileInfo(placed).fileName(), index + 1, count),
                     VaultCreationRules::batchVerifyingProgress(index, count));
-                auto check = std::make_shared<NewVaultCheck>(
-                    NewVaultCheck{placed, SecureBytes::copyOf(run->password.view()), run->keyfilePath, SecureBytes()});
+                auto check = std::make_shared<NewVaultCheck>(NewVaultCheck{
+                    placed, SecureBytes::copyOf(run->password.view()), run->settings.keyfilePath, SecureBytes()});
                 failedCheck = placed;  // written: it stays, whatever its check says
                 QFuture<VaultHealthCheckResult> checking = worker->run(
                     task.token(), [worker, checkpoint, check] { return verifyNewVault(*worker, *check, checkpoint); });
@@ -241,7 +202,7 @@ void ArchiveEngine::completeBatchPackaging(BatchPackagingRun& run) {
     figure.itemCount = run.itemCount;
     figure.inputBytes = inputTotal;
     if (run.outputSum != 0) figure.outputBytes = run.outputSum;
-    figure.compression = run.compression;
+    figure.compression = run.settings.compression;
     if (inlinePlan) {
         figure.verified = true;
         figure.verificationState = OperationVerificationState::verified;
@@ -254,8 +215,8 @@ void ArchiveEngine::completeBatchPackaging(BatchPackagingRun& run) {
     describeNewestPerformanceMetric(figure);
 
     if (background)
-        scheduleBatchBackgroundVerification(run.targets, SecureBytes::copyOf(run.password.view()), run.keyfilePath,
-                                            run.outputDirectory);
+        scheduleBatchBackgroundVerification(run.targets, SecureBytes::copyOf(run.password.view()),
+                                            run.settings.keyfilePath, run.outputDirectory);
     workspaceServices().revealInFileManager(run.createdVaults);
 }
 

@@ -87,6 +87,13 @@ void ArchiveEngine::setActiveExtractionFolder(const std::optional<QString>& path
     refreshRecoveryArtifacts();
 }
 
+OpenVaultItemSource ArchiveEngine::openVaultItemSource() const {
+    OpenVaultItemSource source{m_activeExtractionURL, m_activeDecryptedArchiveURL, nullptr, m_isHiddenVolumeActive};
+    if (m_activeArchiveRecoveryContext)
+        source.context = std::make_shared<const VaultAccessContext>(m_activeArchiveRecoveryContext->copy());
+    return source;
+}
+
 void ArchiveEngine::handleSystemSleep() { lockVault(); }
 
 void ArchiveEngine::handleAppBackgrounded() {

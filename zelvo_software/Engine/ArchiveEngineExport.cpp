@@ -21,10 +21,6 @@ const char* const kExportTitle = NUVRA_TEXT("Dışa aktarılıyor...");
 const char* const kExportContext = NUVRA_TEXT("kasa dışa aktarılırken");
 const char* const kDefaultFolderName = NUVRA_TEXT("Çıkartılan Arşiv");
 
-VaultAccessContext copyOf(const VaultAccessContext& context) {
-    return {context.archiveURL, context.keyfileURL, SecureBytes::copyOf(context.password.view())};
-}
-
 }  // namespace
 
 // What the export works with: the engine's values as they were when it began.
@@ -67,7 +63,7 @@ QCoro::Task<> ArchiveEngine::exportAllContents(QString destination) {
     run->vaultName = m_loadedArchiveName;
     run->source = {m_activeExtractionURL, m_activeDecryptedArchiveURL};
     if (m_activeArchiveRecoveryContext)
-        run->context = std::make_shared<const VaultAccessContext>(copyOf(*m_activeArchiveRecoveryContext));
+        run->context = std::make_shared<const VaultAccessContext>(m_activeArchiveRecoveryContext->copy());
     run->hidden = m_isHiddenVolumeActive;
     run->manifest = std::make_shared<const ArchiveManifest>(ArchiveManifest{previewManifestEntries()});
     for (const ArchiveItem& item : std::as_const(m_previewItems)) {

@@ -49,10 +49,6 @@ bool isCancellation(const std::exception_ptr& error) {
     return false;
 }
 
-VaultAccessContext copyOf(const VaultAccessContext& context) {
-    return {context.archiveURL, context.keyfileURL, SecureBytes::copyOf(context.password.view())};
-}
-
 }  // namespace
 
 // What the check works from, taken on the GUI thread when it starts.
@@ -154,7 +150,7 @@ void ArchiveEngine::startHealthCheck() {
     request->archivePath = m_activeArchiveURL;
     request->archiveSize = fileSizeOf(m_activeArchiveURL);
     request->decryptedArchiveURL = m_activeDecryptedArchiveURL;
-    if (m_activeArchiveRecoveryContext) request->accessContext = copyOf(*m_activeArchiveRecoveryContext);
+    if (m_activeArchiveRecoveryContext) request->accessContext = m_activeArchiveRecoveryContext->copy();
     request->isHiddenVolume = m_isHiddenVolumeActive;
 
     const TaskHandle task = startCurrentTask();
@@ -171,7 +167,9 @@ QCoro::Task<> ArchiveEngine::runHealthCheck(std::shared_ptr<const HealthCheckReq
             archive = *request->decryptedArchiveURL;
             outcome.verifiedWorkingArchive = true;
         } else if (request->accessContext) {
-            const DecryptedCopy decrypted = co_await decryptOwnCopy(worker, flow.task.token(), request);
+            // Futures are named before their await: g++ 12 destroys temporaries of a co_await expression twice.
+            QFuture<DecryptedCopy> decrypting = decryptOwnCopy(worker, flow.task.token(), request);
+            const DecryptedCopy decrypted = co_await decrypting;
             if (decrypted.error) std::rethrow_exception(decrypted.error);
             outcome.ownCopy = decrypted.path;
             archive = *decrypted.path;
@@ -183,7 +181,8 @@ QCoro::Task<> ArchiveEngine::runHealthCheck(std::shared_ptr<const HealthCheckReq
         const HealthCheckProgressText::StageReporter stage = [engine](const QString& detail, double progress) {
             if (engine) engine->reportHealthStage(detail, progress);
         };
-        outcome.result = co_await verifyOnWorker(worker, flow.task.token(), request, archive, stage);
+        QFuture<VaultHealthCheckResult> verifying = verifyOnWorker(worker, flow.task.token(), request, archive, stage);
+        outcome.result = co_await verifying;
     } catch (...) {
         error = std::current_exception();
     }
@@ -192,7 +191,8 @@ QCoro::Task<> ArchiveEngine::runHealthCheck(std::shared_ptr<const HealthCheckReq
     if (outcome.ownCopy && (error || !isStillWanted(flow))) {
         const QString copy = *outcome.ownCopy;
         outcome.ownCopy.reset();
-        co_await worker.run(CancellationToken(), [copy] { FileService::securelyRemoveItem(copy); });
+        QFuture<void> removing = worker.run(CancellationToken(), [copy] { FileService::securelyRemoveItem(copy); });
+        co_await removing;
         setTemporaryStorageUsage(FileService::temporaryStorageUsage());
     }
     if (!isStillWanted(flow) || isCancellation(error))

@@ -23,17 +23,9 @@ QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
     }
     beginProcessing(QStringLiteral("Dışa aktarılıyor..."), localizedFormat("%@ hazırlanıyor", item.name), 0.08);
     ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
-    const std::optional<QString> extraction = m_activeExtractionURL;
-    const std::optional<QString> decrypted = m_activeDecryptedArchiveURL;
-    std::shared_ptr<const VaultAccessContext> context;
-    if (m_activeArchiveRecoveryContext) {
-        const VaultAccessContext& active = *m_activeArchiveRecoveryContext;
-        context = std::make_shared<const VaultAccessContext>(
-            VaultAccessContext{active.archiveURL, active.keyfileURL, SecureBytes::copyOf(active.password.view())});
-    }
-    const bool hidden = m_isHiddenVolumeActive;
+    const OpenVaultItemSource source = openVaultItemSource();
     // Only without any other source may a folder be taken from the extraction folder as it is.
-    const bool reuseFolders = !decrypted && !context;
+    const bool reuseFolders = !source.decrypted && !source.context;
     const TaskHandle task = startCurrentTask();
     const FlowStamp flow = stamp(task);
     QPointer<ArchiveEngine> guard(this);
@@ -41,10 +33,10 @@ QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
     std::optional<QString> materialized;
     std::exception_ptr failure;
     try {
-        QFuture<BackgroundItemExportResult> exporting = worker->run(
-            task.token(), [worker, item, extraction, reuseFolders, decrypted, context, hidden, destination] {
-                return worker->exportItem(item, extraction, reuseFolders, decrypted, context.get(), hidden,
-                                          destination);
+        QFuture<BackgroundItemExportResult> exporting =
+            worker->run(task.token(), [worker, item, source, reuseFolders, destination] {
+                return worker->exportItem(item, source.extraction, reuseFolders, source.decrypted, source.context.get(),
+                                          source.hidden, destination);
             });
         const BackgroundItemExportResult result = co_await exporting;
         materialized = result.materializedArchiveURL;
@@ -83,9 +75,9 @@ QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
     recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed,
                   localized("Öğe dışa aktarılamadı"), userMessage(failure, errorContext), destination);
     // The job replays the vault this export began with, never whichever is open now.
-    if (context && m_activeArchiveRecoveryContext) {
+    if (source.context && m_activeArchiveRecoveryContext) {
         enqueueRecoveryJob(ExtractionRecovery::makeRecord(
-            m_recoveryQueue, *context, destination,
+            m_recoveryQueue, *source.context, destination,
             {QStringLiteral("Öğeyi yeniden dışa aktar"), item.name,
              QStringLiteral("extract-item:") + destination + u':' + item.path, item.path, item.name}));
     }

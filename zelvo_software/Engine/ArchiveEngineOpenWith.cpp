@@ -20,29 +20,20 @@ bool ArchiveEngine::isExtractedToTemporaryFolder(const ArchiveItem& item) const 
 
 QCoro::Task<std::optional<QString>> ArchiveEngine::extractItemToTemporaryArea(ArchiveItem item) {
     ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
-    const std::optional<QString> extraction = m_activeExtractionURL;
-    const std::optional<QString> decrypted = m_activeDecryptedArchiveURL;
-    std::shared_ptr<const VaultAccessContext> context;
-    if (m_activeArchiveRecoveryContext) {
-        const VaultAccessContext& active = *m_activeArchiveRecoveryContext;
-        context = std::make_shared<const VaultAccessContext>(
-            VaultAccessContext{active.archiveURL, active.keyfileURL, SecureBytes::copyOf(active.password.view())});
-    }
-    const bool hidden = m_isHiddenVolumeActive;
+    const OpenVaultItemSource source = openVaultItemSource();
     // The caller's task, not the foreground operation's: cancelling that one does not stop this.
     const FlowStamp flow = stamp(TaskHandle());
     QPointer<ArchiveEngine> guard(this);
 
     std::optional<BackgroundPreviewItemResult> made;
     try {
-        QFuture<BackgroundPreviewItemResult> extracting =
-            worker->run(CancellationToken(), [worker, item, extraction, decrypted, context, hidden] {
-                BackgroundPreviewItemResult result =
-                    worker->previewItem(item, extraction, decrypted, context.get(), hidden);
-                // Whatever the vault carried, the file is the user's alone and runs nothing.
-                FileService::restrictPermissions(result.itemURL);
-                return result;
-            });
+        QFuture<BackgroundPreviewItemResult> extracting = worker->run(CancellationToken(), [worker, item, source] {
+            BackgroundPreviewItemResult result =
+                worker->previewItem(item, source.extraction, source.decrypted, source.context.get(), source.hidden);
+            // Whatever the vault carried, the file is the user's alone and runs nothing.
+            FileService::restrictPermissions(result.itemURL);
+            return result;
+        });
         made = co_await extracting;
     } catch (...) {
         if (guard)

@@ -39,23 +39,15 @@ void ArchiveEngine::prepareGalleryItems(const ArchiveItem& item) {
 QCoro::Task<QByteArray> ArchiveEngine::previewData(ArchiveItem item, qint64 maxBytes) {
     if (item.isDirectory) throw ArchiveError(ArchiveError::invalidArchiveState);
     ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
-    const std::optional<QString> extraction = m_activeExtractionURL;
-    const std::optional<QString> decrypted = m_activeDecryptedArchiveURL;
-    std::shared_ptr<const VaultAccessContext> context;
-    if (m_activeArchiveRecoveryContext) {
-        const VaultAccessContext& active = *m_activeArchiveRecoveryContext;
-        context = std::make_shared<const VaultAccessContext>(
-            VaultAccessContext{active.archiveURL, active.keyfileURL, SecureBytes::copyOf(active.password.view())});
-    }
-    const bool hidden = m_isHiddenVolumeActive;
+    const OpenVaultItemSource source = openVaultItemSource();
     const FlowStamp flow = stamp(TaskHandle());
     QPointer<ArchiveEngine> guard(this);
 
     // Read into memory only: no working archive or extraction folder comes of a preview.
-    QFuture<QByteArray> reading =
-        worker->run(CancellationToken(), [worker, item, extraction, decrypted, context, hidden, maxBytes] {
-            return InMemoryItemReader::read(item, extraction, decrypted, context.get(), hidden, maxBytes, *worker);
-        });
+    QFuture<QByteArray> reading = worker->run(CancellationToken(), [worker, item, source, maxBytes] {
+        return InMemoryItemReader::read(item, source.extraction, source.decrypted, source.context.get(), source.hidden,
+                                        maxBytes, *worker);
+    });
     QByteArray data = co_await reading;
     if (!guard || !isStillWanted(flow)) {
         // Another vault is open now, or none: this one's bytes are not handed out.

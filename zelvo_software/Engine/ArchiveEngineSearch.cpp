@@ -32,12 +32,6 @@ void removeLegacyTextIndexFile(const QString& vaultURL) {
     QFile::remove(QDir(folder).filePath(ArchiveEngine::legacyTextIndexFileName(vaultURL) + QStringLiteral(".json")));
 }
 
-std::shared_ptr<VaultAccessContext> copyOf(const std::optional<VaultAccessContext>& context) {
-    if (!context) return nullptr;
-    return std::make_shared<VaultAccessContext>(
-        VaultAccessContext{context->archiveURL, context->keyfileURL, SecureBytes::copyOf(context->password.view())});
-}
-
 }  // namespace
 
 QString ArchiveEngine::legacyTextIndexFileName(const QString& vaultURL) {
@@ -126,21 +120,20 @@ QCoro::Task<> ArchiveEngine::searchLargeIndex(FlowStamp flow, std::shared_ptr<co
         refreshFilteredItems();
         co_return;
     }
-    co_await searchWithWorker(flow, std::move(workerCandidates), query, std::move(indexMatches));
+    // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<> workerSearch = searchWithWorker(flow, std::move(workerCandidates), query, std::move(indexMatches));
+    co_await workerSearch;
 }
 
 QCoro::Task<> ArchiveEngine::searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query,
                                               TextMap indexMatches) {
-    const std::optional<QString> extraction = m_activeExtractionURL;
-    const std::optional<QString> decrypted = m_activeDecryptedArchiveURL;
-    const std::shared_ptr<VaultAccessContext> context = copyOf(m_activeArchiveRecoveryContext);
-    const bool isHidden = m_isHiddenVolumeActive;
+    const OpenVaultItemSource source = openVaultItemSource();
     ArchiveBackgroundWorker* worker = m_searchWorker.get();
     QPointer<ArchiveEngine> guard(this);
-    QFuture<BackgroundSearchResult> future =
-        worker->run(flow.task.token(), [worker, candidates, query, extraction, decrypted, context, isHidden] {
-            return worker->search(candidates, query, extraction, decrypted, context.get(), isHidden);
-        });
+    QFuture<BackgroundSearchResult> future = worker->run(flow.task.token(), [worker, candidates, query, source] {
+        return worker->search(candidates, query, source.extraction, source.decrypted, source.context.get(),
+                              source.hidden);
+    });
 
     BackgroundSearchResult result;
     try {
@@ -164,9 +157,9 @@ QCoro::Task<> ArchiveEngine::searchWithWorker(FlowStamp flow, QList<ArchiveItem>
     if (result.materializedArchiveURL) {
         // Adopted only as the working archive of the vault it was decrypted from, and only when the vault
         // has none yet; anything else is plaintext nobody owns.
-        const bool ofOpenVault = context && m_activeArchiveURL && context->archiveURL == *m_activeArchiveURL &&
-                                 m_activeArchiveRecoveryContext &&
-                                 m_activeArchiveRecoveryContext->archiveURL == context->archiveURL;
+        const bool ofOpenVault = source.context && m_activeArchiveURL &&
+                                 source.context->archiveURL == *m_activeArchiveURL && m_activeArchiveRecoveryContext &&
+                                 m_activeArchiveRecoveryContext->archiveURL == source.context->archiveURL;
         if (ofOpenVault && !m_activeDecryptedArchiveURL) {
             setActiveDecryptedArchive(result.materializedArchiveURL);
             rebuildTextIndex(*m_activeArchiveURL, m_previewItems);

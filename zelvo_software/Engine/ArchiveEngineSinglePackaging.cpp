@@ -11,9 +11,9 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/EngineLog.h"
 #include "Engine/PackagingFailure.h"
+#include "Engine/PackagingRunSettings.h"
 #include "Engine/PasswordConfiguration.h"
 #include "Engine/VaultCreationRules.h"
-#include "Models/Argon2idParameters.h"
 
 namespace nuvra {
 
@@ -22,34 +22,21 @@ struct ArchiveEngine::SinglePackagingRun {
     QString destination;
     SecureBytes password;        // as given
     SecureBytes hiddenPassword;  // trimmed; empty: no hidden volume
-    PackagingOptions options;
+    PackagingRunSettings settings;
     QStringList roots;
     QStringList hiddenRoots;
     QString notes;
-    CompressionLevel compression = CompressionLevel::normal;
-    std::optional<QString> keyfilePath;
-    std::optional<QString> carrierImagePath;
-    Argon2idParameters argon2idParameters;
-    bool autoVerify = true;
     qint64 inputBytes = 0;
 
     std::shared_ptr<SingleVaultPackagingRequest> makeRequest() const {
         auto request = std::make_shared<SingleVaultPackagingRequest>();
+        settings.fill(*request);
         request->roots = roots;
         request->hiddenRoots = hiddenRoots;
         request->notes = notes;
         request->destinationURL = destination;
         request->password = SecureBytes::copyOf(password.view());
         request->hiddenPassword = SecureBytes::copyOf(hiddenPassword.view());
-        request->hint = options.hint;
-        request->keyfileURL = keyfilePath;
-        request->carrierImageURL = carrierImagePath;
-        request->compression = compression;
-        request->argon2idParameters = argon2idParameters;
-        request->stripMetadata = options.stripMetadata;
-        request->aggressiveMetadataProtection = options.aggressiveMetadataProtection;
-        request->requiresBiometricUnlock = options.requiresBiometricUnlock;
-        request->expirationDate = options.expirationDate;
         return request;
     }
 
@@ -59,19 +46,7 @@ struct ArchiveEngine::SinglePackagingRun {
         failure.failedTitle = "Kasa oluşturulamadı";
         failure.alertTitle = "İşlem Hatası";
         failure.context = "kasa oluşturulurken";
-        failure.recovery = {roots,
-                            hiddenRoots,
-                            destination,
-                            options.hint,
-                            compression,
-                            keyfilePath,
-                            carrierImagePath,
-                            options.stripMetadata,
-                            options.aggressiveMetadataProtection,
-                            options.requiresBiometricUnlock,
-                            options.expirationDate,
-                            QString(),
-                            writtenVault};
+        failure.recovery = settings.recovery(roots, hiddenRoots, destination, writtenVault);
         // All three are kept, empty ones included.
         failure.secrets.primaryPassword = SecureBytes::copyOf(password.view());
         failure.secrets.secondaryPassword = SecureBytes::copyOf(hiddenPassword.view());
@@ -89,17 +64,8 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
     auto run = std::make_shared<SinglePackagingRun>();
     run->hiddenPassword = SecureBytes::copyOf(PasswordConfiguration::trimmed(hiddenPassword.view()));
     hiddenPassword.wipe();
-    std::exception_ptr refusal;
-    try {
-        validatePasswordConfiguration(password, run->hiddenPassword, m_selectedKeyfile);
-    } catch (...) {
-        refusal = std::current_exception();
-    }
-    if (refusal) {
-        presentFailure(QStringLiteral("Şifre Yapılandırması"), QStringLiteral("parola ayarları doğrulanırken"),
-                       refusal);
+    if (refusePasswordConfiguration(password, run->hiddenPassword, QStringLiteral("parola ayarları doğrulanırken")))
         co_return;
-    }
 
     qCInfo(lcArchiveEngine, "Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld",
            qlonglong(m_stagingURLs.size()), qlonglong(m_hiddenStagingURLs.size()));
@@ -108,15 +74,10 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
 
     run->destination = std::move(destinationURL);
     run->password = std::move(password);
-    run->options = std::move(options);
+    run->settings = capturePackagingSettings(std::move(options));
     run->roots = m_stagingURLs;
     run->hiddenRoots = m_hiddenStagingURLs;
     run->notes = m_secureNotes;
-    run->compression = m_compressionLevel;
-    run->keyfilePath = m_selectedKeyfile;
-    run->carrierImagePath = m_carrierImageURL;
-    run->argon2idParameters = Argon2idParameters::forNewVault(m_argon2idSecurityMode);
-    run->autoVerify = autoVerifyAfterPackaging();
     // A summary still being computed is used with the sums it holds.
     run->inputBytes = m_stagingSizeSummary.mainBytes + m_stagingSizeSummary.hiddenBytes + run->notes.toUtf8().size();
 
@@ -140,13 +101,13 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
         if (!self) co_return;
         written = placed;
         vaultSize = FileService::fileSize(placed);
-        plan = verificationPlan(run->autoVerify, run->inputBytes, vaultSize);
+        plan = verificationPlan(run->settings.autoVerify, run->inputBytes, vaultSize);
         if (plan == PackagingVerificationPlan::inlineVerification) {
             updateProgress(QStringLiteral("Kasa doğrulanıyor..."),
                            QStringLiteral("Manifest ve bütünlük kontrol ediliyor"),
                            VaultCreationRules::singleVerifyingProgress);
             auto check = std::make_shared<NewVaultCheck>(
-                NewVaultCheck{placed, SecureBytes::copyOf(run->password.view()), run->keyfilePath,
+                NewVaultCheck{placed, SecureBytes::copyOf(run->password.view()), run->settings.keyfilePath,
                               SecureBytes::copyOf(run->hiddenPassword.view())});
             QFuture<VaultHealthCheckResult> checking = worker->run(
                 task.token(), [worker, checkpoint, check] { return verifyNewVault(*worker, *check, checkpoint); });
@@ -176,7 +137,8 @@ void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, Packa
                                     : run.roots.size() + run.hiddenRoots.size() + (run.notes.isEmpty() ? 0 : 1);
     const qint64 totalSize = result ? result->totalSize + result->hiddenTotalSize : run.inputBytes;
     const qint64 outputSize = result && result->archiveSize ? *result->archiveSize : vaultSize;
-    const CompressionLevel compression = result && result->compression ? *result->compression : run.compression;
+    const CompressionLevel compression =
+        result && result->compression ? *result->compression : run.settings.compression;
     const bool hiddenVolumeVerified = result && result->hiddenVolumeVerified;
     const bool background = plan == PackagingVerificationPlan::background;
 
@@ -243,7 +205,7 @@ void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, Packa
         BackgroundVerificationRequest request;
         request.vaultPath = vault;
         request.password = SecureBytes::copyOf(run.password.view());
-        request.keyfilePath = run.keyfilePath;
+        request.keyfilePath = run.settings.keyfilePath;
         // The hidden password the vault was packed with: trimmed.
         request.hiddenPassword = SecureBytes::copyOf(run.hiddenPassword.view());
         request.itemCount = itemCount;

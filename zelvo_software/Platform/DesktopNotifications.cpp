@@ -61,8 +61,10 @@ void DesktopNotifications::setCategories(const QList<NotificationCategory>& cate
 
 QCoro::Task<NotificationServerStatus> DesktopNotifications::readStatus() {
     QPointer self(this);
-    const QDBusPendingReply<QStringList> reply =
-        co_await m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), kCallTimeoutMs);
+    // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
+    const QDBusMessage request = call(QStringLiteral("GetCapabilities"));
+    QDBusPendingCall pending = m_bus.asyncCall(request, kCallTimeoutMs);
+    const QDBusPendingReply<QStringList> reply = co_await pending;
     if (!self) co_return NotificationServerStatus{};
     if (reply.isError()) {
         m_capabilities = QStringList();
@@ -89,7 +91,8 @@ QCoro::Task<std::optional<uint>> DesktopNotifications::deliver(NotificationReque
     notify << QStringLiteral("Nuvra") << uint(0) << kDesktopEntry << request.title
            << notificationBodyText(request.body, capabilities) << actionList(request.categoryIdentifier, capabilities)
            << hints << int(-1);
-    const QDBusPendingReply<uint> reply = co_await m_bus.asyncCall(notify, kCallTimeoutMs);
+    QDBusPendingCall pending = m_bus.asyncCall(notify, kCallTimeoutMs);
+    const QDBusPendingReply<uint> reply = co_await pending;
     if (!self || reply.isError()) co_return std::nullopt;
 
     const uint id = reply.value();

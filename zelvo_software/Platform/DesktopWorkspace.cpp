@@ -38,7 +38,9 @@ QCoro::Task<bool> DesktopWorkspace::reveal(QStringList paths) {
     QPointer self(this);
     QDBusMessage showItems = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("ShowItems"));
     showItems << uris << QString();
-    const QDBusPendingReply<> reply = co_await m_bus.asyncCall(showItems, kCallTimeoutMs);
+    // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
+    QDBusPendingCall pending = m_bus.asyncCall(showItems, kCallTimeoutMs);
+    const QDBusPendingReply<> reply = co_await pending;
     if (!self) co_return false;
     if (!reply.isError()) co_return true;
 

@@ -19,6 +19,8 @@ struct VaultAccessContext {
     // The context of the engine's open vault, its password encoded straight into wiped storage.
     static VaultAccessContext from(const ActiveArchiveRecoveryContext& context);
     static SecureBytes utf8Password(const QString& password);
+    // An independent copy for another thread; its password is wiped on its own.
+    VaultAccessContext copy() const { return {archiveURL, keyfileURL, SecureBytes::copyOf(password.view())}; }
 };
 
 }  // namespace nuvra

@@ -58,12 +58,16 @@ namespace {
 QCoro::Task<> showTemporaryCopy(QPointer<FileListView> view, QPointer<ArchiveEngine> engine, ArchiveItem item,
                                 std::function<void(FileListView&, const std::optional<QString>&)> then) {
     if (!engine) co_return;
-    const std::optional<QString> file = co_await VaultItemAccess::materializeTemporaryCopy(*engine, item);
+    // Tasks are named before their await: g++ 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<std::optional<QString>> copying = VaultItemAccess::materializeTemporaryCopy(*engine, item);
+    const std::optional<QString> file = co_await copying;
     if (view) then(*view, file);
 }
 
 QCoro::Task<> openCopy(QPointer<ArchiveEngine> engine, ArchiveItem item) {
-    if (engine) co_await VaultItemAccess::openWithDefaultApp(*engine, item);
+    if (!engine) co_return;
+    QCoro::Task<> opening = VaultItemAccess::openWithDefaultApp(*engine, item);
+    co_await opening;
 }
 
 }  // namespace

@@ -39,7 +39,11 @@ std::optional<QString> LazyVaultFileMimeData::materialize() const {
     auto request = [](QPointer<ArchiveEngine> engine, ArchiveItem item, std::optional<QString>* out, bool* finished,
                       QPointer<QEventLoop> waiting) -> QCoro::Task<> {
         std::optional<QString> copy;
-        if (engine) copy = co_await VaultItemAccess::materializeTemporaryCopy(*engine, item);
+        if (engine) {
+            // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
+            QCoro::Task<std::optional<QString>> copying = VaultItemAccess::materializeTemporaryCopy(*engine, item);
+            copy = co_await copying;
+        }
         *out = copy;
         *finished = true;
         if (waiting) waiting->quit();

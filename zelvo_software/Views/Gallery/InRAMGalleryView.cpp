@@ -46,7 +46,9 @@ QCoro::Task<> readForGallery(QPointer<ArchiveEngine> engine, QPointer<InRAMGalle
     std::optional<QByteArray> bytes;
     std::exception_ptr failure;
     try {
-        bytes = co_await VaultItemAccess::previewData(*engine, item, kInMemoryPreviewByteLimit);
+        // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
+        QCoro::Task<QByteArray> reading = VaultItemAccess::previewData(*engine, item, kInMemoryPreviewByteLimit);
+        bytes = co_await reading;
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,0 +1,28 @@
+#pragma once
+
+// What a creation takes from the engine when it begins, shared by the single and the batch flow;
+// later changes to the engine's settings do not reach a running creation.
+
+#include "Engine/ArchiveEngine.h"
+#include "Engine/PackagingRecovery.h"
+#include "Models/Argon2idParameters.h"
+#include "Vault/SingleVaultPackagingRequest.h"
+
+namespace nuvra {
+
+struct ArchiveEngine::PackagingRunSettings {
+    PackagingOptions options;
+    CompressionLevel compression = CompressionLevel::normal;
+    std::optional<QString> keyfilePath;
+    std::optional<QString> carrierImagePath;
+    Argon2idParameters argon2idParameters;
+    bool autoVerify = true;
+
+    // The request's settings; its roots, destination and passwords are the caller's.
+    void fill(SingleVaultPackagingRequest& request) const;
+    // The recovery job's description of this creation.
+    PackagingRecoveryRequest recovery(QStringList roots, QStringList hiddenRoots, QString destination,
+                                      std::optional<QString> writtenVault) const;
+};
+
+}  // namespace nuvra
