@@ -46,10 +46,14 @@ void BackgroundRecordSealer::queueCurrent() {
     m_changed.wait(lock, [this] { return m_failure || m_queue.size() < kQueuedBatches; });
     if (m_failure) std::rethrow_exception(m_failure);
     m_queue.push_back(std::move(m_current));
+    m_current = Batch{};
+    if (!m_spare.empty()) {
+        m_current.bytes = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
     lock.unlock();
     m_changed.notify_all();
-    m_current = Batch{};
-    m_current.bytes.reserve(kBatchBytes);
+    if (m_current.bytes.capacity() < kBatchBytes) m_current.bytes.reserve(kBatchBytes);
 }
 
 quint64 BackgroundRecordSealer::finish() {
@@ -85,6 +89,9 @@ void BackgroundRecordSealer::run(const KeySource& key, const RecordSealer::Sink&
                 sealer->seal(QByteArrayView(batch.bytes).sliced(at, length));
                 at += length;
             }
+            batch.bytes.resize(0);  // keeps the capacity
+            std::lock_guard lock(m_mutex);
+            if (m_spare.size() < kQueuedBatches) m_spare.push_back(std::move(batch.bytes));
         }
         std::lock_guard lock(m_mutex);
         if (sealer && !m_stopping) {

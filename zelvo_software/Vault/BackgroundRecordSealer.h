@@ -55,6 +55,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Batch> m_queue;
+    std::vector<QByteArray> m_spare;  // sealed batches' buffers, reused so that no batch faults in new pages
     bool m_closed = false;    // no more batches will come
     bool m_stopping = false;  // drop what is left
     std::exception_ptr m_failure;
