@@ -1,5 +1,7 @@
 #include "FileService/BackgroundChecksums.h"
 
+#include <pthread.h>
+
 #include "FileService/DeflateCodec.h"
 
 namespace nuvra {
@@ -42,6 +44,7 @@ BackgroundChecksums::Sums BackgroundChecksums::finish() {
 }
 
 void BackgroundChecksums::run() {
+    pthread_setname_np(pthread_self(), "checksums");
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [&] { return m_stopping || !m_queue.empty(); });

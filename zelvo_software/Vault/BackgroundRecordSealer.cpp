@@ -36,6 +36,9 @@ void BackgroundRecordSealer::rethrowFailure() {
 
 void BackgroundRecordSealer::seal(QByteArrayView piece) {
     throwIfCancelled();
+    // A piece that would outgrow the batch's buffer starts the next batch: growing it would copy it again.
+    if (!m_current.lengths.empty() && m_current.bytes.size() + piece.size() > m_current.bytes.capacity())
+        queueCurrent();
     m_current.bytes.append(piece);
     m_current.lengths.push_back(piece.size());
     if (m_current.bytes.size() >= kBatchBytes) queueCurrent();
@@ -43,7 +46,9 @@ void BackgroundRecordSealer::seal(QByteArrayView piece) {
 
 void BackgroundRecordSealer::queueCurrent() {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_failure || m_queue.size() < kQueuedBatches; });
+    m_changed.wait(lock, [this] {
+        return m_failure || m_queue.size() < (m_keyReady ? kQueuedBatches : kQueuedBatchesBeforeKey);
+    });
     if (m_failure) std::rethrow_exception(m_failure);
     m_queue.push_back(std::move(m_current));
     m_current = Batch{};
@@ -83,7 +88,11 @@ void BackgroundRecordSealer::run(const KeySource& key, const RecordSealer::Sink&
                 m_queue.pop_front();
             }
             m_changed.notify_all();
-            if (!sealer) sealer = std::make_unique<RecordSealer>(key(), sink);
+            if (!sealer) {
+                sealer = std::make_unique<RecordSealer>(key(), sink);
+                std::lock_guard lock(m_mutex);
+                m_keyReady = true;
+            }
             qsizetype at = 0;
             for (const qsizetype length : batch.lengths) {
                 sealer->seal(QByteArrayView(batch.bytes).sliced(at, length));
