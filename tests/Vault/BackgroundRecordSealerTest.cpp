@@ -77,7 +77,8 @@ TEST(BackgroundRecordSealer, CompressionRunsOnWhileTheKeyIsDerived) {
     EXPECT_TRUE(ranThrough) << "the producer waited for the key";
     keyReady.set_value();
     producing.get();
-    EXPECT_EQ(sealer.finish(), quint64(written.size()));
+    const quint64 length = sealer.finish();
+    EXPECT_EQ(length, quint64(written.size()));
     EXPECT_EQ(openedRecords(keys, written), pieces);
 }
 
