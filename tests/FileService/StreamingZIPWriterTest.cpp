@@ -465,7 +465,8 @@ private:
 // every byte inverted, as if the file had been rewritten between two of them.
 class ChangingFileProvider : public ZipEntryProvider {
 public:
-    ChangingFileProvider(QByteArray content, quint64 changedAt) : m_content(std::move(content)), m_changedAt(changedAt) {}
+    ChangingFileProvider(QByteArray content, quint64 changedAt)
+        : m_content(std::move(content)), m_changedAt(changedAt) {}
     quint64 size() const override { return quint64(m_content.size()); }
     QDateTime createdAt() const override { return {}; }
     QDateTime modifiedAt() const override { return {}; }

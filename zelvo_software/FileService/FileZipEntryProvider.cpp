@@ -46,7 +46,8 @@ public:
     qsizetype readAt(quint64 offset, char* buffer, qsizetype count) const override {
         qsizetype done = 0;
         while (done < count) {
-            const ssize_t n = ::pread(m_file.descriptor(), buffer + done, size_t(count - done), off_t(offset + quint64(done)));
+            const ssize_t n =
+                ::pread(m_file.descriptor(), buffer + done, size_t(count - done), off_t(offset + quint64(done)));
             if (n < 0) {
                 if (errno == EINTR) continue;
                 throw SystemError::fromErrno(errno, QStringLiteral("pread"));

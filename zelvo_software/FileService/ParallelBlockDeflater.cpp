@@ -19,7 +19,7 @@ namespace {
 ArchiveError changedSinceDeclared() { return ArchiveError(ArchiveError::zipWriterInvariantFailed); }
 
 QByteArray deflateBlock(CompressionLevel level, QByteArrayView dictionary, QByteArrayView input, bool last,
-                       QByteArray out = QByteArray()) {
+                        QByteArray out = QByteArray()) {
     // One codec per pool thread, set up again for each block rather than made anew.
     thread_local std::unique_ptr<RawDeflater> deflater;
     if (deflater)
@@ -49,8 +49,7 @@ struct ReadBlock {
 }  // namespace
 
 ParallelBlockDeflater::ParallelBlockDeflater(size_t inFlight)
-    : m_inFlight(std::max<size_t>(inFlight, 1)),
-      m_checksums(std::make_unique<BackgroundChecksums>(2 * m_inFlight)) {}
+    : m_inFlight(std::max<size_t>(inFlight, 1)), m_checksums(std::make_unique<BackgroundChecksums>(2 * m_inFlight)) {}
 
 ParallelBlockDeflater::~ParallelBlockDeflater() = default;
 
@@ -117,7 +116,8 @@ ParallelBlockDeflater::Sums ParallelBlockDeflater::readInJobs(const std::shared_
             block.dictionaryLength = dictionaryLength;
             block.bytes = std::move(input);
             block.bytes.resize(wanted);
-            if (reader->readAt(at - uint64_t(dictionaryLength), block.bytes.data(), wanted) != dictionaryLength + length)
+            if (reader->readAt(at - uint64_t(dictionaryLength), block.bytes.data(), wanted) !=
+                dictionaryLength + length)
                 throw changedSinceDeclared();
             block.bytes.truncate(dictionaryLength + length);
             const QByteArrayView bytes(block.bytes);

@@ -46,9 +46,8 @@ void BackgroundRecordSealer::seal(QByteArrayView piece) {
 
 void BackgroundRecordSealer::queueCurrent() {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] {
-        return m_failure || m_queue.size() < (m_keyReady ? kQueuedBatches : kQueuedBatchesBeforeKey);
-    });
+    m_changed.wait(
+        lock, [this] { return m_failure || m_queue.size() < (m_keyReady ? kQueuedBatches : kQueuedBatchesBeforeKey); });
     if (m_failure) std::rethrow_exception(m_failure);
     m_queue.push_back(std::move(m_current));
     m_current = Batch{};

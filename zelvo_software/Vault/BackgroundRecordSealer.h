@@ -58,9 +58,9 @@ private:
     std::condition_variable m_changed;
     std::deque<Batch> m_queue;
     std::vector<QByteArray> m_spare;  // sealed batches' buffers, reused so that no batch faults in new pages
-    bool m_closed = false;    // no more batches will come
-    bool m_keyReady = false;  // the sealing thread holds the key
-    bool m_stopping = false;  // drop what is left
+    bool m_closed = false;            // no more batches will come
+    bool m_keyReady = false;          // the sealing thread holds the key
+    bool m_stopping = false;          // drop what is left
     std::exception_ptr m_failure;
     quint64 m_sealedLength = 0;
     std::thread m_thread;
