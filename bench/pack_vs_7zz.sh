@@ -12,7 +12,7 @@
 #   NUVRA_BENCH_RUNS=3         alternating rounds per corpus (medians are quoted)
 #   NUVRA_BENCH_CORPORA="mixed incompressible"
 #   NUVRA_BENCH_SINGLE=1       the single-threaded runs (0 skips them: 7-Zip's -mx=5 -mmt=1 alone takes ~35 s)
-#   NUVRA_BENCH_PERF=1         the perf profile of one more "Normal" pack
+#   NUVRA_BENCH_PERF=1         the perf profile of one more "Hızlı" pack, by thread and stage
 #   NUVRA_BASELINE_BUILD=dir   also times that build's pack and extract in the same rounds, for a before/after
 set -euo pipefail
 
@@ -104,6 +104,7 @@ median() { python3 -c 'import statistics, sys; print(statistics.median(float(x) 
 ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
 
 echo "$(nproc) cores; median of $runs alternating rounds per corpus (the machine is shared: expect noise)"
+echo "load average (1, 5, 15 min) at the start: $(cut -d" " -f1-3 /proc/loadavg)"
 for kind in $corpora; do
     corpus=$(corpus_of "$kind")
     cat $(find "$corpus" -type f) > /dev/null  # warm the page cache for every run alike
@@ -152,6 +153,9 @@ for kind in $corpora; do
     unset t f
 done
 
+echo
+echo "load average (1, 5, 15 min) after the rounds: $(cut -d" " -f1-3 /proc/loadavg)"
+
 if [ "${NUVRA_BENCH_SINGLE:-1}" = 1 ]; then
     corpus=$(corpus_of mixed)
     pack st-fast "$bench" "$corpus" fast 1
@@ -165,52 +169,15 @@ if [ "${NUVRA_BENCH_SINGLE:-1}" = 1 ]; then
         "Normal / -mx=5 -mmt=1: $(ratio ${samples[st-normal]} ${samples[st-7zz-mx5]})"
 fi
 
-# Where the time goes, by stage, from perf samples of one more "Normal" run. zlib, ISA-L and libcrypto carry no
-# symbols for their inner loops, so samples are attributed through DWARF call chains to the entry points
-# that our stages call (inclusive shares); Argon2id runs on its own lane threads and is counted by library.
+# Where the time goes, by thread and stage, from perf samples of one more "Hızlı" run (bench/perf_stages.py
+# names every sample: the libraries' inner loops carry no symbols, so DWARF call chains lead to our callers).
 if command -v perf >/dev/null && [ "${NUVRA_BENCH_PERF:-1}" = 1 ]; then
     corpus=$(corpus_of mixed)
     rm -f "$out/perf.nv"
     printf '%s\n' "$password" | perf record -q -F 250 --call-graph dwarf,16384 -o "$out/perf.data" -- \
-        "$bench" pack "$corpus" --out "$out/perf.nv" --compression normal --argon2 standard > /dev/null 2>&1
+        "$bench" pack "$corpus" --out "$out/perf.nv" --compression fast --argon2 standard > /dev/null 2>&1
     rm -f "$out/perf.nv"
-    {
-        perf report -i "$out/perf.data" --stdio --children -g none --sort symbol 2>/dev/null
-        echo "=== by library"
-        perf report -i "$out/perf.data" --stdio --no-children --sort dso 2>/dev/null
-    } | python3 -c '
-import re, sys
-stages = [
-    ("compression (deflate)", [r"deflate$", r"^isal_deflate"]),
-    ("hashing (SHA-256 of files)", [r"SHA256_Update$", r"nuvra::Sha256Hasher::update$"]),
-    ("hashing (CRC-32)", [r"crc32_z$", r"^crc32_gzip_refl"]),
-    ("encryption (AES-256-GCM seal)", [r"nuvra::AesGcmCipher::seal$"]),
-    ("MAC read-back (HMAC-SHA-512)", [r"nuvra::ContainerFileWriter::appendMAC$"]),
-    ("file reads", [r"nuvra::FileHandle::read$"]),
-    ("file writes", [r"nuvra::FileHandle::write$"]),
-]
-shares = {name: 0.0 for name, _ in stages}
-argon2 = 0.0
-by_library = False
-for line in sys.stdin:
-    if line.startswith("=== by library"):
-        by_library = True
-        continue
-    if by_library:
-        m = re.match(r"\s*([\d.]+)%\s+(\S+)", line)
-        if m and m.group(2).startswith("libargon2"):
-            argon2 += float(m.group(1))
-        continue
-    m = re.match(r"\s*([\d.]+)%\s+[\d.]+%\s+\[[.k]\]\s+(\S+)", line)
-    if not m:
-        continue
-    for name, patterns in stages:
-        if any(re.search(p, m.group(2)) for p in patterns):
-            shares[name] = max(shares[name], float(m.group(1)))
-print()
-print("share of CPU samples by stage (Normal, all cores):")
-print("  %-32s %5.1f %%" % ("key derivation (Argon2id)", argon2))
-for name, _ in stages:
-    print("  %-32s %5.1f %%" % (name, shares[name]))
-'
+    echo
+    echo "perf profile of one more pack Hızlı of mixed:"
+    perf script -i "$out/perf.data" -F comm,tid,ip,sym,dso 2>/dev/null | python3 "$here/perf_stages.py"
 fi

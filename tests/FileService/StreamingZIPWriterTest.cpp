@@ -425,3 +425,140 @@ TEST(StreamingZIPWriter, AFailureAheadPassesThroughAtItsEntry) {
     EXPECT_LE(written, 25u);
     EXPECT_EQ(writer.centralDirectory().size(), written);
 }
+
+namespace {
+
+// Content that deflate shrinks somewhat, so blocks reach back into the bytes before them.
+QByteArray patternedContent(qsizetype size) {
+    QByteArray content(size, Qt::Uninitialized);
+    uint32_t state = 12345;
+    for (qsizetype i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        content[i] = char((i % 97 < 60) ? 'a' + (i / 4096) % 26 : (state >> 24));
+    }
+    return content;
+}
+
+QByteArray zipOf(const std::shared_ptr<const ZipEntryProvider>& provider, CompressionLevel level,
+                 std::optional<QString>* digest = nullptr) {
+    QByteArray zip;
+    StreamingZIPWriter writer([&](QByteArrayView p) { zip.append(p); });
+    const auto taken = writer.writeEntry(StreamingZipEntry{QStringLiteral("f.bin"), false, level, provider});
+    if (digest) *digest = taken;
+    return zip;
+}
+
+// The same provider with only its stream: the content goes through the writer's own reading.
+class StreamOnly : public ZipEntryProvider {
+public:
+    explicit StreamOnly(std::shared_ptr<const ZipEntryProvider> inner) : m_inner(std::move(inner)) {}
+    quint64 size() const override { return m_inner->size(); }
+    QDateTime createdAt() const override { return m_inner->createdAt(); }
+    QDateTime modifiedAt() const override { return m_inner->modifiedAt(); }
+    void stream(qsizetype chunk, const ZipChunkBody& body) const override { m_inner->stream(chunk, body); }
+
+private:
+    std::shared_ptr<const ZipEntryProvider> m_inner;
+};
+
+// The content of a file, read at any offset by the pool's jobs; reads that start at `changedAt` see
+// every byte inverted, as if the file had been rewritten between two of them.
+class ChangingFileProvider : public ZipEntryProvider {
+public:
+    ChangingFileProvider(QByteArray content, quint64 changedAt)
+        : m_content(std::move(content)), m_changedAt(changedAt) {}
+    quint64 size() const override { return quint64(m_content.size()); }
+    QDateTime createdAt() const override { return {}; }
+    QDateTime modifiedAt() const override { return {}; }
+    void stream(qsizetype, const ZipChunkBody& body) const override { body(m_content); }
+    std::shared_ptr<const ZipEntryBlockReader> openBlockReader() const override {
+        class Reader : public ZipEntryBlockReader {
+        public:
+            explicit Reader(const ChangingFileProvider& owner) : m_owner(owner) {}
+            qsizetype readAt(quint64 offset, char* buffer, qsizetype count) const override {
+                const qsizetype n = std::clamp<qsizetype>(m_owner.m_content.size() - qsizetype(offset), 0, count);
+                for (qsizetype i = 0; i < n; ++i) {
+                    const char byte = m_owner.m_content[qsizetype(offset) + i];
+                    buffer[i] = offset == m_owner.m_changedAt ? char(~byte) : byte;
+                }
+                return n;
+            }
+
+        private:
+            const ChangingFileProvider& m_owner;
+        };
+        return std::make_shared<Reader>(*this);
+    }
+
+private:
+    QByteArray m_content;
+    quint64 m_changedAt;
+};
+
+}  // namespace
+
+// A large file's blocks are read by the pool's jobs themselves: the archive is byte for byte the one its
+// content streamed through the writer gives, at block edges and between them, and its sums are the content's.
+TEST(StreamingZIPWriter, LargeFilesReadInBlocksGiveTheStreamedArchive) {
+    QTemporaryDir dir;
+    constexpr qsizetype kBlock = 512 * 1024;
+    for (const qsizetype size : {kBlock + 1, 2 * kBlock, 2 * kBlock + 1, 7 * kBlock / 2 + 333}) {
+        SCOPED_TRACE(size);
+        const QByteArray content = patternedContent(size);
+        const QString path = dir.filePath(QString::number(size));
+        writeFile(path, content);
+        for (auto level : {CompressionLevel::fast, CompressionLevel::normal}) {
+            const QDateTime date(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc());
+            const auto file = std::make_shared<FileZipEntryProvider>(path, quint64(size), date, date);
+            std::optional<QString> digest;
+            const QByteArray read = zipOf(file, level, &digest);
+            EXPECT_EQ(read, zipOf(std::make_shared<StreamOnly>(file), level));
+            EXPECT_EQ(*digest,
+                      QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
+        }
+    }
+}
+
+// A file that is not what was planned when its blocks are read fails the entry, whatever block shows it.
+TEST(StreamingZIPWriter, LargeFileChangedUnderTheBlockReadsIsRefused) {
+    QTemporaryDir dir;
+    const QByteArray content = patternedContent(3 * 512 * 1024 + 10);
+    const QString path = dir.filePath(QStringLiteral("f.bin"));
+    const QString other = dir.filePath(QStringLiteral("other.bin"));
+    writeFile(other, content);
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<const ZipEntryProvider>()> make;
+    } rows[] = {
+        {"shrunk by a byte",
+         [&] {
+             writeFile(path, content.chopped(1));
+             return std::make_shared<FileZipEntryProvider>(path, quint64(content.size()), QDateTime(), QDateTime());
+         }},
+        {"grown by a byte",
+         [&] {
+             writeFile(path, content + "x");
+             return std::make_shared<FileZipEntryProvider>(path, quint64(content.size()), QDateTime(), QDateTime());
+         }},
+        {"swapped for a link",
+         [&] {
+             QFile::remove(path);
+             EXPECT_TRUE(QFile::link(other, path));
+             return std::make_shared<FileZipEntryProvider>(path, quint64(content.size()), QDateTime(), QDateTime());
+         }},
+        {"rewritten between two reads",
+         [&] { return std::make_shared<ChangingFileProvider>(content, quint64(2 * 512 * 1024 - 32 * 1024)); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        StreamingZIPWriter writer([](QByteArrayView) {});
+        try {
+            writer.writeEntry(StreamingZipEntry{QStringLiteral("f.bin"), false, CompressionLevel::fast, row.make()});
+            ADD_FAILURE() << "accepted";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.code(), ArchiveError::zipWriterInvariantFailed);
+        }
+        EXPECT_TRUE(writer.centralDirectory().empty());
+        QFile::remove(path);
+    }
+}

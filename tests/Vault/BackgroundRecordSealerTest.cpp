@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtEndian>
+#include <chrono>
 #include <future>
 
 #include "Core/CancellationToken.h"
@@ -47,6 +48,35 @@ TEST(BackgroundRecordSealer, SealsEveryPieceInOrderWithAKeyThatComesLate) {
         if (i == 3) keyReady.set_value();  // the first pieces are queued before any key exists
         sealer.seal(pieces[i]);
     }
+    const quint64 length = sealer.finish();
+    EXPECT_EQ(length, quint64(written.size()));
+    EXPECT_EQ(openedRecords(keys, written), pieces);
+}
+
+// While the key is still being derived the producer is not held back by the usual bound: compression
+// runs on through the derivation, and what queued meanwhile is sealed in order once the key comes.
+TEST(BackgroundRecordSealer, CompressionRunsOnWhileTheKeyIsDerived) {
+    const ContainerKeys keys = fixedKeys();
+    QList<QByteArray> pieces;
+    const std::size_t queued = BackgroundRecordSealer::kQueuedBatchesBeforeKey - 1;
+    ASSERT_GT(queued, BackgroundRecordSealer::kQueuedBatches);
+    for (std::size_t i = 0; i < queued; ++i) pieces.append(QByteArray(1 << 20, char('a' + i % 26)));
+    std::promise<void> keyReady;
+    std::shared_future<void> ready = keyReady.get_future().share();
+    QByteArray written;
+    BackgroundRecordSealer sealer(
+        [&] {
+            ready.wait();
+            return keys.encryptionKey.view();
+        },
+        [&](QByteArrayView records) { written.append(records); });
+    auto producing = std::async(std::launch::async, [&] {
+        for (const QByteArray& piece : pieces) sealer.seal(piece);
+    });
+    const bool ranThrough = producing.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(ranThrough) << "the producer waited for the key";
+    keyReady.set_value();
+    producing.get();
     const quint64 length = sealer.finish();
     EXPECT_EQ(length, quint64(written.size()));
     EXPECT_EQ(openedRecords(keys, written), pieces);

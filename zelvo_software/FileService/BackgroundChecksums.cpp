@@ -1,5 +1,7 @@
 #include "FileService/BackgroundChecksums.h"
 
+#include <pthread.h>
+
 #include "FileService/DeflateCodec.h"
 
 namespace nuvra {
@@ -26,11 +28,11 @@ void BackgroundChecksums::start() {
     if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
 }
 
-void BackgroundChecksums::add(const QByteArray& block) {
+void BackgroundChecksums::add(const QByteArray& block, qsizetype from) {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [&] { return m_queue.size() < m_maximumQueued || m_failure; });
     if (m_failure) std::rethrow_exception(m_failure);
-    m_queue.push_back(block);
+    m_queue.emplace_back(block, from);
     m_changed.notify_all();
 }
 
@@ -42,17 +44,19 @@ BackgroundChecksums::Sums BackgroundChecksums::finish() {
 }
 
 void BackgroundChecksums::run() {
+    pthread_setname_np(pthread_self(), "checksums");
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
         if (m_stopping) return;
-        const QByteArray block = std::move(m_queue.front());
+        const auto [bytes, from] = std::move(m_queue.front());
         m_queue.pop_front();
         m_busy = true;
         m_changed.notify_all();  // room in the queue
         lock.unlock();
         std::exception_ptr failure;
         try {
+            const QByteArrayView block = QByteArrayView(bytes).sliced(from);
             m_crc = deflatecodec::crc32(m_crc, block);
             m_hasher.update(block);
         } catch (...) {

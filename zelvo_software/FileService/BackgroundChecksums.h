@@ -8,6 +8,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "FileService/Sha256Hasher.h"
 
@@ -26,7 +27,8 @@ public:
 
     // Starts a new entry; what an abandoned one left queued is dropped.
     void start();
-    void add(const QByteArray& block);
+    // The block's bytes from `from` on count.
+    void add(const QByteArray& block, qsizetype from = 0);
 
     struct Sums {
         uint32_t crc32 = 0;
@@ -41,7 +43,7 @@ private:
     const size_t m_maximumQueued;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<QByteArray> m_queue;
+    std::deque<std::pair<QByteArray, qsizetype>> m_queue;
     bool m_busy = false;  // the thread holds a block out of the queue
     bool m_stopping = false;
     std::exception_ptr m_failure;

@@ -1,6 +1,7 @@
 #include "FileService/FileZipEntryProvider.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,7 +39,34 @@ FileHandle openPlannedFile(const QString& path, const std::optional<FileIdentity
     return file;
 }
 
+class FileBlockReader final : public ZipEntryBlockReader {
+public:
+    explicit FileBlockReader(FileHandle file) : m_file(std::move(file)) {}
+
+    qsizetype readAt(quint64 offset, char* buffer, qsizetype count) const override {
+        qsizetype done = 0;
+        while (done < count) {
+            const ssize_t n =
+                ::pread(m_file.descriptor(), buffer + done, size_t(count - done), off_t(offset + quint64(done)));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw SystemError::fromErrno(errno, QStringLiteral("pread"));
+            }
+            if (n == 0) break;
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    FileHandle m_file;
+};
+
 }  // namespace
+
+std::shared_ptr<const ZipEntryBlockReader> FileZipEntryProvider::openBlockReader() const {
+    return std::make_shared<FileBlockReader>(openPlannedFile(m_path, m_identity));
+}
 
 void FileZipEntryProvider::stream(qsizetype chunkSize, const ZipChunkBody& body) const {
     FileHandle file = openPlannedFile(m_path, m_identity);

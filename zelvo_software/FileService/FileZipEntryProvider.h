@@ -29,6 +29,8 @@ public:
     // relative to its folder without following a final symbolic link, and must be the planned file:
     // a link, a non-regular file or another identity fails with ArchiveError::zipWriterInvariantFailed.
     void stream(qsizetype chunkSize, const ZipChunkBody& body) const override;
+    // The planned file opened as stream() opens it, read with pread().
+    std::shared_ptr<const ZipEntryBlockReader> openBlockReader() const override;
 
 private:
     QString m_path;

@@ -11,8 +11,8 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/ComputePool.h"
-#include "FileService/BackgroundChecksums.h"
 #include "FileService/DeflateCodec.h"
+#include "FileService/ParallelBlockDeflater.h"
 #include "FileService/WholeEntryCompressor.h"
 #include "FileService/ZIPWriterError.h"
 #include "FileService/ZipFormat.h"
@@ -29,11 +29,9 @@ namespace {
 // CRC, hash and deflate run over one slice of a piece at a time, so the slice stays in cache.
 constexpr qsizetype kSliceSize = 256 * 1024;
 
-// Large entries are deflated in blocks on several threads (each block primed with the 32 KiB before
-// it and ended with a sync flush, the last one with the stream end), so the output is one valid raw
-// deflate stream. Entries up to one block take the single-stream path.
-constexpr qsizetype kParallelBlockSize = 512 * 1024;
-constexpr qsizetype kDictionarySize = 32 * 1024;
+// Large entries are deflated in blocks on several threads; entries up to one block take the
+// single-stream path.
+constexpr qsizetype kParallelBlockSize = ParallelBlockDeflater::kBlockSize;
 
 // Small entries are compressed ahead of the writing, each whole, in runs of neighbours (one pool job a
 // run, which keeps the hand-over cost small against the work): at most this many runs, and this many
@@ -55,16 +53,6 @@ size_t deflateThreads() {
     return threads;
 }
 
-QByteArray deflateBlock(CompressionLevel level, const QByteArray& dictionary, const QByteArray& input, bool last) {
-    RawDeflater deflater(level);
-    deflater.setDictionary(dictionary);
-    QByteArray out;
-    out.reserve(input.size() / 2 + 1024);
-    deflater.deflate(input, last ? RawDeflater::Flush::finish : RawDeflater::Flush::sync,
-                     [&](QByteArrayView piece) { out.append(piece); });
-    return out;
-}
-
 bool isAscii(const QByteArray& bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
 }
@@ -84,8 +72,8 @@ struct StreamingZIPWriter::Engine {
     std::unique_ptr<RawDeflater> deflater;  // null until the first deflated entry, or after a failed one
     std::unique_ptr<EVP_MD, EvpMdDeleter> sha256{EVP_MD_fetch(nullptr, "SHA256", nullptr)};
     std::unique_ptr<EVP_MD_CTX, EvpMdCtxDeleter> hash{EVP_MD_CTX_new()};
-    // The sums of large entries, taken beside the reading and the block compression.
-    std::unique_ptr<BackgroundChecksums> checksums;
+    // Large entries, in blocks on the pool.
+    std::unique_ptr<ParallelBlockDeflater> blocks;
 
     RawDeflater& startDeflate(CompressionLevel level, qsizetype outputChunk) {
         if (deflater)
@@ -226,50 +214,19 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
                 compressedSize += uint64_t(piece.size());
             });
         } else if (declaredSize > uint64_t(kParallelBlockSize) && deflateThreads() > 1) {
-            const CompressionLevel level = entry.compressionLevel;
             const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
-            const size_t inFlight = deflateThreads();
-            std::deque<std::future<QByteArray>> jobs;
-            QByteArray block;
-            QByteArray dictionary;
-            if (!engine.checksums) engine.checksums = std::make_unique<BackgroundChecksums>(2 * inFlight);
-            BackgroundChecksums& checksums = *engine.checksums;
-            checksums.start();
-            auto handOldest = [&] {
-                const QByteArray out = jobs.front().get();
-                jobs.pop_front();
-                for (qsizetype at = 0; at < out.size(); at += outputSize) {
-                    const QByteArrayView piece = QByteArrayView(out).sliced(at, std::min(outputSize, out.size() - at));
-                    hand(piece);
-                    compressedSize += uint64_t(piece.size());
-                }
-            };
-            auto submit = [&](bool last) {
-                checksums.add(block);
-                QByteArray nextDictionary = block.right(kDictionarySize);
-                // On the process's shared pool: the four workers together never deflate on more threads than cores.
-                jobs.push_back(ComputePool::shared().submit([level, dictionary, input = std::move(block), last] {
-                    return deflateBlock(level, dictionary, input, last);
-                }));
-                dictionary = std::move(nextDictionary);
-                block = QByteArray();
-                while (jobs.size() >= inFlight) handOldest();
-            };
-            provider->stream(m_chunkSize, [&](QByteArrayView piece) {
-                throwIfCancelled();
-                countDelivered(piece);
-                while (!piece.isEmpty()) {
-                    // A full block goes out only once more input shows that it is not the last one.
-                    if (block.size() == kParallelBlockSize) submit(false);
-                    if (block.isEmpty()) block.reserve(kParallelBlockSize);
-                    const qsizetype take = std::min(piece.size(), kParallelBlockSize - block.size());
-                    block.append(piece.first(take));
-                    piece = piece.sliced(take);
-                }
-            });
-            submit(true);
-            while (!jobs.empty()) handOldest();
-            BackgroundChecksums::Sums sums = checksums.finish();
+            // Twice the threads: the pool is never short of blocks while the oldest one is handed out.
+            if (!engine.blocks) engine.blocks = std::make_unique<ParallelBlockDeflater>(2 * deflateThreads());
+            ParallelBlockDeflater::Sums sums = engine.blocks->deflate(
+                *provider, declaredSize, entry.compressionLevel, m_chunkSize, [&](const QByteArray& out) {
+                    for (qsizetype at = 0; at < out.size(); at += outputSize) {
+                        const QByteArrayView piece =
+                            QByteArrayView(out).sliced(at, std::min(outputSize, out.size() - at));
+                        hand(piece);
+                        compressedSize += uint64_t(piece.size());
+                    }
+                });
+            delivered = declaredSize;  // checked as the blocks were read
             crc = sums.crc32;
             digest = std::move(sums.sha256Hex);
         } else {

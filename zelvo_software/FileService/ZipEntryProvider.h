@@ -3,12 +3,21 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <functional>
+#include <memory>
 
 namespace nuvra {
 
 // Receives one piece of content; the view is valid only during the call. May throw, which stops
 // the streaming and passes the failure on.
 using ZipChunkBody = std::function<void(QByteArrayView)>;
+
+// Positioned reads of one entry's content, safe from several threads at once.
+class ZipEntryBlockReader {
+public:
+    virtual ~ZipEntryBlockReader() = default;
+    // Reads up to `count` bytes at `offset`; fewer only where the content ends. May throw.
+    virtual qsizetype readAt(quint64 offset, char* buffer, qsizetype count) const = 0;
+};
 
 // The content of one ZIP entry as the writer asks for it.
 class ZipEntryProvider {
@@ -22,6 +31,10 @@ public:
 
     // Hands the content, in order, in pieces of at most `chunkSize` bytes.
     virtual void stream(qsizetype chunkSize, const ZipChunkBody& body) const = 0;
+
+    // A reader of the content at any offset, which lets a large entry's blocks be read and compressed on
+    // several threads; null when the content can only be streamed. Opening checks what stream() checks.
+    virtual std::shared_ptr<const ZipEntryBlockReader> openBlockReader() const { return nullptr; }
 };
 
 }  // namespace nuvra

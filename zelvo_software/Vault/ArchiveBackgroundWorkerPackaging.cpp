@@ -3,6 +3,8 @@
 // placeholder header, records, catalog box, final header, MAC) with the hidden container appended,
 // and move the finished file into place.
 
+#include <pthread.h>
+
 #include <QFileInfo>
 #include <future>
 #include <limits>
@@ -66,6 +68,7 @@ struct PackKeyDerivation {
             std::async(std::launch::async, [&seconds, parameters, salt = salt, hiddenSalt = hiddenSalt,
                                             material = std::move(material), hiddenMaterial = std::move(hiddenMaterial),
                                             hiddenPassword = std::move(hiddenPassword)] {
+                pthread_setname_np(pthread_self(), "key-derivation");  // its lanes inherit the name
                 return timed(seconds, [&] {
                     PackKeys pack;
                     pack.keys = KeyDerivation::deriveContainerKeys(material, salt, parameters);

@@ -36,6 +36,9 @@ void BackgroundRecordSealer::rethrowFailure() {
 
 void BackgroundRecordSealer::seal(QByteArrayView piece) {
     throwIfCancelled();
+    // A piece that would outgrow the batch's buffer starts the next batch: growing it would copy it again.
+    if (!m_current.lengths.empty() && m_current.bytes.size() + piece.size() > m_current.bytes.capacity())
+        queueCurrent();
     m_current.bytes.append(piece);
     m_current.lengths.push_back(piece.size());
     if (m_current.bytes.size() >= kBatchBytes) queueCurrent();
@@ -43,13 +46,18 @@ void BackgroundRecordSealer::seal(QByteArrayView piece) {
 
 void BackgroundRecordSealer::queueCurrent() {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_failure || m_queue.size() < kQueuedBatches; });
+    m_changed.wait(
+        lock, [this] { return m_failure || m_queue.size() < (m_keyReady ? kQueuedBatches : kQueuedBatchesBeforeKey); });
     if (m_failure) std::rethrow_exception(m_failure);
     m_queue.push_back(std::move(m_current));
+    m_current = Batch{};
+    if (!m_spare.empty()) {
+        m_current.bytes = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
     lock.unlock();
     m_changed.notify_all();
-    m_current = Batch{};
-    m_current.bytes.reserve(kBatchBytes);
+    if (m_current.bytes.capacity() < kBatchBytes) m_current.bytes.reserve(kBatchBytes);
 }
 
 quint64 BackgroundRecordSealer::finish() {
@@ -79,12 +87,19 @@ void BackgroundRecordSealer::run(const KeySource& key, const RecordSealer::Sink&
                 m_queue.pop_front();
             }
             m_changed.notify_all();
-            if (!sealer) sealer = std::make_unique<RecordSealer>(key(), sink);
+            if (!sealer) {
+                sealer = std::make_unique<RecordSealer>(key(), sink);
+                std::lock_guard lock(m_mutex);
+                m_keyReady = true;
+            }
             qsizetype at = 0;
             for (const qsizetype length : batch.lengths) {
                 sealer->seal(QByteArrayView(batch.bytes).sliced(at, length));
                 at += length;
             }
+            batch.bytes.resize(0);  // keeps the capacity
+            std::lock_guard lock(m_mutex);
+            if (m_spare.size() < kQueuedBatches) m_spare.push_back(std::move(batch.bytes));
         }
         std::lock_guard lock(m_mutex);
         if (sealer && !m_stopping) {

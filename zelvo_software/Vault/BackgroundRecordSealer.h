@@ -21,12 +21,14 @@ namespace nuvra {
 // derivation may still be running while the first pieces arrive.
 //
 // Threading: the producer calls seal() and finish(); the sink runs on the sealing thread only. Pieces
-// are copied into batches of about 1 MiB and at most kQueuedBatches wait, which bounds the memory and
+// are copied into batches of about 1 MiB and at most kQueuedBatches wait (kQueuedBatchesBeforeKey while
+// the key is still being derived, so that compression runs on through the derivation), which bounds the memory and
 // holds the producer back to the speed of sealing and writing.
 class BackgroundRecordSealer {
 public:
     using KeySource = std::function<QByteArrayView()>;
     static constexpr std::size_t kQueuedBatches = 16;
+    static constexpr std::size_t kQueuedBatchesBeforeKey = 64;
 
     // `key` runs once on the sealing thread and may block (or throw, which fails the stream); the view
     // must stay valid until finish() returns. Cancellation follows the calling thread's current token.
@@ -55,8 +57,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Batch> m_queue;
-    bool m_closed = false;    // no more batches will come
-    bool m_stopping = false;  // drop what is left
+    std::vector<QByteArray> m_spare;  // sealed batches' buffers, reused so that no batch faults in new pages
+    bool m_closed = false;            // no more batches will come
+    bool m_keyReady = false;          // the sealing thread holds the key
+    bool m_stopping = false;          // drop what is left
     std::exception_ptr m_failure;
     quint64 m_sealedLength = 0;
     std::thread m_thread;
