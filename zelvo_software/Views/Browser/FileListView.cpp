@@ -12,6 +12,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Views/Browser/BrowserCardDelegate.h"
 #include "Views/Browser/BrowserEngineSignals.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Browser/BrowserItemDelegates.h"
