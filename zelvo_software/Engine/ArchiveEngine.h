@@ -546,6 +546,9 @@ public:
     void showSecurityHint(const std::optional<QString>& hint);
     // Appends a location to the main staging list unless it is there; false when it was.
     bool stageLocation(const QString& path);
+    // Removes every entry of the main staging list equal to `path`, the others keeping their order, then
+    // refreshes sizes and the list; false when none was there.
+    bool unstageLocation(const QString& path);
     // Asks the main window to open a location; the window clears the request at once.
     void requestOpenURL(const QString& path);
     void clearOpenRequest();

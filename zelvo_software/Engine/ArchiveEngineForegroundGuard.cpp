@@ -40,6 +40,15 @@ bool ArchiveEngine::stageLocation(const QString& path) {
     return true;
 }
 
+bool ArchiveEngine::unstageLocation(const QString& path) {
+    QStringList remaining = m_stagingURLs;
+    if (remaining.removeAll(path) == 0) return false;
+    setStagingURLs(remaining);
+    refreshStagingSizeSummary();
+    refreshFilteredItems();
+    return true;
+}
+
 void ArchiveEngine::requestOpenURL(const QString& path) { setPendingOpenURL(path); }
 
 void ArchiveEngine::clearOpenRequest() { setPendingOpenURL(std::nullopt); }

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "Browser/BrowserVaultFixture.h"
+#include "Gallery/GalleryFixtures.h"
 #include "Views/Browser/InMemoryPreview.h"
 #include "Views/Browser/LazyVaultFileMimeData.h"
 #include "Views/Gallery/GalleryContentView.h"
@@ -14,14 +15,14 @@
 namespace nuvra {
 namespace {
 
-class BrowserContentOutTest : public testing::BrowserVaultFixture {
-protected:
-    QByteArray source(const QString& name) {
-        for (const auto& [path, bytes] : browserFiles())
-            if (path.section('/', -1) == name) return bytes;
-        return {};
-    }
-};
+// The bytes a file of the vault was packed with.
+QByteArray source(const QString& name) {
+    for (const auto& [path, bytes] : testing::BrowserVaultFixture::browserFiles())
+        if (path.section('/', -1) == name) return bytes;
+    return {};
+}
+
+class BrowserContentOutTest : public testing::BrowserVaultFixture {};
 
 TEST_F(BrowserContentOutTest, DragOutAsksTheEngineOnlyWhenTheDataIsRequested) {
     const ArchiveItem item = listed("büyük.txt");
@@ -37,14 +38,8 @@ TEST_F(BrowserContentOutTest, DragOutAsksTheEngineOnlyWhenTheDataIsRequested) {
 
     const QList<QUrl> urls = data->urls();  // the drop target asks
     EXPECT_TRUE(lazy->wasRequested());
-    if (urls.isEmpty()) {
-        EXPECT_TRUE(lazy->didFail());
-        EXPECT_EQ(LazyVaultFileMimeData::errorDomain(), QStringLiteral("Nuvra.PreviewExport"));
-        EXPECT_EQ(LazyVaultFileMimeData::errorCode(), 1);
-        if (!engine().appAlert()) GTEST_SKIP() << "the engine's temporary copy is a placeholder in this build";
-        FAIL() << "the copy failed: " << engine().appAlert()->message.toStdString();
-    }
-    ASSERT_EQ(urls.size(), 1);
+    ASSERT_EQ(urls.size(), 1) << (engine().appAlert() ? engine().appAlert()->message.toStdString() : "");
+    EXPECT_FALSE(lazy->didFail());
     EXPECT_TRUE(urls.first().isLocalFile());
     QFile copy(urls.first().toLocalFile());
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
@@ -69,8 +64,6 @@ TEST_F(BrowserContentOutTest, ExportGoesThroughTheFolderPanel) {
     ASSERT_NE(button, nullptr);
     button->click();
     EXPECT_EQ(m_dialogs.asked, QStringList{"Dosyanın dışa aktarılacağı hedef klasörü seçin"});
-    if (engine().appAlert() && engine().appAlert()->message == QStringLiteral("Önce bir kasa açın."))
-        GTEST_SKIP() << "the engine's item export is a placeholder in this build";
     // The file appears while it is written: read it once the operation has ended.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !engine().isProcessing() && QFile::exists(QDir(destination).filePath("büyük.txt")); }, 30'000));
@@ -85,44 +78,52 @@ TEST_F(BrowserContentOutTest, ExportGoesThroughTheFolderPanel) {
     EXPECT_EQ(m_dialogs.asked, QStringList{"Klasörün dışa aktarılacağı hedef klasörü seçin"});
 }
 
-class BrowserGalleryTest : public testing::BrowserVaultFixture {
+class BrowserGalleryTest : public testing::BrowserVaultFixture {};
+
+// Two pictures on either side of the in-memory limit, beside the usual files.
+class BrowserGalleryLimitTest : public testing::BrowserVaultFixture {
 protected:
-    QByteArray source(const QString& name) {
-        for (const auto& [path, bytes] : browserFiles())
-            if (path.section('/', -1) == name) return bytes;
-        return {};
-    }
-    ArchiveItem sized(const QString& name, qint64 size) {
-        ArchiveItem item = listed(name);
-        item.size = size;
-        return item;
+    static QByteArray atTheLimit() { return testing::galleryPictureOfSize(kInMemoryPreviewByteLimit); }
+    QList<std::pair<QString, QByteArray>> vaultFiles() const override {
+        QList<std::pair<QString, QByteArray>> files = browserFiles();
+        files.append({"sınırda.png", atTheLimit()});
+        files.append({"taşan.png", testing::galleryPictureOfSize(kInMemoryPreviewByteLimit + 1)});
+        return files;
     }
 };
 
-TEST_F(BrowserGalleryTest, TheSizeLimitIsCheckedBeforeAnyRead) {
-    const ArchiveItem justOver = sized("büyük.txt", kInMemoryPreviewByteLimit + 1);
-    InRAMGalleryView refused(engine(), justOver);
-    EXPECT_EQ(refused.readRequests(), 0);
+TEST_F(BrowserGalleryLimitTest, TheLimitsItemLoadsAndOneByteMoreIsRefusedBeforeAnyRead) {
+    const ArchiveItem over = listed("taşan.png");
+    ASSERT_EQ(over.size, kInMemoryPreviewByteLimit + 1);
+    InRAMGalleryView refused(engine(), over);
+    EXPECT_EQ(refused.readRequests(), 0);  // the engine is never asked, so nothing is decrypted
     ASSERT_TRUE(refused.loadError().has_value());
     EXPECT_TRUE(refused.loadError()->startsWith(QStringLiteral("Bu dosya önizleme için fazla büyük (")));
     EXPECT_FALSE(refused.isLoading());
+    EXPECT_EQ(refused.content()->shown(), GalleryContentView::Shown::failed);
 
-    InRAMGalleryView atTheLimit(engine(), sized("büyük.txt", kInMemoryPreviewByteLimit));
-    EXPECT_EQ(atTheLimit.readRequests(), 1);
+    const ArchiveItem limit = listed("sınırda.png");
+    ASSERT_EQ(limit.size, kInMemoryPreviewByteLimit);
+    InRAMGalleryView loaded(engine(), limit);
+    EXPECT_EQ(loaded.readRequests(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isLoading(); }, 60'000));
+    ASSERT_FALSE(loaded.loadError().has_value()) << loaded.loadError()->toStdString();
+    ASSERT_TRUE(loaded.previewData().has_value());
+    EXPECT_TRUE(*loaded.previewData() == atTheLimit());
+    EXPECT_EQ(loaded.content()->shown(), GalleryContentView::Shown::picture);
 }
 
-TEST_F(BrowserGalleryTest, SteppingFromATooLargeItemShowsTheNextOne) {
-    const ArchiveItem big = sized("büyük.txt", kInMemoryPreviewByteLimit + 1);
+TEST_F(BrowserGalleryLimitTest, SteppingFromATooLargeItemShowsTheNextOne) {
+    const ArchiveItem big = listed("taşan.png");
     const ArchiveItem small = listed("a b & c.csv");
     engine().setGalleryItems({big, small});
     InRAMGalleryView gallery(engine(), big);
     ASSERT_TRUE(gallery.loadError().has_value());
     gallery.showNext();
     EXPECT_EQ(gallery.currentItem(), small);
+    EXPECT_FALSE(gallery.loadError().has_value());  // the refusal went with its item
     ASSERT_TRUE(QTest::qWaitFor([&] { return !gallery.isLoading(); }, 30'000));
-    if (gallery.loadError() && !gallery.loadError()->startsWith(QStringLiteral("Bu dosya")))
-        GTEST_SKIP() << "the engine's in-memory read is a placeholder in this build";
-    ASSERT_FALSE(gallery.loadError().has_value());
+    ASSERT_FALSE(gallery.loadError().has_value()) << gallery.loadError()->toStdString();
     EXPECT_EQ(gallery.previewData(), source("a b & c.csv"));
     EXPECT_EQ(gallery.content()->shown(), GalleryContentView::Shown::text);
 
@@ -130,6 +131,7 @@ TEST_F(BrowserGalleryTest, SteppingFromATooLargeItemShowsTheNextOne) {
     gallery.showPrevious();
     EXPECT_TRUE(gallery.loadError().has_value());
     EXPECT_FALSE(gallery.previewData().has_value());
+    EXPECT_EQ(gallery.readRequests(), 1);
 }
 
 TEST_F(BrowserGalleryTest, AReadEndingAfterTheGalleryClosedDoesNothing) {

@@ -42,7 +42,7 @@ public:
 };
 
 class BrowserVaultFixture : public OpeningFixture {
-protected:
+public:
     // The files of the vault, relative to its top level.
     static QList<std::pair<QString, QByteArray>> browserFiles() {
         return {
@@ -55,9 +55,13 @@ protected:
         };
     }
 
+protected:
+    // What SetUp packs; a fixture may add to it.
+    virtual QList<std::pair<QString, QByteArray>> vaultFiles() const { return browserFiles(); }
+
     void SetUp() override {
         OpeningFixture::SetUp();
-        const QString root = stage("kasa", browserFiles());
+        const QString root = stage("kasa", vaultFiles());
         fixDates(root);
         QStringList roots;
         for (const QString& name : QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))

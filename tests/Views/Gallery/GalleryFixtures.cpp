@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace nuvra::testing {
 
@@ -42,7 +43,46 @@ QByteArray encodedByTool(const QString& program, const QStringList& arguments, c
     return file.readAll();
 }
 
+quint32 pngCrc(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 value) {
+    const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, sizeof bytes);
+}
+
 }  // namespace
+
+QByteArray galleryPictureOfSize(qsizetype size) {
+    const QByteArray png = encodedByQt("PNG");
+    constexpr qsizetype chunkFrame = 12;  // length, type, CRC
+    constexpr qsizetype iendSize = 12;
+    // Decoders refuse single chunks of several megabytes: pad with many small ones.
+    constexpr qsizetype chunkPayload = 1 << 20;
+    EXPECT_TRUE(png.endsWith(QByteArray::fromHex("0000000049454e44ae426082")));  // IEND
+    QByteArray padded = png.left(png.size() - iendSize);
+    padded.reserve(size);
+    qsizetype missing = size - png.size();
+    while (missing > 0) {
+        EXPECT_GE(missing, chunkFrame) << "no chunk fits the last " << missing << " bytes";
+        const qsizetype payload = std::min(missing - chunkFrame, chunkPayload);
+        // Leave a remainder of zero or at least one chunk's frame.
+        const qsizetype rest = missing - chunkFrame - payload;
+        const qsizetype taken = rest > 0 && rest < chunkFrame ? payload - chunkFrame : payload;
+        const QByteArray typed = QByteArray("nvPd") + QByteArray(taken, '\0');
+        padded += bigEndian(quint32(taken)) + typed + bigEndian(pngCrc(typed));
+        missing -= chunkFrame + taken;
+    }
+    padded += png.right(iendSize);
+    EXPECT_EQ(padded.size(), size);
+    return padded;
+}
 
 QByteArray galleryPicture(const QString& extension) {
     if (extension == u"png") return encodedByQt("PNG");

@@ -10,6 +10,8 @@ namespace nuvra::testing {
 
 // A 64 x 48 picture of coloured stripes encoded by its extension: png, jpg, gif, webp, heic.
 QByteArray galleryPicture(const QString& extension);
+// The PNG picture above grown to exactly `size` bytes by a private ancillary chunk, which decoders skip.
+QByteArray galleryPictureOfSize(qsizetype size);
 // A one-page PDF document with a line of text.
 QByteArray galleryPdf();
 

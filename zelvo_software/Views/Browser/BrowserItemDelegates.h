@@ -27,18 +27,4 @@ private:
     EyeRule m_showsEye;
 };
 
-// A grid card: symbol (and a chevron for folders), the name on up to two lines, the snippet, the date and
-// the size, on a rounded card that the selection tints.
-class BrowserCardDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    static constexpr int cardWidth = 150;
-    static constexpr int cardHeight = 112;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-};
-
 }  // namespace nuvra

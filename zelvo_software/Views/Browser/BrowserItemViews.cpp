@@ -10,7 +10,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
-#include "Views/Browser/BrowserItemDelegates.h"
+#include "Views/Browser/BrowserCardDelegate.h"
 #include "Views/Browser/BrowserItemModel.h"
 #include "Views/Browser/BrowserSymbols.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QPalette>
 #include <QString>
@@ -16,6 +17,8 @@ QIcon symbol(const QString& name, ColorRole tint = ColorRole::secondaryText);
 QIcon itemSymbol(const QString& iconName, bool isDirectory);
 QColor secondary(const QPalette& palette);
 QColor accent(const QPalette& palette);
+// `base` at `factor` of its size, semibold or regular: the rows' and cards' smaller texts.
+QFont scaledFont(const QFont& base, double factor, bool bold = false);
 // "&" doubled so that a button text built from data shows it and gets no mnemonic.
 QString escapedButtonText(const QString& text);
 

@@ -47,7 +47,13 @@ EmptyDropZoneView::EmptyDropZoneView(ArchiveEngine& engine, QWidget* parent) : Q
     hint->setMaximumWidth(420);
     setTextStyle(hint, TextStyle::callout);
     setTextColorRole(hint, ColorRole::secondaryText);
-    column->addWidget(hint, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by an alignment: an aligned label keeps its one-line height and a
+    // second line would be cut off.
+    auto* hintRow = new QHBoxLayout;
+    hintRow->addStretch(1);
+    hintRow->addWidget(hint, 100);
+    hintRow->addStretch(1);
+    column->addLayout(hintRow);
 
     m_recents = new QWidget(this);
     m_recents->setObjectName(QStringLiteral("dropZone.recents"));

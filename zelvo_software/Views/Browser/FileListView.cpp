@@ -12,6 +12,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Views/Browser/BrowserCardDelegate.h"
 #include "Views/Browser/BrowserEngineSignals.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Browser/BrowserItemDelegates.h"
@@ -149,7 +150,12 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
     refreshSelectionBar();
 }
 
-FileListView::~FileListView() { closePresentations(); }
+FileListView::~FileListView() {
+    // The views outlive this part of the object (QWidget's destructor hides and relays them out): the
+    // model must not call back into it.
+    m_model->setDragOut({}, {});
+    closePresentations();
+}
 
 InRAMGalleryView* FileListView::gallery() const { return m_gallery; }
 PreviewWindow* FileListView::previewWindow() const { return m_previewWindow; }

@@ -111,13 +111,7 @@ void FileListView::openStagedItem(const ArchiveItem& item) {
     }
 }
 
-void FileListView::removeFromStaging(const ArchiveItem& item) {
-    QStringList remaining = m_engine.stagingURLs();
-    remaining.removeAll(item.path);
-    m_engine.setProperty("stagingURLs", remaining);
-    m_engine.refreshStagingSizeSummary();
-    m_engine.refreshFilteredItems();
-}
+void FileListView::removeFromStaging(const ArchiveItem& item) { m_engine.unstageLocation(item.path); }
 
 QMenu* FileListView::itemContextMenu(const ArchiveItem& item, QWidget* parent) {
     auto* menu = new QMenu(parent);

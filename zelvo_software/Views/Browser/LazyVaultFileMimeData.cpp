@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QUrl>
+#include <memory>
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
@@ -33,11 +34,18 @@ std::optional<QString> LazyVaultFileMimeData::materialize() const {
         m_failed = true;
         return std::nullopt;
     }
+    // The request outlives this call if the loop is left early (the application quitting mid-drop): it
+    // writes only to state it shares.
+    struct Request {
+        std::optional<QString> file;
+        bool done = false;
+        QPointer<QEventLoop> waiting;
+    };
+    auto state = std::make_shared<Request>();
     QEventLoop loop;
-    std::optional<QString> file;
-    bool done = false;
-    auto request = [](QPointer<ArchiveEngine> engine, ArchiveItem item, std::optional<QString>* out, bool* finished,
-                      QPointer<QEventLoop> waiting) -> QCoro::Task<> {
+    state->waiting = &loop;
+    auto request = [](QPointer<ArchiveEngine> engine, ArchiveItem item,
+                      std::shared_ptr<Request> shared) -> QCoro::Task<> {
         std::optional<QString> copy;
         if (engine) {
             // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
@@ -47,9 +55,14 @@ std::optional<QString> LazyVaultFileMimeData::materialize() const {
         *out = copy;
         *finished = true;
         if (waiting) waiting->quit();
+        if (engine) copy = co_await VaultItemAccess::materializeTemporaryCopy(*engine, item);
+        shared->file = copy;
+        shared->done = true;
+        if (shared->waiting) shared->waiting->quit();
     };
-    QCoro::Task<> task = request(m_engine, m_item, &file, &done, QPointer<QEventLoop>(&loop));
-    if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QCoro::Task<> task = request(m_engine, m_item, state);
+    if (!state->done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const std::optional<QString> file = state->done ? state->file : std::nullopt;
     m_file = file;
     m_failed = !file;
     return m_file;

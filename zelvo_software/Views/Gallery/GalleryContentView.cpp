@@ -49,7 +49,12 @@ QWidget* column(QWidget* parent, std::initializer_list<QWidget*> children) {
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(12);
     layout->addStretch(1);
-    for (QWidget* child : children) layout->addWidget(child, 0, Qt::AlignHCenter);
+    for (QWidget* child : children) {
+        // A wrapped label takes the column's width (and so its height for that width) and centres its own
+        // lines; held to its size hint instead, its second line was cut off.
+        const auto* label = qobject_cast<QLabel*>(child);
+        layout->addWidget(child, 0, label && label->wordWrap() ? Qt::Alignment() : Qt::AlignHCenter);
+    }
     layout->addStretch(1);
     return page;
 }
