@@ -52,10 +52,6 @@ std::optional<QString> LazyVaultFileMimeData::materialize() const {
             QCoro::Task<std::optional<QString>> copying = VaultItemAccess::materializeTemporaryCopy(*engine, item);
             copy = co_await copying;
         }
-        *out = copy;
-        *finished = true;
-        if (waiting) waiting->quit();
-        if (engine) copy = co_await VaultItemAccess::materializeTemporaryCopy(*engine, item);
         shared->file = copy;
         shared->done = true;
         if (shared->waiting) shared->waiting->quit();
