@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QSystemTrayIcon>
 
 #include "App/AppVersion.h"
@@ -13,7 +12,9 @@
 #include "App/TerminationSignals.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Views/Main/MainWindowAssembly.h"
 #include "Views/MainWindow.h"
+#include "Views/Sidebar/SidebarView.h"
 #include "Views/MandatoryUpdateBlockView.h"
 
 namespace nuvra {
@@ -40,6 +41,10 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
 
     QApplication::setWindowIcon(shieldIcon());
     m_mainWindow = std::make_unique<MainWindow>(*m_engine, settings);
+    MainWindowAssembly::Seams parts;
+    parts.versionText = [] { return AppVersion::displayString(); };
+    parts.showSettings = [this] { m_settingsWindow->show(); };
+    m_assembly = new MainWindowAssembly(*m_mainWindow, *m_engine, settings, std::move(parts));
     connect(m_mainWindow.get(), &MainWindow::shown, this, &ApplicationShell::configureRuntimeServices);
     MandatoryUpdateBlockView* overlay = m_mainWindow->mandatoryUpdateOverlay();
     connect(overlay, &MandatoryUpdateBlockView::checkRequested, m_updater.get(), &AppUpdateController::checkForUpdates);
@@ -93,13 +98,7 @@ void ApplicationShell::buildApplicationMenu() {
     menu->setObjectName(QStringLiteral("applicationMenu"));
     QAction* about = menu->addAction(localized("Nuvra Hakkında"));
     about->setObjectName(QStringLiteral("aboutAction"));
-    connect(about, &QAction::triggered, m_mainWindow.get(), [this] {
-        auto* box = new QMessageBox(QMessageBox::Information, localized("Nuvra"), AppVersion::displayString(),
-                                    QMessageBox::Ok, m_mainWindow.get());
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-    });
+    connect(about, &QAction::triggered, m_assembly->sidebar(), &SidebarView::showAboutSheet);
     QAction* preferences = menu->addAction(localized("Ayarlar..."));
     preferences->setObjectName(QStringLiteral("settingsAction"));
     preferences->setShortcut(QKeySequence::Preferences);

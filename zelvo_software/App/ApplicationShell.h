@@ -13,6 +13,7 @@ namespace nuvra {
 
 class ArchiveEngine;
 class MainWindow;
+class MainWindowAssembly;
 class NuvraAppDelegate;
 class SettingsStore;
 class SettingsWindowLauncher;
@@ -20,7 +21,7 @@ class StatusMenu;
 class TerminationSignals;
 
 // The application's long-lived objects and its windows: the engine, the update checker and the usage
-// telemetry; the main window with the mandatory-update screen over it; the application menu; the tray
+// telemetry; the main window, assembled from its pieces, with the mandatory-update screen over it; the application menu; the tray
 // icon where the desktop has a tray. Quitting, from any of them or by SIGTERM/SIGINT, runs the shutdown
 // sequence. Lives on the GUI thread for the whole run.
 class ApplicationShell : public QObject {
@@ -44,6 +45,7 @@ public:
     AppUpdateController& updater() const { return *m_updater; }
     UsageTelemetryController& telemetry() const { return *m_telemetry; }
     MainWindow& mainWindow() const { return *m_mainWindow; }
+    MainWindowAssembly& mainWindowParts() const { return *m_assembly; }
     NuvraAppDelegate& delegate() const { return *m_delegate; }
     StatusMenu& statusMenu() const { return *m_statusMenu; }
     SettingsWindowLauncher& settingsWindow() const { return *m_settingsWindow; }
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<AppUpdateController> m_updater;
     std::unique_ptr<UsageTelemetryController> m_telemetry;
     std::unique_ptr<MainWindow> m_mainWindow;
+    MainWindowAssembly* m_assembly = nullptr;  // owned by the main window
     std::unique_ptr<StatusMenu> m_statusMenu;
     std::unique_ptr<SettingsWindowLauncher> m_settingsWindow;
     QSystemTrayIcon* m_tray = nullptr;

@@ -191,7 +191,13 @@ void MainWindow::presentArchiveInfo(QWidget* popover) {
 }
 
 void MainWindow::openLocations(const QStringList& paths) {
-    for (const QString& path : paths) m_opening->handleIncomingURL(path);
+    if (paths.isEmpty()) return;
+    auto open = [window = QPointer<MainWindow>(this), paths] {
+        if (!window) return;
+        for (const QString& path : paths) window->m_opening->handleIncomingURL(path);
+    };
+    if (m_openingGate) m_openingGate(std::move(open));
+    else open();
 }
 
 int MainWindow::autoLockMinutes() const {

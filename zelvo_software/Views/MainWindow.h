@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 #include "Views/Main/AutoLockCountdown.h"
@@ -60,6 +61,9 @@ public:
     // --- Opening ---
     // Files opened with the application (command line, a later launch's hand-over).
     void openLocations(const QStringList& paths);
+    // What an opening waits for: the gate runs it now or later (none: at once).
+    using OpeningGate = std::function<void(std::function<void()>)>;
+    void setOpeningGate(OpeningGate gate) { m_openingGate = std::move(gate); }
     VaultOpeningController* opening() const { return m_opening; }
     OpenVaultActions* vaultActions() const { return m_actions; }
     bool isTargeted() const { return m_isTargeted; }
@@ -121,6 +125,7 @@ private:
     QAction* m_compare;
     QAction* m_batch;
     QAction* m_certificate;
+    OpeningGate m_openingGate;
     QList<QPointer<QDialog>> m_contentSheets;
     QPointer<QDialog> m_alert;
     QPointer<QWidget> m_infoPopover;

@@ -142,6 +142,8 @@ TEST_F(WorkspaceWidgetTest, ToolbarStatesAndSummaryCard) {
     store->setValue(QStringLiteral("readOnlyPreviewMode"), true);
     settle();
     EXPECT_EQ(toolbar.actions().size(), 9);
+    // The button shows the ampersand, not a mnemonic.
+    EXPECT_EQ(toolbar.actions().last()->iconText(), QStringLiteral("Kilitle & Kapat"));
 
     OperationSummary summary;
     summary.kind = OperationSummary::Kind::created;

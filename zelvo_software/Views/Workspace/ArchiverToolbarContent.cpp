@@ -57,8 +57,11 @@ void ArchiverToolbarContent::refresh() {
             continue;
         }
         const bool lock = item.titleKey == QStringLiteral("Kilitle & Kapat");
-        QAction* action = addAction(SymbolMap::icon(item.symbol, kitColor(lock ? ColorRole::orange : ColorRole::accent)),
-                                    localized(item.titleKey.toUtf8().constData()));
+        // "Kilitle & Kapat": an ampersand in a tool button's text would be taken for a mnemonic and vanish.
+        QString title = localized(item.titleKey.toUtf8().constData());
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action =
+            addAction(SymbolMap::icon(item.symbol, kitColor(lock ? ColorRole::orange : ColorRole::accent)), title);
         action->setObjectName(item.identifier.isEmpty() ? QStringLiteral("main.toolbar.") + item.titleKey : item.identifier);
         action->setToolTip(localized(item.helpKey.toUtf8().constData()));
         action->setEnabled(item.enabled);

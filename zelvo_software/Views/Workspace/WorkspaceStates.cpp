@@ -33,6 +33,14 @@ bool hasStagedContent(const WorkspaceInputs& in) {
     return !in.stagingURLs.isEmpty() || !in.hiddenStagingURLs.isEmpty() || !in.secureNotes.isEmpty();
 }
 
+WorkspaceLayoutState makeWorkspaceLayoutState(const WorkspaceInputs& in, bool showVaultHealthPanel) {
+    WorkspaceLayoutState layout;
+    layout.healthPanel = in.isPreviewMode && showVaultHealthPanel;
+    layout.browser = in.isPreviewMode || !in.stagingURLs.isEmpty();
+    layout.notesPanel = in.isPreviewMode || hasStagedContent(in);
+    return layout;
+}
+
 bool isBatchSuggestionAvailable(const WorkspaceInputs& in) {
     return in.stagingURLs.size() >= 2 && in.hiddenStagingURLs.isEmpty() && in.secureNotes.isEmpty();
 }

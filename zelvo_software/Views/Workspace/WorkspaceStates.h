@@ -65,6 +65,15 @@ struct HeroPanelState {
 };
 
 HeroPanelState makeHeroPanelState(const WorkspaceInputs& inputs);
+
+// Which parts of the workspace column show, beside the hero panel and the status bar that always do.
+struct WorkspaceLayoutState {
+    bool healthPanel = false;  // a vault is open and the engine asks for the health card
+    bool browser = false;      // the file list; otherwise the drop zone
+    bool notesPanel = false;   // the secure notes beside the browser pane
+};
+WorkspaceLayoutState makeWorkspaceLayoutState(const WorkspaceInputs& inputs, bool showVaultHealthPanel);
+
 bool hasStagedContent(const WorkspaceInputs& inputs);
 bool isBatchSuggestionAvailable(const WorkspaceInputs& inputs);
 

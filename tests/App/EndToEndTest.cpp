@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QAbstractItemView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include "App/ApplicationShell.h"
+#include "App/SettingsWindowLauncher.h"
+#include "App/UpdateCheckerSupport.h"
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "FileService/FileService.h"
+#include "Views/Browser/FileListView.h"
+#include "Views/Gallery/InRAMGalleryView.h"
+#include "Views/Gallery/PreviewWindow.h"
+#include "Views/Main/MainWindowAssembly.h"
+#include "Views/MainWindow.h"
+#include "Views/Onboarding/OnboardingView.h"
+#include "Views/Settings/SettingsWindow.h"
+#include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
+#include "Views/Wizard/VaultCreationHandoff.h"
+#include "Views/Workspace/ArchiverToolbarContent.h"
+#include "Views/Workspace/ArchiverWorkspaceView.h"
+
+// The whole application as a person uses it, on a real X display (Xvfb): the shell that main() builds,
+// its real file panels typed into, mouse clicks through the window at a widget's place and keys to the
+// focused widget. Under the offscreen platform it skips itself.
+
+namespace nuvra::testing {
+namespace {
+
+constexpr int kStepTimeoutMs = 60'000;
+
+// Types text as key presses; letters beyond ASCII (Turkish ones) go as key events carrying their text.
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) QTest::keyClick(widget, char(ch.unicode()));
+        else QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// Answers the next file panel that comes up by typing a path into its name field and pressing Return.
+// Static panels run their own event loop, so the answer is armed before the click that opens one.
+void answerNextFilePanel(const QString& path) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!panel || !panel->isVisible()) return;
+        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) return;
+        timer->stop();
+        timer->deleteLater();
+        // The name as a paste would put it (typing letter by letter would bring up the completer's popup,
+        // which takes the keys), then Return as the user presses it.
+        name->setFocus();
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+        // A panel that refused the answer would hold the test in its own loop: close whatever is modal.
+        QTimer::singleShot(5000, qApp, [panel = QPointer<QFileDialog>(panel), path] {
+            if (!panel || !panel->isVisible()) return;
+            ADD_FAILURE() << "the file panel did not take " << qPrintable(path);
+            while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+    });
+    timer->start();
+}
+
+// A left click where the user would click: at the widget's centre, through its window.
+void click(QWidget* target) {
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([target] { return target->isVisible() && target->isEnabled(); }, 5000))
+        << qPrintable(target->objectName()) << " visible " << target->isVisible() << " enabled " << target->isEnabled();
+    for (QWidget* up = target->parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(target);
+    QCoreApplication::processEvents();
+    QWidget* window = target->window();
+    // A check box takes clicks on its box and label only, which sit at its left.
+    const QPoint at = qobject_cast<QCheckBox*>(target) ? QPoint(8, target->height() / 2) : target->rect().center();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, at));
+}
+
+template <typename T = QWidget>
+T* find(QWidget* within, const char* name) {
+    return within->findChild<T*>(QString::fromLatin1(name));
+}
+
+// The visible top-level window of this kind (a sheet or a preview), if any.
+template <typename T>
+T* visibleWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible()) return found;
+    return nullptr;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a real X display (the test command runs it under Xvfb)";
+        ASSERT_TRUE(m_folder.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("data"))));
+        m_store = std::make_unique<SettingsStore>(path(QStringLiteral("settings.json")));
+        updates.server.setResponder([](const ReceivedRequest&) { return LoopbackHttpsServer::answer(404, {}); });
+        ApplicationShell::Options options;
+        options.startEngineServices = false;  // no desktop services of the machine's own session
+        options.useTray = false;
+        options.updater = updates.options(std::nullopt);
+        options.telemetry.endpoint = updates.server.url(QStringLiteral("/telemetry"));
+        options.telemetry.tls = updates.server.clientConfiguration();
+        shell = std::make_unique<ApplicationShell>(*m_store, std::move(options));
+    }
+    void TearDown() override {
+        shell.reset();
+        FileService::cleanTemporaryStorage(std::nullopt);
+    }
+
+    QString path(const QString& relative) const { return m_folder.filePath(relative); }
+    QString write(const QString& relative, const QByteArray& content) const {
+        const QString file = path(relative);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        return file;
+    }
+    ArchiveEngine& engine() const { return shell->engine(); }
+    MainWindow& window() const { return shell->mainWindow(); }
+    ArchiverWorkspaceView& workspace() const { return *shell->mainWindowParts().workspace(); }
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kStepTimeoutMs); }
+
+    // The toolbar's button for the action of this name, once the toolbar shows it enabled.
+    QWidget* toolbarButton(const char* name) const {
+        QWidget* button = nullptr;
+        waitFor([&] {
+            QToolBar* bar = workspace().toolbar();
+            for (QAction* action : bar->actions())
+                if (action->objectName() == QString::fromUtf8(name) && action->isEnabled())
+                    button = bar->widgetForAction(action);
+            return button && button->isVisible();
+        });
+        return button;
+    }
+
+    void unlockFromRecents(const QString& password) {
+        QWidget* recent = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (recent = find(&window(), "sidebar.recent.row")) && recent->isVisible(); }));
+        click(recent);
+        auto* field = static_cast<QLineEdit*>(nullptr);
+        ASSERT_TRUE(waitFor([&] {
+            field = find<QLineEdit>(&window(), "archive.password");
+            return field && field->isVisible();
+        }));
+        click(field);
+        typeText(field, password);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return (engine().isPreviewMode() || engine().appAlert()) && !engine().isProcessing(); }));
+        ASSERT_FALSE(engine().appAlert().has_value())
+            << qPrintable(engine().appAlert()->title) << ": " << qPrintable(engine().appAlert()->message);
+    }
+
+    UpdateCheckerHarness updates;
+    std::unique_ptr<ApplicationShell> shell;
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<SettingsStore> m_store;
+};
+
+TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
+    const QByteArray notes = "Toplantı notları: perşembe 10:00.\n";
+    const QString first = write(QStringLiteral("Belgeler/notlar.txt"), notes);
+    const QString second = write(QStringLiteral("Belgeler/liste.txt"), QByteArray(40'000, 'x'));
+    const QString vault = path(QStringLiteral("Kasalar/Arşiv.nv"));
+    const QString exportFolder = path(QStringLiteral("Dışa"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(vault).path()));
+    ASSERT_TRUE(QDir().mkpath(exportFolder));
+    const QString password = QStringLiteral("çok güçlü bir parola 42");
+
+    // The first launch: the onboarding comes up over the window and Escape skips it.
+    // Wide enough for every toolbar item and the sidebar's sections without scrolling.
+    window().resize(1440, 1000);
+    shell->showMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    OnboardingView* onboarding = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (onboarding = visibleWindow<OnboardingView>()) != nullptr; }));
+    QTest::keyClick(onboarding, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return visibleWindow<OnboardingView>() == nullptr; }));
+
+    // Nothing is remembered unasked: the settings window's switch turns the recent vaults on.
+    click(find(&window(), "sidebar.settings"));
+    QWidget* settingsWindow = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settingsWindow = shell->settingsWindow().window();
+        return settingsWindow && settingsWindow->isVisible();
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow));
+    click(find(settingsWindow, "settings.security.rememberRecentVaults"));
+    ASSERT_TRUE(waitFor([&] { return m_store->boolValue(QStringLiteral("rememberRecentVaults")) == true; }));
+    settingsWindow->close();
+
+    // Two files chosen through the real open panel, one at a time.
+    for (const QString& file : {first, second}) {
+        answerNextFilePanel(file);
+        click(find(&window(), "main.chooseFiles"));
+        ASSERT_TRUE(waitFor([&] { return engine().stagingURLs().contains(file); }));
+    }
+
+    // The wizard: a password on the first step, then on to the review and Ctrl+Return; the save panel
+    // gets the vault's place.
+    click(find(&window(), "main.createVault"));
+    QWidget* wizard = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (wizard = QApplication::activeModalWidget()) &&
+                                     wizard->objectName() == QLatin1String("wizard.sheet"); }));
+    // Two staged items propose one vault per item: one vault of both is chosen on the mode control.
+    auto* mode = find(wizard, "wizard.mode");
+    ASSERT_NE(mode, nullptr);
+    click(mode->findChildren<QAbstractButton*>().value(0));
+    auto* field = find<QLineEdit>(wizard, "wizard.password");
+    click(field);
+    typeText(field, password);
+    click(find(wizard, "wizard.next"));
+    // No device-owner confirmation on opening: this display has no authentication agent to answer it.
+    auto* ownerCheck = find<QAbstractButton>(wizard, "wizard.touchID");
+    ASSERT_NE(ownerCheck, nullptr);
+    if (ownerCheck->isChecked()) click(ownerCheck);
+    ASSERT_FALSE(ownerCheck->isChecked());
+    for (int step = 1; step < 3; ++step) click(find(wizard, "wizard.next"));
+    answerNextFilePanel(vault);
+    QTest::keyClick(wizard, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(vault) && !engine().isProcessing() &&
+                                     !shell->mainWindowParts().handoff()->isHandingOff(); }));
+    EXPECT_TRUE(waitFor([&] { return !engine().recentVaults().isEmpty(); }));
+
+    // Open it from the recent vaults, then lock and close it from the toolbar.
+    unlockFromRecents(password);
+    EXPECT_EQ(engine().previewItems().size(), 2);
+    click(toolbarButton("main.toolbar.Kilitle & Kapat"));
+    ASSERT_TRUE(waitFor([&] { return !engine().isPreviewMode(); }));
+
+    // Open it again; preview the notes with Space, then export them through the folder panel.
+    unlockFromRecents(password);
+    auto* table = find<QAbstractItemView>(&window(), "browser.table");
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(waitFor([&] { return table->isVisible() && table->model()->rowCount() == 2; }));
+    int row = 0;
+    while (row < 2 && table->model()->index(row, 0).data().toString() != QLatin1String("notlar.txt")) ++row;
+    ASSERT_LT(row, 2);
+    const QRect cell = table->visualRect(table->model()->index(row, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(table, Qt::Key_Space);
+    FileListView& browser = *workspace().browser();
+    ASSERT_TRUE(waitFor([&] { return (browser.gallery() && browser.gallery()->isVisible()) ||
+                                     (browser.previewWindow() && browser.previewWindow()->isVisible()); }));
+    QWidget* preview = browser.gallery() ? static_cast<QWidget*>(browser.gallery()) : browser.previewWindow();
+    QTest::keyClick(preview, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !preview->isVisible(); }));
+
+    answerNextFilePanel(exportFolder);
+    QWidget* exportButton = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (exportButton = find(&window(), "browser.bar.export")) && exportButton->isVisible(); }))
+        << "selected: " << qPrintable(browser.selection().value_or(QStringLiteral("none")));
+    click(exportButton);
+    const QString exported = QDir(exportFolder).filePath(QStringLiteral("notlar.txt"));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(exported) && !engine().isProcessing(); }));
+    QFile out(exported);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), notes);
+
+    // The health check from the toolbar ends verified.
+    click(toolbarButton("main.healthCheck"));
+    ASSERT_TRUE(waitFor([&] {
+        if (engine().isProcessing()) return false;
+        const std::optional<VaultHealthReport> report = engine().makeHealthReport();
+        return report && report->verificationStatus == VaultVerificationStatus::verified;
+    }));
+
+    // Ctrl+Q quits through the shutdown sequence, which empties the temporary root.
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QTimer::singleShot(0, &window(), [this] {
+        QTest::keyClick(window().windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
+    watchdog.start(kStepTimeoutMs);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(engine().temporaryStorageUsage().fileCount, 0);
+    EXPECT_EQ(m_store->boolValue(QStringLiteral("hasCompletedOnboarding")), std::optional<bool>(true));
+}
+
+}  // namespace
+}  // namespace nuvra::testing

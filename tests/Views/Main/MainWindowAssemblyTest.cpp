@@ -1,0 +1,202 @@
+#include <QPointer>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+
+#include "Views/Browser/EmptyDropZoneView.h"
+#include "Views/Browser/FileListView.h"
+#include "Views/Browser/SecureNotesPanel.h"
+#include "Views/Centres/HistoryCenterView.h"
+#include "Views/Centres/RecoveryCenterView.h"
+#include "Views/Centres/VaultComparisonResultView.h"
+#include "Views/Main/MainWindowAssembly.h"
+#include "Views/Main/MainWindowFixture.h"
+#include "Views/Onboarding/OnboardingView.h"
+#include "Views/Sidebar/SidebarView.h"
+#include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
+#include "Views/Wizard/VaultCreationHandoff.h"
+#include "Views/Workspace/ArchiverToolbarContent.h"
+#include "Views/Workspace/ArchiverWorkspaceView.h"
+#include "Views/Workspace/OperationSummaryCard.h"
+#include "Views/Workspace/VaultHealthStatusPanel.h"
+#include "Views/Workspace/WorkspaceHeroPanel.h"
+#include "Wizard/WizardTestSupport.h"
+
+namespace nuvra {
+namespace {
+
+class MainWindowAssemblyTest : public testing::MainWindowFixture {
+protected:
+    MainWindowAssembly& assemble() {
+        MainWindow& w = makeWindow();
+        MainWindowAssembly::Seams seams;
+        seams.services.fileDialogs = &dialogs;
+        seams.wizardPanels = &panels;
+        seams.versionText = [] { return QStringLiteral("Sürüm 1.0 (Derleme 1)"); };
+        seams.showSettings = [this] { ++settingsShown; };
+        parts = new MainWindowAssembly(w, engine(), store(), std::move(seams));
+        return *parts;
+    }
+    static void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    static bool visibleIn(QWidget* widget, QWidget* window) { return widget->isVisibleTo(window); }
+
+    wizardtest::ScriptedPanels panels;
+    MainWindowAssembly* parts = nullptr;
+    int settingsShown = 0;
+};
+
+TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngine) {
+    MainWindowAssembly& a = assemble();
+    MainWindow& w = *window;
+    EXPECT_EQ(w.findChild<QWidget*>(QStringLiteral("sidebarPlaceholder")), nullptr);
+    EXPECT_EQ(w.findChild<QWidget*>(QStringLiteral("workspacePlaceholder")), nullptr);
+    EXPECT_EQ(a.sidebar()->window(), &w);
+    EXPECT_EQ(a.workspace()->window(), &w);
+    EXPECT_EQ(a.workspace()->toolbar()->parentWidget(), &w);
+    EXPECT_EQ(w.toolBarArea(a.workspace()->toolbar()), Qt::TopToolBarArea);
+    w.show();
+    settle();
+
+    ArchiverWorkspaceView& column = *a.workspace();
+    auto pane = [&] { return static_cast<QStackedWidget*>(column.browser()->parentWidget())->currentWidget(); };
+    // Nothing staged: the drop zone, no notes, no health card, no summary.
+    EXPECT_EQ(pane(), column.dropZone());
+    EXPECT_FALSE(visibleIn(column.notesPanel(), &w));
+    EXPECT_FALSE(visibleIn(column.healthPanel(), &w));
+    EXPECT_EQ(column.summaryCard(), nullptr);
+
+    // Notes alone show the notes panel beside the drop zone; a staged file brings the browser.
+    engine().setProperty("secureNotes", QStringLiteral("not"));
+    settle();
+    EXPECT_EQ(pane(), column.dropZone());
+    EXPECT_TRUE(visibleIn(column.notesPanel(), &w));
+    engine().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt")});
+    settle();
+    EXPECT_EQ(pane(), column.browser());
+
+    // An open vault asking for the health card shows it.
+    engine().setProperty("isPreviewMode", true);
+    engine().setProperty("showVaultHealthPanel", true);
+    settle();
+    EXPECT_TRUE(visibleIn(column.healthPanel(), &w));
+    engine().setProperty("showVaultHealthPanel", false);
+    settle();
+    EXPECT_FALSE(visibleIn(column.healthPanel(), &w));
+
+    // A finished operation's card; closing it clears the engine's summary.
+    OperationSummary summary;
+    summary.id = QUuid::createUuid();
+    summary.kind = OperationSummary::Kind::created;
+    summary.title = QStringLiteral("Kasa oluşturuldu");
+    engine().setProperty("lastOperationSummary", QVariant::fromValue(std::optional<OperationSummary>(summary)));
+    settle();
+    ASSERT_NE(column.summaryCard(), nullptr);
+    QPointer<OperationSummaryCard> card = column.summaryCard();
+    emit card->dismissed();
+    settle();
+    EXPECT_FALSE(engine().lastOperationSummary().has_value());
+    EXPECT_TRUE(card.isNull());
+
+    // The window's drop flag reaches the drop zone.
+    engine().setProperty("isPreviewMode", false);
+    engine().setProperty("stagingURLs", QStringList());
+    settle();
+    emit w.targetedChanged(true);
+    EXPECT_TRUE(column.dropZone()->isTargeted());
+}
+
+TEST_F(MainWindowAssemblyTest, AComparisonResultOpensItsSheetAndClosingItClearsTheResult) {
+    assemble();
+    window->show();
+    const Date at = Date::fromUnixSeconds(1'700'000'000);
+    engine().setProperty("latestComparisonResult",
+                         QVariant::fromValue(std::optional<VaultComparisonResult>(
+                             VaultComparisonResult({}, {}, QStringLiteral("a.nv"), QStringLiteral("b.nv"), at))));
+    settle();
+    QPointer<VaultComparisonResultView> sheet = parts->comparisonSheet();
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->close();
+    settle();
+    EXPECT_FALSE(engine().latestComparisonResult().has_value());
+    EXPECT_TRUE(parts->comparisonSheet() == nullptr || !parts->comparisonSheet()->isVisible());
+}
+
+TEST_F(MainWindowAssemblyTest, CentresOpenAsSheetsAndReopenAfterClosingAndTheFooterReachesSettings) {
+    MainWindowAssembly& a = assemble();
+    window->show();
+    for (int round = 0; round < 2; ++round) {
+        emit a.sidebar()->historyCenterRequested();
+        settle();
+        auto* history = window->findChild<HistoryCenterView*>();
+        ASSERT_NE(history, nullptr) << "round " << round;
+        EXPECT_TRUE(history->isVisible());
+        EXPECT_EQ(history->windowModality(), Qt::WindowModal);
+        history->close();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window->findChild<HistoryCenterView*>(), nullptr);
+    }
+    emit a.sidebar()->recoveryCenterRequested();
+    settle();
+    EXPECT_NE(window->findChild<RecoveryCenterView*>(), nullptr);
+    emit a.sidebar()->settingsRequested();
+    EXPECT_EQ(settingsShown, 1);
+}
+
+TEST_F(MainWindowAssemblyTest, OnboardingShowsOnTheFirstLaunchOnlyUntilItIsCompleted) {
+    assemble();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parts->onboarding() != nullptr; }, 3000));
+    QPointer<OnboardingView> sheet = parts->onboarding();
+    EXPECT_TRUE(sheet->isVisible());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(store().boolValue(QStringLiteral("hasCompletedOnboarding")), std::optional<bool>(true));
+    // Shown again: nothing to present any more.
+    window->hide();
+    window->show();
+    QTest::qWait(450);
+    EXPECT_TRUE(parts->onboarding() == nullptr || !parts->onboarding()->isVisible());
+}
+
+TEST_F(MainWindowAssemblyTest, CreateAndBatchOpenTheWizardAndOpeningsGoThroughTheHandOff) {
+    MainWindowAssembly& a = assemble();
+    store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    window->show();
+    engine().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt")});
+    settle();
+    auto* create = a.workspace()->hero()->findChild<QPushButton*>(QStringLiteral("main.createVault"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(create->isEnabled());
+    QTest::mouseClick(create, Qt::LeftButton);
+    settle();
+    ASSERT_NE(a.handoff()->wizard(), nullptr);
+    EXPECT_EQ(a.handoff()->draft().packagingMode, PackagingMode::single);
+    a.handoff()->cancelPackagingSheet();
+    settle();
+    ASSERT_EQ(a.handoff()->wizard(), nullptr);
+
+    // The window's batch action opens the wizard for one vault per item.
+    engine().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")});
+    settle();
+    window->batchAction()->trigger();
+    settle();
+    ASSERT_NE(a.handoff()->wizard(), nullptr);
+    EXPECT_EQ(a.handoff()->draft().packagingMode, PackagingMode::batch);
+    a.handoff()->cancelPackagingSheet();
+    settle();
+
+    // Idle: an opening goes straight to the opening route (a plain file is staged).
+    const QString plain = stage(QStringLiteral("extra"), {{QStringLiteral("c.txt"), "c"}}) + QStringLiteral("/c.txt");
+    window->openLocations({plain});
+    waitForProbes();
+    settle();
+    EXPECT_TRUE(engine().stagingURLs().contains(plain));
+}
+
+}  // namespace
+}  // namespace nuvra

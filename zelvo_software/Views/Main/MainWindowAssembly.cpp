@@ -1,0 +1,135 @@
+#include "Views/Main/MainWindowAssembly.h"
+
+#include <QDialog>
+
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Centres/HistoryCenterView.h"
+#include "Views/Centres/PerformanceCenterView.h"
+#include "Views/Centres/RecoveryCenterView.h"
+#include "Views/Centres/VaultComparisonResultView.h"
+#include "Views/Info/ArchiveInfoView.h"
+#include "Views/Kit/SheetPresenter.h"
+#include "Views/Main/OpenVaultActions.h"
+#include "Views/MainWindow.h"
+#include "Views/Onboarding/OnboardingView.h"
+#include "Views/Sidebar/SidebarView.h"
+#include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
+#include "Views/Wizard/VaultCreationHandoff.h"
+#include "Views/Wizard/WizardPanels.h"
+#include "Views/Workspace/ArchiverToolbarContent.h"
+#include "Views/Workspace/ArchiverWorkspaceView.h"
+
+namespace nuvra {
+
+namespace {
+// The desktop's seams wherever the caller gave none.
+ViewServices completed(ViewServices services, ArchiveEngine& engine) {
+    const ViewServices system = systemViewServices(&engine.workspaceServices());
+    if (!services.fileDialogs) services.fileDialogs = system.fileDialogs;
+    if (!services.clipboard) services.clipboard = system.clipboard;
+    if (!services.workspace) services.workspace = system.workspace;
+    return services;
+}
+}  // namespace
+
+MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine, SettingsStore& settings, Seams seams)
+    : QObject(&window), m_window(window), m_engine(engine), m_settings(settings), m_seams(std::move(seams)) {
+    m_seams.services = completed(m_seams.services, engine);
+    if (!m_seams.wizardPanels) {
+        m_ownPanels = std::make_unique<FileDialogPanels>();
+        m_seams.wizardPanels = m_ownPanels.get();
+    }
+
+    m_sidebar = new SidebarView(engine, settings, m_seams.versionText);
+    window.setSidebar(m_sidebar);
+    m_workspace = new ArchiverWorkspaceView(engine, settings, m_seams.services);
+    window.setWorkspace(m_workspace);
+    window.setToolbar(m_workspace->toolbar());
+    connect(&window, &MainWindow::targetedChanged, m_workspace, &ArchiverWorkspaceView::setTargeted);
+
+    m_handoff = new VaultCreationHandoff(engine, settings, *m_seams.wizardPanels, &window, this);
+    connect(m_handoff, &VaultCreationHandoff::autoLockCountdownResetRequested, &window,
+            &MainWindow::resetAutoLockCountdown);
+    // Nothing opened or dropped meanwhile can reach the vault being handed to packaging.
+    window.setOpeningGate([handoff = QPointer<VaultCreationHandoff>(m_handoff)](std::function<void()> open) {
+        if (handoff) handoff->runWhenIdle(std::move(open));
+        else open();
+    });
+    connect(m_workspace, &ArchiverWorkspaceView::openPackagingSheet, m_handoff,
+            &VaultCreationHandoff::openPackagingSheet);
+    connect(&window, &MainWindow::createVaultRequested, this, [this] {
+        m_engine.setProperty("serviceSuggestedPackagingMode",
+                             QVariant::fromValue(std::optional<PackagingMode>(PackagingMode::batch)));
+        m_handoff->openPackagingSheet();
+    });
+
+    OpenVaultActions* actions = window.vaultActions();
+    connect(m_workspace, &ArchiverWorkspaceView::showArchiveInfo, this, &MainWindowAssembly::showArchiveInfo);
+    connect(m_workspace, &ArchiverWorkspaceView::promptExtract, actions, &OpenVaultActions::promptExtract);
+    connect(m_workspace, &ArchiverWorkspaceView::promptVaultComparison, actions,
+            &OpenVaultActions::promptVaultComparison);
+    connect(m_workspace, &ArchiverWorkspaceView::promptHealthReportExport, actions,
+            &OpenVaultActions::promptHealthReportExport);
+    connect(&engine, &ArchiveEngine::latestComparisonResultChanged, this,
+            &MainWindowAssembly::followComparisonResult);
+
+    connect(m_sidebar, &SidebarView::settingsRequested, this, [this] {
+        if (m_seams.showSettings) m_seams.showSettings();
+    });
+    connect(m_sidebar, &SidebarView::historyCenterRequested, this,
+            [this] { presentCentre(new HistoryCenterView(m_engine, m_seams.services)); });
+    connect(m_sidebar, &SidebarView::performanceCenterRequested, this,
+            [this] { presentCentre(new PerformanceCenterView(m_engine, m_seams.services)); });
+    connect(m_sidebar, &SidebarView::recoveryCenterRequested, this,
+            [this] { presentCentre(new RecoveryCenterView(m_engine, m_seams.services)); });
+    connect(&window, &MainWindow::onboardingRequested, this, &MainWindowAssembly::presentOnboarding);
+    followComparisonResult();
+}
+
+// The window is already half destroyed when its children go: nothing here may reach it.
+MainWindowAssembly::~MainWindowAssembly() = default;
+
+OnboardingView* MainWindowAssembly::onboarding() const { return m_onboarding; }
+
+VaultComparisonResultView* MainWindowAssembly::comparisonSheet() const { return m_comparison; }
+
+void MainWindowAssembly::showArchiveInfo() {
+    const std::optional<ArchiveMetadata>& meta = m_engine.archiveMetadata();
+    if (!meta) return;
+    auto* info = new ArchiveInfoView(*meta, m_engine.isArchiveEncrypted(), m_engine.activeArchiveURL(),
+                                     m_engine.archiveWarningMessage());
+    info->setObjectName(QStringLiteral("main.archiveInfo"));
+    m_window.presentArchiveInfo(info);
+}
+
+void MainWindowAssembly::presentCentre(QDialog* centre) { m_window.presentVaultContentSheet(centre); }
+
+void MainWindowAssembly::followComparisonResult() {
+    const std::optional<VaultComparisonResult>& result = m_engine.latestComparisonResult();
+    if (!result) {
+        if (m_comparison) m_comparison->close();
+        return;
+    }
+    if (m_comparison) {
+        m_comparison->disconnect(this);
+        m_comparison->close();
+    }
+    m_comparison = new VaultComparisonResultView(m_engine, *result, m_seams.services);
+    m_comparison->setObjectName(QStringLiteral("main.comparisonResult"));
+    // Closing the sheet clears the result, so the same result never opens it again.
+    connect(m_comparison, &QDialog::finished, this, [this] {
+        m_engine.setProperty("latestComparisonResult", QVariant::fromValue(std::optional<VaultComparisonResult>()));
+    });
+    m_window.presentVaultContentSheet(m_comparison);
+}
+
+void MainWindowAssembly::presentOnboarding() {
+    if (m_onboarding || m_settings.boolValue(QStringLiteral("hasCompletedOnboarding")).value_or(false)) return;
+    m_onboarding = new OnboardingView(m_settings);
+    m_onboarding->setObjectName(QStringLiteral("main.onboarding"));
+    presentSheet(&m_window, m_onboarding);
+}
+
+}  // namespace nuvra

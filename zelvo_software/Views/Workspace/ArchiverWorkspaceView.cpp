@@ -1,0 +1,159 @@
+#include "Views/Workspace/ArchiverWorkspaceView.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
+#include "Views/Browser/EmptyDropZoneView.h"
+#include "Views/Browser/FileListView.h"
+#include "Views/Browser/SecureNotesPanel.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Workspace/ArchiverToolbarContent.h"
+#include "Views/Workspace/OperationSummaryCard.h"
+#include "Views/Workspace/VaultHealthStatusPanel.h"
+#include "Views/Workspace/WorkspaceHeroPanel.h"
+#include "Views/Workspace/WorkspaceStates.h"
+
+namespace nuvra {
+
+namespace {
+constexpr int kSideMargin = 14;
+constexpr int kEdgeMargin = 10;
+constexpr int kSpacing = 10;
+constexpr int kNotesWidth = 260;
+
+// A child placed with the column's side margins.
+QWidget* padded(QWidget* child, QWidget* parent) {
+    auto* frame = new QWidget(parent);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+    layout->addWidget(child);
+    return frame;
+}
+}  // namespace
+
+ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStore& settings,
+                                             const ViewServices& services, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_settings(settings) {
+    setObjectName(QStringLiteral("workspace"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, kEdgeMargin, 0, kEdgeMargin);
+    column->setSpacing(kSpacing);
+
+    m_toolbar = new ArchiverToolbarContent(engine, &settings);
+    m_toolbar->setParent(this);
+    m_hero = new WorkspaceHeroPanel(engine, &settings, services.fileDialogs);
+    column->addWidget(padded(m_hero, this));
+
+    m_health = new VaultHealthStatusPanel(engine);
+    m_healthRow = padded(m_health, this);
+    column->addWidget(m_healthRow);
+
+    auto* browserRow = new QWidget(this);
+    auto* rowLayout = new QHBoxLayout(browserRow);
+    rowLayout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+    rowLayout->setSpacing(0);
+    m_pane = new QStackedWidget(browserRow);
+    m_browser = new FileListView(engine, settings, services, m_pane);
+    m_dropZone = new EmptyDropZoneView(engine, m_pane);
+    m_pane->addWidget(m_browser);
+    m_pane->addWidget(m_dropZone);
+    rowLayout->addWidget(m_pane, 1);
+    m_notesColumn = new QWidget(browserRow);
+    auto* notesLayout = new QHBoxLayout(m_notesColumn);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    notesLayout->setSpacing(0);
+    auto* divider = new QFrame(m_notesColumn);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Plain);
+    notesLayout->addWidget(divider);
+    m_notes = new SecureNotesPanel(engine, m_notesColumn);
+    m_notes->setFixedWidth(kNotesWidth);
+    notesLayout->addWidget(m_notes);
+    rowLayout->addWidget(m_notesColumn);
+    column->addWidget(browserRow, 1);
+
+    auto* summaryRow = new QWidget(this);
+    m_summarySlot = new QVBoxLayout(summaryRow);
+    m_summarySlot->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+    column->addWidget(summaryRow);
+    column->addWidget(padded(new CompactInfoBar(engine), this));
+
+    connect(m_hero, &WorkspaceHeroPanel::openPackagingSheet, this, &ArchiverWorkspaceView::openPackagingSheet);
+    connect(m_hero, &WorkspaceHeroPanel::showArchiveInfo, this, &ArchiverWorkspaceView::showArchiveInfo);
+    connect(m_hero, &WorkspaceHeroPanel::promptExtract, this, &ArchiverWorkspaceView::promptExtract);
+    connect(m_hero, &WorkspaceHeroPanel::promptVaultComparison, this, &ArchiverWorkspaceView::promptVaultComparison);
+    connect(m_toolbar, &ArchiverToolbarContent::openPackagingSheet, this, &ArchiverWorkspaceView::openPackagingSheet);
+    connect(m_toolbar, &ArchiverToolbarContent::showArchiveInfo, this, &ArchiverWorkspaceView::showArchiveInfo);
+    connect(m_toolbar, &ArchiverToolbarContent::promptExtract, this, &ArchiverWorkspaceView::promptExtract);
+    connect(m_toolbar, &ArchiverToolbarContent::promptVaultComparison, this,
+            &ArchiverWorkspaceView::promptVaultComparison);
+    connect(m_toolbar, &ArchiverToolbarContent::promptHealthReportExport, this,
+            &ArchiverWorkspaceView::promptHealthReportExport);
+    connect(m_health, &VaultHealthStatusPanel::promptHealthReportExport, this,
+            &ArchiverWorkspaceView::promptHealthReportExport);
+
+    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::showVaultHealthPanelChanged,
+                        &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
+                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::lastOperationSummaryChanged})
+        connect(&engine, signal, this, &ArchiverWorkspaceView::scheduleRefresh);
+    refresh();
+}
+
+void ArchiverWorkspaceView::setTargeted(bool targeted) { m_dropZone->setTargeted(targeted); }
+
+void ArchiverWorkspaceView::scheduleRefresh() {
+    if (m_refreshQueued) return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshQueued = false;
+        refresh();
+    });
+}
+
+void ArchiverWorkspaceView::refresh() {
+    WorkspaceInputs inputs;
+    inputs.isPreviewMode = m_engine.isPreviewMode();
+    inputs.stagingURLs = m_engine.stagingURLs();
+    inputs.hiddenStagingURLs = m_engine.hiddenStagingURLs();
+    inputs.secureNotes = m_engine.secureNotes();
+    const WorkspaceLayoutState layout = makeWorkspaceLayoutState(inputs, m_engine.showVaultHealthPanel());
+    m_healthRow->setVisible(layout.healthPanel);
+    m_pane->setCurrentWidget(layout.browser ? static_cast<QWidget*>(m_browser) : m_dropZone);
+    m_notesColumn->setVisible(layout.notesPanel);
+    refreshSummaryCard();
+}
+
+void ArchiverWorkspaceView::refreshSummaryCard() {
+    const std::optional<OperationSummary>& summary = m_engine.lastOperationSummary();
+    const QUuid id = summary ? summary->id : QUuid();
+    if (id == m_shownSummaryID && (m_summary != nullptr) == summary.has_value()) return;
+    m_shownSummaryID = id;
+    delete m_summary;
+    m_summary = nullptr;
+    if (!summary) return;
+    m_summary = new OperationSummaryCard(*summary, true);
+    m_summary->setObjectName(QStringLiteral("workspace.summaryCard"));
+    connect(m_summary, &OperationSummaryCard::dismissed, this, [this] {
+        m_engine.setProperty("lastOperationSummary", QVariant::fromValue(std::optional<OperationSummary>()));
+    });
+    m_summarySlot->addWidget(m_summary);
+}
+
+void ArchiverWorkspaceView::paintEvent(QPaintEvent*) {
+    // A soft wash from the accent colour at the top into the window colour.
+    QPainter painter(this);
+    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    gradient.setColorAt(0.0, withOpacity(kitColor(ColorRole::accent, palette()), 0.06));
+    gradient.setColorAt(1.0, withOpacity(kitColor(ColorRole::purple, palette()), 0.04));
+    painter.fillRect(rect(), palette().window());
+    painter.fillRect(rect(), gradient);
+}
+
+}  // namespace nuvra

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QUuid>
+#include <QWidget>
+
+#include "Views/Kit/ViewServices.h"
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace nuvra {
+
+class ArchiveEngine;
+class ArchiverToolbarContent;
+class EmptyDropZoneView;
+class FileListView;
+class OperationSummaryCard;
+class SecureNotesPanel;
+class SettingsStore;
+class VaultHealthStatusPanel;
+class WorkspaceHeroPanel;
+
+// The main window's detail column on a soft gradient: the hero panel, the health card while a vault is
+// open and the engine asks for it, the browser row (the file list or the drop zone, with the secure
+// notes beside it), the card of the last operation and the status bar. It also makes the toolbar content
+// the main window puts in its toolbar area; the actions of both arrive as the signals below.
+class ArchiverWorkspaceView : public QWidget {
+    Q_OBJECT
+public:
+    ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStore& settings, const ViewServices& services,
+                          QWidget* parent = nullptr);
+
+    ArchiverToolbarContent* toolbar() const { return m_toolbar; }
+    WorkspaceHeroPanel* hero() const { return m_hero; }
+    VaultHealthStatusPanel* healthPanel() const { return m_health; }
+    FileListView* browser() const { return m_browser; }
+    EmptyDropZoneView* dropZone() const { return m_dropZone; }
+    SecureNotesPanel* notesPanel() const { return m_notes; }
+    OperationSummaryCard* summaryCard() const { return m_summary; }
+
+    // The main window's drop-target flag, shown by the drop zone.
+    void setTargeted(bool targeted);
+
+signals:
+    void openPackagingSheet();
+    void showArchiveInfo();
+    void promptExtract();
+    void promptVaultComparison();
+    void promptHealthReportExport();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void refresh();
+    void refreshSummaryCard();
+
+    ArchiveEngine& m_engine;
+    SettingsStore& m_settings;
+    ArchiverToolbarContent* m_toolbar;
+    WorkspaceHeroPanel* m_hero;
+    VaultHealthStatusPanel* m_health;
+    QWidget* m_healthRow;
+    QStackedWidget* m_pane;
+    FileListView* m_browser;
+    EmptyDropZoneView* m_dropZone;
+    QWidget* m_notesColumn;
+    SecureNotesPanel* m_notes;
+    QVBoxLayout* m_summarySlot;
+    OperationSummaryCard* m_summary = nullptr;
+    QUuid m_shownSummaryID;
+    bool m_refreshQueued = false;
+};
+
+}  // namespace nuvra
