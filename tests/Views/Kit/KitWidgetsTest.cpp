@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -38,6 +39,8 @@ TEST(KitSymbolMap, EveryNamedSymbolDrawsInItsTint) {
         const QPixmap pixmap = SymbolMap::pixmap(name, 24, QColor(Qt::red));
         ASSERT_EQ(pixmap.size(), QSize(24, 24)) << name.toStdString();
         EXPECT_GT(opaquePixels(pixmap), 20) << name.toStdString();
+        // A shape, never the whole square: an SVG feature the renderer lacks (masks, filters) fills it.
+        EXPECT_LT(opaquePixels(pixmap), 24 * 24 * 9 / 10) << name.toStdString();
     }
     const QImage drawn = SymbolMap::pixmap(QStringLiteral("lock.shield.fill"), 32, QColor(0, 0, 255)).toImage();
     bool foundTint = false;
@@ -71,6 +74,18 @@ TEST(KitColors, RolesFollowThePaletteAndRecordColoursMapToHues) {
     EXPECT_NE(kitColor(ColorRole::red, dark), kitColor(ColorRole::red, light));
     // Secondary text sits between the text and the background.
     EXPECT_GT(kitColor(ColorRole::secondaryText, light).lightness(), light.color(QPalette::WindowText).lightness());
+}
+
+TEST(KitColors, ANeutralTextRoleIgnoresAnEarlierTint) {
+    QWidget parent;
+    QLabel fresh(&parent), retinted(&parent);
+    setTextColorRole(&fresh, ColorRole::secondaryText);
+    setTextColorRole(&retinted, ColorRole::green);
+    EXPECT_EQ(retinted.palette().color(QPalette::WindowText), kitColor(ColorRole::green, parent.palette()));
+    // Green, then the neutral role again: the same grey as a label that was never tinted.
+    setTextColorRole(&retinted, ColorRole::secondaryText);
+    EXPECT_EQ(retinted.palette().color(QPalette::WindowText), fresh.palette().color(QPalette::WindowText));
+    EXPECT_EQ(fresh.palette().color(QPalette::WindowText), kitColor(ColorRole::secondaryText, parent.palette()));
 }
 
 TEST(KitFonts, StylesScaleFromTheBaseFont) {

@@ -241,9 +241,6 @@ TEST_F(SettingsWindowTest, GoldenScreenshotsOfTheSixPages) {
         {SettingsCategory::interface, "Settings/interface"}, {SettingsCategory::updates, "Settings/updates"},
         {SettingsCategory::privacy, "Settings/privacy"},     {SettingsCategory::support, "Settings/support"},
     };
-    const bool recording = qEnvironmentVariable("NUVRA_UPDATE_GOLDENS") == QLatin1String("1");
-    if (!recording && !QFile::exists(QStringLiteral(NUVRA_FIXTURES_DIR "/goldens/Settings/security.png")))
-        GTEST_SKIP() << "the settings goldens are not recorded yet (NUVRA_UPDATE_GOLDENS=1 records them)";
     FileService::cleanTemporaryStorage(std::nullopt);  // the page shows the root's size
     for (const auto& [category, name] : pages) {
         SCOPED_TRACE(name);

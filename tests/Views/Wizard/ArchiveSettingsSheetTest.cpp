@@ -12,7 +12,7 @@
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
-#include "Wizard/WizardGolden.h"
+#include "Views/support/GoldenImage.h"
 #include "Wizard/WizardTestSupport.h"
 
 namespace nuvra {
@@ -141,13 +141,18 @@ TEST_F(WizardSheetTest, GoldensOfEachStepAndOfTheAuditSheet) {
     stage({writeFile(QStringLiteral("in/a.txt"), "alpha"), writeFile(QStringLiteral("in/b.txt"), "beta")});
     openWizard();
     ArchiveSettingsSheet* sheet = handoff->wizard();
-    sheet->session().setPassword(SecureBytes::copyOf("parola 123"));
+    // A steady text cursor: a blinking one could be caught in either phase.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    typePassword(QStringLiteral("parola 123"));  // typed, as the field shows only what it was given
     testing::prepareForScreenshot(*sheet, QSize(660, 580));
-    for (int i = 0; i < 4; ++i) {
-        WIZARD_EXPECT_GOLDEN(*sheet, QStringLiteral("Wizard/step_%1").arg(i));
+    for (const char* name : {"Wizard/step_0", "Wizard/step_1", "Wizard/step_2", "Wizard/step_3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(testing::matchesGolden(*sheet, QString::fromLatin1(name)));
         sheet->session().goForward();
         QApplication::processEvents();
     }
+    QApplication::setCursorFlashTime(flashTime);
     MetadataAuditReport report;
     report.scannedFileCount = 4;
     report.mode = MetadataProtectionMode::aggressive;
@@ -157,7 +162,7 @@ TEST_F(WizardSheetTest, GoldensOfEachStepAndOfTheAuditSheet) {
                        QStringLiteral("Bu üst veri yan dosyası arşive dahil edilmeyecek.")}};
     MetadataAuditReportSheet audit(report);
     testing::prepareForScreenshot(audit, QSize(700, 560));
-    WIZARD_EXPECT_GOLDEN(audit, QStringLiteral("Wizard/audit_sheet"));
+    EXPECT_MATCHES_GOLDEN(audit, "Wizard/audit_sheet");
 }
 
 }  // namespace

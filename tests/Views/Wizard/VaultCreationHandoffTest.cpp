@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QTest>
 #include <QTreeView>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
@@ -18,6 +21,13 @@ namespace nuvra {
 namespace {
 
 using wizardtest::WizardEngineFixture;
+
+// Where the audit stands on the worker's thread: it waits there until the test releases it or the
+// audit is cancelled.
+struct AuditHold {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+};
 
 class WizardHandoffTest : public WizardEngineFixture {
 protected:
@@ -52,6 +62,16 @@ protected:
         for (const ArchiveItem& item : engine().previewItems()) names << item.name;
         names.sort();
         return names;
+    }
+
+    // From now on every audit of the hand-off waits on its worker until released or cancelled.
+    std::shared_ptr<AuditHold> holdAudits() {
+        auto hold = std::make_shared<AuditHold>();
+        handoff->setAuditGate([hold](const CancellationToken& token) {
+            hold->entered = true;
+            while (!hold->released && !token.isCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        return hold;
     }
 
     std::unique_ptr<VaultCreationHandoff> handoff;
@@ -114,15 +134,21 @@ TEST_F(WizardHandoffTest, AnExistingVaultAtTheNormalisedNameIsNeverReplacedUnask
 TEST_F(WizardHandoffTest, CancellingTheAuditEndsWaitingWithoutPackaging) {
     stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
     panels.saveAnswers.push_back(path(QStringLiteral("out/Kasa.nv")));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));  // a packing that ran would leave the vault here
+    const auto hold = holdAudits();
     runWizard(QStringLiteral("parola"));
-    // The audit of one small file may already be over on a quick machine; then there is nothing to catch.
-    if (!handoff->isAuditRunning()) GTEST_SKIP() << "the audit ended before the test could act during it";
+    ASSERT_TRUE(handoff->isAuditRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hold->entered.load(); }, 30'000));
+    EXPECT_TRUE(engine().isProcessing());
     bool deferredRan = false;
     handoff->runWhenIdle([&] { deferredRan = true; });
     EXPECT_FALSE(deferredRan);
     engine().cancelCurrentOperation();
+    // The cancel reaches the audit on its worker: nothing releases the hold but the cancellation.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !handoff->isAuditRunning(); }, 30'000));
+    EXPECT_FALSE(hold->released);
     EXPECT_TRUE(deferredRan);
+    EXPECT_FALSE(handoff->isHandingOff());
     EXPECT_FALSE(engine().isProcessing());
     EXPECT_EQ(engine().statusMessage(), localized(NUVRA_TEXT("Bekleniyor...")));
     QTest::qWait(200);
@@ -167,14 +193,22 @@ TEST_F(WizardHandoffTest, TheKeyFileIsTheOneTheWizardFinishedWith) {
     engine().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(key)));
     panels.saveAnswers.push_back(path(QStringLiteral("out/Kasa.nv")));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));
+    const auto hold = holdAudits();
     runWizard(QStringLiteral("parola"));
-    // The audit of one small file may already be over on a quick machine; then there is nothing to catch.
-    if (!handoff->isAuditRunning()) GTEST_SKIP() << "the audit ended before the test could act during it";
+    ASSERT_TRUE(handoff->isAuditRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hold->entered.load(); }, 30'000));
     // An opening arriving during the audit would change the engine's key file; it waits instead.
+    bool deferredRan = false;
     handoff->runWhenIdle([&] {
+        deferredRan = true;
         engine().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>()));
     });
+    QTest::qWait(50);
+    EXPECT_FALSE(deferredRan);
+    EXPECT_EQ(engine().selectedKeyfile(), std::optional<QString>(key));
+    hold->released = true;
     ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(deferredRan);
     const QString vault = path(QStringLiteral("out/Kasa.nv"));
     ASSERT_TRUE(QFileInfo::exists(vault));
     engine().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(key)));

@@ -16,7 +16,7 @@
 #include "Views/Workspace/OperationSummaryCard.h"
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
-#include "Wizard/WizardGolden.h"
+#include "Views/support/GoldenImage.h"
 
 namespace nuvra {
 namespace {
@@ -48,6 +48,13 @@ protected:
         QApplication::processEvents();
         QApplication::processEvents();
     }
+    QString writeFile(const QString& name, int bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'x'));
+        return path;
+    }
     void openFakeVault(VaultVerificationStatus status) {
         engine->setProperty("isPreviewMode", true);
         engine->setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>(QStringLiteral("/v/Kasa.nv"))));
@@ -74,15 +81,20 @@ TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
     auto* create = hero.findChild<QPushButton*>(QStringLiteral("main.createVault"));
     ASSERT_NE(create, nullptr);
     EXPECT_FALSE(create->isEnabled());
-    testing::prepareForScreenshot(hero, QSize(640, 130));
-    WIZARD_EXPECT_GOLDEN(hero, QStringLiteral("Workspace/hero_new_vault"));
+    testing::prepareForScreenshot(hero, QSize(700, 130));
+    EXPECT_MATCHES_GOLDEN(hero, "Workspace/hero_new_vault");
 
-    dialogs.files = {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/a")};
+    const QString a = writeFile(QStringLiteral("a.bin"), 1'500), b = writeFile(QStringLiteral("b.bin"), 2'500),
+                  c = writeFile(QStringLiteral("c.bin"), 500);
+    dialogs.files = {a, b, a};
     hero.chooseFiles();
-    EXPECT_EQ(engine->stagingURLs(), (QStringList{QStringLiteral("/a"), QStringLiteral("/b")}));
-    dialogs.files = {QStringLiteral("/b"), QStringLiteral("/c")};
+    EXPECT_EQ(engine->stagingURLs(), (QStringList{a, b}));
+    dialogs.files = {b, c};
     hero.chooseFiles();
     EXPECT_EQ(engine->stagingURLs().size(), 3);
+    // The size pill reads "calculating" until the worker has summed the staged files.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->stagingSizeSummary().isCalculating; }, 10'000));
+    EXPECT_EQ(engine->stagingSizeSummary().mainBytes, 4'500);
     settle();
     create = hero.findChild<QPushButton*>(QStringLiteral("main.createVault"));
     EXPECT_TRUE(create->isEnabled());
@@ -91,38 +103,65 @@ TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
     EXPECT_EQ(open.count(), 1);
     auto* title = hero.findChild<QLabel*>(QStringLiteral("workspace.hero.title"));
     EXPECT_EQ(title->text(), QStringLiteral("3 öğe hazır"));
-    WIZARD_EXPECT_GOLDEN(hero, QStringLiteral("Workspace/hero_staged"));
+    EXPECT_MATCHES_GOLDEN(hero, "Workspace/hero_staged");
 
     openFakeVault(VaultVerificationStatus::notRun);
     settle();
     EXPECT_EQ(title->text(), QStringLiteral("Kasa açık"));
     EXPECT_NE(hero.findChild<QPushButton*>(QStringLiteral("main.extractAll")), nullptr);
-    WIZARD_EXPECT_GOLDEN(hero, QStringLiteral("Workspace/hero_vault_open"));
+    EXPECT_MATCHES_GOLDEN(hero, "Workspace/hero_vault_open");
     engine->setProperty("isHiddenVolumeActive", true);
     settle();
     EXPECT_EQ(title->text(), QStringLiteral("Gizli bölüm açık"));
-    WIZARD_EXPECT_GOLDEN(hero, QStringLiteral("Workspace/hero_hidden_volume"));
+    EXPECT_MATCHES_GOLDEN(hero, "Workspace/hero_hidden_volume");
 }
 
 TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
-    openFakeVault(VaultVerificationStatus::notRun);
+    // No report yet: a summary is being prepared, and there are no figures to show.
     VaultHealthStatusPanel panel(*engine);
-    testing::prepareForScreenshot(panel, QSize(760, 110));
+    testing::prepareForScreenshot(panel, QSize(700, 150));
     auto* status = panel.findChild<QLabel*>(QStringLiteral("workspace.healthPanel.status"));
+    auto* detail = panel.findChild<QLabel*>(QStringLiteral("workspace.healthPanel.detail"));
+    auto* check = panel.findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.check"));
+    auto* close = panel.findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.close"));
+    EXPECT_EQ(status->text(), QStringLiteral("Tam sağlık kontrolü bekliyor"));
+    EXPECT_EQ(detail->text(), QStringLiteral("Açık kasa için sağlık özeti hazırlanıyor."));
+    EXPECT_FALSE(check->isEnabled());
+    EXPECT_MATCHES_GOLDEN(panel, "Workspace/health_no_report");
+
+    openFakeVault(VaultVerificationStatus::notRun);
+    settle();
     EXPECT_EQ(status->text(), QStringLiteral("Tam sağlık kontrolü bekliyor"));
     EXPECT_FALSE(panel.findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.certificate"))->isEnabled());
-    WIZARD_EXPECT_GOLDEN(panel, QStringLiteral("Workspace/health_not_run"));
+    EXPECT_MATCHES_GOLDEN(panel, "Workspace/health_not_run");
     openFakeVault(VaultVerificationStatus::verified);
     settle();
     EXPECT_EQ(status->text(), QStringLiteral("Kasa sağlıklı"));
     EXPECT_TRUE(panel.findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.certificate"))->isEnabled());
-    WIZARD_EXPECT_GOLDEN(panel, QStringLiteral("Workspace/health_verified"));
+    EXPECT_MATCHES_GOLDEN(panel, "Workspace/health_verified");
     openFakeVault(VaultVerificationStatus::failed);
     settle();
     EXPECT_EQ(status->text(), QStringLiteral("Kontrol başarısız"));
-    WIZARD_EXPECT_GOLDEN(panel, QStringLiteral("Workspace/health_failed"));
+    EXPECT_MATCHES_GOLDEN(panel, "Workspace/health_failed");
+
+    // A check running over the last report: its progress replaces the chips; nothing else can start.
+    openFakeVault(VaultVerificationStatus::verified);
+    engine->beginProcessing(QStringLiteral("Sağlık kontrolü sürüyor"), QStringLiteral("Kayıtlar doğrulanıyor"), 0.42,
+                            ForegroundOperationKind::healthCheck);
+    settle();
+    EXPECT_EQ(status->text(), QStringLiteral("Canlı sağlık denetimi"));
+    EXPECT_EQ(detail->text(), QStringLiteral("Kayıtlar doğrulanıyor"));
+    EXPECT_EQ(check->text(), QStringLiteral("Sürüyor"));
+    EXPECT_FALSE(check->isEnabled());
+    EXPECT_FALSE(close->isEnabled());
+    EXPECT_FALSE(panel.findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.certificate"))->isEnabled());
+    EXPECT_MATCHES_GOLDEN(panel, "Workspace/health_running");
+    engine->finishProcessing(QStringLiteral("Bekleniyor..."));
+    settle();
+    EXPECT_EQ(status->text(), QStringLiteral("Kasa sağlıklı"));
+    EXPECT_TRUE(close->isEnabled());
     engine->setProperty("showVaultHealthPanel", true);
-    panel.findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.close"))->click();
+    close->click();
     EXPECT_FALSE(engine->showVaultHealthPanel());
 }
 

@@ -80,7 +80,13 @@ ColorRole colorRole(SystemColor color) {
 
 void setTextColorRole(QWidget* widget, ColorRole role) {
     QPalette palette = widget->palette();
-    const QColor color = kitColor(role, palette);
+    // The neutral roles blend the text colour: take the one the widget inherits, not a tint that an
+    // earlier call put on the widget itself.
+    QPalette basis = palette;
+    const QPalette inherited =
+        widget->parentWidget() ? widget->parentWidget()->palette() : QApplication::palette(widget);
+    basis.setColor(QPalette::WindowText, inherited.color(QPalette::WindowText));
+    const QColor color = kitColor(role, basis);
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     widget->setPalette(palette);

@@ -94,6 +94,7 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(20, 20, 20, 20);
+    footer->setSpacing(8);  // a nested layout takes the outer one's spacing, which is none
     auto* cancel = new QPushButton(localized(NUVRA_TEXT("İptal")), this);
     cancel->setObjectName(QStringLiteral("wizard.cancel"));
     cancel->setAutoDefault(false);

@@ -46,10 +46,14 @@ QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) co
     if (!index.isValid()) return {};
     if (index.internalId() == 0) {
         const AuditFindingGroup& group = m_groups[size_t(index.row())];
+        const QString action = localized(group.plannedAction.toUtf8().constData());
+        const QString count = localizedFormat(NUVRA_TEXT("%d dosya"), qint64(group.entryIndexes.size()));
+        // The sheet spans a group's first cell over the row, so the count goes along with the action.
         if (role == Qt::DisplayRole) {
-            if (index.column() == 0) return localized(group.plannedAction.toUtf8().constData());
-            if (index.column() == 1) return localizedFormat(NUVRA_TEXT("%d dosya"), qint64(group.entryIndexes.size()));
+            if (index.column() == 0) return action + QStringLiteral(" · ") + count;
+            if (index.column() == 1) return count;
         }
+        if (role == Qt::ToolTipRole && index.column() == 0) return action;
         if (role == Qt::FontRole && index.column() == 0) {
             QFont font;
             font.setBold(true);
@@ -126,7 +130,11 @@ MetadataAuditReportSheet::MetadataAuditReportSheet(const MetadataAuditReport& re
     m_view->setUniformRowHeights(true);
     m_view->setMinimumHeight(280);
     m_view->expandAll();
+    // A planned action is a sentence: its row is given the whole width.
+    for (int group = 0; group < m_view->model()->rowCount(); ++group) m_view->setFirstColumnSpanned(group, {}, true);
     m_view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < 4; ++column)
+        m_view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_view->header()->setStretchLastSection(false);
     stack->addWidget(m_view, 1);
 

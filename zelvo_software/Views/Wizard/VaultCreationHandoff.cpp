@@ -199,7 +199,10 @@ QCoro::Task<> VaultCreationHandoff::runMetadataAudit(PendingPackagingRequest req
     std::exception_ptr error;
     try {
         QFuture<MetadataAuditReport> audit =
-            worker->run(task.token(), [worker, roots, mode] { return worker->auditMetadata(roots, mode); });
+            worker->run(task.token(), [worker, roots, mode, gate = m_auditGate, token = task.token()] {
+                if (gate) gate(token);
+                return worker->auditMetadata(roots, mode);
+            });
         report = co_await audit;
     } catch (...) {
         error = std::current_exception();

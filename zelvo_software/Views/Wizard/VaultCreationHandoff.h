@@ -68,6 +68,10 @@ public:
     MetadataAuditReportSheet* auditSheet() const { return m_auditSheet; }
     // Whether the audit of a hand-off is running (its handle is the engine's current task meanwhile).
     bool isAuditRunning() const { return m_auditTask.has_value(); }
+    // Called on the worker's thread with the audit's token just before each audit scans. Tests hold the
+    // audit there to act while it runs; empty by default.
+    using AuditGate = std::function<void(const CancellationToken&)>;
+    void setAuditGate(AuditGate gate) { m_auditGate = std::move(gate); }
 
     // The steps, public for the main window's menu commands and for tests.
     void cancelPackagingSheet();
@@ -105,6 +109,7 @@ private:
     CredentialSnapshot m_snapshot;
     std::optional<PendingPackagingRequest> m_pending;
     std::optional<TaskHandle> m_auditTask;
+    AuditGate m_auditGate;
     std::vector<std::function<void()>> m_deferred;
 };
 

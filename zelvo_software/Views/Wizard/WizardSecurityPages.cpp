@@ -15,7 +15,9 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Views/Wizard/PasswordStrength.h"
+#include "Views/Kit/KitColors.h"
 #include "Views/Kit/SecurePasswordField.h"
+#include "Views/Kit/SymbolMap.h"
 #include "Views/Wizard/WizardPages.h"
 #include "Views/Wizard/WizardPanels.h"
 #include "Views/Wizard/WizardSession.h"
@@ -32,9 +34,15 @@ QLabel* pageTitle(const char* key, QWidget* parent) {
     return label;
 }
 
-QToolButton* iconButton(const QString& text, const char* name, QWidget* parent) {
+// The bundled symbols, not emoji: the interface fonts need not have those glyphs.
+QIcon buttonIcon(const char* symbol) {
+    return SymbolMap::icon(QString::fromLatin1(symbol), kitColor(ColorRole::secondaryText));
+}
+
+QToolButton* iconButton(const char* symbol, const char* name, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setText(text);
+    button->setIcon(buttonIcon(symbol));
+    button->setIconSize(QSize(16, 16));
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
     return button;
@@ -71,12 +79,12 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     m_password->setObjectName(QStringLiteral("wizard.password"));
     m_password->setPlaceholderText(localized(NUVRA_TEXT("Güçlü bir parola girin")));
     row->addWidget(m_password, 1);
-    m_reveal = iconButton(QStringLiteral("👁"), "wizard.revealPassword", this);
+    m_reveal = iconButton("eye", "wizard.revealPassword", this);
     row->addWidget(m_reveal);
-    m_copy = iconButton(QStringLiteral("⧉"), "wizard.copyPassword", this);
+    m_copy = iconButton("doc.on.doc", "wizard.copyPassword", this);
     m_copy->setAccessibleName(localized(NUVRA_TEXT("Üretilen parolayı kopyala")));
     row->addWidget(m_copy);
-    auto* generate = iconButton(QStringLiteral("🎲"), "wizard.generatePassword", this);
+    auto* generate = iconButton("dice.fill", "wizard.generatePassword", this);
     generate->setToolTip(localized(NUVRA_TEXT("Güçlü parola üret")));
     generate->setAccessibleName(generate->toolTip());
     row->addWidget(generate);
@@ -155,6 +163,7 @@ void WizardSecurityPage::refresh() {
     m_reveal->setToolTip(m_session.isPasswordVisible() ? localized(NUVRA_TEXT("Parolayı gizle"))
                                                        : localized(NUVRA_TEXT("Parolayı göster")));
     m_reveal->setAccessibleName(m_reveal->toolTip());
+    m_reveal->setIcon(buttonIcon(m_session.isPasswordVisible() ? "eye.slash" : "eye"));
     const bool canCopy = m_session.canCopyGeneratedPassword();
     m_copy->setVisible(m_session.hasGeneratedPassword());
     m_copy->setEnabled(canCopy);

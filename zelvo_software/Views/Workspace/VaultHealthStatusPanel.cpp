@@ -94,7 +94,9 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
         m_metricLabels << cell;
         metrics->addWidget(cell);
     }
-    row->addWidget(m_metrics);
+    metrics->addStretch(1);
+    // Under the chips rather than beside them: side by side the card needs about 900 pixels.
+    column->addWidget(m_metrics);
 
     m_check = new QPushButton(m_card);
     m_check->setObjectName(QStringLiteral("workspace.healthPanel.check"));
