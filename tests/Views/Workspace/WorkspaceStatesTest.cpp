@@ -90,6 +90,33 @@ TEST(WorkspaceHeroState, ButtonRules) {
     EXPECT_EQ(workspaceButton(s, "Tümünü Çıkart")->identifier, QStringLiteral("main.extractAll"));
 }
 
+// Which parts of the column show: the drop zone until something is staged in the main list, the notes as
+// soon as anything (hidden items or notes too) is there, the health card only over an open vault.
+TEST(WorkspaceLayout, PartsFollowTheStagedContentAndTheOpenVault) {
+    struct Case {
+        const char* name;
+        WorkspaceInputs inputs;
+        bool showVaultHealthPanel;
+        bool healthPanel, browser, notesPanel;
+    };
+    WorkspaceInputs vault;
+    vault.isPreviewMode = true;
+    const Case cases[] = {
+        {"nothing", workspaceStaging(0), true, false, false, false},
+        {"notes only", workspaceStaging(0, 0, QStringLiteral(" ")), false, false, false, true},
+        {"hidden items only", workspaceStaging(0, 1), false, false, false, true},
+        {"one staged item", workspaceStaging(1), true, false, true, true},
+        {"open vault, card asked", vault, true, true, true, true},
+        {"open vault, card hidden", vault, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        const WorkspaceLayoutState layout = makeWorkspaceLayoutState(c.inputs, c.showVaultHealthPanel);
+        EXPECT_EQ(layout.healthPanel, c.healthPanel) << c.name;
+        EXPECT_EQ(layout.browser, c.browser) << c.name;
+        EXPECT_EQ(layout.notesPanel, c.notesPanel) << c.name;
+    }
+}
+
 TEST(WorkspaceToolbarState, EnabledRules) {
     EXPECT_TRUE(makeToolbarState(workspaceStaging(0)).items.empty());
     EXPECT_EQ(makeToolbarState(workspaceStaging(1)).items.size(), 1u);
