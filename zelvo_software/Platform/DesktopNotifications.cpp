@@ -77,7 +77,8 @@ QCoro::Task<NotificationServerStatus> DesktopNotifications::readStatus() {
 QCoro::Task<std::optional<uint>> DesktopNotifications::deliver(NotificationRequest request) {
     QPointer self(this);
     if (!m_capabilities) {
-        co_await readStatus();
+        QCoro::Task<NotificationServerStatus> reading = readStatus();
+        co_await reading;
         if (!self) co_return std::nullopt;
     }
     const QStringList capabilities = *m_capabilities;
