@@ -4,4 +4,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
+# The device-owner confirmation needs its polkit action where polkit reads actions (a package or
+# `cmake --install --prefix /usr` puts it there too).
+policy=zelvo_software/Resources/polkit/com.zelvosoftware.nuvra.policy
+actions=/usr/share/polkit-1/actions
+if [ -d "$actions" ] && ! cmp -s "$policy" "$actions/$(basename "$policy")"; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO install -m 644 "$policy" "$actions/" || echo "run: the polkit action could not be installed"
+fi
 exec "${NUVRA_BUILD_DIR:-build}/zelvo_software/nuvra" "$@"
