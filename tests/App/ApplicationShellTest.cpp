@@ -20,7 +20,10 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "FileService/FileService.h"
+#include "Views/About/AboutSheetView.h"
+#include "Views/Main/MainWindowAssembly.h"
 #include "Views/MainWindow.h"
+#include "Views/Sidebar/SidebarView.h"
 #include "Views/MandatoryUpdateBlockView.h"
 
 namespace nuvra::testing {
@@ -35,6 +38,8 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("data"))));
         m_store = std::make_unique<SettingsStore>(m_folder.filePath(QStringLiteral("settings.json")));
+        // Not a first launch: the onboarding sheet would take the clicks these tests make on the window.
+        m_store->setValue(QStringLiteral("hasCompletedOnboarding"), true);
         updates.server.setResponder(
             [](const ReceivedRequest&) { return LoopbackHttpsServer::answer(200, kMandatoryFeed); });
         ApplicationShell::Options options;
@@ -187,6 +192,12 @@ TEST_F(ApplicationShellTest, MenusFollowTheCheckerAndShowTheVersion) {
     EXPECT_FALSE(statusAction("statusVersion")->isEnabled());
     EXPECT_TRUE(statusAction("statusReady")->isVisible());
     EXPECT_FALSE(statusAction("statusLockVault")->isVisible());
+    // "Nuvra Hakkında" brings the about sheet, the same one as the sidebar's "Bilgi".
+    window.menuBar()->findChild<QAction*>(QStringLiteral("aboutAction"))->trigger();
+    AboutSheetView* about = shell->mainWindowParts().sidebar()->aboutSheet();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    about->close();
     // Closing the window leaves the application and its objects running.
     window.close();
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());

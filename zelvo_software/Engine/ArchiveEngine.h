@@ -546,6 +546,9 @@ public:
     void showSecurityHint(const std::optional<QString>& hint);
     // Appends a location to the main staging list unless it is there; false when it was.
     bool stageLocation(const QString& path);
+    // The same for many at once (a drop): one change of the list, one size and one list refresh, linear
+    // in the sizes. Returns how many were appended.
+    qsizetype stageLocations(const QStringList& paths);
     // Removes every entry of the main staging list equal to `path`, the others keeping their order, then
     // refreshes sizes and the list; false when none was there.
     bool unstageLocation(const QString& path);

@@ -1,4 +1,5 @@
 #include "Core/Localization.h"
+#include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
 
 namespace nuvra {
@@ -32,12 +33,16 @@ void ArchiveEngine::chooseKeyfile(const std::optional<QString>& path) { setSelec
 
 void ArchiveEngine::showSecurityHint(const std::optional<QString>& hint) { setLoadedSecurityHint(hint); }
 
-bool ArchiveEngine::stageLocation(const QString& path) {
-    if (m_stagingURLs.contains(path)) return false;
-    setStagingURLs(m_stagingURLs + QStringList{path});
+bool ArchiveEngine::stageLocation(const QString& path) { return stageLocations({path}) > 0; }
+
+qsizetype ArchiveEngine::stageLocations(const QStringList& paths) {
+    int appended = 0;
+    QStringList next = appendUniqueLocations(m_stagingURLs, paths, &appended);
+    if (appended == 0) return 0;
+    setStagingURLs(next);
     refreshStagingSizeSummary();
     refreshFilteredItems();
-    return true;
+    return appended;
 }
 
 bool ArchiveEngine::unstageLocation(const QString& path) {

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "Core/Localization.h"
+#include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/DetachedTask.h"
 #include "Engine/VaultPathRules.h"
@@ -90,9 +91,10 @@ QList<ArchiveItem> ArchiveEngine::makeSourceItems() const {
 }
 
 void ArchiveEngine::stageFinderServiceItems(const QStringList& paths) {
-    for (const QString& path : paths) {
-        if (m_stagingURLs.contains(path)) continue;
-        setStagingURLs(m_stagingURLs + QStringList{path});
+    int appended = 0;
+    QStringList next = appendUniqueLocations(m_stagingURLs, paths, &appended);
+    if (appended > 0) {
+        setStagingURLs(next);
         refreshStagingSizeSummary();
     }
     const qsizetype count = paths.size();

@@ -194,7 +194,7 @@ void MainWindow::openLocations(const QStringList& paths) {
     if (paths.isEmpty()) return;
     auto open = [window = QPointer<MainWindow>(this), paths] {
         if (!window) return;
-        for (const QString& path : paths) window->m_opening->handleIncomingURL(path);
+        window->m_opening->handleIncomingURLs(paths);
     };
     if (m_openingGate) m_openingGate(std::move(open));
     else open();

@@ -21,6 +21,15 @@ VaultOpeningController::VaultOpeningController(ArchiveEngine& engine, FileDialog
     connect(&engine, &ArchiveEngine::loadedSecurityHintChanged, this, &VaultOpeningController::refreshPrompt);
 }
 
+void VaultOpeningController::handleIncomingURLs(const QStringList& paths) {
+    QStringList plain;
+    for (const QString& path : paths) {
+        if (mayHoldVault(path)) handleIncomingURL(path);
+        else plain.append(path);
+    }
+    if (!plain.isEmpty()) m_engine.stageLocations(plain);
+}
+
 void VaultOpeningController::handleIncomingURL(const QString& path) {
     if (!mayHoldVault(path)) {
         stageFileURL(path);

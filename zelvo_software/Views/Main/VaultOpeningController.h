@@ -22,6 +22,9 @@ public:
     VaultOpeningController(ArchiveEngine& engine, FileDialogs& dialogs, QWidget* window);
 
     void handleIncomingURL(const QString& path);
+    // Many locations at once (a drop, the command line): the plain files are staged in one change, the
+    // possible vaults probed one by one.
+    void handleIncomingURLs(const QStringList& paths);
     void stageFileURL(const QString& path);
     // The engine's pendingOpenURL changed: route it and clear the request.
     void handlePendingOpenURLChange();

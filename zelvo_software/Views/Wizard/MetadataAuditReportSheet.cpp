@@ -13,6 +13,10 @@
 
 namespace nuvra {
 
+namespace {
+constexpr int kMeasuredRows = 64;
+}  // namespace
+
 MetadataAuditFindingsModel::MetadataAuditFindingsModel(MetadataAuditReport report, QObject* parent)
     : QAbstractItemModel(parent), m_report(std::move(report)), m_groups(groupAuditFindings(m_report)) {}
 
@@ -135,6 +139,9 @@ MetadataAuditReportSheet::MetadataAuditReportSheet(const MetadataAuditReport& re
     m_view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column < 4; ++column)
         m_view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // The short type, risk and tag texts are measured on the first rows only: thousands of findings
+    // would otherwise be measured on every layout.
+    m_view->header()->setResizeContentsPrecision(kMeasuredRows);
     m_view->header()->setStretchLastSection(false);
     stack->addWidget(m_view, 1);
 

@@ -15,7 +15,7 @@
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
-#include "Views/Workspace/StagingAppend.h"
+#include "Core/UniqueLocations.h"
 #include "Views/Workspace/WorkspaceKitTint.h"
 #include "Views/Workspace/WorkspaceStates.h"
 

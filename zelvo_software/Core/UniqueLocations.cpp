@@ -1,4 +1,4 @@
-#include "Views/Workspace/StagingAppend.h"
+#include "Core/UniqueLocations.h"
 
 #include <QSet>
 
