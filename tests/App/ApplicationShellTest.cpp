@@ -42,13 +42,8 @@ protected:
         m_store->setValue(QStringLiteral("hasCompletedOnboarding"), true);
         updates.server.setResponder(
             [](const ReceivedRequest&) { return LoopbackHttpsServer::answer(200, kMandatoryFeed); });
-        ApplicationShell::Options options;
-        options.startEngineServices = false;
-        options.useTray = false;
-        options.updater = updates.options(updates.server.url(QStringLiteral("/feed.xml")));
-        options.telemetry.endpoint = updates.server.url(QStringLiteral("/telemetry"));
-        options.telemetry.tls = updates.server.clientConfiguration();
-        shell = std::make_unique<ApplicationShell>(*m_store, std::move(options));
+        shell = std::make_unique<ApplicationShell>(
+            *m_store, loopbackShellOptions(updates, updates.server.url(QStringLiteral("/feed.xml"))));
     }
     void TearDown() override {
         shell.reset();

@@ -115,13 +115,7 @@ protected:
         qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("data"))));
         m_store = std::make_unique<SettingsStore>(path(QStringLiteral("settings.json")));
         updates.server.setResponder([](const ReceivedRequest&) { return LoopbackHttpsServer::answer(404, {}); });
-        ApplicationShell::Options options;
-        options.startEngineServices = false;  // no desktop services of the machine's own session
-        options.useTray = false;
-        options.updater = updates.options(std::nullopt);
-        options.telemetry.endpoint = updates.server.url(QStringLiteral("/telemetry"));
-        options.telemetry.tls = updates.server.clientConfiguration();
-        shell = std::make_unique<ApplicationShell>(*m_store, std::move(options));
+        shell = std::make_unique<ApplicationShell>(*m_store, loopbackShellOptions(updates, std::nullopt));
     }
     void TearDown() override {
         shell.reset();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "App/AppUpdateController.h"
+#include "App/ApplicationShell.h"
 #include "App/LoopbackHttpsServer.h"
 
 namespace nuvra::testing {
@@ -65,5 +66,18 @@ struct UpdateCheckerHarness {
             milliseconds);
     }
 };
+
+// The shell as the tests build it: no desktop services of the machine's session, no tray, the update
+// checker and the usage statistics talking to the loopback server (`feed`: none leaves the checker
+// unconfigured).
+inline ApplicationShell::Options loopbackShellOptions(UpdateCheckerHarness& updates, std::optional<QUrl> feed) {
+    ApplicationShell::Options options;
+    options.startEngineServices = false;
+    options.useTray = false;
+    options.updater = updates.options(std::move(feed));
+    options.telemetry.endpoint = updates.server.url(QStringLiteral("/telemetry"));
+    options.telemetry.tls = updates.server.clientConfiguration();
+    return options;
+}
 
 }  // namespace nuvra::testing

@@ -28,6 +28,24 @@ QList<QByteArray> openedRecords(const ContainerKeys& keys, const QByteArray& byt
     return plaintexts;
 }
 
+// A sealer whose key is handed over only when the test releases it; what it writes is kept.
+struct LateKeySealer {
+    explicit LateKeySealer(const ContainerKeys& keys)
+        : ready(keyReady.get_future().share()),
+          sealer(
+              [this, &keys] {
+                  ready.wait();
+                  return keys.encryptionKey.view();
+              },
+              [this](QByteArrayView records) { written.append(records); }) {}
+    void releaseKey() { keyReady.set_value(); }
+
+    std::promise<void> keyReady;
+    std::shared_future<void> ready;
+    QByteArray written;
+    BackgroundRecordSealer sealer;
+};
+
 // Many pieces of every size, past several batches and the queue's bound, with the key handed over only
 // after the producer has queued pieces: every piece comes back as one record, in order.
 TEST(BackgroundRecordSealer, SealsEveryPieceInOrderWithAKeyThatComesLate) {
@@ -35,22 +53,14 @@ TEST(BackgroundRecordSealer, SealsEveryPieceInOrderWithAKeyThatComesLate) {
     QList<QByteArray> pieces;
     for (int i = 0; i < 400; ++i) pieces.append(QByteArray((i * 7919) % 200'000, char('a' + i % 26)));
     pieces.append(QByteArray());
-    std::promise<void> keyReady;
-    std::shared_future<void> ready = keyReady.get_future().share();
-    QByteArray written;
-    BackgroundRecordSealer sealer(
-        [&] {
-            ready.wait();
-            return keys.encryptionKey.view();
-        },
-        [&](QByteArrayView records) { written.append(records); });
+    LateKeySealer late(keys);
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (i == 3) keyReady.set_value();  // the first pieces are queued before any key exists
-        sealer.seal(pieces[i]);
+        if (i == 3) late.releaseKey();  // the first pieces are queued before any key exists
+        late.sealer.seal(pieces[i]);
     }
-    const quint64 length = sealer.finish();
-    EXPECT_EQ(length, quint64(written.size()));
-    EXPECT_EQ(openedRecords(keys, written), pieces);
+    const quint64 length = late.sealer.finish();
+    EXPECT_EQ(length, quint64(late.written.size()));
+    EXPECT_EQ(openedRecords(keys, late.written), pieces);
 }
 
 // While the key is still being derived the producer is not held back by the usual bound: compression
@@ -61,25 +71,17 @@ TEST(BackgroundRecordSealer, CompressionRunsOnWhileTheKeyIsDerived) {
     const std::size_t queued = BackgroundRecordSealer::kQueuedBatchesBeforeKey - 1;
     ASSERT_GT(queued, BackgroundRecordSealer::kQueuedBatches);
     for (std::size_t i = 0; i < queued; ++i) pieces.append(QByteArray(1 << 20, char('a' + i % 26)));
-    std::promise<void> keyReady;
-    std::shared_future<void> ready = keyReady.get_future().share();
-    QByteArray written;
-    BackgroundRecordSealer sealer(
-        [&] {
-            ready.wait();
-            return keys.encryptionKey.view();
-        },
-        [&](QByteArrayView records) { written.append(records); });
+    LateKeySealer late(keys);
     auto producing = std::async(std::launch::async, [&] {
-        for (const QByteArray& piece : pieces) sealer.seal(piece);
+        for (const QByteArray& piece : pieces) late.sealer.seal(piece);
     });
     const bool ranThrough = producing.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     EXPECT_TRUE(ranThrough) << "the producer waited for the key";
-    keyReady.set_value();
+    late.releaseKey();
     producing.get();
-    const quint64 length = sealer.finish();
-    EXPECT_EQ(length, quint64(written.size()));
-    EXPECT_EQ(openedRecords(keys, written), pieces);
+    const quint64 length = late.sealer.finish();
+    EXPECT_EQ(length, quint64(late.written.size()));
+    EXPECT_EQ(openedRecords(keys, late.written), pieces);
 }
 
 TEST(BackgroundRecordSealer, FailuresOfTheKeyAndTheSinkReachTheProducer) {
