@@ -11,6 +11,12 @@ else
     build=${NUVRA_BUILD_DIR:-build}
     options=(-DNUVRA_SANITIZE=OFF)
 fi
-# NUVRA_CMAKE_OPTIONS adds options of the caller's (the test command's shards).
+# ccache, where installed, keeps rebuilds and fresh clones on this machine quick.
+if command -v ccache >/dev/null 2>&1; then
+    options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+fi
+# NUVRA_CMAKE_OPTIONS adds options of the caller's (the test command's shards); NUVRA_JOBS and NUVRA_TARGETS
+# narrow the build.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" ${NUVRA_CMAKE_OPTIONS:-} >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${NUVRA_JOBS:-$(nproc)}" ${NUVRA_TARGETS:+--target $NUVRA_TARGETS}

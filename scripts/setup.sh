@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build pkg-config git ccache
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev-tools libgl-dev
     qcoro-qt6-dev nlohmann-json3-dev
     libssl-dev libargon2-dev zlib1g-dev libisal-dev libicu-dev libsecret-1-dev
