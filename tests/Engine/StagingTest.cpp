@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,6 +133,52 @@ TEST_F(StagingTest, StagedItemsAreTheBrowsersItemsWhileNoVaultIsOpen) {
     m_engine->setPreviewItems({});
     m_engine->setProperty("isPreviewMode", true);
     EXPECT_TRUE(m_engine->makeSourceItems().isEmpty());
+}
+
+// What packing would refuse is refused when it is handed over, each item named with its reason; the rest
+// are staged. Nothing of the check runs on the GUI thread's time.
+TEST_F(StagingTest, AHandOverStagesOnlyWhatPackingWouldAccept) {
+    const QString good = file("iyi.txt", 3);
+    const QString folderPath = QDir(folder()).filePath("klasor");
+    file("klasor/a", 5);
+    const QString missing = QDir(folder()).filePath("yok.txt");
+    const QString fifo = QDir(folder()).filePath("boru");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = QDir(folder()).filePath("bag");
+    ASSERT_TRUE(QFile::link(good, link));
+    const QString locked = QDir(folder()).filePath("kilitli");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ::chmod(QFile::encodeName(locked).constData(), 0);
+    // The super-user reads any folder: the unreadable case only means something for a user.
+    const bool lockedIsRefused = ::geteuid() != 0;
+
+    QStringList refused{missing, fifo, QStringLiteral("/dev/null"), link};
+    if (lockedIsRefused) refused.append(locked);
+    m_engine->stageHandedOverItems(
+        QStringList{good, missing, fifo, QStringLiteral("/dev/null"), folderPath, link, locked});
+    EXPECT_TRUE(m_engine->stagingURLs().isEmpty());  // checked off the GUI thread first
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->appAlert().has_value(); }, 10'000));
+
+    QStringList expected{good, folderPath};
+    if (!lockedIsRefused) expected.append(locked);
+    EXPECT_EQ(m_engine->stagingURLs(), expected);
+    const QString message = m_engine->appAlert()->message;
+    for (const QString& path : refused) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(message.contains(path));
+    }
+    EXPECT_FALSE(message.contains(good));
+    EXPECT_FALSE(message.contains(QStringLiteral("şifre"), Qt::CaseInsensitive));
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+}
+
+TEST_F(StagingTest, AHandOverOfAcceptableItemsRaisesNoAlert) {
+    const QStringList two{file("1", 1), file("2", 1)};
+    m_engine->stageHandedOverItems(two);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->stagingURLs() == two; }, 10'000));
+    QTest::qWait(50);
+    EXPECT_FALSE(m_engine->appAlert());
+    EXPECT_EQ(m_engine->serviceSuggestedPackagingMode(), PackagingMode::batch);
 }
 
 }  // namespace

@@ -6,12 +6,17 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 
+#include "Views/support/BundledFonts.h"
+
 // The windows' tests run on the offscreen platform with one fixed look (Fusion, its standard palette,
-// DejaVu Sans at 10 pt, scale 1), so screenshots taken on any machine compare.
+// the bundled DejaVu Sans at 10 pt and DejaVu Sans Mono, scale 1), so screenshots taken on any machine
+// compare.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", "1");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QTemporaryDir fontScratch;
+    if (!fontScratch.isValid() || !nuvra::testing::useBundledFontsOnly(fontScratch.path())) return 2;
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());

@@ -1,5 +1,7 @@
 #include "support/DBusMockSession.h"
 
+#include <signal.h>
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
@@ -34,6 +36,14 @@ PrivateBus::~PrivateBus() {
     for (const QString& name : std::as_const(m_connections)) QDBusConnection::disconnectFromBus(name);
     m_daemon.kill();
     m_daemon.waitForFinished(5000);
+}
+
+void PrivateBus::pause() {
+    if (m_daemon.processId() > 0) ::kill(pid_t(m_daemon.processId()), SIGSTOP);
+}
+
+void PrivateBus::resume() {
+    if (m_daemon.processId() > 0) ::kill(pid_t(m_daemon.processId()), SIGCONT);
 }
 
 QDBusConnection PrivateBus::connect(const QString& name) {

@@ -21,6 +21,10 @@ public:
     // A new connection of its own (a distinct sender on the bus); closed with the bus.
     QDBusConnection connect(const QString& name);
 
+    // Stops and resumes the bus daemon (SIGSTOP, SIGCONT): a bus too busy to answer for a while.
+    void pause();
+    void resume();
+
 private:
     QProcess m_daemon;
     QString m_address;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 
 #include "App/AppVersion.h"
@@ -11,11 +12,12 @@
 #include "App/StatusMenu.h"
 #include "App/TerminationSignals.h"
 #include "Core/Localization.h"
+#include "Core/OwnerOnlyFolder.h"
 #include "Engine/ArchiveEngine.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/MainWindow.h"
-#include "Views/Sidebar/SidebarView.h"
 #include "Views/MandatoryUpdateBlockView.h"
+#include "Views/Sidebar/SidebarView.h"
 
 namespace nuvra {
 
@@ -27,6 +29,9 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
     : QObject(parent), m_delegate(std::make_unique<NuvraAppDelegate>()) {
     // Closing the last window leaves the application running with its tray icon.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's file dialogs remember the last folder in a settings file of their own: keep it as private as ours.
+    restrictFileToOwner(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                        QStringLiteral("/QtProject.conf"));
     m_signals = new TerminationSignals(this);
     connect(m_signals, &TerminationSignals::terminationRequested, this, &ApplicationShell::quit);
     // Every way of quitting ends here, once the event loop has stopped.

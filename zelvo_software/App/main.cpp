@@ -56,13 +56,13 @@ int main(int argc, char* argv[]) {
                          QStringList vaults;
                          QStringList others;
                          for (const QString& path : paths) (nuvra::mayHoldVault(path) ? vaults : others).append(path);
-                         if (!others.isEmpty()) shell.engine().stageFinderServiceItems(others);
+                         if (!others.isEmpty()) shell.engine().stageHandedOverItems(others);
                          shell.mainWindow().openLocations(vaults);
                      });
     if (outcome == nuvra::SingleInstanceChannel::Outcome::unavailable && !staged.isEmpty()) {
         QStringList absolute;
         for (const QString& path : staged) absolute.append(QFileInfo(path).absoluteFilePath());
-        shell.engine().stageFinderServiceItems(absolute);
+        shell.engine().stageHandedOverItems(absolute);
     }
     shell.showMainWindow();
     if (outcome == nuvra::SingleInstanceChannel::Outcome::unavailable) shell.mainWindow().openLocations(opened);

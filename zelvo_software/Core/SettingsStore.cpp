@@ -12,6 +12,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "Core/OwnerOnlyFolder.h"
+
 namespace nuvra {
 
 namespace {
@@ -86,16 +88,6 @@ std::optional<SettingsStore::Value> decodeValue(const Json& tagged) {
         if (bytes) return *bytes;
     }
     return std::nullopt;
-}
-
-// Creates the missing folders of `path`, each owner-only; existing folders are left as they are.
-bool makeOwnerOnlyPath(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir()) return true;
-    if (info.exists()) return false;
-    if (!makeOwnerOnlyPath(info.absolutePath())) return false;
-    const QByteArray native = QFile::encodeName(path);
-    return ::mkdir(native.constData(), 0700) == 0 || errno == EEXIST;
 }
 
 template <typename T>

@@ -355,6 +355,10 @@ public:
     QList<ArchiveItem> makeSourceItems() const;
     // Files handed over by the file manager (a later launch with --stage): staged once each.
     void stageFinderServiceItems(const QStringList& paths);
+    // The hand-over as it arrives from outside: each item is first checked off the GUI thread against
+    // what packing would refuse (missing, not a file or folder, unreadable); the rest are staged as
+    // above and the refused ones are named in one alert.
+    void stageHandedOverItems(const QStringList& paths);
     // How an item's size is measured (recursively); tests count the calls. Called off the GUI thread.
     void setStagingSizeMeasure(SizeMeasure measure) { m_stagingSizeMeasure = std::move(measure); }
 

@@ -6,11 +6,14 @@
 #include <QTimer>
 #include <chrono>
 
+#include "Core/FailedItem.h"
 #include "Core/Localization.h"
 #include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/DetachedTask.h"
+#include "Engine/FailureMessages.h"
 #include "Engine/VaultPathRules.h"
+#include "FileService/FileService.h"
 
 namespace nuvra {
 
@@ -20,6 +23,24 @@ namespace {
 constexpr std::chrono::milliseconds kStagingSizeDelay{150};
 
 QString standardizedPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+struct HandOverCheck {
+    QStringList accepted;
+    QList<std::exception_ptr> refusals;
+};
+
+HandOverCheck checkHandedOverItems(const QStringList& paths) {
+    HandOverCheck check;
+    for (const QString& path : paths) {
+        try {
+            FileService::validateSourceItem(path);
+            check.accepted.append(path);
+        } catch (...) {
+            check.refusals.append(std::current_exception());
+        }
+    }
+    return check;
+}
 
 void sumList(const QStringList& paths, const CancellationToken& token, const ArchiveEngine::SizeMeasure& measure,
              qint64& total, QMap<QString, qint64>& byPath) {
@@ -102,6 +123,20 @@ void ArchiveEngine::stageFinderServiceItems(const QStringList& paths) {
         setServiceSuggestedPackagingMode(PackagingMode::batch);
     setStatusMessage(localizedFormat("%d öğe Finder'dan eklendi.", count));
     refreshFilteredItems();
+}
+
+void ArchiveEngine::stageHandedOverItems(const QStringList& paths) {
+    runDetached(
+        this, [paths] { return checkHandedOverItems(paths); },
+        [](ArchiveEngine& engine, const HandOverCheck& check) {
+            if (!check.accepted.isEmpty()) engine.stageFinderServiceItems(check.accepted);
+            if (check.refusals.isEmpty()) return;
+            const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");
+            QStringList messages;
+            for (const std::exception_ptr& refusal : check.refusals)
+                messages.append(FailureMessages::userMessage(refusal, context));
+            engine.presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
+        });
 }
 
 }  // namespace nuvra

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "Core/OwnerOnlyFolder.h"
+
 namespace nuvra {
 
 bool isRunningUnderTestHost() { return qEnvironmentVariableIsSet(kTestHostVariable); }
@@ -11,13 +13,13 @@ QString applicationSupportDirectory() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty()) base = QDir::tempPath();
     const QString folder = QDir(base).filePath(QStringLiteral("Nuvra"));
-    QDir().mkpath(folder);
+    ensureOwnerOnlyFolder(folder);
     return folder;
 }
 
 QString applicationSupportSubdirectory(const QString& name) {
     const QString folder = QDir(applicationSupportDirectory()).filePath(name);
-    QDir().mkpath(folder);
+    ensureOwnerOnlyFolder(folder);
     return folder;
 }
 

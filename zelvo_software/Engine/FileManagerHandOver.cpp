@@ -7,7 +7,7 @@ namespace nuvra {
 
 void acceptFileManagerHandOver(SingleInstanceChannel& channel, ArchiveEngine& engine) {
     QObject::connect(&channel, &SingleInstanceChannel::filesReceived, &engine, [&engine](const QStringList& paths) {
-        if (!paths.isEmpty()) engine.stageFinderServiceItems(paths);
+        if (!paths.isEmpty()) engine.stageHandedOverItems(paths);
     });
 }
 

@@ -2,8 +2,16 @@
 
 #include "FileService/ArchivePlanner.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <optional>
+
 #include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
+#include "Core/SystemError.h"
 #include "FileService/ArchiveLimits.h"
 #include "FileService/ArchivePaths.h"
 #include "FileService/DirectoryListing.h"
@@ -40,10 +48,18 @@ void checkCreationLimits(qint64 fileCount, qint64 totalSize) {
 }  // namespace
 
 void ArchivePlanner::validateSourceItem(const QString& itemPath) {
-    const ItemStatus status = ItemStatus::of(itemPath);
-    if (!status.isRegularFile() && !status.isDirectory()) {
-        throw ArchiveError(ArchiveError::invalidArchiveState);
+    std::optional<ItemStatus> status;
+    try {
+        status = ItemStatus::of(itemPath);
+    } catch (const SystemError& error) {
+        throwAboutItem(error, itemPath);
     }
+    if (!status->isRegularFile() && !status->isDirectory())
+        throwAboutItem(ArchiveError(ArchiveError::invalidArchiveState), itemPath);
+    // Packing reads every file and lists every folder: refuse now what it would refuse then.
+    const int access = status->isDirectory() ? R_OK | X_OK : R_OK;
+    if (::faccessat(AT_FDCWD, QFile::encodeName(itemPath).constData(), access, AT_EACCESS) != 0)
+        throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open")), itemPath);
 }
 
 PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QString& archivePath,

@@ -39,7 +39,8 @@ public:
     PreparedArchivePlan collect(const QString& itemPath, const QString& archivePath, const CollectOptions& options,
                                 SidecarLookupCache& cache, QStringList& temporaryArtifacts) const;
 
-    // Passes a regular file or a folder that is not a symbolic link; throws otherwise.
+    // Passes a regular file or a folder (not a symbolic link) this process can read; otherwise throws
+    // about the item (failedItemPath): what packing would refuse, found before anything is staged.
     static void validateSourceItem(const QString& itemPath);
 
 private:

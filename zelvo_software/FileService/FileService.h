@@ -178,7 +178,8 @@ public:
                                        bool aggressiveMetadataProtection, SidecarLookupCache& cache,
                                        QStringList& temporaryArtifacts) const;
 
-    // Passes a regular file or a folder that is not a symbolic link; throws otherwise.
+    // Passes a regular file or a folder (not a symbolic link) this process can read; otherwise throws
+    // about the item (failedItemPath): what packing would refuse, found before anything is staged.
     static void validateSourceItem(const QString& itemPath);
 
     // True when the file is an .xmp/.aae/.thm sidecar of a picture or video with the same base name

@@ -14,7 +14,10 @@ namespace nuvra {
 class DBusNameOwner : public QObject {
     Q_OBJECT
 public:
-    DBusNameOwner(QDBusConnection connection, QString serviceName, QObject* parent = nullptr);
+    static constexpr int defaultQueryTimeoutMs = 5000;
+
+    DBusNameOwner(QDBusConnection connection, QString serviceName, QObject* parent = nullptr,
+                  int queryTimeoutMs = defaultQueryTimeoutMs);
 
     const QString& serviceName() const noexcept { return m_serviceName; }
     // The owner's unique name (":1.42"), empty while the name has no owner or is not known yet.
@@ -35,10 +38,12 @@ private slots:
                             const QDBusMessage& message);
 
 private:
+    void queryOwner();
     void setOwner(const QString& owner);
 
     QDBusConnection m_connection;
     QString m_serviceName;
+    int m_queryTimeoutMs;
     QString m_owner;
     // Set once the bus reported a change itself, which then outranks a late answer to the first query.
     bool m_changeSeen = false;

@@ -51,8 +51,6 @@ DesktopNotifications::DesktopNotifications(QDBusConnection sessionBus, QObject* 
                   SLOT(onActivationToken(uint, QString, QDBusMessage)));
     m_bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                   SLOT(onNotificationClosed(uint, uint, QDBusMessage)));
-    // Ids belong to one server run: a new owner starts counting again.
-    connect(m_owner, &DBusNameOwner::ownerChanged, this, [this] { m_delivered.clear(); });
 }
 
 DesktopNotifications::~DesktopNotifications() = default;
@@ -97,8 +95,8 @@ QCoro::Task<std::optional<uint>> DesktopNotifications::deliver(NotificationReque
     if (!self || reply.isError()) co_return std::nullopt;
 
     const uint id = reply.value();
-    remember(id, {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), request.categoryIdentifier,
-                  request.userInfo, QString(), 0});
+    remember(id, {reply.reply().service(), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                  request.categoryIdentifier, request.userInfo, QString(), 0});
     co_return id;
 }
 
@@ -129,19 +127,21 @@ void DesktopNotifications::remember(uint id, Delivered delivered) {
 void DesktopNotifications::onActionInvoked(uint id, const QString& action, const QDBusMessage& message) {
     if (!m_owner->isFromOwner(message)) return;
     const auto found = m_delivered.constFind(id);
-    if (found == m_delivered.constEnd()) return;
+    if (found == m_delivered.constEnd() || found->server != message.service()) return;
     emit responded(
         {action, found->categoryIdentifier, found->userInfo, found->requestIdentifier, found->activationToken});
 }
 
 void DesktopNotifications::onActivationToken(uint id, const QString& token, const QDBusMessage& message) {
     if (!m_owner->isFromOwner(message)) return;
-    if (auto found = m_delivered.find(id); found != m_delivered.end()) found->activationToken = token;
+    if (auto found = m_delivered.find(id); found != m_delivered.end() && found->server == message.service())
+        found->activationToken = token;
 }
 
 void DesktopNotifications::onNotificationClosed(uint id, uint, const QDBusMessage& message) {
     if (!m_owner->isFromOwner(message)) return;
-    m_delivered.remove(id);
+    if (auto found = m_delivered.find(id); found != m_delivered.end() && found->server == message.service())
+        m_delivered.erase(found);
 }
 
 }  // namespace nuvra

@@ -82,6 +82,9 @@ private slots:
 
 private:
     struct Delivered {
+        // The unique bus name of the server run that answered with the id: ids count per run, so a
+        // click is taken only from that same run.
+        QString server;
         QString requestIdentifier;
         QString categoryIdentifier;
         QMap<QString, QString> userInfo;

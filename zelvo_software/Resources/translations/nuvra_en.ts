@@ -3638,6 +3638,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Item Not Found</translation>
         </message>
         <message>
+            <source>Öğe Eklenemedi</source>
+            <translation>Item Not Added</translation>
+        </message>
+        <message>
             <source>Öğe dışa aktarılamadı</source>
             <translation>Item could not be exported</translation>
         </message>
@@ -3720,6 +3724,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>öğe geçici alana çıkarılırken</source>
             <translation>while extracting the item to the temporary area</translation>
+        </message>
+        <message>
+            <source>öğe hazırlık listesine eklenirken</source>
+            <translation>adding an item to the staging list</translation>
         </message>
         <message>
             <source>üst veri denetimi hazırlanırken</source>

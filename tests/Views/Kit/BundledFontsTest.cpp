@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+
+#include "Views/Kit/KitFonts.h"
+
+namespace nuvra {
+namespace {
+
+// Screenshots compare on any machine only if nothing but the bundled fonts can be chosen: the text
+// font and the fixed-pitch font the kit asks the system for both resolve to them.
+TEST(BundledFontsTest, ScreenshotsSeeOnlyTheBundledFonts) {
+    QStringList families = QFontDatabase::families();
+    families.sort();
+    EXPECT_EQ(families, (QStringList{"DejaVu Sans", "DejaVu Sans Mono"}));
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), "DejaVu Sans");
+    EXPECT_EQ(QFontInfo(kitFont(TextStyle::caption, {.monospaced = true})).family(), "DejaVu Sans Mono");
+}
+
+}  // namespace
+}  // namespace nuvra
