@@ -38,6 +38,12 @@ What you can do:
 %@</translation>
         </message>
         <message>
+            <source>%@
+Öğe: %@</source>
+            <translation>%@
+Item: %@</translation>
+        </message>
+        <message>
             <source>%@ %@.</source>
             <translation>%@ %@.</translation>
         </message>
@@ -3722,6 +3728,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while extracting the item to the temporary area</translation>
         </message>
         <message>
+            <source>üst veri</source>
+            <translation>metadata</translation>
+        </message>
+        <message>
             <source>üst veri denetimi hazırlanırken</source>
             <translation>while preparing the metadata audit</translation>
         </message>
@@ -3944,6 +3954,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Şifre ipucunu kısaltıp (en fazla 2.048 bayt) yeniden deneyin.</source>
             <translation>Shorten the password hint (at most 2,048 bytes) and try again.</translation>
+        </message>
+        <message>
+            <source>Şifre veya anahtar dosyası bu kasayla eşleşmiyor ya da kasa dosyası bozulmuş.</source>
+            <translation>The password or key file does not match this vault, or the vault file is damaged.</translation>
         </message>
         <message>
             <source>Şifreleme anahtarının uzunluğu geçersiz.</source>
