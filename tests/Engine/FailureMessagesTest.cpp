@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <cerrno>
 
 #include "Core/CancellationToken.h"

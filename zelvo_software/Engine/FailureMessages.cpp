@@ -111,6 +111,16 @@ QString damagedContentMessage(const QString& context) {
     return caseMessage(ArchiveError::invalidArchiveEntry);
 }
 
+// Sources on disk are named by their absolute paths, entries of a vault by their paths inside it.
+bool isSourcePath(const QString& item) { return item.startsWith(u'/'); }
+
+// A source that cannot go into a vault (no file or folder, a name that is not UTF-8): rebuilding a
+// vault is no advice for it.
+QString unsupportedSourceMessage() {
+    return FailureMessages::joinMessage(ArchiveError(ArchiveError::unsupportedArchiveContent).errorDescription(),
+                                        localized(kCreationFailed.suggestion));
+}
+
 // `item`: the entry or source item the failure is about, when the thrower named one.
 QString archiveErrorMessage(const ArchiveError& error, const QString& context, const std::optional<QString>& item) {
     switch (error.code()) {
@@ -119,21 +129,14 @@ QString archiveErrorMessage(const ArchiveError& error, const QString& context, c
         case ArchiveError::invalidHeader:
             if (FailureMessages::isHealthContext(context)) return joined(kHealthIntegrity);
             if (isVerificationContext(context)) return damagedContentMessage(context);
-            if (item) {
-                // A source that is no file or folder, or a vault entry that disagrees with its manifest.
-                if (containsAny(context, kSourceWords))
-                    return FailureMessages::joinMessage(
-                        ArchiveError(ArchiveError::unsupportedArchiveContent).errorDescription(),
-                        localized(kCreationFailed.suggestion));
-                return damagedContentMessage(context);
-            }
+            if (item && isSourcePath(*item)) return unsupportedSourceMessage();
+            // An entry of a vault that decrypted but disagrees with its manifest.
+            if (item && !FailureMessages::isCreationContext(context)) return damagedContentMessage(context);
             if (FailureMessages::isCreationContext(context))
                 return joined(error.code() == ArchiveError::invalidHeader ? kCreationHeaderFailed : kCreationFailed);
             return joined(kOpeningFailed);
         case ArchiveError::unsupportedArchiveContent:
-            // A source whose name cannot be stored: rebuilding a vault is no advice for it.
-            if (item && containsAny(context, kSourceWords))
-                return FailureMessages::joinMessage(error.errorDescription(), localized(kCreationFailed.suggestion));
+            if (item && isSourcePath(*item)) return unsupportedSourceMessage();
             return caseMessage(error.code());
         case ArchiveError::expiredArchive:
             return joined(kExpired);
