@@ -8,6 +8,7 @@
 #include "Core/SystemError.h"
 #include "Engine/FailureMessages.h"
 #include "Models/ArchiveError.h"
+#include "Vault/KeyDerivation.h"
 
 namespace nuvra {
 namespace {
@@ -90,7 +91,8 @@ TEST(FailureMessagesTest, SystemErrorsByDomainAndCode) {
 }
 
 // The failure `error` about `item`, as a thrower that names its item raises it.
-std::exception_ptr about(ArchiveError error, const QString& item) {
+template <typename Error>
+std::exception_ptr about(Error error, const QString& item) {
     try {
         throwAboutItem(error, item);
     } catch (...) {
@@ -104,21 +106,22 @@ TEST(FailureMessagesTest, ARefusalNamesItsItemAndItsOwnReasonInTheOperationsCont
         const char* name;
         std::exception_ptr error;
         const char* context;
-        const char* reason;
+        QString reason;
         QString item;  // empty: none to name
         QStringList wrong;
     };
     const QStringList password{QStringLiteral("Şifreyi")};
+    const QStringList disk{QStringLiteral("boş disk alanını")};
     const QStringList creation{QStringLiteral("Kasa oluşturulamadı."), QStringLiteral("Şifreyi")};
     const QStringList opening{QStringLiteral("Kasa açılamadı."), QStringLiteral("Şifreyi"),
                               QStringLiteral("boş disk alanını")};
     const Row rows[] = {
-        {"an audited folder holding a FIFO", about(ArchiveError::invalidArchiveState, pipe), "üst veri denetlenirken",
-         "Bu içerik Nuvra tarafından desteklenmiyor.", pipe, opening},
-        {"a FIFO among the sources of a vault", about(ArchiveError::invalidArchiveState, pipe), "kasa oluşturulurken",
-         "Bu içerik Nuvra tarafından desteklenmiyor.", pipe, opening},
+        {"an audited folder holding a FIFO", about(ArchiveError(ArchiveError::invalidArchiveState), pipe),
+         "üst veri denetlenirken", "Bu içerik Nuvra tarafından desteklenmiyor.", pipe, opening},
+        {"a FIFO among the sources of a vault", about(ArchiveError(ArchiveError::invalidArchiveState), pipe),
+         "kasa oluşturulurken", "Bu içerik Nuvra tarafından desteklenmiyor.", pipe, opening},
         {"a source name that is not UTF-8",
-         about(ArchiveError::unsupportedArchiveContent, pipe),
+         about(ArchiveError(ArchiveError::unsupportedArchiveContent), pipe),
          "kasa oluşturulurken",
          "Bu içerik Nuvra tarafından desteklenmiyor.",
          pipe,
@@ -135,12 +138,40 @@ TEST(FailureMessagesTest, ARefusalNamesItsItemAndItsOwnReasonInTheOperationsCont
          "Kasadaki öğelerden biri güvenli şekilde açılamıyor.",
          {},
          creation},
-        {"an entry that disagrees with the manifest, exported", about(ArchiveError::invalidArchiveState, "a/b.txt"),
-         "kasa dışa aktarılırken", "Kasadaki öğelerden biri güvenli şekilde açılamıyor.", "a/b.txt", password},
+        {"an entry that disagrees with the manifest, exported",
+         about(ArchiveError(ArchiveError::invalidArchiveState), "a/b.txt"), "kasa dışa aktarılırken",
+         "Kasadaki öğelerden biri güvenli şekilde açılamıyor.", "a/b.txt", password},
         {"an entry with a NUL in its name, checked",
-         about(ArchiveError::pathTraversalDetected, QStringLiteral("a") + QChar(0) + QStringLiteral("b")),
+         about(ArchiveError(ArchiveError::pathTraversalDetected), QStringLiteral("a") + QChar(0) + QStringLiteral("b")),
          "kasa sağlık kontrolü yapılırken", "Bu dosya güvenli şekilde açılamıyor.", QStringLiteral("a\uFFFDb"),
          password},
+        {"a read-only file system",
+         std::make_exception_ptr(SystemError::fromErrno(EROFS, "open")),
+         "kasa oluşturulurken",
+         "Bu konum salt okunur bir diskte; buraya yazılamıyor.",
+         {},
+         disk},
+        {"a name too long",
+         std::make_exception_ptr(SystemError::fromErrno(ENAMETOOLONG, "open")),
+         "kasa oluşturulurken",
+         "Bir dosya adı veya yolu bu disk için çok uzun.",
+         {},
+         disk},
+        {"a password that is not UTF-8",
+         std::make_exception_ptr(KeyDerivation::invalidPasswordEncoding()),
+         "kasa oluşturulurken",
+         KeyDerivation::invalidPasswordEncoding().text(),
+         {},
+         disk},
+        {"a password too long",
+         std::make_exception_ptr(KeyDerivation::overlongPassword()),
+         "kasa açılırken",
+         KeyDerivation::overlongPassword().text(),
+         {},
+         disk},
+        {"a temporary base that is not private",
+         about(SystemError::fromErrno(EPERM, "base"), "/home/deniz/.cache/nuvra-1000"), "kasa oluşturulurken",
+         "Bu dosya veya klasöre erişim izni yok.", "/home/deniz/.cache/nuvra-1000", disk},
         // The alert's title already says "Kasa açılamadı": the message gives the reason.
         {"a wrong password",
          std::make_exception_ptr(ArchiveError(ArchiveError::invalidArchiveState)),
@@ -148,13 +179,14 @@ TEST(FailureMessagesTest, ARefusalNamesItsItemAndItsOwnReasonInTheOperationsCont
          "Şifre veya anahtar dosyası bu kasayla eşleşmiyor ya da kasa dosyası bozulmuş.",
          {},
          {QStringLiteral("Kasa açılamadı")}},
-        {"an entry that disagrees with the manifest, checked", about(ArchiveError::invalidArchiveState, "a/b.txt"),
-         "kasa sağlık kontrolü yapılırken", "Sağlık kontrolü kasanın bütünlüğünü doğrulayamadı.", "a/b.txt", password},
+        {"an entry that disagrees with the manifest, checked",
+         about(ArchiveError(ArchiveError::invalidArchiveState), "a/b.txt"), "kasa sağlık kontrolü yapılırken",
+         "Sağlık kontrolü kasanın bütünlüğünü doğrulayamadı.", "a/b.txt", password},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const QString message = FailureMessages::userMessage(row.error, QString::fromUtf8(row.context));
-        EXPECT_TRUE(message.startsWith(QString::fromUtf8(row.reason))) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(row.reason)) << message.toStdString();
         if (!row.item.isEmpty()) {
             // On a line of its own after the reason, before the advice.
             EXPECT_TRUE(

@@ -11,6 +11,7 @@
 #include "Core/SystemError.h"
 #include "FileService/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
+#include "Vault/KeyDerivation.h"
 #include "Vault/VolumeDecryptor.h"
 
 namespace nuvra {
@@ -80,6 +81,10 @@ constexpr Pair kFileExists{NUVRA_TEXT("Aynı isimde bir dosya zaten var."),
                            NUVRA_TEXT("Farklı bir ad veya konum seçin.")};
 constexpr Pair kNoSpace{NUVRA_TEXT("Diskte yeterli boş alan yok."),
                         NUVRA_TEXT("Biraz boş alan açın veya farklı bir disk seçin.")};
+constexpr Pair kReadOnlyLocation{NUVRA_TEXT("Bu konum salt okunur bir diskte; buraya yazılamıyor."),
+                                 NUVRA_TEXT("Farklı bir ad veya konum seçin.")};
+constexpr Pair kNameTooLong{NUVRA_TEXT("Bir dosya adı veya yolu bu disk için çok uzun."),
+                            NUVRA_TEXT("Farklı bir ad veya konum seçin.")};
 constexpr Pair kNoLocationPermission{NUVRA_TEXT("Bu konuma erişim izni yok."),
                                      NUVRA_TEXT("Finder'da izinleri kontrol edin veya farklı bir konum seçin.")};
 constexpr Pair kNoConnection{NUVRA_TEXT("İnternet bağlantısı kurulamadı."),
@@ -184,6 +189,9 @@ QString messageOf(const std::exception& error, const QString& context) {
         if (VolumeDecryptor::isWrongKeyOrDamage(*system))
             return archiveErrorMessage(ArchiveError(ArchiveError::invalidArchiveState), context, std::nullopt);
         if (system->domain() == QLatin1String("ArchiveEngine.Biometrics")) return joined(kBiometrics);
+        // A refused password says why in its own text.
+        if (system->domain() == QLatin1String(KeyDerivation::passwordErrorDomain))
+            return FailureMessages::joinMessage(system->text(), localized(kOpeningFailed.suggestion));
         if (std::optional<QString> text = FailureMessages::systemErrorMessage(*system)) return *text;
     }
     return joined(FailureMessages::isHealthContext(context) ? kHealthGeneral : kGeneral);
@@ -210,6 +218,8 @@ std::optional<QString> FailureMessages::systemErrorMessage(const SystemError& er
         if (code == 2) return joined(kMissingFile);
         if (code == 17) return joined(kFileExists);
         if (code == 28) return joined(kNoSpace);
+        if (code == 30) return joined(kReadOnlyLocation);
+        if (code == 36) return joined(kNameTooLong);
         return std::nullopt;
     }
     if (domain == QLatin1String("NSCocoaErrorDomain")) {

@@ -732,6 +732,10 @@ Item: %@</translation>
             <translation>Unknown</translation>
         </message>
         <message>
+            <source>Bir dosya adı veya yolu bu disk için çok uzun.</source>
+            <translation>A file name or path is too long for this disk.</translation>
+        </message>
+        <message>
             <source>Bir işlem veya arka plan doğrulaması sürüyor. Uygulamayı kapatırsanız yarıda kesilir.</source>
             <translation>An operation or a background verification is running. Quitting the application interrupts it.</translation>
         </message>
@@ -858,6 +862,10 @@ Item: %@</translation>
         <message>
             <source>Bu klasörde öğe yok</source>
             <translation>No items in this folder</translation>
+        </message>
+        <message>
+            <source>Bu konum salt okunur bir diskte; buraya yazılamıyor.</source>
+            <translation>This location is on a read-only disk; nothing can be written here.</translation>
         </message>
         <message>
             <source>Bu konuma erişim izni yok.</source>
@@ -3942,6 +3950,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Şablon</source>
             <translation>Preset</translation>
+        </message>
+        <message>
+            <source>Şifre %d bayttan uzun olamaz.</source>
+            <translation>The password cannot be longer than %d bytes.</translation>
         </message>
         <message>
             <source>Şifre Yapılandırması</source>
