@@ -3,6 +3,7 @@
 // fault and the real reason, never the advice of another failure.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCryptographicHash>
 
@@ -228,6 +229,72 @@ TEST_F(RefusalMessagesTest, BrokenStructureBehindTheRightPasswordReadsAsDamage) 
     // A wrong password keeps the password advice.
     const QString message = openingMessage(pack(), "yanlış şifre");
     EXPECT_TRUE(message.contains(QString::fromUtf8(kPasswordAdvice))) << message.toStdString();
+}
+
+// What packing and its audit refuse among the sources: the item named, the reason its own.
+TEST_F(RefusalMessagesTest, SourceRefusalsNameTheirItem) {
+    const QString sources = folder() + QStringLiteral("/Kaynak");
+    ASSERT_TRUE(QDir().mkpath(sources));
+    writeFile(sources + QStringLiteral("/not.txt"), "not");
+    const QString pipe = sources + QStringLiteral("/boru");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString openBase = folder() + QStringLiteral("/açık taban");
+    ASSERT_TRUE(QDir().mkpath(openBase));
+    ASSERT_EQ(::chmod(QFile::encodeName(openBase).constData(), 0755), 0);
+
+    const auto messageOf = [](const QString& context, const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& error) {
+            return FailureMessages::userMessage(error, context);
+        }
+        return QStringLiteral("no failure");
+    };
+    struct Row {
+        const char* name;
+        QString context;
+        std::function<void()> action;
+        const char* reason;
+        QString item;
+        QStringList wrong;
+    };
+    const QStringList opening{QStringLiteral("Kasa açılamadı."), QString::fromUtf8(kPasswordAdvice),
+                              QString::fromUtf8(kDiskAdvice)};
+    const Row rows[] = {
+        {"an audited folder holding a FIFO", QStringLiteral("üst veri denetlenirken"),
+         [&] { m_worker.auditMetadata({sources}, MetadataProtectionMode::standard); },
+         "Bu içerik Nuvra tarafından desteklenmiyor.", pipe, opening},
+        {"a FIFO among the sources of a vault", QStringLiteral("kasa oluşturulurken"),
+         [&] {
+             SingleVaultPackagingRequest request;
+             request.roots = {sources};
+             request.destinationURL = folder() + QStringLiteral("/Kaynak.nv");
+             request.password = SecureBytes::copyOf(QByteArray(kPassword));
+             request.argon2idParameters = testing::kFastParameters;
+             m_worker.packageSingleVault(request);
+         },
+         "Bu içerik Nuvra tarafından desteklenmiyor.", pipe, opening},
+        {"a temporary base that others may read",
+         QStringLiteral("kasa oluşturulurken"),
+         [&] {
+             const QByteArray saved = qgetenv("NUVRA_TEMP_BASE");
+             qputenv("NUVRA_TEMP_BASE", QFile::encodeName(openBase));
+             const auto restore = qScopeGuard([&] { qputenv("NUVRA_TEMP_BASE", saved); });
+             FileService::temporaryFileURL(QStringLiteral("x"), QStringLiteral("zip"));
+         },
+         "Bu dosya veya klasöre erişim izni yok.",
+         openBase,
+         {QString::fromUtf8(kDiskAdvice)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString message = messageOf(row.context, row.action);
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(row.reason))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("\nÖğe: ") + row.item + QStringLiteral("\n")))
+            << message.toStdString();
+        for (const QString& wrong : row.wrong) EXPECT_FALSE(message.contains(wrong)) << message.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/Kaynak.nv")));
 }
 
 }  // namespace
