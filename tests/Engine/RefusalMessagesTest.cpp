@@ -274,6 +274,19 @@ TEST_F(RefusalMessagesTest, SourceRefusalsNameTheirItem) {
              m_worker.packageSingleVault(request);
          },
          "Bu içerik Nuvra tarafından desteklenmiyor.", pipe, opening},
+        {"a destination name longer than the disk allows",
+         QStringLiteral("kasa oluşturulurken"),
+         [&] {
+             SingleVaultPackagingRequest request;
+             request.roots = {sources + QStringLiteral("/not.txt")};
+             request.destinationURL = folder() + u'/' + QString(300, u'k') + QStringLiteral(".nv");
+             request.password = SecureBytes::copyOf(QByteArray(kPassword));
+             request.argon2idParameters = testing::kFastParameters;
+             m_worker.packageSingleVault(request);
+         },
+         "Bir dosya adı veya yolu bu disk için çok uzun.",
+         {},
+         {QString::fromUtf8(kDiskAdvice)}},
         {"a temporary base that others may read",
          QStringLiteral("kasa oluşturulurken"),
          [&] {
@@ -290,8 +303,9 @@ TEST_F(RefusalMessagesTest, SourceRefusalsNameTheirItem) {
         SCOPED_TRACE(row.name);
         const QString message = messageOf(row.context, row.action);
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(row.reason))) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("\nÖğe: ") + row.item + QStringLiteral("\n")))
-            << message.toStdString();
+        if (!row.item.isEmpty())
+            EXPECT_TRUE(message.contains(QStringLiteral("\nÖğe: ") + row.item + QStringLiteral("\n")))
+                << message.toStdString();
         for (const QString& wrong : row.wrong) EXPECT_FALSE(message.contains(wrong)) << message.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/Kaynak.nv")));
