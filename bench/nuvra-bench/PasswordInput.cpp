@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "Core/SystemError.h"
+#include "Vault/KeyDerivation.h"
+
 namespace nuvra::bench {
 
 SecureBytes PasswordInput::readLine() {
     // Byte by byte so that a second password on the same descriptor stays unread for the next call.
     // The buffer is wiped storage of fixed size, so no copy of the password is left in freed memory.
-    constexpr qsizetype kMaximumLength = 4096;
+    constexpr qsizetype kMaximumLength = KeyDerivation::maximumPasswordInputLength;
     SecureBytes line(kMaximumLength);
     qsizetype length = 0;
     for (;;) {
@@ -21,7 +24,7 @@ SecureBytes PasswordInput::readLine() {
             throw std::runtime_error("cannot read the password input");
         }
         if (n == 0 || c == '\n') break;
-        if (length == kMaximumLength) throw std::runtime_error("the password is longer than 4096 bytes");
+        if (length == kMaximumLength) throw KeyDerivation::overlongPassword();
         line.data()[length++] = static_cast<std::uint8_t>(c);
     }
     if (length > 0 && line.data()[length - 1] == '\r') --length;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <cerrno>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "Engine/FailureMessages.h"
 #include "Models/ArchiveError.h"
+#include "Vault/KeyDerivation.h"
 
 namespace nuvra {
 namespace {
@@ -44,7 +47,8 @@ TEST(FailureMessagesTest, ArchiveErrorsFollowTheContext) {
               joined("Sağlık kontrolü kasanın bütünlüğünü doğrulayamadı.",
                      "Kasayı kilitleyip yeniden açın. Sorun sürerse kasa dosyası değişmiş veya bozulmuş olabilir."));
     EXPECT_EQ(FailureMessages::userMessage(header, "kasa açılırken"),
-              joined("Kasa açılamadı.", "Şifreyi ve varsa anahtar dosyasını kontrol edip tekrar deneyin."));
+              joined("Şifre veya anahtar dosyası bu kasayla eşleşmiyor ya da kasa dosyası bozulmuş.",
+                     "Şifreyi ve varsa anahtar dosyasını kontrol edip tekrar deneyin."));
     // Making a vault never reads as failing to open one: a link among the sources, a hint too long.
     for (const char* context : {"kasa oluşturulurken", "toplu paketleme sırasında"}) {
         EXPECT_EQ(
@@ -84,6 +88,113 @@ TEST(FailureMessagesTest, SystemErrorsByDomainAndCode) {
                      "Kasayı kilitleyip yeniden açın, ardından sağlık kontrolünü tekrar çalıştırın."));
     EXPECT_EQ(message("ArchiveEngine.Biometrics", 3001),
               joined("Kimlik doğrulaması tamamlanamadı.", "Touch ID veya macOS parolanızla tekrar deneyin."));
+}
+
+// The failure `error` about `item`, as a thrower that names its item raises it.
+template <typename Error>
+std::exception_ptr about(Error error, const QString& item) {
+    try {
+        throwAboutItem(error, item);
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+TEST(FailureMessagesTest, ARefusalNamesItsItemAndItsOwnReasonInTheOperationsContext) {
+    const QString pipe = QStringLiteral("/home/deniz/Belgeler/boru");
+    struct Row {
+        const char* name;
+        std::exception_ptr error;
+        const char* context;
+        QString reason;
+        QString item;  // empty: none to name
+        QStringList wrong;
+    };
+    const QStringList password{QStringLiteral("Şifreyi")};
+    const QStringList disk{QStringLiteral("boş disk alanını")};
+    const QStringList creation{QStringLiteral("Kasa oluşturulamadı."), QStringLiteral("Şifreyi")};
+    const QStringList opening{QStringLiteral("Kasa açılamadı."), QStringLiteral("Şifreyi"),
+                              QStringLiteral("boş disk alanını")};
+    const Row rows[] = {
+        {"an audited folder holding a FIFO", about(ArchiveError(ArchiveError::invalidArchiveState), pipe),
+         "üst veri denetlenirken", "Bu içerik Nuvra tarafından desteklenmiyor.", pipe, opening},
+        {"a FIFO among the sources of a vault", about(ArchiveError(ArchiveError::invalidArchiveState), pipe),
+         "kasa oluşturulurken", "Bu içerik Nuvra tarafından desteklenmiyor.", pipe, opening},
+        {"a source name that is not UTF-8",
+         about(ArchiveError(ArchiveError::unsupportedArchiveContent), pipe),
+         "kasa oluşturulurken",
+         "Bu içerik Nuvra tarafından desteklenmiyor.",
+         pipe,
+         {QStringLiteral("güvenilir bir kaynaktan")}},
+        {"a background check of a written vault",
+         std::make_exception_ptr(ArchiveError(ArchiveError::invalidArchiveState)),
+         "arka plan doğrulaması yapılırken",
+         "Kasadaki öğelerden biri güvenli şekilde açılamıyor.",
+         {},
+         creation},
+        {"a batch's background check of written vaults",
+         std::make_exception_ptr(ArchiveError(ArchiveError::invalidArchiveState)),
+         "toplu arka plan doğrulaması yapılırken",
+         "Kasadaki öğelerden biri güvenli şekilde açılamıyor.",
+         {},
+         creation},
+        {"an entry that disagrees with the manifest, exported",
+         about(ArchiveError(ArchiveError::invalidArchiveState), "a/b.txt"), "kasa dışa aktarılırken",
+         "Kasadaki öğelerden biri güvenli şekilde açılamıyor.", "a/b.txt", password},
+        {"an entry with a NUL in its name, checked",
+         about(ArchiveError(ArchiveError::pathTraversalDetected), QStringLiteral("a") + QChar(0) + QStringLiteral("b")),
+         "kasa sağlık kontrolü yapılırken", "Bu dosya güvenli şekilde açılamıyor.", QStringLiteral("a\uFFFDb"),
+         password},
+        {"a read-only file system",
+         std::make_exception_ptr(SystemError::fromErrno(EROFS, "open")),
+         "kasa oluşturulurken",
+         "Bu konum salt okunur bir diskte; buraya yazılamıyor.",
+         {},
+         disk},
+        {"a name too long",
+         std::make_exception_ptr(SystemError::fromErrno(ENAMETOOLONG, "open")),
+         "kasa oluşturulurken",
+         "Bir dosya adı veya yolu bu disk için çok uzun.",
+         {},
+         disk},
+        {"a password that is not UTF-8",
+         std::make_exception_ptr(KeyDerivation::invalidPasswordEncoding()),
+         "kasa oluşturulurken",
+         KeyDerivation::invalidPasswordEncoding().text(),
+         {},
+         disk},
+        {"a password too long",
+         std::make_exception_ptr(KeyDerivation::overlongPassword()),
+         "kasa açılırken",
+         KeyDerivation::overlongPassword().text(),
+         {},
+         disk},
+        {"a temporary base that is not private",
+         about(SystemError::fromErrno(EPERM, "base"), "/home/deniz/.cache/nuvra-1000"), "kasa oluşturulurken",
+         "Bu dosya veya klasöre erişim izni yok.", "/home/deniz/.cache/nuvra-1000", disk},
+        // The alert's title already says "Kasa açılamadı": the message gives the reason.
+        {"a wrong password",
+         std::make_exception_ptr(ArchiveError(ArchiveError::invalidArchiveState)),
+         "kasa açılırken",
+         "Şifre veya anahtar dosyası bu kasayla eşleşmiyor ya da kasa dosyası bozulmuş.",
+         {},
+         {QStringLiteral("Kasa açılamadı")}},
+        {"an entry that disagrees with the manifest, checked",
+         about(ArchiveError(ArchiveError::invalidArchiveState), "a/b.txt"), "kasa sağlık kontrolü yapılırken",
+         "Sağlık kontrolü kasanın bütünlüğünü doğrulayamadı.", "a/b.txt", password},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString message = FailureMessages::userMessage(row.error, QString::fromUtf8(row.context));
+        EXPECT_TRUE(message.startsWith(row.reason)) << message.toStdString();
+        if (!row.item.isEmpty()) {
+            // On a line of its own after the reason, before the advice.
+            EXPECT_TRUE(
+                message.contains(QStringLiteral("\nÖğe: ") + row.item + QStringLiteral("\n\nNe yapabilirsiniz:")))
+                << message.toStdString();
+        }
+        for (const QString& wrong : row.wrong) EXPECT_FALSE(message.contains(wrong)) << message.toStdString();
+    }
 }
 
 TEST(FailureMessagesTest, BlankSuggestionsLeaveTheMessageAlone) {

@@ -24,8 +24,8 @@ QString pair(const char* message, const char* suggestion) {
     return QString::fromUtf8(message) + "\n\nNe yapabilirsiniz:\n" + QString::fromUtf8(suggestion);
 }
 
-const QString kOpeningFailed =
-    pair("Kasa açılamadı.", "Şifreyi ve varsa anahtar dosyasını kontrol edip tekrar deneyin.");
+const QString kOpeningFailed = pair("Şifre veya anahtar dosyası bu kasayla eşleşmiyor ya da kasa dosyası bozulmuş.",
+                                    "Şifreyi ve varsa anahtar dosyasını kontrol edip tekrar deneyin.");
 const QString kHealthIntegrity =
     pair("Sağlık kontrolü kasanın bütünlüğünü doğrulayamadı.",
          "Kasayı kilitleyip yeniden açın. Sorun sürerse kasa dosyası değişmiş veya bozulmuş olabilir.");

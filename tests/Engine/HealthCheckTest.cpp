@@ -160,9 +160,11 @@ TEST_F(HealthCheckTest, ATamperedWorkingArchiveFailsTheCheckAndIsRemoved) {
     EXPECT_FALSE(engine.lastHealthReport()->hiddenVolumeVerified);
     EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
 
-    const QString message = FailureMessages::userMessage(
+    // The damaged file is named on a line of its own, before the advice.
+    QString message = FailureMessages::userMessage(
         std::make_exception_ptr(ArchiveError(ArchiveError::invalidArchiveState)), "kasa sağlık kontrolü yapılırken");
     EXPECT_TRUE(message.startsWith("Sağlık kontrolü kasanın bütünlüğünü doğrulayamadı."));
+    message.insert(message.indexOf("\n\n"), "\nÖğe: Belgeler/alt/veri.bin");
     ASSERT_FALSE(engine.operationHistory().isEmpty());
     EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü başarısız");
     EXPECT_EQ(engine.operationHistory().first().message, message);

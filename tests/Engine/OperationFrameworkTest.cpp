@@ -148,7 +148,8 @@ TEST_F(OperationFrameworkTest, AFailureLeavesItsHistoryEntryRecoveryJobAndAlert)
     engine.finishProcessing("Kasa açılamadı.");
 
     const QString message =
-        "Kasa açılamadı.\n\nNe yapabilirsiniz:\nŞifreyi ve varsa anahtar dosyasını kontrol edip "
+        "Şifre veya anahtar dosyası bu kasayla eşleşmiyor ya da kasa dosyası bozulmuş.\n\nNe yapabilirsiniz:\nŞifreyi "
+        "ve varsa anahtar dosyasını kontrol edip "
         "tekrar deneyin.";
     ASSERT_TRUE(engine.appAlert());
     EXPECT_EQ(engine.appAlert()->title, "Kasa açılamadı");

@@ -5,9 +5,13 @@
 #include <initializer_list>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
+#include "Core/JsonCodec.h"
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
+#include "FileService/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
+#include "Vault/KeyDerivation.h"
 #include "Vault/VolumeDecryptor.h"
 
 namespace nuvra {
@@ -34,6 +38,10 @@ constexpr std::initializer_list<const char*> kComparisonWords{"karşılaştır"}
 constexpr std::initializer_list<const char*> kAccessWords{"erişim", "izin"};
 constexpr std::initializer_list<const char*> kFailureWords{"hata", "başarısız"};  // the title alone
 constexpr std::initializer_list<const char*> kHealthWords{"sağlık", "health"};
+// A check of a vault already written: its password was right when it was written.
+constexpr std::initializer_list<const char*> kVerificationWords{"doğrulama"};
+// Work on the chosen sources before a vault is made.
+constexpr std::initializer_list<const char*> kSourceWords{"oluştur", "toplu", "üst veri"};
 
 struct Pair {
     const char* message;
@@ -43,8 +51,10 @@ struct Pair {
 constexpr Pair kHealthIntegrity{
     NUVRA_TEXT("Sağlık kontrolü kasanın bütünlüğünü doğrulayamadı."),
     NUVRA_TEXT("Kasayı kilitleyip yeniden açın. Sorun sürerse kasa dosyası değişmiş veya bozulmuş olabilir.")};
-constexpr Pair kOpeningFailed{NUVRA_TEXT("Kasa açılamadı."),
-                              NUVRA_TEXT("Şifreyi ve varsa anahtar dosyasını kontrol edip tekrar deneyin.")};
+// The reason, not the title again ("Kasa açılamadı"): a wrong password and a damaged file look alike here.
+constexpr Pair kOpeningFailed{
+    NUVRA_TEXT("Şifre veya anahtar dosyası bu kasayla eşleşmiyor ya da kasa dosyası bozulmuş."),
+    NUVRA_TEXT("Şifreyi ve varsa anahtar dosyasını kontrol edip tekrar deneyin.")};
 // While a vault is made, the same cases mean an item or a field that cannot go into it.
 constexpr Pair kCreationFailed{NUVRA_TEXT("Kasa oluşturulamadı."),
                                NUVRA_TEXT("Kaydetme konumunu ve seçilen dosyaları kontrol edip yeniden deneyin.")};
@@ -71,6 +81,10 @@ constexpr Pair kFileExists{NUVRA_TEXT("Aynı isimde bir dosya zaten var."),
                            NUVRA_TEXT("Farklı bir ad veya konum seçin.")};
 constexpr Pair kNoSpace{NUVRA_TEXT("Diskte yeterli boş alan yok."),
                         NUVRA_TEXT("Biraz boş alan açın veya farklı bir disk seçin.")};
+constexpr Pair kReadOnlyLocation{NUVRA_TEXT("Bu konum salt okunur bir diskte; buraya yazılamıyor."),
+                                 NUVRA_TEXT("Farklı bir ad veya konum seçin.")};
+constexpr Pair kNameTooLong{NUVRA_TEXT("Bir dosya adı veya yolu bu disk için çok uzun."),
+                            NUVRA_TEXT("Farklı bir ad veya konum seçin.")};
 constexpr Pair kNoLocationPermission{NUVRA_TEXT("Bu konuma erişim izni yok."),
                                      NUVRA_TEXT("Finder'da izinleri kontrol edin veya farklı bir konum seçin.")};
 constexpr Pair kNoConnection{NUVRA_TEXT("İnternet bağlantısı kurulamadı."),
@@ -85,15 +99,50 @@ bool isPosixDomain(const QString& domain) {
     return domain == QLatin1String("POSIX") || domain == QLatin1String("NSPOSIXErrorDomain");
 }
 
-QString archiveErrorMessage(const ArchiveError& error, const QString& context) {
+// The texts of an existing case, joined.
+QString caseMessage(ArchiveError::Code code) {
+    const ArchiveError error(code);
+    return FailureMessages::joinMessage(error.errorDescription(), error.recoverySuggestion());
+}
+
+bool isVerificationContext(const QString& context) {
+    return !FailureMessages::isHealthContext(context) && containsAny(context, kVerificationWords);
+}
+
+// Content that decrypted (so the password was right) but does not hold together: a ZIP that disagrees
+// with its manifest, a lying size or hash, a broken central directory or catalog.
+QString damagedContentMessage(const QString& context) {
+    if (FailureMessages::isHealthContext(context)) return joined(kHealthIntegrity);
+    return caseMessage(ArchiveError::invalidArchiveEntry);
+}
+
+// Sources on disk are named by their absolute paths, entries of a vault by their paths inside it.
+bool isSourcePath(const QString& item) { return item.startsWith(u'/'); }
+
+// A source that cannot go into a vault (no file or folder, a name that is not UTF-8): rebuilding a
+// vault is no advice for it.
+QString unsupportedSourceMessage() {
+    return FailureMessages::joinMessage(ArchiveError(ArchiveError::unsupportedArchiveContent).errorDescription(),
+                                        localized(kCreationFailed.suggestion));
+}
+
+// `item`: the entry or source item the failure is about, when the thrower named one.
+QString archiveErrorMessage(const ArchiveError& error, const QString& context, const std::optional<QString>& item) {
     switch (error.code()) {
         case ArchiveError::failedDeserialization:
         case ArchiveError::invalidArchiveState:
         case ArchiveError::invalidHeader:
             if (FailureMessages::isHealthContext(context)) return joined(kHealthIntegrity);
+            if (isVerificationContext(context)) return damagedContentMessage(context);
+            if (item && isSourcePath(*item)) return unsupportedSourceMessage();
+            // An entry of a vault that decrypted but disagrees with its manifest.
+            if (item && !FailureMessages::isCreationContext(context)) return damagedContentMessage(context);
             if (FailureMessages::isCreationContext(context))
                 return joined(error.code() == ArchiveError::invalidHeader ? kCreationHeaderFailed : kCreationFailed);
             return joined(kOpeningFailed);
+        case ArchiveError::unsupportedArchiveContent:
+            if (item && isSourcePath(*item)) return unsupportedSourceMessage();
+            return caseMessage(error.code());
         case ArchiveError::expiredArchive:
             return joined(kExpired);
         case ArchiveError::extractionLimitExceeded:
@@ -103,14 +152,58 @@ QString archiveErrorMessage(const ArchiveError& error, const QString& context) {
         case ArchiveError::cancelled:
             return joined(kCancelled);
         default:
-            return FailureMessages::joinMessage(error.errorDescription(), error.recoverySuggestion());
+            return caseMessage(error.code());
     }
+}
+
+// A path as a person can read it: control characters (a NUL in a hostile name) shown as U+FFFD.
+QString readablePath(const QString& path) {
+    QString text = path;
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control) c = QChar::ReplacementCharacter;
+    return text;
+}
+
+// The message with the item it is about on a line of its own, before the advice.
+QString namingItem(const QString& message, const std::optional<QString>& item) {
+    if (!item || item->isEmpty()) return message;
+    const QString separator = QStringLiteral("\n\n");
+    const qsizetype advice = message.indexOf(separator);
+    const QString head = advice < 0 ? message : message.left(advice);
+    const QString named = localizedFormat("%@\nÖğe: %@", head, readablePath(*item));
+    return advice < 0 ? named : named + message.mid(advice);
+}
+
+QString messageOf(const std::exception& error, const QString& context) {
+    const std::optional<QString> item = failedItemPath(error);
+    if (const auto* archive = dynamic_cast<const ArchiveError*>(&error))
+        return archiveErrorMessage(*archive, context, item);
+    if (dynamic_cast<const TaskCancelled*>(&error)) return joined(kCancelled);
+    // Structure that fails to read after it decrypted: the central directory, the catalog's document.
+    if (dynamic_cast<const ZIPArchiveReaderError*>(&error) || dynamic_cast<const json::DecodeError*>(&error)) {
+        if (!containsAny(context, kSourceWords)) return damagedContentMessage(context);
+    }
+    if (const auto* system = dynamic_cast<const SystemError*>(&error)) {
+        // A box that does not open, or is too short to be one, is what a wrong password looks like on
+        // every road: it reads as the opening's password failure, not as a failure of no known kind.
+        if (VolumeDecryptor::isWrongKeyOrDamage(*system))
+            return archiveErrorMessage(ArchiveError(ArchiveError::invalidArchiveState), context, std::nullopt);
+        if (system->domain() == QLatin1String("ArchiveEngine.Biometrics")) return joined(kBiometrics);
+        // A refused password says why in its own text.
+        if (system->domain() == QLatin1String(KeyDerivation::passwordErrorDomain))
+            return FailureMessages::joinMessage(system->text(), localized(kOpeningFailed.suggestion));
+        if (std::optional<QString> text = FailureMessages::systemErrorMessage(*system)) return *text;
+    }
+    return joined(FailureMessages::isHealthContext(context) ? kHealthGeneral : kGeneral);
 }
 
 }  // namespace
 
 bool FailureMessages::isHealthContext(const QString& context) { return containsAny(context, kHealthWords); }
-bool FailureMessages::isCreationContext(const QString& context) { return containsAny(context, kCreationWords); }
+bool FailureMessages::isCreationContext(const QString& context) {
+    // "toplu arka plan doğrulaması" checks vaults already made.
+    return containsAny(context, kCreationWords) && !isVerificationContext(context);
+}
 
 QString FailureMessages::joinMessage(const QString& message, const std::optional<QString>& suggestion) {
     if (!suggestion || suggestion->trimmed().isEmpty()) return message;
@@ -125,6 +218,8 @@ std::optional<QString> FailureMessages::systemErrorMessage(const SystemError& er
         if (code == 2) return joined(kMissingFile);
         if (code == 17) return joined(kFileExists);
         if (code == 28) return joined(kNoSpace);
+        if (code == 30) return joined(kReadOnlyLocation);
+        if (code == 36) return joined(kNameTooLong);
         return std::nullopt;
     }
     if (domain == QLatin1String("NSCocoaErrorDomain")) {
@@ -138,17 +233,7 @@ std::optional<QString> FailureMessages::systemErrorMessage(const SystemError& er
 }
 
 QString FailureMessages::userMessage(const std::exception& error, const QString& context) {
-    if (const auto* archive = dynamic_cast<const ArchiveError*>(&error)) return archiveErrorMessage(*archive, context);
-    if (dynamic_cast<const TaskCancelled*>(&error)) return joined(kCancelled);
-    if (const auto* system = dynamic_cast<const SystemError*>(&error)) {
-        // A box that does not open, or is too short to be one, is what a wrong password looks like on
-        // every road: it reads as the opening's password failure, not as a failure of no known kind.
-        if (VolumeDecryptor::isWrongKeyOrDamage(*system))
-            return archiveErrorMessage(ArchiveError(ArchiveError::invalidArchiveState), context);
-        if (system->domain() == QLatin1String("ArchiveEngine.Biometrics")) return joined(kBiometrics);
-        if (std::optional<QString> text = systemErrorMessage(*system)) return *text;
-    }
-    return joined(isHealthContext(context) ? kHealthGeneral : kGeneral);
+    return namingItem(messageOf(error, context), failedItemPath(error));
 }
 
 QString FailureMessages::userMessage(const std::exception_ptr& error, const QString& context) {

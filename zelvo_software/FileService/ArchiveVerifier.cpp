@@ -4,11 +4,14 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "FileService/ArchiveLimits.h"
 #include "FileService/ArchivePaths.h"
 #include "FileService/ArchiveProgress.h"
+#include "FileService/ExtractionDestination.h"
 #include "FileService/FileHandle.h"
 #include "FileService/ListedManifest.h"
 #include "FileService/Sha256Hasher.h"
@@ -22,15 +25,28 @@ namespace {
 
 constexpr qsizetype kBlockSize = 256 * 1024;
 
-[[noreturn]] void fail(ArchiveError::Code code) { throw ArchiveError(code); }
+// Content that disagrees with the manifest, named by its path: what decrypted is damaged, the password
+// was right.
+[[noreturn]] void fail(ArchiveError::Code code, const QString& path) { throwAboutItem(ArchiveError(code), path); }
 
 // Streams one entry's data through its CRC-32 check (and the hasher, when given), counting progress.
-void verifyEntryData(const ZIPArchiveEntry& entry, FileHandle& archive, Sha256Hasher* hasher,
+void verifyEntryData(const ZIPArchiveEntry& entry, const QString& path, FileHandle& archive, Sha256Hasher* hasher,
                      ArchiveProgress& progress) {
-    ZipEntryDataReader::stream(entry, archive, kBlockSize, kBlockSize, [&](QByteArrayView block) {
-        if (hasher) hasher->update(block);
-        progress.advance(quint64(block.size()));
-    });
+    try {
+        ZipEntryDataReader::stream(entry, archive, kBlockSize, kBlockSize, [&](QByteArrayView block) {
+            if (hasher) hasher->update(block);
+            progress.advance(quint64(block.size()));
+        });
+    } catch (const ArchiveError& error) {
+        throwAboutItem(error, path);  // a lying size, a bad CRC, more data than declared
+    }
+}
+
+// The first listed path the archive lacks, in a stable order.
+QString firstMissing(const QHash<QString, const ArchiveEntryManifest*>& expected) {
+    QStringList paths = expected.keys();
+    std::sort(paths.begin(), paths.end());
+    return paths.first();
 }
 
 }  // namespace
@@ -50,7 +66,8 @@ VerifiedArchiveFigures ArchiveVerifier::verify(const QString& archivePath, const
     const VerifiedArchiveFigures figures = listed.figures;
 
     const ZIPArchiveIndex index = ZIPArchiveIndexCacheStore::shared().index(archivePath);
-    if (!index.entry(metadataName) || !index.entry(manifestName)) fail(ArchiveError::invalidArchiveState);
+    if (!index.entry(metadataName)) fail(ArchiveError::invalidArchiveState, metadataName);
+    if (!index.entry(manifestName)) fail(ArchiveError::invalidArchiveState, manifestName);
 
     struct KeptEntry {
         const ZIPArchiveEntry* entry;
@@ -66,6 +83,16 @@ VerifiedArchiveFigures ArchiveVerifier::verify(const QString& archivePath, const
 
     const auto isSidecar = [&](const QString& path) { return listed.isSidecar(path); };
 
+    // What the check passes, extraction must be able to write: the same entry checks, the same refusals.
+    {
+        QList<ZIPArchiveEntry> entries;
+        entries.reserve(qsizetype(kept.size()));
+        for (const KeptEntry& item : kept) entries.append(*item.entry);
+        QStringList sidecarNames{metadataName, manifestName};
+        if (notesName) sidecarNames.append(*notesName);
+        ExtractionTargets::check(entries, sidecarNames);
+    }
+
     // Size pass: the user's files are held to the user's limits, the three sidecars to their own cap,
     // so the largest vault that planning allows also verifies.
     ArchiveLimitBudget archiveBudget(ArchiveError::extractionLimitExceeded);
@@ -80,7 +107,7 @@ VerifiedArchiveFigures ArchiveVerifier::verify(const QString& archivePath, const
         if (const auto found = expected.constFind(item.path); found != expected.constEnd()) {
             const ArchiveEntryManifest& listed = **found;
             if (!listed.isDirectory && quint64(listed.size) != entry.uncompressedSize) {
-                fail(ArchiveError::invalidArchiveState);
+                fail(ArchiveError::invalidArchiveState, item.path);
             }
         }
     }
@@ -100,29 +127,30 @@ VerifiedArchiveFigures ArchiveVerifier::verify(const QString& archivePath, const
         throwIfCancelled();
         const ZIPArchiveEntry& entry = *item.entry;
         if (pendingSidecars.contains(item.path)) {
-            if (entry.isDirectory) fail(ArchiveError::invalidArchiveState);
+            if (entry.isDirectory) fail(ArchiveError::invalidArchiveState, item.path);
             pendingSidecars.remove(item.path);
-            verifyEntryData(entry, archive, nullptr, progress);
+            verifyEntryData(entry, item.path, archive, nullptr, progress);
             continue;
         }
         if (notesName && item.path == *notesName) {
-            if (entry.isDirectory) fail(ArchiveError::invalidArchiveState);
-            verifyEntryData(entry, archive, nullptr, progress);
+            if (entry.isDirectory) fail(ArchiveError::invalidArchiveState, item.path);
+            verifyEntryData(entry, item.path, archive, nullptr, progress);
             continue;
         }
         const auto found = expected.find(item.path);
-        if (found == expected.end()) fail(ArchiveError::invalidArchiveState);
+        if (found == expected.end()) fail(ArchiveError::invalidArchiveState, item.path);  // unlisted or repeated
         const ArchiveEntryManifest& listed = **found;
         expected.erase(found);
         if (listed.isDirectory) {
-            if (!entry.isDirectory) fail(ArchiveError::invalidArchiveState);
+            if (!entry.isDirectory) fail(ArchiveError::invalidArchiveState, item.path);
             continue;
         }
-        if (entry.isDirectory) fail(ArchiveError::invalidArchiveState);
-        verifyEntryData(entry, archive, &hasher, progress);
-        if (hasher.finalizeHex() != listed.hash) fail(ArchiveError::invalidArchiveState);
+        if (entry.isDirectory) fail(ArchiveError::invalidArchiveState, item.path);
+        verifyEntryData(entry, item.path, archive, &hasher, progress);
+        if (hasher.finalizeHex() != listed.hash) fail(ArchiveError::invalidArchiveState, item.path);
     }
-    if (!pendingSidecars.isEmpty() || !expected.isEmpty()) fail(ArchiveError::invalidArchiveState);
+    if (!pendingSidecars.isEmpty()) fail(ArchiveError::invalidArchiveState, *pendingSidecars.cbegin());
+    if (!expected.isEmpty()) fail(ArchiveError::invalidArchiveState, firstMissing(expected));
 
     if (progress.report) {
         progress.lastReported = progress.processed;

@@ -9,22 +9,23 @@
 #include <cerrno>
 #include <memory>
 
-#include "Core/SystemError.h"
 #include "Core/FailedItem.h"
-#include "Models/ArchiveError.h"
+#include "Core/SystemError.h"
 #include "FileService/FileNameEncoding.h"
+#include "Models/ArchiveError.h"
 
 namespace nuvra {
 
 QStringList DirectoryListing::children(const QString& folder, bool includeHidden) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
-    if (!dir) throw SystemError::fromErrno(errno, QStringLiteral("opendir"));
+    // An unreadable folder is named, so the person knows which one to look at.
+    if (!dir) throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("opendir")), folder);
     QStringList names;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
         if (!entry) {
-            if (errno != 0) throw SystemError::fromErrno(errno, QStringLiteral("readdir"));
+            if (errno != 0) throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("readdir")), folder);
             break;
         }
         const char* name = entry->d_name;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 
 namespace nuvra {
@@ -19,19 +20,21 @@ struct DirCloser {
 };
 using DirPtr = std::unique_ptr<DIR, DirCloser>;
 
-void walkOpen(int descriptor, const QString& prefix, const DirectoryWalker::Visitor& visitor) {
+// `root`: the walked folder, for naming the folder a failure is about.
+void walkOpen(int descriptor, const QString& root, const QString& prefix, const DirectoryWalker::Visitor& visitor) {
+    const auto folderPath = [&] { return prefix.isEmpty() ? root : root + u'/' + prefix; };
     DirPtr dir(::fdopendir(descriptor));
     if (!dir) {
         const int error = errno;
         ::close(descriptor);
-        throw SystemError::fromErrno(error, QStringLiteral("fdopendir"));
+        throwAboutItem(SystemError::fromErrno(error, QStringLiteral("fdopendir")), folderPath());
     }
     const int dirfd = ::dirfd(dir.get());
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
         if (!entry) {
-            if (errno != 0) throw SystemError::fromErrno(errno, QStringLiteral("readdir"));
+            if (errno != 0) throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("readdir")), folderPath());
             return;
         }
         const QByteArray encoded(entry->d_name);
@@ -45,8 +48,9 @@ void walkOpen(int descriptor, const QString& prefix, const DirectoryWalker::Visi
         const bool descend = visitor(item);
         if (!descend || !item.status.isDirectory()) continue;
         const int child = ::openat(dirfd, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (child < 0) throw SystemError::fromErrno(errno, QStringLiteral("open"));
-        walkOpen(child, item.relativePath, visitor);
+        if (child < 0)
+            throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open")), root + u'/' + item.relativePath);
+        walkOpen(child, root, item.relativePath, visitor);
     }
 }
 
@@ -55,7 +59,7 @@ void walkOpen(int descriptor, const QString& prefix, const DirectoryWalker::Visi
 bool DirectoryWalker::walk(const QString& folder, const Visitor& visitor) {
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return false;
-    walkOpen(descriptor, QString(), visitor);
+    walkOpen(descriptor, folder, QString(), visitor);
     return true;
 }
 

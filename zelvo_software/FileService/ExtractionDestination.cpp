@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QSet>
 #include <cerrno>
+#include <climits>
 
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/ArchiveLimits.h"
 #include "FileService/ArchivePaths.h"
@@ -61,6 +63,19 @@ int DestinationTree::folder(const QStringList& components) {
     return m_cached.get();
 }
 
+namespace {
+
+// Whether every component of `components` fits one name on the destination's file system (bytes of
+// the file-name encoding); a longer one would fail half way through the extraction.
+bool fitsFileNames(const QStringList& components) {
+    for (const QString& component : components) {
+        if (QFile::encodeName(component).size() > NAME_MAX) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 ExtractionTargets ExtractionTargets::plan(const QList<ZIPArchiveEntry>& entries, const QString& destination,
                                           const QStringList& sidecarNames) {
     ArchiveLimitBudget budget(ArchiveError::extractionLimitExceeded);
@@ -68,10 +83,19 @@ ExtractionTargets ExtractionTargets::plan(const QList<ZIPArchiveEntry>& entries,
     targets.paths.reserve(entries.size());
     targets.components.reserve(size_t(entries.size()));
     for (const ZIPArchiveEntry& entry : entries) {
-        const QString target = ArchivePaths::safeDestination(entry.path, destination);
-        const std::optional<QString> relative = ArchivePaths::relativePath(target, destination);
-        if (!relative || relative->isEmpty()) throw ArchiveError(ArchiveError::pathTraversalDetected);
-        targets.components.push_back(relative->split(u'/', Qt::SkipEmptyParts));
+        // Every refusal names the entry it is about.
+        std::optional<QString> relative;
+        try {
+            const QString target = ArchivePaths::safeDestination(entry.path, destination);
+            relative = ArchivePaths::relativePath(target, destination);
+            if (!relative || relative->isEmpty()) throw ArchiveError(ArchiveError::pathTraversalDetected);
+            ArchivePaths::normalized(*relative);
+        } catch (const ArchiveError& refusal) {
+            throwAboutItem(refusal, entry.path);
+        }
+        QStringList components = relative->split(u'/', Qt::SkipEmptyParts);
+        if (!fitsFileNames(components)) throwAboutItem(ArchiveError(ArchiveError::invalidArchiveEntry), entry.path);
+        targets.components.push_back(std::move(components));
         targets.paths.append(*relative);
         if (entry.isDirectory) continue;
         if (sidecarNames.contains(*relative)) {
@@ -80,7 +104,14 @@ ExtractionTargets ExtractionTargets::plan(const QList<ZIPArchiveEntry>& entries,
             budget.addFile(entry.uncompressedSize);
         }
     }
-    ArchivePaths::validateUnique(targets.paths);  // two entries must never write one target
+    // Two entries must never write one target.
+    QSet<QString> keys;
+    keys.reserve(targets.paths.size());
+    for (const QString& path : std::as_const(targets.paths)) {
+        QString key = ArchivePaths::identityKey(ArchivePaths::normalized(path));
+        if (keys.contains(key)) throwAboutItem(ArchiveError(ArchiveError::duplicateEntryFailure), path);
+        keys.insert(std::move(key));
+    }
     // Nor may a file stand where another entry needs a folder: writing it would silently remove what
     // was extracted below that folder, or fail half way.
     QSet<QString> fileKeys;
@@ -93,12 +124,17 @@ ExtractionTargets ExtractionTargets::plan(const QList<ZIPArchiveEntry>& entries,
             if (c > 0) ancestor += u'/';
             ancestor += components[c];
             if (fileKeys.contains(ArchivePaths::identityKey(ancestor))) {
-                throw ArchiveError(ArchiveError::duplicateEntryFailure);
+                throwAboutItem(ArchiveError(ArchiveError::duplicateEntryFailure), ancestor);
             }
         }
     }
     targets.totalBytes = budget.totalBytes();
     return targets;
+}
+
+void ExtractionTargets::check(const QList<ZIPArchiveEntry>& entries, const QStringList& sidecarNames) {
+    // Nothing is touched: the base only anchors the paths.
+    plan(entries, QStringLiteral("/"), sidecarNames);
 }
 
 UniqueFd openDestinationRoot(const QString& destination) {

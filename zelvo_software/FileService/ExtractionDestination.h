@@ -30,8 +30,9 @@ private:
 };
 
 // Where the entries of one extraction go, settled before anything is created: every path inside the
-// destination, unique, no file where another entry needs a folder, and the limits kept (entries named
-// like one of `sidecarNames` counted apart). Throws the first refusal.
+// destination, acceptable as an archive path, each name within the file system's NAME_MAX bytes,
+// unique, no file where another entry needs a folder, and the limits kept (entries named like one of
+// `sidecarNames` counted apart). Throws the first refusal, about (throwAboutItem) the entry at fault.
 struct ExtractionTargets {
     QStringList paths;                    // relative to the destination, one per entry
     std::vector<QStringList> components;  // the same, split
@@ -39,6 +40,8 @@ struct ExtractionTargets {
 
     static ExtractionTargets plan(const QList<ZIPArchiveEntry>& entries, const QString& destination,
                                   const QStringList& sidecarNames);
+    // The same refusals with no destination, for a check that would have the entries extractable.
+    static void check(const QList<ZIPArchiveEntry>& entries, const QStringList& sidecarNames);
 };
 
 // Creates the destination (0700) when missing and opens it. Throws SystemError.

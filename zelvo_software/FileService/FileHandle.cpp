@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/ZIPArchiveReaderError.h"
 
@@ -22,7 +23,8 @@ int openOrThrow(const QString& path, int flags, const char* operation) {
     do {
         fd = ::open(native.constData(), flags | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw SystemError::fromErrno(errno, QString::fromLatin1(operation));
+    // Named, so that a refusal says which file (a destination on a read-only disk, a name too long).
+    if (fd < 0) throwAboutItem(SystemError::fromErrno(errno, QString::fromLatin1(operation)), path);
     return fd;
 }
 
@@ -33,8 +35,8 @@ FileHandle FileHandle::forReading(const QString& path) {
     FileHandle handle(openOrThrow(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, "open"));
     const struct stat st = handle.status();
     // A folder has no content to read, and a device or pipe never ends (/dev/zero as a key file).
-    if (S_ISDIR(st.st_mode)) throw SystemError::fromErrno(EISDIR, QStringLiteral("open"));
-    if (!S_ISREG(st.st_mode)) throw SystemError::fromErrno(EINVAL, QStringLiteral("open"));
+    if (S_ISDIR(st.st_mode)) throwAboutItem(SystemError::fromErrno(EISDIR, QStringLiteral("open")), path);
+    if (!S_ISREG(st.st_mode)) throwAboutItem(SystemError::fromErrno(EINVAL, QStringLiteral("open")), path);
     ::fcntl(handle.descriptor(), F_SETFL, ::fcntl(handle.descriptor(), F_GETFL) & ~O_NONBLOCK);
     return handle;
 }
@@ -47,7 +49,7 @@ FileHandle FileHandle::createForWriting(const QString& path) {
     FileHandle handle(openOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK, "create"));
     struct stat status {};
     if (::fstat(handle.descriptor(), &status) != 0) throw SystemError::fromErrno(errno, QStringLiteral("stat"));
-    if (!S_ISREG(status.st_mode)) throw SystemError::fromErrno(EINVAL, QStringLiteral("create"));
+    if (!S_ISREG(status.st_mode)) throwAboutItem(SystemError::fromErrno(EINVAL, QStringLiteral("create")), path);
     ::fcntl(handle.descriptor(), F_SETFL, ::fcntl(handle.descriptor(), F_GETFL) & ~O_NONBLOCK);
     // A file that already existed keeps its old mode through O_CREAT; narrow it.
     ::fchmod(handle.descriptor(), 0600);

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/FileHandle.h"
 #include "FileService/ItemLocation.h"
@@ -21,7 +22,8 @@ namespace {
 // swapped in since (O_NOFOLLOW, relative to the open folder), and with the planned device and inode
 // (a link swapped in higher up leads to another file).
 FileHandle openPlannedFile(const QString& path, const std::optional<FileIdentity>& identity) {
-    const auto changed = [] { return ArchiveError(ArchiveError::zipWriterInvariantFailed); };
+    // A source that changed since planning is named, as is one that no longer opens.
+    const auto changed = [&] { throwAboutItem(ArchiveError(ArchiveError::zipWriterInvariantFailed), path); };
     const ItemLocation location = ItemLocation::open(path);
     int descriptor;
     do {
@@ -29,12 +31,12 @@ FileHandle openPlannedFile(const QString& path, const std::optional<FileIdentity
                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
-        if (errno == ELOOP) throw changed();
-        throw SystemError::fromErrno(errno, QStringLiteral("open"));
+        if (errno == ELOOP) changed();
+        throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open")), path);
     }
     FileHandle file(descriptor);
     const ItemStatus status = ItemStatus::ofDescriptor(descriptor);
-    if (!status.isRegularFile() || (identity && status.identity() != *identity)) throw changed();
+    if (!status.isRegularFile() || (identity && status.identity() != *identity)) changed();
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return file;
 }

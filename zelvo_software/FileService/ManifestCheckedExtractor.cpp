@@ -19,6 +19,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/ComputePool.h"
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/ArchiveInput.h"
 #include "FileService/ArchiveLimits.h"
@@ -43,7 +44,20 @@ constexpr quint64 kBatchBytes = 4 * 1024 * 1024;
 constexpr qsizetype kBatchEntries = 64;
 constexpr quint64 kProgressStep = 16 * 1024 * 1024;
 
-[[noreturn]] void fail(ArchiveError::Code code) { throw ArchiveError(code); }
+// Content that disagrees with the manifest, named by its path: what decrypted is damaged, the password
+// was right.
+[[noreturn]] void fail(ArchiveError::Code code, const QString& path) { throwAboutItem(ArchiveError(code), path); }
+
+// Streams one entry through its checks (a lying size, a bad CRC, more data than declared), naming the
+// entry when they refuse it.
+template <typename Consume>
+void streamEntry(const ZIPArchiveEntry& entry, const QString& path, ArchiveInput& archive, Consume&& consume) {
+    try {
+        ZipEntryDataReader::stream(entry, archive, kBlockSize, kBlockSize, std::forward<Consume>(consume));
+    } catch (const ArchiveError& error) {
+        throwAboutItem(error, path);
+    }
+}
 
 // The archive's entries as the manifest accounts for them.
 struct MatchedArchive {
@@ -71,25 +85,31 @@ MatchedArchive matchManifest(const ZIPArchiveIndex& index, const ArchiveManifest
         const QString path = ArchivePaths::normalized(entry.path);
         if (ArchivePaths::isIgnored(path)) continue;
         if (listed.isSidecar(path)) {
-            if (entry.isDirectory) fail(ArchiveError::invalidArchiveState);
-            if (!pendingDocuments.remove(path) && path != listed.notesName) fail(ArchiveError::invalidArchiveState);
+            if (entry.isDirectory) fail(ArchiveError::invalidArchiveState, path);
+            if (!pendingDocuments.remove(path) && path != listed.notesName)
+                fail(ArchiveError::invalidArchiveState, path);
             archiveBudget.addSidecar(entry.uncompressedSize);
             matched.documents.append(entry);
             continue;
         }
         const auto found = expected.find(path);
-        if (found == expected.end()) fail(ArchiveError::invalidArchiveState);  // unlisted or repeated
+        if (found == expected.end()) fail(ArchiveError::invalidArchiveState, path);  // unlisted or repeated
         const ArchiveEntryManifest& listed = **found;
         expected.erase(found);
-        if (listed.isDirectory != entry.isDirectory) fail(ArchiveError::invalidArchiveState);
+        if (listed.isDirectory != entry.isDirectory) fail(ArchiveError::invalidArchiveState, path);
         if (!entry.isDirectory) {
             archiveBudget.addFile(entry.uncompressedSize);
-            if (quint64(listed.size) != entry.uncompressedSize) fail(ArchiveError::invalidArchiveState);
+            if (quint64(listed.size) != entry.uncompressedSize) fail(ArchiveError::invalidArchiveState, path);
         }
         matched.files.append(entry);
         matched.listed.push_back(&listed);
     }
-    if (!pendingDocuments.isEmpty() || !expected.isEmpty()) fail(ArchiveError::invalidArchiveState);
+    if (!pendingDocuments.isEmpty()) fail(ArchiveError::invalidArchiveState, *pendingDocuments.cbegin());
+    if (!expected.isEmpty()) {
+        QStringList missing = expected.keys();
+        std::sort(missing.begin(), missing.end());
+        fail(ArchiveError::invalidArchiveState, missing.first());
+    }
     matched.totalBytes = archiveBudget.totalBytes();
     return matched;
 }
@@ -131,7 +151,7 @@ void runJob(SharedRun& run, const std::vector<qsizetype>& files, bool documents)
         if (documents) {
             for (const ZIPArchiveEntry& entry : run.matched.documents) {
                 checkStop();
-                ZipEntryDataReader::stream(entry, archive, kBlockSize, kBlockSize, [&](QByteArrayView block) {
+                streamEntry(entry, entry.path, archive, [&](QByteArrayView block) {
                     checkStop();
                     run.processed.fetch_add(quint64(block.size()), std::memory_order_relaxed);
                 });
@@ -155,7 +175,7 @@ void runJob(SharedRun& run, const std::vector<qsizetype>& files, bool documents)
             using Clock = std::chrono::steady_clock;
             const auto started = Clock::now();
             Clock::duration hashing{}, writing{};
-            ZipEntryDataReader::stream(entry, archive, kBlockSize, kBlockSize, [&](QByteArrayView block) {
+            streamEntry(entry, run.targets.paths[i], archive, [&](QByteArrayView block) {
                 checkStop();
                 const auto t0 = Clock::now();
                 hasher.update(block);
@@ -173,7 +193,8 @@ void runJob(SharedRun& run, const std::vector<qsizetype>& files, bool documents)
                                              std::memory_order_relaxed);
             run.hashingNanoseconds.fetch_add(nanoseconds(hashing), std::memory_order_relaxed);
             run.writingNanoseconds.fetch_add(nanoseconds(writing), std::memory_order_relaxed);
-            if (hasher.finalizeHex() != run.matched.listed[size_t(i)]->hash) fail(ArchiveError::invalidArchiveState);
+            if (hasher.finalizeHex() != run.matched.listed[size_t(i)]->hash)
+                fail(ArchiveError::invalidArchiveState, run.targets.paths[i]);
         }
     } catch (...) {
         run.failWith(std::current_exception());

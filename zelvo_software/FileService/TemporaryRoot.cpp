@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cerrno>
 
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 
 namespace nuvra {
@@ -23,16 +24,19 @@ UniqueFd openPrivateFolder(int parentFd, const QByteArray& name, bool create, co
         if (::mkdirat(parentFd, name.constData(), 0700) == 0)
             created = true;
         else if (errno != EEXIST)
-            throw SystemError::fromErrno(errno, QStringLiteral("create %1").arg(path));
+            throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("create %1").arg(path)), path);
     }
     UniqueFd folder(::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder) throw SystemError::fromErrno(errno, QStringLiteral("open %1").arg(path));
+    if (!folder) throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open %1").arg(path)), path);
     if (created) ::fchmod(folder.get(), 0700);
 
     struct stat status {};
-    if (::fstat(folder.get(), &status) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fstat %1").arg(path));
+    if (::fstat(folder.get(), &status) != 0)
+        throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("fstat %1").arg(path)), path);
+    // Named, so that it does not read as a permission problem of the destination.
     if (status.st_uid != ::geteuid() || (status.st_mode & 07777) != 0700)
-        throw SystemError::fromErrno(EPERM, QStringLiteral("%1 is not a private folder of this user").arg(path));
+        throwAboutItem(
+            SystemError::fromErrno(EPERM, QStringLiteral("%1 is not a private folder of this user").arg(path)), path);
     return folder;
 }
 
@@ -46,11 +50,11 @@ UniqueFd openParent(const QString& path, bool create) {
         for (const QString& part : parts) {
             prefix += u'/' + part;
             if (::mkdir(QFile::encodeName(prefix).constData(), 0700) != 0 && errno != EEXIST)
-                throw SystemError::fromErrno(errno, QStringLiteral("create %1").arg(prefix));
+                throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("create %1").arg(prefix)), prefix);
         }
     }
     UniqueFd folder(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder) throw SystemError::fromErrno(errno, QStringLiteral("open %1").arg(parent));
+    if (!folder) throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open %1").arg(parent)), parent);
     return folder;
 }
 

@@ -26,8 +26,13 @@ constexpr qsizetype kMinimumSaltLength = 16;
 }  // namespace
 
 SystemError KeyDerivation::invalidPasswordEncoding() {
-    return SystemError(QStringLiteral("KeyDerivation.Password"), 1,
+    return SystemError(QString::fromLatin1(passwordErrorDomain), 1,
                        localized("Şifre geçerli bir UTF-8 metni değil; hiçbir karakter değiştirilmeden reddedildi."));
+}
+
+SystemError KeyDerivation::overlongPassword() {
+    return SystemError(QString::fromLatin1(passwordErrorDomain), 2,
+                       localizedFormat("Şifre %d bayttan uzun olamaz.", int(maximumPasswordInputLength)));
 }
 
 void KeyDerivation::requireUtf8(const SecureBytes& password) {

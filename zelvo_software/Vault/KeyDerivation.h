@@ -16,8 +16,14 @@ class SystemError;
 // are keyed exactly as given: bytes that are not UTF-8 are refused, never repaired.
 class KeyDerivation {
 public:
+    // The domain of the password refusals below; their texts are the reason a person reads.
+    static constexpr const char* passwordErrorDomain = "KeyDerivation.Password";
+    // The longest password a password input takes, in bytes.
+    static constexpr qsizetype maximumPasswordInputLength = 4096;
     // The failure of a password that is not UTF-8 (domain "KeyDerivation.Password", code 1).
     static SystemError invalidPasswordEncoding();
+    // The failure of a password longer than maximumPasswordInputLength (same domain, code 2).
+    static SystemError overlongPassword();
     // Throws invalidPasswordEncoding() unless `password` is well-formed UTF-8.
     static void requireUtf8(const SecureBytes& password);
     // The UTF-8 of a text password, straight into wiped storage; a text that does not encode (a lone

@@ -38,6 +38,12 @@ What you can do:
 %@</translation>
         </message>
         <message>
+            <source>%@
+Öğe: %@</source>
+            <translation>%@
+Item: %@</translation>
+        </message>
+        <message>
             <source>%@ %@.</source>
             <translation>%@ %@.</translation>
         </message>
@@ -726,6 +732,10 @@ What you can do:
             <translation>Unknown</translation>
         </message>
         <message>
+            <source>Bir dosya adı veya yolu bu disk için çok uzun.</source>
+            <translation>A file name or path is too long for this disk.</translation>
+        </message>
+        <message>
             <source>Bir işlem veya arka plan doğrulaması sürüyor. Uygulamayı kapatırsanız yarıda kesilir.</source>
             <translation>An operation or a background verification is running. Quitting the application interrupts it.</translation>
         </message>
@@ -852,6 +862,10 @@ What you can do:
         <message>
             <source>Bu klasörde öğe yok</source>
             <translation>No items in this folder</translation>
+        </message>
+        <message>
+            <source>Bu konum salt okunur bir diskte; buraya yazılamıyor.</source>
+            <translation>This location is on a read-only disk; nothing can be written here.</translation>
         </message>
         <message>
             <source>Bu konuma erişim izni yok.</source>
@@ -3730,6 +3744,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>adding an item to the staging list</translation>
         </message>
         <message>
+            <source>üst veri</source>
+            <translation>metadata</translation>
+        </message>
+        <message>
             <source>üst veri denetimi hazırlanırken</source>
             <translation>while preparing the metadata audit</translation>
         </message>
@@ -3942,6 +3960,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Preset</translation>
         </message>
         <message>
+            <source>Şifre %d bayttan uzun olamaz.</source>
+            <translation>The password cannot be longer than %d bytes.</translation>
+        </message>
+        <message>
             <source>Şifre Yapılandırması</source>
             <translation>Password Configuration</translation>
         </message>
@@ -3952,6 +3974,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Şifre ipucunu kısaltıp (en fazla 2.048 bayt) yeniden deneyin.</source>
             <translation>Shorten the password hint (at most 2,048 bytes) and try again.</translation>
+        </message>
+        <message>
+            <source>Şifre veya anahtar dosyası bu kasayla eşleşmiyor ya da kasa dosyası bozulmuş.</source>
+            <translation>The password or key file does not match this vault, or the vault file is damaged.</translation>
         </message>
         <message>
             <source>Şifreleme anahtarının uzunluğu geçersiz.</source>
