@@ -71,9 +71,8 @@ int runHealthCommand(const QStringList& arguments) {
         const auto opening = std::chrono::steady_clock::now();
         ArchiveBackgroundWorker& worker = engine.backgroundWorker();
         CancellationToken token;
-        QFuture<BackgroundPreviewResult> opened = worker.run(token, [&worker, &request] {
-            return worker.openVault(request.vault, request.password, request.keyfile);
-        });
+        QFuture<BackgroundPreviewResult> opened = worker.run(
+            token, [&worker, &request] { return worker.openVault(request.vault, request.password, request.keyfile); });
         while (!opened.isFinished()) {
             if (Interruption::requested()) token.cancel();
             QThread::msleep(5);

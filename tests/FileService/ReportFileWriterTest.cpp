@@ -99,7 +99,8 @@ TEST(ReportFileWriterTest, AFailedOverwriteOfTheOldFileStillPlacesTheNewOne) {
         old.write("eski");
     }
     const auto faults = [](ReportFileWriter::Step step) {
-        if (step == ReportFileWriter::Step::overwriteOldFile) throw SystemError::fromErrno(EIO, QStringLiteral("write"));
+        if (step == ReportFileWriter::Step::overwriteOldFile)
+            throw SystemError::fromErrno(EIO, QStringLiteral("write"));
     };
     ReportFileWriter::write(QByteArray("yeni rapor"), destination, faults);
     EXPECT_EQ(contentsOf(destination), "yeni rapor");

@@ -66,8 +66,8 @@ TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
         ASSERT_EQ(rootEntries(), QStringList());
         arguments << vault;
     } else {
-        arguments << scratch() + "/src/Kasa" << "--out" << vault << "--verify" << "inline" << "--compression"
-                  << "fast";
+        arguments +=
+            QStringList{scratch() + "/src/Kasa", "--out", vault, "--verify", "inline", "--compression", "fast"};
     }
 
     QProcess process;
@@ -79,8 +79,8 @@ TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
     while (!rootHolds(c.copyPrefix) && process.state() != QProcess::NotRunning &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(rootHolds(c.copyPrefix)) << "no " << c.copyPrefix << " copy appeared: "
-                                         << process.readAllStandardError().toStdString();
+    ASSERT_TRUE(rootHolds(c.copyPrefix)) << "no " << c.copyPrefix
+                                         << " copy appeared: " << process.readAllStandardError().toStdString();
     ASSERT_EQ(::kill(pid_t(process.processId()), c.signal), 0);
     ASSERT_TRUE(process.waitForFinished(300'000));
 

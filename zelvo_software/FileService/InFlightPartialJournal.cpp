@@ -168,7 +168,7 @@ Disposal removePartial(const Record& record, TemporaryCleanupResult& result) {
     if (quint64(folderStatus.st_ino) != record.inode) return Disposal::done;
     if (record.isExtraction)
         return removeExtractionPartials(folder.get(), record.name, record.device, 0, result) ? Disposal::done
-                                                                                            : Disposal::failed;
+                                                                                             : Disposal::failed;
 
     struct stat status {};
     if (::fstatat(folder.get(), record.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
@@ -219,12 +219,12 @@ QByteArray InFlightPartialJournal::extractionPartialName(const QByteArray& run, 
 }
 
 InFlightPartialJournal::Entry InFlightPartialJournal::recordExtraction(const QString& folderPath,
-                                                                        const QByteArray& run) {
+                                                                       const QByteArray& run) {
     return writeRecord(folderPath, run, true);
 }
 
 InFlightPartialJournal::Entry InFlightPartialJournal::writeRecord(const QString& folderPath, const QByteArray& name,
-                                                                   bool isExtraction) {
+                                                                  bool isExtraction) {
     Record record{QFile::encodeName(folderPath), name};
     record.isExtraction = isExtraction;
     struct stat folder {};

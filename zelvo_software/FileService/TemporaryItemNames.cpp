@@ -2,8 +2,8 @@
 
 #include <unicode/uchar.h>
 
-#include <QTextBoundaryFinder>
 #include <QSet>
+#include <QTextBoundaryFinder>
 #include <QUuid>
 #include <mutex>
 
