@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <cerrno>
+#include <cstdio>
 
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
@@ -113,13 +114,14 @@ void ReportFileWriter::write(QByteArrayView contents, const QString& destination
         // Not known to be on disk: put the old file back, or take the new one away, and report the failure.
         // A plain rename over an old file cannot be undone; the new report stays then.
         if (replacement == Replacement::exchanged) {
-            ::renameat2(AT_FDCWD, encoded(guard.path).constData(), AT_FDCWD, encoded(destination).constData(),
-                        RENAME_EXCHANGE);
+            // Should the swap back fail, the temporary name holds the old file: it must stay.
+            if (::renameat2(AT_FDCWD, encoded(guard.path).constData(), AT_FDCWD, encoded(destination).constData(),
+                            RENAME_EXCHANGE) != 0)
+                guard.armed = false;
         } else if (replacement == Replacement::created) {
             guard.path = destination;
         } else {
             guard.armed = false;
-            return;
         }
         throw;
     }
