@@ -264,7 +264,7 @@ VerifiedArchiveFigures extractIndexed(const ZIPArchiveIndex& index,
 
     const bool madeDestination = !QFileInfo::exists(destination);
     QStringList createdFolders;
-    SharedRun run{openInput, destination, matched, targets, -1, CancellationToken::current()};
+    SharedRun run{openInput, destination, matched, targets, -1, nullptr, CancellationToken::current()};
     try {
         const UniqueFd root = openDestinationRoot(destination);
         run.root = root.get();
