@@ -11,6 +11,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/VaultCreationRules.h"
+#include "Interruption.h"
 #include "Models/Argon2idSecurityMode.h"
 #include "PasswordInput.h"
 
@@ -102,6 +103,12 @@ int runCreateCommand(const QStringList& arguments) {
         engine.setProperty("compressionLevel", QVariant::fromValue(*compression));
         engine.setProperty("stagingURLs", roots);
         engine.setProperty("hiddenStagingURLs", hidden);
+        // A stop request cancels the creation and its verifications, which remove their decrypted copies.
+        Interruption::watch();
+        Interruption::cancelOnRequest(&engine, [&engine] {
+            engine.cancelCurrentOperation();
+            engine.cancelAllTasks();
+        });
 
         // The staging sizes as the application keeps them, measured before the clock starts.
         QElapsedTimer clock;
@@ -130,6 +137,11 @@ int runCreateCommand(const QStringList& arguments) {
         const double operationSeconds = clock.nsecsElapsed() / 1e9;
         serveUntil([&] { return !engine.hasBackgroundVerifications(); });
         const double totalSeconds = clock.nsecsElapsed() / 1e9;
+        if (Interruption::requested()) {
+            report["error"] = "cancelled";
+            std::fprintf(stderr, "%s\n", report.dump().c_str());
+            return 130;
+        }
 
         const OperationHistoryEntry* created = nullptr;
         for (const OperationHistoryEntry& entry : engine.operationHistory()) {

@@ -4,11 +4,14 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <chrono>
 #include <cstdio>
 
+#include "Core/CancellationToken.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
 #include "Vault/VaultAccessContext.h"
@@ -63,11 +66,17 @@ int runHealthCommand(const QStringList& arguments) {
         SettingsStore settings(home.filePath(QStringLiteral("settings.json")));
         ArchiveEngine engine(settings, false);
 
+        // A stop request cancels the opening or the check; the engine then removes the decrypted copy.
+        Interruption::watch();
         const auto opening = std::chrono::steady_clock::now();
         ArchiveBackgroundWorker& worker = engine.backgroundWorker();
-        QFuture<BackgroundPreviewResult> opened = worker.run(CancellationToken(), [&worker, &request] {
-            return worker.openVault(request.vault, request.password, request.keyfile);
-        });
+        CancellationToken token;
+        QFuture<BackgroundPreviewResult> opened = worker.run(
+            token, [&worker, &request] { return worker.openVault(request.vault, request.password, request.keyfile); });
+        while (!opened.isFinished()) {
+            if (Interruption::requested()) token.cancel();
+            QThread::msleep(5);
+        }
         const BackgroundPreviewResult result = opened.result();
         const double openSeconds = secondsSince(opening);
         applyOpenedVault(engine, request, result);
@@ -77,10 +86,17 @@ int runHealthCommand(const QStringList& arguments) {
         QObject::connect(&engine, &ArchiveEngine::isProcessingChanged, &loop, [&] {
             if (!engine.isProcessing()) loop.quit();
         });
+        Interruption::cancelOnRequest(&engine, [&engine] { engine.cancelCurrentOperation(); });
         engine.startHealthCheck();
         if (engine.isProcessing()) loop.exec();
         const double checkSeconds = secondsSince(checking);
 
+        if (Interruption::requested()) {
+            engine.lockVault();
+            report["error"] = "cancelled";
+            std::fprintf(stderr, "%s\n", report.dump().c_str());
+            return 130;
+        }
         const std::optional<VaultHealthReport> health = engine.lastHealthReport();
         const bool verified = health && health->verificationStatus == VaultVerificationStatus::verified;
         if (health) {
@@ -95,6 +111,10 @@ int runHealthCommand(const QStringList& arguments) {
         engine.lockVault();
         std::printf("%s\n", report.dump().c_str());
         return verified ? 0 : 1;
+    } catch (const TaskCancelled&) {
+        report["error"] = "cancelled";
+        std::fprintf(stderr, "%s\n", report.dump().c_str());
+        return 130;
     } catch (const ReadUsageError& error) {
         report["error"] = error.what();
         std::fprintf(stderr, "%s\n", report.dump().c_str());

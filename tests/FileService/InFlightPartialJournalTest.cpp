@@ -143,6 +143,64 @@ TEST_F(InFlightPartialJournalTest, TouchesNothingThatIsNoLongerTheRecordedPartia
     }
 }
 
+TEST_F(InFlightPartialJournalTest, AKilledExtractionsPartialsGoAndNothingElse) {
+    // A process that records an extraction into `folder()`, leaves partials at two depths and dies.
+    const QByteArray run = InFlightPartialJournal::newExtractionRun();
+    const QByteArray otherRun = InFlightPartialJournal::newExtractionRun();
+    const auto partial = [&](const QString& subfolder, const QByteArray& ofRun, quint64 index) {
+        return folder() + subfolder + u'/' +
+               QFile::decodeName(InFlightPartialJournal::extractionPartialName(ofRun, index));
+    };
+    ASSERT_TRUE(QDir().mkpath(folder() + "/alt/derin"));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        try {
+            const InFlightPartialJournal::Entry entry = InFlightPartialJournal::recordExtraction(folder(), run);
+            QFile first(partial("", run, 0)), deep(partial("/alt/derin", run, 7));
+            if (!first.open(QIODevice::WriteOnly) || !deep.open(QIODevice::WriteOnly)) ::_exit(2);
+            first.write("yarım düz metin");
+            deep.write("derinde yarım");
+            first.close();
+            deep.close();
+            ::_exit(0);  // the run never gets to remove its record
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    writeFile(folder() + "/alt/tamam.txt", "a finished file");
+    writeFile(partial("/alt", otherRun, 1), "another run's, still recorded by nobody here");
+    writeFile(folder() + "/alt/.nuvra-" + QString::fromLatin1(run) + "-x.partial", "not a partial's name");
+    ASSERT_EQ(records().size(), 1);
+
+    const TemporaryCleanupResult result = FileService::cleanTemporaryStorage(kLaunchSweepAge);
+
+    EXPECT_EQ(result.removedCount, 2);
+    EXPECT_EQ(result.failedCount, 0);
+    EXPECT_FALSE(exists(partial("", run, 0)));
+    EXPECT_FALSE(exists(partial("/alt/derin", run, 7)));
+    EXPECT_EQ(readFile(folder() + "/alt/tamam.txt"), "a finished file");
+    EXPECT_TRUE(exists(partial("/alt", otherRun, 1)));
+    EXPECT_TRUE(exists(folder() + "/alt/.nuvra-" + QString::fromLatin1(run) + "-x.partial"));
+    EXPECT_EQ(readFile(folder() + "/Kasa.nv"), "an older vault");
+    EXPECT_EQ(records(), QStringList());
+}
+
+TEST_F(InFlightPartialJournalTest, LeavesTheExtractionThisProcessIsRunning) {
+    const QByteArray run = InFlightPartialJournal::newExtractionRun();
+    const QString partial = folder() + u'/' + QFile::decodeName(InFlightPartialJournal::extractionPartialName(run, 0));
+    {
+        const InFlightPartialJournal::Entry entry = InFlightPartialJournal::recordExtraction(folder(), run);
+        writeFile(partial, "in flight");
+        FileService::cleanTemporaryStorage(kLaunchSweepAge);
+        EXPECT_EQ(readFile(partial), "in flight");
+        EXPECT_EQ(records().size(), 1);
+    }
+    EXPECT_EQ(records(), QStringList());
+}
+
 TEST(InFlightPartialJournalNames, OnlyHiddenPartialsWithAUuidCount) {
     const QByteArray uuid = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
     EXPECT_TRUE(InFlightPartialJournal::isPartialName(QFile::encodeName(InFlightPartialJournal::partialName("K.nv"))));

@@ -46,22 +46,74 @@ TEST(ReportFileWriterTest, WritesTheOwnersFileAndReplacesAnOldOne) {
 
 TEST(ReportFileWriterTest, AFailedWriteLeavesTheOldFileAsItWas) {
     using Step = ReportFileWriter::Step;
-    for (const Step failing : {Step::createTemporary, Step::writeContents, Step::synchronizeContents}) {
-        SCOPED_TRACE(int(failing));
-        QTemporaryDir folder;
-        const QString destination = folder.filePath("rapor.md");
-        {
-            QFile old(destination);
-            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-            old.write("eski rapor, dokunulmamalı");
+    for (const bool hasOld : {true, false}) {
+        for (const Step failing : {Step::createTemporary, Step::writeContents, Step::synchronizeContents,
+                                   Step::replaceDestination, Step::synchronizeFolder}) {
+            SCOPED_TRACE(testing::Message() << "step " << int(failing) << (hasOld ? ", old file" : ", no old file"));
+            QTemporaryDir folder;
+            const QString destination = folder.filePath("rapor.md");
+            if (hasOld) {
+                QFile old(destination);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("eski rapor, dokunulmamalı");
+            }
+            const auto faults = [failing](Step step) {
+                if (step == failing) throw SystemError::fromErrno(ENOSPC, QStringLiteral("write"));
+            };
+            EXPECT_THROW(ReportFileWriter::write(QByteArray("yeni rapor"), destination, faults), SystemError);
+            if (hasOld) {
+                EXPECT_EQ(contentsOf(destination), "eski rapor, dokunulmamalı");
+                EXPECT_EQ(entriesOf(folder.path()), QStringList{"rapor.md"});
+            } else {
+                EXPECT_TRUE(entriesOf(folder.path()).isEmpty());
+            }
         }
-        const auto faults = [failing](Step step) {
-            if (step == failing) throw SystemError::fromErrno(ENOSPC, QStringLiteral("write"));
-        };
-        EXPECT_THROW(ReportFileWriter::write(QByteArray("yeni rapor"), destination, faults), SystemError);
-        EXPECT_EQ(contentsOf(destination), "eski rapor, dokunulmamalı");
-        EXPECT_EQ(entriesOf(folder.path()), QStringList{"rapor.md"});
     }
+}
+
+TEST(ReportFileWriterTest, TheOldReportsBytesAreOverwrittenOnceTheNewOneIsInPlace) {
+    QTemporaryDir folder;
+    const QString destination = folder.filePath("rapor.md");
+    const QByteArray oldText("eski rapor, gizli satırlar");
+    {
+        QFile old(destination);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(oldText);
+    }
+    // A descriptor kept on the old file sees what becomes of its bytes after the replacement.
+    QFile oldInode(destination);
+    ASSERT_TRUE(oldInode.open(QIODevice::ReadOnly));
+    ReportFileWriter::write(QByteArray("yeni rapor"), destination);
+    EXPECT_EQ(contentsOf(destination), "yeni rapor");
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{"rapor.md"});
+    const QByteArray left = oldInode.readAll();
+    EXPECT_FALSE(left.contains("gizli")) << left.toStdString();
+}
+
+TEST(ReportFileWriterTest, AFailedOverwriteOfTheOldFileStillPlacesTheNewOne) {
+    QTemporaryDir folder;
+    const QString destination = folder.filePath("rapor.md");
+    {
+        QFile old(destination);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("eski");
+    }
+    const auto faults = [](ReportFileWriter::Step step) {
+        if (step == ReportFileWriter::Step::overwriteOldFile)
+            throw SystemError::fromErrno(EIO, QStringLiteral("write"));
+    };
+    ReportFileWriter::write(QByteArray("yeni rapor"), destination, faults);
+    EXPECT_EQ(contentsOf(destination), "yeni rapor");
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{"rapor.md"});
+}
+
+TEST(ReportFileWriterTest, AFolderAtTheDestinationIsRefusedAndKept) {
+    QTemporaryDir folder;
+    const QString destination = folder.filePath("rapor.md");
+    ASSERT_TRUE(QDir().mkpath(destination + "/içerik"));
+    EXPECT_THROW(ReportFileWriter::write(QByteArray("rapor"), destination), SystemError);
+    EXPECT_TRUE(QFileInfo(destination + "/içerik").isDir());
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{"rapor.md"});
 }
 
 TEST(ReportFileWriterTest, AFolderThatCannotBeWrittenFailsWithoutATrace) {

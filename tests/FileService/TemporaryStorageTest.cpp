@@ -146,6 +146,29 @@ TEST_F(TemporaryStorageTest, CleanupByAgeRemovesOnlyItemsModifiedBeforeTheCutoff
     EXPECT_TRUE(exists(recent));
 }
 
+TEST_F(TemporaryStorageTest, CleanupByAgeRemovesAnEndedInstancesItemsWhateverTheirAge) {
+    const QString ours = FileService::makeTemporaryDirectory("preview-item");
+    const QString oursFile = FileService::temporaryFileURL("verify-main", "zip");
+    writeFile(oursFile, QByteArray(3, 'o'));
+    // Named as another process names its items: this one never handed these names out.
+    const QString theirsFile = inRoot("verify-main-" + uuid() + ".zip");
+    writeFile(theirsFile, QByteArray(7, 't'));
+    const QString theirsFolder = inRoot("preview-session-" + uuid());
+    ASSERT_TRUE(QDir().mkpath(theirsFolder));
+    writeFile(theirsFolder + "/belge.pdf", QByteArray(11, 'b'));
+    const QString theirsStray = inRoot(uuid() + ".zip");
+    writeFile(theirsStray, QByteArray(2, 's'));
+
+    const TemporaryCleanupResult result = FileService::cleanTemporaryStorage(12 * 3600.0);
+
+    EXPECT_EQ(result, (TemporaryCleanupResult{3, 20, 0}));
+    EXPECT_FALSE(exists(theirsFile));
+    EXPECT_FALSE(exists(theirsFolder));
+    EXPECT_FALSE(exists(theirsStray));
+    EXPECT_TRUE(exists(ours));
+    EXPECT_EQ(readFile(oursFile), QByteArray(3, 'o'));
+}
+
 TEST_F(TemporaryStorageTest, CleanupRecreatesAMissingRoot) {
     FileService::temporaryRoot();
     ASSERT_TRUE(QDir(rootPath()).removeRecursively());

@@ -1,6 +1,7 @@
 // Kills `nuvra-bench pack` with SIGKILL at chosen points of placing a vault whose destination lies on
 // another file system than the temporary root, then checks what the crash left: nothing visible in the
-// destination folder once the next start has swept, and an empty temporary root after the sweep.
+// destination folder and an empty temporary root once the next start has swept, whatever the items' age;
+// while the pack still lives, the sweep leaves its items alone.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -59,9 +60,9 @@ protected:
         TemporaryBaseFixture::TearDown();
     }
 
-    // Starts the pack, waits until it stops at the chosen point and kills it there. False when it never
+    // Starts the pack and waits until it stops (SIGSTOP) at the chosen point; its pid, or -1 when it never
     // stopped (the reason is in the test's failures).
-    bool packAndKillAt(const char* phase, bool namedStaging) {
+    pid_t packAndStopAt(const char* phase, bool namedStaging) {
         std::vector<std::string> args{benchBinary().toStdString(),
                                       "pack",
                                       (scratch() + "/main").toStdString(),
@@ -75,7 +76,7 @@ protected:
         argv.push_back(nullptr);
 
         int input[2];
-        if (::pipe2(input, O_CLOEXEC) != 0) return false;
+        if (::pipe2(input, O_CLOEXEC) != 0) return -1;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
@@ -86,7 +87,7 @@ protected:
         if (spawned != 0) {
             ::close(input[1]);
             ADD_FAILURE() << "posix_spawn: " << spawned;
-            return false;
+            return -1;
         }
         const char password[] = "şifre\n";
         EXPECT_EQ(::write(input[1], password, sizeof password - 1), ssize_t(sizeof password - 1));
@@ -101,29 +102,35 @@ protected:
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
                 ADD_FAILURE() << "the pack never reached " << phase;
-                return false;
+                return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         if (!WIFSTOPPED(status)) {
             ADD_FAILURE() << "the pack ended before " << phase << " (status " << status << ")";
-            return false;
+            return -1;
         }
+        return pid;
+    }
+
+    static void killStopped(pid_t pid) {
+        int status = 0;
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+
+    // Starts the pack, waits until it stops at the chosen point and kills it there. False when it never
+    // stopped.
+    bool packAndKillAt(const char* phase, bool namedStaging) {
+        const pid_t pid = packAndStopAt(phase, namedStaging);
+        if (pid < 0) return false;
+        killStopped(pid);
         return true;
     }
 
     QStringList rootEntries() const {
         return QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
-
-    // Moves every item of the root back past the launch sweep's age, as the next day's start would find it.
-    void ageRootItems() const {
-        const timespec times[2] = {{::time(nullptr) - 13 * 60 * 60, 0}, {::time(nullptr) - 13 * 60 * 60, 0}};
-        for (const QString& name : rootEntries())
-            ::utimensat(AT_FDCWD, QFile::encodeName(rootPath() + u'/' + name).constData(), times, AT_SYMLINK_NOFOLLOW);
     }
 
     std::unique_ptr<OtherFileSystemFolder> m_destination;
@@ -138,15 +145,29 @@ TEST_P(PackKillTest, LeavesNothingInTheDestinationAndTheNextStartSweepsTheRoot) 
     for (const QString& name : left) EXPECT_TRUE(InFlightPartialJournal::isPartialName(QFile::encodeName(name)));
     EXPECT_FALSE(rootEntries().isEmpty()) << "the killed pack had its output in the temporary root";
 
-    // The launch sweep: recorded partials beside destinations go at once; the root's own working items
-    // once they are older than the sweep's age.
-    FileService::cleanTemporaryStorage(kLaunchSweepAge);
+    // The launch sweep: recorded partials beside destinations and the killed process's working items go
+    // at once, whatever their age.
+    const TemporaryCleanupResult result = FileService::cleanTemporaryStorage(kLaunchSweepAge);
+    EXPECT_EQ(result.failedCount, 0);
     EXPECT_EQ(m_destination->entries(), QStringList());
-    for (const QString& name : rootEntries()) EXPECT_TRUE(name.startsWith("worker-output-")) << name.toStdString();
+    EXPECT_EQ(rootEntries(), QStringList());
+}
 
-    ageRootItems();
-    const TemporaryCleanupResult later = FileService::cleanTemporaryStorage(kLaunchSweepAge);
-    EXPECT_EQ(later.failedCount, 0);
+TEST_P(PackKillTest, ALivePacksItemsStayAndGoOnceItIsKilled) {
+    const Case& c = GetParam();
+    const pid_t pid = packAndStopAt(c.stopAt, c.namedStaging);
+    ASSERT_GT(pid, 0);
+    const QStringList held = rootEntries();
+    EXPECT_FALSE(held.isEmpty());
+    const QStringList beside = m_destination->entries();
+
+    // Stopped, not ended: its working items are still its own.
+    FileService::cleanTemporaryStorage(kLaunchSweepAge);
+    EXPECT_EQ(rootEntries(), held);
+    EXPECT_EQ(m_destination->entries(), beside);
+
+    killStopped(pid);
+    EXPECT_EQ(FileService::cleanTemporaryStorage(kLaunchSweepAge).failedCount, 0);
     EXPECT_EQ(rootEntries(), QStringList());
     EXPECT_EQ(m_destination->entries(), QStringList());
 }

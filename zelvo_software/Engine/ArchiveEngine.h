@@ -263,7 +263,8 @@ public:
 
     // Empties the temporary root off the GUI thread; refused while anything may still own an item in it.
     void cleanTemporaryStorage();
-    // Removes items left for more than 12 hours, off the GUI thread.
+    // Removes items that ended instances left and this one's own left for more than 12 hours, off the GUI
+    // thread.
     void sweepStaleTemporaryItems();
 
     // --- The settings window's view of temporary storage, recents and figures (ArchiveEngineSettingsState.cpp) ---

@@ -17,12 +17,12 @@
 #include "Core/SystemError.h"
 #include "FileService/ArchiveEntryReader.h"
 #include "FileService/ExtractionDestination.h"
+#include "FileService/ExtractionRun.h"
 #include "FileService/ArchiveLimits.h"
 #include "FileService/ArchivePaths.h"
 #include "FileService/ArchiveProgress.h"
 #include "FileService/FileHandle.h"
 #include "FileService/FilePermissions.h"
-#include "FileService/SecureRemover.h"
 #include "FileService/UniqueFd.h"
 #include "FileService/ZIPArchiveIndexCacheStore.h"
 #include "FileService/ZIPArchiveReaderError.h"
@@ -43,6 +43,7 @@ void ArchiveExtractor::extractEntries(const QList<ZIPArchiveEntry>& entries, con
     const ExtractionTargets targets = ExtractionTargets::plan(entries, destination, sidecarNames);
     const UniqueFd root = openDestinationRoot(destination);
     DestinationTree tree(root.get());
+    ExtractionRun run(destination);
 
     ArchiveProgress progress;
     progress.report = progressCallback;
@@ -60,16 +61,13 @@ void ArchiveExtractor::extractEntries(const QList<ZIPArchiveEntry>& entries, con
         const QByteArray name = QFile::encodeName(components.takeLast());
         const int parent = tree.folder(components);
         const QString path = destination + u'/' + targets.paths[i];
-        FileHandle output(createExtractedFile(parent, name, path));
-        try {
-            ArchiveEntryReader::writeEntryData(entry, archive, kBlockSize, kBlockSize, output, progress);
-        } catch (...) {
-            // A half-written file is of no use to anyone and may hold plaintext: take it away.
-            output.closeQuietly();
-            SecureRemover::removeItem(path);
-            throw;
-        }
+        // A half-written file is of no use to anyone and may hold plaintext: it never gets its name, and
+        // goes securely on a failure.
+        ExtractionRun::Partial partial = run.createPartial(parent);
+        FileHandle output(partial.takeDescriptor());
+        ArchiveEntryReader::writeEntryData(entry, archive, kBlockSize, kBlockSize, output, progress);
         output.closeQuietly();
+        partial.place(name, path);
     }
 
     // One sync of the destination's file system makes every written file durable at once; a flush per

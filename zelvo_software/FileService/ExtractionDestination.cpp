@@ -18,7 +18,6 @@
 #include "FileService/ArchiveLimits.h"
 #include "FileService/ArchivePaths.h"
 #include "FileService/FilePermissions.h"
-#include "FileService/SecureRemover.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -145,18 +144,6 @@ UniqueFd openDestinationRoot(const QString& destination) {
     UniqueFd root(::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root) throw SystemError::fromErrno(errno, QStringLiteral("open"));
     return root;
-}
-
-int createExtractedFile(int parent, const QByteArray& name, const QString& existingPath) {
-    struct stat existing {};
-    if (::fstatat(parent, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        SecureRemover::removeItem(existingPath);
-    }
-    const int descriptor =
-        ::openat(parent, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0) throw ArchiveError(ArchiveError::failedDeserialization);
-    ::fchmod(descriptor, 0600);
-    return descriptor;
 }
 
 }  // namespace nuvra

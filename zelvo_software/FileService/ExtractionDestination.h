@@ -47,8 +47,4 @@ struct ExtractionTargets {
 // Creates the destination (0700) when missing and opens it. Throws SystemError.
 UniqueFd openDestinationRoot(const QString& destination);
 
-// Creates the file `name` in `parent` (0600, O_EXCL, never through a link); an item already there is
-// removed securely first, as `existingPath` names it. ArchiveError::failedDeserialization when it cannot be made.
-int createExtractedFile(int parent, const QByteArray& name, const QString& existingPath);
-
 }  // namespace nuvra

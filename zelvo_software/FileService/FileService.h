@@ -112,8 +112,9 @@ public:
     // Our items in the root named as a bare UUID folder or a "<UUID>.zip" file, in listing order.
     static QStringList strayTemporaryItems() noexcept;
     static bool isStrayTemporaryItem(const QString& path) noexcept;
-    // Securely removes our items in the root, or only those last modified more than `olderThanSeconds`
-    // ago. Does nothing while another running instance uses the root. The root exists afterwards.
+    // Securely removes our items in the root; with `olderThanSeconds`, this process's own items only once
+    // last modified longer ago than that (those of ended instances go whatever their age). Does nothing
+    // while another running instance uses the root. The root exists afterwards.
     static TemporaryCleanupResult cleanTemporaryStorage(std::optional<double> olderThanSeconds) noexcept;
 
     // True when the volume holding `path` (the home folder when absent) has more free bytes than asked,

@@ -47,6 +47,11 @@ bool isOurItem(int rootFd, const QByteArray& rawName) {
            isStrayItem(*name, FileStatus::from(status).type);
 }
 
+bool isMadeHere(const QByteArray& rawName) {
+    const std::optional<QString> name = decodedName(rawName);
+    return name && TemporaryItemNames::isMadeHere(*name);
+}
+
 TemporaryStorageUsage measureAt(int folderFd, const char* name, bool countingItself, int depth) {
     struct stat status {};
     if (::fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return {};
@@ -171,7 +176,9 @@ TemporaryCleanupResult FileService::cleanTemporaryStorage(std::optional<double> 
         for (const QByteArray& name : listFolderNames(rootFd).value_or(std::vector<QByteArray>{})) {
             // Stray items are children of the root too, so one pass in listing order sees each item once.
             if (!isOurItem(rootFd, name)) continue;
-            if (byAge && !(modificationSecondsAt(rootFd, name.constData()) < cutoff)) continue;
+            // The sweep lock shows that every other instance has ended (a killed one's lock went with it),
+            // so only this process's own items wait for their age.
+            if (byAge && isMadeHere(name) && !(modificationSecondsAt(rootFd, name.constData()) < cutoff)) continue;
             const SecureRemovalResult removal = remover.removeAt(rootFd, name);
             // An item that stays counts as failed, and none of its bytes count as freed.
             if (removal.failed) {

@@ -13,6 +13,7 @@
 
 #include "Core/SystemError.h"
 #include "FileService/FolderNames.h"
+#include "FileService/SecureRemover.h"
 #include "FileService/UniqueFd.h"
 
 namespace nuvra {
@@ -21,6 +22,8 @@ namespace {
 
 constexpr char kRecordPrefix[] = "partial-journal.";
 constexpr char kRecordMagic[] = "nuvra-partial 1";
+constexpr char kExtractionMagic[] = "nuvra-extraction 1";
+constexpr char kExtractionPrefix[] = ".nuvra-";
 constexpr char kPartialSuffix[] = ".partial";
 constexpr qsizetype kUuidLength = 36;
 static_assert(InFlightPartialJournal::partialNameExtraBytes == 2 + kUuidLength + qsizetype(sizeof kPartialSuffix) - 1);
@@ -53,21 +56,26 @@ bool isHeld(const QByteArray& recordName) {
     return g_held.count(recordName) != 0;
 }
 
+// One partial file by its name, or every partial of an extraction run (the name is the run) below the folder.
 struct Record {
     QByteArray folder, name;
     quint64 device = 0, inode = 0;
+    bool isExtraction = false;
 };
 
 // Hex for the byte strings: a path may hold any byte but NUL, line breaks included.
 QByteArray encodeRecord(const Record& record) {
-    return QByteArray(kRecordMagic) + '\n' + record.folder.toHex() + '\n' + record.name.toHex() + '\n' +
-           QByteArray::number(record.device) + ' ' + QByteArray::number(record.inode) + '\n';
+    return QByteArray(record.isExtraction ? kExtractionMagic : kRecordMagic) + '\n' + record.folder.toHex() + '\n' +
+           record.name.toHex() + '\n' + QByteArray::number(record.device) + ' ' + QByteArray::number(record.inode) +
+           '\n';
 }
 
 std::optional<Record> decodeRecord(const QByteArray& bytes) {
     const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() != 5 || lines[0] != kRecordMagic || !lines[4].isEmpty()) return std::nullopt;
+    if (lines.size() != 5 || (lines[0] != kRecordMagic && lines[0] != kExtractionMagic) || !lines[4].isEmpty())
+        return std::nullopt;
     Record record{QByteArray::fromHex(lines[1]), QByteArray::fromHex(lines[2])};
+    record.isExtraction = lines[0] == kExtractionMagic;
     const QList<QByteArray> identity = lines[3].split(' ');
     bool deviceOk = false, inodeOk = false;
     if (identity.size() == 2) {
@@ -75,7 +83,9 @@ std::optional<Record> decodeRecord(const QByteArray& bytes) {
         record.inode = identity[1].toULongLong(&inodeOk);
     }
     if (!deviceOk || !inodeOk || !record.folder.startsWith('/') || record.folder.contains('\0') ||
-        record.name.contains('/') || record.name.contains('\0') || !InFlightPartialJournal::isPartialName(record.name))
+        record.name.contains('/') || record.name.contains('\0'))
+        return std::nullopt;
+    if (record.isExtraction ? !isUuid(record.name) : !InFlightPartialJournal::isPartialName(record.name))
         return std::nullopt;
     return record;
 }
@@ -107,7 +117,46 @@ void writeAll(int fd, const QByteArray& bytes) {
 
 enum class Disposal { done, keep, failed };
 
-// Removes the partial a record names, if it is still there and still ours.
+// Whether `name` is a partial of the extraction `run`: ".nuvra-<run>-<digits>.partial".
+bool isExtractionPartial(const QByteArray& name, const QByteArray& run) {
+    const QByteArray head = kExtractionPrefix + run + '-';
+    const qsizetype suffix = qsizetype(sizeof kPartialSuffix) - 1;
+    if (!name.startsWith(head) || !name.endsWith(kPartialSuffix) || name.size() <= head.size() + suffix) return false;
+    for (qsizetype i = head.size(); i < name.size() - suffix; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
+// Removes, securely, the run's partial files in `folder` and the folders below it on the same device.
+bool removeExtractionPartials(int folder, const QByteArray& run, quint64 device, int depth,
+                              TemporaryCleanupResult& result) {
+    if (depth >= SecureRemover::kMaxDepth) return true;
+    const std::optional<std::vector<QByteArray>> names = listFolderNames(folder);
+    if (!names) return false;
+    bool complete = true;
+    SecureRemover remover;
+    for (const QByteArray& name : *names) {
+        struct stat status {};
+        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(status.st_mode)) {
+            if (quint64(status.st_dev) != device) continue;
+            const UniqueFd child(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (child) complete = removeExtractionPartials(child.get(), run, device, depth + 1, result) && complete;
+            continue;
+        }
+        if (!S_ISREG(status.st_mode) || !isExtractionPartial(name, run)) continue;
+        const SecureRemovalResult removal = remover.removeAt(folder, name);
+        if (removal.failed) {
+            complete = false;
+        } else if (removal.removed) {
+            ++result.removedCount;
+            result.bytesFreed += removal.bytes;
+        }
+    }
+    return complete;
+}
+
+// Removes the partial a record names (or its run's partials), if still there and still ours.
 Disposal removePartial(const Record& record, TemporaryCleanupResult& result) {
     const UniqueFd folder(::open(record.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder) return errno == ENOENT || errno == ENOTDIR ? Disposal::done : Disposal::failed;
@@ -117,6 +166,9 @@ Disposal removePartial(const Record& record, TemporaryCleanupResult& result) {
     if (quint64(folderStatus.st_dev) != record.device) return Disposal::keep;
     // A different folder by that path: the one that held the partial went with its content.
     if (quint64(folderStatus.st_ino) != record.inode) return Disposal::done;
+    if (record.isExtraction)
+        return removeExtractionPartials(folder.get(), record.name, record.device, 0, result) ? Disposal::done
+                                                                                             : Disposal::failed;
 
     struct stat status {};
     if (::fstatat(folder.get(), record.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
@@ -157,7 +209,24 @@ InFlightPartialJournal::Entry::~Entry() {
 }
 
 InFlightPartialJournal::Entry InFlightPartialJournal::record(const QString& folderPath, const QString& name) {
-    Record record{QFile::encodeName(folderPath), QFile::encodeName(name)};
+    return writeRecord(folderPath, QFile::encodeName(name), false);
+}
+
+QByteArray InFlightPartialJournal::newExtractionRun() { return QUuid::createUuid().toByteArray(QUuid::WithoutBraces); }
+
+QByteArray InFlightPartialJournal::extractionPartialName(const QByteArray& run, quint64 index) {
+    return kExtractionPrefix + run + '-' + QByteArray::number(index) + kPartialSuffix;
+}
+
+InFlightPartialJournal::Entry InFlightPartialJournal::recordExtraction(const QString& folderPath,
+                                                                       const QByteArray& run) {
+    return writeRecord(folderPath, run, true);
+}
+
+InFlightPartialJournal::Entry InFlightPartialJournal::writeRecord(const QString& folderPath, const QByteArray& name,
+                                                                  bool isExtraction) {
+    Record record{QFile::encodeName(folderPath), name};
+    record.isExtraction = isExtraction;
     struct stat folder {};
     if (::stat(record.folder.constData(), &folder) != 0) throw SystemError::fromErrno(errno, QStringLiteral("stat"));
     record.device = quint64(folder.st_dev);

@@ -25,6 +25,7 @@
 #include "FileService/ArchiveLimits.h"
 #include "FileService/ArchivePaths.h"
 #include "FileService/ExtractionDestination.h"
+#include "FileService/ExtractionRun.h"
 #include "FileService/FileHandle.h"
 #include "FileService/ListedManifest.h"
 #include "FileService/SecureRemover.h"
@@ -122,6 +123,7 @@ struct SharedRun {
     const MatchedArchive& matched;
     const ExtractionTargets& targets;
     int root;
+    ExtractionRun* files = nullptr;
     CancellationToken token;
     std::atomic<bool> stopping{false};
     std::atomic<quint64> processed{0};
@@ -129,7 +131,7 @@ struct SharedRun {
     std::atomic<qint64> hashingNanoseconds{0};
     std::atomic<qint64> writingNanoseconds{0};
     std::mutex mutex;
-    QStringList written;  // absolute paths of the files created, for the clean-up
+    QStringList written;  // absolute paths of the files placed, for the clean-up
     std::exception_ptr firstFailure;
 
     void failWith(std::exception_ptr failure) {
@@ -167,11 +169,9 @@ void runJob(SharedRun& run, const std::vector<qsizetype>& files, bool documents)
             const QByteArray name = QFile::encodeName(components.takeLast());
             const int parent = tree.folder(components);
             const QString path = run.destination + u'/' + run.targets.paths[i];
-            FileHandle output(createExtractedFile(parent, name, path));
-            {
-                std::lock_guard lock(run.mutex);
-                run.written.append(path);
-            }
+            // Written under a partial name; only a complete file whose hash matches gets its own.
+            ExtractionRun::Partial partial = run.files->createPartial(parent);
+            FileHandle output(partial.takeDescriptor());
             using Clock = std::chrono::steady_clock;
             const auto started = Clock::now();
             Clock::duration hashing{}, writing{};
@@ -195,6 +195,9 @@ void runJob(SharedRun& run, const std::vector<qsizetype>& files, bool documents)
             run.writingNanoseconds.fetch_add(nanoseconds(writing), std::memory_order_relaxed);
             if (hasher.finalizeHex() != run.matched.listed[size_t(i)]->hash)
                 fail(ArchiveError::invalidArchiveState, run.targets.paths[i]);
+            partial.place(name, path);
+            std::lock_guard lock(run.mutex);
+            run.written.append(path);
         }
     } catch (...) {
         run.failWith(std::current_exception());
@@ -282,10 +285,12 @@ VerifiedArchiveFigures extractIndexed(const ZIPArchiveIndex& index,
 
     const bool madeDestination = !QFileInfo::exists(destination);
     QStringList createdFolders;
-    SharedRun run{openInput, destination, matched, targets, -1, CancellationToken::current()};
+    SharedRun run{openInput, destination, matched, targets, -1, nullptr, CancellationToken::current()};
     try {
         const UniqueFd root = openDestinationRoot(destination);
         run.root = root.get();
+        ExtractionRun files(destination);
+        run.files = &files;
         makeFolders(root.get(), matched, targets, destination, createdFolders);
 
         // The pool's bounded queue holds the submitting back; every job is waited for before `run` goes.

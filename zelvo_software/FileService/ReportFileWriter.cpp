@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <cerrno>
+#include <cstdio>
 
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
@@ -48,22 +49,45 @@ struct TemporaryGuard {
     }
 };
 
-// Overwrites the old file's bytes so that nothing of the previous report survives in free space once the
-// rename drops it. Only a single-link regular file: another link would still show the content.
-void overwriteOldFile(const QString& destination) noexcept {
+// Overwrites the replaced report's bytes, now at the temporary name, so that nothing of it survives in free
+// space, then drops the name. Only a single-link regular file: another link would still show the content.
+void dropOldFile(const QString& oldPath, const ReportFileWriter::FaultInjection& faults) noexcept {
     try {
-        const FileStatus status = FileService::linkStatus(destination);
-        if (status.type != FileStatus::Type::regularFile || status.linkCount != 1) return;
-        FileService::overwriteFileContents(destination, status);
+        if (faults) faults(ReportFileWriter::Step::overwriteOldFile);
+        const FileStatus status = FileService::linkStatus(oldPath);
+        if (status.type == FileStatus::Type::regularFile && status.linkCount == 1)
+            FileService::overwriteFileContents(oldPath, status);
     } catch (...) {
-        // Nothing there, or not writable: the rename replaces it all the same.
+        // The new report is in place; the old one goes all the same.
     }
+    ::unlink(encoded(oldPath).constData());
 }
 
-void synchronizeFolder(const QString& destination) noexcept {
+void synchronizeFolder(const QString& destination) {
     const UniqueFd folder(
         ::open(encoded(QFileInfo(destination).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder) ::fsync(folder.get());
+    if (!folder) throw SystemError::fromErrno(errno, QStringLiteral("open folder"));
+    if (::fsync(folder.get()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync folder"));
+}
+
+enum class Replacement { exchanged, created, replaced };
+
+// Swaps the new file and the old one in a single step, so that the old one keeps its bytes, under the
+// temporary name, until the swap is on disk. A plain rename when there is no old file (or a folder, which
+// it refuses) or the file system cannot swap.
+Replacement replace(const QString& temporaryPath, const QString& destination) {
+    const QByteArray from = encoded(temporaryPath);
+    const QByteArray to = encoded(destination);
+    struct stat old {};
+    const bool hasOld = ::lstat(to.constData(), &old) == 0 && !S_ISDIR(old.st_mode);
+    if (hasOld) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
+            return Replacement::exchanged;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            throw SystemError::fromErrno(errno, QStringLiteral("rename"));
+    }
+    if (::rename(from.constData(), to.constData()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("rename"));
+    return hasOld ? Replacement::replaced : Replacement::created;
 }
 
 }  // namespace
@@ -81,13 +105,28 @@ void ReportFileWriter::write(QByteArrayView contents, const QString& destination
     before(Step::synchronizeContents);
     if (::fsync(fd.get()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
     fd.reset();
-    before(Step::overwriteOldFile);
-    overwriteOldFile(destination);
     before(Step::replaceDestination);
-    if (::rename(encoded(guard.path).constData(), encoded(destination).constData()) != 0)
-        throw SystemError::fromErrno(errno, QStringLiteral("rename"));
+    const Replacement replacement = replace(guard.path, destination);
+    try {
+        before(Step::synchronizeFolder);
+        synchronizeFolder(destination);
+    } catch (...) {
+        // Not known to be on disk: put the old file back, or take the new one away, and report the failure.
+        // A plain rename over an old file cannot be undone; the new report stays then.
+        if (replacement == Replacement::exchanged) {
+            // Should the swap back fail, the temporary name holds the old file: it must stay.
+            if (::renameat2(AT_FDCWD, encoded(guard.path).constData(), AT_FDCWD, encoded(destination).constData(),
+                            RENAME_EXCHANGE) != 0)
+                guard.armed = false;
+        } else if (replacement == Replacement::created) {
+            guard.path = destination;
+        } else {
+            guard.armed = false;
+        }
+        throw;
+    }
     guard.armed = false;
-    synchronizeFolder(destination);
+    if (replacement == Replacement::exchanged) dropOldFile(guard.path, faults);
 }
 
 }  // namespace nuvra

@@ -2,8 +2,10 @@
 
 #include <unicode/uchar.h>
 
+#include <QSet>
 #include <QTextBoundaryFinder>
 #include <QUuid>
+#include <mutex>
 
 #include "FileService/TemporaryRoot.h"
 
@@ -12,6 +14,32 @@ namespace nuvra {
 namespace {
 
 constexpr qsizetype kMaxPrefixCharacters = 32;
+
+// The UUIDs that make() handed out in this process. Threading: any worker names items, so a mutex guards
+// the set; it only grows (a few names per operation).
+struct MadeHere {
+    std::mutex mutex;
+    QSet<QString> uuids;
+};
+
+MadeHere& madeHere() {
+    static MadeHere made;
+    return made;
+}
+
+// Where the UUID of a working item's name starts; -1 when it is not one.
+qsizetype uuidPosition(QStringView name) {
+    constexpr qsizetype uuidLength = TemporaryItemNames::kUuidLength;
+    for (qsizetype hyphen = name.indexOf(u'-', 1); hyphen > 0; hyphen = name.indexOf(u'-', hyphen + 1)) {
+        const qsizetype end = hyphen + 1 + uuidLength;
+        if (end > name.size()) return -1;
+        if (end < name.size() && (name[end] != u'.' || end + 1 == name.size())) continue;
+        if (!TemporaryItemNames::isUuid(name.mid(hyphen + 1, uuidLength))) continue;
+        const QString prefix = name.left(hyphen).toString();
+        if (TemporaryItemNames::sanitizedPrefix(prefix) == prefix) return hyphen + 1;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -37,7 +65,13 @@ QString TemporaryItemNames::sanitizedPrefix(const QString& text) {
 }
 
 QString TemporaryItemNames::make(const QString& prefix) {
-    return sanitizedPrefix(prefix) + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    {
+        MadeHere& made = madeHere();
+        const std::lock_guard lock(made.mutex);
+        made.uuids.insert(uuid);
+    }
+    return sanitizedPrefix(prefix) + u'-' + uuid;
 }
 
 QString TemporaryItemNames::newFilePath(const QString& prefix, const QString& pathExtension) {
@@ -61,16 +95,14 @@ bool TemporaryItemNames::isUuid(QStringView text) {
     return true;
 }
 
-bool TemporaryItemNames::isWorkingItem(QStringView name) {
-    for (qsizetype hyphen = name.indexOf(u'-', 1); hyphen > 0; hyphen = name.indexOf(u'-', hyphen + 1)) {
-        const qsizetype end = hyphen + 1 + kUuidLength;
-        if (end > name.size()) return false;
-        if (end < name.size() && (name[end] != u'.' || end + 1 == name.size())) continue;
-        if (!isUuid(name.mid(hyphen + 1, kUuidLength))) continue;
-        const QString prefix = name.left(hyphen).toString();
-        if (sanitizedPrefix(prefix) == prefix) return true;
-    }
-    return false;
+bool TemporaryItemNames::isWorkingItem(QStringView name) { return uuidPosition(name) >= 0; }
+
+bool TemporaryItemNames::isMadeHere(QStringView name) {
+    const qsizetype position = uuidPosition(name);
+    if (position < 0) return false;
+    MadeHere& made = madeHere();
+    const std::lock_guard lock(made.mutex);
+    return made.uuids.contains(name.mid(position, kUuidLength).toString());
 }
 
 }  // namespace nuvra

@@ -9,11 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QUuid>
 #include <cerrno>
 
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
+#include "FileService/ExtractionRun.h"
 #include "FileService/FileHandle.h"
 #include "FileService/FileService.h"
 #include "FileService/Sha256Hasher.h"
@@ -21,7 +21,6 @@
 #include "FileService/VaultSidecarNames.h"
 #include "FileService/ZIPArchiveIndexCacheStore.h"
 #include "Models/ArchiveError.h"
-#include "Vault/ScopedTemporaryItem.h"
 #include "Vault/VaultItemEntries.h"
 
 namespace nuvra {
@@ -58,16 +57,15 @@ namespace {
 
 // Copies one file through SHA-256 into a partial file beside `target`, then renames it into place, so
 // the destination never holds a file that differs from the manifest's.
-void copyVerified(const QString& source, const QString& target, const ArchiveEntryManifest& entry, QByteArray& buffer) {
+void copyVerified(const QString& source, const QString& target, const ArchiveEntryManifest& entry, QByteArray& buffer,
+                  ExtractionRun& run) {
     UniqueFd from(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!from) throw ArchiveError(ArchiveError::invalidArchiveState);
-    const QString partial = QFileInfo(target).path() + QStringLiteral("/.") + QFileInfo(target).fileName() +
-                            QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const int fd =
-        ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) throw SystemError::fromErrno(errno, QStringLiteral("open"));
-    ScopedTemporaryItem partialGuard(partial);
-    FileHandle output(fd);
+    const UniqueFd folder(
+        ::open(QFile::encodeName(QFileInfo(target).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) throw SystemError::fromErrno(errno, QStringLiteral("open"));
+    ExtractionRun::Partial partial = run.createPartial(folder.get());
+    FileHandle output(partial.takeDescriptor());
     Sha256Hasher hasher;
     qint64 copied = 0;
     for (;;) {
@@ -85,14 +83,12 @@ void copyVerified(const QString& source, const QString& target, const ArchiveEnt
     output.closeQuietly();
     if (copied != entry.size || hasher.finalizeHex() != entry.hash)
         throw ArchiveError(ArchiveError::invalidArchiveState);
-    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
-        throw SystemError::fromErrno(errno, QStringLiteral("rename"));
-    }
-    partialGuard.release();
+    partial.place(QFile::encodeName(QFileInfo(target).fileName()), QString());
 }
 
 void copyFromExtractionFolder(const QString& folder, const QString& destination, const ArchiveManifest& manifest) {
     QByteArray buffer(kCopyBlock, Qt::Uninitialized);
+    ExtractionRun run(destination);
     for (const ArchiveEntryManifest& entry : manifest.entries) {
         throwIfCancelled();
         if (VaultItemEntries::isInternal(FileService::normalizedArchivePath(entry.path))) continue;
@@ -104,7 +100,7 @@ void copyFromExtractionFolder(const QString& folder, const QString& destination,
             continue;
         }
         makeFolder(QFileInfo(target).path());
-        copyVerified(source, target, entry, buffer);
+        copyVerified(source, target, entry, buffer, run);
     }
     const UniqueFd root(::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (root && ::syncfs(root.get()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("syncfs"));

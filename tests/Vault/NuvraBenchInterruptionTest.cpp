@@ -1,0 +1,100 @@
+// Stops the built `nuvra-bench create` and `health` with SIGTERM or SIGINT while a decrypted working copy
+// lies in the temporary root: the command cancels, says so (status 130) and leaves the root empty.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <chrono>
+#include <thread>
+
+#include "FileService/TemporaryBaseFixture.h"
+
+namespace nuvra {
+namespace {
+
+QString benchBinary() { return QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench"; }
+
+struct Case {
+    const char* name;
+    const char* command;
+    const char* copyPrefix;  // the working copy that must be there when the signal comes
+    int signal;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class NuvraBenchInterruptionTest : public TemporaryBaseFixture, public testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        TemporaryBaseFixture::SetUp();
+        if (!QFileInfo(benchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+        ASSERT_TRUE(QDir().mkpath(scratch() + "/src/Kasa"));
+        // Incompressible and large enough that decrypting and checking it takes a while.
+        QByteArray noise(48 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator(17).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        writeFile(scratch() + "/src/Kasa/gürültü.bin", noise);
+        writeFile(scratch() + "/src/Kasa/not.txt", "metin");
+    }
+
+    QStringList rootEntries() const {
+        return QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    bool rootHolds(const QString& prefix) const {
+        for (const QString& name : rootEntries())
+            if (name.startsWith(prefix)) return true;
+        return false;
+    }
+};
+
+TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
+    const Case& c = GetParam();
+    const QString vault = scratch() + "/Kasa.nv";
+    QStringList arguments{c.command};
+    if (QLatin1String(c.command) == QLatin1String("health")) {
+        QProcess pack;
+        pack.start(benchBinary(), {"pack", scratch() + "/src/Kasa", "--out", vault, "--compression", "fast"});
+        pack.write("şifre\n");
+        pack.closeWriteChannel();
+        ASSERT_TRUE(pack.waitForFinished(600'000));
+        ASSERT_EQ(pack.exitCode(), 0) << pack.readAllStandardError().toStdString();
+        ASSERT_EQ(rootEntries(), QStringList());
+        arguments << vault;
+    } else {
+        arguments +=
+            QStringList{scratch() + "/src/Kasa", "--out", vault, "--verify", "inline", "--compression", "fast"};
+    }
+
+    QProcess process;
+    process.start(benchBinary(), arguments);
+    process.write("şifre\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForStarted());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!rootHolds(c.copyPrefix) && process.state() != QProcess::NotRunning &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(rootHolds(c.copyPrefix)) << "no " << c.copyPrefix
+                                         << " copy appeared: " << process.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(pid_t(process.processId()), c.signal), 0);
+    ASSERT_TRUE(process.waitForFinished(300'000));
+
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "the signal's default action ended the process";
+    EXPECT_EQ(process.exitCode(), 130) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(rootEntries(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, NuvraBenchInterruptionTest,
+                         testing::Values(Case{"CreateTerminated", "create", "verify-main-", SIGTERM},
+                                         Case{"CreateInterrupted", "create", "verify-main-", SIGINT},
+                                         Case{"HealthTerminated", "health", "preview-", SIGTERM},
+                                         Case{"HealthInterrupted", "health", "preview-", SIGINT}),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace nuvra
