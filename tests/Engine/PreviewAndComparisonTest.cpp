@@ -209,15 +209,16 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     EXPECT_TRUE(closed.operationHistory().isEmpty());
 
     ArchiveEngine& engine = openedEngine();
-    // A wrong password twice: history, alert and one job keyed by the second vault's path.
+    // A wrong password twice: history and alert, but no job: a password never proven is not kept, and
+    // replaying it could only fail again.
     for (int attempt = 0; attempt < 2; ++attempt) {
         QCoro::Task<> failing = engine.compareVaults(m_vault, secret(QStringLiteral("yanlış")), std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return failing.isReady(); }, 60'000));
+        ASSERT_TRUE(engine.appAlert());
+        EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
+        EXPECT_EQ(engine.operationHistory().first().path, m_vault);
+        EXPECT_TRUE(engine.recoveryJobs().isEmpty());
     }
-    ASSERT_TRUE(engine.appAlert());
-    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
-    ASSERT_EQ(engine.recoveryJobs().size(), 1);
-    EXPECT_EQ(engine.recoveryJobs().first()->record().dedupeKey, "compare:" + m_vault);
     EXPECT_FALSE(engine.latestComparisonResult());
 
     // An expired second vault: history and alert, but no job and so no kept password.
@@ -228,7 +229,7 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return expiring.isReady(); }, 60'000));
     EXPECT_EQ(engine.operationHistory().first().path, expired);
     EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
-    EXPECT_EQ(engine.recoveryJobs().size(), 1);
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <QUuid>
 
 #include "Core/SystemError.h"
-#include "Engine/EngineFixture.h"
+#include "Engine/OpenedVaultFixture.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/KeychainTestKeyring.h"
@@ -24,12 +24,12 @@ constexpr const char* kBasePassword = "taban-parola-7Q";
 constexpr const char* kComparedPassword = "ikinci-parola-9Z";
 constexpr const char* kReportMarker = "RAPOR-ISARETI-5K";
 
-class RecoveryJobQueueEngineTest : public testing::EngineFixture {
+class RecoveryJobQueueEngineTest : public testing::OpenedVaultFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kt::insidePrivateKeyring())
             << "run this program through scripts/with-private-keyring.sh (ctest does), never against your own keyring";
-        EngineFixture::SetUp();
+        OpenedVaultFixture::SetUp();
         for (const auto& item : keyring().items()) keyring().deleteItem(item.account);
     }
 
@@ -123,6 +123,43 @@ TEST_F(RecoveryJobQueueEngineTest, TwoFailedComparisonsKeepOneJobAndNoSecretReac
     EXPECT_TRUE(settings.contains("compare:")) << "the queue is in the settings file";
     for (const char* secret : {kBasePassword, kComparedPassword, kReportMarker})
         EXPECT_FALSE(settings.contains(secret)) << secret;
+}
+
+// A comparison whose second vault never opened proved no password: neither the one typed for it nor the
+// open vault's reaches the keyring, and no job is left that could only fail again.
+TEST_F(RecoveryJobQueueEngineTest, AComparisonThatNeverUnlockedKeepsNoSecretAndNoJob) {
+    const QString vault = pack();
+    ArchiveEngine& engine = makeEngine();
+    openInEngine(engine, vault, false);
+    const QString foreignKeyfile = folder() + "/başka.key";
+    writeFile(foreignKeyfile, "bu kasanın anahtarı değil");
+    const struct {
+        const char* name;
+        QByteArray password;
+        std::optional<QString> keyfile;
+    } cases[] = {
+        {"wrong password", "yanlış-parola-3X", std::nullopt},
+        {"empty password", "", std::nullopt},
+        {"right password with a key file the vault was not made with", kPassword, foreignKeyfile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QCoro::Task<> comparing = engine.compareVaults(vault, SecureBytes::copyOf(c.password), c.keyfile);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
+        ASSERT_TRUE(engine.appAlert());
+        EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
+        EXPECT_EQ(engine.recoveryJobs().size(), 0);
+        EXPECT_EQ(keyringAccounts(), QStringList());
+        EXPECT_FALSE(settingsText().contains("compare:"));
+        EXPECT_FALSE(engine.latestComparisonResult());
+    }
+
+    // The same comparison with the right password succeeds and keeps nothing either.
+    QCoro::Task<> comparing = engine.compareVaults(vault, SecureBytes::copyOf(QByteArray(kPassword)), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
+    EXPECT_TRUE(engine.latestComparisonResult());
+    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
+    EXPECT_EQ(keyringAccounts(), QStringList());
 }
 
 TEST_F(RecoveryJobQueueEngineTest, ClearingTheQueueRemovesEveryItemAndTheStoredKey) {

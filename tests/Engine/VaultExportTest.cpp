@@ -2,11 +2,14 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <atomic>
+#include <future>
 
 #include "Core/Localization.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
+#include "Vault/ExportOutput.h"
 
 namespace nuvra {
 namespace {
@@ -254,6 +257,112 @@ TEST_F(VaultExportTest, ExportFinishingAfterTheVaultClosedKeepsNoPlaintext) {
     EXPECT_TRUE(temporaryItems().filter("preview-materialized").isEmpty());
     EXPECT_FALSE(engine.activeDecryptedArchiveURL());
     EXPECT_TRUE(engine.recoveryJobs().isEmpty());  // the closed vault's password is not kept
+}
+
+// Holds every export at the moment its content is all written, until released, so that a test can close
+// the vault while an export is under way.
+class ExportWriteGate {
+public:
+    ExportWriteGate() : m_opened(m_open.get_future().share()) {
+        s_current = this;
+        ExportOutput::setWrittenHook(&ExportWriteGate::hold);
+    }
+    ~ExportWriteGate() {
+        release();
+        ExportOutput::setWrittenHook(nullptr);
+        s_current = nullptr;
+    }
+    bool reached() const { return m_reached.load(); }
+    void release() {
+        if (!std::exchange(m_released, true)) m_open.set_value();
+    }
+
+private:
+    static void hold(const QString&) {
+        s_current->m_reached.store(true);
+        s_current->m_opened.wait();
+    }
+
+    static inline ExportWriteGate* s_current = nullptr;
+    std::promise<void> m_open;
+    std::shared_future<void> m_opened;
+    std::atomic<bool> m_reached{false};
+    bool m_released = false;
+};
+
+// Closing the vault (the lock button, the inactivity lock, the screen lock: all lockVault; sleep) while a
+// whole or item export writes cancels it: it leaves nothing of its own and reads as cancelled. Closing it
+// once the export is written keeps the export, whole.
+TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishedOne) {
+    const struct {
+        const char* name;
+        bool wholeVault;
+        bool closeWhileWriting;
+        bool bySleep;
+    } cases[] = {
+        {"whole vault, closed while writing", true, true, false},
+        {"whole vault, closed once written", true, false, false},
+        {"whole vault, sleep while writing", true, true, true},
+        {"item, closed while writing", false, true, false},
+        {"item, closed once written", false, false, false},
+        {"item, sleep once written", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(m_destination).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(m_destination));
+        ArchiveEngine& engine = openedEngine();
+        ArchiveItem item;
+        for (const ArchiveItem& candidate : engine.previewItems())
+            if (candidate.path == "Belgeler/alt") item = candidate;
+        ASSERT_EQ(item.path, "Belgeler/alt");
+        // The user's own folders of the export's names stay as they are, whatever happens.
+        stage(QStringLiteral("../hedef/Kasa"), {{"a.txt", "benim dosyam"}});
+        stage(QStringLiteral("../hedef/alt"), {{"b.txt", "benim"}});
+        const QMap<QString, QByteArray> before = treeOf(m_destination);
+        const QStringList temporaryBefore = temporaryItems();
+        const qsizetype historyBefore = engine.operationHistory().size();
+
+        ExportWriteGate gate;
+        QCoro::Task<> exporting =
+            c.wholeVault ? engine.exportAllContents(m_destination) : engine.exportItem(item, m_destination);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, 60'000));
+        if (!c.closeWhileWriting) {
+            gate.release();
+            // The worker hands the finished export back; the flow has not taken it yet.
+            engine.backgroundWorker().run(CancellationToken(), [] {}).waitForFinished();
+        }
+        if (c.bySleep)
+            engine.handleSystemSleep();
+        else
+            engine.lockVault();
+        gate.release();
+        await(exporting);
+
+        EXPECT_FALSE(engine.appAlert());
+        EXPECT_FALSE(engine.isProcessing());
+        EXPECT_TRUE(engine.recoveryJobs().isEmpty());  // the closed vault's password is not kept
+        EXPECT_TRUE(temporaryItems().filter("preview-materialized").isEmpty());
+        ASSERT_EQ(engine.operationHistory().size(), historyBefore + 1);
+        const OperationHistoryEntry& entry = engine.operationHistory().first();
+        const QString exported = QDir(m_destination).filePath(c.wholeVault ? "Kasa 2" : "alt 2");
+        if (c.closeWhileWriting) {
+            EXPECT_EQ(treeOf(m_destination), before);
+            EXPECT_EQ(engine.statusMessage(), localized("İşlem iptal edildi."));
+            EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
+            EXPECT_EQ(entry.message, localized("İşlem iptal edildi."));
+        } else {
+            EXPECT_EQ(treeOf(exported), c.wholeVault ? treeOf(m_source, "Belgeler") : treeOf(m_source + "/alt"));
+            QMap<QString, QByteArray> rest = treeOf(m_destination);
+            for (auto it = rest.begin(); it != rest.end();)
+                it = it.key().startsWith(QFileInfo(exported).fileName()) ? rest.erase(it) : std::next(it);
+            EXPECT_EQ(rest, before);
+            EXPECT_EQ(entry.status, OperationHistoryEntry::Status::succeeded);
+            EXPECT_EQ(entry.path, exported);
+        }
+        for (const QString& name : temporaryItems())
+            EXPECT_TRUE(temporaryBefore.contains(name)) << "left behind: " << name.toStdString();
+    }
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ TEST_F(KeyDerivation, MaterialIsPasswordThenKeyfileDigest) {
         {"password and key file", QStringLiteral("pw"), QByteArray("key"), QByteArray("pw") + sha512("key")},
         {"key file alone", QString(), QByteArray("key"), sha512("key")},
         {"empty key file", QStringLiteral("pw"), QByteArray(), QByteArray("pw") + sha512(QByteArray())},
+        // Opening still takes one, so that vaults made with it before keep opening.
+        {"empty key file alone", QString(), QByteArray(), sha512(QByteArray())},
         {"key file over several pieces", QString(), big, sha512(big)},
     };
     for (const Row& row : rows) {

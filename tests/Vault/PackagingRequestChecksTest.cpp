@@ -96,6 +96,21 @@ TEST_F(PackagingRequestChecksTest, EveryRuleIsCheckedBeforePlanning) {
          archive(ArchiveError::invalidHeader)},
         {"key file that is a folder", [&](auto& r) { r.keyfileURL = scratch() + "/src/Gizli"; },
          archive(ArchiveError::keyfileInvalid)},
+        // A key file of no bytes adds a publicly known digest: no secret at all beside an empty password,
+        // nothing beside a real one.
+        {"empty key file beside a password",
+         [&](auto& r) {
+             writeFile(scratch() + "/bos.key", "");
+             r.keyfileURL = scratch() + "/bos.key";
+         },
+         archive(ArchiveError::keyfileInvalid)},
+        {"empty key file and no password",
+         [&](auto& r) {
+             writeFile(scratch() + "/bos.key", "");
+             r.password.wipe();
+             r.keyfileURL = scratch() + "/bos.key";
+         },
+         archive(ArchiveError::keyfileInvalid)},
         {"missing carrier", [&](auto& r) { r.carrierImageURL = scratch() + "/yok.jpg"; }, "POSIX 2"},
         {"missing destination folder", [&](auto& r) { r.destinationURL = scratch() + "/yok/Kasa.nv"; }, "POSIX 2"},
         {"destination folder that is a file", [&](auto& r) { r.destinationURL = scratch() + "/src/a.txt/Kasa.nv"; },

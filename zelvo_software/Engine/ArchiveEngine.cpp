@@ -1,5 +1,8 @@
 #include "Engine/ArchiveEngine.h"
 
+#include <QPointer>
+
+#include "Core/CancellationToken.h"
 #include "Core/JsonCodec.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
@@ -130,6 +133,17 @@ void ArchiveEngine::setActiveArchiveRecoveryContext(std::optional<VaultAccessCon
 
 void ArchiveEngine::removeSecurely(const QStringList& paths) {
     for (const QString& path : paths) FileService::securelyRemoveItem(path);
+    refreshRecoveryArtifacts();
+    setTemporaryStorageUsage(FileService::temporaryStorageUsage());
+}
+
+QCoro::Task<> ArchiveEngine::removeSecurelyInBackground(QStringList paths) {
+    QPointer<ArchiveEngine> guard(this);
+    QFuture<void> removing = m_backgroundWorker->run(CancellationToken(), [paths] {
+        for (const QString& path : paths) FileService::securelyRemoveItem(path);
+    });
+    co_await removing;
+    if (!guard) co_return;
     refreshRecoveryArtifacts();
     setTemporaryStorageUsage(FileService::temporaryStorageUsage());
 }

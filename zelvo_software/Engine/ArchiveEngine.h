@@ -597,7 +597,12 @@ public:
 private:
     struct ExportRun;
     struct ComparisonRun;
+    // The endings of the whole-vault export. A finished export is the user's also once its vault is
+    // closed (nothing of the vault is shown then); a cancelled one has removed what it made.
+    void finishExportSuccess(const ExportRun& run, const QString& exported, bool vaultStillOpen);
+    void finishExportCancellation(const ExportRun& run, bool vaultStillOpen);
     void finishExportFailure(const ExportRun& run, const std::exception_ptr& error);
+    void queueExportRecovery(const ExportRun& run);
     void finishComparisonFailure(const ComparisonRun& run, const std::exception_ptr& error);
     // A fresh decryption or extraction folder a worker made for the open vault, adopted as its working file.
     void adoptWorkingFiles(const std::optional<QString>& extractionRoot, const std::optional<QString>& materialized,
@@ -758,6 +763,8 @@ private:
     void setDesktopAccessState(bool requiresPermission, const std::optional<QString>& message);
     void startDesktopServices();
     void removeSecurely(const QStringList& paths);
+    // The same on the general worker, after what is queued there, so the GUI thread never waits on it.
+    QCoro::Task<> removeSecurelyInBackground(QStringList paths);
     // Follows every owner of temporary items so that temporaryStorageInUseChanged fires on a real change.
     void watchTemporaryStorageOwners();
     void noteTemporaryStorageOwners();

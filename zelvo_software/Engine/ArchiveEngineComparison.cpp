@@ -35,6 +35,8 @@ struct ArchiveEngine::ComparisonRun {
     SecureBytes password;
     std::optional<QString> keyfile;
     TaskHandle task;
+    // The second vault opened with these and its policy let it be read: only then are they worth keeping.
+    bool unlocked = false;
 };
 
 QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile) {
@@ -73,6 +75,7 @@ QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, st
         QCoro::Task<> policy = enforceVaultAccessPolicy(result.metadata);
         co_await policy;
         if (!guard) co_return;
+        run->unlocked = true;
         ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
         const QList<ArchiveItem> items = makeArchiveItems(result.manifest.entries);
         const QString comparedName =
@@ -95,8 +98,15 @@ QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, st
     } catch (...) {
         failure = std::current_exception();
     }
-    if (decrypted) FileService::securelyRemoveItem(*decrypted);
-    if (!guard) co_return;
+    if (!guard) {
+        if (decrypted) FileService::securelyRemoveItem(*decrypted);
+        co_return;
+    }
+    if (decrypted) {
+        QCoro::Task<> removing = removeSecurelyInBackground({*std::exchange(decrypted, std::nullopt)});
+        co_await removing;
+        if (!guard) co_return;
+    }
     finishComparisonFailure(*run, failure);
 }
 
@@ -104,8 +114,9 @@ void ArchiveEngine::finishComparisonFailure(const ComparisonRun& run, const std:
     const QString context = QString::fromUtf8(kComparisonContext);
     recordHistory(OperationSummary::Kind::compared, OperationHistoryEntry::Status::failed,
                   localized("Kasa karşılaştırması başarısız"), userMessage(error, context), run.url);
-    // An expired vault stays expired: retrying it cannot succeed, so no job and no kept password.
-    if (!isExpiry(error)) {
+    // A password that never opened the second vault is not kept (as opening keeps none), and an expired
+    // vault stays expired: retrying either cannot succeed, so no job and no kept password.
+    if (run.unlocked && !isExpiry(error)) {
         if (const std::optional<RecoveryJobRecord> job = enqueueComparisonRecovery(run.url, run.password, run.keyfile))
             enqueueRecoveryJob(*job);
     }

@@ -9,6 +9,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ExtractionRecovery.h"
+#include "Engine/PackagingFailure.h"
 #include "Engine/VaultExportJob.h"
 #include "Engine/VaultPathRules.h"
 #include "Models/ArchiveError.h"
@@ -90,6 +91,7 @@ QCoro::Task<> ArchiveEngine::exportAllContents(QString destination) {
             });
             const bool complete = co_await checking;
             if (!guard) co_return;
+            if (flow.vaultGeneration != m_vaultGeneration) throw TaskCancelled{};
             if (complete) {
                 folder = run->source.extractionFolder;
                 updateProgress(title, QStringLiteral("Dosyalar kopyalanıyor"), 0.42);
@@ -112,8 +114,9 @@ QCoro::Task<> ArchiveEngine::exportAllContents(QString destination) {
             archive = materialized;
         }
         updateProgress(title, QStringLiteral("Dosyalar doğrulanıyor"), 0.72);
-        // Only the decryption heeds a cancellation; an export under way runs to its end.
-        QFuture<QString> exporting = worker->run(CancellationToken(), [run, archive, folder] {
+        // A cancellation (closing the vault is one) stops the export until its content is all written,
+        // and the worker then removes what it made; a finished export is the user's whatever comes next.
+        QFuture<QString> exporting = worker->run(run->task.token(), [run, archive, folder] {
             return VaultExportJob::exportInto(run->candidate, archive, folder, *run->manifest);
         });
         const QString exported = co_await exporting;
@@ -121,22 +124,16 @@ QCoro::Task<> ArchiveEngine::exportAllContents(QString destination) {
             if (materialized) FileService::securelyRemoveItem(*materialized);
             co_return;
         }
-        if (flow.vaultGeneration != m_vaultGeneration) {
-            // The vault was closed or replaced meanwhile: none of its plaintext is kept.
-            FileService::securelyRemoveItem(exported);
-            throw TaskCancelled{};
+        const bool vaultStillOpen = flow.vaultGeneration == m_vaultGeneration;
+        if (materialized && vaultStillOpen) {
+            adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), false);
+        } else if (materialized) {
+            // The closed vault's plaintext goes; the export stays.
+            QCoro::Task<> removing = removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+            co_await removing;
+            if (!guard) co_return;
         }
-
-        if (materialized) adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), false);
-        const QString doneTitle = localized("İçerik dışa aktarıldı");
-        const QString doneMessage = localized("Dosyalar seçtiğiniz klasöre aktarıldı.");
-        setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, doneTitle,
-                                                 doneMessage, exported, run->fileCount, run->totalSize, Date::now()});
-        recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::succeeded, doneTitle,
-                      doneMessage, exported, run->fileCount, run->totalSize);
-        finishProcessing(QStringLiteral("Tamamlandı."));
-        workspaceServices().revealInFileManager({exported});
-        finishCurrentTask(run->task);
+        finishExportSuccess(*run, exported, vaultStillOpen);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -145,24 +142,60 @@ QCoro::Task<> ArchiveEngine::exportAllContents(QString destination) {
         if (materialized) FileService::securelyRemoveItem(*materialized);
         co_return;
     }
-    if (materialized) removeSecurely({*materialized});
-    finishExportFailure(*run, failure);
+    if (materialized) {
+        QCoro::Task<> removing = removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+        co_await removing;
+        if (!guard) co_return;
+    }
+    if (isTaskCancellation(failure) || flow.vaultGeneration != m_vaultGeneration)
+        finishExportCancellation(*run, flow.vaultGeneration == m_vaultGeneration);
+    else
+        finishExportFailure(*run, failure);
+}
+
+void ArchiveEngine::finishExportSuccess(const ExportRun& run, const QString& exported, bool vaultStillOpen) {
+    const QString doneTitle = localized("İçerik dışa aktarıldı");
+    const QString doneMessage = localized("Dosyalar seçtiğiniz klasöre aktarıldı.");
+    if (vaultStillOpen) {
+        setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, doneTitle,
+                                                 doneMessage, exported, run.fileCount, run.totalSize, Date::now()});
+    }
+    recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::succeeded, doneTitle, doneMessage,
+                  exported, run.fileCount, run.totalSize);
+    // Once the vault is closed nothing of it is shown; another operation begun since keeps its status.
+    if (!m_currentTask.isRunning() || m_currentTask.isCurrent(run.task))
+        finishProcessing(QStringLiteral("Tamamlandı."));
+    if (vaultStillOpen) workspaceServices().revealInFileManager({exported});
+    finishCurrentTask(run.task, OperationOutcome::finished);
+}
+
+void ArchiveEngine::finishExportCancellation(const ExportRun& run, bool vaultStillOpen) {
+    recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed,
+                  localized("İçerik dışa aktarılamadı"), localized("İşlem iptal edildi."), run.destination);
+    // A vault closed meanwhile keeps no password; one still open is offered again.
+    if (vaultStillOpen) queueExportRecovery(run);
+    if (!m_currentTask.isRunning() || m_currentTask.isCurrent(run.task))
+        finishProcessing(QStringLiteral("İşlem iptal edildi."));
+    finishCurrentTask(run.task, OperationOutcome::cancelled);
 }
 
 void ArchiveEngine::finishExportFailure(const ExportRun& run, const std::exception_ptr& error) {
     const QString context = QString::fromUtf8(kExportContext);
     recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed,
                   localized("İçerik dışa aktarılamadı"), userMessage(error, context), run.destination);
-    // The job replays the vault this export began with, never whichever is open now.
-    if (run.context && m_activeArchiveRecoveryContext) {
-        enqueueRecoveryJob(ExtractionRecovery::makeRecord(
-            m_recoveryQueue, *run.context, run.destination,
-            {QStringLiteral("Kasayı yeniden dışa aktar"), run.vaultName,
-             QStringLiteral("extract-all:") + run.destination + u':' + run.vaultName, std::nullopt, std::nullopt}));
-    }
+    queueExportRecovery(run);
     finishProcessing(QStringLiteral("Bekleniyor..."));
     presentFailure(QStringLiteral("Dışa Aktarma Hatası"), context, error);
     finishCurrentTask(run.task);
+}
+
+void ArchiveEngine::queueExportRecovery(const ExportRun& run) {
+    // The job replays the vault this export began with, never whichever is open now.
+    if (!run.context || !m_activeArchiveRecoveryContext) return;
+    enqueueRecoveryJob(ExtractionRecovery::makeRecord(
+        m_recoveryQueue, *run.context, run.destination,
+        {QStringLiteral("Kasayı yeniden dışa aktar"), run.vaultName,
+         QStringLiteral("extract-all:") + run.destination + u':' + run.vaultName, std::nullopt, std::nullopt}));
 }
 
 void ArchiveEngine::adoptWorkingFiles(const std::optional<QString>& extractionRoot,

@@ -6,6 +6,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ExtractionRecovery.h"
+#include "Engine/PackagingFailure.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -33,6 +34,8 @@ QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
     std::optional<QString> materialized;
     std::exception_ptr failure;
     try {
+        // A cancellation (closing the vault is one) stops the export until the item is all written, and
+        // the worker then removes what it made; a finished export is the user's whatever comes next.
         QFuture<BackgroundItemExportResult> exporting =
             worker->run(task.token(), [worker, item, source, reuseFolders, destination] {
                 return worker->exportItem(item, source.extraction, reuseFolders, source.decrypted, source.context.get(),
@@ -44,23 +47,30 @@ QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
             if (materialized) FileService::securelyRemoveItem(*materialized);
             co_return;
         }
-        if (flow.vaultGeneration != m_vaultGeneration) {
-            // The vault was closed or replaced meanwhile: none of its plaintext is kept.
-            FileService::securelyRemoveItem(result.outputURL);
-            throw TaskCancelled{};
+        const bool vaultStillOpen = flow.vaultGeneration == m_vaultGeneration;
+        if (materialized && vaultStillOpen) {
+            adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), true);
+        } else if (materialized) {
+            // The closed vault's plaintext goes; the export stays.
+            QCoro::Task<> removing = removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+            co_await removing;
+            if (!guard) co_return;
         }
-        if (materialized) adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), true);
         const QString title = localized(item.isDirectory ? "Klasör dışa aktarıldı" : "Dosya dışa aktarıldı");
         const QString message = localizedFormat("%@ seçilen konuma çıkarıldı.", item.name);
         const std::optional<qint64> count = item.isDirectory ? std::nullopt : std::optional<qint64>(1);
         const std::optional<qint64> size = item.isDirectory ? std::nullopt : std::optional<qint64>(item.size);
-        setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, title, message,
-                                                 result.outputURL, count, size, Date::now()});
+        // Once the vault is closed nothing of it is shown; another operation begun since keeps its status.
+        if (vaultStillOpen) {
+            setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, title,
+                                                     message, result.outputURL, count, size, Date::now()});
+        }
         recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::succeeded, title, message,
                       result.outputURL, count, size);
-        finishProcessing(QStringLiteral("Dışa aktarıldı."));
-        workspaceServices().revealInFileManager({result.outputURL});
-        finishCurrentTask(task);
+        if (!m_currentTask.isRunning() || m_currentTask.isCurrent(task))
+            finishProcessing(QStringLiteral("Dışa aktarıldı."));
+        if (vaultStillOpen) workspaceServices().revealInFileManager({result.outputURL});
+        finishCurrentTask(task, OperationOutcome::finished);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -69,17 +79,31 @@ QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
         if (materialized) FileService::securelyRemoveItem(*materialized);
         co_return;
     }
-    if (materialized) removeSecurely({*materialized});
+    if (materialized) {
+        QCoro::Task<> removing = removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+        co_await removing;
+        if (!guard) co_return;
+    }
 
+    const bool vaultStillOpen = flow.vaultGeneration == m_vaultGeneration;
+    const bool cancelled = isTaskCancellation(failure) || !vaultStillOpen;
     const QString errorContext = QString::fromUtf8(kItemExportContext);
     recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed,
-                  localized("Öğe dışa aktarılamadı"), userMessage(failure, errorContext), destination);
-    // The job replays the vault this export began with, never whichever is open now.
-    if (source.context && m_activeArchiveRecoveryContext) {
+                  localized("Öğe dışa aktarılamadı"),
+                  cancelled ? localized("İşlem iptal edildi.") : userMessage(failure, errorContext), destination);
+    // The job replays the vault this export began with, never whichever is open now; a vault closed
+    // meanwhile keeps no password.
+    if (vaultStillOpen && source.context && m_activeArchiveRecoveryContext) {
         enqueueRecoveryJob(ExtractionRecovery::makeRecord(
             m_recoveryQueue, *source.context, destination,
             {QStringLiteral("Öğeyi yeniden dışa aktar"), item.name,
              QStringLiteral("extract-item:") + destination + u':' + item.path, item.path, item.name}));
+    }
+    if (cancelled) {
+        if (!m_currentTask.isRunning() || m_currentTask.isCurrent(task))
+            finishProcessing(QStringLiteral("İşlem iptal edildi."));
+        finishCurrentTask(task, OperationOutcome::cancelled);
+        co_return;
     }
     finishProcessing(QStringLiteral("Bekleniyor..."));
     presentFailure(QStringLiteral("Dışa Aktarma Hatası"), errorContext, failure);

@@ -34,6 +34,7 @@ QString VaultExportJob::exportInto(const QString& candidate, const std::optional
     VaultExtraction::extractAll(archive, archive ? std::nullopt : extractionFolder, folder, manifest);
     // The copy road hashes while it copies; the archive road is proved here against the manifest.
     if (archive) VaultExtraction::verifyExport(folder, manifest);
+    ExportOutput::contentWritten(folder);
     made.release();
     return folder;
 }

@@ -28,8 +28,8 @@ struct VaultExportJob {
 
     // Creates the export folder exclusively at `candidate` or its first free numbered name, fills it from
     // the extraction folder or the archive and verifies it against the manifest (kind, size, SHA-256,
-    // nothing more). Returns the folder made. On failure it removes securely the folder it made, and
-    // only that one.
+    // nothing more). Returns the folder made. On failure, and on a cancellation that comes before the
+    // folder is complete, it removes securely the folder it made, and only that one.
     static QString exportInto(const QString& candidate, const std::optional<QString>& archive,
                               const std::optional<QString>& extractionFolder, const ArchiveManifest& manifest);
 };

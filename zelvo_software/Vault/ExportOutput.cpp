@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <atomic>
 #include <cerrno>
 
 #include "Core/CancellationToken.h"
@@ -22,7 +23,16 @@ namespace {
 constexpr qint64 kCopyPiece = 4 * 1024 * 1024;
 constexpr int kCreateAttempts = 64;
 
+std::atomic<ExportOutput::WrittenHook> g_writtenHook{nullptr};
+
 }  // namespace
+
+void ExportOutput::contentWritten(const QString& path) {
+    if (const WrittenHook hook = g_writtenHook.load()) hook(path);
+    throwIfCancelled();
+}
+
+void ExportOutput::setWrittenHook(WrittenHook hook) noexcept { g_writtenHook.store(hook); }
 
 ExportOutput::Created ExportOutput::createExclusively(const QString& preferredPath, bool isFolder) {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {

@@ -26,6 +26,16 @@ struct ExportOutput {
 
     // Copies one regular file's content (a link is refused) into `output`.
     static void copyFile(const QString& source, FileHandle& output);
+
+    // Called by an export once its content is all written, before it is handed over: an export
+    // cancelled up to here throws TaskCancelled, so that it removes what it made; one that passes is
+    // finished and the user's.
+    static void contentWritten(const QString& path);
+
+    // For tests: a function called at contentWritten() before the cancellation test (none by default),
+    // so a test can act while an export is under way.
+    using WrittenHook = void (*)(const QString& path);
+    static void setWrittenHook(WrittenHook hook) noexcept;
 };
 
 }  // namespace nuvra

@@ -125,6 +125,7 @@ BackgroundItemExportResult ItemExport::exportItem(const ArchiveItem& item, const
     }
     makeDurable(output);
     FileService::restrictPermissions(output.path);
+    ExportOutput::contentWritten(output.path);
     createdOutput.release();
     return {output.path, materialized.release()};
 }

@@ -29,8 +29,8 @@ namespace {
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
-// A regular file this process may read (following links, as opening will).
-bool isReadableRegularFile(const QString& path, int* error) {
+// A regular file this process may read (following links, as opening will); its size in `size`.
+bool isReadableRegularFile(const QString& path, int* error, qint64* size = nullptr) {
     struct stat status {};
     if (::stat(encoded(path).constData(), &status) != 0) {
         *error = errno;
@@ -44,6 +44,7 @@ bool isReadableRegularFile(const QString& path, int* error) {
         *error = errno;
         return false;
     }
+    if (size) *size = qint64(status.st_size);
     return true;
 }
 
@@ -90,8 +91,11 @@ void PackagingRequestChecks::checkRequest(const SingleVaultPackagingRequest& req
     checkOutputNames(finalPath, FileService::temporaryRoot());
 
     int error = 0;
-    // A folder, device or pipe is no key file; reading one would block or fail after the work began.
-    if (request.keyfileURL && !isReadableRegularFile(*request.keyfileURL, &error))
+    qint64 keyfileSize = 0;
+    // A folder, device or pipe is no key file; reading one would block or fail after the work began. An
+    // empty one adds only the digest of nothing, which everybody knows: it guards no new vault (opening
+    // still takes one, for the vaults made with it before).
+    if (request.keyfileURL && (!isReadableRegularFile(*request.keyfileURL, &error, &keyfileSize) || keyfileSize == 0))
         throwAboutItem(ArchiveError(ArchiveError::keyfileInvalid), *request.keyfileURL);
     if (request.carrierImageURL && !isReadableRegularFile(*request.carrierImageURL, &error))
         failAbout(error, "open", *request.carrierImageURL);

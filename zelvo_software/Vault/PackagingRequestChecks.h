@@ -13,7 +13,8 @@ namespace nuvra {
 class PackagingRequestChecks {
 public:
     // In this order: sources, passwords (UTF-8, distinct, present), Argon2id cost, hint, the
-    // destination's folder, the output names, key file, carrier. `finalPath` is where the vault goes.
+    // destination's folder, the output names, key file (readable, regular, not empty), carrier.
+    // `finalPath` is where the vault goes.
     static void checkRequest(const SingleVaultPackagingRequest& request, const QString& finalPath);
 
     // Every planned file can be opened for reading (checked before the keys are derived).

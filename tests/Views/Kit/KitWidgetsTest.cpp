@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -174,6 +176,54 @@ TEST(KitSecurePasswordField, HiddenFieldRefusesCopyToTheClipboard) {
     field.selectAll();
     QTest::keySequence(&field, QKeySequence::Copy);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+}
+
+// The only road to the clipboard is the generator's copy, with its hint and clearing: the field itself
+// never copies or cuts, shown in clear or not, by keyboard or through its menu.
+TEST(KitSecurePasswordField, NeitherStateCopiesOrCutsToTheClipboard) {
+    const struct {
+        const char* name;
+        QKeyCombination keys;
+    } shortcuts[] = {
+        {"Ctrl+C", Qt::ControlModifier | Qt::Key_C},
+        {"Ctrl+Insert", Qt::ControlModifier | Qt::Key_Insert},
+        {"Ctrl+X", Qt::ControlModifier | Qt::Key_X},
+        {"Shift+Delete", Qt::ShiftModifier | Qt::Key_Delete},
+    };
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const bool revealed : {false, true}) {
+        SecurePasswordField field;
+        field.setRevealed(revealed);
+        field.setText(QStringLiteral("gizli-parola"));
+        field.show();
+        QApplication::setActiveWindow(&field);
+        field.setFocus();
+        for (const auto& shortcut : shortcuts) {
+            SCOPED_TRACE(std::string(revealed ? "revealed, " : "hidden, ") + shortcut.name);
+            clipboard->setText(QStringLiteral("önceki"));
+            field.selectAll();
+            QTest::keyClick(&field, shortcut.keys.key(), shortcut.keys.keyboardModifiers());
+            EXPECT_EQ(clipboard->text(), QStringLiteral("önceki"));
+            EXPECT_EQ(field.text(), QStringLiteral("gizli-parola"));
+        }
+
+        // Every enabled entry of the field's own menu, each with the whole text selected.
+        clipboard->setText(QStringLiteral("önceki"));
+        field.selectAll();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), field.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&field, &request);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isEnabled() || action->objectName() == "edit-paste") continue;
+            SCOPED_TRACE(std::string(revealed ? "revealed, menu " : "hidden, menu ") + action->text().toStdString());
+            field.setText(QStringLiteral("gizli-parola"));
+            field.selectAll();
+            action->trigger();
+            EXPECT_EQ(clipboard->text(), QStringLiteral("önceki"));
+        }
+        menu->close();
+    }
 }
 
 // PRIMARY exists only on X11: this runs under Xvfb (QT_QPA_PLATFORM=xcb) and is skipped elsewhere.

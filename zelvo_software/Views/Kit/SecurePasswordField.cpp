@@ -60,8 +60,23 @@ void SecurePasswordField::wipe() {
     clear();
 }
 
+bool SecurePasswordField::event(QEvent* event) {
+    // Claimed before any window shortcut sees it, then refused in keyPressEvent.
+    if (event->type() == QEvent::ShortcutOverride && isClipboardExport(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+bool SecurePasswordField::isClipboardExport(const QKeyEvent* event) {
+    return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut);
+}
+
 void SecurePasswordField::keyPressEvent(QKeyEvent* event) {
-    if (!isRevealed() && (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))) {
+    // Shown in clear or not, a password reaches the clipboard only through the generator's copy, which
+    // marks it for password managers and clears it again.
+    if (isClipboardExport(event)) {
         event->accept();
         return;
     }
@@ -87,6 +102,10 @@ void SecurePasswordField::mouseDoubleClickEvent(QMouseEvent* event) {
 void SecurePasswordField::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-copy") || action->objectName() == QLatin1String("edit-cut"))
+            menu->removeAction(action);
+    }
     connect(menu, &QMenu::triggered, this, [this] { withdrawPrimarySelection(); });
     menu->popup(event->globalPos());
 }
