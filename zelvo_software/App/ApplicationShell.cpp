@@ -12,6 +12,8 @@
 #include "App/TerminationSignals.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Platform/DeviceOwnerAuthenticator.h"
+#include "Views/Kit/AccountPasswordDialog.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/MainWindow.h"
 #include "Views/Sidebar/SidebarView.h"
@@ -33,6 +35,13 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
     connect(qApp, &QCoreApplication::aboutToQuit, m_delegate.get(), &NuvraAppDelegate::applicationWillTerminate);
 
     m_engine = std::make_unique<ArchiveEngine>(settings, options.startEngineServices);
+    // polkit's agent where the session has one, else our own prompt for the account password.
+    m_deviceOwner = new DeviceOwnerAuthenticator(this);
+    m_deviceOwner->setAccountPasswordPrompt(AccountPasswordDialog::prompt([this]() -> QWidget* {
+        if (QWidget* active = QApplication::activeWindow()) return active;
+        return m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.get() : nullptr;
+    }));
+    m_engine->setDeviceOwnerCheck([this](std::function<void(bool)> reply) { m_deviceOwner->evaluate(std::move(reply)); });
     m_updater = std::make_unique<AppUpdateController>(std::move(options.updater));
     m_telemetry = std::make_unique<UsageTelemetryController>(settings, std::move(options.telemetry));
 
@@ -73,6 +82,8 @@ ApplicationShell::~ApplicationShell() {
     m_mainWindow.reset();
     m_telemetry.reset();
     m_updater.reset();
+    delete m_deviceOwner;
+    m_deviceOwner = nullptr;
     m_engine.reset();
 }
 

@@ -12,6 +12,7 @@ class QSystemTrayIcon;
 namespace nuvra {
 
 class ArchiveEngine;
+class DeviceOwnerAuthenticator;
 class MainWindow;
 class MainWindowAssembly;
 class NuvraAppDelegate;
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<SettingsWindowLauncher> m_settingsWindow;
     QSystemTrayIcon* m_tray = nullptr;
     TerminationSignals* m_signals = nullptr;
+    DeviceOwnerAuthenticator* m_deviceOwner = nullptr;  // child; the engine's device-owner check
 };
 
 }  // namespace nuvra
