@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The English string table: check that every Turkish text in the code has an entry, or add one.
 
-  strings.py check            fail when a key in the code has no (or an empty) English entry
+  strings.py check            fail when a key in the code has no (or an empty) English entry, or when a
+                              text names another platform's services (the Linux counterpart's name belongs)
   strings.py add KEY ENGLISH  add or replace an entry (KEY as it reads at run time, escapes resolved)
   strings.py add-tsv FILE     add or replace many entries, one "KEY<TAB>ENGLISH" line each
 """
@@ -14,6 +15,9 @@ ROOT = Path(__file__).resolve().parent.parent
 TS = ROOT / "zelvo_software/Resources/translations/nuvra_en.ts"
 CONTEXT = "Nuvra"
 TURKISH = re.compile("[çğıöşüÇĞİÖŞÜ]")
+# Names of another platform's services that a Linux user would not find: the account password, the file
+# manager, the keyring and the desktop's settings stand in for them.
+FOREIGN_PLATFORM = re.compile(r"macOS|\bMac\b|Touch ?ID|\bFinder\b|Keychain|Anahtar Zinciri|Sistem Ayarları|System Settings")
 ESCAPES = {"n": "\n", "t": "\t", '"': '"', "\\": "\\", "'": "'", "r": "\r", "0": "\0"}
 
 
@@ -93,8 +97,15 @@ def check():
     missing = [(k, p) for k, p in code_keys().items() if not entries.get(k)]
     for key, path in missing:
         print(f"no English entry: {key!r} ({path.relative_to(ROOT)})")
+    foreign = sorted({t for k, e in entries.items() for t in (k, e) if FOREIGN_PLATFORM.search(t)} |
+                     {k for k in code_keys() if FOREIGN_PLATFORM.search(k)})
+    for text in foreign:
+        print(f"names another platform: {text!r}")
     if missing:
         print(f"strings: {len(missing)} text(s) without an English entry; add them with scripts/strings.py add")
+    if foreign:
+        print(f"strings: {len(foreign)} text(s) name another platform's services; name the Linux counterpart")
+    if missing or foreign:
         return 1
     print("strings: every Turkish text has an English entry")
     return 0

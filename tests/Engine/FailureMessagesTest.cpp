@@ -83,7 +83,7 @@ TEST(FailureMessagesTest, SystemErrorsByDomainAndCode) {
               joined("Sağlık kontrolü tamamlanamadı.",
                      "Kasayı kilitleyip yeniden açın, ardından sağlık kontrolünü tekrar çalıştırın."));
     EXPECT_EQ(message("ArchiveEngine.Biometrics", 3001),
-              joined("Kimlik doğrulaması tamamlanamadı.", "Touch ID veya macOS parolanızla tekrar deneyin."));
+              joined("Kimlik doğrulaması tamamlanamadı.", "Hesap parolanız veya parmak izinizle tekrar deneyin."));
 }
 
 TEST(FailureMessagesTest, BlankSuggestionsLeaveTheMessageAlone) {

@@ -31,7 +31,7 @@ constexpr std::array<Texts, ArchiveError::caseCount> kTexts{{
     {kReopenFailed, kCheckPassword},
     {NUVRA_TEXT("Bu dosya güvenli şekilde açılamıyor."), kRecreateFromTrusted},
     {NUVRA_TEXT("Bu dosya veya klasöre erişim izni yok."),
-     NUVRA_TEXT("Finder'da izinleri kontrol edin veya farklı bir konum seçin.")},
+     NUVRA_TEXT("Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.")},
     {NUVRA_TEXT("Anahtar dosyası okunamadı veya bu kasa ile eşleşmiyor."),
      NUVRA_TEXT("Bu kasa için kullanılan doğru anahtar dosyasını seçin.")},
     {NUVRA_TEXT("Bu kasadaki sıkıştırma türü desteklenmiyor."),

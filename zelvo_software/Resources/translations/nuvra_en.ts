@@ -174,7 +174,7 @@ What you can do:
             <translation>%d items</translation>
         </message>
         <message>
-            <source>%d öğe Finder'dan eklendi.</source>
+            <source>%d öğe dosya yöneticisinden eklendi.</source>
             <translation>%d items added from the file manager.</translation>
         </message>
         <message>
@@ -534,7 +534,7 @@ What you can do:
             <translation>Copy the vault file path to the clipboard</translation>
         </message>
         <message>
-            <source>Arşiv dosyasını Finder'da göster</source>
+            <source>Arşiv dosyasını dosya yöneticisinde göster</source>
             <translation>Show the vault file in the file manager</translation>
         </message>
         <message>
@@ -590,8 +590,8 @@ What you can do:
             <translation>A second encrypted layer that opens with its own password; different from carrier-image steganography.</translation>
         </message>
         <message>
-            <source>Açarken Touch ID / Parola iste</source>
-            <translation>Ask for Touch ID / password when opening</translation>
+            <source>Açarken hesap parolası / parmak izi iste</source>
+            <translation>Ask for the account password / fingerprint when opening</translation>
         </message>
         <message>
             <source>Açma</source>
@@ -714,8 +714,8 @@ What you can do:
             <translation>Notifications</translation>
         </message>
         <message>
-            <source>Bildirimler sessiz teslim edilebilir; banner davranışı macOS ayarına bağlıdır.</source>
-            <translation>Notifications may be delivered quietly; banner behaviour depends on the system settings.</translation>
+            <source>Bildirimler sessiz teslim edilebilir; açılır bildirim davranışı masaüstünün ayarlarına bağlıdır.</source>
+            <translation>Notifications may be delivered quietly; banner behaviour depends on the desktop's settings.</translation>
         </message>
         <message>
             <source>Bilgi</source>
@@ -870,6 +870,10 @@ What you can do:
             <translation>Information this batch vault job needs is missing. You can remove the job and start it again.</translation>
         </message>
         <message>
+            <source>Bu uygulamanın bildirimleri kapalı. Masaüstünüzün bildirim ayarlarından yeniden açmanız gerekir.</source>
+            <translation>Notifications are turned off for this application. Turn them on again in the system's notification settings.</translation>
+        </message>
+        <message>
             <source>Bu öğe artık bulunduğu konumda yok.</source>
             <translation>This item is no longer where it was.</translation>
         </message>
@@ -934,10 +938,6 @@ What you can do:
             <translation>Follow your support request and reach the product documentation.</translation>
         </message>
         <message>
-            <source>Desteklenen Mac'lerde kasayı Touch ID veya macOS parolasıyla açar.</source>
-            <translation>Asks for your account password (or fingerprint where supported) before the vault opens.</translation>
-        </message>
-        <message>
             <source>Devam</source>
             <translation>Continue</translation>
         </message>
@@ -952,6 +952,10 @@ What you can do:
         <message>
             <source>Devam eden işlem bitmeden yeni bir işlem başlatılamaz.</source>
             <translation>Another operation is still running; wait for it to finish before starting a new one.</translation>
+        </message>
+        <message>
+            <source>Devam etmek için bu bilgisayardaki hesabınızın parolasını girin.</source>
+            <translation>Enter the password of your account on this computer to continue.</translation>
         </message>
         <message>
             <source>Devam etmek için şifre girin veya anahtar dosyası seçin.</source>
@@ -1006,6 +1010,10 @@ What you can do:
             <translation>Choose Files</translation>
         </message>
         <message>
+            <source>Dosya Yöneticisinde Göster</source>
+            <translation>Show in File Manager</translation>
+        </message>
+        <message>
             <source>Dosya bazlı</source>
             <translation>Per file</translation>
         </message>
@@ -1032,6 +1040,10 @@ What you can do:
         <message>
             <source>Dosya veya klasör ekleyin</source>
             <translation>Add files or folders</translation>
+        </message>
+        <message>
+            <source>Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.</source>
+            <translation>Check the permissions in the file manager or choose a different location.</translation>
         </message>
         <message>
             <source>Dosyalar doğrulanıyor</source>
@@ -1268,14 +1280,6 @@ What you can do:
         <message>
             <source>Farklı bir ad veya konum seçin.</source>
             <translation>Choose a different name or location.</translation>
-        </message>
-        <message>
-            <source>Finder'da Göster</source>
-            <translation>Show in File Manager</translation>
-        </message>
-        <message>
-            <source>Finder'da izinleri kontrol edin veya farklı bir konum seçin.</source>
-            <translation>Check the permissions in the file manager or choose a different location.</translation>
         </message>
         <message>
             <source>Gelişmiş</source>
@@ -1670,6 +1674,30 @@ What you can do:
             <translation>Everything is ready. You can create your protected file now.</translation>
         </message>
         <message>
+            <source>Hesap Parolasıyla Aç</source>
+            <translation>Unlock with Account Password</translation>
+        </message>
+        <message>
+            <source>Hesap parolanız veya parmak izinizle tekrar deneyin.</source>
+            <translation>Try again with your account password or fingerprint.</translation>
+        </message>
+        <message>
+            <source>Hesap parolası</source>
+            <translation>Account password</translation>
+        </message>
+        <message>
+            <source>Hesap parolası / parmak iziyle aç</source>
+            <translation>Open with account password / fingerprint</translation>
+        </message>
+        <message>
+            <source>Hesap parolası bu sistemde denetlenemiyor.</source>
+            <translation>The account password cannot be checked on this system.</translation>
+        </message>
+        <message>
+            <source>Hesap parolası veya parmak izi gerekli.</source>
+            <translation>The account password or fingerprint is required.</translation>
+        </message>
+        <message>
             <source>Hız ve boyut dengesi.</source>
             <translation>A balance of speed and size.</translation>
         </message>
@@ -2058,6 +2086,10 @@ What you can do:
             <translation>Lock Vault</translation>
         </message>
         <message>
+            <source>Kasayı açmadan önce hesap parolanızı (ayarlandığı yerde parmak izinizi) sorar.</source>
+            <translation>Asks for your account password (or fingerprint where supported) before the vault opens.</translation>
+        </message>
+        <message>
             <source>Kasayı güncel Nuvra sürümüyle yeniden oluşturup tekrar deneyin.</source>
             <translation>Recreate the vault with the current version of Nuvra and try again.</translation>
         </message>
@@ -2106,8 +2138,8 @@ What you can do:
             <translation>Unlock</translation>
         </message>
         <message>
-            <source>Kilidi Touch ID veya bilgisayar hesabınızın parolasıyla açın</source>
-            <translation>Unlock with Touch ID or your computer account's password</translation>
+            <source>Kilidi bilgisayar hesabınızın parolası veya parmak izinizle açın</source>
+            <translation>Unlock with your computer account's password or fingerprint</translation>
         </message>
         <message>
             <source>Kilit ve kimlik doğrulama</source>
@@ -2128,6 +2160,10 @@ What you can do:
         <message>
             <source>Kimlik doğrulaması tamamlanamadı.</source>
             <translation>Authentication could not be completed.</translation>
+        </message>
+        <message>
+            <source>Kimliğinizi Doğrulayın</source>
+            <translation>Confirm Your Identity</translation>
         </message>
         <message>
             <source>Klasör</source>
@@ -2306,8 +2342,8 @@ What you can do:
             <translation>Maximum Security</translation>
         </message>
         <message>
-            <source>Maksimum üst veri temizliği, güçlü sıkıştırma ve uygun olduğunda Touch ID.</source>
-            <translation>Maximum metadata cleaning, strong compression and Touch ID where available.</translation>
+            <source>Maksimum üst veri temizliği, güçlü sıkıştırma ve açarken hesap parolası onayı.</source>
+            <translation>Maximum metadata cleaning, strong compression and the account password asked when opening.</translation>
         </message>
         <message>
             <source>Manifest</source>
@@ -2474,6 +2510,10 @@ What you can do:
             <translation>Created</translation>
         </message>
         <message>
+            <source>Onayla</source>
+            <translation>Confirm</translation>
+        </message>
+        <message>
             <source>OpenXML Küçük Resim</source>
             <translation>OpenXML thumbnail</translation>
         </message>
@@ -2560,6 +2600,10 @@ What you can do:
         <message>
             <source>Parola koruması ve bütünlük denetimi etkin</source>
             <translation>Password protection and integrity checking are on</translation>
+        </message>
+        <message>
+            <source>Parola yanlış. Yeniden deneyin.</source>
+            <translation>Wrong password. Try again.</translation>
         </message>
         <message>
             <source>Parola yapılandırmasında sorun var.</source>
@@ -2664,6 +2708,18 @@ What you can do:
         <message>
             <source>SHA-256</source>
             <translation>SHA-256</translation>
+        </message>
+        <message>
+            <source>Sahip onayı</source>
+            <translation>Owner confirmation</translation>
+        </message>
+        <message>
+            <source>Sahip onayı ve otomatik kilit</source>
+            <translation>Owner confirmation and automatic lock</translation>
+        </message>
+        <message>
+            <source>Sahip onayı ve otomatik kilit seçenekleriyle açık kasanızı koruma altında tutun.</source>
+            <translation>Keep your open vault protected with the owner confirmation and automatic lock options.</translation>
         </message>
         <message>
             <source>Salt Okunur Önizleme</source>
@@ -3078,9 +3134,9 @@ What you can do:
             <translation>Send Test Notification</translation>
         </message>
         <message>
-            <source>Test bildirimi göndermek için macOS bildirim izni gerekir.
+            <source>Test bildirimi göndermek için masaüstünün bildirim hizmeti gerekir.
 
-Sistem Ayarları &gt; Bildirimler bölümünden Nuvra için izni açın.</source>
+Masaüstünüzün bildirim ayarlarından Nuvra için bildirimleri açın.</source>
             <translation>Sending a test notification needs the desktop's notification service.
 
 Make sure notifications are running and allowed for Nuvra in your desktop's settings.</translation>
@@ -3190,34 +3246,6 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Batch mode turns each item of the main staging list into a separate vault.</translation>
         </message>
         <message>
-            <source>Touch ID</source>
-            <translation>Touch ID</translation>
-        </message>
-        <message>
-            <source>Touch ID / Parola ile aç</source>
-            <translation>Open with Touch ID / password</translation>
-        </message>
-        <message>
-            <source>Touch ID ile Aç</source>
-            <translation>Unlock with Password</translation>
-        </message>
-        <message>
-            <source>Touch ID ve otomatik kilit</source>
-            <translation>Touch ID and automatic lock</translation>
-        </message>
-        <message>
-            <source>Touch ID ve otomatik kilit seçenekleriyle açık kasanızı koruma altında tutun.</source>
-            <translation>Keep your open vault protected with the Touch ID and automatic lock options.</translation>
-        </message>
-        <message>
-            <source>Touch ID veya macOS parolanızla tekrar deneyin.</source>
-            <translation>Try again with Touch ID or your macOS password.</translation>
-        </message>
-        <message>
-            <source>Touch ID veya macOS parolası gerekli.</source>
-            <translation>Touch ID or the macOS password is required.</translation>
-        </message>
-        <message>
             <source>Tüm işlem kayıtları burada tutulur. Bir kayda tıklayarak ilgili öğeyi açabilir veya yeniden kasaya dönebilirsiniz.</source>
             <translation>Every operation record is kept here. Click a record to open its item or return to the vault.</translation>
         </message>
@@ -3266,7 +3294,7 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Quit the application?</translation>
         </message>
         <message>
-            <source>Uygulama macOS dil tercihlerini kullanır.</source>
+            <source>Uygulama sistemin dil tercihlerini kullanır.</source>
             <translation>The application uses the system's language preferences.</translation>
         </message>
         <message>
@@ -3350,7 +3378,7 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Uses 128 MiB Argon2id for new vaults. Gives stronger resistance to password attacks.</translation>
         </message>
         <message>
-            <source>Yeni kasalar için 256 MiB Argon2id kullanır. En güçlü seçenektir; eski veya düşük RAM'li Mac'lerde daha yavaş olabilir.</source>
+            <source>Yeni kasalar için 256 MiB Argon2id kullanır. En güçlü seçenektir; eski veya düşük RAM'li bilgisayarlarda daha yavaş olabilir.</source>
             <translation>Uses 256 MiB Argon2id for new vaults. The strongest option; it can be slower on older computers or those with little RAM.</translation>
         </message>
         <message>
@@ -3518,10 +3546,6 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while comparing the vaults</translation>
         </message>
         <message>
-            <source>macOS bu uygulama için bildirimi kapatmış. Sistem Ayarları &gt; Bildirimler bölümünden yeniden açmanız gerekir.</source>
-            <translation>Notifications are turned off for this application. Turn them on again in the system's notification settings.</translation>
-        </message>
-        <message>
             <source>masaüstü izni kaydedilirken</source>
             <translation>while saving the Desktop permission</translation>
         </message>
@@ -3560,6 +3584,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Çalışıyor</source>
             <translation>Running</translation>
+        </message>
+        <message>
+            <source>Çok fazla yanlış deneme. %d saniye sonra yeniden deneyin.</source>
+            <translation>Too many wrong attempts. Try again in %d seconds.</translation>
         </message>
         <message>
             <source>Çıkar ve Aç</source>
@@ -3810,7 +3838,7 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Allowed</translation>
         </message>
         <message>
-            <source>İzin henüz sorulmadı. Özelliği açınca macOS izin ister.</source>
+            <source>İzin henüz sorulmadı. Özelliği açınca sistem izin ister.</source>
             <translation>Permission has not been asked yet. Turning the feature on asks the system for permission.</translation>
         </message>
         <message>

@@ -55,7 +55,7 @@ QList<InfoRow> archiveInfoRows(const ArchiveMetadata& meta, bool isEncrypted, co
         {NUVRA_TEXT("Koruma"), localized(isEncrypted ? NUVRA_TEXT("Etkin") : NUVRA_TEXT("Yok"))},
         {NUVRA_TEXT("Gizli Bölüm"),
          localized(meta.isHiddenVolume.value_or(false) ? NUVRA_TEXT("Açık") : NUVRA_TEXT("Yok"))},
-        {NUVRA_TEXT("Touch ID"),
+        {NUVRA_TEXT("Sahip onayı"),
          localized(meta.requiresBiometricUnlock.value_or(false) ? NUVRA_TEXT("Aktif") : NUVRA_TEXT("Kapalı"))},
         {NUVRA_TEXT("Oluşturulma"), dates.string(meta.createdAt)},
     };

@@ -41,7 +41,7 @@ QString argon2idModeDescription(const QString& stored) {
                 "Yeni kasalar için 128 MiB Argon2id kullanır. Daha güçlü parola saldırısı direnci sağlar.");
         case Argon2idSecurityMode::maximum:
             return localized("Yeni kasalar için 256 MiB Argon2id kullanır. En güçlü seçenektir; eski veya düşük "
-                             "RAM'li Mac'lerde daha yavaş olabilir.");
+                             "RAM'li bilgisayarlarda daha yavaş olabilir.");
         case Argon2idSecurityMode::standard:
             break;
     }

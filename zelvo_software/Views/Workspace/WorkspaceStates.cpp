@@ -132,8 +132,8 @@ ToolbarState makeToolbarState(const WorkspaceInputs& in) {
     t.items = {
         {QStringLiteral("Bilgi"), QStringLiteral("info.circle"), in.archiveMetadata.has_value(),
          QStringLiteral("Arşiv bilgilerini göster"), {}},
-        {QStringLiteral("Finder'da Göster"), QStringLiteral("folder"), in.activeArchiveURL.has_value(),
-         QStringLiteral("Arşiv dosyasını Finder'da göster"), {}},
+        {QStringLiteral("Dosya Yöneticisinde Göster"), QStringLiteral("folder"), in.activeArchiveURL.has_value(),
+         QStringLiteral("Arşiv dosyasını dosya yöneticisinde göster"), {}},
         {QStringLiteral("Yolu Kopyala"), QStringLiteral("doc.on.doc"), in.activeArchiveURL.has_value(),
          QStringLiteral("Arşiv dosya yolunu panoya kopyala"), {}},
         {QStringLiteral("Tümünü Çıkart"), QStringLiteral("tray.and.arrow.down.fill"),
