@@ -5,6 +5,9 @@
                               text names another platform's services (the Linux counterpart's name belongs)
   strings.py add KEY ENGLISH  add or replace an entry (KEY as it reads at run time, escapes resolved)
   strings.py add-tsv FILE     add or replace many entries, one "KEY<TAB>ENGLISH" line each
+  strings.py add-plural KEY ONE MORE
+                              add or replace a count's entry (called through localizedCount): the English
+                              text for one and for more
 """
 import re
 import sys
@@ -27,7 +30,7 @@ def unescape(text):
 
 LITERAL_AT = re.compile(r'(?:u8|u|L|U)?"((?:[^"\\\n]|\\.)*)"')
 CHAR_AT = re.compile(r"'(?:[^'\\\n]|\\.)*'")
-KEY_CALLER = re.compile(r"\b(?:localized|localizedFormat|NUVRA_TEXT)\s*\(\s*$")
+KEY_CALLER = re.compile(r"\b(?:localized|localizedFormat|localizedCount|NUVRA_TEXT)\s*\(\s*$")
 
 
 def literals(source):
@@ -87,7 +90,11 @@ def load():
 def table(context):
     entries = {}
     for message in context.findall("message"):
-        entries[message.findtext("source") or ""] = message.findtext("translation") or ""
+        translation = message.find("translation")
+        forms = [] if translation is None else [f.text or "" for f in translation.findall("numerusform")]
+        # A count's text has its English forms (one, more) in place of a single translation.
+        text = " / ".join(forms) if forms and all(forms) else (message.findtext("translation") or "").strip()
+        entries[message.findtext("source") or ""] = text
     return entries
 
 
@@ -130,12 +137,27 @@ def add_many(pairs):
 def put(context, key, english):
     for message in context.findall("message"):
         if message.findtext("source") == key:
-            message.find("translation").text = english
+            translation = message.find("translation")
+            for form in translation.findall("numerusform"):
+                translation.remove(form)
+            message.attrib.pop("numerus", None)
+            translation.text = english
             break
     else:
         message = ET.SubElement(context, "message")
         ET.SubElement(message, "source").text = key
         ET.SubElement(message, "translation").text = english
+
+
+def put_plural(context, key, one, more):
+    put(context, key, more)
+    for message in context.findall("message"):
+        if message.findtext("source") == key:
+            message.set("numerus", "yes")
+            translation = message.find("translation")
+            translation.text = None
+            for text in (one, more):
+                ET.SubElement(translation, "numerusform").text = text
 
 
 def save(tree):
@@ -150,6 +172,11 @@ if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "add-tsv":
         lines = Path(sys.argv[2]).read_text(encoding="utf-8").splitlines()
         sys.exit(add_many([tuple(line.split("\t", 1)) for line in lines if "\t" in line]))
+    if len(sys.argv) == 5 and sys.argv[1] == "add-plural":
+        tree, context = load()
+        put_plural(context, sys.argv[2], sys.argv[3], sys.argv[4])
+        save(tree)
+        sys.exit(0)
     if len(sys.argv) == 4 and sys.argv[1] == "add":
         sys.exit(add(sys.argv[2], sys.argv[3]))
     print(__doc__)

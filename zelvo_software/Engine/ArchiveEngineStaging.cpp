@@ -100,7 +100,7 @@ void ArchiveEngine::stageFinderServiceItems(const QStringList& paths) {
     const qsizetype count = paths.size();
     if (count >= 2 && m_hiddenStagingURLs.isEmpty() && m_secureNotes.isEmpty())
         setServiceSuggestedPackagingMode(PackagingMode::batch);
-    setStatusMessage(localizedFormat("%d öğe dosya yöneticisinden eklendi.", count));
+    setStatusMessage(localizedCount("%d öğe dosya yöneticisinden eklendi.", count, count));
     refreshFilteredItems();
 }
 

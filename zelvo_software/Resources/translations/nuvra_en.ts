@@ -97,13 +97,19 @@ What you can do:
             <source>%d bekleyen iş, %d geçici öğe</source>
             <translation>%d pending jobs, %d temporary items</translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d dakika</source>
-            <translation>%d minutes</translation>
+            <translation>
+                <numerusform>%d minute</numerusform>
+                <numerusform>%d minutes</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d dakika önce</source>
-            <translation>%d minutes ago</translation>
+            <translation>
+                <numerusform>%d minute ago</numerusform>
+                <numerusform>%d minutes ago</numerusform>
+            </translation>
         </message>
         <message>
             <source>%d dk %d sn</source>
@@ -113,37 +119,58 @@ What you can do:
             <source>%d dk önce</source>
             <translation>%d min ago</translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d dosya</source>
-            <translation>%d files</translation>
+            <translation>
+                <numerusform>%d file</numerusform>
+                <numerusform>%d files</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d dosya doğrulandı.</source>
-            <translation>%d files verified.</translation>
+            <translation>
+                <numerusform>%d file verified.</numerusform>
+                <numerusform>%d files verified.</numerusform>
+            </translation>
         </message>
         <message>
             <source>%d dosya tarandı, %d dosyada temizlenecek üst veri bulundu. Mod: %@</source>
             <translation>%d files scanned, metadata to clean found in %d files. Mode: %@</translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d fark bulundu.</source>
-            <translation>%d differences found.</translation>
+            <translation>
+                <numerusform>%d difference found.</numerusform>
+                <numerusform>%d differences found.</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d gün önce</source>
-            <translation>%d d ago</translation>
+            <translation>
+                <numerusform>%d day ago</numerusform>
+                <numerusform>%d days ago</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d kasa doğrulandı.</source>
-            <translation>%d vaults verified.</translation>
+            <translation>
+                <numerusform>%d vault verified.</numerusform>
+                <numerusform>%d vaults verified.</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d kasa hazırlandı.</source>
-            <translation>%d vaults prepared.</translation>
+            <translation>
+                <numerusform>%d vault prepared.</numerusform>
+                <numerusform>%d vaults prepared.</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d kayıt hazır</source>
-            <translation>%d records ready</translation>
+            <translation>
+                <numerusform>%d record ready</numerusform>
+                <numerusform>%d records ready</numerusform>
+            </translation>
         </message>
         <message>
             <source>%d kayıt, %d başarısız işlem</source>
@@ -161,29 +188,47 @@ What you can do:
             <source>%d sa önce</source>
             <translation>%d h ago</translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d saat önce</source>
-            <translation>%d hours ago</translation>
+            <translation>
+                <numerusform>%d hour ago</numerusform>
+                <numerusform>%d hours ago</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d son kasa elinizin altında.</source>
-            <translation>%d recent vaults at hand.</translation>
+            <translation>
+                <numerusform>%d recent vault at hand.</numerusform>
+                <numerusform>%d recent vaults at hand.</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d öğe</source>
-            <translation>%d items</translation>
+            <translation>
+                <numerusform>%d item</numerusform>
+                <numerusform>%d items</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d öğe dosya yöneticisinden eklendi.</source>
-            <translation>%d items added from the file manager.</translation>
+            <translation>
+                <numerusform>%d item added from the file manager.</numerusform>
+                <numerusform>%d items added from the file manager.</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d öğe hazır</source>
-            <translation>%d items ready</translation>
+            <translation>
+                <numerusform>%d item ready</numerusform>
+                <numerusform>%d items ready</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d öğe ile kasa hazırlandı.</source>
-            <translation>Vault prepared with %d items.</translation>
+            <translation>
+                <numerusform>Vault prepared with %d item.</numerusform>
+                <numerusform>Vault prepared with %d items.</numerusform>
+            </translation>
         </message>
         <message>
             <source>%d%%</source>
@@ -3585,9 +3630,12 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <source>Çalışıyor</source>
             <translation>Running</translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>Çok fazla yanlış deneme. %d saniye sonra yeniden deneyin.</source>
-            <translation>Too many wrong attempts. Try again in %d seconds.</translation>
+            <translation>
+                <numerusform>Too many wrong attempts. Try again in %d second.</numerusform>
+                <numerusform>Too many wrong attempts. Try again in %d seconds.</numerusform>
+            </translation>
         </message>
         <message>
             <source>Çıkar ve Aç</source>

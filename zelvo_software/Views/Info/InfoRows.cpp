@@ -49,7 +49,7 @@ QList<InfoRow> archiveInfoRows(const ArchiveMetadata& meta, bool isEncrypted, co
     const DateFormatter& dates = sharedDateFormatter();
     QList<InfoRow> rows{
         {NUVRA_TEXT("Dosya Sayısı"),
-         formatText(localized("%d dosya"), QStringList{QLocale().toString(meta.fileCount)})},
+         localizedCount("%d dosya", meta.fileCount, QLocale().toString(meta.fileCount))},
         {NUVRA_TEXT("Orijinal Boyut"), sharedByteCountFormatter().string(meta.originalTotalSize)},
         {NUVRA_TEXT("Sıkıştırma"), localized(compressionWord(meta.compression))},
         {NUVRA_TEXT("Koruma"), localized(isEncrypted ? NUVRA_TEXT("Etkin") : NUVRA_TEXT("Yok"))},

@@ -66,8 +66,8 @@ void AccountPasswordDialog::showAnswer(const AccountPasswordAnswer& answer) {
         case AccountPasswordVerdict::accepted: accept(); return;
         case AccountPasswordVerdict::refused: m_message->setText(localized("Parola yanlış. Yeniden deneyin.")); break;
         case AccountPasswordVerdict::tooManyAttempts:
-            m_message->setText(localizedFormat("Çok fazla yanlış deneme. %d saniye sonra yeniden deneyin.",
-                                               int(answer.retryAfter.count())));
+            m_message->setText(localizedCount("Çok fazla yanlış deneme. %d saniye sonra yeniden deneyin.",
+                                              answer.retryAfter.count(), qint64(answer.retryAfter.count())));
             break;
         case AccountPasswordVerdict::unavailable:
             m_message->setText(localized("Hesap parolası bu sistemde denetlenemiyor."));

@@ -11,7 +11,7 @@ int autoLockStepperValue(qint64 storedMinutes) {
     return int(std::clamp<qint64>(storedMinutes, kAutoLockMinimum, kAutoLockMaximum));
 }
 
-QString autoLockText(qint64 minutes) { return localizedFormat("%d dakika", minutes); }
+QString autoLockText(qint64 minutes) { return localizedCount("%d dakika", minutes, minutes); }
 
 QString argon2idModeSelection(const QString& stored) {
     const auto mode = argon2idSecurityModeFromRawValue(stored);

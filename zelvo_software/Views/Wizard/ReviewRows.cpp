@@ -39,7 +39,7 @@ std::vector<ReviewRow> reviewSummaryRows(const PackagingDraft& draft, const Wiza
         add("clock.badge.exclamationmark", NUVRA_TEXT("İmha Tarihi"),
             sharedDateFormatter().string(draft.expirationDate));
     add("tray.full.fill", NUVRA_TEXT("Ana Dosyalar"),
-        localizedFormat(NUVRA_TEXT("%d öğe"), int(context.stagingURLs.size())));
+        localizedCount(NUVRA_TEXT("%d öğe"), context.stagingURLs.size(), int(context.stagingURLs.size())));
     return rows;
 }
 

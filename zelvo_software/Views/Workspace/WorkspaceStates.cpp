@@ -74,7 +74,7 @@ HeroPanelState makeHeroPanelState(const WorkspaceInputs& in) {
              localized(NUVRA_TEXT("Kasa açık")), openVaultSubtitle(in)};
     } else if (count > 0) {
         s = {HeroState::stagedItems, QStringLiteral("archivebox.fill"), StateTint::green,
-             localizedFormat(NUVRA_TEXT("%d öğe hazır"), count),
+             localizedCount(NUVRA_TEXT("%d öğe hazır"), count, count),
              localized(NUVRA_TEXT("Her şey hazır. İsterseniz şimdi korumalı dosyanızı oluşturabilirsiniz."))};
     } else {
         s = {HeroState::newVault, QStringLiteral("sparkles"), StateTint::orange, localized(NUVRA_TEXT("Yeni kasa")),
@@ -84,9 +84,9 @@ HeroPanelState makeHeroPanelState(const WorkspaceInputs& in) {
         if (in.loadedSecurityHint && !in.loadedSecurityHint->isEmpty())
             s.secondaryLine = localized(NUVRA_TEXT("İpucunu kullanarak dosyanızı daha kolay bulabilirsiniz."));
     } else if (in.recentVaultCount > 0) {
-        s.secondaryLine = localizedFormat(NUVRA_TEXT("%d son kasa elinizin altında."), in.recentVaultCount);
+        s.secondaryLine = localizedCount(NUVRA_TEXT("%d son kasa elinizin altında."), in.recentVaultCount, in.recentVaultCount);
     }
-    s.itemCountText = count == 1 ? localized(NUVRA_TEXT("1 öğe")) : localizedFormat(NUVRA_TEXT("%d öğe"), count);
+    s.itemCountText = count == 1 ? localized(NUVRA_TEXT("1 öğe")) : localizedCount(NUVRA_TEXT("%d öğe"), count, count);
     const qint64 bytes = displayedTotalBytes(in);
     if (!in.isPreviewMode && in.stagingSizeSummary.isCalculating)
         s.sizeText = localized(NUVRA_TEXT("Boyut hesaplanıyor..."));
@@ -171,7 +171,7 @@ SummaryCardStyle summaryCardStyle(OperationSummary::Kind kind) {
 
 QStringList summaryCardFigures(const OperationSummary& summary) {
     QStringList figures;
-    if (summary.itemCount) figures << localizedFormat(NUVRA_TEXT("%d dosya"), *summary.itemCount);
+    if (summary.itemCount) figures << localizedCount(NUVRA_TEXT("%d dosya"), *summary.itemCount, *summary.itemCount);
     if (summary.totalSize) figures << sharedByteCountFormatter().string(*summary.totalSize);
     return figures;
 }
