@@ -68,6 +68,7 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
         m_tray = new QSystemTrayIcon(shieldIcon(), this);
         m_tray->setToolTip(localized("Nuvra"));
         m_tray->setContextMenu(m_statusMenu.get());
+        connect(m_tray, &QSystemTrayIcon::activated, this, &ApplicationShell::handleTrayActivation);
         m_tray->show();
     }
 }
@@ -91,6 +92,13 @@ void ApplicationShell::showMainWindow() {
     m_mainWindow->show();
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
+}
+
+void ApplicationShell::handleTrayActivation(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick ||
+        reason == QSystemTrayIcon::MiddleClick) {
+        showMainWindow();
+    }
 }
 
 void ApplicationShell::configureRuntimeServices() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSystemTrayIcon>
 #include <memory>
 
 #include "App/AppUpdateController.h"
@@ -41,6 +42,9 @@ public:
 
     // Shows the main window, or brings it to the front.
     void showMainWindow();
+    // The tray icon's click (the Linux counterpart of the Dock icon's) brings the window back; the
+    // context click only opens the tray's menu.
+    void handleTrayActivation(QSystemTrayIcon::ActivationReason reason);
 
     ArchiveEngine& engine() const { return *m_engine; }
     AppUpdateController& updater() const { return *m_updater; }
