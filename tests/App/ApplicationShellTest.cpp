@@ -200,6 +200,18 @@ TEST_F(ApplicationShellTest, MenusFollowTheCheckerAndShowTheVersion) {
     EXPECT_EQ(updates.backend->checks, 1);
 }
 
+TEST_F(ApplicationShellTest, CtrlCommaOpensTheSettingsWindow) {
+    MainWindow& window = showWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QWidget* settings = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("nuvra::SettingsWindow") && top->isVisible()) settings = top;
+    ASSERT_NE(settings, nullptr);
+    settings->close();
+}
+
 TEST_F(ApplicationShellTest, ClickingTheTrayIconBringsTheClosedWindowBack) {
     const struct {
         const char* name;

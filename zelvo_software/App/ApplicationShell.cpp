@@ -120,7 +120,11 @@ void ApplicationShell::buildApplicationMenu() {
     connect(about, &QAction::triggered, m_assembly->sidebar(), &SidebarView::showAboutSheet);
     QAction* preferences = menu->addAction(localized("Ayarlar..."));
     preferences->setObjectName(QStringLiteral("settingsAction"));
-    preferences->setShortcut(QKeySequence::Preferences);
+    // Ctrl+, as most desktops have it, with the desktop's own binding where it has one.
+    QList<QKeySequence> preferenceKeys{QKeySequence(Qt::CTRL | Qt::Key_Comma)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Preferences))
+        if (!preferenceKeys.contains(key)) preferenceKeys.append(key);
+    preferences->setShortcuts(preferenceKeys);
     connect(preferences, &QAction::triggered, m_settingsWindow.get(), &SettingsWindowLauncher::show);
     QAction* check = menu->addAction(localized("Güncellemeleri Denetle..."));
     check->setObjectName(QStringLiteral("checkForUpdatesAction"));
