@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "Views/Kit/FilesAndFoldersDialog.h"
+
 namespace nuvra {
 
 namespace {
@@ -23,7 +25,7 @@ std::optional<QString> SystemFileDialogs::openFile(QWidget* parent, const QStrin
 }
 
 QStringList SystemFileDialogs::openFiles(QWidget* parent, const QString& title, const QString& filters) {
-    return QFileDialog::getOpenFileNames(parent, title, QString(), filters, nullptr, optionsFor(m_native));
+    return FilesAndFoldersDialog::choose(parent, title, filters);
 }
 
 std::optional<QString> SystemFileDialogs::chooseFolder(QWidget* parent, const QString& title) {

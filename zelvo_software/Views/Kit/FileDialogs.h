@@ -16,6 +16,7 @@ public:
 
     // `filters` as QFileDialog takes them ("Kasa (*.nv)"); empty for any file.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filters) = 0;
+    // Several items to add: files and folders together.
     virtual QStringList openFiles(QWidget* parent, const QString& title, const QString& filters) = 0;
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title) = 0;
     // `suggestedName` is the proposed file name in the start folder.
