@@ -310,6 +310,10 @@ TEST_F(MainWindowFixture, ComparisonPromptClearsTheKeyFileOnPickKeepsItOnConfirm
     engine().chooseKeyfile(QStringLiteral("/ilk/kasanin.key"));
     dialogs.answers = {second};
     w.vaultActions()->promptVaultComparison();
+    // The panel shows vault files first and any file on request.
+    ASSERT_FALSE(dialogs.openFilters.isEmpty());
+    EXPECT_EQ(dialogs.openFilters.last().split(QStringLiteral(";;")),
+              QStringList({QStringLiteral("Nuvra kasaları (*.nv)"), QStringLiteral("Tüm dosyalar (*)")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.vaultActions()->comparisonPrompt() != nullptr; }, 30'000));
     EXPECT_FALSE(engine().selectedKeyfile().has_value());  // cleared on pick
     PasswordPromptSheet* prompt = w.vaultActions()->comparisonPrompt();

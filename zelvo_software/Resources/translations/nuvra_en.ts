@@ -2523,6 +2523,10 @@ What you can do:
             <translation>Nuvra is up to date.</translation>
         </message>
         <message>
+            <source>Nuvra kasaları (*.nv)</source>
+            <translation>Nuvra vaults (*.nv)</translation>
+        </message>
+        <message>
             <source>Nuvra yeni sürümleri güvenli şekilde kontrol eder.</source>
             <translation>Nuvra checks for new versions securely.</translation>
         </message>
@@ -3289,6 +3293,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Toplu mod, ana hazırlık listesindeki her öğeyi ayrı bir kasaya dönüştürür.</source>
             <translation>Batch mode turns each item of the main staging list into a separate vault.</translation>
+        </message>
+        <message>
+            <source>Tüm dosyalar (*)</source>
+            <translation>All files (*)</translation>
         </message>
         <message>
             <source>Tüm işlem kayıtları burada tutulur. Bir kayda tıklayarak ilgili öğeyi açabilir veya yeniden kasaya dönebilirsiniz.</source>

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "Core/Localization.h"
 #include "Views/Kit/FilesAndFoldersDialog.h"
 
 namespace nuvra {
@@ -19,6 +20,10 @@ std::optional<QString> nonEmpty(const QString& path) {
 }
 
 }  // namespace
+
+QString vaultFileFilters() {
+    return localized("Nuvra kasaları (*.nv)") + QStringLiteral(";;") + localized("Tüm dosyalar (*)");
+}
 
 std::optional<QString> SystemFileDialogs::openFile(QWidget* parent, const QString& title, const QString& filters) {
     return nonEmpty(QFileDialog::getOpenFileName(parent, title, QString(), filters, nullptr, optionsFor(m_native)));

@@ -24,6 +24,9 @@ public:
                                             const QString& filters) = 0;
 };
 
+// The open panel's filters for a vault: vault files first, any file on request (a vault may have any name).
+QString vaultFileFilters();
+
 // The desktop's panels through QFileDialog, modal on the main thread; `nativePanels` false draws Qt's
 // own (as the tests and the offscreen platform need).
 class SystemFileDialogs : public FileDialogs {
