@@ -38,6 +38,11 @@ public:
         return answer ? QStringList{*answer} : QStringList();
     }
     std::optional<QString> chooseFolder(QWidget*, const QString& title) override { return next(title); }
+    QStringList folderStarts;  // where each folder panel that names one opened
+    std::optional<QString> chooseFolderStartingAt(QWidget*, const QString& title, const QString& start) override {
+        folderStarts.append(start);
+        return next(title);
+    }
     std::optional<QString> saveFile(QWidget*, const QString& title, const QString&, const QString&) override {
         return next(title);
     }

@@ -38,6 +38,12 @@ std::optional<QString> SystemFileDialogs::chooseFolder(QWidget* parent, const QS
                                                       optionsFor(m_native) | QFileDialog::ShowDirsOnly));
 }
 
+std::optional<QString> SystemFileDialogs::chooseFolderStartingAt(QWidget* parent, const QString& title,
+                                                                 const QString& start) {
+    return nonEmpty(QFileDialog::getExistingDirectory(parent, title, start,
+                                                      optionsFor(m_native) | QFileDialog::ShowDirsOnly));
+}
+
 std::optional<QString> SystemFileDialogs::saveFile(QWidget* parent, const QString& title, const QString& suggestedName,
                                                    const QString& filters) {
     const QString start = suggestedName.isEmpty() ? QString() : QDir::home().filePath(suggestedName);

@@ -19,6 +19,11 @@ public:
     // Several items to add: files and folders together.
     virtual QStringList openFiles(QWidget* parent, const QString& title, const QString& filters) = 0;
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title) = 0;
+    // The same, opening at `start`.
+    virtual std::optional<QString> chooseFolderStartingAt(QWidget* parent, const QString& title, const QString& start) {
+        (void)start;
+        return chooseFolder(parent, title);
+    }
     // `suggestedName` is the proposed file name in the start folder.
     virtual std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& suggestedName,
                                             const QString& filters) = 0;
@@ -36,6 +41,7 @@ public:
     std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filters) override;
     QStringList openFiles(QWidget* parent, const QString& title, const QString& filters) override;
     std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
+    std::optional<QString> chooseFolderStartingAt(QWidget* parent, const QString& title, const QString& start) override;
     std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& suggestedName,
                                     const QString& filters) override;
 
