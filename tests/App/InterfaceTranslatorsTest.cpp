@@ -46,7 +46,8 @@ TEST(InterfaceTranslatorsTest, QtsOwnTextsFollowTheInterfaceLanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const InterfaceTranslators translators(c.english);
-        if (!c.english) ASSERT_TRUE(translators.hasQtTexts()) << "Qt's Turkish texts are missing (qt6-translations-l10n)";
+        if (!c.english)
+            ASSERT_TRUE(translators.hasQtTexts()) << "Qt's Turkish texts are missing (qt6-translations-l10n)";
         QStringList menu = contextMenuTexts();
         // Each entry reads "text<Tab>shortcut".
         const QStringList entries = menu.replaceInStrings(QRegularExpression(QStringLiteral("\t.*$")), QString());

@@ -33,8 +33,8 @@ const QString kGeneral =
     pair("İşlem şu anda tamamlanamadı.", "Dosyaları, izinleri ve boş disk alanını kontrol edip tekrar deneyin.");
 const QString kHealthGeneral = pair("Sağlık kontrolü tamamlanamadı.",
                                     "Kasayı kilitleyip yeniden açın, ardından sağlık kontrolünü tekrar çalıştırın.");
-const QString kNoPermission =
-    pair("Bu dosya veya klasöre erişim izni yok.", "Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.");
+const QString kNoPermission = pair("Bu dosya veya klasöre erişim izni yok.",
+                                   "Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.");
 const QString kMissing = pair("Seçilen dosya artık bulunduğu konumda yok.", "Dosyayı yeniden seçin.");
 const QString kNoSpace = pair("Diskte yeterli boş alan yok.", "Biraz boş alan açın veya farklı bir disk seçin.");
 const QString kConnection = pair("İnternet bağlantısı kurulamadı.", "Bağlantınızı kontrol edip tekrar deneyin.");

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QProcess>
-#include <unistd.h>
-
-#include <pwd.h>
 
 #include "Platform/AccountPasswordCheck.h"
 

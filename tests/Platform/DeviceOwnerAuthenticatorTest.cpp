@@ -228,13 +228,13 @@ TEST(DeviceOwnerAuthenticatorTest, WithoutAnAgentTheAccountPasswordIsAskedByTheA
             const char* reply = c.polkit == Polkit::noAgent   ? "(False, True, {})"
                                 : c.polkit == Polkit::granted ? "(True, False, {})"
                                                               : "(False, False, {'polkit.dismissed': 'true'})";
-            ASSERT_EQ(polkit
-                          ->control(kAuthority, QStringLiteral("AddMethod"),
-                                    {kAuthorityInterface, QStringLiteral("CheckAuthorization"),
-                                     QStringLiteral("(sa{sv})sa{ss}us"), QStringLiteral("(bba{ss})"),
-                                     polkitAnswers(reply)})
-                          .type(),
-                      QDBusMessage::ReplyMessage);
+            ASSERT_EQ(
+                polkit
+                    ->control(kAuthority, QStringLiteral("AddMethod"),
+                              {kAuthorityInterface, QStringLiteral("CheckAuthorization"),
+                               QStringLiteral("(sa{sv})sa{ss}us"), QStringLiteral("(bba{ss})"), polkitAnswers(reply)})
+                    .type(),
+                QDBusMessage::ReplyMessage);
         }
         QTemporaryDir folder;
         const QString address = c.polkit == Polkit::noBus
@@ -246,9 +246,9 @@ TEST(DeviceOwnerAuthenticatorTest, WithoutAnAgentTheAccountPasswordIsAskedByTheA
         QStringList checked;
         authenticator.setAccountPasswordChecker([&](const SecureBytes& password) {
             checked.append(QString::fromUtf8(password.view().toByteArray()));
-            return AccountPasswordAnswer{password.view() == right.toUtf8() ? AccountPasswordVerdict::accepted
-                                                                            : AccountPasswordVerdict::refused,
-                                         {}};
+            return AccountPasswordAnswer{
+                password.view() == right.toUtf8() ? AccountPasswordVerdict::accepted : AccountPasswordVerdict::refused,
+                {}};
         });
         const Answer answer = ask(authenticator);
         EXPECT_EQ(answer.replies, 1);

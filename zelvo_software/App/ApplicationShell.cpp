@@ -16,8 +16,8 @@
 #include "Views/Kit/AccountPasswordDialog.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/MainWindow.h"
-#include "Views/Sidebar/SidebarView.h"
 #include "Views/MandatoryUpdateBlockView.h"
+#include "Views/Sidebar/SidebarView.h"
 
 namespace nuvra {
 
@@ -41,7 +41,8 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
         if (QWidget* active = QApplication::activeWindow()) return active;
         return m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.get() : nullptr;
     }));
-    m_engine->setDeviceOwnerCheck([this](std::function<void(bool)> reply) { m_deviceOwner->evaluate(std::move(reply)); });
+    m_engine->setDeviceOwnerCheck(
+        [this](std::function<void(bool)> reply) { m_deviceOwner->evaluate(std::move(reply)); });
     m_updater = std::make_unique<AppUpdateController>(std::move(options.updater));
     m_telemetry = std::make_unique<UsageTelemetryController>(settings, std::move(options.telemetry));
 

@@ -13,8 +13,8 @@ InterfaceTranslators::InterfaceTranslators(bool english) {
         return;
     }
     // "qtbase" holds the widgets' texts; Qt's own texts are English already.
-    m_qtInstalled = m_qt.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
-                              QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+    m_qtInstalled = m_qt.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
                     QCoreApplication::installTranslator(&m_qt);
 }
 

@@ -11,8 +11,8 @@ QString localized(const char* key) { return QCoreApplication::translate(kStringC
 QString localizedCountForm(const char* key, qint64 count) {
     // Qt picks the form by an int; past its range every language uses its "many" form.
     const int n = count > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
-                  : count < 0                              ? int(std::min<qint64>(-count, std::numeric_limits<int>::max()))
-                                                           : int(count);
+                  : count < 0 ? int(std::min<qint64>(-count, std::numeric_limits<int>::max()))
+                              : int(count);
     return QCoreApplication::translate(kStringContext, key, nullptr, n);
 }
 

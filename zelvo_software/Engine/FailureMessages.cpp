@@ -71,8 +71,9 @@ constexpr Pair kFileExists{NUVRA_TEXT("Aynı isimde bir dosya zaten var."),
                            NUVRA_TEXT("Farklı bir ad veya konum seçin.")};
 constexpr Pair kNoSpace{NUVRA_TEXT("Diskte yeterli boş alan yok."),
                         NUVRA_TEXT("Biraz boş alan açın veya farklı bir disk seçin.")};
-constexpr Pair kNoLocationPermission{NUVRA_TEXT("Bu konuma erişim izni yok."),
-                                     NUVRA_TEXT("Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.")};
+constexpr Pair kNoLocationPermission{
+    NUVRA_TEXT("Bu konuma erişim izni yok."),
+    NUVRA_TEXT("Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.")};
 constexpr Pair kNoConnection{NUVRA_TEXT("İnternet bağlantısı kurulamadı."),
                              NUVRA_TEXT("Bağlantınızı kontrol edip tekrar deneyin.")};
 

@@ -54,7 +54,8 @@ QString detailText(NotificationPermissionState value) {
         case NotificationPermissionState::authorized:
             return localized("Arka plandaki tamamlanan işler için banner ve ses kullanılabilir.");
         case NotificationPermissionState::provisional:
-            return localized("Bildirimler sessiz teslim edilebilir; açılır bildirim davranışı masaüstünün ayarlarına bağlıdır.");
+            return localized(
+                "Bildirimler sessiz teslim edilebilir; açılır bildirim davranışı masaüstünün ayarlarına bağlıdır.");
         case NotificationPermissionState::denied:
             return localized(
                 "Bu uygulamanın bildirimleri kapalı. Masaüstünüzün bildirim ayarlarından yeniden açmanız "

@@ -48,8 +48,11 @@ int converse(int count, const pam_message** messages, pam_response** replies, vo
                 }
                 break;
             case PAM_ERROR_MSG:
-            case PAM_TEXT_INFO: break;
-            default: freeReplies(answers, count); return PAM_CONV_ERR;
+            case PAM_TEXT_INFO:
+                break;
+            default:
+                freeReplies(answers, count);
+                return PAM_CONV_ERR;
         }
     }
     *replies = answers;
@@ -108,13 +111,16 @@ AccountPasswordAnswer AccountPasswordCheck::attempt(const SecureBytes& password,
     pam_end(handle, status);
 
     switch (status) {
-        case PAM_SUCCESS: m_limiter.recordAcceptance(); return {AccountPasswordVerdict::accepted, {}};
+        case PAM_SUCCESS:
+            m_limiter.recordAcceptance();
+            return {AccountPasswordVerdict::accepted, {}};
         case PAM_AUTH_ERR:
         case PAM_MAXTRIES:
         case PAM_PERM_DENIED:
             m_limiter.recordRefusal(now);
             return {AccountPasswordVerdict::refused, m_limiter.waitBefore(now)};
-        default: return {AccountPasswordVerdict::unavailable, {}};
+        default:
+            return {AccountPasswordVerdict::unavailable, {}};
     }
 }
 

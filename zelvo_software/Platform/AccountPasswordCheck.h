@@ -49,9 +49,8 @@ public:
     static QString currentAccountName();
 
     // One attempt, counted by the limiter. Safe to call from any one thread at a time.
-    AccountPasswordAnswer attempt(const SecureBytes& password,
-                                  AccountPasswordAttemptLimiter::Clock::time_point now =
-                                      AccountPasswordAttemptLimiter::Clock::now());
+    AccountPasswordAnswer attempt(const SecureBytes& password, AccountPasswordAttemptLimiter::Clock::time_point now =
+                                                                   AccountPasswordAttemptLimiter::Clock::now());
 
 private:
     std::mutex m_mutex;

@@ -1,9 +1,9 @@
 #include "Platform/DeviceOwnerAuthenticator.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDBusError>
 #include <QDBusPendingCallWatcher>
 #include <QFuture>
 #include <QMap>
@@ -117,9 +117,15 @@ void DeviceOwnerAuthenticator::evaluate(std::function<void(bool)> reply) {
                 const QDBusMessage answer = watcher->reply();
                 if (answer.type() == QDBusMessage::ErrorMessage) withdraw(cancellationId);
                 switch (polkitAnswer(answer)) {
-                    case PolkitAnswer::authorized: reply(true); return;
-                    case PolkitAnswer::refused: reply(false); return;
-                    case PolkitAnswer::nobodyToAsk: askForAccountPassword(std::move(reply)); return;
+                    case PolkitAnswer::authorized:
+                        reply(true);
+                        return;
+                    case PolkitAnswer::refused:
+                        reply(false);
+                        return;
+                    case PolkitAnswer::nobodyToAsk:
+                        askForAccountPassword(std::move(reply));
+                        return;
                 }
             });
 }
@@ -152,11 +158,14 @@ void DeviceOwnerAuthenticator::verifyAccountPassword(SecureBytes password,
     }
     if (!m_checkExecutor) m_checkExecutor = std::make_unique<SerialExecutor>(QStringLiteral("nuvra-owner-check"));
     auto typed = std::make_shared<SecureBytes>(std::move(password));
-    m_checkExecutor->run(CancellationToken(), [checker = std::move(checker), typed] {
-        AccountPasswordAnswer result = checker(*typed);
-        typed->wipe();
-        return result;
-    }).then(this, [answer = std::move(answer)](AccountPasswordAnswer result) { answer(result); });
+    m_checkExecutor
+        ->run(CancellationToken(),
+              [checker = std::move(checker), typed] {
+                  AccountPasswordAnswer result = checker(*typed);
+                  typed->wipe();
+                  return result;
+              })
+        .then(this, [answer = std::move(answer)](AccountPasswordAnswer result) { answer(result); });
 }
 
 void DeviceOwnerAuthenticator::withdraw(const QString& cancellationId) {

@@ -66,7 +66,7 @@ private:
     AccountPasswordPrompt m_prompt;
     AccountPasswordChecker m_checker;
     std::shared_ptr<AccountPasswordCheck> m_accountCheck;  // keeps its attempt count across prompts
-    std::unique_ptr<SerialExecutor> m_checkExecutor;        // PAM blocks: never on the GUI thread
+    std::unique_ptr<SerialExecutor> m_checkExecutor;       // PAM blocks: never on the GUI thread
 };
 
 }  // namespace nuvra

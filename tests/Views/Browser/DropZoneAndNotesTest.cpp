@@ -104,7 +104,8 @@ TEST_F(DropZoneAndNotesTest, TabMovesFocusOutOfTheNotesWithoutTyping) {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         QWidget* expected;
-    } cases[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier, after}, {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, before}};
+    } cases[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier, after},
+                 {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, before}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         editor->setFocus();

@@ -48,10 +48,13 @@ TEST_F(FilesAndFoldersDialogTest, TakesFilesAndFoldersChosenTogether) {
         QStringList selected;
         QStringList expected;
     } cases[] = {
-        {"a folder and a file", {QStringLiteral("klasör"), QStringLiteral("b.txt")},
+        {"a folder and a file",
+         {QStringLiteral("klasör"), QStringLiteral("b.txt")},
          {QStringLiteral("klasör"), QStringLiteral("b.txt")}},
         {"a folder alone", {QStringLiteral("klasör")}, {QStringLiteral("klasör")}},
-        {"two files", {QStringLiteral("a.txt"), QStringLiteral("b.txt")}, {QStringLiteral("a.txt"), QStringLiteral("b.txt")}},
+        {"two files",
+         {QStringLiteral("a.txt"), QStringLiteral("b.txt")},
+         {QStringLiteral("a.txt"), QStringLiteral("b.txt")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,7 +62,8 @@ TEST_F(FilesAndFoldersDialogTest, TakesFilesAndFoldersChosenTogether) {
         dialog.setDirectory(folder.path());
         dialog.show();
         select(dialog, c.selected);
-        QPushButton* open = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+        QPushButton* open =
+            dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
         EXPECT_TRUE(open->isEnabled());
         QTest::mouseClick(open, Qt::LeftButton);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);

@@ -326,13 +326,15 @@ TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFi
     dialogs.answers = {desktop};
     engine().requestDesktopAccess();
     EXPECT_EQ(dialogs.folderStarts, QStringList{desktop});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return engine().desktopFiles().contains(desktop + QStringLiteral("/not.txt")); },
-                                10'000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return engine().desktopFiles().contains(desktop + QStringLiteral("/not.txt")); }, 10'000))
         << engine().desktopFiles().join(QLatin1Char(',')).toStdString();
     window.reset();
     qputenv("HOME", savedHome);
-    if (savedConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", savedConfig);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 TEST_F(MainWindowFixture, ComparisonPromptClearsTheKeyFileOnPickKeepsItOnConfirmClearsItOnCancel) {

@@ -48,8 +48,7 @@ QList<InfoRow> archiveInfoRows(const ArchiveMetadata& meta, bool isEncrypted, co
                                Date now) {
     const DateFormatter& dates = sharedDateFormatter();
     QList<InfoRow> rows{
-        {NUVRA_TEXT("Dosya Sayısı"),
-         localizedCount("%d dosya", meta.fileCount, QLocale().toString(meta.fileCount))},
+        {NUVRA_TEXT("Dosya Sayısı"), localizedCount("%d dosya", meta.fileCount, QLocale().toString(meta.fileCount))},
         {NUVRA_TEXT("Orijinal Boyut"), sharedByteCountFormatter().string(meta.originalTotalSize)},
         {NUVRA_TEXT("Sıkıştırma"), localized(compressionWord(meta.compression))},
         {NUVRA_TEXT("Koruma"), localized(isEncrypted ? NUVRA_TEXT("Etkin") : NUVRA_TEXT("Yok"))},

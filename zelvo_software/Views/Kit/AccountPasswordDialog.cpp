@@ -63,8 +63,12 @@ void AccountPasswordDialog::showAnswer(const AccountPasswordAnswer& answer) {
     m_field->setEnabled(true);
     m_field->setFocus();
     switch (answer.verdict) {
-        case AccountPasswordVerdict::accepted: accept(); return;
-        case AccountPasswordVerdict::refused: m_message->setText(localized("Parola yanlış. Yeniden deneyin.")); break;
+        case AccountPasswordVerdict::accepted:
+            accept();
+            return;
+        case AccountPasswordVerdict::refused:
+            m_message->setText(localized("Parola yanlış. Yeniden deneyin."));
+            break;
         case AccountPasswordVerdict::tooManyAttempts:
             m_message->setText(localizedCount("Çok fazla yanlış deneme. %d saniye sonra yeniden deneyin.",
                                               answer.retryAfter.count(), qint64(answer.retryAfter.count())));

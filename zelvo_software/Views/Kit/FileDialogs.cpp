@@ -40,8 +40,8 @@ std::optional<QString> SystemFileDialogs::chooseFolder(QWidget* parent, const QS
 
 std::optional<QString> SystemFileDialogs::chooseFolderStartingAt(QWidget* parent, const QString& title,
                                                                  const QString& start) {
-    return nonEmpty(QFileDialog::getExistingDirectory(parent, title, start,
-                                                      optionsFor(m_native) | QFileDialog::ShowDirsOnly));
+    return nonEmpty(
+        QFileDialog::getExistingDirectory(parent, title, start, optionsFor(m_native) | QFileDialog::ShowDirsOnly));
 }
 
 std::optional<QString> SystemFileDialogs::saveFile(QWidget* parent, const QString& title, const QString& suggestedName,

@@ -40,8 +40,9 @@ QString argon2idModeDescription(const QString& stored) {
             return localized(
                 "Yeni kasalar için 128 MiB Argon2id kullanır. Daha güçlü parola saldırısı direnci sağlar.");
         case Argon2idSecurityMode::maximum:
-            return localized("Yeni kasalar için 256 MiB Argon2id kullanır. En güçlü seçenektir; eski veya düşük "
-                             "RAM'li bilgisayarlarda daha yavaş olabilir.");
+            return localized(
+                "Yeni kasalar için 256 MiB Argon2id kullanır. En güçlü seçenektir; eski veya düşük "
+                "RAM'li bilgisayarlarda daha yavaş olabilir.");
         case Argon2idSecurityMode::standard:
             break;
     }

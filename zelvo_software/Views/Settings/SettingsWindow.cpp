@@ -1,11 +1,11 @@
 #include "Views/Settings/SettingsWindow.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QAction>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>

@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
     for (int size : nuvra::shieldIconSizes()) {
         const QString folder = QStringLiteral("%1x%1/apps").arg(size);
         if (!root.mkpath(folder)) return 1;
-        if (!nuvra::drawShield(size).save(root.filePath(folder + QStringLiteral("/com.zelvosoftware.Nuvra.png")))) return 1;
+        if (!nuvra::drawShield(size).save(root.filePath(folder + QStringLiteral("/com.zelvosoftware.Nuvra.png"))))
+            return 1;
     }
     return 0;
 }
