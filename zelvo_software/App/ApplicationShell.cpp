@@ -14,6 +14,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Platform/DeviceOwnerAuthenticator.h"
 #include "Views/Kit/AccountPasswordDialog.h"
+#include "Views/Kit/Mnemonics.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/MainWindow.h"
 #include "Views/MandatoryUpdateBlockView.h"
@@ -138,6 +139,7 @@ void ApplicationShell::buildApplicationMenu() {
     quitAction->setObjectName(QStringLiteral("quitAction"));
     quitAction->setShortcut(QKeySequence::Quit);
     connect(quitAction, &QAction::triggered, this, &ApplicationShell::quit);
+    assignMnemonics(m_mainWindow->menuBar());
 }
 
 void ApplicationShell::quit() { QCoreApplication::quit(); }
