@@ -78,6 +78,10 @@ protected:
         const passwd* entry = getpwnam(account);
         if (!entry) return {};
         QProcess probe;
+        // The leak checker needs nothing of the test account's; the check is what is tested here.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        probe.setProcessEnvironment(environment);
         probe.start(QStringLiteral("setpriv"),
                     {QStringLiteral("--reuid=%1").arg(entry->pw_uid), QStringLiteral("--regid=%1").arg(entry->pw_gid),
                      QStringLiteral("--clear-groups"), QStringLiteral(NUVRA_ACCOUNT_PASSWORD_PROBE)});

@@ -4,6 +4,15 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+// The resource lives in a static library: register it explicitly before the first drawing.
+static void registerIconResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(icons);
+        return true;
+    }();
+    (void)registered;
+}
+
 namespace nuvra {
 
 const QList<int>& shieldIconSizes() {
@@ -14,6 +23,7 @@ const QList<int>& shieldIconSizes() {
 QImage drawShield(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    registerIconResources();
     QSvgRenderer renderer(QStringLiteral(":/icons/com.zelvosoftware.Nuvra.svg"));
     QPainter painter(&image);
     renderer.render(&painter, QRectF(0, 0, size, size));

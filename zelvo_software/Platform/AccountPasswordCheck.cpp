@@ -96,7 +96,7 @@ AccountPasswordAnswer AccountPasswordCheck::attempt(const SecureBytes& password,
         return {AccountPasswordVerdict::tooManyAttempts, wait};
     }
     // An empty password is never the account's, whatever the PAM stack allows.
-    if (password.isEmpty() || password.view().contains('\0')) {
+    if (password.isEmpty() || std::memchr(password.data(), 0, std::size_t(password.size())) != nullptr) {
         m_limiter.recordRefusal(now);
         return {AccountPasswordVerdict::refused, m_limiter.waitBefore(now)};
     }
