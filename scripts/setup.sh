@@ -21,6 +21,10 @@ packages=(
     # the windows: bundled symbols, the PDF preview, the fixed font of the screenshots, a display for the
     # clipboard, drag and end-to-end tests
     qt6-svg-dev qt6-pdf-dev libwebp-dev fonts-dejavu-core xvfb xdotool xauth
+    # Qt's own texts (file panels, text menus) in the interface's language
+    qt6-translations-l10n
+    # the account password where no polkit agent runs, checked as screen lockers do
+    libpam0g-dev libpam-modules
 )
 
 missing=()
@@ -38,4 +42,13 @@ if [ ${#missing[@]} -gt 0 ]; then
     # Another installer (an unattended upgrade) may hold the lock for a while: wait for it.
     $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
     $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The PAM service that checks the account password where no polkit agent runs (a package or
+# `cmake --install --prefix /usr` puts it there too).
+pam_service=zelvo_software/Resources/pam/nuvra
+if [ -d /etc/pam.d ] && ! cmp -s "$pam_service" /etc/pam.d/nuvra; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO install -m 644 "$pam_service" /etc/pam.d/nuvra || echo "setup: the PAM service could not be installed"
 fi

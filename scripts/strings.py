@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """The English string table: check that every Turkish text in the code has an entry, or add one.
 
-  strings.py check            fail when a key in the code has no (or an empty) English entry
+  strings.py check            fail when a key in the code has no (or an empty) English entry, or when a
+                              text names another platform's services (the Linux counterpart's name belongs)
   strings.py add KEY ENGLISH  add or replace an entry (KEY as it reads at run time, escapes resolved)
   strings.py add-tsv FILE     add or replace many entries, one "KEY<TAB>ENGLISH" line each
+  strings.py add-plural KEY ONE MORE
+                              add or replace a count's entry (called through localizedCount): the English
+                              text for one and for more
 """
 import re
 import sys
@@ -14,6 +18,9 @@ ROOT = Path(__file__).resolve().parent.parent
 TS = ROOT / "zelvo_software/Resources/translations/nuvra_en.ts"
 CONTEXT = "Nuvra"
 TURKISH = re.compile("[çğıöşüÇĞİÖŞÜ]")
+# Names of another platform's services that a Linux user would not find: the account password, the file
+# manager, the keyring and the desktop's settings stand in for them.
+FOREIGN_PLATFORM = re.compile(r"macOS|\bMac\b|Touch ?ID|\bFinder\b|Keychain|Anahtar Zinciri|Sistem Ayarları|System Settings")
 ESCAPES = {"n": "\n", "t": "\t", '"': '"', "\\": "\\", "'": "'", "r": "\r", "0": "\0"}
 
 
@@ -23,7 +30,7 @@ def unescape(text):
 
 LITERAL_AT = re.compile(r'(?:u8|u|L|U)?"((?:[^"\\\n]|\\.)*)"')
 CHAR_AT = re.compile(r"'(?:[^'\\\n]|\\.)*'")
-KEY_CALLER = re.compile(r"\b(?:localized|localizedFormat|NUVRA_TEXT)\s*\(\s*$")
+KEY_CALLER = re.compile(r"\b(?:localized|localizedFormat|localizedCount|NUVRA_TEXT)\s*\(\s*$")
 
 
 def literals(source):
@@ -83,7 +90,11 @@ def load():
 def table(context):
     entries = {}
     for message in context.findall("message"):
-        entries[message.findtext("source") or ""] = message.findtext("translation") or ""
+        translation = message.find("translation")
+        forms = [] if translation is None else [f.text or "" for f in translation.findall("numerusform")]
+        # A count's text has its English forms (one, more) in place of a single translation.
+        text = " / ".join(forms) if forms and all(forms) else (message.findtext("translation") or "").strip()
+        entries[message.findtext("source") or ""] = text
     return entries
 
 
@@ -93,8 +104,15 @@ def check():
     missing = [(k, p) for k, p in code_keys().items() if not entries.get(k)]
     for key, path in missing:
         print(f"no English entry: {key!r} ({path.relative_to(ROOT)})")
+    foreign = sorted({t for k, e in entries.items() for t in (k, e) if FOREIGN_PLATFORM.search(t)} |
+                     {k for k in code_keys() if FOREIGN_PLATFORM.search(k)})
+    for text in foreign:
+        print(f"names another platform: {text!r}")
     if missing:
         print(f"strings: {len(missing)} text(s) without an English entry; add them with scripts/strings.py add")
+    if foreign:
+        print(f"strings: {len(foreign)} text(s) name another platform's services; name the Linux counterpart")
+    if missing or foreign:
         return 1
     print("strings: every Turkish text has an English entry")
     return 0
@@ -119,12 +137,27 @@ def add_many(pairs):
 def put(context, key, english):
     for message in context.findall("message"):
         if message.findtext("source") == key:
-            message.find("translation").text = english
+            translation = message.find("translation")
+            for form in translation.findall("numerusform"):
+                translation.remove(form)
+            message.attrib.pop("numerus", None)
+            translation.text = english
             break
     else:
         message = ET.SubElement(context, "message")
         ET.SubElement(message, "source").text = key
         ET.SubElement(message, "translation").text = english
+
+
+def put_plural(context, key, one, more):
+    put(context, key, more)
+    for message in context.findall("message"):
+        if message.findtext("source") == key:
+            message.set("numerus", "yes")
+            translation = message.find("translation")
+            translation.text = None
+            for text in (one, more):
+                ET.SubElement(translation, "numerusform").text = text
 
 
 def save(tree):
@@ -139,6 +172,11 @@ if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "add-tsv":
         lines = Path(sys.argv[2]).read_text(encoding="utf-8").splitlines()
         sys.exit(add_many([tuple(line.split("\t", 1)) for line in lines if "\t" in line]))
+    if len(sys.argv) == 5 and sys.argv[1] == "add-plural":
+        tree, context = load()
+        put_plural(context, sys.argv[2], sys.argv[3], sys.argv[4])
+        save(tree)
+        sys.exit(0)
     if len(sys.argv) == 4 and sys.argv[1] == "add":
         sys.exit(add(sys.argv[2], sys.argv[3]))
     print(__doc__)

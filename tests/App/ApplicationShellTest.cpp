@@ -200,5 +200,38 @@ TEST_F(ApplicationShellTest, MenusFollowTheCheckerAndShowTheVersion) {
     EXPECT_EQ(updates.backend->checks, 1);
 }
 
+TEST_F(ApplicationShellTest, CtrlCommaOpensTheSettingsWindow) {
+    MainWindow& window = showWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QWidget* settings = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("nuvra::SettingsWindow") && top->isVisible()) settings = top;
+    ASSERT_NE(settings, nullptr);
+    settings->close();
+}
+
+TEST_F(ApplicationShellTest, ClickingTheTrayIconBringsTheClosedWindowBack) {
+    const struct {
+        const char* name;
+        QSystemTrayIcon::ActivationReason reason;
+        bool shown;
+    } cases[] = {
+        {"click", QSystemTrayIcon::Trigger, true},
+        {"double click", QSystemTrayIcon::DoubleClick, true},
+        {"middle click", QSystemTrayIcon::MiddleClick, true},
+        {"context click opens only the menu", QSystemTrayIcon::Context, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindow& window = showWindow();
+        window.close();
+        ASSERT_FALSE(window.isVisible());
+        shell->handleTrayActivation(c.reason);
+        EXPECT_EQ(window.isVisible(), c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace nuvra::testing

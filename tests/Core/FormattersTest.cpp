@@ -7,6 +7,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/DateFormatter.h"
 #include "Core/DecimalText.h"
+#include "Core/Localization.h"
 #include "Core/QuantityPhrases.h"
 
 using namespace nuvra;
@@ -169,4 +170,30 @@ TEST(QuantityPhrases, EnglishTableReplacesTheFormats) {
     EXPECT_EQ(compressionGainText(1000, 250, kEnglish), QStringLiteral("75% smaller"));
     EXPECT_EQ(compressionGainText(1000, 1500, kEnglish), QStringLiteral("50% larger"));
     EXPECT_EQ(ByteCountFormatter(kEnglish).string(0), QStringLiteral("Zero KB"));
+}
+
+TEST(CountTexts, EnglishHasOneFormForOneAndAnotherForMore) {
+    const struct {
+        const char* key;
+        qint64 count;
+        const char* turkish;
+        const char* english;
+    } cases[] = {
+        {"%d dakika", 1, "1 dakika", "1 minute"},
+        {"%d dakika", 5, "5 dakika", "5 minutes"},
+        {"%d dakika önce", 1, "1 dakika önce", "1 minute ago"},
+        {"%d dakika önce", 0, "0 dakika önce", "0 minutes ago"},
+        {"%d son kasa elinizin altında.", 1, "1 son kasa elinizin altında.", "1 recent vault at hand."},
+        {"%d son kasa elinizin altında.", 3, "3 son kasa elinizin altında.", "3 recent vaults at hand."},
+        {"%d dosya", 1, "1 dosya", "1 file"},
+        {"%d dosya", std::numeric_limits<qint64>::max(), "9223372036854775807 dosya", "9223372036854775807 files"},
+        {"%d fark bulundu.", 1, "1 fark bulundu.", "1 difference found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(localizedCount(c.key, c.count, c.count), QString::fromUtf8(c.turkish));
+        EnglishTable english;
+        EXPECT_EQ(localizedCount(c.key, c.count, c.count), QString::fromUtf8(c.english));
+    }
 }

@@ -33,8 +33,8 @@ const QString kGeneral =
     pair("İşlem şu anda tamamlanamadı.", "Dosyaları, izinleri ve boş disk alanını kontrol edip tekrar deneyin.");
 const QString kHealthGeneral = pair("Sağlık kontrolü tamamlanamadı.",
                                     "Kasayı kilitleyip yeniden açın, ardından sağlık kontrolünü tekrar çalıştırın.");
-const QString kNoPermission =
-    pair("Bu dosya veya klasöre erişim izni yok.", "Finder'da izinleri kontrol edin veya farklı bir konum seçin.");
+const QString kNoPermission = pair("Bu dosya veya klasöre erişim izni yok.",
+                                   "Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.");
 const QString kMissing = pair("Seçilen dosya artık bulunduğu konumda yok.", "Dosyayı yeniden seçin.");
 const QString kNoSpace = pair("Diskte yeterli boş alan yok.", "Biraz boş alan açın veya farklı bir disk seçin.");
 const QString kConnection = pair("İnternet bağlantısı kurulamadı.", "Bağlantınızı kontrol edip tekrar deneyin.");
@@ -103,16 +103,16 @@ TEST(FailureReportingTest, MessagesTitlesAndTheJoin) {
         {"POSIX 5, health", system("POSIX", EIO), kHealth, kHealthGeneral},
         {"Cocoa 4", system("NSCocoaErrorDomain", 4), kOpening, kMissing},
         {"Cocoa 257", system("NSCocoaErrorDomain", 257), kOpening,
-         pair("Bu konuma erişim izni yok.", "Finder'da izinleri kontrol edin veya farklı bir konum seçin.")},
+         pair("Bu konuma erişim izni yok.", "Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.")},
         {"Cocoa 513", system("NSCocoaErrorDomain", 513), kOpening,
-         pair("Bu konuma erişim izni yok.", "Finder'da izinleri kontrol edin veya farklı bir konum seçin.")},
+         pair("Bu konuma erişim izni yok.", "Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.")},
         {"Cocoa 640", system("NSCocoaErrorDomain", 640), kOpening, kNoSpace},
         {"Cocoa 3", system("NSCocoaErrorDomain", 3), kOpening, kGeneral},
         {"URL loading", system("NSURLErrorDomain", -1009), kOpening, kConnection},
         {"URL loading, health", system("NSURLErrorDomain", 7), kHealth, kConnection},
         {"own system-style domain", system("FileService.Archive", 2002), kOpening, kGeneral},
         {"biometrics", system("ArchiveEngine.Biometrics", 3001), kOpening,
-         pair("Kimlik doğrulaması tamamlanamadı.", "Touch ID veya macOS parolanızla tekrar deneyin.")},
+         pair("Kimlik doğrulaması tamamlanamadı.", "Hesap parolanız veya parmak izinizle tekrar deneyin.")},
         {"task cancelled", std::make_exception_ptr(TaskCancelled{}), kOpening, "İşlem iptal edildi."},
         {"no known kind", std::make_exception_ptr(std::runtime_error("x")), kOpening, kGeneral},
         {"no known kind, health", std::make_exception_ptr(std::runtime_error("x")), kHealth, kHealthGeneral},

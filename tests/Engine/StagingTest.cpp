@@ -96,13 +96,13 @@ TEST_F(StagingTest, TheFileManagersItemsAreStagedOnceAndSuggestOneVaultEach) {
     m_engine->stageFinderServiceItems(three);
     EXPECT_EQ(m_engine->stagingURLs(), three);
     EXPECT_EQ(m_engine->serviceSuggestedPackagingMode(), PackagingMode::batch);
-    EXPECT_EQ(m_engine->statusMessage(), "3 öğe Finder'dan eklendi.");
+    EXPECT_EQ(m_engine->statusMessage(), "3 öğe dosya yöneticisinden eklendi.");
 
     // Already staged: nothing is added, and the count is still what was handed over.
     m_engine->setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>()));
     m_engine->stageFinderServiceItems(three.mid(0, 2));
     EXPECT_EQ(m_engine->stagingURLs(), three);
-    EXPECT_EQ(m_engine->statusMessage(), "2 öğe Finder'dan eklendi.");
+    EXPECT_EQ(m_engine->statusMessage(), "2 öğe dosya yöneticisinden eklendi.");
     EXPECT_EQ(m_engine->serviceSuggestedPackagingMode(), PackagingMode::batch);
 
     // One item, or notes already written: no suggestion.

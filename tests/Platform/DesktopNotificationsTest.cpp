@@ -68,11 +68,13 @@ TEST_F(DesktopNotificationsTest, NotifyCarriesTheCategorysActionsAndEscapesMarku
         QStringList actions;
     };
     const Row rows[] = {
-        {"nuvra.created", {"default", "", "nuvra.openArchive", "Kasayı Aç", "nuvra.showInFinder", "Finder'da Göster"}},
-        {"nuvra.report", {"default", "", "nuvra.openReport", "Raporu Aç", "nuvra.showInFinder", "Finder'da Göster"}},
-        {"nuvra.path", {"default", "", "nuvra.showInFinder", "Finder'da Göster"}},
+        {"nuvra.created",
+         {"default", "", "nuvra.openArchive", "Kasayı Aç", "nuvra.showInFinder", "Dosya Yöneticisinde Göster"}},
+        {"nuvra.report",
+         {"default", "", "nuvra.openReport", "Raporu Aç", "nuvra.showInFinder", "Dosya Yöneticisinde Göster"}},
+        {"nuvra.path", {"default", "", "nuvra.showInFinder", "Dosya Yöneticisinde Göster"}},
         {"nuvra.failed",
-         {"default", "", "nuvra.retryRecovery", "Tekrar Dene", "nuvra.showInFinder", "Finder'da Göster"}},
+         {"default", "", "nuvra.retryRecovery", "Tekrar Dene", "nuvra.showInFinder", "Dosya Yöneticisinde Göster"}},
         {"", {"default", ""}},
         {"nuvra.unknown", {"default", ""}},
     };

@@ -169,6 +169,96 @@ TEST(DeviceOwnerAuthenticatorTest, AnswersNoWhenPolkitIsAbsentOrSilent) {
     }
 }
 
+// The application's own prompt, at its seam: types the given passwords one after the other, then gives up.
+struct TypingPrompt {
+    QStringList typed;
+    int shown = 0;
+    QList<AccountPasswordVerdict> verdicts;
+
+    DeviceOwnerAuthenticator::AccountPasswordPrompt prompt() {
+        return [this](DeviceOwnerAuthenticator::AccountPasswordVerifier verify, std::function<void(bool)> done) {
+            ++shown;
+            typeNext(std::move(verify), std::move(done), 0);
+        };
+    }
+    void typeNext(DeviceOwnerAuthenticator::AccountPasswordVerifier verify, std::function<void(bool)> done, int index) {
+        if (index >= typed.size()) {
+            done(false);  // cancelled
+            return;
+        }
+        const QByteArray password = typed[index].toUtf8();
+        verify(SecureBytes::copyOf(password), [this, verify, done, index](AccountPasswordAnswer answer) {
+            verdicts.append(answer.verdict);
+            if (answer.verdict == AccountPasswordVerdict::accepted) {
+                done(true);
+            } else {
+                typeNext(verify, done, index + 1);
+            }
+        });
+    }
+};
+
+TEST(DeviceOwnerAuthenticatorTest, WithoutAnAgentTheAccountPasswordIsAskedByTheApplication) {
+    enum class Polkit { noAgent, absent, noBus, granted, dismissed };
+    const QString right = QStringLiteral("owner-password");
+    const struct {
+        const char* name;
+        Polkit polkit;
+        QStringList typed;
+        bool expected;
+        int promptsShown;
+    } cases[] = {
+        {"no agent, right password", Polkit::noAgent, {right}, true, 1},
+        {"no agent, wrong then right", Polkit::noAgent, {QStringLiteral("x"), right}, true, 1},
+        {"no agent, wrong then cancelled", Polkit::noAgent, {QStringLiteral("x")}, false, 1},
+        {"no agent, cancelled at once", Polkit::noAgent, {}, false, 1},
+        {"no polkit on the bus, right password", Polkit::absent, {right}, true, 1},
+        {"no bus at all, right password", Polkit::noBus, {right}, true, 1},
+        {"the agent granted it", Polkit::granted, {}, true, 0},
+        {"the agent's prompt dismissed", Polkit::dismissed, {right}, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateBus bus;
+        ASSERT_TRUE(bus.isRunning());
+        std::optional<DBusMock> polkit;
+        if (c.polkit != Polkit::absent && c.polkit != Polkit::noBus) {
+            polkit.emplace(bus, kPolkit, dbusMockTemplate(QStringLiteral("polkitd")));
+            ASSERT_TRUE(polkit->isRunning());
+            const char* reply = c.polkit == Polkit::noAgent   ? "(False, True, {})"
+                                : c.polkit == Polkit::granted ? "(True, False, {})"
+                                                              : "(False, False, {'polkit.dismissed': 'true'})";
+            ASSERT_EQ(
+                polkit
+                    ->control(kAuthority, QStringLiteral("AddMethod"),
+                              {kAuthorityInterface, QStringLiteral("CheckAuthorization"),
+                               QStringLiteral("(sa{sv})sa{ss}us"), QStringLiteral("(bba{ss})"), polkitAnswers(reply)})
+                    .type(),
+                QDBusMessage::ReplyMessage);
+        }
+        QTemporaryDir folder;
+        const QString address = c.polkit == Polkit::noBus
+                                    ? QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("none"))
+                                    : bus.address();
+        DeviceOwnerAuthenticator authenticator(address, 20s);
+        TypingPrompt typing{c.typed};
+        authenticator.setAccountPasswordPrompt(typing.prompt());
+        QStringList checked;
+        authenticator.setAccountPasswordChecker([&](const SecureBytes& password) {
+            checked.append(QString::fromUtf8(password.view().toByteArray()));
+            return AccountPasswordAnswer{
+                password.view() == right.toUtf8() ? AccountPasswordVerdict::accepted : AccountPasswordVerdict::refused,
+                {}};
+        });
+        const Answer answer = ask(authenticator);
+        EXPECT_EQ(answer.replies, 1);
+        EXPECT_EQ(answer.authorized, c.expected);
+        EXPECT_FALSE(answer.repliedInsideTheCall);
+        EXPECT_EQ(typing.shown, c.promptsShown);
+        EXPECT_EQ(checked, c.promptsShown ? c.typed : QStringList());
+    }
+}
+
 TEST(DeviceOwnerAuthenticatorTest, ThePolicyDeclaresTheActionWithThePasswordAskedEveryTime) {
     QFile file(QStringLiteral(NUVRA_SOURCE_DIR "/zelvo_software/Resources/polkit/com.zelvosoftware.nuvra.policy"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();

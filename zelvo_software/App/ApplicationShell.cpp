@@ -14,6 +14,9 @@
 #include "Core/Localization.h"
 #include "Core/OwnerOnlyFolder.h"
 #include "Engine/ArchiveEngine.h"
+#include "Platform/DeviceOwnerAuthenticator.h"
+#include "Views/Kit/AccountPasswordDialog.h"
+#include "Views/Kit/Mnemonics.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/MainWindow.h"
 #include "Views/MandatoryUpdateBlockView.h"
@@ -38,6 +41,14 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
     connect(qApp, &QCoreApplication::aboutToQuit, m_delegate.get(), &NuvraAppDelegate::applicationWillTerminate);
 
     m_engine = std::make_unique<ArchiveEngine>(settings, options.startEngineServices);
+    // polkit's agent where the session has one, else our own prompt for the account password.
+    m_deviceOwner = new DeviceOwnerAuthenticator(this);
+    m_deviceOwner->setAccountPasswordPrompt(AccountPasswordDialog::prompt([this]() -> QWidget* {
+        if (QWidget* active = QApplication::activeWindow()) return active;
+        return m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.get() : nullptr;
+    }));
+    m_engine->setDeviceOwnerCheck(
+        [this](std::function<void(bool)> reply) { m_deviceOwner->evaluate(std::move(reply)); });
     m_updater = std::make_unique<AppUpdateController>(std::move(options.updater));
     m_telemetry = std::make_unique<UsageTelemetryController>(settings, std::move(options.telemetry));
 
@@ -64,6 +75,7 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
         m_tray = new QSystemTrayIcon(shieldIcon(), this);
         m_tray->setToolTip(localized("Nuvra"));
         m_tray->setContextMenu(m_statusMenu.get());
+        connect(m_tray, &QSystemTrayIcon::activated, this, &ApplicationShell::handleTrayActivation);
         m_tray->show();
     }
 }
@@ -78,6 +90,8 @@ ApplicationShell::~ApplicationShell() {
     m_mainWindow.reset();
     m_telemetry.reset();
     m_updater.reset();
+    delete m_deviceOwner;
+    m_deviceOwner = nullptr;
     m_engine.reset();
 }
 
@@ -85,6 +99,13 @@ void ApplicationShell::showMainWindow() {
     m_mainWindow->show();
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
+}
+
+void ApplicationShell::handleTrayActivation(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick ||
+        reason == QSystemTrayIcon::MiddleClick) {
+        showMainWindow();
+    }
 }
 
 void ApplicationShell::configureRuntimeServices() {
@@ -106,7 +127,11 @@ void ApplicationShell::buildApplicationMenu() {
     connect(about, &QAction::triggered, m_assembly->sidebar(), &SidebarView::showAboutSheet);
     QAction* preferences = menu->addAction(localized("Ayarlar..."));
     preferences->setObjectName(QStringLiteral("settingsAction"));
-    preferences->setShortcut(QKeySequence::Preferences);
+    // Ctrl+, as most desktops have it, with the desktop's own binding where it has one.
+    QList<QKeySequence> preferenceKeys{QKeySequence(Qt::CTRL | Qt::Key_Comma)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Preferences))
+        if (!preferenceKeys.contains(key)) preferenceKeys.append(key);
+    preferences->setShortcuts(preferenceKeys);
     connect(preferences, &QAction::triggered, m_settingsWindow.get(), &SettingsWindowLauncher::show);
     QAction* check = menu->addAction(localized("Güncellemeleri Denetle..."));
     check->setObjectName(QStringLiteral("checkForUpdatesAction"));
@@ -119,6 +144,7 @@ void ApplicationShell::buildApplicationMenu() {
     quitAction->setObjectName(QStringLiteral("quitAction"));
     quitAction->setShortcut(QKeySequence::Quit);
     connect(quitAction, &QAction::triggered, this, &ApplicationShell::quit);
+    assignMnemonics(m_mainWindow->menuBar());
 }
 
 void ApplicationShell::quit() { QCoreApplication::quit(); }

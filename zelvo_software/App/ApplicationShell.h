@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSystemTrayIcon>
 #include <memory>
 
 #include "App/AppUpdateController.h"
@@ -12,6 +13,7 @@ class QSystemTrayIcon;
 namespace nuvra {
 
 class ArchiveEngine;
+class DeviceOwnerAuthenticator;
 class MainWindow;
 class MainWindowAssembly;
 class NuvraAppDelegate;
@@ -40,6 +42,9 @@ public:
 
     // Shows the main window, or brings it to the front.
     void showMainWindow();
+    // The tray icon's click (the Linux counterpart of the Dock icon's) brings the window back; the
+    // context click only opens the tray's menu.
+    void handleTrayActivation(QSystemTrayIcon::ActivationReason reason);
 
     ArchiveEngine& engine() const { return *m_engine; }
     AppUpdateController& updater() const { return *m_updater; }
@@ -67,6 +72,7 @@ private:
     std::unique_ptr<SettingsWindowLauncher> m_settingsWindow;
     QSystemTrayIcon* m_tray = nullptr;
     TerminationSignals* m_signals = nullptr;
+    DeviceOwnerAuthenticator* m_deviceOwner = nullptr;  // child; the engine's device-owner check
 };
 
 }  // namespace nuvra

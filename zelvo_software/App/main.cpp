@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTranslator>
 
 #include "App/ApplicationShell.h"
+#include "App/InterfaceTranslators.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
@@ -36,12 +36,10 @@ int main(int argc, char* argv[]) {
     nuvra::SettingsStore settings(nuvra::SettingsStore::defaultFilePath());
 
     // The language is fixed for the whole run, before any window or formatter exists. Turkish texts are
-    // the keys themselves, so only English needs a translator.
+    // the keys themselves; Qt's own texts need theirs in Turkish.
     nuvra::applyStoredPreferenceAtLaunch(settings);
     const bool english = nuvra::interfaceUsesEnglish(settings, QLocale::system().uiLanguages());
-    QTranslator translator;
-    if (english && translator.load(QStringLiteral(":/translations/nuvra_en.qm")))
-        QCoreApplication::installTranslator(&translator);
+    const nuvra::InterfaceTranslators translators(english);
     QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates)
                                 : QLocale(QLocale::Turkish, QLocale::Turkey));
 

@@ -1,10 +1,20 @@
 #include "Core/Localization.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <limits>
 
 namespace nuvra {
 
 QString localized(const char* key) { return QCoreApplication::translate(kStringContext, key); }
+
+QString localizedCountForm(const char* key, qint64 count) {
+    // Qt picks the form by an int; past its range every language uses its "many" form.
+    const int n = count > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                  : count < 0 ? int(std::min<qint64>(-count, std::numeric_limits<int>::max()))
+                              : int(count);
+    return QCoreApplication::translate(kStringContext, key, nullptr, n);
+}
 
 QString formatText(const QString& format, const QStringList& arguments) {
     QString out;

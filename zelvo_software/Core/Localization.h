@@ -40,4 +40,12 @@ QString localizedFormat(const char* key, const Args&... args) {
     return formatText(localized(key), args...);
 }
 
+// A text about a count of things: the table's form for `count` (English "1 file", "2 files"), then
+// formatText with `args` (usually the count itself). Texts with such forms are read only through here.
+QString localizedCountForm(const char* key, qint64 count);
+template <typename... Args>
+QString localizedCount(const char* key, qint64 count, const Args&... args) {
+    return formatText(localizedCountForm(key, count), args...);
+}
+
 }  // namespace nuvra

@@ -86,8 +86,8 @@ QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, st
             qint64(comparison.added().size() + comparison.removed().size() + comparison.changed().size());
         setLatestComparisonResult(std::move(comparison));
         const QString title = localized("Kasa karşılaştırması tamamlandı");
-        const QString message =
-            differences > 0 ? localizedFormat("%d fark bulundu.", differences) : localized("Kasalar aynı görünüyor.");
+        const QString message = differences > 0 ? localizedCount("%d fark bulundu.", differences, differences)
+                                                : localized("Kasalar aynı görünüyor.");
         setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::compared, title, message,
                                                  url, differences, std::nullopt, Date::now()});
         recordHistory(OperationSummary::Kind::compared, OperationHistoryEntry::Status::succeeded, title, message, url,

@@ -237,7 +237,7 @@ void ArchiveEngine::finishHealthCheckSuccess(const HealthCheckRequest& request, 
                                              const FlowStamp& flow) {
     if (outcome.ownCopy) setActiveDecryptedArchive(outcome.ownCopy);
     const VaultHealthCheckResult& result = *outcome.result;
-    const QString message = localizedFormat("%d dosya doğrulandı.", result.fileCount);
+    const QString message = localizedCount("%d dosya doğrulandı.", result.fileCount, result.fileCount);
     const QString title = localized("Sağlık kontrolü tamamlandı");
     const VaultHealthReport report = makeCheckedHealthReport(request, true, outcome);
     setLastHealthReport(report);

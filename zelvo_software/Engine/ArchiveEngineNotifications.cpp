@@ -146,8 +146,8 @@ QCoro::Task<> ArchiveEngine::runTestNotification() {
         scheduleNotification(test.title, test.body, true, std::nullopt, {});
     } else {
         presentAlert(QStringLiteral("Bildirim İzni Gerekli"),
-                     QStringLiteral("Test bildirimi göndermek için macOS bildirim izni gerekir.\n\nSistem Ayarları > "
-                                    "Bildirimler bölümünden Nuvra için izni açın."));
+                     QStringLiteral("Test bildirimi göndermek için masaüstünün bildirim hizmeti gerekir.\n\n"
+                                    "Masaüstünüzün bildirim ayarlarından Nuvra için bildirimleri açın."));
     }
 }
 

@@ -194,7 +194,7 @@ QCoro::Task<> ArchiveEngine::enforceVaultAccessPolicy(std::optional<ArchiveMetad
     const bool confirmed = co_await authenticateWithBiometrics();
     if (!confirmed)
         throw SystemError(QStringLiteral("ArchiveEngine.Biometrics"), 3001,
-                          QStringLiteral("Touch ID veya macOS parolası gerekli."));
+                          QStringLiteral("Hesap parolası veya parmak izi gerekli."));
 }
 
 bool ArchiveEngine::hasActiveVaultContent() const {

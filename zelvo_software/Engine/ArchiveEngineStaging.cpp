@@ -121,7 +121,7 @@ void ArchiveEngine::stageFinderServiceItems(const QStringList& paths) {
     const qsizetype count = paths.size();
     if (count >= 2 && m_hiddenStagingURLs.isEmpty() && m_secureNotes.isEmpty())
         setServiceSuggestedPackagingMode(PackagingMode::batch);
-    setStatusMessage(localizedFormat("%d öğe Finder'dan eklendi.", count));
+    setStatusMessage(localizedCount("%d öğe dosya yöneticisinden eklendi.", count, count));
     refreshFilteredItems();
 }
 

@@ -39,8 +39,8 @@ QStringList ComparisonReportDocument::sectionLines(const char* title,
 QString ComparisonReportDocument::markdown(const VaultComparisonResult& result) {
     const qint64 differences =
         qint64(result.added().size()) + qint64(result.removed().size()) + qint64(result.changed().size());
-    const QString status =
-        differences > 0 ? localizedFormat("%d fark bulundu.", differences) : localized("Kasalar aynı görünüyor.");
+    const QString status = differences > 0 ? localizedCount("%d fark bulundu.", differences, differences)
+                                           : localized("Kasalar aynı görünüyor.");
     QStringList lines{localized("# Nuvra Kasa Karşılaştırma Raporu"), QString()};
     lines << localizedFormat("- Ana Kasa: %@", withoutControlCharacters(result.baseName()));
     lines << localizedFormat("- Karşılaştırılan Kasa: %@", withoutControlCharacters(result.comparedName()));

@@ -66,7 +66,7 @@ constexpr Pair kBeyondLimits{NUVRA_TEXT("Bu içerik güvenlik sınırlarını a�
 constexpr Pair kPreviewTooLarge{NUVRA_TEXT("Bu dosya burada önizlenemiyor."), NUVRA_TEXT("Dosyayı dışa aktarıp açın.")};
 constexpr Pair kCancelled{NUVRA_TEXT("İşlem iptal edildi."), nullptr};
 constexpr Pair kBiometrics{NUVRA_TEXT("Kimlik doğrulaması tamamlanamadı."),
-                           NUVRA_TEXT("Touch ID veya macOS parolanızla tekrar deneyin.")};
+                           NUVRA_TEXT("Hesap parolanız veya parmak izinizle tekrar deneyin.")};
 constexpr Pair kHealthGeneral{
     NUVRA_TEXT("Sağlık kontrolü tamamlanamadı."),
     NUVRA_TEXT("Kasayı kilitleyip yeniden açın, ardından sağlık kontrolünü tekrar çalıştırın.")};
@@ -74,7 +74,7 @@ constexpr Pair kGeneral{NUVRA_TEXT("İşlem şu anda tamamlanamadı."),
                         NUVRA_TEXT("Dosyaları, izinleri ve boş disk alanını kontrol edip tekrar deneyin.")};
 
 constexpr Pair kNoPermission{NUVRA_TEXT("Bu dosya veya klasöre erişim izni yok."),
-                             NUVRA_TEXT("Finder'da izinleri kontrol edin veya farklı bir konum seçin.")};
+                             NUVRA_TEXT("Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.")};
 constexpr Pair kMissingFile{NUVRA_TEXT("Seçilen dosya artık bulunduğu konumda yok."),
                             NUVRA_TEXT("Dosyayı yeniden seçin.")};
 constexpr Pair kFileExists{NUVRA_TEXT("Aynı isimde bir dosya zaten var."),
@@ -85,8 +85,9 @@ constexpr Pair kReadOnlyLocation{NUVRA_TEXT("Bu konum salt okunur bir diskte; bu
                                  NUVRA_TEXT("Farklı bir ad veya konum seçin.")};
 constexpr Pair kNameTooLong{NUVRA_TEXT("Bir dosya adı veya yolu bu disk için çok uzun."),
                             NUVRA_TEXT("Farklı bir ad veya konum seçin.")};
-constexpr Pair kNoLocationPermission{NUVRA_TEXT("Bu konuma erişim izni yok."),
-                                     NUVRA_TEXT("Finder'da izinleri kontrol edin veya farklı bir konum seçin.")};
+constexpr Pair kNoLocationPermission{
+    NUVRA_TEXT("Bu konuma erişim izni yok."),
+    NUVRA_TEXT("Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.")};
 constexpr Pair kNoConnection{NUVRA_TEXT("İnternet bağlantısı kurulamadı."),
                              NUVRA_TEXT("Bağlantınızı kontrol edip tekrar deneyin.")};
 

@@ -12,15 +12,15 @@ QString packagingCompletionMessage(const PackagingCompletion& c) {
     QString head;
     QStringList details;
     if (!c.isSingleVault) {
-        head = c.isVerified ? localizedFormat("%d kasa doğrulandı.", c.vaultCount)
-                            : localizedFormat("%d kasa hazırlandı.", c.vaultCount);
-        details << localizedFormat("%d dosya", c.fileCount);
+        head = c.isVerified ? localizedCount("%d kasa doğrulandı.", c.vaultCount, c.vaultCount)
+                            : localizedCount("%d kasa hazırlandı.", c.vaultCount, c.vaultCount);
+        details << localizedCount("%d dosya", c.fileCount, c.fileCount);
     } else if (c.hasHiddenVolume) {
         head = c.isVerified ? localized("Ana kasa ve gizli bölüm doğrulandı.")
                             : localized("Ana kasa ve gizli bölüm hazırlandı.");
     } else {
-        head = c.isVerified ? localizedFormat("%d dosya doğrulandı.", c.fileCount)
-                            : localizedFormat("%d öğe ile kasa hazırlandı.", c.fileCount);
+        head = c.isVerified ? localizedCount("%d dosya doğrulandı.", c.fileCount, c.fileCount)
+                            : localizedCount("%d öğe ile kasa hazırlandı.", c.fileCount, c.fileCount);
     }
 
     const ByteCountFormatter& bytes = sharedByteCountFormatter();

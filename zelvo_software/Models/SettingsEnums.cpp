@@ -50,15 +50,16 @@ QString detailText(NotificationPermissionState value) {
         case NotificationPermissionState::unknown:
             return localized("Bildirim durumu henüz okunamadı.");
         case NotificationPermissionState::notDetermined:
-            return localized("İzin henüz sorulmadı. Özelliği açınca macOS izin ister.");
+            return localized("İzin henüz sorulmadı. Özelliği açınca sistem izin ister.");
         case NotificationPermissionState::authorized:
             return localized("Arka plandaki tamamlanan işler için banner ve ses kullanılabilir.");
         case NotificationPermissionState::provisional:
-            return localized("Bildirimler sessiz teslim edilebilir; banner davranışı macOS ayarına bağlıdır.");
+            return localized(
+                "Bildirimler sessiz teslim edilebilir; açılır bildirim davranışı masaüstünün ayarlarına bağlıdır.");
         case NotificationPermissionState::denied:
             return localized(
-                "macOS bu uygulama için bildirimi kapatmış. Sistem Ayarları > Bildirimler bölümünden yeniden "
-                "açmanız gerekir.");
+                "Bu uygulamanın bildirimleri kapalı. Masaüstünüzün bildirim ayarlarından yeniden açmanız "
+                "gerekir.");
     }
     return {};
 }

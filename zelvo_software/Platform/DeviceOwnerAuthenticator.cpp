@@ -1,13 +1,17 @@
 #include "Platform/DeviceOwnerAuthenticator.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
+#include <QFuture>
 #include <QMap>
 #include <QMetaObject>
 #include <QUuid>
 #include <QVariantMap>
+
+#include "Core/SerialExecutor.h"
 
 namespace nuvra {
 
@@ -36,20 +40,31 @@ QDBusArgument subjectOf(const QDBusConnection& connection) {
     return subject;
 }
 
-// The reply's "is authorized" member; anything but a well-formed reply is no.
-bool isAuthorized(const QDBusMessage& reply) {
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return false;
+enum class PolkitAnswer { authorized, refused, nobodyToAsk };
+
+// A challenge in the reply to a request that allowed interaction means no agent was there to ask; polkit
+// missing from the bus means the same. Anything else that is not a well-formed grant is a refusal.
+PolkitAnswer polkitAnswer(const QDBusMessage& reply) {
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        const QString name = reply.errorName();
+        const bool absent = name == QDBusError::errorString(QDBusError::ServiceUnknown) ||
+                            name == QDBusError::errorString(QDBusError::Disconnected) ||
+                            name == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner");
+        return absent ? PolkitAnswer::nobodyToAsk : PolkitAnswer::refused;
+    }
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return PolkitAnswer::refused;
     const QVariant result = reply.arguments().constFirst();
-    if (!result.canConvert<QDBusArgument>()) return false;
+    if (!result.canConvert<QDBusArgument>()) return PolkitAnswer::refused;
     const QDBusArgument argument = result.value<QDBusArgument>();
-    if (argument.currentSignature() != QLatin1String("(bba{ss})")) return false;
+    if (argument.currentSignature() != QLatin1String("(bba{ss})")) return PolkitAnswer::refused;
     bool authorized = false;
     bool challenge = false;
     Details details;
     argument.beginStructure();
     argument >> authorized >> challenge >> details;
     argument.endStructure();
-    return authorized;
+    if (authorized) return PolkitAnswer::authorized;
+    return challenge ? PolkitAnswer::nobodyToAsk : PolkitAnswer::refused;
 }
 
 QString newConnectionName() {
@@ -73,6 +88,8 @@ DeviceOwnerAuthenticator::DeviceOwnerAuthenticator(const QString& busAddress, st
 }
 
 DeviceOwnerAuthenticator::~DeviceOwnerAuthenticator() {
+    // A check still in PAM finishes first; its answer goes nowhere.
+    m_checkExecutor.reset();
     // A prompt nobody waits for any more is taken off the screen.
     for (const QString& cancellationId : std::as_const(m_pending)) withdraw(cancellationId);
     if (!m_privateConnectionName.isEmpty()) QDBusConnection::disconnectFromBus(m_privateConnectionName);
@@ -81,7 +98,8 @@ DeviceOwnerAuthenticator::~DeviceOwnerAuthenticator() {
 void DeviceOwnerAuthenticator::evaluate(std::function<void(bool)> reply) {
     if (!m_connection.isConnected()) {
         QMetaObject::invokeMethod(
-            this, [reply = std::move(reply)] { reply(false); }, Qt::QueuedConnection);
+            this, [this, reply = std::move(reply)]() mutable { askForAccountPassword(std::move(reply)); },
+            Qt::QueuedConnection);
         return;
     }
     const QString cancellationId = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -93,14 +111,61 @@ void DeviceOwnerAuthenticator::evaluate(std::function<void(bool)> reply) {
     // The watcher reports from the event loop, also for a call that failed at once.
     auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call, int(m_timeout.count())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher, cancellationId, reply = std::move(reply)] {
+            [this, watcher, cancellationId, reply = std::move(reply)]() mutable {
                 watcher->deleteLater();
                 m_pending.removeOne(cancellationId);
                 const QDBusMessage answer = watcher->reply();
-                const bool authorized = isAuthorized(answer);
                 if (answer.type() == QDBusMessage::ErrorMessage) withdraw(cancellationId);
-                reply(authorized);
+                switch (polkitAnswer(answer)) {
+                    case PolkitAnswer::authorized:
+                        reply(true);
+                        return;
+                    case PolkitAnswer::refused:
+                        reply(false);
+                        return;
+                    case PolkitAnswer::nobodyToAsk:
+                        askForAccountPassword(std::move(reply));
+                        return;
+                }
             });
+}
+
+void DeviceOwnerAuthenticator::askForAccountPassword(std::function<void(bool)> reply) {
+    if (!m_prompt) {
+        reply(false);
+        return;
+    }
+    // The prompt answers once; a second answer (a prompt closed twice) is dropped.
+    auto once = std::make_shared<std::function<void(bool)>>(std::move(reply));
+    m_prompt(
+        [this](SecureBytes password, std::function<void(AccountPasswordAnswer)> answer) {
+            verifyAccountPassword(std::move(password), std::move(answer));
+        },
+        [once](bool confirmed) {
+            if (!*once) return;
+            auto reply = std::move(*once);
+            *once = nullptr;
+            reply(confirmed);
+        });
+}
+
+void DeviceOwnerAuthenticator::verifyAccountPassword(SecureBytes password,
+                                                     std::function<void(AccountPasswordAnswer)> answer) {
+    AccountPasswordChecker checker = m_checker;
+    if (!checker) {
+        if (!m_accountCheck) m_accountCheck = std::make_shared<AccountPasswordCheck>();
+        checker = [check = m_accountCheck](const SecureBytes& typed) { return check->attempt(typed); };
+    }
+    if (!m_checkExecutor) m_checkExecutor = std::make_unique<SerialExecutor>(QStringLiteral("nuvra-owner-check"));
+    auto typed = std::make_shared<SecureBytes>(std::move(password));
+    m_checkExecutor
+        ->run(CancellationToken(),
+              [checker = std::move(checker), typed] {
+                  AccountPasswordAnswer result = checker(*typed);
+                  typed->wipe();
+                  return result;
+              })
+        .then(this, [answer = std::move(answer)](AccountPasswordAnswer result) { answer(result); });
 }
 
 void DeviceOwnerAuthenticator::withdraw(const QString& cancellationId) {

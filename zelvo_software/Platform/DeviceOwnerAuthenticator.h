@@ -5,14 +5,21 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
+
+#include "Core/SecureBytes.h"
+#include "Platform/AccountPasswordCheck.h"
 
 namespace nuvra {
 
+class SerialExecutor;
+
 // Asks the system whether the person at the keyboard is the account's owner, through polkit's
 // CheckAuthorization for our own action (com.zelvosoftware.nuvra.confirm-owner: the user's own
-// password, asked every time, never kept). The desktop's authentication agent shows the prompt. The
-// answer is only yes or no: polkit or its agent missing, a refusal, a dismissed prompt, a timeout or
-// an error all answer no.
+// password, asked every time, never kept). The desktop's authentication agent shows the prompt (and offers
+// the fingerprint where fprintd is set up). Where no agent is registered, or polkit cannot be reached, the
+// application's own prompt asks for the account password, checked through PAM. The answer is only yes or
+// no: a refusal, a dismissed or cancelled prompt, a timeout or an error all answer no.
 class DeviceOwnerAuthenticator : public QObject {
     Q_OBJECT
 
@@ -27,6 +34,18 @@ public:
     DeviceOwnerAuthenticator(const QString& busAddress, std::chrono::milliseconds timeout, QObject* parent = nullptr);
     ~DeviceOwnerAuthenticator() override;
 
+    // Checks one typed password; answers later, on this object's thread.
+    using AccountPasswordVerifier = std::function<void(SecureBytes, std::function<void(AccountPasswordAnswer)>)>;
+    // Shows the account-password prompt: hands each typed password to `verify` and calls `done` once, with
+    // true after an accepted password and false when the user gave up.
+    using AccountPasswordPrompt = std::function<void(AccountPasswordVerifier verify, std::function<void(bool)> done)>;
+    // The blocking check behind the prompt; PAM unless a test puts its own here.
+    using AccountPasswordChecker = std::function<AccountPasswordAnswer(const SecureBytes&)>;
+
+    // Without a prompt, a session without an agent answers no.
+    void setAccountPasswordPrompt(AccountPasswordPrompt prompt) { m_prompt = std::move(prompt); }
+    void setAccountPasswordChecker(AccountPasswordChecker checker) { m_checker = std::move(checker); }
+
     DeviceOwnerAuthenticator(const DeviceOwnerAuthenticator&) = delete;
     DeviceOwnerAuthenticator& operator=(const DeviceOwnerAuthenticator&) = delete;
 
@@ -37,11 +56,17 @@ public:
 
 private:
     void withdraw(const QString& cancellationId);
+    void askForAccountPassword(std::function<void(bool)> reply);
+    void verifyAccountPassword(SecureBytes password, std::function<void(AccountPasswordAnswer)> answer);
 
     QDBusConnection m_connection;
     QString m_privateConnectionName;  // empty on the system bus
     std::chrono::milliseconds m_timeout;
     QStringList m_pending;  // cancellation ids of the requests still waiting on polkit
+    AccountPasswordPrompt m_prompt;
+    AccountPasswordChecker m_checker;
+    std::shared_ptr<AccountPasswordCheck> m_accountCheck;  // keeps its attempt count across prompts
+    std::unique_ptr<SerialExecutor> m_checkExecutor;       // PAM blocks: never on the GUI thread
 };
 
 }  // namespace nuvra

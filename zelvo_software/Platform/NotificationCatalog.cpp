@@ -13,7 +13,7 @@ struct ActionRow {
 
 constexpr ActionRow kActions[] = {
     {NotificationActionID::openArchive, NUVRA_TEXT("Kasayı Aç")},
-    {NotificationActionID::showInFinder, NUVRA_TEXT("Finder'da Göster")},
+    {NotificationActionID::showInFinder, NUVRA_TEXT("Dosya Yöneticisinde Göster")},
     {NotificationActionID::openReport, NUVRA_TEXT("Raporu Aç")},
     {NotificationActionID::retryRecovery, NUVRA_TEXT("Tekrar Dene")},
 };

@@ -63,6 +63,10 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     setAcceptDrops(true);
     if (!seams.fileDialogs) m_ownDialogs = std::make_unique<SystemFileDialogs>();
     FileDialogs& dialogs = seams.fileDialogs ? *seams.fileDialogs : *m_ownDialogs;
+    // The Desktop folder is granted through a folder panel that opens at the Desktop itself.
+    engine.setDesktopFolderPicker([this, &dialogs](const QString& start, const QString&, const QString& message) {
+        return dialogs.chooseFolderStartingAt(this, message, start);
+    });
 
     m_host = new QWidget(this);
     auto* hostLayout = new QVBoxLayout(m_host);
@@ -129,7 +133,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     refreshNow();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { m_engine.setDesktopFolderPicker({}); }
 
 void MainWindow::buildActions() {
     auto make = [this](const char* name, const char* title) {

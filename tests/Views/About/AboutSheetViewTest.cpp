@@ -26,7 +26,7 @@ TEST(AboutSheetViewTest, EveryNamedElementCarriesItsIdentifierAndTheValuesAreSel
         "about.applicationInformation", "about.panel.Güvenlik Özellikleri", "about.panel.Sistem Sınırları",
         "about.panel.Gizlilik", "about.version", "about.limit.Kasa formatı", "about.limit.Çalışma şekli",
         "about.feature.Gelişmiş parola koruması", "about.keyFile", "about.feature.Gizli bölüm",
-        "about.feature.Touch ID ve otomatik kilit", "about.feature.Güvenli temizleme",
+        "about.feature.Sahip onayı ve otomatik kilit", "about.feature.Güvenli temizleme",
         "about.feature.Bütünlük kontrolü", "about.limit.Tek dosya", "about.limit.Toplam kasa",
         "about.limit.Dosya sayısı", "about.limit.Önizleme"};
     for (const QString& identifier : identifiers) {

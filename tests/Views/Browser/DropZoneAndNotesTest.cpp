@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include "Engine/EngineFixture.h"
 #include "Views/Browser/EmptyDropZoneView.h"
@@ -82,6 +83,38 @@ TEST_F(DropZoneAndNotesTest, NotesPanelCountsCharactersAndLocks) {
     engine->setProperty("isLockedByInactivity", false);
     EXPECT_TRUE(editor->isEnabled());
     EXPECT_FALSE(panel.findChild<QWidget*>("secureNotes.locked")->isVisible());
+}
+
+TEST_F(DropZoneAndNotesTest, TabMovesFocusOutOfTheNotesWithoutTyping) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("önce"), &window);
+    auto* panel = new SecureNotesPanel(*engine, &window);
+    auto* after = new QPushButton(QStringLiteral("sonra"), &window);
+    layout->addWidget(before);
+    layout->addWidget(panel);
+    layout->addWidget(after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* editor = panel->findChild<QPlainTextEdit*>("secureNotes.editor");
+    engine->setProperty("secureNotes", QStringLiteral("not"));
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* expected;
+    } cases[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier, after},
+                 {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, before}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->setFocus();
+        ASSERT_TRUE(editor->hasFocus());
+        QTest::keyClick(editor, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.expected);
+        EXPECT_EQ(editor->toPlainText(), QStringLiteral("not"));
+        EXPECT_EQ(engine->secureNotes(), QStringLiteral("not"));
+    }
 }
 
 TEST_F(DropZoneAndNotesTest, UndoNeverBringsAnotherVaultsNotesBack) {

@@ -38,7 +38,7 @@ TEST(InfoRowsArchive, OptionalRowsAndTheExpiryColour) {
     const Date now = Date::now();
     const QList<InfoRow> bare = archiveInfoRows(meta, true, std::nullopt, now);
     EXPECT_EQ(infoLabels(bare), (QStringList{"Dosya Sayısı", "Orijinal Boyut", "Sıkıştırma", "Koruma", "Gizli Bölüm",
-                                             "Touch ID", "Oluşturulma"}));
+                                             "Sahip onayı", "Oluşturulma"}));
     EXPECT_EQ(bare[4].value, QStringLiteral("Yok"));     // absent hidden flag
     EXPECT_EQ(bare[5].value, QStringLiteral("Kapalı"));  // absent biometric demand
     EXPECT_EQ(archiveVersionBadge(meta), QStringLiteral("v11"));

@@ -13,6 +13,7 @@
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/Mnemonics.h"
 #include "Views/Kit/MetricTile.h"
 #include "Views/Kit/NoticeBox.h"
 #include "Views/Kit/Pill.h"
@@ -269,6 +270,37 @@ TEST(KitGolden, CardsPillsAndTilesLookAsBefore) {
     card->body()->addWidget(new NoticeBox(QStringLiteral("Kasa doğrulanmadı."), NoticeBox::Kind::warning));
     testing::prepareForScreenshot(host, QSize(320, 220));
     EXPECT_MATCHES_GOLDEN(host, "Kit/card_pill_tile");
+}
+
+}  // namespace
+}  // namespace nuvra
+
+namespace nuvra {
+namespace {
+
+TEST(MnemonicsTest, EachEntryGetsTheFirstLetterNoEarlierSiblingTook) {
+    const struct {
+        const char* name;
+        QStringList texts;
+        QStringList expected;
+    } cases[] = {
+        {"distinct first letters", {"Ayarlar...", "Çıkış Yap"}, {"&Ayarlar...", "&Çıkış Yap"}},
+        {"a taken letter moves on", {"Nuvra Hakkında", "Nuvra Ayarları"}, {"&Nuvra Hakkında", "N&uvra Ayarları"}},
+        {"an existing mnemonic is kept and reserved", {"Kasa", "&Kilitle"}, {"K&asa", "&Kilitle"}},
+        {"a literal ampersand is no mnemonic", {"A && B"}, {"&A && B"}},
+        {"no letter left", {"ab", "ba", "a"}, {"&ab", "&ba", "a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMenu menu;
+        for (const QString& text : c.texts) menu.addAction(text);
+        menu.addSeparator();
+        assignMnemonics(&menu);
+        QStringList texts;
+        for (QAction* action : menu.actions())
+            if (!action->isSeparator()) texts.append(action->text());
+        EXPECT_EQ(texts, c.expected);
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ class MainScriptedDialogs final : public FileDialogs {
 public:
     std::deque<std::optional<QString>> answers;
     QStringList asked;
+    QStringList openFilters;  // the filters each open panel offered
 
     std::optional<QString> next(const QString& title) {
         asked.append(title);
@@ -28,12 +29,20 @@ public:
         answers.pop_front();
         return answer;
     }
-    std::optional<QString> openFile(QWidget*, const QString& title, const QString&) override { return next(title); }
+    std::optional<QString> openFile(QWidget*, const QString& title, const QString& filters) override {
+        openFilters.append(filters);
+        return next(title);
+    }
     QStringList openFiles(QWidget*, const QString& title, const QString&) override {
         const auto answer = next(title);
         return answer ? QStringList{*answer} : QStringList();
     }
     std::optional<QString> chooseFolder(QWidget*, const QString& title) override { return next(title); }
+    QStringList folderStarts;  // where each folder panel that names one opened
+    std::optional<QString> chooseFolderStartingAt(QWidget*, const QString& title, const QString& start) override {
+        folderStarts.append(start);
+        return next(title);
+    }
     std::optional<QString> saveFile(QWidget*, const QString& title, const QString&, const QString&) override {
         return next(title);
     }

@@ -304,12 +304,49 @@ TEST_F(MainWindowFixture, ExtractionInReadOnlyPreviewShowsTheAlertAndOpensNoPane
     EXPECT_EQ(recorded.exports, QStringList{QStringLiteral("/hedef")});
 }
 
+TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFiles) {
+    // A home of the test's own whose user directories name the Desktop folder.
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString home = QDir(folder()).filePath(QStringLiteral("ev"));
+    const QString desktop = home + QStringLiteral("/Masaüstü");
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.config")));
+    {
+        QFile dirs(home + QStringLiteral("/.config/user-dirs.dirs"));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DESKTOP_DIR=\"$HOME/Masa\xc3\xbcst\xc3\xbc\"\n");
+        QFile note(desktop + QStringLiteral("/not.txt"));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    }
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    store().setValue(QStringLiteral("showDesktopFiles"), true);
+    makeWindow();
+    dialogs.answers = {desktop};
+    engine().requestDesktopAccess();
+    EXPECT_EQ(dialogs.folderStarts, QStringList{desktop});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return engine().desktopFiles().contains(desktop + QStringLiteral("/not.txt")); }, 10'000))
+        << engine().desktopFiles().join(QLatin1Char(',')).toStdString();
+    window.reset();
+    qputenv("HOME", savedHome);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
 TEST_F(MainWindowFixture, ComparisonPromptClearsTheKeyFileOnPickKeepsItOnConfirmClearsItOnCancel) {
     MainWindow& w = makeWindow();
     const QString second = makeVault(QStringLiteral("ikinci.nv"));
     engine().chooseKeyfile(QStringLiteral("/ilk/kasanin.key"));
     dialogs.answers = {second};
     w.vaultActions()->promptVaultComparison();
+    // The panel shows vault files first and any file on request.
+    ASSERT_FALSE(dialogs.openFilters.isEmpty());
+    EXPECT_EQ(dialogs.openFilters.last().split(QStringLiteral(";;")),
+              QStringList({QStringLiteral("Nuvra kasaları (*.nv)"), QStringLiteral("Tüm dosyalar (*)")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.vaultActions()->comparisonPrompt() != nullptr; }, 30'000));
     EXPECT_FALSE(engine().selectedKeyfile().has_value());  // cleared on pick
     PasswordPromptSheet* prompt = w.vaultActions()->comparisonPrompt();

@@ -123,8 +123,8 @@ TEST(SettingsInterfacePageTest, LanguageSelectionWritesTheKeysOnlyForARealChange
     QTemporaryDir folder;
     SettingsStore store(folder.filePath("settings.json"));
     EXPECT_EQ(InterfacePage::languageOptions(), QStringList({"system", "turkish", "english"}));
-    EXPECT_EQ(InterfacePage::languageDescription("system"), "Uygulama macOS dil tercihlerini kullanır.");
-    EXPECT_EQ(InterfacePage::languageDescription("bogus"), "Uygulama macOS dil tercihlerini kullanır.");
+    EXPECT_EQ(InterfacePage::languageDescription("system"), "Uygulama sistemin dil tercihlerini kullanır.");
+    EXPECT_EQ(InterfacePage::languageDescription("bogus"), "Uygulama sistemin dil tercihlerini kullanır.");
     EXPECT_EQ(InterfacePage::languageDescription("english"), "Uygulama İngilizce arayüzle açılır.");
 
     EXPECT_FALSE(InterfacePage::applyLanguageSelection(store, "system"));  // already stored (the default)

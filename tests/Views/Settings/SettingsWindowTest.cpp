@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +107,30 @@ TEST_F(SettingsWindowTest, OpensOnTheSecurityPageWithSixCategories) {
     EXPECT_EQ(m_window->selectedCategory(), SettingsCategory::updates);
     EXPECT_EQ(m_window->currentPage()->objectName(), "settings.page.updates");
     EXPECT_EQ(find<QLabel>("settings.detail.title")->text(), "Güncellemeler");
+}
+
+TEST_F(SettingsWindowTest, ClosesByKeyboardAndReopensOnSecurityAtTheTop) {
+    const struct {
+        const char* name;
+        QKeySequence key;
+    } cases[] = {{"Escape", QKeySequence(Qt::Key_Escape)}, {"Ctrl+W", QKeySequence(Qt::CTRL | Qt::Key_W)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        select(SettingsCategory::privacy);
+        m_window->resize(m_window->minimumSize());
+        QApplication::processEvents();
+        auto* scroll = find<QScrollArea>("settings.detail");
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QTest::keySequence(m_window.get(), c.key);
+        EXPECT_FALSE(m_window->isVisible());
+        m_window->show();
+        EXPECT_EQ(m_window->selectedCategory(), SettingsCategory::security);
+        EXPECT_EQ(m_window->currentPage()->objectName(), "settings.page.security");
+        EXPECT_EQ(find<QScrollArea>("settings.detail")->verticalScrollBar()->value(), 0);
+    }
 }
 
 TEST_F(SettingsWindowTest, SwitchesWriteTheirKeysAndFollowTheStore) {

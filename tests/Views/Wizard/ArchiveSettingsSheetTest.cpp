@@ -92,7 +92,7 @@ TEST_F(WizardSheetTest, OpeningSeedsFromStoredSettingsWithoutWritingThem) {
     EXPECT_EQ(session.selectedPreset(), VaultPackagingPreset::custom);
     EXPECT_EQ(store().textValue(QStringLiteral("metadataProtectionMode")), QStringLiteral("Kapalı"));
     EXPECT_EQ(engine().compressionLevel(), CompressionLevel::max);
-    EXPECT_TRUE(session.draft().requireTouchIDForUnlock);
+    EXPECT_FALSE(session.draft().requireTouchIDForUnlock);
     // Picking a preset applies it, and only then are the settings written.
     auto* preset = find<WizardSegmentedControl>("wizard.preset");
     ASSERT_NE(preset, nullptr);
@@ -101,6 +101,32 @@ TEST_F(WizardSheetTest, OpeningSeedsFromStoredSettingsWithoutWritingThem) {
     EXPECT_EQ(preset->currentIndex(), 1);
     session.setCompressionFromControl(CompressionLevel::max);
     EXPECT_EQ(session.selectedPreset(), VaultPackagingPreset::custom);
+}
+
+TEST_F(WizardSheetTest, ANewVaultStartsWithoutOwnerConfirmationOrExpiryWhateverTheStoredSwitchSays) {
+    const struct {
+        const char* name;
+        std::optional<bool> storedBiometricUnlock;
+    } cases[] = {{"stored on", true}, {"stored off", false}, {"never stored", std::nullopt}};
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.storedBiometricUnlock) {
+            store().setValue(QStringLiteral("useBiometricUnlock"), *c.storedBiometricUnlock);
+        } else {
+            store().remove(QStringLiteral("useBiometricUnlock"));
+        }
+        openWizard();
+        ASSERT_NE(handoff->wizard(), nullptr);
+        const WizardSession& session = handoff->wizard()->session();
+        EXPECT_FALSE(session.draft().requireTouchIDForUnlock);
+        EXPECT_FALSE(session.draft().enableExpiration);
+        EXPECT_EQ(session.selectedPreset(), VaultPackagingPreset::balanced);
+        // The stored switch is the settings window's; opening the wizard leaves it as it was.
+        EXPECT_EQ(store().boolValue(QStringLiteral("useBiometricUnlock")), c.storedBiometricUnlock);
+        handoff->cancelPackagingSheet();
+        ASSERT_EQ(handoff->wizard(), nullptr);
+    }
 }
 
 TEST_F(WizardSheetTest, PastExpiryBlocksFinishingAndIsRefusedAtPackaging) {

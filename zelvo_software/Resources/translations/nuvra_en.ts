@@ -103,13 +103,19 @@ Item: %@</translation>
             <source>%d bekleyen iş, %d geçici öğe</source>
             <translation>%d pending jobs, %d temporary items</translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d dakika</source>
-            <translation>%d minutes</translation>
+            <translation>
+                <numerusform>%d minute</numerusform>
+                <numerusform>%d minutes</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d dakika önce</source>
-            <translation>%d minutes ago</translation>
+            <translation>
+                <numerusform>%d minute ago</numerusform>
+                <numerusform>%d minutes ago</numerusform>
+            </translation>
         </message>
         <message>
             <source>%d dk %d sn</source>
@@ -119,37 +125,58 @@ Item: %@</translation>
             <source>%d dk önce</source>
             <translation>%d min ago</translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d dosya</source>
-            <translation>%d files</translation>
+            <translation>
+                <numerusform>%d file</numerusform>
+                <numerusform>%d files</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d dosya doğrulandı.</source>
-            <translation>%d files verified.</translation>
+            <translation>
+                <numerusform>%d file verified.</numerusform>
+                <numerusform>%d files verified.</numerusform>
+            </translation>
         </message>
         <message>
             <source>%d dosya tarandı, %d dosyada temizlenecek üst veri bulundu. Mod: %@</source>
             <translation>%d files scanned, metadata to clean found in %d files. Mode: %@</translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d fark bulundu.</source>
-            <translation>%d differences found.</translation>
+            <translation>
+                <numerusform>%d difference found.</numerusform>
+                <numerusform>%d differences found.</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d gün önce</source>
-            <translation>%d d ago</translation>
+            <translation>
+                <numerusform>%d day ago</numerusform>
+                <numerusform>%d days ago</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d kasa doğrulandı.</source>
-            <translation>%d vaults verified.</translation>
+            <translation>
+                <numerusform>%d vault verified.</numerusform>
+                <numerusform>%d vaults verified.</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d kasa hazırlandı.</source>
-            <translation>%d vaults prepared.</translation>
+            <translation>
+                <numerusform>%d vault prepared.</numerusform>
+                <numerusform>%d vaults prepared.</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d kayıt hazır</source>
-            <translation>%d records ready</translation>
+            <translation>
+                <numerusform>%d record ready</numerusform>
+                <numerusform>%d records ready</numerusform>
+            </translation>
         </message>
         <message>
             <source>%d kayıt, %d başarısız işlem</source>
@@ -167,29 +194,47 @@ Item: %@</translation>
             <source>%d sa önce</source>
             <translation>%d h ago</translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d saat önce</source>
-            <translation>%d hours ago</translation>
+            <translation>
+                <numerusform>%d hour ago</numerusform>
+                <numerusform>%d hours ago</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d son kasa elinizin altında.</source>
-            <translation>%d recent vaults at hand.</translation>
+            <translation>
+                <numerusform>%d recent vault at hand.</numerusform>
+                <numerusform>%d recent vaults at hand.</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d öğe</source>
-            <translation>%d items</translation>
+            <translation>
+                <numerusform>%d item</numerusform>
+                <numerusform>%d items</numerusform>
+            </translation>
         </message>
-        <message>
-            <source>%d öğe Finder'dan eklendi.</source>
-            <translation>%d items added from the file manager.</translation>
+        <message numerus="yes">
+            <source>%d öğe dosya yöneticisinden eklendi.</source>
+            <translation>
+                <numerusform>%d item added from the file manager.</numerusform>
+                <numerusform>%d items added from the file manager.</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d öğe hazır</source>
-            <translation>%d items ready</translation>
+            <translation>
+                <numerusform>%d item ready</numerusform>
+                <numerusform>%d items ready</numerusform>
+            </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d öğe ile kasa hazırlandı.</source>
-            <translation>Vault prepared with %d items.</translation>
+            <translation>
+                <numerusform>Vault prepared with %d item.</numerusform>
+                <numerusform>Vault prepared with %d items.</numerusform>
+            </translation>
         </message>
         <message>
             <source>%d%%</source>
@@ -540,7 +585,7 @@ Item: %@</translation>
             <translation>Copy the vault file path to the clipboard</translation>
         </message>
         <message>
-            <source>Arşiv dosyasını Finder'da göster</source>
+            <source>Arşiv dosyasını dosya yöneticisinde göster</source>
             <translation>Show the vault file in the file manager</translation>
         </message>
         <message>
@@ -596,8 +641,8 @@ Item: %@</translation>
             <translation>A second encrypted layer that opens with its own password; different from carrier-image steganography.</translation>
         </message>
         <message>
-            <source>Açarken Touch ID / Parola iste</source>
-            <translation>Ask for Touch ID / password when opening</translation>
+            <source>Açarken hesap parolası / parmak izi iste</source>
+            <translation>Ask for the account password / fingerprint when opening</translation>
         </message>
         <message>
             <source>Açma</source>
@@ -720,8 +765,8 @@ Item: %@</translation>
             <translation>Notifications</translation>
         </message>
         <message>
-            <source>Bildirimler sessiz teslim edilebilir; banner davranışı macOS ayarına bağlıdır.</source>
-            <translation>Notifications may be delivered quietly; banner behaviour depends on the system settings.</translation>
+            <source>Bildirimler sessiz teslim edilebilir; açılır bildirim davranışı masaüstünün ayarlarına bağlıdır.</source>
+            <translation>Notifications may be delivered quietly; banner behaviour depends on the desktop's settings.</translation>
         </message>
         <message>
             <source>Bilgi</source>
@@ -884,6 +929,10 @@ Item: %@</translation>
             <translation>Information this batch vault job needs is missing. You can remove the job and start it again.</translation>
         </message>
         <message>
+            <source>Bu uygulamanın bildirimleri kapalı. Masaüstünüzün bildirim ayarlarından yeniden açmanız gerekir.</source>
+            <translation>Notifications are turned off for this application. Turn them on again in the system's notification settings.</translation>
+        </message>
+        <message>
             <source>Bu öğe artık bulunduğu konumda yok.</source>
             <translation>This item is no longer where it was.</translation>
         </message>
@@ -948,10 +997,6 @@ Item: %@</translation>
             <translation>Follow your support request and reach the product documentation.</translation>
         </message>
         <message>
-            <source>Desteklenen Mac'lerde kasayı Touch ID veya macOS parolasıyla açar.</source>
-            <translation>Asks for your account password (or fingerprint where supported) before the vault opens.</translation>
-        </message>
-        <message>
             <source>Devam</source>
             <translation>Continue</translation>
         </message>
@@ -966,6 +1011,10 @@ Item: %@</translation>
         <message>
             <source>Devam eden işlem bitmeden yeni bir işlem başlatılamaz.</source>
             <translation>Another operation is still running; wait for it to finish before starting a new one.</translation>
+        </message>
+        <message>
+            <source>Devam etmek için bu bilgisayardaki hesabınızın parolasını girin.</source>
+            <translation>Enter the password of your account on this computer to continue.</translation>
         </message>
         <message>
             <source>Devam etmek için şifre girin veya anahtar dosyası seçin.</source>
@@ -1020,6 +1069,10 @@ Item: %@</translation>
             <translation>Choose Files</translation>
         </message>
         <message>
+            <source>Dosya Yöneticisinde Göster</source>
+            <translation>Show in File Manager</translation>
+        </message>
+        <message>
             <source>Dosya bazlı</source>
             <translation>Per file</translation>
         </message>
@@ -1046,6 +1099,10 @@ Item: %@</translation>
         <message>
             <source>Dosya veya klasör ekleyin</source>
             <translation>Add files or folders</translation>
+        </message>
+        <message>
+            <source>Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.</source>
+            <translation>Check the permissions in the file manager or choose a different location.</translation>
         </message>
         <message>
             <source>Dosyalar doğrulanıyor</source>
@@ -1282,14 +1339,6 @@ Item: %@</translation>
         <message>
             <source>Farklı bir ad veya konum seçin.</source>
             <translation>Choose a different name or location.</translation>
-        </message>
-        <message>
-            <source>Finder'da Göster</source>
-            <translation>Show in File Manager</translation>
-        </message>
-        <message>
-            <source>Finder'da izinleri kontrol edin veya farklı bir konum seçin.</source>
-            <translation>Check the permissions in the file manager or choose a different location.</translation>
         </message>
         <message>
             <source>Gelişmiş</source>
@@ -1684,6 +1733,30 @@ Item: %@</translation>
             <translation>Everything is ready. You can create your protected file now.</translation>
         </message>
         <message>
+            <source>Hesap Parolasıyla Aç</source>
+            <translation>Unlock with Account Password</translation>
+        </message>
+        <message>
+            <source>Hesap parolanız veya parmak izinizle tekrar deneyin.</source>
+            <translation>Try again with your account password or fingerprint.</translation>
+        </message>
+        <message>
+            <source>Hesap parolası</source>
+            <translation>Account password</translation>
+        </message>
+        <message>
+            <source>Hesap parolası / parmak iziyle aç</source>
+            <translation>Open with account password / fingerprint</translation>
+        </message>
+        <message>
+            <source>Hesap parolası bu sistemde denetlenemiyor.</source>
+            <translation>The account password cannot be checked on this system.</translation>
+        </message>
+        <message>
+            <source>Hesap parolası veya parmak izi gerekli.</source>
+            <translation>The account password or fingerprint is required.</translation>
+        </message>
+        <message>
             <source>Hız ve boyut dengesi.</source>
             <translation>A balance of speed and size.</translation>
         </message>
@@ -2072,6 +2145,10 @@ Item: %@</translation>
             <translation>Lock Vault</translation>
         </message>
         <message>
+            <source>Kasayı açmadan önce hesap parolanızı (ayarlandığı yerde parmak izinizi) sorar.</source>
+            <translation>Asks for your account password (or fingerprint where supported) before the vault opens.</translation>
+        </message>
+        <message>
             <source>Kasayı güncel Nuvra sürümüyle yeniden oluşturup tekrar deneyin.</source>
             <translation>Recreate the vault with the current version of Nuvra and try again.</translation>
         </message>
@@ -2120,8 +2197,8 @@ Item: %@</translation>
             <translation>Unlock</translation>
         </message>
         <message>
-            <source>Kilidi Touch ID veya bilgisayar hesabınızın parolasıyla açın</source>
-            <translation>Unlock with Touch ID or your computer account's password</translation>
+            <source>Kilidi bilgisayar hesabınızın parolası veya parmak izinizle açın</source>
+            <translation>Unlock with your computer account's password or fingerprint</translation>
         </message>
         <message>
             <source>Kilit ve kimlik doğrulama</source>
@@ -2142,6 +2219,10 @@ Item: %@</translation>
         <message>
             <source>Kimlik doğrulaması tamamlanamadı.</source>
             <translation>Authentication could not be completed.</translation>
+        </message>
+        <message>
+            <source>Kimliğinizi Doğrulayın</source>
+            <translation>Confirm Your Identity</translation>
         </message>
         <message>
             <source>Klasör</source>
@@ -2320,8 +2401,8 @@ Item: %@</translation>
             <translation>Maximum Security</translation>
         </message>
         <message>
-            <source>Maksimum üst veri temizliği, güçlü sıkıştırma ve uygun olduğunda Touch ID.</source>
-            <translation>Maximum metadata cleaning, strong compression and Touch ID where available.</translation>
+            <source>Maksimum üst veri temizliği, güçlü sıkıştırma ve açarken hesap parolası onayı.</source>
+            <translation>Maximum metadata cleaning, strong compression and the account password asked when opening.</translation>
         </message>
         <message>
             <source>Manifest</source>
@@ -2456,6 +2537,10 @@ Item: %@</translation>
             <translation>Nuvra is up to date.</translation>
         </message>
         <message>
+            <source>Nuvra kasaları (*.nv)</source>
+            <translation>Nuvra vaults (*.nv)</translation>
+        </message>
+        <message>
             <source>Nuvra yeni sürümleri güvenli şekilde kontrol eder.</source>
             <translation>Nuvra checks for new versions securely.</translation>
         </message>
@@ -2486,6 +2571,10 @@ Item: %@</translation>
         <message>
             <source>Oluşturulma</source>
             <translation>Created</translation>
+        </message>
+        <message>
+            <source>Onayla</source>
+            <translation>Confirm</translation>
         </message>
         <message>
             <source>OpenXML Küçük Resim</source>
@@ -2574,6 +2663,10 @@ Item: %@</translation>
         <message>
             <source>Parola koruması ve bütünlük denetimi etkin</source>
             <translation>Password protection and integrity checking are on</translation>
+        </message>
+        <message>
+            <source>Parola yanlış. Yeniden deneyin.</source>
+            <translation>Wrong password. Try again.</translation>
         </message>
         <message>
             <source>Parola yapılandırmasında sorun var.</source>
@@ -2678,6 +2771,18 @@ Item: %@</translation>
         <message>
             <source>SHA-256</source>
             <translation>SHA-256</translation>
+        </message>
+        <message>
+            <source>Sahip onayı</source>
+            <translation>Owner confirmation</translation>
+        </message>
+        <message>
+            <source>Sahip onayı ve otomatik kilit</source>
+            <translation>Owner confirmation and automatic lock</translation>
+        </message>
+        <message>
+            <source>Sahip onayı ve otomatik kilit seçenekleriyle açık kasanızı koruma altında tutun.</source>
+            <translation>Keep your open vault protected with the owner confirmation and automatic lock options.</translation>
         </message>
         <message>
             <source>Salt Okunur Önizleme</source>
@@ -3092,9 +3197,9 @@ Item: %@</translation>
             <translation>Send Test Notification</translation>
         </message>
         <message>
-            <source>Test bildirimi göndermek için macOS bildirim izni gerekir.
+            <source>Test bildirimi göndermek için masaüstünün bildirim hizmeti gerekir.
 
-Sistem Ayarları &gt; Bildirimler bölümünden Nuvra için izni açın.</source>
+Masaüstünüzün bildirim ayarlarından Nuvra için bildirimleri açın.</source>
             <translation>Sending a test notification needs the desktop's notification service.
 
 Make sure notifications are running and allowed for Nuvra in your desktop's settings.</translation>
@@ -3204,32 +3309,8 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Batch mode turns each item of the main staging list into a separate vault.</translation>
         </message>
         <message>
-            <source>Touch ID</source>
-            <translation>Touch ID</translation>
-        </message>
-        <message>
-            <source>Touch ID / Parola ile aç</source>
-            <translation>Open with Touch ID / password</translation>
-        </message>
-        <message>
-            <source>Touch ID ile Aç</source>
-            <translation>Unlock with Password</translation>
-        </message>
-        <message>
-            <source>Touch ID ve otomatik kilit</source>
-            <translation>Touch ID and automatic lock</translation>
-        </message>
-        <message>
-            <source>Touch ID ve otomatik kilit seçenekleriyle açık kasanızı koruma altında tutun.</source>
-            <translation>Keep your open vault protected with the Touch ID and automatic lock options.</translation>
-        </message>
-        <message>
-            <source>Touch ID veya macOS parolanızla tekrar deneyin.</source>
-            <translation>Try again with Touch ID or your macOS password.</translation>
-        </message>
-        <message>
-            <source>Touch ID veya macOS parolası gerekli.</source>
-            <translation>Touch ID or the macOS password is required.</translation>
+            <source>Tüm dosyalar (*)</source>
+            <translation>All files (*)</translation>
         </message>
         <message>
             <source>Tüm işlem kayıtları burada tutulur. Bir kayda tıklayarak ilgili öğeyi açabilir veya yeniden kasaya dönebilirsiniz.</source>
@@ -3280,7 +3361,7 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Quit the application?</translation>
         </message>
         <message>
-            <source>Uygulama macOS dil tercihlerini kullanır.</source>
+            <source>Uygulama sistemin dil tercihlerini kullanır.</source>
             <translation>The application uses the system's language preferences.</translation>
         </message>
         <message>
@@ -3364,7 +3445,7 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Uses 128 MiB Argon2id for new vaults. Gives stronger resistance to password attacks.</translation>
         </message>
         <message>
-            <source>Yeni kasalar için 256 MiB Argon2id kullanır. En güçlü seçenektir; eski veya düşük RAM'li Mac'lerde daha yavaş olabilir.</source>
+            <source>Yeni kasalar için 256 MiB Argon2id kullanır. En güçlü seçenektir; eski veya düşük RAM'li bilgisayarlarda daha yavaş olabilir.</source>
             <translation>Uses 256 MiB Argon2id for new vaults. The strongest option; it can be slower on older computers or those with little RAM.</translation>
         </message>
         <message>
@@ -3532,10 +3613,6 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>while comparing the vaults</translation>
         </message>
         <message>
-            <source>macOS bu uygulama için bildirimi kapatmış. Sistem Ayarları &gt; Bildirimler bölümünden yeniden açmanız gerekir.</source>
-            <translation>Notifications are turned off for this application. Turn them on again in the system's notification settings.</translation>
-        </message>
-        <message>
             <source>masaüstü izni kaydedilirken</source>
             <translation>while saving the Desktop permission</translation>
         </message>
@@ -3574,6 +3651,13 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Çalışıyor</source>
             <translation>Running</translation>
+        </message>
+        <message numerus="yes">
+            <source>Çok fazla yanlış deneme. %d saniye sonra yeniden deneyin.</source>
+            <translation>
+                <numerusform>Too many wrong attempts. Try again in %d second.</numerusform>
+                <numerusform>Too many wrong attempts. Try again in %d seconds.</numerusform>
+            </translation>
         </message>
         <message>
             <source>Çıkar ve Aç</source>
@@ -3836,7 +3920,7 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Allowed</translation>
         </message>
         <message>
-            <source>İzin henüz sorulmadı. Özelliği açınca macOS izin ister.</source>
+            <source>İzin henüz sorulmadı. Özelliği açınca sistem izin ister.</source>
             <translation>Permission has not been asked yet. Turning the feature on asks the system for permission.</translation>
         </message>
         <message>

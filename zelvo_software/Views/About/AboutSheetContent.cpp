@@ -62,7 +62,7 @@ QList<AboutFeatureTile> aboutFeatureTiles() {
     return {tile("lock.shield.fill", SystemColor::accent, NUVRA_TEXT("Gelişmiş parola koruması")),
             tile("key.fill", SystemColor::orange, NUVRA_TEXT("Anahtar dosyası"), QStringLiteral("about.keyFile")),
             tile("eye.slash.fill", SystemColor::purple, NUVRA_TEXT("Gizli bölüm")),
-            tile("touchid", SystemColor::blue, NUVRA_TEXT("Touch ID ve otomatik kilit")),
+            tile("touchid", SystemColor::blue, NUVRA_TEXT("Sahip onayı ve otomatik kilit")),
             tile("trash.fill", SystemColor::red, NUVRA_TEXT("Güvenli temizleme")),
             tile("checkmark.seal.fill", SystemColor::green, NUVRA_TEXT("Bütünlük kontrolü"))};
 }

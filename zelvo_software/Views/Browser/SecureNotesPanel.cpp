@@ -48,6 +48,8 @@ SecureNotesPanel::SecureNotesPanel(ArchiveEngine& engine, QWidget* parent) : QWi
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->viewport()->setAutoFillBackground(false);
     m_editor->setContentsMargins(8, 8, 8, 8);
+    // Tab leaves the notes as in any other field: an invisible tab character would go into the vault.
+    m_editor->setTabChangesFocus(true);
     column->addWidget(m_editor, 1);
 
     m_locked = new QWidget(this);

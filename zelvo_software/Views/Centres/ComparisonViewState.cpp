@@ -29,8 +29,9 @@ ComparisonViewState makeComparisonViewState(const VaultComparisonResult& result,
     ComparisonViewState state;
     state.vaultNames = result.baseName() + QStringLiteral("  vs  ") + result.comparedName();
     state.totalDifferences = qint64(result.added().size() + result.removed().size() + result.changed().size());
-    state.headline = state.totalDifferences < 1 ? localized("Kasalar aynı görünüyor.")
-                                                : localizedFormat("%d fark bulundu.", state.totalDifferences);
+    state.headline = state.totalDifferences < 1
+                         ? localized("Kasalar aynı görünüyor.")
+                         : localizedCount("%d fark bulundu.", state.totalDifferences, state.totalDifferences);
     state.counts = {
         {QString::fromUtf8(NUVRA_TEXT("Eklenen")), qint64(result.added().size()), CentreTint::green},
         {QString::fromUtf8(NUVRA_TEXT("Silinen")), qint64(result.removed().size()), CentreTint::orange},

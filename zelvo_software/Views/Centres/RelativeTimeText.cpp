@@ -13,7 +13,7 @@ QString relativeTimeText(Date then, Date now) {
     if (minutes < 60) return localizedFormat("%d dk önce", minutes);
     const qint64 hours = minutes / 60;
     if (hours < 24) return localizedFormat("%d sa önce", hours);
-    return localizedFormat("%d gün önce", hours / 24);
+    return localizedCount("%d gün önce", hours / 24, hours / 24);
 }
 
 }  // namespace nuvra

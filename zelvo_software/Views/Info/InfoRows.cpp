@@ -48,14 +48,13 @@ QList<InfoRow> archiveInfoRows(const ArchiveMetadata& meta, bool isEncrypted, co
                                Date now) {
     const DateFormatter& dates = sharedDateFormatter();
     QList<InfoRow> rows{
-        {NUVRA_TEXT("Dosya Sayısı"),
-         formatText(localized("%d dosya"), QStringList{QLocale().toString(meta.fileCount)})},
+        {NUVRA_TEXT("Dosya Sayısı"), localizedCount("%d dosya", meta.fileCount, QLocale().toString(meta.fileCount))},
         {NUVRA_TEXT("Orijinal Boyut"), sharedByteCountFormatter().string(meta.originalTotalSize)},
         {NUVRA_TEXT("Sıkıştırma"), localized(compressionWord(meta.compression))},
         {NUVRA_TEXT("Koruma"), localized(isEncrypted ? NUVRA_TEXT("Etkin") : NUVRA_TEXT("Yok"))},
         {NUVRA_TEXT("Gizli Bölüm"),
          localized(meta.isHiddenVolume.value_or(false) ? NUVRA_TEXT("Açık") : NUVRA_TEXT("Yok"))},
-        {NUVRA_TEXT("Touch ID"),
+        {NUVRA_TEXT("Sahip onayı"),
          localized(meta.requiresBiometricUnlock.value_or(false) ? NUVRA_TEXT("Aktif") : NUVRA_TEXT("Kapalı"))},
         {NUVRA_TEXT("Oluşturulma"), dates.string(meta.createdAt)},
     };

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "Core/Localization.h"
+#include "Views/Kit/FilesAndFoldersDialog.h"
+
 namespace nuvra {
 
 namespace {
@@ -18,17 +21,27 @@ std::optional<QString> nonEmpty(const QString& path) {
 
 }  // namespace
 
+QString vaultFileFilters() {
+    return localized("Nuvra kasaları (*.nv)") + QStringLiteral(";;") + localized("Tüm dosyalar (*)");
+}
+
 std::optional<QString> SystemFileDialogs::openFile(QWidget* parent, const QString& title, const QString& filters) {
     return nonEmpty(QFileDialog::getOpenFileName(parent, title, QString(), filters, nullptr, optionsFor(m_native)));
 }
 
 QStringList SystemFileDialogs::openFiles(QWidget* parent, const QString& title, const QString& filters) {
-    return QFileDialog::getOpenFileNames(parent, title, QString(), filters, nullptr, optionsFor(m_native));
+    return FilesAndFoldersDialog::choose(parent, title, filters);
 }
 
 std::optional<QString> SystemFileDialogs::chooseFolder(QWidget* parent, const QString& title) {
     return nonEmpty(QFileDialog::getExistingDirectory(parent, title, QString(),
                                                       optionsFor(m_native) | QFileDialog::ShowDirsOnly));
+}
+
+std::optional<QString> SystemFileDialogs::chooseFolderStartingAt(QWidget* parent, const QString& title,
+                                                                 const QString& start) {
+    return nonEmpty(
+        QFileDialog::getExistingDirectory(parent, title, start, optionsFor(m_native) | QFileDialog::ShowDirsOnly));
 }
 
 std::optional<QString> SystemFileDialogs::saveFile(QWidget* parent, const QString& title, const QString& suggestedName,

@@ -53,7 +53,7 @@ InactivityLockCover::InactivityLockCover(ArchiveEngine& engine, std::function<vo
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(14);
     buttons->addStretch(1);
-    m_unlock = new QPushButton(localized("Touch ID ile Aç"), this);
+    m_unlock = new QPushButton(localized("Hesap Parolasıyla Aç"), this);
     m_unlock->setObjectName(QStringLiteral("lock.unlock"));
     m_unlock->setDefault(true);
     m_unlock->setAutoDefault(true);

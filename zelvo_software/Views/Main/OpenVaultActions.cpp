@@ -33,7 +33,7 @@ void OpenVaultActions::promptExtract() {
 
 void OpenVaultActions::promptVaultComparison() {
     const std::optional<QString> chosen =
-        m_dialogs.openFile(m_window, localized("Karşılaştırmak istediğiniz ikinci kasayı seçin"), QString());
+        m_dialogs.openFile(m_window, localized("Karşılaştırmak istediğiniz ikinci kasayı seçin"), vaultFileFilters());
     if (!chosen) return;
     const QString path = *chosen;
     ++m_runningProbes;

@@ -36,7 +36,7 @@ QString languageDescription(const QString& stored) {
         case AppLanguagePreference::system:
             break;
     }
-    return localized("Uygulama macOS dil tercihlerini kullanır.");
+    return localized("Uygulama sistemin dil tercihlerini kullanır.");
 }
 
 bool applyLanguageSelection(SettingsStore& store, const QString& tag) {

@@ -11,7 +11,7 @@ int autoLockStepperValue(qint64 storedMinutes) {
     return int(std::clamp<qint64>(storedMinutes, kAutoLockMinimum, kAutoLockMaximum));
 }
 
-QString autoLockText(qint64 minutes) { return localizedFormat("%d dakika", minutes); }
+QString autoLockText(qint64 minutes) { return localizedCount("%d dakika", minutes, minutes); }
 
 QString argon2idModeSelection(const QString& stored) {
     const auto mode = argon2idSecurityModeFromRawValue(stored);
@@ -40,8 +40,9 @@ QString argon2idModeDescription(const QString& stored) {
             return localized(
                 "Yeni kasalar için 128 MiB Argon2id kullanır. Daha güçlü parola saldırısı direnci sağlar.");
         case Argon2idSecurityMode::maximum:
-            return localized("Yeni kasalar için 256 MiB Argon2id kullanır. En güçlü seçenektir; eski veya düşük "
-                             "RAM'li Mac'lerde daha yavaş olabilir.");
+            return localized(
+                "Yeni kasalar için 256 MiB Argon2id kullanır. En güçlü seçenektir; eski veya düşük "
+                "RAM'li bilgisayarlarda daha yavaş olabilir.");
         case Argon2idSecurityMode::standard:
             break;
     }

@@ -38,8 +38,8 @@ public:
         addSwitch(lock, BoundSetting::lockWhenBackgrounded, "Arka plana geçince kilitle",
                   "Nuvra başka uygulamaya geçince açık kasayı kilitler.", "settings.security.lockWhenBackgrounded");
         addDivider(lock->body());
-        addSwitch(lock, BoundSetting::useBiometricUnlock, "Touch ID / Parola ile aç",
-                  "Desteklenen Mac'lerde kasayı Touch ID veya macOS parolasıyla açar.",
+        addSwitch(lock, BoundSetting::useBiometricUnlock, "Hesap parolası / parmak iziyle aç",
+                  "Kasayı açmadan önce hesap parolanızı (ayarlandığı yerde parmak izinizi) sorar.",
                   "settings.security.useBiometricUnlock");
         addDivider(lock->body());
         m_autoLock = new QSpinBox;

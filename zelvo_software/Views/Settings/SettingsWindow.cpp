@@ -1,11 +1,14 @@
 #include "Views/Settings/SettingsWindow.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
@@ -64,6 +67,7 @@ SettingsWindow::SettingsWindow(ArchiveEngine& engine, SettingsStore& store, Sett
     root->addWidget(divider);
 
     auto* scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("settings.detail"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -101,6 +105,16 @@ SettingsWindow::SettingsWindow(ArchiveEngine& engine, SettingsStore& store, Sett
     root->addWidget(scroll, 1);
 
     selectCategory(SettingsCategory::security);
+
+    auto* close = new QAction(this);
+    close->setObjectName(QStringLiteral("settings.close"));
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!closeKeys.contains(key)) closeKeys.append(key);
+    close->setShortcuts(closeKeys);
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
 }
 
 SettingsWindow::~SettingsWindow() = default;
@@ -202,6 +216,11 @@ void SettingsWindow::selectCategory(SettingsCategory category) {
 }
 
 void SettingsWindow::showEvent(QShowEvent* event) {
+    // Opened again (not merely restored from the taskbar): the security page, from its top.
+    if (!event->spontaneous()) {
+        if (m_selected != SettingsCategory::security) selectCategory(SettingsCategory::security);
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
     QWidget::showEvent(event);
     m_handlers->windowAppeared();
 }

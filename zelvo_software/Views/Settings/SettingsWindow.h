@@ -26,7 +26,8 @@ class SymbolLabel;
 // The settings window: a fixed column of the six categories beside a scrolling detail area with the
 // selected category's header and page. Every control writes its setting at once; the window follows the
 // store, the engine and the two controllers live. A top-level window of its own, opened by the
-// application (menu "Ayarlar..."); it opens on the security page.
+// application (menu "Ayarlar..."); it opens on the security page, at its top, each time it comes on screen.
+// Escape and the desktop's close keys (Ctrl+W) close it.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -67,6 +68,7 @@ private:
     QLabel* m_headerTitle = nullptr;
     QLabel* m_headerSubtitle = nullptr;
     QVBoxLayout* m_detail = nullptr;
+    QScrollArea* m_scroll = nullptr;
     SettingsPage* m_page = nullptr;
 };
 

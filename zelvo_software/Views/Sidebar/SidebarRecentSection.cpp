@@ -55,7 +55,7 @@ void SidebarRecentSection::refresh() {
             auto* remove = new QAction(localized("Bu Kasayı Listeden Kaldır"), row);
             remove->setObjectName(QStringLiteral("sidebar.recent.remove"));
             connect(remove, &QAction::triggered, this, [this, vault] { m_engine.removeRecentVault(vault); });
-            auto* reveal = new QAction(localized("Finder'da Göster"), row);
+            auto* reveal = new QAction(localized("Dosya Yöneticisinde Göster"), row);
             reveal->setObjectName(QStringLiteral("sidebar.recent.reveal"));
             connect(reveal, &QAction::triggered, this, [this, vault] { m_engine.revealRecentVault(vault); });
             row->addActions({remove, reveal});

@@ -26,7 +26,7 @@ SidebarHistorySummary sidebarHistorySummary(const QList<OperationHistoryEntry>& 
     });
     if (total == 0) return {localized("Geçmiş boş"), localized("İşlem kayıtları ayrı bir sayfada gösterilir.")};
     const QString title = localized("Geçmiş merkezi");
-    if (failed == 0) return {title, localizedFormat("%d kayıt hazır", total)};
+    if (failed == 0) return {title, localizedCount("%d kayıt hazır", total, total)};
     return {title, localizedFormat("%d kayıt, %d başarısız işlem", total, failed)};
 }
 
@@ -50,9 +50,9 @@ QString sidebarRelativeDateText(Date openedAt, Date now) {
     const qint64 seconds = qint64(now.secondsSince(openedAt));
     constexpr qint64 minute = 60, hour = 60 * minute, day = 24 * hour;
     if (seconds < minute) return localized("az önce");
-    if (seconds < hour) return localizedFormat("%d dakika önce", seconds / minute);
-    if (seconds < day) return localizedFormat("%d saat önce", seconds / hour);
-    if (seconds < 7 * day) return localizedFormat("%d gün önce", seconds / day);
+    if (seconds < hour) return localizedCount("%d dakika önce", seconds / minute, seconds / minute);
+    if (seconds < day) return localizedCount("%d saat önce", seconds / hour, seconds / hour);
+    if (seconds < 7 * day) return localizedCount("%d gün önce", seconds / day, seconds / day);
     return sharedDateFormatter().string(openedAt);
 }
 

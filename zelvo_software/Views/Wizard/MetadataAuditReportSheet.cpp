@@ -51,7 +51,8 @@ QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) co
     if (index.internalId() == 0) {
         const AuditFindingGroup& group = m_groups[size_t(index.row())];
         const QString action = localized(group.plannedAction.toUtf8().constData());
-        const QString count = localizedFormat(NUVRA_TEXT("%d dosya"), qint64(group.entryIndexes.size()));
+        const QString count =
+            localizedCount(NUVRA_TEXT("%d dosya"), group.entryIndexes.size(), qint64(group.entryIndexes.size()));
         // The sheet spans a group's first cell over the row, so the count goes along with the action.
         if (role == Qt::DisplayRole) {
             if (index.column() == 0) return action + QStringLiteral(" · ") + count;

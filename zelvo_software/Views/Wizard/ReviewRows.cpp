@@ -30,7 +30,7 @@ std::vector<ReviewRow> reviewSummaryRows(const PackagingDraft& draft, const Wiza
     add("slider.horizontal.3", NUVRA_TEXT("Şablon"), localized(rawValue(preset).toUtf8().constData()));
     add("archivebox.fill", NUVRA_TEXT("Sıkıştırma"),
         localized(rawValue(context.compressionLevel).toUtf8().constData()));
-    add("touchid", NUVRA_TEXT("Touch ID"),
+    add("touchid", NUVRA_TEXT("Sahip onayı"),
         localized(draft.requireTouchIDForUnlock ? NUVRA_TEXT("Aktif") : NUVRA_TEXT("Kapalı")));
     add("wand.and.stars", NUVRA_TEXT("Üst Veri Koruması"),
         localized(rawValue(effectiveMetadataProtectionMode(context.metadataProtectionMode)).toUtf8().constData()));
@@ -39,7 +39,7 @@ std::vector<ReviewRow> reviewSummaryRows(const PackagingDraft& draft, const Wiza
         add("clock.badge.exclamationmark", NUVRA_TEXT("İmha Tarihi"),
             sharedDateFormatter().string(draft.expirationDate));
     add("tray.full.fill", NUVRA_TEXT("Ana Dosyalar"),
-        localizedFormat(NUVRA_TEXT("%d öğe"), int(context.stagingURLs.size())));
+        localizedCount(NUVRA_TEXT("%d öğe"), context.stagingURLs.size(), int(context.stagingURLs.size())));
     return rows;
 }
 

@@ -69,8 +69,9 @@ void VaultCreationHandoff::openPackagingSheet() {
     context.hiddenStagingURLs = m_engine.hiddenStagingURLs();
     context.secureNotes = m_engine.secureNotes();
     m_draft.packagingMode = initialPackagingMode(m_engine.serviceSuggestedPackagingMode(), context);
-    m_draft.requireTouchIDForUnlock =
-        m_settings.boolValue(QString::fromLatin1(WizardSettingsKeys::useBiometricUnlock)).value_or(true);
+    // The balanced preset's part of the draft: a new vault asks for no device-owner confirmation and never
+    // expires unless the user turns them on in the wizard. The settings window's switch is not the draft's.
+    m_draft.requireTouchIDForUnlock = false;
     m_draft.enableExpiration = false;
     m_draft.expirationDate = Date::now().addingSeconds(kDefaultExpirySeconds);
     emit autoLockCountdownResetRequested();

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "Views/Kit/FilesAndFoldersDialog.h"
+
 namespace nuvra {
 
 namespace {
@@ -27,9 +29,10 @@ std::optional<QString> FileDialogPanels::chooseFolder(QWidget* parent, const QSt
 
 QStringList FileDialogPanels::openItems(QWidget* parent, const QString& message, bool multiple, bool folders,
                                         const QString& filter) {
+    // Files and folders in one panel need a panel of our own.
+    if (folders && multiple) return FilesAndFoldersDialog::choose(parent, message, filter);
     QFileDialog dialog(parent, message, QString(), filter);
     dialog.setOptions(optionsFor(m_nonNative));
-    // Files and folders in one panel need the widget-based dialog.
     if (folders) dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted) return {};

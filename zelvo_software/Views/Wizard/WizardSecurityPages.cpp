@@ -228,7 +228,7 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     box->addWidget(m_hiddenList);
     page->addWidget(m_hiddenBox);
 
-    m_touchID = new QCheckBox(localized(NUVRA_TEXT("Açarken Touch ID / Parola iste")), this);
+    m_touchID = new QCheckBox(localized(NUVRA_TEXT("Açarken hesap parolası / parmak izi iste")), this);
     m_touchID->setObjectName(QStringLiteral("wizard.touchID"));
     m_expiry = new QCheckBox(localized(NUVRA_TEXT("Zaman Ayarlı İmha")), this);
     m_expiry->setObjectName(QStringLiteral("wizard.expiry"));

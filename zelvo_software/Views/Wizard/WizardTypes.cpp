@@ -26,7 +26,7 @@ const char* presetDetailKey(VaultPackagingPreset preset) {
     switch (preset) {
         case VaultPackagingPreset::balanced: return NUVRA_TEXT("Hız, boyut ve gizlilik için varsayılan güvenli ayarlar.");
         case VaultPackagingPreset::maximumPrivacy:
-            return NUVRA_TEXT("Maksimum üst veri temizliği, güçlü sıkıştırma ve uygun olduğunda Touch ID.");
+            return NUVRA_TEXT("Maksimum üst veri temizliği, güçlü sıkıştırma ve açarken hesap parolası onayı.");
         case VaultPackagingPreset::quickShare:
             return NUVRA_TEXT("Yedi günlük süre sonu, hızlı sıkıştırma ve dengeli üst veri temizliği.");
         case VaultPackagingPreset::custom: return NUVRA_TEXT("Bu kasa için elle ayarlanan paketleme tercihleri.");

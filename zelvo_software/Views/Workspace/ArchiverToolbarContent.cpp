@@ -81,7 +81,7 @@ void ArchiverToolbarContent::trigger(const QString& key) {
         emit openPackagingSheet();
     } else if (key == QStringLiteral("Bilgi")) {
         emit showArchiveInfo();
-    } else if (key == QStringLiteral("Finder'da Göster")) {
+    } else if (key == QStringLiteral("Dosya Yöneticisinde Göster")) {
         m_engine.revealActiveVaultInFinder();
     } else if (key == QStringLiteral("Yolu Kopyala")) {
         m_engine.copyActiveVaultPath();

@@ -74,7 +74,7 @@ HeroPanelState makeHeroPanelState(const WorkspaceInputs& in) {
              localized(NUVRA_TEXT("Kasa açık")), openVaultSubtitle(in)};
     } else if (count > 0) {
         s = {HeroState::stagedItems, QStringLiteral("archivebox.fill"), StateTint::green,
-             localizedFormat(NUVRA_TEXT("%d öğe hazır"), count),
+             localizedCount(NUVRA_TEXT("%d öğe hazır"), count, count),
              localized(NUVRA_TEXT("Her şey hazır. İsterseniz şimdi korumalı dosyanızı oluşturabilirsiniz."))};
     } else {
         s = {HeroState::newVault, QStringLiteral("sparkles"), StateTint::orange, localized(NUVRA_TEXT("Yeni kasa")),
@@ -84,9 +84,10 @@ HeroPanelState makeHeroPanelState(const WorkspaceInputs& in) {
         if (in.loadedSecurityHint && !in.loadedSecurityHint->isEmpty())
             s.secondaryLine = localized(NUVRA_TEXT("İpucunu kullanarak dosyanızı daha kolay bulabilirsiniz."));
     } else if (in.recentVaultCount > 0) {
-        s.secondaryLine = localizedFormat(NUVRA_TEXT("%d son kasa elinizin altında."), in.recentVaultCount);
+        s.secondaryLine =
+            localizedCount(NUVRA_TEXT("%d son kasa elinizin altında."), in.recentVaultCount, in.recentVaultCount);
     }
-    s.itemCountText = count == 1 ? localized(NUVRA_TEXT("1 öğe")) : localizedFormat(NUVRA_TEXT("%d öğe"), count);
+    s.itemCountText = count == 1 ? localized(NUVRA_TEXT("1 öğe")) : localizedCount(NUVRA_TEXT("%d öğe"), count, count);
     const qint64 bytes = displayedTotalBytes(in);
     if (!in.isPreviewMode && in.stagingSizeSummary.isCalculating)
         s.sizeText = localized(NUVRA_TEXT("Boyut hesaplanıyor..."));
@@ -130,13 +131,23 @@ ToolbarState makeToolbarState(const WorkspaceInputs& in) {
     const bool certificateReady = !in.isProcessing && in.healthReport &&
                                   in.healthReport->verificationStatus == VaultVerificationStatus::verified;
     t.items = {
-        {QStringLiteral("Bilgi"), QStringLiteral("info.circle"), in.archiveMetadata.has_value(),
-         QStringLiteral("Arşiv bilgilerini göster"), {}},
-        {QStringLiteral("Finder'da Göster"), QStringLiteral("folder"), in.activeArchiveURL.has_value(),
-         QStringLiteral("Arşiv dosyasını Finder'da göster"), {}},
-        {QStringLiteral("Yolu Kopyala"), QStringLiteral("doc.on.doc"), in.activeArchiveURL.has_value(),
-         QStringLiteral("Arşiv dosya yolunu panoya kopyala"), {}},
-        {QStringLiteral("Tümünü Çıkart"), QStringLiteral("tray.and.arrow.down.fill"),
+        {QStringLiteral("Bilgi"),
+         QStringLiteral("info.circle"),
+         in.archiveMetadata.has_value(),
+         QStringLiteral("Arşiv bilgilerini göster"),
+         {}},
+        {QStringLiteral("Dosya Yöneticisinde Göster"),
+         QStringLiteral("folder"),
+         in.activeArchiveURL.has_value(),
+         QStringLiteral("Arşiv dosyasını dosya yöneticisinde göster"),
+         {}},
+        {QStringLiteral("Yolu Kopyala"),
+         QStringLiteral("doc.on.doc"),
+         in.activeArchiveURL.has_value(),
+         QStringLiteral("Arşiv dosya yolunu panoya kopyala"),
+         {}},
+        {QStringLiteral("Tümünü Çıkart"),
+         QStringLiteral("tray.and.arrow.down.fill"),
          in.hasActiveVaultContent && !in.readOnlyPreviewMode,
          in.readOnlyPreviewMode ? QStringLiteral("Salt okunur modda dışa aktarma kapalı")
                                 : QStringLiteral("Arşiv içeriğini dışa aktar"),
@@ -144,13 +155,22 @@ ToolbarState makeToolbarState(const WorkspaceInputs& in) {
         {QStringLiteral("Sağlık Kontrolü"), QStringLiteral("checkmark.shield.fill"),
          !in.isProcessing && in.hasActiveVaultContent, QStringLiteral("Açık kasanın bütünlüğünü doğrula"),
          QStringLiteral("main.healthCheck")},
-        {QStringLiteral("Doğrulama Sertifikası"), QStringLiteral("doc.badge.gearshape"), bool(certificateReady),
-         QStringLiteral("Sağlık doğrulama sertifikasını dosya olarak dışa aktar"), {}},
-        {QStringLiteral("Karşılaştır"), QStringLiteral("arrow.left.and.right.circle.fill"), in.hasActiveVaultContent,
-         QStringLiteral("Açık kasayı başka bir kasayla karşılaştır"), {}},
+        {QStringLiteral("Doğrulama Sertifikası"),
+         QStringLiteral("doc.badge.gearshape"),
+         bool(certificateReady),
+         QStringLiteral("Sağlık doğrulama sertifikasını dosya olarak dışa aktar"),
+         {}},
+        {QStringLiteral("Karşılaştır"),
+         QStringLiteral("arrow.left.and.right.circle.fill"),
+         in.hasActiveVaultContent,
+         QStringLiteral("Açık kasayı başka bir kasayla karşılaştır"),
+         {}},
         {{}, {}, true, {}, {}},
-        {QStringLiteral("Kilitle & Kapat"), QStringLiteral("lock.fill"), true,
-         QStringLiteral("Arşivi kilitle ve oturumu kapat"), {}},
+        {QStringLiteral("Kilitle & Kapat"),
+         QStringLiteral("lock.fill"),
+         true,
+         QStringLiteral("Arşivi kilitle ve oturumu kapat"),
+         {}},
     };
     return t;
 }
@@ -171,7 +191,7 @@ SummaryCardStyle summaryCardStyle(OperationSummary::Kind kind) {
 
 QStringList summaryCardFigures(const OperationSummary& summary) {
     QStringList figures;
-    if (summary.itemCount) figures << localizedFormat(NUVRA_TEXT("%d dosya"), *summary.itemCount);
+    if (summary.itemCount) figures << localizedCount(NUVRA_TEXT("%d dosya"), *summary.itemCount, *summary.itemCount);
     if (summary.totalSize) figures << sharedByteCountFormatter().string(*summary.totalSize);
     return figures;
 }

@@ -1,0 +1,61 @@
+#include "Views/Kit/FilesAndFoldersDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QPushButton>
+#include <algorithm>
+
+namespace nuvra {
+
+FilesAndFoldersDialog::FilesAndFoldersDialog(QWidget* parent, const QString& title, const QString& filter)
+    : QFileDialog(parent, title, QString(), filter) {
+    setObjectName(QStringLiteral("filesAndFoldersDialog"));
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::ExistingFiles);
+    // After the panel's own handler, which greys "Aç" out for a selection that holds a folder.
+    if (auto* list = findChild<QListView*>(QStringLiteral("listView")); list && list->selectionModel()) {
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &FilesAndFoldersDialog::allowAcceptingSelection);
+    }
+}
+
+QStringList FilesAndFoldersDialog::selectedPaths() const {
+    const auto* list = findChild<QListView*>(QStringLiteral("listView"));
+    if (!list || !list->selectionModel()) return {};
+    QModelIndexList rows = list->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList paths;
+    for (const QModelIndex& row : rows) {
+        const QString path = row.data(QFileSystemModel::FilePathRole).toString();
+        if (!path.isEmpty() && !paths.contains(path)) paths.append(path);
+    }
+    return paths;
+}
+
+void FilesAndFoldersDialog::allowAcceptingSelection() {
+    auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (open && !selectedPaths().isEmpty()) open->setEnabled(true);
+}
+
+void FilesAndFoldersDialog::accept() {
+    const QStringList paths = selectedPaths();
+    if (paths.isEmpty()) {
+        // A typed name: the panel's own handling (a folder's name enters it).
+        QFileDialog::accept();
+        if (result() == QDialog::Accepted) m_chosen = selectedFiles();
+        return;
+    }
+    m_chosen = paths;
+    QDialog::accept();
+}
+
+QStringList FilesAndFoldersDialog::choose(QWidget* parent, const QString& title, const QString& filter) {
+    FilesAndFoldersDialog dialog(parent, title, filter);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.chosenPaths();
+}
+
+}  // namespace nuvra

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace nuvra {
+
+// An open panel that takes files and folders together, several at once: "Aç" takes whatever is
+// selected (a double click still enters a folder). Qt's widget-based panel, since the desktop's own
+// panels choose either files or folders.
+class FilesAndFoldersDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    FilesAndFoldersDialog(QWidget* parent, const QString& title, const QString& filter = {});
+
+    // The chosen items, absolute, in the order the panel lists them; empty until accepted.
+    QStringList chosenPaths() const { return m_chosen; }
+    // Runs the panel modally; the chosen items, or none when cancelled.
+    static QStringList choose(QWidget* parent, const QString& title, const QString& filter = {});
+
+    void accept() override;
+
+private:
+    QStringList selectedPaths() const;
+    void allowAcceptingSelection();
+
+    QStringList m_chosen;
+};
+
+}  // namespace nuvra
