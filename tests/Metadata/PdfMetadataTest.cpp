@@ -275,5 +275,22 @@ TEST_F(PdfMetadataTest, TheSameSourceAlwaysGivesTheSameCopyWithAnIdOfItsOwn) {
     EXPECT_EQ(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), first}).exitCode, 0);
 }
 
+// An encrypted document's key is bound to its first /ID, so it keeps that one; the copy still opens.
+TEST_F(PdfMetadataTest, AnEncryptedDocumentIsScrubbedAndStillOpens) {
+    const QString plain = pdf(QStringLiteral("plain.pdf"), withInfo({{"/Title", "(Rapor)"}}));
+    const QString encrypted = scratch() + QStringLiteral("/encrypted.pdf");
+    ASSERT_EQ(runTool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(), QStringLiteral("sahip"),
+                                               QStringLiteral("256"), QStringLiteral("--"), plain, encrypted})
+                  .exitCode,
+              0);
+    EXPECT_EQ(pdfMetadataTags(encrypted, false), QStringList{kDescriptive});
+
+    ASSERT_TRUE(sanitizePdf(encrypted, copyPath()));
+    EXPECT_TRUE(pdfMetadataTags(copyPath(), true).isEmpty());
+    EXPECT_EQ(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), copyPath()}).exitCode, 0);
+    EXPECT_EQ(qpdfOutput({QStringLiteral("--show-npages"), copyPath()}).trimmed(), QStringLiteral("2"));
+    EXPECT_EQ(trailerIds(copyPath()).value(0), trailerIds(encrypted).value(0));
+}
+
 }  // namespace
 }  // namespace nuvra
