@@ -60,6 +60,11 @@ const KindTexts* kindOf(MetadataFileType type) {
     return nullptr;
 }
 
+// What cannot be read shows that alone: labels read from part of a file prove nothing about the rest.
+QStringList labelsOf(const MetadataFindings& found) {
+    return found.unreadable ? QStringList{localized(kUncheckedLabel)} : found.labels;
+}
+
 }  // namespace
 
 MetadataFindings MetadataAuditEntries::findings(const QString& filePath, MetadataProtectionMode mode) {
@@ -85,15 +90,13 @@ MetadataFindings MetadataAuditEntries::findings(const QString& filePath, Metadat
 }
 
 QStringList MetadataAuditEntries::detectedTags(const QString& filePath, MetadataProtectionMode mode) {
-    MetadataFindings found = findings(filePath, mode);
-    if (found.unreadable) return {localized(kUncheckedLabel)};
-    return found.labels;
+    return labelsOf(findings(filePath, mode));
 }
 
 std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& filePath, const QString& entryPath,
                                                               MetadataProtectionMode mode) {
     const MetadataFindings found = findings(filePath, mode);
-    QStringList tags = found.unreadable ? QStringList{localized(kUncheckedLabel)} : found.labels;
+    QStringList tags = labelsOf(found);
     if (tags.isEmpty()) return std::nullopt;
     const KindTexts* kind = kindOf(MetadataFileTypes::typeOf(filePath));
     if (kind == nullptr) return std::nullopt;
