@@ -198,5 +198,50 @@ TEST_F(OfficeMetadataTest, UnusablePackagesFindNothingAndFailTheScrubLeavingNoCo
     EXPECT_FALSE(exists(copyPath()));
 }
 
+// Where a package keeps its properties is what its own relationships say; the usual names are only usual.
+TEST_F(OfficeMetadataTest, PropertyPartsAreFoundWhereThePackageRelationshipsPutThem) {
+    QList<ziptest::ZipItem> items = officePackage({QStringLiteral("docx"), kAllParts});
+    for (ziptest::ZipItem& item : items) {
+        item.path.replace(QStringLiteral("docProps/"), QStringLiteral("meta/"));
+        if (item.path == QStringLiteral("[Content_Types].xml") || item.path == QStringLiteral("_rels/.rels"))
+            item.data.replace("docProps/", "meta/");
+    }
+    const QString moved = scratch() + QStringLiteral("/moved.docx");
+    ziptest::writeZipItems(moved, items);
+
+    EXPECT_EQ(sorted(officeMetadataTags(moved, false)), sorted({kApp, kCore, kCustom}));
+    EXPECT_EQ(sorted(officeMetadataTags(moved, true)), sorted({kApp, kCore, kCustom, kThumbnail}));
+    for (const bool aggressive : {false, true}) {
+        SCOPED_TRACE(aggressive ? "aggressive" : "standard");
+        ASSERT_TRUE(sanitizeOfficeDocument(moved, copyPath(), aggressive));
+        QStringList expected = itemNames(items);
+        for (const QString& name : {"meta/core.xml", "meta/app.xml", "meta/custom.xml"}) expected.removeAll(name);
+        if (aggressive) {
+            expected.removeAll(QStringLiteral("meta/thumbnail.jpeg"));
+            expected.removeAll(QStringLiteral("meta/thumbnail.wmf"));
+        }
+        EXPECT_EQ(unzipNames(copyPath()), expected);
+        EXPECT_TRUE(officeMetadataTags(copyPath(), aggressive).isEmpty());
+        EXPECT_EQ(officePackageProblems(copyPath()).toStdString(), "");
+        FileService::securelyRemoveItem(copyPath());
+    }
+}
+
+// A part name written with a leading slash is the same part: found, and gone from the copy.
+TEST_F(OfficeMetadataTest, APartNamedWithALeadingSlashIsFoundAndRemoved) {
+    QList<ziptest::ZipItem> items = officePackage({QStringLiteral("docx"), {"docProps/core.xml"}});
+    for (ziptest::ZipItem& item : items) {
+        if (item.path == QStringLiteral("docProps/core.xml")) item.path = QStringLiteral("/docProps/core.xml");
+    }
+    const QString slashed = scratch() + QStringLiteral("/slashed.docx");
+    ziptest::writeZipItems(slashed, items);
+
+    EXPECT_EQ(officeMetadataTags(slashed, true), QStringList{kCore});
+    ASSERT_TRUE(sanitizeOfficeDocument(slashed, copyPath(), true));
+    EXPECT_FALSE(unzipNames(copyPath()).join(u' ').contains(QStringLiteral("core.xml")));
+    EXPECT_TRUE(officeMetadataTags(copyPath(), true).isEmpty());
+    EXPECT_EQ(officePackageProblems(copyPath()).toStdString(), "");
+}
+
 }  // namespace
 }  // namespace nuvra

@@ -1,12 +1,16 @@
 // PDF detection and scrubbing, checked by our own detection and by qpdf's command-line tool.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <nlohmann/json.hpp>
 
 #include "Core/Localization.h"
+#include "Metadata/HostilePdfs.h"
 #include "Metadata/MetadataAuditEntries.h"
+#include "Metadata/MetadataSanitizer.h"
 #include "Metadata/MetadataTestSupport.h"
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PdfSamples.h"
@@ -16,6 +20,7 @@
 namespace nuvra {
 namespace {
 
+using metadatatest::PdfBomb;
 using metadatatest::PdfSample;
 using metadatatest::runTool;
 using metadatatest::writePdf;
@@ -24,6 +29,7 @@ using testsupport::archiveErrorOf;
 
 const QString kDescriptive = QStringLiteral("PDF Belge Bilgileri");
 const QString kTechnical = QStringLiteral("PDF Teknik Bilgileri");
+const QString kUnchecked = QStringLiteral("Üst Veri Denetlenemedi");
 
 QStringList sorted(QStringList list) {
     list.sort();
@@ -47,6 +53,22 @@ nlohmann::json catalogOf(const QString& pdf) {
     const nlohmann::json objects = qpdfJson(pdf, {QStringLiteral("qpdf")})["qpdf"][1];
     const std::string root = objects["trailer"]["value"]["/Root"];
     return objects["obj:" + root]["value"];
+}
+
+// The most this process has held in memory so far, in bytes.
+qint64 peakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// The two strings of a document's trailer /ID, as qpdf shows them.
+QStringList trailerIds(const QString& pdf) {
+    const QString trailer = qpdfOutput({QStringLiteral("--show-object=trailer"), pdf});
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("/ID \\[ *<([0-9a-f]+)> *<([0-9a-f]+)> *\\]")).match(trailer);
+    if (!match.hasMatch()) return {};
+    return {match.captured(1), match.captured(2)};
 }
 
 PdfSample withInfo(std::vector<std::pair<std::string, std::string>> info) {
@@ -175,6 +197,99 @@ TEST_F(PdfMetadataTest, WhatIsNotAReadablePdfFindsNothingAndFailsTheScrub) {
     EXPECT_FALSE(sanitizePdf(named, copyPath()));
     EXPECT_TRUE(pdfMetadataTags(named, true).isEmpty());
     EXPECT_FALSE(exists(copyPath()));
+}
+
+// A stream that would inflate to a gigabyte from a file of about a megabyte is not inflated, by the audit
+// or by the scrub: the document cannot be checked. One of a megabyte in the same places is read as usual.
+TEST_F(PdfMetadataTest, AStreamInflatingFarPastItsDocumentIsNeverInflated) {
+    constexpr quint64 kMiB = 1 << 20;
+    const struct {
+        const char* name;
+        PdfBomb bomb;
+        quint64 inflated;
+        QStringList labels;
+    } cases[] = {
+        {"metadata-bomb.pdf", PdfBomb::catalogMetadata, 1024 * kMiB, {kUnchecked}},
+        {"object-stream-bomb.pdf", PdfBomb::infoObjectStream, 1024 * kMiB, {kUnchecked}},
+        {"metadata-plain.pdf", PdfBomb::catalogMetadata, kMiB, {kDescriptive}},
+        {"object-stream-plain.pdf", PdfBomb::infoObjectStream, kMiB, {kDescriptive}},
+    };
+    MetadataSanitizer sanitizer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = scratch() + u'/' + QLatin1String(c.name);
+        metadatatest::writePdfBomb(path, c.bomb, c.inflated);
+        ASSERT_LT(QFileInfo(path).size(), 2 << 20);
+
+        const qint64 peakBefore = peakResidentBytes();
+        for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
+            const auto entry = MetadataAuditEntries::entry(path, QLatin1String(c.name), mode);
+            ASSERT_TRUE(entry.has_value());
+            EXPECT_EQ(QStringList(entry->detectedTags.begin(), entry->detectedTags.end()), c.labels);
+            if (c.labels == QStringList{kUnchecked}) {
+                EXPECT_EQ(archiveErrorOf([&] { sanitizer.sanitizeMetadata(path, copyPath(), mode); }),
+                          ArchiveError::metadataSanitizationFailed);
+                EXPECT_FALSE(exists(copyPath()));
+            } else {
+                ASSERT_TRUE(sanitizer.sanitizeMetadata(path, copyPath(), mode));
+                EXPECT_TRUE(pdfMetadataTags(copyPath(), true).isEmpty());
+                EXPECT_EQ(qpdfOutput({QStringLiteral("--show-npages"), copyPath()}).trimmed(), QStringLiteral("1"));
+                QFile::remove(copyPath());
+            }
+        }
+        // The scrub on its own reads no more of the stream than the audit does.
+        try {
+            sanitizePdf(path, copyPath());
+        } catch (const ArchiveError&) {
+        }
+        QFile::remove(copyPath());
+        EXPECT_LT(peakResidentBytes() - peakBefore, qint64(200 * kMiB));
+    }
+}
+
+// Packing the same files twice gives the same vault content: the scrubbed copy of a document is the same
+// bytes every time, and its /ID comes from that content, so it no longer names the user's original file.
+TEST_F(PdfMetadataTest, TheSameSourceAlwaysGivesTheSameCopyWithAnIdOfItsOwn) {
+    PdfSample sample = withInfo({{"/Title", "(Rapor)"}, {"/Producer", "(Yazar 1.0)"}});
+    sample.xmp = xmpPacket("dc:creator", "<rdf:Seq><rdf:li>Ayse</rdf:li></rdf:Seq>");
+    sample.pageMetadata = true;
+    sample.documentParts = true;
+    const QString source = pdf(QStringLiteral("source.pdf"), sample);
+    sample.pages = 3;
+    const QString other = pdf(QStringLiteral("other.pdf"), sample);
+    const QStringList sourceIds = trailerIds(source);
+    ASSERT_EQ(sourceIds.size(), 2);
+
+    const QString first = scratch() + QStringLiteral("/first.pdf");
+    const QString second = scratch() + QStringLiteral("/second.pdf");
+    const QString otherCopy = scratch() + QStringLiteral("/other-copy.pdf");
+    ASSERT_TRUE(sanitizePdf(source, first));
+    ASSERT_TRUE(sanitizePdf(source, second));
+    ASSERT_TRUE(sanitizePdf(other, otherCopy));
+    EXPECT_EQ(readFile(first), readFile(second));
+
+    const QStringList copyIds = trailerIds(first);
+    ASSERT_EQ(copyIds.size(), 2);
+    for (const QString& id : copyIds) EXPECT_FALSE(sourceIds.contains(id)) << id.toStdString();
+    EXPECT_NE(trailerIds(otherCopy), copyIds);
+    EXPECT_EQ(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), first}).exitCode, 0);
+}
+
+// An encrypted document's key is bound to its first /ID, so it keeps that one; the copy still opens.
+TEST_F(PdfMetadataTest, AnEncryptedDocumentIsScrubbedAndStillOpens) {
+    const QString plain = pdf(QStringLiteral("plain.pdf"), withInfo({{"/Title", "(Rapor)"}}));
+    const QString encrypted = scratch() + QStringLiteral("/encrypted.pdf");
+    ASSERT_EQ(runTool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(), QStringLiteral("sahip"),
+                                               QStringLiteral("256"), QStringLiteral("--"), plain, encrypted})
+                  .exitCode,
+              0);
+    EXPECT_EQ(pdfMetadataTags(encrypted, false), QStringList{kDescriptive});
+
+    ASSERT_TRUE(sanitizePdf(encrypted, copyPath()));
+    EXPECT_TRUE(pdfMetadataTags(copyPath(), true).isEmpty());
+    EXPECT_EQ(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), copyPath()}).exitCode, 0);
+    EXPECT_EQ(qpdfOutput({QStringLiteral("--show-npages"), copyPath()}).trimmed(), QStringLiteral("2"));
+    EXPECT_EQ(trailerIds(copyPath()).value(0), trailerIds(encrypted).value(0));
 }
 
 }  // namespace

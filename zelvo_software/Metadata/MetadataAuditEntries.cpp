@@ -46,6 +46,13 @@ constexpr KindTexts kKinds[] = {
 
 constexpr const char* kSidecarLabel = NUVRA_TEXT("Üst Veri Yan Dosyası");
 
+// A handled file that cannot be read is never listed as clean.
+constexpr const char* kUncheckedLabel = NUVRA_TEXT("Üst Veri Denetlenemedi");
+constexpr const char* kUncheckedAction =
+    NUVRA_TEXT("Dosya okunamadığı için üst verisi denetlenemedi; olduğu gibi arşivlenecek.");
+constexpr const char* kUncheckedAggressiveAction = NUVRA_TEXT(
+    "Dosya okunamadığı için üst verisi denetlenemedi; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.");
+
 const KindTexts* kindOf(MetadataFileType type) {
     for (const KindTexts& kind : kKinds) {
         if (kind.type == type) return &kind;
@@ -53,33 +60,43 @@ const KindTexts* kindOf(MetadataFileType type) {
     return nullptr;
 }
 
+// What cannot be read shows that alone: labels read from part of a file prove nothing about the rest.
+QStringList labelsOf(const MetadataFindings& found) {
+    return found.unreadable ? QStringList{localized(kUncheckedLabel)} : found.labels;
+}
+
 }  // namespace
 
-QStringList MetadataAuditEntries::detectedTags(const QString& filePath, MetadataProtectionMode mode) {
+MetadataFindings MetadataAuditEntries::findings(const QString& filePath, MetadataProtectionMode mode) {
     const bool aggressive = mode == MetadataProtectionMode::aggressive;
     switch (MetadataFileTypes::typeOf(filePath)) {
         case MetadataFileType::sidecar: {
             SidecarLookupCache cache;  // a fresh one per file: the audit lists each folder again
-            if (aggressive && ItemNames::isMetadataSidecar(filePath, cache)) return {localized(kSidecarLabel)};
+            if (aggressive && ItemNames::isMetadataSidecar(filePath, cache)) return {{localized(kSidecarLabel)}};
             return {};
         }
         case MetadataFileType::picture:
-            return imageMetadataTags(filePath, aggressive);
+            return imageMetadataFindings(filePath, aggressive);
         case MetadataFileType::pdf:
-            return pdfMetadataTags(filePath, true);
+            return pdfMetadataFindings(filePath, true);
         case MetadataFileType::office:
-            return officeMetadataTags(filePath, aggressive);
+            return officeMetadataFindings(filePath, aggressive);
         case MetadataFileType::movie:
-            return videoMetadataTags(filePath);
+            return videoMetadataFindings(filePath);
         case MetadataFileType::none:
             break;
     }
     return {};
 }
 
+QStringList MetadataAuditEntries::detectedTags(const QString& filePath, MetadataProtectionMode mode) {
+    return labelsOf(findings(filePath, mode));
+}
+
 std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& filePath, const QString& entryPath,
                                                               MetadataProtectionMode mode) {
-    QStringList tags = detectedTags(filePath, mode);
+    const MetadataFindings found = findings(filePath, mode);
+    QStringList tags = labelsOf(found);
     if (tags.isEmpty()) return std::nullopt;
     const KindTexts* kind = kindOf(MetadataFileTypes::typeOf(filePath));
     if (kind == nullptr) return std::nullopt;
@@ -91,7 +108,11 @@ std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& fil
     entry.path = withoutControlCharacters(entryPath);
     entry.fileKind = kind->kindIsLocalized ? localized(kind->kind) : QString::fromLatin1(kind->kind);
     entry.detectedTags.assign(tags.cbegin(), tags.cend());
-    entry.plannedAction = localized(mode == MetadataProtectionMode::aggressive ? kind->aggressiveAction : kind->action);
+    const bool aggressive = mode == MetadataProtectionMode::aggressive;
+    if (found.unreadable)
+        entry.plannedAction = localized(aggressive ? kUncheckedAggressiveAction : kUncheckedAction);
+    else
+        entry.plannedAction = localized(aggressive ? kind->aggressiveAction : kind->action);
     return entry;
 }
 

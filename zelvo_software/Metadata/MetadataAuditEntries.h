@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "Metadata/MetadataFindings.h"
 #include "Models/MetadataAuditEntry.h"
 #include "Models/SettingsEnums.h"
 
@@ -16,6 +17,11 @@ struct MetadataAuditEntries {
     // in the aggressive mode, else what the detection of the file's type reports (the ICC profile and the
     // office thumbnails only in the aggressive mode, a PDF's technical fields always). Never fails.
     static QStringList detectedTags(const QString& filePath, MetadataProtectionMode mode);
+
+    // What the detection of the file's type found, or that the file could not be read as its type. A file
+    // that cannot be read gets the one label "Üst Veri Denetlenemedi" in detectedTags() and entry(); the
+    // scrub refuses it, so the balanced mode packs it as it is and the maximum mode stops. Never fails.
+    static MetadataFindings findings(const QString& filePath, MetadataProtectionMode mode);
 
     // The entry of a file with findings, or none. `entryPath` is the file's path as the report or the vault
     // shows it; control characters in it are replaced, so that a name cannot forge lines of a report.

@@ -6,6 +6,7 @@
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PictureMetadata.h"
 #include "Metadata/VideoMetadata.h"
+#include "Models/ArchiveError.h"
 
 namespace nuvra {
 
@@ -18,6 +19,9 @@ bool MetadataSanitizer::sanitizeMetadata(const QString& sourcePath, const QStrin
                                          MetadataProtectionMode mode) const {
     if (mode == MetadataProtectionMode::disabled) return false;
     const bool aggressive = mode == MetadataProtectionMode::aggressive;
+    // What cannot be read cannot be proven clean: the balanced mode packs it as it is, the maximum one stops.
+    if (MetadataAuditEntries::findings(sourcePath, mode).unreadable)
+        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
     switch (MetadataFileTypes::typeOf(sourcePath)) {
         case MetadataFileType::picture:
             return sanitizeImage(sourcePath, destinationPath, aggressive);

@@ -12,7 +12,8 @@ public:
                                                  MetadataProtectionMode mode) const override;
 
     // False without reading the source in the disabled mode and for a type that has no scrubber (sidecars,
-    // jpe, tif, heif, doc, no extension, ...); otherwise the scrubber's answer or its failure, unchanged.
+    // jpe, tif, heif, doc, no extension, ...); ArchiveError::metadataSanitizationFailed for a handled file
+    // that cannot be read as its type; otherwise the scrubber's answer or its failure, unchanged.
     bool sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
                           MetadataProtectionMode mode) const override;
 };

@@ -3,11 +3,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "Metadata/MetadataFindings.h"
+
 namespace nuvra {
 
 // Finding labels of an office package (docx, xlsx, pptx), in the current language; empty when none or
 // unreadable. Reads the central directory only and writes nothing. Never throws (but cancellation).
 QStringList officeMetadataTags(const QString& filePath, bool includeThumbnails);
+
+// The same labels, or unreadable for a package whose directory cannot be read or passes the reader's
+// limits (a damaged directory, a part name twice, an absolute name, too many entries). Nothing for another
+// extension. Never throws (but cancellation).
+MetadataFindings officeMetadataFindings(const QString& filePath, bool includeThumbnails);
 
 // Writes a copy of an office package without its properties parts (and thumbnails when aggressive) at
 // destinationPath and returns true; false and nothing written for any other extension. On failure nothing

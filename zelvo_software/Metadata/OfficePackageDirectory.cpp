@@ -2,6 +2,7 @@
 
 #include "FileService/ArchiveLimits.h"
 #include "FileService/FileHandle.h"
+#include "FileService/ZipEntryDataReader.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -31,6 +32,16 @@ OfficePackageDirectory OfficePackageDirectory::read(const QString& path) {
 }
 
 OfficePackageDirectory OfficePackageDirectory::read(FileHandle& file) { return checked(ZIPArchiveIndex::load(file)); }
+
+QByteArray OfficePackageDirectory::referenceDocument(const ZIPArchiveEntry& entry, FileHandle& file) {
+    if (entry.uncompressedSize > uint64_t(kMaximumReferenceDocumentSize))
+        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    QByteArray data;
+    data.reserve(qsizetype(entry.uncompressedSize));
+    ZipEntryDataReader::stream(entry, file, ZipEntryDataReader::kReadChunk, ZipEntryDataReader::kOutputChunk,
+                               [&](QByteArrayView block) { data.append(block); });
+    return data;
+}
 
 bool OfficePackageDirectory::containsPart(const QString& partName) const {
     const ZIPArchiveEntry* entry = index.entry(partName);

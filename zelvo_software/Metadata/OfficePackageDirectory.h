@@ -22,6 +22,13 @@ struct OfficePackageDirectory {
 
     // True when a file entry of that part name is present; letter case ignored, as package part names are.
     bool containsPart(const QString& partName) const;
+
+    // The most that "[Content_Types].xml" or "_rels/.rels" may hold; they are read into memory.
+    static constexpr qint64 kMaximumReferenceDocumentSize = 16 * 1024 * 1024;
+
+    // An entry of `file` (this directory's package) inflated whole and checked. Throws
+    // ArchiveError::metadataSanitizationFailed past kMaximumReferenceDocumentSize, else as the ZIP reader.
+    static QByteArray referenceDocument(const ZIPArchiveEntry& entry, FileHandle& file);
 };
 
 }  // namespace nuvra

@@ -39,16 +39,6 @@ private:
     ZIPArchiveEntry m_entry;
 };
 
-QByteArray loadReferenceDocument(const ZIPArchiveEntry& entry, FileHandle& archive) {
-    if (entry.uncompressedSize > uint64_t(OfficePackageRewriter::kMaximumReferenceDocumentSize))
-        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
-    QByteArray data;
-    data.reserve(qsizetype(entry.uncompressedSize));
-    ZipEntryDataReader::stream(entry, archive, ZipEntryDataReader::kReadChunk, ZipEntryDataReader::kOutputChunk,
-                               [&](QByteArrayView block) { data.append(block); });
-    return data;
-}
-
 }  // namespace
 
 void OfficePackageRewriter::rewrite(const QString& sourcePath, const QStringList& removedPartNames,
@@ -73,12 +63,14 @@ void OfficePackageRewriter::rewrite(const QString& sourcePath, const QStringList
         std::shared_ptr<const ZipEntryProvider> provider;
         if (key == contentTypesKey) {
             provider = std::make_shared<DataZipEntryProvider>(
-                OpenXmlReferences::withoutOverrides(loadReferenceDocument(entry, *archive), removed), entryTime(),
-                entryTime());
+                OpenXmlReferences::withoutOverrides(OfficePackageDirectory::referenceDocument(entry, *archive),
+                                                    removed),
+                entryTime(), entryTime());
         } else if (key == relationshipsKey) {
             provider = std::make_shared<DataZipEntryProvider>(
-                OpenXmlReferences::withoutRelationships(loadReferenceDocument(entry, *archive), removed), entryTime(),
-                entryTime());
+                OpenXmlReferences::withoutRelationships(OfficePackageDirectory::referenceDocument(entry, *archive),
+                                                        removed),
+                entryTime(), entryTime());
         } else {
             provider = std::make_shared<PackageEntryProvider>(archive, entry);
         }

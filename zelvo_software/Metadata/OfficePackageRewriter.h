@@ -10,9 +10,6 @@ namespace nuvra {
 // removed parts; "[Content_Types].xml" and "_rels/.rels" lose their references to those parts. Hidden names
 // such as "_rels/.rels" are entries like any other. Nothing is unpacked on disk.
 struct OfficePackageRewriter {
-    // The most that the two reference documents may hold; they are edited in memory.
-    static constexpr qint64 kMaximumReferenceDocumentSize = 16 * 1024 * 1024;
-
     // Writes the rebuilt package at `destinationPath` (created new, mode 0600). On failure nothing is left
     // there and the error is passed on: the ZIP reader's and writer's own errors and SystemError unchanged,
     // ArchiveError::metadataSanitizationFailed for a reference document that is not well-formed or too large.

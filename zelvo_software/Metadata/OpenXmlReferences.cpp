@@ -78,12 +78,38 @@ QByteArray withoutElements(const QByteArray& document, QLatin1StringView element
     return encode(xml);
 }
 
+// A web address or a file outside the package, not a part.
+bool isExternal(const QXmlStreamAttributes& attributes) {
+    return attributes.value(QLatin1StringView("TargetMode"))
+               .compare(QLatin1StringView("External"), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 QString OpenXmlReferences::partKey(const QString& partName) {
     QString name = QUrl::fromPercentEncoding(partName.trimmed().toUtf8());
     name = QDir::cleanPath(QLatin1Char('/') + name).mid(1);
     return ZIPArchiveIndex::lookupKey(name);
+}
+
+QList<OpenXmlReferences::Relationship> OpenXmlReferences::packageRelationships(const QByteArray& rootRelationships) {
+    const DecodedXml xml = decode(rootRelationships);
+    QXmlStreamReader reader(xml.text);
+    QList<Relationship> relationships;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) --depth;
+        if (token != QXmlStreamReader::StartElement) continue;
+        ++depth;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (depth != 2 || reader.name() != QLatin1StringView("Relationship") || isExternal(attributes)) continue;
+        const QString target = QUrl::fromPercentEncoding(attributes.value(QLatin1StringView("Target")).toUtf8());
+        relationships.append({attributes.value(QLatin1StringView("Type")).toString(),
+                              QDir::cleanPath(QLatin1Char('/') + target.trimmed()).mid(1)});
+    }
+    if (reader.hasError()) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    return relationships;
 }
 
 QByteArray OpenXmlReferences::withoutOverrides(const QByteArray& contentTypes, const QSet<QString>& removedPartKeys) {
@@ -96,9 +122,7 @@ QByteArray OpenXmlReferences::withoutRelationships(const QByteArray& rootRelatio
                                                    const QSet<QString>& removedPartKeys) {
     return withoutElements(
         rootRelationships, QLatin1StringView("Relationship"), [&](const QXmlStreamAttributes& attributes) {
-            if (attributes.value(QLatin1StringView("TargetMode"))
-                    .compare(QLatin1StringView("External"), Qt::CaseInsensitive) == 0)
-                return false;
+            if (isExternal(attributes)) return false;
             // The package's own relationships resolve their targets against the package root.
             return removedPartKeys.contains(partKey(attributes.value(QLatin1StringView("Target")).toString()));
         });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -14,6 +15,15 @@ struct OpenXmlReferences {
     // The key of a part name as the removal set holds it: no leading "/", percent escapes resolved, letter
     // case folded as ZIP lookups fold it.
     static QString partKey(const QString& partName);
+
+    // The internal relationships of "_rels/.rels": each one's type and its target's part name, resolved
+    // against the package root. Throws ArchiveError::metadataSanitizationFailed when the document is not
+    // well-formed XML.
+    struct Relationship {
+        QString type;
+        QString target;
+    };
+    static QList<Relationship> packageRelationships(const QByteArray& rootRelationships);
 
     // Throw ArchiveError::metadataSanitizationFailed when the document is not well-formed XML.
     static QByteArray withoutOverrides(const QByteArray& contentTypes, const QSet<QString>& removedPartKeys);

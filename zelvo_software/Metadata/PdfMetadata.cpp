@@ -36,11 +36,17 @@ QStringList labelsOf(const XmpDocumentFields& fields, bool includeTechnicalField
 }  // namespace
 
 QStringList pdfMetadataTags(const QString& filePath, bool includeTechnicalFields) {
+    return pdfMetadataFindings(filePath, includeTechnicalFields).labels;
+}
+
+MetadataFindings pdfMetadataFindings(const QString& filePath, bool includeTechnicalFields) {
     if (!MetadataFileTypes::is(filePath, MetadataFileType::pdf)) return {};
     try {
-        return labelsOf(documentFields(QpdfDocument::read(filePath)), includeTechnicalFields);
+        return {labelsOf(documentFields(QpdfDocument::read(filePath)), includeTechnicalFields)};
+    } catch (const TaskCancelled&) {
+        throw;
     } catch (const std::exception&) {
-        return {};  // not a readable PDF: nothing to report
+        return MetadataFindings::unreadableFile();
     }
 }
 

@@ -15,10 +15,17 @@ namespace {
 
 using namespace pictures;
 
-QStringList labelsOf(const QString& filePath, bool includeIccProfile) {
+MetadataFindings findingsOf(const QString& filePath, bool includeIccProfile) {
     MappedPicture picture;
-    if (!picture.open(filePath)) return {};
-    return pictureFindings(picture.bytes()).labels(includeIccProfile);
+    if (!picture.open(filePath)) return MetadataFindings::unreadableFile();
+    const PictureFindings findings = pictureFindings(picture.bytes());
+    return {findings.labels(includeIccProfile), findings.unreadable};
+}
+
+// The proof of a copy: it is read, and shows nothing.
+bool isClean(const QString& filePath, bool includeIccProfile) {
+    const MetadataFindings findings = findingsOf(filePath, includeIccProfile);
+    return !findings.unreadable && findings.labels.isEmpty();
 }
 
 // The copy that keeps the compressed image data as it is; false when the format or the file does not allow
@@ -63,11 +70,15 @@ void reencode(PictureFormat format, Bytes source, const QString& destination, bo
 }  // namespace
 
 QStringList imageMetadataTags(const QString& filePath, bool includeIccProfile) {
+    return imageMetadataFindings(filePath, includeIccProfile).labels;
+}
+
+MetadataFindings imageMetadataFindings(const QString& filePath, bool includeIccProfile) {
     if (!pictureFormatForPath(filePath)) return {};
     try {
-        return labelsOf(filePath, includeIccProfile);
+        return findingsOf(filePath, includeIccProfile);
     } catch (...) {
-        return {};
+        return MetadataFindings::unreadableFile();
     }
 }
 
@@ -82,8 +93,7 @@ bool sanitizeImage(const QString& sourcePath, const QString& destinationPath, bo
     DestinationGuard guard(destinationPath);
     try {
         if (!aggressive) {
-            if (copyWithoutMetadata(*format, picture.bytes(), destinationPath) &&
-                labelsOf(destinationPath, false).isEmpty()) {
+            if (copyWithoutMetadata(*format, picture.bytes(), destinationPath) && isClean(destinationPath, false)) {
                 guard.release();
                 return true;
             }
@@ -94,7 +104,7 @@ bool sanitizeImage(const QString& sourcePath, const QString& destinationPath, bo
         throw ArchiveError(ArchiveError::metadataSanitizationFailed);
     }
     // The proof: our own detection finds nothing in the copy (the ICC profile too in the aggressive mode).
-    if (!labelsOf(destinationPath, aggressive).isEmpty()) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    if (!isClean(destinationPath, aggressive)) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
     guard.release();
     return true;
 }

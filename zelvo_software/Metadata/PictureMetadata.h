@@ -3,11 +3,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "Metadata/MetadataFindings.h"
+
 namespace nuvra {
 
 // Finding labels of a picture (jpg, jpeg, png, heic, tiff), in the current language; empty when the
 // file has none or cannot be read as a picture. The ICC profile counts only when asked. Never throws.
 QStringList imageMetadataTags(const QString& filePath, bool includeIccProfile);
+
+// The same labels, or unreadable for a picture whose structure cannot be read (a truncated HEIF file).
+// Nothing for another extension. Never throws.
+MetadataFindings imageMetadataFindings(const QString& filePath, bool includeIccProfile);
 
 // Writes a copy of a picture without its metadata at destinationPath (which must not exist) and returns
 // true; returns false and writes nothing for any other extension. The source is only read. Throws

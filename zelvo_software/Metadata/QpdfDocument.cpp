@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <qpdf/QPDFXRefEntry.hh>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -37,18 +41,76 @@ bool anyMeaningful(QPDFObjectHandle dictionary, const Keys& keys) {
     return false;
 }
 
-void open(QPDF& pdf, const QString& path) {
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// Counts what a stream inflates to, keeps none of it, and stops at the bound.
+class BoundedCount final : public Pipeline {
+public:
+    explicit BoundedCount(std::size_t bound) : Pipeline("bounded count", nullptr), m_bound(bound) {}
+    void write(unsigned char const*, size_t length) override {
+        m_count += length;
+        if (m_count > m_bound) {
+            m_exceeded = true;
+            throw PdfStreamTooLarge();
+        }
+    }
+    void finish() override {}
+    bool exceeded() const { return m_exceeded; }
+
+private:
+    std::size_t m_bound;
+    std::size_t m_count = 0;
+    bool m_exceeded = false;
+};
+
+// Inflates the stream into nothing; throws PdfStreamTooLarge past the bound. qpdf may swallow the
+// pipeline's exception as a decoding failure, so the count itself is asked.
+void requireWithinBound(QPDFObjectHandle stream, std::size_t bound) {
+    BoundedCount count(bound);
+    try {
+        stream.pipeStreamData(&count, 0, qpdf_dl_specialized, true);
+    } catch (const std::exception&) {
+        if (!count.exceeded()) throw;
+    }
+    if (count.exceeded()) throw PdfStreamTooLarge();
+}
+
+// qpdf inflates a whole object stream into memory the first time it needs one of its objects, so each is
+// measured before anything is resolved from it.
+void requireBoundedObjectStreams(QPDF& pdf, std::size_t bound) {
+    std::set<int> streams;
+    for (const auto& [object, entry] : pdf.getXRefTable()) {
+        if (entry.getType() == 2) streams.insert(entry.getObjStreamNumber());
+    }
+    for (int number : streams) {
+        QPDFObjectHandle stream = pdf.getObjectByID(number, 0);
+        if (stream.isStream()) requireWithinBound(stream, bound);
+    }
+}
+
+std::size_t open(QPDF& pdf, const QString& path) {
     pdf.setSuppressWarnings(true);
     pdf.processFile(QFile::encodeName(path).constData());
+    const std::size_t bound =
+        QpdfDocument::inflatedStreamBound(std::size_t(std::max<qint64>(QFileInfo(path).size(), 0)));
+    requireBoundedObjectStreams(pdf, bound);
+    return bound;
 }
 
 [[noreturn]] void failWithErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 }  // namespace
 
+std::size_t QpdfDocument::inflatedStreamBound(std::size_t fileSize) {
+    constexpr std::size_t kFloor = 16 * kMiB;
+    constexpr std::size_t kCeiling = 256 * kMiB;
+    constexpr std::size_t kRatio = 32;
+    return std::clamp(fileSize > kCeiling / kRatio ? kCeiling : fileSize * kRatio, kFloor, kCeiling);
+}
+
 PdfInformation QpdfDocument::read(const QString& path) {
     QPDF pdf;
-    open(pdf, path);
+    const std::size_t bound = open(pdf, path);
     PdfInformation information;
     QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
     if (info.isDictionary()) {
@@ -57,6 +119,7 @@ PdfInformation QpdfDocument::read(const QString& path) {
     }
     QPDFObjectHandle xmp = pdf.getRoot().getKey("/Metadata");
     if (xmp.isStream()) {
+        requireWithinBound(xmp, bound);
         try {
             const auto buffer = xmp.getStreamData(qpdf_dl_generalized);
             information.xmpPacket =
@@ -74,6 +137,10 @@ std::size_t QpdfDocument::writeWithoutMetadata(const QString& sourcePath, int de
     open(pdf, sourcePath);
     const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
     pdf.getTrailer().removeKey("/Info");
+    // The writer would keep the source's first /ID, which names the original file; an encrypted source's
+    // key depends on it, so that one keeps it.
+    const bool encrypted = pdf.isEncrypted();
+    if (!encrypted) pdf.getTrailer().removeKey("/ID");
     pdf.getRoot().removeKey("/Metadata");
     for (QPDFObjectHandle page : pages) {
         page.removeKey("/Metadata");
@@ -91,6 +158,9 @@ std::size_t QpdfDocument::writeWithoutMetadata(const QString& sourcePath, int de
         // The whole document is written again, so outlines, forms, named destinations, attachments, page
         // labels and the structure tree stay.
         QPDFWriter writer(pdf, "working copy", stream, false);
+        // Stored streams go over as they are: a page's content is never inflated here, whatever it claims.
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setDeterministicID(!encrypted);
         writer.write();
         if (std::fflush(stream) != 0 || ::fsync(::fileno(stream)) != 0) failWithErrno("fsync");
     } catch (...) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 
 namespace nuvra {
 
@@ -15,17 +16,30 @@ struct PdfInformation {
     std::size_t pageCount = 0;
 };
 
+// A stream that would inflate past what its document can plausibly need: the document cannot be checked.
+struct PdfStreamTooLarge : std::runtime_error {
+    PdfStreamTooLarge() : std::runtime_error("a PDF stream inflates past its bound") {}
+};
+
 // The one place that talks to qpdf. Its source is built as C++17: qpdf's headers do not compile as C++20
 // with clang and libstdc++ 12, so this header holds no qpdf type.
 struct QpdfDocument {
+    // The most that one stream of a document of `fileSize` bytes may inflate to before it is read: object
+    // streams and the catalog's XMP packet hold text, which deflates far less than a thousandfold.
+    static std::size_t inflatedStreamBound(std::size_t fileSize);
+
     // The information dictionary's fields (a value counts unless absent, null, blank text, or an empty list or
-    // dictionary), the catalog's XMP packet and the page count. Throws std::exception when the file cannot
+    // dictionary), the catalog's XMP packet and the page count. Throws PdfStreamTooLarge when an object
+    // stream or the packet would inflate past inflatedStreamBound(), std::exception when the file cannot
     // be read as a PDF.
     static PdfInformation read(const QString& path);
 
     // Writes the whole document again into `descriptor` (a new, empty file; not closed here) without the
     // trailer's /Info, the catalog's /Metadata and the pages' /Metadata and /PieceInfo, and synchronizes it.
-    // Returns the source's page count. Throws std::exception.
+    // Streams are copied as they are stored, never inflated; the same source always gives the same bytes,
+    // with an /ID taken from the written content, not the source's (but for an encrypted source, whose key
+    // is bound to its first /ID). Returns the source's page count. Throws PdfStreamTooLarge as read() does,
+    // std::exception.
     static std::size_t writeWithoutMetadata(const QString& sourcePath, int descriptor);
 };
 

@@ -1,5 +1,6 @@
 #include "Metadata/VideoMetadata.h"
 
+#include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "FileService/FileHandle.h"
 #include "Metadata/BlockingBridge.h"
@@ -10,7 +11,9 @@
 
 namespace nuvra {
 
-QStringList videoMetadataTags(const QString& filePath) {
+QStringList videoMetadataTags(const QString& filePath) { return videoMetadataFindings(filePath).labels; }
+
+MetadataFindings videoMetadataFindings(const QString& filePath) {
     if (!isMovieFile(filePath)) return {};
     try {
         const FileHandle file = FileHandle::forReading(filePath);
@@ -19,9 +22,11 @@ QStringList videoMetadataTags(const QString& filePath) {
         QStringList labels;
         if (findings.container) labels.append(localized(NUVRA_TEXT("Kapsayıcı Üst Veri")));
         if (findings.common) labels.append(localized(NUVRA_TEXT("Ortak Üst Veri")));
-        return labels;
+        return {labels};
+    } catch (const TaskCancelled&) {
+        throw;
     } catch (...) {
-        return {};  // a movie that cannot be read has no findings
+        return MetadataFindings::unreadableFile();
     }
 }
 

@@ -3,11 +3,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "Metadata/MetadataFindings.h"
+
 namespace nuvra {
 
 // Finding labels of a movie (mov, mp4, m4v), in the current language; empty when none or unreadable.
 // Never throws.
 QStringList videoMetadataTags(const QString& filePath);
+
+// The same labels, or unreadable for a movie whose boxes cannot be walked (no movie box, a box that claims
+// more than its parent holds). Nothing for another extension. Never throws (but cancellation).
+MetadataFindings videoMetadataFindings(const QString& filePath);
 
 // Writes a remuxed copy of a movie without metadata at destinationPath and returns true; false and nothing
 // written for any other extension. Blocks the calling thread; stops when the thread's current

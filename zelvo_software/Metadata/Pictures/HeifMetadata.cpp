@@ -44,7 +44,10 @@ PictureFindings blockFindings(const heif_image_handle* handle, heif_item_id id, 
 PictureFindings heicFindings(Bytes file) {
     PictureFindings findings;
     const HeifContext context = readHeif(file);
-    if (!context) return findings;
+    if (!context) {
+        findings.unreadable = true;
+        return findings;
+    }
     for (const HeifHandle& handle : topLevelImages(context.get())) {
         const int count = heif_image_handle_get_number_of_metadata_blocks(handle.get(), nullptr);
         std::vector<heif_item_id> ids(size_t(std::max(count, 0)));

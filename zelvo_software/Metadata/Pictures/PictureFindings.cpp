@@ -15,6 +15,7 @@ void PictureFindings::merge(const PictureFindings& other) {
     pngText |= other.pngText;
     tiffText |= other.tiffText;
     xmp |= other.xmp;
+    unreadable |= other.unreadable;
 }
 
 bool PictureFindings::any(bool includeIccProfile) const { return !labels(includeIccProfile).isEmpty(); }

@@ -15,6 +15,7 @@ struct PictureFindings {
     bool pngText = false;
     bool tiffText = false;
     bool xmp = false;
+    bool unreadable = false;  // the file's structure could not be read: its metadata cannot be checked
 
     void merge(const PictureFindings& other);
     // True when any label would be reported (the ICC profile only when it counts).

@@ -1089,6 +1089,14 @@ Item: %@</translation>
             <translation>Add files, write your note and create the vault when you are ready.</translation>
         </message>
         <message>
+            <source>Dosya okunamadığı için üst verisi denetlenemedi; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.</source>
+            <translation>The file could not be read, so its metadata could not be checked; with maximum protection it will not be archived and packaging will stop.</translation>
+        </message>
+        <message>
+            <source>Dosya okunamadığı için üst verisi denetlenemedi; olduğu gibi arşivlenecek.</source>
+            <translation>The file could not be read, so its metadata could not be checked; it will be archived as it is.</translation>
+        </message>
+        <message>
             <source>Dosya sayısı</source>
             <translation>Number of files</translation>
         </message>
@@ -3770,6 +3778,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Üst Veri Denetimi</source>
             <translation>Metadata Audit</translation>
+        </message>
+        <message>
+            <source>Üst Veri Denetlenemedi</source>
+            <translation>Metadata could not be checked</translation>
         </message>
         <message>
             <source>Üst Veri Koruması</source>

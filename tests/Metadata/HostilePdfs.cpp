@@ -1,0 +1,127 @@
+#include "Metadata/HostilePdfs.h"
+
+#include <zlib.h>
+
+#include <QFile>
+#include <QList>
+#include <stdexcept>
+
+namespace nuvra::metadatatest {
+
+namespace {
+
+constexpr qsizetype kChunk = 1 << 20;
+
+// A zlib stream of `head` followed by `fillBytes` copies of `fill`: one megabyte is deflated once after a
+// full flush, and that block, the same every time, is repeated.
+QByteArray zlibBomb(const QByteArray& head, char fill, quint64 fillBytes) {
+    if (fillBytes % kChunk != 0) throw std::invalid_argument("whole megabytes only");
+    z_stream stream{};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("zlib");
+    const auto deflateSome = [&](const QByteArray& input, int flush) {
+        QByteArray output(qsizetype(deflateBound(&stream, uLong(input.size())) + 64), '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+        stream.avail_in = uInt(input.size());
+        stream.next_out = reinterpret_cast<Bytef*>(output.data());
+        stream.avail_out = uInt(output.size());
+        if (deflate(&stream, flush) == Z_STREAM_ERROR || stream.avail_in != 0) throw std::runtime_error("zlib");
+        output.truncate(output.size() - qsizetype(stream.avail_out));
+        return output;
+    };
+    const QByteArray chunk(kChunk, fill);
+    QByteArray body = deflateSome(head, Z_FULL_FLUSH);
+    const QByteArray first = deflateSome(chunk, Z_FULL_FLUSH);
+    const QByteArray block = deflateSome(chunk, Z_FULL_FLUSH);
+    const QByteArray last = deflateSome({}, Z_FINISH);
+    deflateEnd(&stream);
+    if (fillBytes > 0) {
+        body += first;
+        for (quint64 i = 1; i < fillBytes / kChunk; ++i) body += block;
+    }
+    body += last;
+
+    uLong adler = adler32(1, reinterpret_cast<const Bytef*>(head.constData()), uInt(head.size()));
+    const uLong chunkAdler = adler32(1, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
+    for (quint64 i = 0; i < fillBytes / kChunk; ++i) adler = adler32_combine(adler, chunkAdler, kChunk);
+    QByteArray zlib("\x78\xDA", 2);
+    zlib += body;
+    for (int shift = 24; shift >= 0; shift -= 8) zlib += char((adler >> shift) & 0xFF);
+    return zlib;
+}
+
+// Numbered objects, written in order after the header; the offsets go into the cross-reference section.
+struct PdfText {
+    QByteArray bytes = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    QList<qsizetype> offsets;  // of objects 1, 2, ...
+
+    void object(const QByteArray& body) {
+        offsets.append(bytes.size());
+        bytes += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    void stream(const QByteArray& dictionary, const QByteArray& data) {
+        object("<< " + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data +
+               "\nendstream");
+    }
+};
+
+const QByteArray kPages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+const QByteArray kPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>";
+const QByteArray kInfo = "<< /Title (Gizli Rapor) /Author (Ay\\376e) >>";
+
+QByteArray catalogMetadataBomb(quint64 inflatedBytes) {
+    PdfText pdf;
+    pdf.object("<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>");
+    pdf.object(kPages);
+    pdf.object(kPage);
+    pdf.stream("/Type /Metadata /Subtype /XML /Filter /FlateDecode",
+               zlibBomb("<?xpacket begin=\"\"?>", ' ', inflatedBytes));
+    pdf.object(kInfo);
+    const qsizetype xref = pdf.bytes.size();
+    pdf.bytes += "xref\n0 " + QByteArray::number(pdf.offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : pdf.offsets)
+        pdf.bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf.bytes += "trailer\n<< /Size " + QByteArray::number(pdf.offsets.size() + 1) +
+                 " /Root 1 0 R /Info 5 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf.bytes;
+}
+
+QByteArray infoObjectStreamBomb(quint64 inflatedBytes) {
+    PdfText pdf;
+    pdf.object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(kPages);
+    pdf.object(kPage);
+    // Object 5, the information dictionary, is the stream's only object, followed by padding.
+    const QByteArray header = "5 0 ";
+    pdf.stream("/Type /ObjStm /N 1 /First " + QByteArray::number(header.size()) + " /Filter /FlateDecode",
+               zlibBomb(header + kInfo + ' ', ' ', inflatedBytes));
+
+    // Object 6: the cross-reference stream, fields of 1, 4 and 2 bytes, stored uncompressed.
+    const qsizetype xref = pdf.bytes.size();
+    const auto entry = [](int type, quint32 field1, quint16 field2) {
+        QByteArray row(1, char(type));
+        for (int shift = 24; shift >= 0; shift -= 8) row += char((field1 >> shift) & 0xFF);
+        row += char(field2 >> 8);
+        row += char(field2 & 0xFF);
+        return row;
+    };
+    QByteArray rows = entry(0, 0, 0xFFFF);
+    for (qsizetype offset : pdf.offsets) rows += entry(1, quint32(offset), 0);
+    rows += entry(2, 4, 0);              // object 5 in object stream 4, at index 0
+    rows += entry(1, quint32(xref), 0);  // object 6, this stream
+    pdf.offsets.append(-1);              // object 5 has no offset of its own
+    pdf.stream("/Type /XRef /Size 7 /W [1 4 2] /Root 1 0 R /Info 5 0 R", rows);
+    pdf.bytes += "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf.bytes;
+}
+
+}  // namespace
+
+void writePdfBomb(const QString& path, PdfBomb bomb, quint64 inflatedBytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write the sample");
+    const QByteArray bytes =
+        bomb == PdfBomb::catalogMetadata ? catalogMetadataBomb(inflatedBytes) : infoObjectStreamBomb(inflatedBytes);
+    if (file.write(bytes) != bytes.size()) throw std::runtime_error("cannot write the sample");
+}
+
+}  // namespace nuvra::metadatatest
