@@ -13,6 +13,7 @@ namespace {
 const QString kBusService = QStringLiteral("org.freedesktop.DBus");
 const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 constexpr int kRetryDelayMs = 250;
+const QString kNameHasNoOwner = QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner");
 
 }  // namespace
 
@@ -40,7 +41,7 @@ void DBusNameOwner::queryOwner() {
         // No owner is an error reply (NameHasNoOwner): the name is simply unowned for now. Any other error
         // (a busy bus that did not answer in time) says nothing about the owner: ask again rather than
         // distrust the real owner's signals for the rest of the run.
-        if (reply.isError() && reply.error().type() != QDBusError::NameHasNoOwner) {
+        if (reply.isError() && reply.error().name() != kNameHasNoOwner && m_connection.isConnected()) {
             QTimer::singleShot(kRetryDelayMs, this, [this] {
                 if (!m_changeSeen) queryOwner();
             });
