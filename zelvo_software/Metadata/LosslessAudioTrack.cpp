@@ -47,7 +47,7 @@ void deinterleave(const AVFrame* source, int from, AVFrame* into, int at, int co
 
 bool LosslessAudioTrack::suits(const AVStream* source, const AVOutputFormat* format) {
     return source->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && bitsOf(source->codecpar->codec_id) != 0 &&
-           source->codecpar->ch_layout.nb_channels > 0 &&
+           source->codecpar->ch_layout.nb_channels > 0 && source->codecpar->sample_rate > 0 &&
            avformat_query_codec(format, AV_CODEC_ID_ALAC, FF_COMPLIANCE_NORMAL) == 1;
 }
 

@@ -10,12 +10,11 @@
 
 namespace nuvra {
 
-// Copies the tracks of a QuickTime or MPEG-4 movie into a new file without decoding them and without any
-// metadata: no file or track metadata, no cover pictures, no chapters, no timed-metadata, timecode or
+// Copies the tracks of a QuickTime or MPEG-4 movie into a new file as they are, without any metadata: no file or track metadata, no cover pictures, no chapters, no timed-metadata, timecode or
 // other data tracks. What a player needs stays: every video, audio and subtitle track, with its codec
 // setup, timing, dispositions and display matrix (the rotation). Linear PCM that the output type cannot
-// hold is re-encoded as Apple Lossless, every sample kept; a movie with any other track the output type
-// cannot hold is not copied at all.
+// hold is decoded and encoded again as Apple Lossless, every sample kept; a movie with any other track the
+// output type cannot hold is not copied at all.
 class MovieRemuxer {
 public:
     // Told after each packet written, with the count so far.
