@@ -17,7 +17,9 @@ namespace {
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
 // libpng reports its errors with longjmp. Every call that may raise one runs in a function whose frame
-// holds plain data only, so that the jump skips no destructor.
+// holds plain data only, so that the jump skips no destructor. Its messages stay quiet: they can carry the
+// file's content.
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void quietWarning(png_structp, png_const_charp) {}
 
 struct MemoryInput {
@@ -122,7 +124,7 @@ std::vector<png_bytep> rowPointers(const PixelBuffer& pixels) {
 }  // namespace
 
 PixelBuffer decodePng(Bytes source) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &quietWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &quietError, &quietWarning);
     if (!png) throw std::bad_alloc();
     png_infop info = png_create_info_struct(png);
     struct Release {
@@ -154,7 +156,7 @@ QByteArray encodePng(const PixelBuffer& pixels) {
     if (pixels.bitsPerSample != 8 && pixels.bitsPerSample != 16) fail();
     const ReadShape shape{png_uint_32(pixels.width),  png_uint_32(pixels.height), pixels.bitsPerSample,
                           colorTypeOf(pixels.layout), pixels.channels(),          pixels.rowBytes()};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &quietWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &quietError, &quietWarning);
     if (!png) throw std::bad_alloc();
     png_infop info = png_create_info_struct(png);
     struct Release {
