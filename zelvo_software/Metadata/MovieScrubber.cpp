@@ -85,7 +85,7 @@ void MovieScrubber::scrub(const QString& sourcePath, const QString& destinationP
         unusable();
     }
     if (findings.container || findings.common) unusable();
-    // And every track of the source is there, in order, with its codec.
+    // And every played track of the source is there, in order, in the codec it was written in.
     if (readPlayedTracks(copy->descriptor(), m_token) != tracks) unusable();
     copy->placeAt(destinationPath);
 }

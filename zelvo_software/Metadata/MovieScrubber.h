@@ -17,8 +17,8 @@ public:
         : m_token(token), m_remuxer(std::move(token), std::move(observer)) {}
 
     // Throws ArchiveError::metadataSanitizationFailed for an unreadable or unusable movie, for one with a
-    // track the destination's type cannot hold, and for a copy that still shows metadata or lacks a track, SystemError
-    // when the copy cannot be written or put in place, TaskCancelled when cancelled.
+    // track the destination's type cannot keep, and for a copy that still shows metadata or lacks a track;
+    // SystemError when the copy cannot be written or put in place; TaskCancelled when cancelled.
     void scrub(const QString& sourcePath, const QString& destinationPath) const;
 
 private:
