@@ -6,10 +6,12 @@
 #include "FileService/FileService.h"
 #include "Metadata/MetadataSanitizer.h"
 #include "Metadata/MetadataTestSupport.h"
+#include "Metadata/MovieFixtures.h"
 #include "Metadata/OfficeMetadata.h"
 #include "Metadata/OfficeSamples.h"
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PdfSamples.h"
+#include "Metadata/VideoMetadata.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -95,6 +97,27 @@ TEST_F(MetadataPackagingTest, AFailedScrubPacksTheOriginalInStandardModeAndStops
     }
     // The PDF's copy made before the failure is gone as well.
     EXPECT_TRUE(metadataWorkingItems(rootPath()).isEmpty()) << metadataWorkingItems(rootPath()).join(' ').toStdString();
+}
+
+// A QuickTime movie named .mp4 with floating-point PCM, which an MPEG-4 file cannot hold and Apple Lossless
+// cannot carry: no copy without that track is packed as the movie.
+TEST_F(MetadataPackagingTest, AMovieWhoseSoundCannotBeKeptIsPackedAsItIsOrStopsTheAggressivePlan) {
+    const QString movie = m_folder + "/tatil.mp4";
+    test::makeMovie(movie, {{"title=Holiday at the lake"}, false, 10, {"-c:a", "pcm_f32le", "-f", "mov"}});
+    ASSERT_FALSE(videoMetadataTags(movie).isEmpty());
+
+    const PreparedArchivePlan standard = plan(false);
+    EXPECT_EQ(source(standard, "Belgeler/tatil.mp4").sourceURL, movie);
+    for (const QString& artifact : standard.temporaryArtifacts) FileService::securelyRemoveItem(artifact);
+    EXPECT_TRUE(metadataWorkingItems(rootPath()).isEmpty());
+
+    try {
+        plan(true);
+        ADD_FAILURE() << "the aggressive plan went on";
+    } catch (const ArchiveError& error) {
+        EXPECT_EQ(error.code(), ArchiveError::metadataSanitizationFailed);
+    }
+    EXPECT_TRUE(metadataWorkingItems(rootPath()).isEmpty());
 }
 
 }  // namespace

@@ -1,33 +1,20 @@
 #include "Metadata/MovieRemuxer.h"
 
 #include <cstring>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <vector>
 
 #include "Core/SystemError.h"
 #include "Metadata/DescriptorIo.h"
 #include "Metadata/LibavResources.h"
+#include "Metadata/LosslessAudioTrack.h"
 #include "Models/ArchiveError.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 namespace nuvra {
 
 namespace {
 
-// FFmpeg's own log names files and prints to the terminal; our errors say what the user needs.
-void silenceLibavLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
 int interruptRequested(void* opaque) { return static_cast<const CancellationToken*>(opaque)->isCancelled(); }
-
-// Nothing may be opened beside the file we handed over: no data references, no playlists, no segments.
-int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
 // Turns an FFmpeg failure into ours: a cancellation, the system's error of a failed write, or a movie that
 // cannot be copied.
@@ -52,13 +39,11 @@ private:
     const DescriptorIo* m_output = nullptr;
 };
 
-bool isCopiedTrack(const AVStream* stream, const AVOutputFormat* format) {
-    const AVCodecParameters* parameters = stream->codecpar;
-    if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) return false;
-    const AVMediaType type = parameters->codec_type;
-    if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_SUBTITLE) return false;
-    if (parameters->codec_id == AV_CODEC_ID_NONE) return false;
-    return avformat_query_codec(format, parameters->codec_id, FF_COMPLIANCE_NORMAL) != 0;
+// Whether the output type can hold the track as it is; a negative answer is FFmpeg not knowing, and the
+// muxer's header then decides.
+bool outputHolds(const AVStream* stream, const AVOutputFormat* format) {
+    const AVCodecID codec = stream->codecpar->codec_id;
+    return codec != AV_CODEC_ID_NONE && avformat_query_codec(format, codec, FF_COMPLIANCE_NORMAL) != 0;
 }
 
 // The source's codec tag where the output type knows it for the same codec (hvc1 stays hvc1), else the
@@ -71,15 +56,13 @@ unsigned int keptCodecTag(const AVCodecParameters* source, const AVOutputFormat*
     return 0;
 }
 
-void copyTrackSetup(const AVStream* source, AVStream* copy, const AVOutputFormat* format, const RemuxFailure& failure) {
-    failure.check(avcodec_parameters_copy(copy->codecpar, source->codecpar));
-    copy->codecpar->codec_tag = keptCodecTag(source->codecpar, format);
-    copy->time_base = source->time_base;
+// What a player shows of a track beside its codec: timing, dispositions, display matrix (the rotation) and
+// the other picture and sound descriptions, which travel as side data.
+void copyTrackDescription(const AVStream* source, AVStream* copy) {
     copy->avg_frame_rate = source->avg_frame_rate;
     copy->r_frame_rate = source->r_frame_rate;
     copy->sample_aspect_ratio = source->sample_aspect_ratio;
     copy->disposition = source->disposition;
-    // The display matrix (rotation) and the other picture and sound descriptions travel as side data.
     for (int i = 0; i < source->nb_side_data; ++i) {
         const AVPacketSideData& data = source->side_data[i];
         uint8_t* into = av_stream_new_side_data(copy, data.type, data.size);
@@ -88,30 +71,24 @@ void copyTrackSetup(const AVStream* source, AVStream* copy, const AVOutputFormat
     }
 }
 
+void copyTrackSetup(const AVStream* source, AVStream* copy, const AVOutputFormat* format, const RemuxFailure& failure) {
+    failure.check(avcodec_parameters_copy(copy->codecpar, source->codecpar));
+    copy->codecpar->codec_tag = keptCodecTag(source->codecpar, format);
+    copy->time_base = source->time_base;
+    copyTrackDescription(source, copy);
+}
+
 }  // namespace
 
-void MovieRemuxer::remux(int inputDescriptor, const OutputOpener& openOutput, const MovieOutputFormat& format) const {
-    silenceLibavLog();
+std::vector<MovieTrack> MovieRemuxer::remux(int inputDescriptor, const OutputOpener& openOutput,
+                                            const MovieOutputFormat& format) const {
     m_token.throwIfCancelled();
     DescriptorIo input(inputDescriptor, DescriptorIo::Direction::reading, m_token);
     RemuxFailure failure(m_token);
     const AVIOInterruptCB interrupt{&interruptRequested, const_cast<CancellationToken*>(&m_token)};
 
-    // The QuickTime demuxer, never a probe: a playlist or a concatenation script named .mp4 is read as
-    // a broken movie, not followed.
-    AVFormatContext* opened = avformat_alloc_context();
-    if (!opened) throw std::bad_alloc();
-    opened->pb = input.context();
-    opened->flags |= AVFMT_FLAG_CUSTOM_IO;
-    opened->interrupt_callback = interrupt;
-    opened->io_open = &refuseNestedOpen;
-    LibavOptions inputOptions;
-    inputOptions.set("protocol_whitelist", "file");
-    inputOptions.set("enable_drefs", "0");
-    inputOptions.set("use_absolute_path", "0");
-    // On failure avformat_open_input frees the context itself.
-    if (avformat_open_input(&opened, "", av_find_input_format("mov"), inputOptions.get()) < 0) failure.raise();
-    const InputFormatContext in(opened);
+    const InputFormatContext in = openMovieInput(input, m_token);
+    if (!in) failure.raise();
     // The QuickTime demuxer leaves some codec setups incomplete (MPEG-4 Part 2 without its picture size);
     // the first packets complete them, as ffmpeg itself does before a stream copy.
     failure.check(avformat_find_stream_info(in.get(), nullptr));
@@ -127,13 +104,27 @@ void MovieRemuxer::remux(int inputDescriptor, const OutputOpener& openOutput, co
     out->interrupt_callback = interrupt;
     out->io_open = &refuseNestedOpen;
 
+    // Every played track is copied, or there is no copy: a movie without its sound or subtitles is not the
+    // user's movie. PCM that the output type cannot hold goes in as Apple Lossless, sample for sample.
     std::vector<int> trackOf(in->nb_streams, -1);
+    std::vector<std::unique_ptr<LosslessAudioTrack>> reencoded(in->nb_streams);
+    std::vector<MovieTrack> tracks;
     for (unsigned int i = 0; i < in->nb_streams; ++i) {
-        if (!isCopiedTrack(in->streams[i], outputFormat)) continue;
+        const AVStream* source = in->streams[i];
+        if (!isPlayedTrack(source)) continue;
+        const bool held = outputHolds(source, outputFormat);
+        if (!held && !LosslessAudioTrack::suits(source, outputFormat)) failure.raise();
         AVStream* copy = avformat_new_stream(out.get(), nullptr);
         if (!copy) throw std::bad_alloc();
-        copyTrackSetup(in->streams[i], copy, outputFormat, failure);
+        if (held) {
+            copyTrackSetup(source, copy, outputFormat, failure);
+        } else {
+            reencoded[i] = std::make_unique<LosslessAudioTrack>();
+            failure.check(reencoded[i]->open(source, copy));
+            copyTrackDescription(source, copy);
+        }
         trackOf[i] = copy->index;
+        tracks.push_back({copy->codecpar->codec_type, copy->codecpar->codec_id});
     }
     if (out->nb_streams == 0) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
 
@@ -147,7 +138,18 @@ void MovieRemuxer::remux(int inputDescriptor, const OutputOpener& openOutput, co
 
     const Packet packet(av_packet_alloc());
     if (!packet) throw std::bad_alloc();
-    quint64 written = 0;
+    quint64 count = 0;
+    // Writes a packet of the copy's track `track`, its timestamps in `timeBase`.
+    const auto writeTo = [&](int track, AVRational timeBase) {
+        return [&, track, timeBase](AVPacket* written) {
+            av_packet_rescale_ts(written, timeBase, out->streams[track]->time_base);
+            written->stream_index = track;
+            written->pos = -1;
+            const int result = av_interleaved_write_frame(out.get(), written);
+            if (result >= 0 && m_observer) m_observer(++count);
+            return result;
+        };
+    };
     for (;;) {
         m_token.throwIfCancelled();
         const int read = av_read_frame(in.get(), packet.get());
@@ -158,18 +160,21 @@ void MovieRemuxer::remux(int inputDescriptor, const OutputOpener& openOutput, co
             av_packet_unref(packet.get());
             continue;
         }
-        av_packet_rescale_ts(packet.get(), in->streams[packet->stream_index]->time_base,
-                             out->streams[track]->time_base);
-        packet->stream_index = track;
-        packet->pos = -1;
-        failure.check(av_interleaved_write_frame(out.get(), packet.get()));
-        if (m_observer) m_observer(++written);
+        if (LosslessAudioTrack* audio = reencoded[size_t(packet->stream_index)].get()) {
+            failure.check(audio->feed(packet.get(), writeTo(track, audio->timeBase())));
+            av_packet_unref(packet.get());
+        } else {
+            failure.check(writeTo(track, in->streams[packet->stream_index]->time_base)(packet.get()));
+        }
     }
+    for (unsigned int i = 0; i < in->nb_streams; ++i)
+        if (reencoded[i]) failure.check(reencoded[i]->finish(writeTo(trackOf[i], reencoded[i]->timeBase())));
     // The demuxer ends at a read error as at the end of the file; a copy cut short there is no copy.
     if (input.systemError() != 0) failure.raise();
     failure.check(av_write_trailer(out.get()));
     avio_flush(out->pb);
     if (out->pb->error < 0) failure.raise();
+    return tracks;
 }
 
 }  // namespace nuvra

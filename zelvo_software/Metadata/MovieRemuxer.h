@@ -2,16 +2,19 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <vector>
 
 #include "Core/CancellationToken.h"
 #include "Metadata/MovieFormats.h"
+#include "Metadata/MovieTracks.h"
 
 namespace nuvra {
 
-// Copies the tracks of a QuickTime or MPEG-4 movie into a new file without decoding them and without any
-// metadata: no file or track metadata, no cover pictures, no chapters, no timed-metadata, timecode or
-// other data tracks. What a player needs stays: every video, audio and subtitle track the output type
-// can hold, with its codec setup, timing, dispositions and display matrix (the rotation).
+// Copies the tracks of a QuickTime or MPEG-4 movie into a new file as they are, without any metadata: no file or track metadata, no cover pictures, no chapters, no timed-metadata, timecode or
+// other data tracks. What a player needs stays: every video, audio and subtitle track, with its codec
+// setup, timing, dispositions and display matrix (the rotation). Linear PCM that the output type cannot
+// hold is decoded and encoded again as Apple Lossless, every sample kept; a movie with any other track the
+// output type cannot hold is not copied at all.
 class MovieRemuxer {
 public:
     // Told after each packet written, with the count so far.
@@ -27,9 +30,12 @@ public:
     // Reads the movie from `inputDescriptor` (read as a QuickTime/MPEG-4 file whatever it holds; nothing
     // else is opened on its behalf) and writes the copy to the opened output from its current offset.
     // Throws ArchiveError::metadataSanitizationFailed for an input that cannot be read as such a movie
-    // or has no track to copy, SystemError for a failed write, TaskCancelled once the token is cancelled
-    // (tested before every packet).
-    void remux(int inputDescriptor, const OutputOpener& openOutput, const MovieOutputFormat& format) const;
+    // or has no track to copy, and before anything is written for one with a played track the output type
+    // cannot hold; SystemError for a failed write, TaskCancelled once the token is cancelled (tested before
+    // every packet). Returns the played tracks the copy was written with (the source's, in its order, with
+    // the codec each was written in), which the copy must show when read back.
+    std::vector<MovieTrack> remux(int inputDescriptor, const OutputOpener& openOutput,
+                                  const MovieOutputFormat& format) const;
 
 private:
     CancellationToken m_token;

@@ -14,14 +14,15 @@ namespace nuvra {
 class MovieScrubber {
 public:
     explicit MovieScrubber(CancellationToken token, MovieRemuxer::PacketObserver observer = {})
-        : m_remuxer(std::move(token), std::move(observer)) {}
+        : m_token(token), m_remuxer(std::move(token), std::move(observer)) {}
 
-    // Throws ArchiveError::metadataSanitizationFailed for an unreadable or unusable movie and for a copy
-    // that still shows metadata, SystemError when the copy cannot be written or put in place,
-    // TaskCancelled when cancelled.
+    // Throws ArchiveError::metadataSanitizationFailed for an unreadable or unusable movie, for one with a
+    // track the destination's type cannot keep, and for a copy that still shows metadata or lacks a track;
+    // SystemError when the copy cannot be written or put in place; TaskCancelled when cancelled.
     void scrub(const QString& sourcePath, const QString& destinationPath) const;
 
 private:
+    CancellationToken m_token;
     MovieRemuxer m_remuxer;
 };
 

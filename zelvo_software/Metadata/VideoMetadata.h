@@ -18,8 +18,8 @@ MetadataFindings videoMetadataFindings(const QString& filePath);
 // Writes a remuxed copy of a movie without metadata at destinationPath and returns true; false and nothing
 // written for any other extension. Blocks the calling thread; stops when the thread's current
 // cancellation token is cancelled (TaskCancelled). Throws ArchiveError::metadataSanitizationFailed for a
-// movie that cannot be read or a copy that is not proven clean, SystemError when the copy cannot be
-// written. Nothing is left at destinationPath after a failure.
+// movie that cannot be read, for one with a track the destination's type cannot keep, and for a copy that
+// is not proven clean or lacks a track of the source; SystemError when the copy cannot be written. Nothing is left at destinationPath after a failure.
 bool sanitizeVideoBlocking(const QString& sourcePath, const QString& destinationPath);
 
 }  // namespace nuvra

@@ -23,23 +23,29 @@ struct Formats {
     cmsColorSpaceSignature space;
 };
 
-Formats formatsFor(PixelBuffer::Layout layout) {
+Formats formatsFor(PixelBuffer::Layout layout, bool wide) {
     using L = PixelBuffer::Layout;
     switch (layout) {
         case L::gray:
-            return {TYPE_GRAY_8, TYPE_RGB_8, L::rgb, cmsSigGrayData};
+            return wide ? Formats{TYPE_GRAY_16, TYPE_RGB_16, L::rgb, cmsSigGrayData}
+                        : Formats{TYPE_GRAY_8, TYPE_RGB_8, L::rgb, cmsSigGrayData};
         case L::grayAlpha:
-            return {TYPE_GRAYA_8, TYPE_RGBA_8, L::rgba, cmsSigGrayData};
+            return wide ? Formats{TYPE_GRAYA_16, TYPE_RGBA_16, L::rgba, cmsSigGrayData}
+                        : Formats{TYPE_GRAYA_8, TYPE_RGBA_8, L::rgba, cmsSigGrayData};
         case L::rgb:
-            return {TYPE_RGB_8, TYPE_RGB_8, L::rgb, cmsSigRgbData};
+            break;
         case L::rgba:
-            return {TYPE_RGBA_8, TYPE_RGBA_8, L::rgba, cmsSigRgbData};
+            return wide ? Formats{TYPE_RGBA_16, TYPE_RGBA_16, L::rgba, cmsSigRgbData}
+                        : Formats{TYPE_RGBA_8, TYPE_RGBA_8, L::rgba, cmsSigRgbData};
         case L::cmyk:
-            return {TYPE_CMYK_8, TYPE_RGB_8, L::rgb, cmsSigCmykData};
+            return wide ? Formats{TYPE_CMYK_16, TYPE_RGB_16, L::rgb, cmsSigCmykData}
+                        : Formats{TYPE_CMYK_8, TYPE_RGB_8, L::rgb, cmsSigCmykData};
         case L::invertedCmyk:
-            return {TYPE_CMYK_8_REV, TYPE_RGB_8, L::rgb, cmsSigCmykData};
+            return wide ? Formats{TYPE_CMYK_16_REV, TYPE_RGB_16, L::rgb, cmsSigCmykData}
+                        : Formats{TYPE_CMYK_8_REV, TYPE_RGB_8, L::rgb, cmsSigCmykData};
     }
-    return {TYPE_RGB_8, TYPE_RGB_8, L::rgb, cmsSigRgbData};
+    return wide ? Formats{TYPE_RGB_16, TYPE_RGB_16, L::rgb, cmsSigRgbData}
+                : Formats{TYPE_RGB_8, TYPE_RGB_8, L::rgb, cmsSigRgbData};
 }
 
 }  // namespace
@@ -65,7 +71,7 @@ PixelBuffer convertToSrgb(PixelBuffer pixels, Bytes iccProfile) {
     cmsContext context = nullptr;  // the global context; lcms2 is thread-safe with it for these calls
     Profile source(cmsOpenProfileFromMemTHR(context, iccProfile.data(), cmsUInt32Number(iccProfile.size())));
     if (!source) return pixels;
-    const Formats formats = formatsFor(pixels.layout);
+    const Formats formats = formatsFor(pixels.layout, pixels.bitsPerSample == 16);
     if (cmsGetColorSpace(source.get()) != formats.space) return pixels;
     Profile srgb(cmsCreate_sRGBProfileTHR(context));
     const cmsUInt32Number flags = T_EXTRA(formats.input) > 0 ? cmsFLAGS_COPY_ALPHA : 0;
@@ -76,6 +82,7 @@ PixelBuffer convertToSrgb(PixelBuffer pixels, Bytes iccProfile) {
     out.width = pixels.width;
     out.height = pixels.height;
     out.layout = formats.outputLayout;
+    out.bitsPerSample = pixels.bitsPerSample;
     out.data.resize(out.rowBytes() * size_t(out.height));
     for (int row = 0; row < pixels.height; ++row) {
         cmsDoTransform(transform.get(), pixels.data.data() + size_t(row) * pixels.rowBytes(),

@@ -1,3 +1,4 @@
+#include <optional>
 #include <vector>
 
 #include "Metadata/Pictures/PictureEncoding.h"
@@ -5,6 +6,7 @@
 #include "Metadata/Pictures/PixelBuffer.h"
 #include "Metadata/Pictures/SrgbConversion.h"
 #include "Metadata/Pictures/TiffFile.h"
+#include "Metadata/Pictures/TiffSamples.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra::pictures {
@@ -15,15 +17,18 @@ namespace {
 struct Page {
     PixelBuffer pixels;
     uint16_t orientation = ORIENTATION_TOPLEFT;
+    uint16_t extraKind = EXTRASAMPLE_ASSOCALPHA;  // the RGBA reader premultiplies
     QByteArray iccProfile;
 };
 
-// Decodes the current page to 8-bit RGB(A) in its stored row order, so that its orientation field still
-// describes it.
-Page decodePage(TIFF* tiff) {
-    Page page;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &page.orientation);
-    if (page.orientation < 1 || page.orientation > 8) page.orientation = ORIENTATION_TOPLEFT;
+// Decodes the current page in its stored row order, so that its orientation field still describes it: a
+// plain gray or RGB page sample for sample, any other through libtiff's RGBA reader at 8 bits.
+void decodePixels(TIFF* tiff, Page& page) {
+    if (std::optional<StoredSamples> stored = readStoredSamples(tiff)) {
+        page.pixels = std::move(stored->pixels);
+        page.extraKind = stored->extraKind;
+        return;
+    }
     uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
@@ -45,10 +50,15 @@ Page decodePage(TIFF* tiff) {
         page.pixels.data.push_back(uint8_t(TIFFGetB(packed)));
         if (alpha) page.pixels.data.push_back(uint8_t(TIFFGetA(packed)));
     }
+}
+
+Page decodePage(TIFF* tiff) {
+    Page page;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &page.orientation);
+    if (page.orientation < 1 || page.orientation > 8) page.orientation = ORIENTATION_TOPLEFT;
+    decodePixels(tiff, page);
     uint32_t profileSize = 0;
     void* profile = nullptr;
-    uint16_t photometric = 0;
-    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
     if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileSize, &profile) == 1 && profile != nullptr) {
         page.iccProfile = QByteArray(static_cast<const char*>(profile), qsizetype(profileSize));
     }
@@ -57,21 +67,19 @@ Page decodePage(TIFF* tiff) {
 
 void encodePage(TIFF* out, const Page& page, bool keepIccProfile) {
     const PixelBuffer& pixels = page.pixels;
-    const bool alpha = pixels.layout == PixelBuffer::Layout::rgba;
+    const bool gray = pixels.layout == PixelBuffer::Layout::gray || pixels.layout == PixelBuffer::Layout::grayAlpha;
+    if (!gray && pixels.layout != PixelBuffer::Layout::rgb && pixels.layout != PixelBuffer::Layout::rgba) fail();
     TIFFSetField(out, TIFFTAG_IMAGEWIDTH, uint32_t(pixels.width));
     TIFFSetField(out, TIFFTAG_IMAGELENGTH, uint32_t(pixels.height));
-    TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, uint16_t(pixels.bitsPerSample));
     TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, uint16_t(pixels.channels()));
-    TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(out, TIFFTAG_PHOTOMETRIC, gray ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
     TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     TIFFSetField(out, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     TIFFSetField(out, TIFFTAG_ORIENTATION, page.orientation);
     TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(out, 0));
-    if (alpha) {
-        const uint16_t associated = EXTRASAMPLE_ASSOCALPHA;  // the RGBA reader premultiplies
-        TIFFSetField(out, TIFFTAG_EXTRASAMPLES, uint16_t(1), &associated);
-    }
+    if (pixels.hasAlpha()) TIFFSetField(out, TIFFTAG_EXTRASAMPLES, uint16_t(1), &page.extraKind);
     if (keepIccProfile && !page.iccProfile.isEmpty()) {
         TIFFSetField(out, TIFFTAG_ICCPROFILE, uint32_t(page.iccProfile.size()), page.iccProfile.constData());
     }

@@ -1,0 +1,72 @@
+#include "Metadata/MovieTracks.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include "Metadata/DescriptorIo.h"
+#include "Models/ArchiveError.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace nuvra {
+
+namespace {
+
+int interruptRequested(void* opaque) { return static_cast<const CancellationToken*>(opaque)->isCancelled(); }
+
+}  // namespace
+
+bool isPlayedTrack(const AVStream* stream) {
+    if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) return false;
+    const AVMediaType type = stream->codecpar->codec_type;
+    return type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_SUBTITLE;
+}
+
+std::vector<MovieTrack> playedTracksOf(const AVFormatContext* movie) {
+    std::vector<MovieTrack> tracks;
+    for (unsigned int i = 0; i < movie->nb_streams; ++i) {
+        const AVStream* stream = movie->streams[i];
+        if (isPlayedTrack(stream)) tracks.push_back({stream->codecpar->codec_type, stream->codecpar->codec_id});
+    }
+    return tracks;
+}
+
+void silenceLibavLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
+
+InputFormatContext openMovieInput(DescriptorIo& input, const CancellationToken& token) {
+    silenceLibavLog();
+    AVFormatContext* opened = avformat_alloc_context();
+    if (!opened) throw std::bad_alloc();
+    opened->pb = input.context();
+    opened->flags |= AVFMT_FLAG_CUSTOM_IO;
+    opened->interrupt_callback = {&interruptRequested, const_cast<CancellationToken*>(&token)};
+    opened->io_open = &refuseNestedOpen;
+    LibavOptions options;
+    options.set("protocol_whitelist", "file");
+    options.set("enable_drefs", "0");
+    options.set("use_absolute_path", "0");
+    // On failure avformat_open_input frees the context itself.
+    if (avformat_open_input(&opened, "", av_find_input_format("mov"), options.get()) < 0) return nullptr;
+    return InputFormatContext(opened);
+}
+
+std::vector<MovieTrack> readPlayedTracks(int descriptor, const CancellationToken& token) {
+    token.throwIfCancelled();
+    if (::lseek(descriptor, 0, SEEK_SET) != 0) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    DescriptorIo input(descriptor, DescriptorIo::Direction::reading, token);
+    const InputFormatContext movie = openMovieInput(input, token);
+    token.throwIfCancelled();
+    if (!movie) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    return playedTracksOf(movie.get());
+}
+
+}  // namespace nuvra
