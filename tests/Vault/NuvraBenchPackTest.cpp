@@ -290,7 +290,9 @@ TEST_F(NuvraBenchPackTest, MessagesFollowTheLanguageAndTheContextOfPacking) {
     const BenchRun link = pack({scratch() + "/main", "--out", scratch() + "/l.nv"}, "şifre\n", turkish);
     EXPECT_EQ(link.exitCode, 1);
     const std::string linkMessage = link.errorReport().value("error", "");
-    EXPECT_EQ(linkMessage.rfind("Kasa oluşturulamadı.", 0), 0u) << linkMessage;
+    // Making a vault never reads as failing to open one: a link is content a vault does not take.
+    EXPECT_EQ(linkMessage.rfind("Bu içerik Nuvra tarafından desteklenmiyor.\nÖğe: ", 0), 0u) << linkMessage;
+    EXPECT_EQ(linkMessage.find("açılamadı"), std::string::npos) << linkMessage;
     EXPECT_EQ(link.errorLine(1), QFile::encodeName(scratch() + "/main/bağ"));
     QFile::remove(scratch() + "/main/bağ");
 
