@@ -69,7 +69,10 @@ TEST_F(FilesAndFoldersDialogTest, TakesFilesAndFoldersChosenTogether) {
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         QStringList expected;
         for (const QString& name : c.expected) expected.append(QDir(folder.path()).filePath(name));
-        EXPECT_EQ(dialog.chosenPaths(), expected);
+        QStringList chosen = dialog.chosenPaths();
+        chosen.sort();
+        expected.sort();
+        EXPECT_EQ(chosen, expected);
     }
 }
 

@@ -5,7 +5,6 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
-#include <algorithm>
 
 namespace nuvra {
 
@@ -24,8 +23,7 @@ FilesAndFoldersDialog::FilesAndFoldersDialog(QWidget* parent, const QString& tit
 QStringList FilesAndFoldersDialog::selectedPaths() const {
     const auto* list = findChild<QListView*>(QStringLiteral("listView"));
     if (!list || !list->selectionModel()) return {};
-    QModelIndexList rows = list->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
     QStringList paths;
     for (const QModelIndex& row : rows) {
         const QString path = row.data(QFileSystemModel::FilePathRole).toString();

@@ -13,7 +13,7 @@ class FilesAndFoldersDialog : public QFileDialog {
 public:
     FilesAndFoldersDialog(QWidget* parent, const QString& title, const QString& filter = {});
 
-    // The chosen items, absolute, in the order the panel lists them; empty until accepted.
+    // The chosen items, absolute, in no particular order; empty until accepted.
     QStringList chosenPaths() const { return m_chosen; }
     // Runs the panel modally; the chosen items, or none when cancelled.
     static QStringList choose(QWidget* parent, const QString& title, const QString& filter = {});
