@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Core/JsonCodec.h"
+#include "Core/JsonLimits.h"
+#include "support/NestedJson.h"
 
 using namespace nuvra;
 using json::Json;
@@ -75,5 +77,40 @@ TEST(JsonCodec, SingleValueCaseForm) {
     for (const char* bad : {R"({})", R"({"a":{"_0":1},"b":{"_0":1}})", R"({"a":{"_1":1}})", R"({"a":1})"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(json::decodeSingleValueCase(json::parse(bad)), json::DecodeError);
+    }
+}
+
+TEST(JsonCodec, RefusesDocumentsNestedPastTheBound) {
+    using test::nestedJson;
+    constexpr int bound = json::kMaximumDepth;
+    struct Row {
+        const char* what;
+        QByteArray document;
+        bool ok;
+    };
+    const Row rows[] = {
+        {"arrays at the bound", nestedJson(bound), true},
+        {"objects at the bound", nestedJson(bound, true), true},
+        {"arrays past the bound", nestedJson(bound + 1), false},
+        {"objects past the bound", nestedJson(bound + 1, true), false},
+        {"a deep member of an object", R"({"ok":1,"deep":)" + nestedJson(100'000) + "}", false},
+        {"arrays 100,000 deep", nestedJson(100'000), false},
+        {"objects 100,000 deep", nestedJson(100'000, true), false},
+        {"100,000 arrays never closed", QByteArray(100'000, '['), false},
+        {"deep siblings each within the bound", "[" + nestedJson(bound - 1) + "," + nestedJson(bound - 1) + "]", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.ok) {
+            EXPECT_NO_THROW(json::parse(row.document));
+            continue;
+        }
+        try {
+            json::parse(row.document);
+            ADD_FAILURE() << "accepted";
+        } catch (const json::DecodeError& e) {
+            if (row.document.endsWith(']') || row.document.endsWith('}'))
+                EXPECT_NE(std::string(e.what()).find("nested deeper"), std::string::npos) << e.what();
+        }
     }
 }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "Core/SettingsStore.h"
+#include "support/NestedJson.h"
 
 using namespace nuvra;
 
@@ -118,6 +119,8 @@ TEST(SettingsStore, KeepsADamagedDocumentAsideAndTheReadableValues) {
         {"two tags", R"({"a":{"bool":true},"b":{"text":"x","bool":true}})", true},
         {"a list of numbers", R"({"a":{"bool":true},"b":{"list":[1]}})", true},
         {"bad Base64", R"({"a":{"bool":true},"b":{"bytes":"@@"}})", true},
+        // Refused as a whole before any of its depth is built.
+        {"a value nested 100,000 deep", R"({"a":{"bool":true},"b":{"list":)" + test::nestedJson(100'000) + "}}", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

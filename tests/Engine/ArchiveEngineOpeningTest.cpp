@@ -9,8 +9,11 @@
 #include "Core/SystemError.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/OpeningFixture.h"
+#include "FileService/VaultSidecarNames.h"
 #include "Models/ArchiveError.h"
 #include "Models/ArchivePreviewCatalog.h"
+#include "support/NestedJson.h"
+#include "support/ZipTestSupport.h"
 
 namespace nuvra {
 namespace {
@@ -294,6 +297,26 @@ TEST_F(ArchiveEngineOpeningTest, ManifestAtTheLimitOpensAndOnePastItShowsNothing
     EXPECT_TRUE(engine.filteredPreviewItems().isEmpty());
     EXPECT_EQ(engine.appAlert()->title, "Kasa açılamadı");
     EXPECT_EQ(temporaryItems(), QStringList());
+}
+
+TEST_F(ArchiveEngineOpeningTest, DeeplyNestedDocumentsAreRefusedAndLeaveNoWorkingFiles) {
+    ArchiveEngine& engine = makeEngine();
+    const QByteArray deep = test::nestedJson(100'000, true);
+    const QString manifestOnly = QDir(folder()).filePath(QStringLiteral("deep.zip"));
+    ziptest::writeZipItems(manifestOnly, {{QString::fromLatin1(VaultSidecarNames::manifestFileName), deep}});
+    const QString deepCatalog = QDir(folder()).filePath(QStringLiteral("DerinKatalog.nv"));
+    testing::writeVaultWithCatalog(deepCatalog, QByteArray("zip"), QStringLiteral("ana şifre"), deep);
+    const QString deepManifest = QDir(folder()).filePath(QStringLiteral("DerinManifest.nv"));
+    testing::writeVaultWithoutCatalog(deepManifest, testing::readFile(manifestOnly), QStringLiteral("ana şifre"));
+
+    for (const QString& vault : {deepCatalog, deepManifest}) {
+        SCOPED_TRACE(vault.toStdString());
+        open(engine, vault, QStringLiteral("ana şifre"));
+        EXPECT_FALSE(engine.isPreviewMode());
+        ASSERT_TRUE(engine.appAlert());
+        EXPECT_EQ(engine.appAlert()->title, "Kasa açılamadı");
+        EXPECT_EQ(temporaryItems(), QStringList());
+    }
 }
 
 TEST_F(ArchiveEngineOpeningTest, ActiveVaultContentTruthTable) {

@@ -17,6 +17,8 @@
 #include "Vault/VaultReadingSupport.h"
 #include "Vault/VolumeSidecarReader.h"
 #include "support/ArchiveTestTree.h"
+#include "support/NestedJson.h"
+#include "support/ZipTestSupport.h"
 
 namespace nuvra {
 namespace {
@@ -321,6 +323,68 @@ TEST_F(VaultOpenerTest, ACatalogOverTheManifestLimitsIsRefusedThoughItsMACHolds)
     catalog.manifest.entries.pop_back();
     testing::writeVaultWithCatalog(vault(), "zip", "ana şifre", json::encodeDocument(catalog));
     EXPECT_EQ(m_worker.openVault(vault(), secret("ana şifre"), std::nullopt).manifest.entries.size(), 25'000u);
+    EXPECT_EQ(root(), QStringList());
+}
+
+TEST_F(VaultOpenerTest, DeeplyNestedDocumentsAreRefusedOnEveryRoadAndLeaveNothing) {
+    const QByteArray deep = test::nestedJson(100'000, true);
+    const QString packed = pack(request());
+    const QByteArray stream = test::inspectVault(packed, "ana şifre").outer.zip;
+    const QByteArray catalog = json::encodeDocument(test::inspectVault(packed, "ana şifre").outer.catalog);
+    // An authentic volume whose manifest sidecar nests 100,000 deep.
+    const QString deepZip = scratch() + "/deep.zip";
+    ziptest::writeZipItems(deepZip, {{QString::fromLatin1(VaultSidecarNames::manifestFileName), deep}});
+    const QByteArray deepStream = readFile(deepZip);
+
+    struct Row {
+        const char* road;
+        std::function<void(const QString&)> write;
+        const char* password;
+        VaultOpener::Integrity integrity = VaultOpener::Integrity::now;
+    };
+    const Row rows[] = {
+        {"catalog road, the catalog itself",
+         [&](const QString& path) { testing::writeVaultWithCatalog(path, stream, "ana şifre", deep); }, "ana şifre"},
+        {"catalog road with the check left to a decryption",
+         [&](const QString& path) { testing::writeVaultWithCatalog(path, stream, "ana şifre", deep); }, "ana şifre",
+         VaultOpener::Integrity::byDecryption},
+        {"catalog road, its manifest",
+         [&](const QString& path) {
+             testing::writeVaultWithCatalog(path, stream, "ana şifre",
+                                            R"({"catalogVersion":1,"secureNotes":"","manifest":)" + deep + "}");
+         },
+         "ana şifre"},
+        {"decryption road, the manifest sidecar",
+         [&](const QString& path) { testing::writeVaultWithoutCatalog(path, deepStream, "ana şifre"); }, "ana şifre"},
+        {"hidden road, the manifest sidecar",
+         [&](const QString& path) {
+             testing::writeVaultWithHiddenVolume(path, stream, "ana şifre", catalog, deepStream, "gizli şifre");
+         },
+         "gizli şifre"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.road);
+        const QString path = vault("Derin.nv");
+        row.write(path);
+        const std::string outcome = outcomeOf(
+            [&] { m_worker.openVault(path, secret(row.password), std::nullopt, nullptr, nullptr, row.integrity); });
+        EXPECT_NE(outcome.find("nested deeper"), std::string::npos) << outcome;
+        EXPECT_EQ(root(), QStringList());
+    }
+
+    // The same volume decrypted for a check or an export: its manifest is refused there too.
+    const QString zip = scratch() + "/main.zip";
+    testing::writeVaultWithoutCatalog(vault("Derin.nv"), deepStream, "ana şifre");
+    m_worker.decryptMainVolume(vault("Derin.nv"), secret("ana şifre"), std::nullopt, zip);
+    const std::string checked = outcomeOf([&] { m_worker.validateDecryptedArchive(zip); });
+    EXPECT_NE(checked.find("nested deeper"), std::string::npos) << checked;
+    // A deep metadata sidecar is only unreadable: the volume opens without it.
+    ziptest::writeZipItems(deepZip, {{QString::fromLatin1(VaultSidecarNames::manifestFileName), R"({"entries":[]})"},
+                                     {QString::fromLatin1(VaultSidecarNames::metadataFileName), deep}});
+    testing::writeVaultWithoutCatalog(vault("Derin.nv"), readFile(deepZip), "ana şifre");
+    const BackgroundPreviewResult opened = m_worker.openVault(vault("Derin.nv"), secret("ana şifre"), std::nullopt);
+    EXPECT_FALSE(opened.metadata.has_value());
+    FileService::securelyRemoveItem(*opened.decryptedArchiveURL);
     EXPECT_EQ(root(), QStringList());
 }
 

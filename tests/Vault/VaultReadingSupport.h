@@ -15,6 +15,7 @@
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/ContainerFileWriter.h"
 #include "Vault/CryptoService.h"
+#include "Vault/HiddenContainerWriter.h"
 #include "Vault/SecureBytes.h"
 #include "Vault/VaultTestSupport.h"
 
@@ -78,6 +79,31 @@ inline void writeVaultWithCatalog(const QString& path, const QByteArray& zip, co
 
 inline void writeVaultWithoutCatalog(const QString& path, const QByteArray& zip, const QString& password) {
     writeVaultWithCatalog(path, zip, password, std::nullopt);
+}
+
+// Writes `mainZip` as the main volume with `catalogJSON` as its catalog, and `hiddenZip` as the hidden
+// volume of `hiddenPassword` after it, both through the writer's stages.
+inline void writeVaultWithHiddenVolume(const QString& path, const QByteArray& mainZip, const QString& mainPassword,
+                                       const QByteArray& catalogJSON, const QByteArray& hiddenZip,
+                                       const QString& hiddenPassword) {
+    const QByteArray hiddenSalt(CryptoService::saltLength, 'h');
+    const ContainerKeys hiddenKeys = CryptoService::deriveContainerKeys(
+        hiddenPassword, std::nullopt, CryptoService::formatVersion, hiddenSalt, kFastParameters);
+    const QString hiddenPath = path + ".hidden";
+    const HiddenContainerWriteResult hidden =
+        HiddenContainerWriter::write(hiddenPath, CompressionLevel::max, hiddenSalt, hiddenKeys, kFastParameters,
+                                     [&](const ContainerFileWriter::PieceConsumer& consume) {
+                                         consume(hiddenZip);
+                                         return catalogJSON;
+                                     });
+    // The outer container's fixed salt, as writeContainer writes it.
+    const ContainerKeys mainKeys = CryptoService::deriveContainerKeys(
+        mainPassword, std::nullopt, CryptoService::formatVersion, QByteArray(32, 's'), kFastParameters);
+    writeContainer(path, mainKeys, {mainZip}, catalogJSON, {}, std::nullopt,
+                   HiddenAnnouncement{hiddenPassword, hidden.containerLength});
+    const QByteArray whole = readFile(path) + readFile(hiddenPath);
+    writeFile(path, whole);
+    QFile::remove(hiddenPath);
 }
 
 }  // namespace nuvra::testing

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "Core/JsonCodec.h"
 #include "Core/OwnerOnlyFolder.h"
 
 namespace nuvra {
@@ -123,7 +124,11 @@ void SettingsStore::load() {
     bool damaged = true;
     {
         const QByteArray bytes = file.readAll();
-        const Json document = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+        Json document;  // stays null, a damaged document, when it does not parse
+        try {
+            document = json::parse(bytes);
+        } catch (const json::DecodeError&) {
+        }
         if (document.is_object()) {
             damaged = false;
             for (auto it = document.begin(); it != document.end(); ++it) {
