@@ -208,15 +208,15 @@ TEST(KitSecurePasswordField, NeitherStateCopiesOrCutsToTheClipboard) {
         }
 
         // Every enabled entry of the field's own menu, each with the whole text selected.
-        clipboard->setText(QStringLiteral("önceki"));
         field.selectAll();
         QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), field.mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(&field, &request);
         QMenu* menu = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
         for (QAction* action : menu->actions()) {
-            if (action->isSeparator() || !action->isEnabled() || action->objectName() == "edit-paste") continue;
+            if (action->isSeparator() || !action->isEnabled()) continue;
             SCOPED_TRACE(std::string(revealed ? "revealed, menu " : "hidden, menu ") + action->text().toStdString());
+            clipboard->setText(QStringLiteral("önceki"));
             field.setText(QStringLiteral("gizli-parola"));
             field.selectAll();
             action->trigger();
