@@ -798,6 +798,14 @@ private:
     // Raised by every opening that is applied and every closing, so that a flow that began with another
     // vault drops (and removes) its late result.
     quint64 m_vaultGeneration = 0;
+    // Cancelled with each raise: work that must not outlive its vault (an export still writing) runs
+    // under it, which a newer operation alone does not stop.
+    CancellationToken m_vaultToken;
+    void endVaultGeneration() {
+        ++m_vaultGeneration;
+        m_vaultToken.cancel();
+        m_vaultToken = CancellationToken();
+    }
     DeviceOwnerCheck m_deviceOwnerCheck;
     // The text index prepared for searching, kept beside the published snapshot.
     std::shared_ptr<const TextIndexSearch::Prepared> m_preparedTextIndex;

@@ -15,8 +15,9 @@ void ArchiveEngine::lockVault() {
     // No list computed for the closed vault may be published afterwards.
     m_filterTask.cancel();
     ++m_filterRevision;
-    // A flow that began with this vault and resumes later drops (and removes) what its worker returned.
-    ++m_vaultGeneration;
+    // A flow that began with this vault and resumes later drops what its worker returned (a finished
+    // export stays the user's), and an export still writing stops and removes what it wrote.
+    endVaultGeneration();
 
     setLastOperationSummary(std::nullopt);
     setIsPreviewMode(false);

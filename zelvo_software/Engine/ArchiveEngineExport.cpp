@@ -114,9 +114,10 @@ QCoro::Task<> ArchiveEngine::exportAllContents(QString destination) {
             archive = materialized;
         }
         updateProgress(title, QStringLiteral("Dosyalar doğrulanıyor"), 0.72);
-        // A cancellation (closing the vault is one) stops the export until its content is all written,
-        // and the worker then removes what it made; a finished export is the user's whatever comes next.
-        QFuture<QString> exporting = worker->run(run->task.token(), [run, archive, folder] {
+        // Closing or replacing the vault stops the export until its content is all written, and the
+        // worker then removes what it made; a finished export is the user's whatever comes next. Any
+        // other cancellation lets it run to its end.
+        QFuture<QString> exporting = worker->run(m_vaultToken, [run, archive, folder] {
             return VaultExportJob::exportInto(run->candidate, archive, folder, *run->manifest);
         });
         const QString exported = co_await exporting;

@@ -217,7 +217,7 @@ std::vector<ArchiveEntryManifest> ArchiveEngine::previewManifestEntries() const 
 
 void ArchiveEngine::applyOpenedVault(OpenedVault vault) {
     // Every flow that began with the previous vault now drops its late result.
-    ++m_vaultGeneration;
+    endVaultGeneration();
     discardActiveTemporaryFiles();
 
     setActiveExtractionFolder(vault.extractionURL);

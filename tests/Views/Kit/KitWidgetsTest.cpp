@@ -202,22 +202,25 @@ TEST(KitSecurePasswordField, NeitherStateCopiesOrCutsToTheClipboard) {
         for (const auto& shortcut : shortcuts) {
             SCOPED_TRACE(std::string(revealed ? "revealed, " : "hidden, ") + shortcut.name);
             clipboard->setText(QStringLiteral("önceki"));
+            field.setText(QStringLiteral("gizli-parola"));
             field.selectAll();
             QTest::keyClick(&field, shortcut.keys.key(), shortcut.keys.keyboardModifiers());
             EXPECT_EQ(clipboard->text(), QStringLiteral("önceki"));
             EXPECT_EQ(field.text(), QStringLiteral("gizli-parola"));
         }
 
-        // Every enabled entry of the field's own menu, each with the whole text selected.
-        clipboard->setText(QStringLiteral("önceki"));
+        // Every enabled entry of the field's own menu (made while the whole text is selected), each with the
+        // whole text selected.
+        field.setText(QStringLiteral("gizli-parola"));
         field.selectAll();
         QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), field.mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(&field, &request);
         QMenu* menu = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
         for (QAction* action : menu->actions()) {
-            if (action->isSeparator() || !action->isEnabled() || action->objectName() == "edit-paste") continue;
+            if (action->isSeparator() || !action->isEnabled()) continue;
             SCOPED_TRACE(std::string(revealed ? "revealed, menu " : "hidden, menu ") + action->text().toStdString());
+            clipboard->setText(QStringLiteral("önceki"));
             field.setText(QStringLiteral("gizli-parola"));
             field.selectAll();
             action->trigger();
