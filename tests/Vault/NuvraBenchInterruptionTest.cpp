@@ -72,9 +72,11 @@ TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
 
     QProcess process;
     process.start(benchBinary(), arguments);
-    process.write("şifre\n");
-    process.closeWriteChannel();
     ASSERT_TRUE(process.waitForStarted());
+    process.write("şifre\n");
+    // Nothing here runs an event loop: the password has to be sent before the wait below.
+    ASSERT_TRUE(process.waitForBytesWritten(30'000));
+    process.closeWriteChannel();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!rootHolds(c.copyPrefix) && process.state() != QProcess::NotRunning &&
            std::chrono::steady_clock::now() < deadline)
