@@ -91,7 +91,7 @@ protected:
             return false;
         };
         while (!writing() && process.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            process.waitForFinished(1);  // also notices an early end
         ASSERT_EQ(process.state(), QProcess::Running)
             << "the command ended before it was killed: " << process.readAllStandardError().toStdString();
         ASSERT_EQ(::kill(pid_t(process.processId()), SIGKILL), 0);
