@@ -79,9 +79,11 @@ protected:
     void startAndKillWhileWriting(const char* command) {
         QProcess process;
         process.start(benchBinary(), {command, vault(), destination()});
-        process.write("şifre\n");
-        process.closeWriteChannel();
         ASSERT_TRUE(process.waitForStarted());
+        process.write("şifre\n");
+        // Nothing here runs an event loop: the password has to be sent before the wait below.
+        ASSERT_TRUE(process.waitForBytesWritten(30'000));
+        process.closeWriteChannel();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         const auto writing = [this] {
             for (const QString& file : filesWritten())
@@ -89,7 +91,7 @@ protected:
             return false;
         };
         while (!writing() && process.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            process.waitForFinished(1);  // also notices an early end
         ASSERT_EQ(process.state(), QProcess::Running)
             << "the command ended before it was killed: " << process.readAllStandardError().toStdString();
         ASSERT_EQ(::kill(pid_t(process.processId()), SIGKILL), 0);

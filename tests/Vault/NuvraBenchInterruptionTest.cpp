@@ -66,19 +66,20 @@ TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
         ASSERT_EQ(rootEntries(), QStringList());
         arguments << vault;
     } else {
-        arguments +=
-            QStringList{scratch() + "/src/Kasa", "--out", vault, "--verify", "inline", "--compression", "fast"};
+        arguments += QStringList{scratch() + "/src/Kasa", "--out", vault, "--verify", "inline"};
     }
 
     QProcess process;
     process.start(benchBinary(), arguments);
-    process.write("şifre\n");
-    process.closeWriteChannel();
     ASSERT_TRUE(process.waitForStarted());
+    process.write("şifre\n");
+    // Nothing here runs an event loop: the password has to be sent before the wait below.
+    ASSERT_TRUE(process.waitForBytesWritten(30'000));
+    process.closeWriteChannel();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!rootHolds(c.copyPrefix) && process.state() != QProcess::NotRunning &&
            std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        process.waitForFinished(1);  // also notices an early end
     ASSERT_TRUE(rootHolds(c.copyPrefix)) << "no " << c.copyPrefix
                                          << " copy appeared: " << process.readAllStandardError().toStdString();
     ASSERT_EQ(::kill(pid_t(process.processId()), c.signal), 0);
