@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
 #include "FileService/ItemStatus.h"
@@ -157,6 +158,31 @@ TEST_F(ArchivePlanningTest, ALinkOrSpecialFileAnywhereFailsThePlan) {
     EXPECT_THROW(FileService::validateSourceItem(m_tree.path("missing")), SystemError);
     EXPECT_NO_THROW(FileService::validateSourceItem(target));
     EXPECT_NO_THROW(FileService::validateSourceItem(m_tree.path("WithLink")));
+}
+
+// A refusal names the item at fault, so that the message a person reads can say which one it was.
+TEST_F(ArchivePlanningTest, ARefusedSourceIsNamedInTheFailure) {
+    m_tree.file("WithFifo/ok.txt", "ok");
+    const QString pipe = m_tree.fifo("WithFifo/pipe");
+    const QString missing = m_tree.path("missing");
+    const struct {
+        QString root;
+        QString named;
+    } rows[] = {{missing, missing}, {m_tree.path("WithFifo"), pipe}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.root.toStdString());
+        for (const bool planning : {true, false}) {
+            try {
+                if (planning)
+                    plan(requestFor({row.root}));
+                else
+                    FileService::validateSourceItem(row.named);
+                ADD_FAILURE() << "accepted";
+            } catch (const std::exception& error) {
+                EXPECT_EQ(failedItemPath(error), row.named);
+            }
+        }
+    }
 }
 
 TEST_F(ArchivePlanningTest, FileSizeAndTotalLimits) {

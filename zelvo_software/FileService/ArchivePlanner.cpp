@@ -47,17 +47,25 @@ void checkCreationLimits(qint64 fileCount, qint64 totalSize) {
 
 }  // namespace
 
-void ArchivePlanner::validateSourceItem(const QString& itemPath) {
-    std::optional<ItemStatus> status;
+namespace {
+
+// The item's status; a missing or unreachable item is named in the failure.
+ItemStatus statusAbout(const QString& itemPath) {
     try {
-        status = ItemStatus::of(itemPath);
+        return ItemStatus::of(itemPath);
     } catch (const SystemError& error) {
         throwAboutItem(error, itemPath);
     }
-    if (!status->isRegularFile() && !status->isDirectory())
+}
+
+}  // namespace
+
+void ArchivePlanner::validateSourceItem(const QString& itemPath) {
+    const ItemStatus status = statusAbout(itemPath);
+    if (!status.isRegularFile() && !status.isDirectory())
         throwAboutItem(ArchiveError(ArchiveError::invalidArchiveState), itemPath);
     // Packing reads every file and lists every folder: refuse now what it would refuse then.
-    const int access = status->isDirectory() ? R_OK | X_OK : R_OK;
+    const int access = status.isDirectory() ? R_OK | X_OK : R_OK;
     if (::faccessat(AT_FDCWD, QFile::encodeName(itemPath).constData(), access, AT_EACCESS) != 0)
         throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open")), itemPath);
 }
@@ -69,7 +77,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
     const bool aggressiveMetadataProtection = options.aggressiveMetadataProtection;
     throwIfCancelled();
     // One look at the item answers the link test, the kind, the size and the dates together.
-    const ItemStatus status = ItemStatus::of(itemPath);
+    const ItemStatus status = statusAbout(itemPath);
     if (!status.isRegularFile() && !status.isDirectory())
         throwAboutItem(ArchiveError(ArchiveError::invalidArchiveState), itemPath);
 
