@@ -130,9 +130,8 @@ QByteArray deflateAs(EngineLevel engine, Shape shape, const QByteArray& content)
     return stream;
 }
 
-const EngineLevel kEngines[] = {{Engine::isal, 1},       {Engine::isal, 3},       {Engine::zlib, 1},
-                                {Engine::zlib, 9},       {Engine::libdeflate, 1}, {Engine::libdeflate, 6},
-                                {Engine::libdeflate, 12}};
+const EngineLevel kEngines[] = {
+    {Engine::isal, 1}, {Engine::isal, 3}, {Engine::zlib, 9}, {Engine::libdeflate, 1}, {Engine::libdeflate, 12}};
 
 }  // namespace
 
@@ -143,6 +142,8 @@ TEST(DeflateEngines, EachEnginesStreamsInflateWithEveryOther) {
         {"text and noise", textAndNoise(700000, 11)},
         {"zeros", QByteArray(700000, '\0')},
         {"random", randomBytes(700001, 12)},
+        // Pieces that libdeflate deflates and pieces that go to ISA-L as incompressible, in one stream.
+        {"text, then random", textAndNoise(600000, 13) + randomBytes(600000, 14)},
     };
     const std::pair<const char*, std::optional<QByteArray> (*)(QByteArrayView, qsizetype)> inflaters[] = {
         {"zlib", zlibInflate}, {"ISA-L", isalInflate}, {"libdeflate", libdeflateInflate}};

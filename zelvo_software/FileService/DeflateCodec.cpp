@@ -198,6 +198,12 @@ private:
     }
 
     void deflatePiece(QByteArrayView input, bool last, QByteArray& output, const RawDeflater::Sink& sink) {
+        if (looksIncompressible(input)) {
+            // Photos and movies: libdeflate would spend ten times ISA-L's time to store them all the same.
+            m_incompressible.start();
+            m_incompressible.deflate(input, last ? RawDeflater::Flush::finish : RawDeflater::Flush::sync, output, sink);
+            return;
+        }
         const size_t bound = libdeflate_deflate_compress_bound(m_compressor, size_t(input.size()));
         m_deflated.resize(qsizetype(bound));
         const size_t produced =
@@ -210,7 +216,19 @@ private:
             sink(QByteArrayView(m_deflated).sliced(at, std::min(output.size(), m_deflated.size() - at)));
     }
 
+    // Judged by ISA-L's fastest level on the start of the piece: compressed data stays compressed.
+    bool looksIncompressible(QByteArrayView input) {
+        if (input.size() < deflatecodec::kIncompressibleProbe) return false;
+        qsizetype probed = 0;
+        m_incompressible.start();
+        m_incompressible.deflate(input.first(deflatecodec::kIncompressibleProbe), RawDeflater::Flush::finish,
+                                 m_probeOutput, [&](QByteArrayView piece) { probed += piece.size(); });
+        return double(probed) >= deflatecodec::kIncompressibleRatio * double(deflatecodec::kIncompressibleProbe);
+    }
+
     libdeflate_compressor* m_compressor;
+    IsalBackend m_incompressible{1};
+    QByteArray m_probeOutput{2 * deflatecodec::kIncompressibleProbe, Qt::Uninitialized};
     qsizetype m_pieceSize;
     QByteArray m_pending;
     QByteArray m_deflated;
@@ -223,7 +241,7 @@ std::unique_ptr<RawDeflater::Backend> makeBackend(deflatecodec::EngineLevel engi
         case deflatecodec::Engine::zlib:
             return std::make_unique<ZlibBackend>(engine.level);
         case deflatecodec::Engine::libdeflate:
-            return std::make_unique<LibdeflateBackend>(engine.level, deflatecodec::wholeBufferPiece(engine));
+            return std::make_unique<LibdeflateBackend>(engine.level, deflatecodec::blockSize(engine));
     }
     failed();
 }

@@ -14,6 +14,6 @@ EngineLevel engineFor(CompressionLevel level) {
     return {Engine::libdeflate, 3};
 }
 
-qsizetype wholeBufferPiece(EngineLevel) { return 512 * 1024; }
+qsizetype blockSize(EngineLevel engine) { return engine.engine == Engine::libdeflate ? 512 * 1024 : 512 * 1024; }
 
 }  // namespace nuvra::deflatecodec

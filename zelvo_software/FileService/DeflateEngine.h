@@ -22,8 +22,14 @@ struct EngineLevel {
 // Each compression level's engine, chosen by measurement (bench/deflate-levels.md).
 EngineLevel engineFor(CompressionLevel level);
 
-// Input a whole-buffer engine gathers before it deflates it as one piece of the stream: a piece starts
-// without the window of the one before, so a larger one matches more, at the cost of its memory.
-qsizetype wholeBufferPiece(EngineLevel engine);
+// Input deflated as one independent block of a large entry, on a thread of its own, and what a whole-buffer
+// engine gathers before it deflates it as one piece of a stream. Without a dictionary a block starts without
+// the window of the one before, so a larger one matches more, at the cost of its memory.
+qsizetype blockSize(EngineLevel engine);
+
+// A piece of a whole-buffer engine whose first bytes ISA-L's fastest level cannot shrink below this share
+// goes to that level whole: libdeflate takes ten times as long over data that stays the same size.
+inline constexpr qsizetype kIncompressibleProbe = 64 * 1024;
+inline constexpr double kIncompressibleRatio = 0.98;
 
 }  // namespace nuvra::deflatecodec
