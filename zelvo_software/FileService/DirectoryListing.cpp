@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <memory>
 
-#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
-#include "FileService/FileNameEncoding.h"
+#include "Core/FailedItem.h"
 #include "Models/ArchiveError.h"
+#include "FileService/FileNameEncoding.h"
 
 namespace nuvra {
 
