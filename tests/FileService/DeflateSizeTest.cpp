@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 
 #include "support/ZipTestSupport.h"
@@ -13,8 +14,9 @@ using namespace nuvra::ziptest;
 
 namespace {
 
-// The project's own sources and resources: text of many sizes, and some pictures.
-QList<QPair<QString, QByteArray>> sourceTree() {
+// The project's own sources and resources (text of many sizes, some pictures) and the Qt library this test
+// runs on: what people pack is text and binaries alike.
+QList<QPair<QString, QByteArray>> realFiles() {
     const QString root = QStringLiteral(NUVRA_SOURCE_DIR "/zelvo_software");
     QList<QPair<QString, QByteArray>> files;
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
@@ -23,6 +25,9 @@ QList<QPair<QString, QByteArray>> sourceTree() {
         files.append({QDir(root).relativeFilePath(path), readFile(path)});
     }
     std::sort(files.begin(), files.end());
+    const QString library = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6");
+    files.append({QStringLiteral("lib/libQt6Core.so.6"), readFile(library)});
+    EXPECT_GT(files.last().second.size(), 1 << 20) << library.toStdString();
     return files;
 }
 
@@ -42,7 +47,7 @@ qint64 compressedPayload(const QString& archive) {
 
 TEST(DeflateSize, NoLargerThanSevenZipAtTheMatchingLevel) {
     QTemporaryDir dir;
-    const auto files = sourceTree();
+    const auto files = realFiles();
     ASSERT_GT(files.size(), 100);
     const QString tree = dir.filePath(QStringLiteral("tree"));
     for (const auto& [path, content] : files) writeFile(tree + QLatin1Char('/') + path, content);
@@ -53,7 +58,9 @@ TEST(DeflateSize, NoLargerThanSevenZipAtTheMatchingLevel) {
     } cases[] = {
         {CompressionLevel::fast, "-mx=1", 1.02},
         {CompressionLevel::normal, "-mx=5", 1.02},
-        {CompressionLevel::max, "-mx=9", 1.00},
+        // 7-Zip's own optimal parser at -mx=9 and libdeflate's strongest level are within a few bytes in ten
+        // thousand of each other, either way round by file.
+        {CompressionLevel::max, "-mx=9", 1.002},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sevenZipLevel);

@@ -198,6 +198,12 @@ private:
     }
 
     void deflatePiece(QByteArrayView input, bool last, QByteArray& output, const RawDeflater::Sink& sink) {
+        if (input.isEmpty() && last) {
+            // An empty final block of fixed codes, as every other compressor ends an empty stream; libdeflate
+            // would store it in five bytes.
+            sink(QByteArrayView("\x03\x00", 2));
+            return;
+        }
         if (looksIncompressible(input)) {
             // Photos and movies: libdeflate would spend ten times ISA-L's time to store them all the same.
             m_incompressible.start();

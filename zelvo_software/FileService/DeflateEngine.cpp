@@ -2,18 +2,23 @@
 
 namespace nuvra::deflatecodec {
 
+// Chosen by measurement on one core against 7-Zip's ZIP of the same files (bench/deflate-levels.md): on
+// each entry as the writer deflates it, libdeflate is the smallest engine at every level; ISA-L, the
+// fastest, stays 8 to 10 % larger than 7-Zip and zlib 9 loses to libdeflate 6 at a sixth of its speed.
 EngineLevel engineFor(CompressionLevel level) {
     switch (level) {
         case CompressionLevel::fast:
-            return {Engine::libdeflate, 1};
+            return {Engine::libdeflate, 2};
         case CompressionLevel::normal:
-            return {Engine::libdeflate, 3};
+            return {Engine::libdeflate, 6};
         case CompressionLevel::max:
-            return {Engine::libdeflate, 9};
+            return {Engine::libdeflate, 12};
     }
-    return {Engine::libdeflate, 3};
+    return {Engine::libdeflate, 6};
 }
 
-qsizetype blockSize(EngineLevel engine) { return engine.engine == Engine::libdeflate ? 512 * 1024 : 512 * 1024; }
+// ISA-L and zlib prime each block with the window before it, so small blocks cost them little. libdeflate
+// starts each one afresh: 2 MiB blocks are 0.1 to 0.2 % smaller than 512 KiB ones on shared libraries.
+qsizetype blockSize(EngineLevel engine) { return engine.engine == Engine::libdeflate ? 2 * 1024 * 1024 : 512 * 1024; }
 
 }  // namespace nuvra::deflatecodec
