@@ -5,7 +5,8 @@ namespace nuvra::deflatecodec {
 // Chosen by measurement on one core against 7-Zip's ZIP of the same files (bench/deflate-levels.md): on
 // each entry as the writer deflates it, libdeflate is the smallest engine at every level; ISA-L, the
 // fastest, stays 8 to 10 % larger than 7-Zip and zlib 9 loses to libdeflate 6 at a sixth of its speed.
-// Levels 11 and 12 win another 0.1 % at up to twice the time of 10.
+// At "Maksimum" level 11 comes within 0.1 % of 7-Zip -mx=9 at 1.3 times the time of 10 (0.2 % larger);
+// 12 wins only 0.01 % more at 1.3 times the time of 11.
 EngineLevel engineFor(CompressionLevel level) {
     switch (level) {
         case CompressionLevel::fast:
@@ -13,7 +14,7 @@ EngineLevel engineFor(CompressionLevel level) {
         case CompressionLevel::normal:
             return {Engine::libdeflate, 6};
         case CompressionLevel::max:
-            return {Engine::libdeflate, 10};
+            return {Engine::libdeflate, 11};
     }
     return {Engine::libdeflate, 6};
 }
