@@ -4,7 +4,7 @@ namespace nuvra::deflatecodec {
 
 // Chosen by measurement on one core against 7-Zip's ZIP of the same files (bench/deflate-levels.md): on
 // each entry as the writer deflates it, libdeflate is the smallest engine at every level; ISA-L, the
-// fastest, stays 8 to 10 % larger than 7-Zip and zlib 9 loses to libdeflate 6 at a sixth of its speed.
+// fastest, stays 8 to 10 % larger than 7-Zip, and zlib 9 gives libdeflate 6's size at six times its time.
 // At "Maksimum" level 11 comes within 0.1 % of 7-Zip -mx=9 at 1.3 times the time of 10 (0.2 % larger);
 // 12 wins only 0.01 % more at 1.3 times the time of 11.
 EngineLevel engineFor(CompressionLevel level) {
