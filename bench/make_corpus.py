@@ -1,8 +1,9 @@
 """Generates a benchmark corpus into a folder: `mixed` (about 313 MB: text, this machine's binaries,
-incompressible data, many small files) or `incompressible` (about 190 MB, three quarters random bytes as in
-photos and videos). Deterministic apart from the binaries, which are copied from /usr/lib and /usr/bin.
+incompressible data, many small files), `incompressible` (about 190 MB, three quarters random bytes as in
+photos and videos) or `real` (about 620 MB of this system's own files: its C headers, its package
+documentation and its largest shared libraries). Deterministic apart from the system's files.
 
-    python3 bench/make_corpus.py <folder> mixed|incompressible
+    python3 bench/make_corpus.py <folder> mixed|incompressible|real
 """
 import os
 import random
@@ -84,7 +85,38 @@ def incompressible(root):
     copy_binaries(f"{root}/binaries", 24 * MB)
 
 
+def copy_tree(source, target):
+    # Regular files only: links and special files are not what a user packs.
+    for folder, _, names in os.walk(source):
+        for name in sorted(names):
+            path = os.path.join(folder, name)
+            if os.path.isfile(path) and not os.path.islink(path) and os.access(path, os.R_OK):
+                destination = os.path.join(target, os.path.relpath(path, source))
+                os.makedirs(os.path.dirname(destination), exist_ok=True)
+                shutil.copyfile(path, destination)
+
+
+def real(root):
+    copy_tree("/usr/include", f"{root}/include")
+    copy_tree("/usr/share/doc", f"{root}/doc")
+    total = sum(os.path.getsize(os.path.join(f, n)) for f, _, names in os.walk(root) for n in names)
+    libraries = []
+    for folder, _, names in os.walk("/usr/lib"):
+        for name in names:
+            path = os.path.join(folder, name)
+            if ".so" in name and os.path.isfile(path) and not os.path.islink(path):
+                libraries.append((os.path.getsize(path), path))
+    os.makedirs(f"{root}/lib")
+    for size, path in sorted(libraries, reverse=True):
+        if total >= 620 * MB:
+            break
+        target = f"{root}/lib/{os.path.basename(path)}"
+        if not os.path.exists(target):
+            shutil.copyfile(path, target)
+            total += size
+
+
 if __name__ == "__main__":
     root, kind = sys.argv[1], sys.argv[2]
-    {"mixed": mixed, "incompressible": incompressible}[kind](root)
+    {"mixed": mixed, "incompressible": incompressible, "real": real}[kind](root)
     open(f"{root}/.complete", "w").close()

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Packs and extracts two generated corpora with nuvra-bench and with 7-Zip's AES-256 ZIP, in alternating
-# rounds, and prints the medians as ratios: pack "Hızlı" / `7zz -mx=1`, pack "Normal" / `7zz -mx=5`,
-# extract / `7zz x`, with output sizes, peak RSS and each nuvra run's floor (key derivation + MAC pass + final
-# sync, as the tool reports them); then one single-threaded run of each level against `7zz -mmt=1`, and where
-# nuvra-bench's time goes (perf samples by stage).
+# Packs and extracts corpora with nuvra-bench and with 7-Zip's AES-256 ZIP, in alternating rounds, and prints
+# the medians as ratios: pack "Hızlı" / `7zz -mx=1`, pack "Normal" / `7zz -mx=5`, pack "Maksimum" / `7zz -mx=9`,
+# extract / `7zz x`, with output sizes and their ratios, peak RSS and each nuvra run's floor (key derivation +
+# MAC pass + final sync, as the tool reports them); then one single-threaded run of each level against
+# `7zz -mmt=1`, and where nuvra-bench's time goes (perf samples by stage).
 #
 #   bench/pack_vs_7zz.sh [build-dir] [work-dir]
 #
-# The corpora (bench/make_corpus.py: "mixed", about 313 MB, and "incompressible", about 200 MB, three quarters
-# random bytes) are generated once into <work-dir> and reused. Settings:
+# The corpora (bench/make_corpus.py: "mixed", about 313 MB, "incompressible", about 200 MB, three quarters
+# random bytes, and "real", about 660 MB of this system's headers, package documentation and largest shared
+# libraries) are generated once into <work-dir> and reused. Settings:
 #   NUVRA_BENCH_RUNS=3         alternating rounds per corpus (medians are quoted)
-#   NUVRA_BENCH_CORPORA="mixed incompressible"
-#   NUVRA_BENCH_SINGLE=1       the single-threaded runs (0 skips them: 7-Zip's -mx=5 -mmt=1 alone takes ~35 s)
+#   NUVRA_BENCH_CORPORA="mixed incompressible real"
+#   NUVRA_BENCH_SINGLE=1       the single-threaded runs (0 skips them: 7-Zip's -mx=9 -mmt=1 alone takes minutes)
 #   NUVRA_BENCH_PERF=1         the perf profile of one more "Hızlı" pack, by thread and stage
 #   NUVRA_BASELINE_BUILD=dir   also times that build's pack and extract in the same rounds, for a before/after
 set -euo pipefail
@@ -24,7 +25,7 @@ baseline=${NUVRA_BASELINE_BUILD:+$(realpath "$NUVRA_BASELINE_BUILD")/bench/nuvra
 out=$work/out
 password='correct horse battery staple'
 runs=${NUVRA_BENCH_RUNS:-3}
-corpora=${NUVRA_BENCH_CORPORA:-mixed incompressible}
+corpora=${NUVRA_BENCH_CORPORA:-mixed incompressible real}
 [ -x "$bench" ] || { echo "build nuvra-bench first ($bench)"; exit 1; }
 command -v 7zz >/dev/null || { echo "7zz is missing (scripts/setup.sh installs it)"; exit 1; }
 mkdir -p "$work" "$out"
@@ -102,6 +103,7 @@ unzip7() {  # key zip
 
 median() { python3 -c 'import statistics, sys; print(statistics.median(float(x) for x in sys.argv[1:]))' "$@"; }
 ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
+ratio3() { python3 -c "print(f'{$1 / $2:.3f}')"; }
 
 echo "$(nproc) cores; median of $runs alternating rounds per corpus (the machine is shared: expect noise)"
 echo "load average (1, 5, 15 min) at the start: $(cut -d" " -f1-3 /proc/loadavg)"
@@ -113,6 +115,8 @@ for kind in $corpora; do
         zip7 "$kind-7zz-mx1" "$corpus" -mx=1
         pack "$kind-normal" "$bench" "$corpus" normal
         zip7 "$kind-7zz-mx5" "$corpus" -mx=5
+        pack "$kind-max" "$bench" "$corpus" max
+        zip7 "$kind-7zz-mx9" "$corpus" -mx=9
         extract "$kind-extract" "$bench" "$out/$kind-fast.nv"
         unzip7 "$kind-7zz-x" "$out/$kind-7zz-mx1.zip"
         if [ -n "$baseline" ]; then
@@ -125,7 +129,7 @@ for kind in $corpora; do
         { echo "nuvra extract of $kind differs from the corpus"; exit 1; }
 
     declare -A t f
-    keys="fast 7zz-mx1 normal 7zz-mx5 extract 7zz-x${baseline:+ base-fast base-normal base-extract}"
+    keys="fast 7zz-mx1 normal 7zz-mx5 max 7zz-mx9 extract 7zz-x${baseline:+ base-fast base-normal base-extract}"
     for key in $keys; do
         t[$key]=$(median ${samples[$kind-$key]})
         [ -n "${floors[$kind-$key]:-}" ] && f[$key]=$(median ${floors[$kind-$key]}) || f[$key]=
@@ -141,15 +145,17 @@ for kind in $corpora; do
     echo "  time ratios (below 1: nuvra is faster):"
     echo "    pack Hızlı  / 7zz -mx=1: $(ratio "${t[fast]}" "${t[7zz-mx1]}")"
     echo "    pack Normal / 7zz -mx=5: $(ratio "${t[normal]}" "${t[7zz-mx5]}")"
+    echo "    pack Maksimum / 7zz -mx=9: $(ratio "${t[max]}" "${t[7zz-mx9]}")"
     echo "    extract     / 7zz x:     $(ratio "${t[extract]}" "${t[7zz-x]}")"
     if [ -n "$baseline" ]; then
         echo "    baseline: pack Hızlı / 7zz -mx=1 $(ratio "${t[base-fast]}" "${t[7zz-mx1]}"), pack Normal / 7zz -mx=5" \
             "$(ratio "${t[base-normal]}" "${t[7zz-mx5]}"), extract / 7zz x $(ratio "${t[base-extract]}" "${t[7zz-x]}")"
     fi
-    echo "  size ratios: Hızlı / -mx=1 $(ratio "${size[$kind-fast]}" "${size[$kind-7zz-mx1]}"), Normal / -mx=5" \
-        "$(ratio "${size[$kind-normal]}" "${size[$kind-7zz-mx5]}")"
+    echo "  size ratios (below 1: nuvra is smaller): Hızlı / -mx=1 $(ratio3 "${size[$kind-fast]}" "${size[$kind-7zz-mx1]}")," \
+        "Normal / -mx=5 $(ratio3 "${size[$kind-normal]}" "${size[$kind-7zz-mx5]}")," \
+        "Maksimum / -mx=9 $(ratio3 "${size[$kind-max]}" "${size[$kind-7zz-mx9]}")"
     echo "  phases of the last runs:"
-    for key in fast normal extract; do echo "    $key $(python3 -c 'import json, sys; print(json.dumps(json.load(open(sys.argv[1]))["seconds"]))' "$out/$kind-$key.json")"; done
+    for key in fast normal max extract; do echo "    $key $(python3 -c 'import json, sys; print(json.dumps(json.load(open(sys.argv[1]))["seconds"]))' "$out/$kind-$key.json")"; done
     unset t f
 done
 
@@ -162,11 +168,14 @@ if [ "${NUVRA_BENCH_SINGLE:-1}" = 1 ]; then
     zip7 st-7zz-mx1 "$corpus" -mx=1 -mmt=1
     pack st-normal "$bench" "$corpus" normal 1
     zip7 st-7zz-mx5 "$corpus" -mx=5 -mmt=1
+    pack st-max "$bench" "$corpus" max 1
+    zip7 st-7zz-mx9 "$corpus" -mx=9 -mmt=1
     echo
     echo "single-threaded on mixed, one run each (NUVRA_DEFLATE_THREADS=1 against 7zz -mmt=1):"
-    for key in fast 7zz-mx1 normal 7zz-mx5; do printf '  %-10s %8.3f\n' "$key" ${samples[st-$key]}; done
+    for key in fast 7zz-mx1 normal 7zz-mx5 max 7zz-mx9; do printf '  %-10s %8.3f\n' "$key" ${samples[st-$key]}; done
     echo "  Hızlı / -mx=1 -mmt=1: $(ratio ${samples[st-fast]} ${samples[st-7zz-mx1]})," \
-        "Normal / -mx=5 -mmt=1: $(ratio ${samples[st-normal]} ${samples[st-7zz-mx5]})"
+        "Normal / -mx=5 -mmt=1: $(ratio ${samples[st-normal]} ${samples[st-7zz-mx5]})," \
+        "Maksimum / -mx=9 -mmt=1: $(ratio ${samples[st-max]} ${samples[st-7zz-mx9]})"
 fi
 
 # Where the time goes, by thread and stage, from perf samples of one more "Hızlı" run (bench/perf_stages.py

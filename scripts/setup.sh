@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git ccache
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev-tools libgl-dev
     qcoro-qt6-dev nlohmann-json3-dev
-    libssl-dev libargon2-dev zlib1g-dev libisal-dev libicu-dev libsecret-1-dev
+    libssl-dev libargon2-dev zlib1g-dev libisal-dev libdeflate-dev libicu-dev libsecret-1-dev
     gnome-keyring dbus dbus-bin dbus-daemon python3-dbusmock
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev

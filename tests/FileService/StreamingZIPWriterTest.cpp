@@ -5,6 +5,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
+#include "FileService/DeflateEngine.h"
 #include "FileService/FileZipEntryProvider.h"
 #include "FileService/ZIPWriterError.h"
 #include "Models/ArchiveError.h"
@@ -195,9 +196,9 @@ TEST(StreamingZIPWriter, LargeEntriesInBlocksCarryTheirContentsSums) {
     }
     QByteArray zip;
     StreamingZIPWriter writer([&](QByteArrayView p) { zip.append(p); });
-    EXPECT_THROW(writer.writeEntry(StreamingZipEntry{QStringLiteral("yarım"), false, CompressionLevel::fast,
-                                                     std::make_shared<FailingHalfWay>(
-                                                         pieces.mid(0, 6), quint64(content.size()))}),
+    EXPECT_THROW(writer.writeEntry(
+                     StreamingZipEntry{QStringLiteral("yarım"), false, CompressionLevel::fast,
+                                       std::make_shared<FailingHalfWay>(pieces.mid(0, 6), quint64(content.size()))}),
                  Boom);
     for (auto level : {CompressionLevel::fast, CompressionLevel::normal}) {
         const auto digest = writer.writeEntry(
@@ -501,13 +502,14 @@ private:
 // content streamed through the writer gives, at block edges and between them, and its sums are the content's.
 TEST(StreamingZIPWriter, LargeFilesReadInBlocksGiveTheStreamedArchive) {
     QTemporaryDir dir;
-    constexpr qsizetype kBlock = 512 * 1024;
-    for (const qsizetype size : {kBlock + 1, 2 * kBlock, 2 * kBlock + 1, 7 * kBlock / 2 + 333}) {
-        SCOPED_TRACE(size);
-        const QByteArray content = patternedContent(size);
-        const QString path = dir.filePath(QString::number(size));
-        writeFile(path, content);
-        for (auto level : {CompressionLevel::fast, CompressionLevel::normal}) {
+    for (auto level : {CompressionLevel::fast, CompressionLevel::normal}) {
+        // At the block edges of the level's engine.
+        const qsizetype block = deflatecodec::blockSize(deflatecodec::engineFor(level));
+        for (const qsizetype size : {block + 1, 2 * block, 2 * block + 1, 7 * block / 2 + 333}) {
+            SCOPED_TRACE(size);
+            const QByteArray content = patternedContent(size);
+            const QString path = dir.filePath(QString::number(size));
+            writeFile(path, content);
             const QDateTime date(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc());
             const auto file = std::make_shared<FileZipEntryProvider>(path, quint64(size), date, date);
             std::optional<QString> digest;
@@ -522,7 +524,8 @@ TEST(StreamingZIPWriter, LargeFilesReadInBlocksGiveTheStreamedArchive) {
 // A file that is not what was planned when its blocks are read fails the entry, whatever block shows it.
 TEST(StreamingZIPWriter, LargeFileChangedUnderTheBlockReadsIsRefused) {
     QTemporaryDir dir;
-    const QByteArray content = patternedContent(3 * 512 * 1024 + 10);
+    const qsizetype block = deflatecodec::blockSize(deflatecodec::engineFor(CompressionLevel::fast));
+    const QByteArray content = patternedContent(3 * block + 10);
     const QString path = dir.filePath(QStringLiteral("f.bin"));
     const QString other = dir.filePath(QStringLiteral("other.bin"));
     writeFile(other, content);
@@ -547,7 +550,7 @@ TEST(StreamingZIPWriter, LargeFileChangedUnderTheBlockReadsIsRefused) {
              return std::make_shared<FileZipEntryProvider>(path, quint64(content.size()), QDateTime(), QDateTime());
          }},
         {"rewritten between two reads",
-         [&] { return std::make_shared<ChangingFileProvider>(content, quint64(2 * 512 * 1024 - 32 * 1024)); }},
+         [&] { return std::make_shared<ChangingFileProvider>(content, quint64(2 * block - 32 * 1024)); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QRandomGenerator>
 
+#include "FileService/DeflateEngine.h"
 #include "FileService/FileService.h"
 #include "FileService/FileZipEntryProvider.h"
 #include "FileService/ZIPArchiveIndex.h"
@@ -112,8 +113,13 @@ TEST(ZipInterop, ToolsAcceptLargeEntriesAtEveryLevel) {
     for (auto level : {CompressionLevel::fast, CompressionLevel::normal, CompressionLevel::max}) {
         SCOPED_TRACE(int(level));
         const QString archive = dir.filePath(QStringLiteral("large%1.zip").arg(int(level)));
+        // And the same edges at the block size of the level's engine.
+        const qsizetype block = deflatecodec::blockSize(deflatecodec::engineFor(level));
+        auto levelFiles = files;
+        levelFiles.append({QStringLiteral("two-engine-blocks.txt"), sampleText(2 * block)});
+        levelFiles.append({QStringLiteral("engine-block-and-byte.txt"), sampleText(block + 1)});
         QList<StreamingZipEntry> entries;
-        for (const auto& [path, content] : files) entries.append(fileEntry(path, content, level));
+        for (const auto& [path, content] : levelFiles) entries.append(fileEntry(path, content, level));
         QByteArray bytes;
         qsizetype largestPiece = 0;
         StreamingZIPWriter writer([&](QByteArrayView p) {
@@ -128,7 +134,7 @@ TEST(ZipInterop, ToolsAcceptLargeEntriesAtEveryLevel) {
         EXPECT_LT(double(text.compressedSize),
                   1.02 * double(rawDeflate(files[0].second, int(level) * 4 + 1).size()) + 64);
         expectToolsAccept(archive);
-        expectReaderSees(archive, files);
+        expectReaderSees(archive, levelFiles);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <QByteArray>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "FileService/DeflateEngine.h"
+#include "FileService/DeflateStreamJoin.h"
 #include "FileService/ZipFormat.h"
 #include "Models/ArchiveError.h"
 
@@ -17,23 +20,6 @@ namespace nuvra {
 namespace {
 
 [[noreturn]] void failed() { throw ArchiveError(ArchiveError::failedSerialization); }
-
-// Chosen by measurement on one core (text, this machine's binaries, random data): ISA-L level 1 is
-// within 2 % of zlib 1 in size at 5 to 40 times its speed, level 3 is 2 to 7 % larger than zlib 5 at
-// about 10 times its speed; nothing in ISA-L comes near zlib 9, so "max" stays with zlib.
-std::optional<int> isalLevel(CompressionLevel level) {
-    switch (level) {
-        case CompressionLevel::fast:
-            return 1;
-        case CompressionLevel::normal:
-            return 3;
-        case CompressionLevel::max:
-            return std::nullopt;
-    }
-    return 3;
-}
-
-constexpr int kZlibMaximumLevel = 9;
 
 size_t isalLevelBufferSize(int level) {
     switch (level) {
@@ -170,24 +156,121 @@ private:
     z_stream m_stream{};
 };
 
-std::unique_ptr<RawDeflater::Backend> makeBackend(CompressionLevel level) {
-    if (const auto isal = isalLevel(level)) return std::make_unique<IsalBackend>(*isal);
-    return std::make_unique<ZlibBackend>(kZlibMaximumLevel);
+// libdeflate takes whole buffers: the input gathers into pieces, each deflated on its own and left open
+// for the next, the last one ending the stream.
+class LibdeflateBackend final : public RawDeflater::Backend {
+public:
+    LibdeflateBackend(int level, qsizetype piece)
+        : m_compressor(libdeflate_alloc_compressor(level)), m_pieceSize(piece) {
+        if (!m_compressor) failed();
+    }
+    ~LibdeflateBackend() override { libdeflate_free_compressor(m_compressor); }
+
+    void start() override { m_pending.resize(0); }
+
+    // Without a dictionary the piece starts its own window: it costs some size, never correctness.
+    void setDictionary(QByteArrayView) override {}
+
+    void deflate(QByteArrayView input, RawDeflater::Flush flush, QByteArray& output,
+                 const RawDeflater::Sink& sink) override {
+        if (m_pending.isEmpty() && flush != RawDeflater::Flush::none && input.size() <= m_pieceSize) {
+            // A block handed over whole (the usual case) is deflated where it lies.
+            if (flush == RawDeflater::Flush::finish || !input.isEmpty())
+                deflatePiece(input, flush == RawDeflater::Flush::finish, output, sink);
+            return;
+        }
+        while (!input.isEmpty()) {
+            if (m_pending.isEmpty()) m_pending.reserve(m_pieceSize);
+            const qsizetype take = std::min(input.size(), m_pieceSize - m_pending.size());
+            m_pending.append(input.first(take));
+            input = input.sliced(take);
+            // A full piece goes out once more input shows that it is not the end.
+            if (m_pending.size() == m_pieceSize && !input.isEmpty()) deflatePending(false, output, sink);
+        }
+        if (flush == RawDeflater::Flush::finish || (flush == RawDeflater::Flush::sync && !m_pending.isEmpty()))
+            deflatePending(flush == RawDeflater::Flush::finish, output, sink);
+    }
+
+private:
+    void deflatePending(bool last, QByteArray& output, const RawDeflater::Sink& sink) {
+        deflatePiece(m_pending, last, output, sink);
+        m_pending.resize(0);
+    }
+
+    void deflatePiece(QByteArrayView input, bool last, QByteArray& output, const RawDeflater::Sink& sink) {
+        if (input.isEmpty() && last) {
+            // An empty final block of fixed codes, as every other compressor ends an empty stream; libdeflate
+            // would store it in five bytes.
+            sink(QByteArrayView("\x03\x00", 2));
+            return;
+        }
+        if (looksIncompressible(input)) {
+            // Photos and movies: libdeflate would spend ten times ISA-L's time to store them all the same.
+            m_incompressible.start();
+            m_incompressible.deflate(input, last ? RawDeflater::Flush::finish : RawDeflater::Flush::sync, output, sink);
+            return;
+        }
+        const size_t bound = libdeflate_deflate_compress_bound(m_compressor, size_t(input.size()));
+        m_deflated.resize(qsizetype(bound));
+        const size_t produced =
+            libdeflate_deflate_compress(m_compressor, input.data(), size_t(input.size()), m_deflated.data(), bound);
+        if (produced == 0) failed();
+        m_deflated.resize(qsizetype(produced));
+        if (!last) deflatecodec::leaveStreamOpen(m_deflated);
+        // Handed on in pieces no larger than the caller's output buffer, as the streaming engines do.
+        for (qsizetype at = 0; at < m_deflated.size(); at += output.size())
+            sink(QByteArrayView(m_deflated).sliced(at, std::min(output.size(), m_deflated.size() - at)));
+    }
+
+    // Judged by ISA-L's fastest level on the start of the piece: compressed data stays compressed.
+    bool looksIncompressible(QByteArrayView input) {
+        if (input.size() < deflatecodec::kIncompressibleProbe) return false;
+        qsizetype probed = 0;
+        m_incompressible.start();
+        m_incompressible.deflate(input.first(deflatecodec::kIncompressibleProbe), RawDeflater::Flush::finish,
+                                 m_probeOutput, [&](QByteArrayView piece) { probed += piece.size(); });
+        return double(probed) >= deflatecodec::kIncompressibleRatio * double(deflatecodec::kIncompressibleProbe);
+    }
+
+    libdeflate_compressor* m_compressor;
+    IsalBackend m_incompressible{1};
+    QByteArray m_probeOutput{2 * deflatecodec::kIncompressibleProbe, Qt::Uninitialized};
+    qsizetype m_pieceSize;
+    QByteArray m_pending;
+    QByteArray m_deflated;
+};
+
+std::unique_ptr<RawDeflater::Backend> makeBackend(deflatecodec::EngineLevel engine) {
+    switch (engine.engine) {
+        case deflatecodec::Engine::isal:
+            return std::make_unique<IsalBackend>(engine.level);
+        case deflatecodec::Engine::zlib:
+            return std::make_unique<ZlibBackend>(engine.level);
+        case deflatecodec::Engine::libdeflate:
+            return std::make_unique<LibdeflateBackend>(engine.level, deflatecodec::blockSize(engine));
+    }
+    failed();
 }
 
 }  // namespace
 
 RawDeflater::RawDeflater(CompressionLevel level, qsizetype outputChunk)
-    : m_backend(makeBackend(level)), m_level(level), m_outputChunk(std::clamp<qsizetype>(outputChunk, 4096, 1 << 24)) {
+    : RawDeflater(deflatecodec::engineFor(level), outputChunk) {}
+
+RawDeflater::RawDeflater(deflatecodec::EngineLevel engine, qsizetype outputChunk)
+    : m_backend(makeBackend(engine)),
+      m_engine(engine),
+      m_outputChunk(std::clamp<qsizetype>(outputChunk, 4096, 1 << 24)) {
     m_backend->start();
 }
 
 RawDeflater::~RawDeflater() = default;
 
 void RawDeflater::reset(CompressionLevel level) {
-    if (level != m_level) {
-        m_backend = makeBackend(level);
-        m_level = level;
+    const deflatecodec::EngineLevel engine = deflatecodec::engineFor(level);
+    if (engine != m_engine) {
+        m_backend = makeBackend(engine);
+        m_engine = engine;
     }
     m_backend->start();
 }

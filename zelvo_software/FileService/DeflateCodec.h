@@ -6,12 +6,12 @@
 #include <functional>
 #include <memory>
 
+#include "FileService/DeflateEngine.h"
 #include "Models/SettingsEnums.h"
 
 namespace nuvra {
 
-// Raw deflate (ZIP method 8), CRC-32 and inflate. ISA-L does the work where it matches zlib's output
-// size at a fraction of the time; zlib stays for the levels ISA-L cannot reach.
+// Raw deflate (ZIP method 8) by the engine each level is given (DeflateEngine.h), CRC-32 and inflate.
 namespace deflatecodec {
 
 // CRC-32 as ZIP and zlib define it; chain by passing the previous result (start with 0).
@@ -31,12 +31,14 @@ public:
 
     // Output is handed on in pieces of at most `outputChunk` bytes.
     explicit RawDeflater(CompressionLevel level, qsizetype outputChunk = 256 * 1024);
+    explicit RawDeflater(deflatecodec::EngineLevel engine, qsizetype outputChunk = 256 * 1024);
     ~RawDeflater();
     RawDeflater(const RawDeflater&) = delete;
     RawDeflater& operator=(const RawDeflater&) = delete;
 
     void reset(CompressionLevel level);
-    // The bytes that precede this stream's input (at most the last 32 KiB count); before any input.
+    // The bytes that precede this stream's input (at most the last 32 KiB count); before any input. An
+    // engine without dictionaries starts afresh instead, which costs only size.
     void setDictionary(QByteArrayView dictionary);
     // Compresses all of `input`; with Flush::sync or Flush::finish everything so far reaches `sink`.
     // Throws ArchiveError(failedSerialization) on a codec failure.
@@ -46,7 +48,7 @@ public:
 
 private:
     std::unique_ptr<Backend> m_backend;
-    CompressionLevel m_level;
+    deflatecodec::EngineLevel m_engine;
     qsizetype m_outputChunk;
     QByteArray m_output;
 };

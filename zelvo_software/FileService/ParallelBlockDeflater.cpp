@@ -10,6 +10,7 @@
 #include "Core/ComputePool.h"
 #include "FileService/BackgroundChecksums.h"
 #include "FileService/DeflateCodec.h"
+#include "FileService/DeflateEngine.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -82,7 +83,8 @@ ParallelBlockDeflater::Sums ParallelBlockDeflater::deflate(const ZipEntryProvide
 ParallelBlockDeflater::Sums ParallelBlockDeflater::readInJobs(const std::shared_ptr<const ZipEntryBlockReader>& reader,
                                                               uint64_t declaredSize, CompressionLevel level,
                                                               const std::function<void(const QByteArray&)>& out) {
-    const uint64_t blocks = std::max<uint64_t>((declaredSize + kBlockSize - 1) / kBlockSize, 1);
+    const qsizetype blockSize = deflatecodec::blockSize(deflatecodec::engineFor(level));
+    const uint64_t blocks = std::max<uint64_t>((declaredSize + uint64_t(blockSize) - 1) / uint64_t(blockSize), 1);
     std::deque<std::future<ReadBlock>> jobs;
     QByteArray previous;  // the block handed out last, whose end the next one was primed with
     auto handOldest = [&] {
@@ -101,15 +103,15 @@ ParallelBlockDeflater::Sums ParallelBlockDeflater::readInJobs(const std::shared_
     };
     for (uint64_t index = 0; index < blocks; ++index) {
         throwIfCancelled();
-        const uint64_t at = index * uint64_t(kBlockSize);
-        const qsizetype length = qsizetype(std::min<uint64_t>(uint64_t(kBlockSize), declaredSize - at));
+        const uint64_t at = index * uint64_t(blockSize);
+        const qsizetype length = qsizetype(std::min<uint64_t>(uint64_t(blockSize), declaredSize - at));
         const qsizetype dictionaryLength = qsizetype(std::min<uint64_t>(at, uint64_t(kDictionarySize)));
         const bool last = index + 1 == blocks;
         // On the process's shared pool: the workers together never deflate on more threads than cores.
         // The last block asks for one byte more: getting it means the file has grown.
         const qsizetype wanted = dictionaryLength + length + (last ? 1 : 0);
-        QByteArray input = spareBuffer(kDictionarySize + kBlockSize + 1);
-        QByteArray output = spareBuffer(kBlockSize / 2 + 1024);
+        QByteArray input = spareBuffer(kDictionarySize + blockSize + 1);
+        QByteArray output = spareBuffer(blockSize / 2 + 1024);
         jobs.push_back(ComputePool::shared().submit([reader, level, at, length, dictionaryLength, last, wanted,
                                                      input = std::move(input), output = std::move(output)]() mutable {
             ReadBlock block;
@@ -136,6 +138,7 @@ ParallelBlockDeflater::Sums ParallelBlockDeflater::streamIntoJobs(const ZipEntry
                                                                   uint64_t declaredSize, CompressionLevel level,
                                                                   qsizetype chunkSize,
                                                                   const std::function<void(const QByteArray&)>& out) {
+    const qsizetype blockSize = deflatecodec::blockSize(deflatecodec::engineFor(level));
     std::deque<std::future<QByteArray>> jobs;
     QByteArray block;
     QByteArray dictionary;
@@ -163,9 +166,9 @@ ParallelBlockDeflater::Sums ParallelBlockDeflater::streamIntoJobs(const ZipEntry
         if (delivered > declaredSize) throw changedSinceDeclared();
         while (!piece.isEmpty()) {
             // A full block goes out only once more input shows that it is not the last one.
-            if (block.size() == kBlockSize) submit(false);
-            if (block.isEmpty()) block.reserve(kBlockSize);
-            const qsizetype take = std::min(piece.size(), kBlockSize - block.size());
+            if (block.size() == blockSize) submit(false);
+            if (block.isEmpty()) block.reserve(blockSize);
+            const qsizetype take = std::min(piece.size(), blockSize - block.size());
             block.append(piece.first(take));
             piece = piece.sliced(take);
         }

@@ -14,12 +14,13 @@ namespace nuvra {
 
 class BackgroundChecksums;
 
-// One large entry deflated in blocks on the shared pool: each block primed with the 32 KiB before it and
-// ended with a sync flush (the last one with the stream end), so the blocks together are one valid raw
-// deflate stream, the same bytes whichever way the input arrives. The CRC-32 and SHA-256 are taken beside
-// it on a thread of their own. Kept from entry to entry by one writer; used from one thread.
+// One large entry deflated in blocks on the shared pool: each block primed with the 32 KiB before it (where
+// its engine takes a dictionary) and ended with a sync flush (the last one with the stream end), so the
+// blocks together are one valid raw deflate stream, the same bytes whichever way the input arrives. The CRC-32 and
+// SHA-256 are taken beside it on a thread of their own. Kept from entry to entry by one writer; used from one thread.
 class ParallelBlockDeflater {
 public:
+    // Entries up to this size are one block; larger ones are cut in blocks of their engine's size.
     static constexpr qsizetype kBlockSize = 512 * 1024;
     static constexpr qsizetype kDictionarySize = 32 * 1024;
 
