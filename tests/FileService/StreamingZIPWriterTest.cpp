@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/DeflateEngine.h"
 #include "FileService/FileZipEntryProvider.h"
@@ -529,6 +530,7 @@ TEST(StreamingZIPWriter, LargeFileChangedUnderTheBlockReadsIsRefused) {
     const QString path = dir.filePath(QStringLiteral("f.bin"));
     const QString other = dir.filePath(QStringLiteral("other.bin"));
     writeFile(other, content);
+    // A file read from disk is named in the failure, so the person reading it knows which one changed.
     const struct {
         const char* name;
         std::function<std::shared_ptr<const ZipEntryProvider>()> make;
@@ -560,6 +562,7 @@ TEST(StreamingZIPWriter, LargeFileChangedUnderTheBlockReadsIsRefused) {
             ADD_FAILURE() << "accepted";
         } catch (const ArchiveError& e) {
             EXPECT_EQ(e.code(), ArchiveError::zipWriterInvariantFailed);
+            if (std::string_view(row.name) != "rewritten between two reads") EXPECT_EQ(failedItemPath(e), path);
         }
         EXPECT_TRUE(writer.centralDirectory().empty());
         QFile::remove(path);

@@ -31,6 +31,7 @@ public:
     void stream(qsizetype chunkSize, const ZipChunkBody& body) const override;
     // The planned file opened as stream() opens it, read with pread().
     std::shared_ptr<const ZipEntryBlockReader> openBlockReader() const override;
+    QString sourcePath() const override { return m_path; }
 
 private:
     QString m_path;

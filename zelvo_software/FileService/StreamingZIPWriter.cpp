@@ -11,6 +11,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/ComputePool.h"
+#include "Core/FailedItem.h"
 #include "FileService/DeflateCodec.h"
 #include "FileService/ParallelBlockDeflater.h"
 #include "FileService/WholeEntryCompressor.h"
@@ -204,56 +205,64 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
     };
 
     if (provider) {
-        engine.startHash();
-        if (!deflated) {
-            provider->stream(m_chunkSize, [&](QByteArrayView piece) {
-                countDelivered(piece);
-                crc = deflatecodec::crc32(crc, piece);
-                engine.updateHash(piece);
-                hand(piece);
-                compressedSize += uint64_t(piece.size());
-            });
-        } else if (declaredSize > uint64_t(kParallelBlockSize) && deflateThreads() > 1) {
-            const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
-            // Twice the threads: the pool is never short of blocks while the oldest one is handed out.
-            if (!engine.blocks) engine.blocks = std::make_unique<ParallelBlockDeflater>(2 * deflateThreads());
-            ParallelBlockDeflater::Sums sums = engine.blocks->deflate(
-                *provider, declaredSize, entry.compressionLevel, m_chunkSize, [&](const QByteArray& out) {
-                    for (qsizetype at = 0; at < out.size(); at += outputSize) {
-                        const QByteArrayView piece =
-                            QByteArrayView(out).sliced(at, std::min(outputSize, out.size() - at));
-                        hand(piece);
-                        compressedSize += uint64_t(piece.size());
-                    }
-                });
-            delivered = declaredSize;  // checked as the blocks were read
-            crc = sums.crc32;
-            digest = std::move(sums.sha256Hex);
-        } else {
-            const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
-            RawDeflater& deflater = engine.startDeflate(entry.compressionLevel, outputSize);
-            const RawDeflater::Sink out = [&](QByteArrayView produced) {
-                hand(produced);
-                compressedSize += uint64_t(produced.size());
-            };
-            try {
+        try {
+            engine.startHash();
+            if (!deflated) {
                 provider->stream(m_chunkSize, [&](QByteArrayView piece) {
-                    throwIfCancelled();
                     countDelivered(piece);
-                    for (qsizetype at = 0; at < piece.size(); at += kSliceSize) {
-                        const QByteArrayView slice = piece.sliced(at, std::min(kSliceSize, piece.size() - at));
-                        crc = deflatecodec::crc32(crc, slice);
-                        engine.updateHash(slice);
-                        deflater.deflate(slice, RawDeflater::Flush::none, out);
-                    }
+                    crc = deflatecodec::crc32(crc, piece);
+                    engine.updateHash(piece);
+                    hand(piece);
+                    compressedSize += uint64_t(piece.size());
                 });
-                deflater.deflate({}, RawDeflater::Flush::finish, out);
-            } catch (...) {
-                engine.deflater.reset();  // a stream left mid-entry is never reused
-                throw;
+            } else if (declaredSize > uint64_t(kParallelBlockSize) && deflateThreads() > 1) {
+                const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
+                // Twice the threads: the pool is never short of blocks while the oldest one is handed out.
+                if (!engine.blocks) engine.blocks = std::make_unique<ParallelBlockDeflater>(2 * deflateThreads());
+                ParallelBlockDeflater::Sums sums = engine.blocks->deflate(
+                    *provider, declaredSize, entry.compressionLevel, m_chunkSize, [&](const QByteArray& out) {
+                        for (qsizetype at = 0; at < out.size(); at += outputSize) {
+                            const QByteArrayView piece =
+                                QByteArrayView(out).sliced(at, std::min(outputSize, out.size() - at));
+                            hand(piece);
+                            compressedSize += uint64_t(piece.size());
+                        }
+                    });
+                delivered = declaredSize;  // checked as the blocks were read
+                crc = sums.crc32;
+                digest = std::move(sums.sha256Hex);
+            } else {
+                const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
+                RawDeflater& deflater = engine.startDeflate(entry.compressionLevel, outputSize);
+                const RawDeflater::Sink out = [&](QByteArrayView produced) {
+                    hand(produced);
+                    compressedSize += uint64_t(produced.size());
+                };
+                try {
+                    provider->stream(m_chunkSize, [&](QByteArrayView piece) {
+                        throwIfCancelled();
+                        countDelivered(piece);
+                        for (qsizetype at = 0; at < piece.size(); at += kSliceSize) {
+                            const QByteArrayView slice = piece.sliced(at, std::min(kSliceSize, piece.size() - at));
+                            crc = deflatecodec::crc32(crc, slice);
+                            engine.updateHash(slice);
+                            deflater.deflate(slice, RawDeflater::Flush::none, out);
+                        }
+                    });
+                    deflater.deflate({}, RawDeflater::Flush::finish, out);
+                } catch (...) {
+                    engine.deflater.reset();  // a stream left mid-entry is never reused
+                    throw;
+                }
             }
+            if (delivered != declaredSize) throw ArchiveError(ArchiveError::zipWriterInvariantFailed);
+        } catch (const ArchiveError& error) {
+            // A file that grew or shrank while it was read: name it, unless the failure already does.
+            if (error.code() != ArchiveError::zipWriterInvariantFailed || failedItemPath(error) ||
+                provider->sourcePath().isEmpty())
+                throw;
+            throwAboutItem(error, provider->sourcePath());
         }
-        if (delivered != declaredSize) throw ArchiveError(ArchiveError::zipWriterInvariantFailed);
     }
 
     endEntry(std::move(record), crc, compressedSize);

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,10 @@ public:
     // A reader of the content at any offset, which lets a large entry's blocks be read and compressed on
     // several threads; null when the content can only be streamed. Opening checks what stream() checks.
     virtual std::shared_ptr<const ZipEntryBlockReader> openBlockReader() const { return nullptr; }
+
+    // The file the content is read from, so that a failure about it can name it; empty for content that
+    // is not read from a file.
+    virtual QString sourcePath() const { return {}; }
 };
 
 }  // namespace nuvra
