@@ -35,7 +35,16 @@ protected:
         return process;
     }
 
+    // A real file: what is handed over is checked before it is staged.
+    QString file(const QString& name) {
+        const QString path = m_files.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        return path;
+    }
+
     QTemporaryDir m_runtime;
+    QTemporaryDir m_files;
     QString m_socketFolder;
 };
 
@@ -43,16 +52,18 @@ TEST_F(FileManagerHandOverTest, ASecondLaunchsFilesAreStagedByTheRunningInstance
     ArchiveEngine& engine = makeEngine();
     SingleInstanceChannel instance(m_socketFolder);
     acceptFileManagerHandOver(instance, engine);
-    ASSERT_EQ(instance.forwardOrListen({"/ev/ilk.txt"}), SingleInstanceChannel::Outcome::listening);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.stagingURLs() == QStringList{"/ev/ilk.txt"}; }, kWaitMs));
+    const QString first = file("ilk.txt");
+    ASSERT_EQ(instance.forwardOrListen({first}), SingleInstanceChannel::Outcome::listening);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.stagingURLs() == QStringList{first}; }, kWaitMs));
 
-    auto second = launch({"/ev/a.txt", "/ev/b ç.txt"});
+    const QStringList others{file("a.txt"), file("b ç.txt")};
+    auto second = launch(others);
     ASSERT_TRUE(QTest::qWaitFor([&] { return second->state() == QProcess::NotRunning; }, kWaitMs));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(second->readAllStandardOutput()).trimmed(), "forwarded");
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine.stagingURLs().size() == 3; }, kWaitMs));
-    EXPECT_EQ(engine.stagingURLs(), (QStringList{"/ev/ilk.txt", "/ev/a.txt", "/ev/b ç.txt"}));
+    EXPECT_EQ(engine.stagingURLs(), QStringList{first} + others);
     EXPECT_EQ(engine.serviceSuggestedPackagingMode(), PackagingMode::batch);
 
     // Only the window is asked for: nothing staged, the status unchanged.

@@ -94,6 +94,9 @@ void runTraced(QProcess& process, const QString& tracePath, const QString& progr
     for (const auto& [name, value] : variables) environment.insert(name, value);
     // LeakSanitizer cannot run under a tracer.
     environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    // The test program runs itself again for one probe: not as one shard of the run it was started in.
+    environment.remove("GTEST_SHARD_INDEX");
+    environment.remove("GTEST_TOTAL_SHARDS");
     process.setProcessEnvironment(environment);
     process.start(strace, QStringList{"-f", "-qq", "-e", "trace=open,openat,openat2,creat", "-o", tracePath, program} +
                               arguments);
@@ -131,7 +134,8 @@ TEST(MovieIsolation, APlaylistOrConcatScriptNamedMp4OpensNoOtherFile) {
     }
 }
 
-// The same through the tool a user runs: the audit reports nothing and opens nothing the file names.
+// The same through the tool a user runs: the audit opens nothing the file names, and reports the file as one
+// it could not check (it is no movie it can read), never as clean.
 TEST(MovieIsolation, TheAuditToolOpensNoFileThatADisguisedMovieNames) {
     const QString bench = QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench";
     if (!QFileInfo(bench).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
@@ -149,7 +153,10 @@ TEST(MovieIsolation, TheAuditToolOpensNoFileThatADisguisedMovieNames) {
         EXPECT_EQ(audit.exitCode(), 0) << output.toStdString() << audit.readAllStandardError().toStdString();
         const QJsonObject report = QJsonDocument::fromJson(output).object().value("report").toObject();
         EXPECT_EQ(report.value("scannedFileCount").toInt(), 1);
-        EXPECT_TRUE(report.value("entries").toArray().isEmpty());
+        const QJsonArray entries = report.value("entries").toArray();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0].toObject().value("detectedTags").toArray(),
+                  QJsonArray{QStringLiteral("Üst Veri Denetlenemedi")});
 
         const QByteArray trace = readTrace(tracePath);
         EXPECT_TRUE(trace.contains(QFile::encodeName(path))) << "the audit did not read the file";
