@@ -281,8 +281,11 @@ TEST_F(NuvraBenchPackTest, MessagesFollowTheLanguageAndTheContextOfPacking) {
     english.environment = environmentIn("en_US");
     const BenchRun missing = pack({scratch() + "/yok", "--out", scratch() + "/m.nv"}, "şifre\n", english);
     EXPECT_EQ(missing.exitCode, 1);
+    // The missing item is named, in the message and on the line after the report.
     EXPECT_EQ(missing.errorReport().value("error", ""),
-              "The selected file is no longer where it was.\n\nWhat you can do:\nSelect the file again.");
+              "The selected file is no longer where it was.\nItem: " + (scratch() + "/yok").toStdString() +
+                  "\n\nWhat you can do:\nSelect the file again.");
+    EXPECT_EQ(missing.errorLine(1), QFile::encodeName(scratch() + "/yok"));
 
     Launch turkish;
     turkish.environment = environmentIn("tr_TR");
