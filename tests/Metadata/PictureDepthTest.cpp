@@ -26,63 +26,22 @@ struct DepthCase {
 
 void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 
-// A 320×240 picture whose 16-bit samples are not 8-bit values widened, with or without an alpha ramp.
-const QStringList rgb16{"(", "-size", "320x240", "-seed", "7", "plasma:fractal", "-depth", "16", ")"};
-const QStringList rgba16{"(",
-                         "-size",
-                         "320x240",
-                         "-seed",
-                         "7",
-                         "plasma:fractal",
-                         "(",
-                         "-size",
-                         "320x240",
-                         "gradient:white-black",
-                         ")",
-                         "-compose",
-                         "copy_opacity",
-                         "-composite",
-                         "-depth",
-                         "16",
-                         ")"};
-const QStringList gray16{"(",           "-size", "320x240", "-seed", "9", "plasma:fractal",
-                         "-colorspace", "gray",  "-depth",  "16",    ")"};
-const QStringList grayAlpha16{"(",
-                              "-size",
-                              "320x240",
-                              "-seed",
-                              "9",
-                              "plasma:fractal",
-                              "-colorspace",
-                              "gray",
-                              "(",
-                              "-size",
-                              "320x240",
-                              "gradient:white-black",
-                              ")",
-                              "-compose",
-                              "copy_opacity",
-                              "-composite",
-                              "-depth",
-                              "16",
-                              ")"};
-const QStringList rgba8{"(",
-                        "-size",
-                        "320x240",
-                        "-seed",
-                        "7",
-                        "plasma:fractal",
-                        "(",
-                        "-size",
-                        "320x240",
-                        "gradient:white-black",
-                        ")",
-                        "-compose",
-                        "copy_opacity",
-                        "-composite",
-                        "-depth",
-                        "8",
-                        ")"};
+// A 320×240 picture whose 16-bit samples are not 8-bit values widened, gray or in colour, with or without
+// an alpha ramp, as one parenthesised page of ImageMagick's arguments.
+QStringList page(bool gray, bool alpha, int depth) {
+    QStringList arguments{"(", "-size", "320x240", "-seed", gray ? "9" : "7", "plasma:fractal"};
+    if (gray) arguments += QStringList{"-colorspace", "gray"};
+    if (alpha)
+        arguments +=
+            QStringList{"(", "-size", "320x240", "gradient:white-black", ")", "-compose", "copy_opacity", "-composite"};
+    return arguments + QStringList{"-depth", QString::number(depth), ")"};
+}
+
+const QStringList rgb16 = page(false, false, 16);
+const QStringList rgba16 = page(false, true, 16);
+const QStringList gray16 = page(true, false, 16);
+const QStringList grayAlpha16 = page(true, true, 16);
+const QStringList rgba8 = page(false, true, 8);
 
 // Each page's size, depth, alpha and channels.
 std::string shapeOf(const QString& path) {
