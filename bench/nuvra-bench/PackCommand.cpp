@@ -25,6 +25,7 @@
 #include "Models/ArchiveError.h"
 #include "Models/Argon2idParameters.h"
 #include "Models/Argon2idSecurityMode.h"
+#include "PeakMemory.h"
 #include "MetadataModeArgument.h"
 #include "PasswordInput.h"
 #include "Vault/ArchiveBackgroundWorker.h"
@@ -264,6 +265,7 @@ int runPackCommand(const QStringList& arguments) {
             {"sync", statistics.syncSeconds},
             {"total", statistics.totalSeconds},
         };
+        report["peakRSSKiB"] = peakResidentKiB();
         std::printf("%s\n", report.dump().c_str());
         return 0;
     } catch (const UsageError& error) {

@@ -13,6 +13,7 @@
 #include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
 #include "PasswordInput.h"
+#include "PeakMemory.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
@@ -152,6 +153,7 @@ int runReadCommand(const QString& command, ReadRequest request, Json report,
             QThread::msleep(5);
         }
         future.result();
+        report["peakRSSKiB"] = peakResidentKiB();
         if (print) std::printf("%s\n", report.dump().c_str());
         return 0;
     } catch (const std::exception& error) {

@@ -124,6 +124,8 @@ TEST_F(NuvraBenchPackTest, WritesVaultsWithEveryOption) {
         EXPECT_GT(report["bytesIn"].get<qint64>(), 76'000);
         for (const char* phase : {"keyDerivation", "packing", "mac", "sync", "total"})
             EXPECT_TRUE(report["seconds"].contains(phase)) << phase;
+        // The process's peak resident memory, in KiB (Argon2id's 64 MiB alone is above this).
+        EXPECT_GT(report.value("peakRSSKiB", 0), 1024);
         EXPECT_EQ(modeOf(vault), 0600u);
         EXPECT_EQ(rootEntries(), QStringList());
 

@@ -139,6 +139,8 @@ TEST_F(NuvraBenchReadTest, EveryPackedVaultExtractsToItsSource) {
         for (const char* phase : {"keyDerivation", "mac", "decryption", "writing", "verify", "extract", "inflate",
                                   "hashing", "writingFiles", "sync", "total"})
             EXPECT_TRUE(extracted.report["seconds"].contains(phase)) << phase;
+        // The process's peak resident memory, in KiB: at least the extracted file's bytes passed through it.
+        EXPECT_GT(extracted.report.value("peakRSSKiB", 0), 1024);
         // The main volume is read in place; the hidden one through a decrypted copy.
         EXPECT_EQ(extracted.report["extraction"], hidden ? "decryptedCopy" : "inPlace");
         if (hidden)

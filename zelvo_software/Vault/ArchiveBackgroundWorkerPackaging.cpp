@@ -3,10 +3,8 @@
 // placeholder header, records, catalog box, final header, MAC) with the hidden container appended,
 // and move the finished file into place.
 
-#include <pthread.h>
-
 #include <QFileInfo>
-#include <future>
+#include <algorithm>
 #include <limits>
 
 #include "Core/CancellationToken.h"
@@ -24,6 +22,7 @@
 #include "Vault/HeaderCodec.h"
 #include "Vault/HiddenContainerWriter.h"
 #include "Vault/KeyDerivation.h"
+#include "Vault/KeyDerivationExecutor.h"
 #include "Vault/PackagingRequestChecks.h"
 #include "Vault/PhaseTimer.h"
 #include "Vault/SecureRandom.h"
@@ -35,50 +34,58 @@ namespace {
 
 constexpr qint64 kChunkSize = ContainerFileWriter::chunkSize;
 
-// The keys of one pack, each derived once.
-struct PackKeys {
-    ContainerKeys keys;         // the outer container's, from the password and the key file
-    SecureBytes descriptorKey;  // the hidden password's under the outer salt; empty without a hidden volume
-    ContainerKeys hiddenKeys;   // the hidden container's, from the hidden password alone
-};
-
 // The salts and the password materials are made at once (a key file's failure comes before any byte is
-// written); the Argon2id derivations run on a thread of their own while the sources are read and
-// compressed, since the first sealed record is the first to need a key. The future's last copy waits for
-// the thread, so no derivation outlives the pack.
-struct PackKeyDerivation {
+// written); the Argon2id derivations run on the key-derivation executor while the sources are read and
+// compressed, since the first sealed record is the first to need a key. A hidden volume's three keys are
+// independent and derive side by side. Each job's last copy waits for its thread, so no derivation
+// outlives the pack.
+class PackKeyDerivation {
+    double m_seconds[3] = {0, 0, 0};  // each derivation's own, before the jobs that write them
+
+public:
     QByteArray salt;        // the outer container's
     QByteArray hiddenSalt;  // the hidden container's own; empty without a hidden volume
-    std::shared_future<PackKeys> keys;
+    // The outer container's, from the password and the key file.
+    KeyDerivationExecutor::Job<ContainerKeys> keys;
+    // The hidden container's, from the hidden password alone; none without a hidden volume.
+    KeyDerivationExecutor::Job<ContainerKeys> hiddenKeys;
+    // The hidden password's under the outer salt; none without a hidden volume.
+    KeyDerivationExecutor::Job<SecureBytes> descriptorKey;
 
-    PackKeyDerivation(const SingleVaultPackagingRequest& request, double& seconds) {
+    explicit PackKeyDerivation(const SingleVaultPackagingRequest& request) {
         const Argon2idParameters parameters = request.argon2idParameters;
+        const quint64 cost = quint64(parameters.memoryKiB) * 1024;
+        KeyDerivationExecutor& executor = KeyDerivationExecutor::shared();
         salt = SecureRandom::bytes(ContainerFormat::saltLength);
-        SecureBytes material =
-            KeyDerivation::passwordMaterial(request.password, request.keyfileURL, ContainerFormat::formatVersion);
-        SecureBytes hiddenMaterial;
-        SecureBytes hiddenPassword;
-        if (!request.hiddenPassword.isEmpty()) {
-            hiddenSalt = SecureRandom::bytes(ContainerFormat::saltLength);
-            hiddenMaterial =
-                KeyDerivation::passwordMaterial(request.hiddenPassword, std::nullopt, ContainerFormat::formatVersion);
-            hiddenPassword = SecureBytes::copyOf(request.hiddenPassword.view());
+        keys = executor.submit(cost, [this, parameters, salt = salt,
+                                      material = KeyDerivation::passwordMaterial(
+                                          request.password, request.keyfileURL, ContainerFormat::formatVersion)] {
+            return timed(m_seconds[0], [&] { return KeyDerivation::deriveContainerKeys(material, salt, parameters); });
+        });
+        if (request.hiddenPassword.isEmpty()) return;
+        hiddenSalt = SecureRandom::bytes(ContainerFormat::saltLength);
+        hiddenKeys = executor.submit(cost, [this, parameters, hiddenSalt = hiddenSalt,
+                                            material = KeyDerivation::passwordMaterial(
+                                                request.hiddenPassword, std::nullopt, ContainerFormat::formatVersion)] {
+            return timed(m_seconds[1],
+                         [&] { return KeyDerivation::deriveContainerKeys(material, hiddenSalt, parameters); });
+        });
+        descriptorKey = executor.submit(
+            cost, [this, parameters, salt = salt, password = SecureBytes::copyOf(request.hiddenPassword.view())] {
+                return timed(m_seconds[2], [&] { return KeyDerivation::descriptorKey(password, salt, parameters); });
+            });
+    }
+    PackKeyDerivation(const PackKeyDerivation&) = delete;
+    PackKeyDerivation& operator=(const PackKeyDerivation&) = delete;
+
+    // The longest derivation's time, once every key is there: they ran side by side.
+    double seconds() const {
+        keys.get();
+        if (hiddenKeys.valid()) {
+            hiddenKeys.get();
+            descriptorKey.get();
         }
-        keys =
-            std::async(std::launch::async, [&seconds, parameters, salt = salt, hiddenSalt = hiddenSalt,
-                                            material = std::move(material), hiddenMaterial = std::move(hiddenMaterial),
-                                            hiddenPassword = std::move(hiddenPassword)] {
-                pthread_setname_np(pthread_self(), "key-derivation");  // its lanes inherit the name
-                return timed(seconds, [&] {
-                    PackKeys pack;
-                    pack.keys = KeyDerivation::deriveContainerKeys(material, salt, parameters);
-                    if (!hiddenPassword.isEmpty()) {
-                        pack.hiddenKeys = KeyDerivation::deriveContainerKeys(hiddenMaterial, hiddenSalt, parameters);
-                        pack.descriptorKey = KeyDerivation::descriptorKey(hiddenPassword, salt, parameters);
-                    }
-                    return pack;
-                });
-            }).share();
+        return std::max({m_seconds[0], m_seconds[1], m_seconds[2]});
     }
 };
 
@@ -170,7 +177,7 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
     throwIfCancelled();
 
     // Phase 4: the keys, each derived once, overlapping the writing of the outer stream.
-    const PackKeyDerivation derivation(request, stats.keyDerivationSeconds);
+    const PackKeyDerivation derivation(request);
     const Argon2idParameters& parameters = request.argon2idParameters;
     throwIfCancelled();
 
@@ -184,7 +191,7 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
         hiddenLength = timed(stats.hiddenContainerSeconds, [&] {
                            return HiddenContainerWriter::write(
                                hiddenContainerPath, request.compression, derivation.hiddenSalt,
-                               derivation.keys.get().hiddenKeys, parameters,
+                               derivation.hiddenKeys.get(), parameters,
                                [&](const ContainerFileWriter::PieceConsumer& consume) {
                                    return writeVolumeStream(*hiddenPlan, consume);
                                },
@@ -214,22 +221,22 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
     fields.salt = derivation.salt;
     fields.hint = request.hint.isEmpty() ? std::nullopt : std::optional<QString>(request.hint);
     // Only a hidden volume's descriptor needs a derived key in the placeholder; its container waited for it.
-    if (hasHiddenVolume) fields.hiddenDescriptorKey = derivation.keys.get().descriptorKey.view();
+    if (hasHiddenVolume) fields.hiddenDescriptorKey = derivation.descriptorKey.get().view();
     fields.hiddenLength = hiddenLength;
     fields.parameters = parameters;
     writer.writeHeader(HeaderCodec::make(fields));
 
     QByteArray catalogJSON;
     const quint64 payloadLength = timed(stats.packingSeconds, [&] {
-        const std::shared_future<PackKeys> keys = derivation.keys;  // a copy for the sealing thread
-        return writer.writeEncryptedPayload([keys] { return keys.get().keys.encryptionKey.view(); },
+        const KeyDerivationExecutor::Job<ContainerKeys> keys = derivation.keys;  // a copy for the sealing thread
+        return writer.writeEncryptedPayload([keys] { return keys.get().encryptionKey.view(); },
                                             [&](const ContainerFileWriter::PieceConsumer& consume) {
                                                 catalogJSON = writeVolumeStream(mainPlan, consume);
                                             });
     });
-    const PackKeys& pack = derivation.keys.get();
-    const QByteArray catalogBox =
-        ContainerFileWriter::encryptPreviewCatalog(catalogJSON, pack.keys.encryptionKey.view());
+    const ContainerKeys& keys = derivation.keys.get();
+    stats.keyDerivationSeconds += derivation.seconds();
+    const QByteArray catalogBox = ContainerFileWriter::encryptPreviewCatalog(catalogJSON, keys.encryptionKey.view());
     if (quint64(catalogBox.size()) > std::numeric_limits<quint32>::max())
         throw ArchiveError(ArchiveError::invalidArchiveState);
 
@@ -240,7 +247,7 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
         hiddenLength != 0 ? writer.position() + quint64(catalogBox.size()) + ContainerFormat::macLength : 0;
     writer.replaceHeader(HeaderCodec::make(fields));
     writer.write(catalogBox);
-    timed(stats.macSeconds, [&] { writer.appendMAC(pack.keys.macKey.view(), kChunkSize); });
+    timed(stats.macSeconds, [&] { writer.appendMAC(keys.macKey.view(), kChunkSize); });
 
     return timed(stats.finishingSeconds, [&] {
         if (hiddenLength != 0 && FileService::copy(hiddenContainerPath, output, kChunkSize) != hiddenLength)

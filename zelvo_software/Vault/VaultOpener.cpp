@@ -1,11 +1,10 @@
 #include "Vault/VaultOpener.h"
 
-#include <future>
-
 #include "Core/CancellationToken.h"
 #include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
 #include "Vault/HeaderLocator.h"
+#include "Vault/KeyDerivationExecutor.h"
 #include "Vault/PayloadIntegrityChecker.h"
 #include "Vault/VaultPasswordAdapter.h"
 #include "Vault/VolumeDecryptor.h"
@@ -56,7 +55,7 @@ BackgroundPreviewResult VaultOpener::openVault(const QString& vaultPath, const S
     if (!located.parsed.isEncrypted || !located.parsed.salt) throw ArchiveError(ArchiveError::invalidHeader);
     VaultPasswordAdapter::requireValidUTF8(password);
 
-    // The main keys are derived on a second thread while the password is tried on the hidden descriptor:
+    // The main keys are derived on the key-derivation executor while the password is tried on the hidden descriptor:
     // both derivations are needed on the main road, and each takes the vault's full Argon2id cost. The
     // descriptor's answer decides first, as if the two ran one after the other.
     const CancellationToken token = CancellationToken::current();
@@ -64,13 +63,14 @@ BackgroundPreviewResult VaultOpener::openVault(const QString& vaultPath, const S
         const CancellationScope scope(token);
         return VaultPasswordAdapter::containerKeys(password, keyfilePath, located.parsed);
     };
-    std::future<ContainerKeys> mainKeys;
+    KeyDerivationExecutor::Job<ContainerKeys> mainKeys;
     std::optional<CryptoService::HiddenVolumeLocation> hiddenLocation;
     timedInto(deriving, [&] {
         // An empty password opens no hidden volume, so it goes straight to the main keys, where a key
         // file alone may open the vault.
         if (password.isEmpty()) return;
-        mainKeys = std::async(std::launch::async, deriveMainKeys);
+        mainKeys = KeyDerivationExecutor::shared().submit(
+            quint64(located.parsed.argon2idParameters.memoryKiB) * 1024, deriveMainKeys);
         hiddenLocation = VaultPasswordAdapter::openHiddenDescriptor(located.parsed, password);
     });
 
@@ -83,7 +83,11 @@ BackgroundPreviewResult VaultOpener::openVault(const QString& vaultPath, const S
         });
     }
 
-    ContainerKeys keys = timedInto(deriving, [&] { return mainKeys.valid() ? mainKeys.get() : deriveMainKeys(); });
+    ContainerKeys keys = timedInto(deriving, [&] {
+        if (!mainKeys.valid()) return deriveMainKeys();
+        const ContainerKeys& derived = mainKeys.get();
+        return ContainerKeys{SecureBytes::copyOf(derived.encryptionKey.view()), SecureBytes::copyOf(derived.macKey.view())};
+    });
     std::optional<ArchivePreviewCatalog> catalog =
         integrity == Integrity::byDecryption
             ? PayloadIntegrityChecker::readCatalog(vaultPath, located, located.parsed, keys.encryptionKey.view(),
