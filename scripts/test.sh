@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every check: the string table, the fuzz targets (bounded), then the tests.
+# Sets up, builds and runs every check: the layers' includes, the string table, the fuzz targets (bounded),
+# then the tests.
 # One build serves both: clang with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/, or
 # $NUVRA_TEST_BUILD_DIR), so a memory error or undefined behaviour fails its test. The application's own
 # build stays build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# No include of the application points upward in the layer order.
+python3 scripts/check_includes.py
 test_build=${NUVRA_TEST_BUILD_DIR:-build-asan}
 # The zip64 interop checks pass gigabytes through our deflate and reader: their program alone (the file
 # service and below), without sanitizers. Smaller archives take the same roads in the sanitized tests. The
