@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every check: the string table, the fuzz targets (bounded), then the tests.
+# Sets up, builds and runs every check: the layers' includes, the string table, the fuzz targets (bounded),
+# then the tests.
 # One build serves both: clang with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/, or
 # $NUVRA_TEST_BUILD_DIR), so a memory error or undefined behaviour fails its test. The application's own
 # build stays build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# No include of the application points upward in the layer order.
+python3 scripts/check_includes.py
 test_build=${NUVRA_TEST_BUILD_DIR:-build-asan}
+# The zip64 interop checks pass gigabytes through our deflate and reader: their program alone (the file
+# service and below), without sanitizers. Smaller archives take the same roads in the sanitized tests. The
+# compression itself is in the deflate libraries, so a light optimisation level keeps this build small.
+interop_build=${NUVRA_INTEROP_BUILD_DIR:-build-interop}
+NUVRA_BUILD_DIR="$interop_build" NUVRA_TARGETS=nuvra_interop_tests \
+    NUVRA_CMAKE_OPTIONS="-DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_COMPILER=clang++ -DNUVRA_BENCH=OFF" scripts/build.sh
+interop_program=$(cd "$interop_build" && pwd)/tests/nuvra_interop_tests
 # Each test program runs as a few shards rather than one process per test case (see tests/CMakeLists.txt).
-NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" NUVRA_CMAKE_OPTIONS="-DNUVRA_TEST_SHARDS=${NUVRA_TEST_SHARDS:-4}" \
+NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" \
+    NUVRA_CMAKE_OPTIONS="-DNUVRA_TEST_SHARDS=${NUVRA_TEST_SHARDS:-4} -DNUVRA_INTEROP_PROGRAM=$interop_program" \
     scripts/build.sh
 
 python3 scripts/strings.py check

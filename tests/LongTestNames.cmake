@@ -1,7 +1,7 @@
-# The longest tests (about ten times any other under the sanitizers), each with the layer whose program
+# The longest tests (about ten times any other under the sanitizers), each with the test folder whose program
 # holds it. They read gigabytes through external tools as well.
 set(nuvra_long_tests
-    FileService:ZipInterop.SlowToolsAcceptZip64BySize
-    FileService:ZipInterop.SlowZip64ThresholdOfTheDeclaredSize
+    Interop:ZipInterop.SlowToolsAcceptZip64BySize
+    Interop:ZipInterop.SlowZip64ThresholdOfTheDeclaredSize
     FileService:VaultArchiveRoundTripTest.AFullSizeStagedTreeSurvivesTheWholeRoad
-    FileService:ZipInterop.ToolsAcceptZip64ByEntryCount)
+    Interop:ZipInterop.ToolsAcceptZip64ByEntryCount)

@@ -29,7 +29,10 @@ uint32_t ZipEntryDataReader::inflate(ArchiveInput& archive, uint64_t compressedS
     outputChunk = std::clamp<qsizetype>(outputChunk, 1, 1 << 30);
     QByteArray input(qsizetype(std::min<uint64_t>(uint64_t(readChunk), std::max<uint64_t>(compressedSize, 1))),
                      Qt::Uninitialized);
-    QByteArray output(outputChunk, Qt::Uninitialized);
+    // One byte past the declared size is all the room that can ever be used (any more fails the entry), so
+    // small entries, most of a large tree, take a small buffer instead of a full chunk each.
+    const qsizetype room = uncompressedSize < uint64_t(outputChunk) ? qsizetype(uncompressedSize) + 1 : outputChunk;
+    QByteArray output(room, Qt::Uninitialized);
     if (compressedSize == 0) invalidState();
 
     uint64_t due = compressedSize;
