@@ -25,6 +25,8 @@ packages=(
     qt6-translations-l10n
     # the account password where no polkit agent runs, checked as screen lockers do
     libpam0g-dev libpam-modules
+    # the test account that the account-password run creates and runs as (useradd, chpasswd, setpriv)
+    passwd util-linux
 )
 
 missing=()

@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include "App/ApplicationShell.h"
+#include "App/DesktopDriver.h"
 #include "App/SettingsWindowLauncher.h"
 #include "App/UpdateCheckerSupport.h"
 #include "Core/SettingsStore.h"
@@ -41,70 +42,6 @@
 
 namespace nuvra::testing {
 namespace {
-
-constexpr int kStepTimeoutMs = 60'000;
-
-// Types text as key presses; letters beyond ASCII (Turkish ones) go as key events carrying their text.
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80) QTest::keyClick(widget, char(ch.unicode()));
-        else QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
-
-// Answers the next file panel that comes up by typing a path into its name field and pressing Return.
-// Static panels run their own event loop, so the answer is armed before the click that opens one.
-void answerNextFilePanel(const QString& path) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
-        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!panel || !panel->isVisible()) return;
-        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!name) return;
-        timer->stop();
-        timer->deleteLater();
-        // The name as a paste would put it (typing letter by letter would bring up the completer's popup,
-        // which takes the keys), then Return as the user presses it.
-        name->setFocus();
-        name->setText(path);
-        QTest::keyClick(name, Qt::Key_Return);
-        // A panel that refused the answer would hold the test in its own loop: close whatever is modal.
-        QTimer::singleShot(5000, qApp, [panel = QPointer<QFileDialog>(panel), path] {
-            if (!panel || !panel->isVisible()) return;
-            ADD_FAILURE() << "the file panel did not take " << qPrintable(path);
-            while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-        });
-    });
-    timer->start();
-}
-
-// A left click where the user would click: at the widget's centre, through its window.
-void click(QWidget* target) {
-    ASSERT_NE(target, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([target] { return target->isVisible() && target->isEnabled(); }, 5000))
-        << qPrintable(target->objectName()) << " visible " << target->isVisible() << " enabled " << target->isEnabled();
-    for (QWidget* up = target->parentWidget(); up; up = up->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(target);
-    QCoreApplication::processEvents();
-    QWidget* window = target->window();
-    // A check box takes clicks on its box and label only, which sit at its left.
-    const QPoint at = qobject_cast<QCheckBox*>(target) ? QPoint(8, target->height() / 2) : target->rect().center();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, at));
-}
-
-template <typename T = QWidget>
-T* find(QWidget* within, const char* name) {
-    return within->findChild<T*>(QString::fromLatin1(name));
-}
-
-// The visible top-level window of this kind (a sheet or a preview), if any.
-template <typename T>
-T* visibleWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible()) return found;
-    return nullptr;
-}
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -134,7 +71,6 @@ protected:
     ArchiveEngine& engine() const { return shell->engine(); }
     MainWindow& window() const { return shell->mainWindow(); }
     ArchiverWorkspaceView& workspace() const { return *shell->mainWindowParts().workspace(); }
-    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kStepTimeoutMs); }
 
     // The toolbar's button for the action of this name, once the toolbar shows it enabled.
     QWidget* toolbarButton(const char* name) const {
