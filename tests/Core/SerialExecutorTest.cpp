@@ -135,6 +135,31 @@ TEST(SerialExecutorTest, ResultOfACancelledJobStillReachesTheCaller) {
     EXPECT_FALSE(future.isCanceled());
 }
 
+TEST(SerialExecutorTest, AJobCancelledBeforeItStartsIsSkipped) {
+    SerialExecutor executor;
+    std::latch started(1);
+    std::latch release(1);
+    auto blocking = executor.run(CancellationToken{}, [&] {
+        started.count_down();
+        release.wait();
+    });
+    started.wait();
+    CancellationToken token;
+    std::atomic<bool> skippedRan{false};
+    auto skipped = executor.run(token, [&] {
+        skippedRan = true;
+        return 1;
+    });
+    auto next = executor.run(CancellationToken{}, [] { return 2; });
+    token.cancel();
+    release.count_down();
+    EXPECT_THROW(skipped.waitForFinished(), TaskCancelled);
+    EXPECT_FALSE(skippedRan.load());
+    // The queue goes on with the next job.
+    EXPECT_EQ(next.result(), 2);
+    blocking.waitForFinished();
+}
+
 TEST(SerialExecutorTest, DestructionFinishesTheRunningJobAndFailsQueuedOnes) {
     std::latch started(1);
     std::latch release(1);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 #include "Core/CancellationToken.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/ContentSearch.h"
@@ -124,8 +127,56 @@ TEST_F(ContentSearchTest, ASearchThatDecryptsHandsTheArchiveOverOrRemovesItWhenC
     CancellationScope scope(token);
     EXPECT_THROW(ContentSearch::search(items, "dünya", std::nullopt, std::nullopt, &context, false, &decryptor),
                  TaskCancelled);
-    EXPECT_EQ(decryptor.mainCalls, 2);
+    EXPECT_EQ(decryptor.mainCalls, 1);  // a cancelled search derives no key
     EXPECT_TRUE(temporaryItems("preview-materialized").isEmpty());
+}
+
+// On a real worker: a search cancelled while it waits in the queue never runs, and one cancelled just as
+// it starts stops before the decryption (and so before the key derivation).
+TEST_F(ContentSearchTest, ACancelledSearchOnTheWorkerNeverDecrypts) {
+    ArchiveBackgroundWorker::Configuration configuration;
+    configuration.name = QStringLiteral("search-test");
+    configuration.volumeDecryptor = std::shared_ptr<VolumeDecrypting>(&decryptor, [](VolumeDecrypting*) {});
+    ArchiveBackgroundWorker worker(configuration);
+    const VaultAccessContext context = contextFor(decryptor.mainPassword);
+    const QList<ArchiveItem> items{itemOf(main.manifest, "Docs/a.txt")};
+    std::atomic<bool> searchRan{false};
+    const auto search = [&] {
+        searchRan = true;
+        return worker.search(items, "dünya", std::nullopt, std::nullopt, &context, false);
+    };
+
+    struct Case {
+        const char* name;
+        bool cancelWhileQueued;
+    };
+    for (const Case& c : {Case{"while queued", true}, Case{"as it starts", false}}) {
+        SCOPED_TRACE(c.name);
+        searchRan = false;
+        CancellationToken token;
+        std::promise<void> gate;
+        std::shared_future<void> opened = gate.get_future().share();
+        QFuture<void> holding = worker.run(CancellationToken(), [opened] { opened.wait(); });
+        QFuture<BackgroundSearchResult> searching = c.cancelWhileQueued
+                                                        ? worker.run(token, search)
+                                                        : worker.run(token, [&] {
+                                                              token.cancel();
+                                                              return search();
+                                                          });
+        if (c.cancelWhileQueued) token.cancel();
+        gate.set_value();
+        holding.waitForFinished();
+        EXPECT_THROW(searching.waitForFinished(), TaskCancelled);
+        EXPECT_EQ(searchRan.load(), !c.cancelWhileQueued);
+    }
+    EXPECT_EQ(decryptor.mainCalls, 0);
+    EXPECT_TRUE(temporaryItems("preview-materialized").isEmpty());
+
+    // An uncancelled search on the same worker still decrypts and finds.
+    const BackgroundSearchResult found = worker.run(CancellationToken(), search).result();
+    EXPECT_EQ(found.matches.value("Docs/a.txt"), "Merhaba Dünya");
+    ASSERT_TRUE(found.materializedArchiveURL);
+    FileService::securelyRemoveItem(*found.materializedArchiveURL);
 }
 
 TEST_F(ContentSearchTest, TheHiddenVolumeIsSearchedInTheHiddenVolume) {

@@ -18,7 +18,8 @@ namespace nuvra {
 
 // One thread and a FIFO queue: jobs run one after the other, in the order they arrived, each under its
 // own cancellation token. Every job's future is completed with its value or its exception, also after
-// cancellation, so that temporary items in a result always reach their owner.
+// cancellation, so that temporary items in a result always reach their owner. A job whose token is
+// cancelled before it starts is not run; its future ends with TaskCancelled.
 class SerialExecutor {
 public:
     explicit SerialExecutor(QString threadName = {});
@@ -45,6 +46,8 @@ private:
         TypedJob(CancellationToken token, Fn fn) : m_token(std::move(token)), m_fn(std::move(fn)) {}
 
         void run() override {
+            // Cancelled before it started: it has made nothing that needs handing over, so it is skipped.
+            if (m_token.isCancelled()) return abandon();
             CancellationScope scope(m_token);
             try {
                 if constexpr (std::is_void_v<T>) {

@@ -64,6 +64,9 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
 }
 
 ArchiveEngine::~ArchiveEngine() {
+    // Plaintext queued for removal is removed before the worker that holds the job goes away; a job
+    // queued behind it ends only once it is done.
+    if (m_pendingRemovals > 0) m_backgroundWorker->run(CancellationToken(), [] {}).waitForFinished();
     // The watch and the notification server's signals must not reach a half-destroyed engine.
     stopDesktopAccess(false);
     disconnect(m_notificationResponses);
@@ -131,21 +134,27 @@ void ArchiveEngine::setActiveArchiveRecoveryContext(std::optional<VaultAccessCon
     m_activeArchiveRecoveryContext = std::move(context);
 }
 
-void ArchiveEngine::removeSecurely(const QStringList& paths) {
-    for (const QString& path : paths) FileService::securelyRemoveItem(path);
-    refreshRecoveryArtifacts();
-    setTemporaryStorageUsage(FileService::temporaryStorageUsage());
-}
+void ArchiveEngine::removeSecurely(const QStringList& paths) { removeSecurelyInBackground(paths); }
 
 QCoro::Task<> ArchiveEngine::removeSecurelyInBackground(QStringList paths) {
     QPointer<ArchiveEngine> guard(this);
-    QFuture<void> removing = m_backgroundWorker->run(CancellationToken(), [paths] {
+    ++m_pendingRemovals;
+    // The overwrite passes and the measurement of the temporary root both read and write the disk.
+    QFuture<TemporaryStorageUsage> removing = m_backgroundWorker->run(CancellationToken(), [paths] {
         for (const QString& path : paths) FileService::securelyRemoveItem(path);
+        return FileService::temporaryStorageUsage();
     });
-    co_await removing;
+    TemporaryStorageUsage usage;
+    try {
+        usage = co_await removing;
+    } catch (...) {
+        // Not run because the worker went away; the engine's destructor waited for what it could.
+        co_return;
+    }
     if (!guard) co_return;
+    --m_pendingRemovals;
     refreshRecoveryArtifacts();
-    setTemporaryStorageUsage(FileService::temporaryStorageUsage());
+    setTemporaryStorageUsage(usage);
 }
 
 }  // namespace nuvra

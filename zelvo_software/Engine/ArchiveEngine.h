@@ -247,6 +247,7 @@ public:
 
     // --- Closing, locking and cancelling (ArchiveEngineClosing.cpp) ---
 
+    // Returns at once; the open vault's working files are removed on the general worker.
     void lockVault();
     void discardActiveTemporaryFiles();
     void refreshRecoveryArtifacts();
@@ -762,9 +763,13 @@ private:
                                  const StagingSizeSummary& summary);
     void setDesktopAccessState(bool requiresPermission, const std::optional<QString>& message);
     void startDesktopServices();
+    // Removes securely on the general worker, after what is queued there, so the GUI thread never waits
+    // on it; the recovery artifacts and the temporary root's usage follow when it is done.
     void removeSecurely(const QStringList& paths);
-    // The same on the general worker, after what is queued there, so the GUI thread never waits on it.
     QCoro::Task<> removeSecurelyInBackground(QStringList paths);
+    int m_pendingRemovals = 0;  // removals queued and not yet reported back
+    // Lets go of the open vault's working files and names them, for their owner to remove.
+    QStringList releaseActiveTemporaryFiles();
     // Follows every owner of temporary items so that temporaryStorageInUseChanged fires on a real change.
     void watchTemporaryStorageOwners();
     void noteTemporaryStorageOwners();

@@ -57,17 +57,17 @@ void ArchiveEngine::lockVault() {
 }
 
 void ArchiveEngine::discardActiveTemporaryFiles() {
-    if (m_activeExtractionURL) {
-        FileService::securelyRemoveItem(*m_activeExtractionURL);
-        m_activeExtractionURL.reset();
-        refreshRecoveryArtifacts();
-    }
-    if (m_activeDecryptedArchiveURL) {
-        FileService::securelyRemoveItem(*m_activeDecryptedArchiveURL);
-        m_activeDecryptedArchiveURL.reset();
-        refreshRecoveryArtifacts();
-    }
-    setTemporaryStorageUsage(FileService::temporaryStorageUsage());
+    // The working copy of a large vault takes seconds to overwrite: the engine lets go of it at once and
+    // the general worker removes it.
+    removeSecurely(releaseActiveTemporaryFiles());
+}
+
+QStringList ArchiveEngine::releaseActiveTemporaryFiles() {
+    QStringList released;
+    for (std::optional<QString>* path : {&m_activeExtractionURL, &m_activeDecryptedArchiveURL})
+        if (*path) released.append(*std::exchange(*path, std::nullopt));
+    refreshRecoveryArtifacts();
+    return released;
 }
 
 void ArchiveEngine::refreshRecoveryArtifacts() {
@@ -120,7 +120,8 @@ void ArchiveEngine::cancelAllTasks() {
 void ArchiveEngine::prepareForQuit() {
     cancelCurrentOperation();
     cancelAllTasks();
-    discardActiveTemporaryFiles();
+    // The process ends next: what the working files held is removed before this returns.
+    for (const QString& path : releaseActiveTemporaryFiles()) FileService::securelyRemoveItem(path);
     FileService::cleanTemporaryStorage(std::nullopt);
     setTemporaryStorageUsage(FileService::temporaryStorageUsage());
 }

@@ -191,9 +191,12 @@ QCoro::Task<> ArchiveEngine::runHealthCheck(std::shared_ptr<const HealthCheckReq
     if (outcome.ownCopy && (error || !isStillWanted(flow))) {
         const QString copy = *outcome.ownCopy;
         outcome.ownCopy.reset();
-        QFuture<void> removing = worker.run(CancellationToken(), [copy] { FileService::securelyRemoveItem(copy); });
-        co_await removing;
-        setTemporaryStorageUsage(FileService::temporaryStorageUsage());
+        QFuture<TemporaryStorageUsage> removing = worker.run(CancellationToken(), [copy] {
+            FileService::securelyRemoveItem(copy);
+            return FileService::temporaryStorageUsage();
+        });
+        const TemporaryStorageUsage usage = co_await removing;
+        setTemporaryStorageUsage(usage);
     }
     if (!isStillWanted(flow) || isCancellation(error))
         finishHealthCheckCancellation(*request, flow);
@@ -257,7 +260,7 @@ void ArchiveEngine::finishHealthCheckSuccess(const HealthCheckRequest& request, 
     details.verified = true;
     details.verificationState = OperationVerificationState::verified;
     describeNewestPerformanceMetric(details);
-    setTemporaryStorageUsage(FileService::temporaryStorageUsage());
+    removeSecurely({});  // nothing to remove: the temporary root is measured again on the worker
     finishCurrentTask(flow.task, OperationOutcome::finished);
 }
 
@@ -265,8 +268,9 @@ void ArchiveEngine::finishHealthCheckFailure(const HealthCheckRequest& request, 
                                              const std::exception_ptr& error, const FlowStamp& flow) {
     // A working archive that failed its check is dropped, so that the next check decrypts afresh.
     if (outcome.verifiedWorkingArchive && m_activeDecryptedArchiveURL == request.decryptedArchiveURL) {
-        FileService::securelyRemoveItem(*m_activeDecryptedArchiveURL);
+        const QString archive = *m_activeDecryptedArchiveURL;
         setActiveDecryptedArchive(std::nullopt);
+        removeSecurely({archive});
     }
     const VaultHealthReport report = makeCheckedHealthReport(request, false, outcome);
     setLastHealthReport(report);
@@ -286,7 +290,7 @@ void ArchiveEngine::finishHealthCheckFailure(const HealthCheckRequest& request, 
     details.verified = false;
     details.verificationState = OperationVerificationState::failed;
     describeNewestPerformanceMetric(details);
-    setTemporaryStorageUsage(FileService::temporaryStorageUsage());
+    removeSecurely({});  // nothing to remove: the temporary root is measured again on the worker
     presentFailure(QString::fromUtf8(kHealthTitle), context, error);
     finishCurrentTask(flow.task, OperationOutcome::failed);
 }

@@ -45,8 +45,11 @@ QCoro::Task<std::optional<QString>> ArchiveEngine::extractItemToTemporaryArea(Ar
         // Another vault is open now, or none: the plaintext of the one this began with goes.
         QStringList owned{made->extractionRoot};
         if (made->materializedArchiveURL) owned.append(*made->materializedArchiveURL);
-        for (const QString& path : owned) FileService::securelyRemoveItem(path);
-        if (guard) refreshRecoveryArtifacts();
+        if (guard) {
+            removeSecurely(owned);
+        } else {
+            for (const QString& path : owned) FileService::securelyRemoveItem(path);  // no worker left
+        }
         co_return std::nullopt;
     }
     adoptWorkingFiles(made->extractionRoot, made->materializedArchiveURL, true);

@@ -152,7 +152,7 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
     }
     if (!guard) co_return;
 
-    if (pending) FileService::securelyRemoveItem(*pending);
+    if (pending) removeSecurely({*pending});
     const std::optional<QString> path = url;
     if (isExpired(failure)) {
         finishProcessing(QStringLiteral("Bekleniyor..."));

@@ -150,8 +150,11 @@ QCoro::Task<> ArchiveEngine::searchWithWorker(FlowStamp flow, QList<ArchiveItem>
     }
     if (!guard || !isStillWanted(flow)) {
         // Cancelled, or its vault closed or replaced: a decryption it made belongs to nobody.
-        if (result.materializedArchiveURL) FileService::securelyRemoveItem(*result.materializedArchiveURL);
-        if (guard) refreshRecoveryArtifacts();
+        if (guard && result.materializedArchiveURL) {
+            removeSecurely({*result.materializedArchiveURL});
+        } else if (result.materializedArchiveURL) {
+            FileService::securelyRemoveItem(*result.materializedArchiveURL);  // no worker left
+        }
         co_return;
     }
     if (result.materializedArchiveURL) {

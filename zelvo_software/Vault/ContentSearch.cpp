@@ -69,6 +69,7 @@ BackgroundSearchResult ContentSearch::search(const QList<ArchiveItem>& items, co
     ScopedTemporaryItem materialized;
     std::optional<QString> archive = decryptedArchive;
     if (!archive && context) {
+        throwIfCancelled();  // the decryption starts with the key derivation, which no check interrupts
         materialized.reset(DecryptedVolumeCopy::make(decryptor, *context, isHiddenVolume));
         archive = materialized.path();
     }

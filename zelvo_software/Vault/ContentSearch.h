@@ -20,7 +20,8 @@ struct ContentSearch {
     // One snippet per file (at most 16 MiB, UTF-8 else Latin-1) that contains the trimmed query. Files
     // are read from `extractionRoot`, else from `decryptedArchive`, else from a new decryption of
     // `context`, which the result hands to the caller. An empty query reads and decrypts nothing. A
-    // cancellation (tested before every item) removes that decryption again. Unreadable files are skipped.
+    // cancellation is tested before the decryption (so no key is derived for it) and before every item,
+    // where it removes that decryption again. Unreadable files are skipped.
     static BackgroundSearchResult search(const QList<ArchiveItem>& items, const QString& query,
                                          const std::optional<QString>& extractionRoot,
                                          const std::optional<QString>& decryptedArchive,

@@ -122,7 +122,6 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
                         &ArchiveEngine::isLockedByInactivityChanged, &ArchiveEngine::runningOperationKindChanged})
         connect(&engine, signal, this, &MainWindow::scheduleRefresh);
     connect(&engine, &ArchiveEngine::appAlertChanged, this, &MainWindow::showAlert);
-    connect(&engine, &ArchiveEngine::searchTextChanged, &engine, &ArchiveEngine::runContentSearch);
     connect(&engine, &ArchiveEngine::activeArchiveURLChanged, this, [this] {
         if (m_engine.activeArchiveURL()) resetAutoLockCountdown();
     });

@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QPointer>
 #include <QDropEvent>
 #include <QMimeData>
@@ -388,6 +390,30 @@ TEST_F(MainWindowFixture, AnEngineAlertShowsOnceAndDismissingItClearsIt) {
     ASSERT_NE(box, nullptr);
     box->accept();
     EXPECT_FALSE(engine().appAlert().has_value());
+}
+
+// Fault: the window ran the content search again on every change of the search text, after the field's own
+// call had run it, so each keystroke searched twice and published its matches twice.
+TEST_F(MainWindowFixture, OneKeystrokeInTheSearchFieldSearchesOnce) {
+    MainWindow& w = makeWindow();
+    w.show();
+    open(engine(), makeVault(), QStringLiteral("ana şifre"));
+    settle(engine());
+    ASSERT_TRUE(engine().isPreviewMode());
+    engine().setPreviewSearchScope(PreviewSearchScope::content);
+    auto* field = w.findChild<QLineEdit*>(QStringLiteral("browser.search"));
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("merh"));
+    settle(engine());
+    ASSERT_FALSE(engine().contentSearchMatches().isEmpty());
+
+    QSignalSpy published(&engine(), &ArchiveEngine::contentSearchMatchesChanged);
+    QTest::keyClick(field, Qt::Key_A);
+    settle(engine());
+    EXPECT_EQ(engine().searchText(), QStringLiteral("merha"));
+    EXPECT_FALSE(engine().contentSearchMatches().isEmpty());
+    EXPECT_EQ(published.count(), 2);  // cleared for the new text, then its matches
+    engine().lockVault();
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+// Locking the open vault: the window gets control back at once, and the vault's working files (a
+// decrypted copy, an extraction folder) are still removed, on the general worker.
+
+#include <QSignalSpy>
+#include <future>
+
+#include "Engine/OpeningFixture.h"
+#include "Engine/RecordingWorkspace.h"
+
+namespace nuvra {
+namespace {
+
+class ArchiveEngineLockTest : public testing::OpeningFixture {
+protected:
+    static void await(QCoro::Task<>& task) { ASSERT_TRUE(QTest::qWaitFor([&] { return task.isReady(); }, 60'000)); }
+
+    static ArchiveItem itemAt(ArchiveEngine& engine, const QString& path) {
+        for (const ArchiveItem& item : engine.previewItems())
+            if (item.path == path) return item;
+        ADD_FAILURE() << path.toStdString();
+        return {};
+    }
+
+    // Holds the general worker until the returned promise is set.
+    static std::promise<void> holdGeneralWorker(ArchiveEngine& engine) {
+        std::promise<void> gate;
+        engine.backgroundWorker().run(CancellationToken(), [opened = gate.get_future().share()] { opened.wait(); });
+        return gate;
+    }
+    // Returns once everything queued on the general worker so far has run, and its results are applied.
+    static void drainGeneralWorker(ArchiveEngine& engine) {
+        engine.backgroundWorker().run(CancellationToken(), [] {}).waitForFinished();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    testing::RecordingWorkspace m_workspace;
+};
+
+TEST_F(ArchiveEngineLockTest, LockReturnsWhileTheWorkerStillHoldsTheWorkingFilesWhichItThenRemoves) {
+    const QString source = stage(QStringLiteral("Belgeler"), {{"a.txt", "birinci dosya\n"},
+                                                              {"b.bin", QByteArray(3 * 1'048'576, '\x5a')}});
+    const QString vault = pack(request(QStringLiteral("Kasa.nv"), {source}));
+    const QString destination = QDir(folder()).filePath(QStringLiteral("hedef"));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    ArchiveEngine& engine = makeEngine();
+    engine.setWorkspaceServices(&m_workspace);
+    open(engine, vault, QStringLiteral("ana şifre"));
+    ASSERT_TRUE(engine.isPreviewMode());
+    const QStringList initial = temporaryItems();
+
+    // An item export decrypts the vault into a working copy; opening an item fills the extraction folder.
+    QCoro::Task<> exporting = engine.exportItem(itemAt(engine, "Belgeler/a.txt"), destination);
+    await(exporting);
+    QCoro::Task<std::optional<QString>> opening = engine.extractItemToTemporaryArea(itemAt(engine, "Belgeler/b.bin"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
+    ASSERT_TRUE(engine.activeDecryptedArchiveURL());
+    const QStringList workingFiles = engine.recoveryArtifacts();
+    ASSERT_FALSE(workingFiles.isEmpty());
+    engine.remeasureTemporaryStorage();
+    ASSERT_GT(engine.temporaryStorageUsage().totalBytes, 0);
+
+    std::promise<void> gate = holdGeneralWorker(engine);
+    QSignalSpy usage(&engine, &ArchiveEngine::temporaryStorageUsageChanged);
+    engine.lockVault();  // returns although the worker that removes is busy
+    EXPECT_FALSE(engine.isPreviewMode());
+    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    EXPECT_TRUE(engine.recoveryArtifacts().isEmpty());
+    for (const QString& path : workingFiles) EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_EQ(usage.count(), 0);  // measured by the worker after the removal, not here
+
+    gate.set_value();
+    drainGeneralWorker(engine);
+    for (const QString& path : workingFiles) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_EQ(temporaryItems(), initial);
+    EXPECT_GE(usage.count(), 1);
+    EXPECT_EQ(engine.temporaryStorageUsage().totalBytes, FileService::temporaryStorageUsage().totalBytes);
+}
+
+// An engine that goes away right after the lock still removes what the lock handed to the worker.
+TEST_F(ArchiveEngineLockTest, AnEngineDestroyedAfterTheLockLeavesNoWorkingCopy) {
+    const QString source = stage(QStringLiteral("Belgeler"), {{"a.txt", "birinci dosya\n"}});
+    const QString vault = pack(request(QStringLiteral("Kasa.nv"), {source}));
+    const QString destination = QDir(folder()).filePath(QStringLiteral("hedef"));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    QStringList workingFiles;
+    {
+        SettingsStore store(QDir(folder()).filePath(QStringLiteral("ayarlar.json")));
+        ArchiveEngine engine(store, false);
+        engine.setWorkspaceServices(&m_workspace);
+        open(engine, vault, QStringLiteral("ana şifre"));
+        QCoro::Task<> exporting = engine.exportItem(itemAt(engine, "Belgeler/a.txt"), destination);
+        await(exporting);
+        workingFiles = engine.recoveryArtifacts();
+        ASSERT_FALSE(workingFiles.isEmpty());
+        std::promise<void> gate = holdGeneralWorker(engine);
+        engine.lockVault();
+        gate.set_value();
+    }
+    for (const QString& path : workingFiles) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+}  // namespace
+}  // namespace nuvra
