@@ -99,7 +99,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     m_split->setSizes({kSidebarIdeal, 960 - kSidebarIdeal});
     contentLayout->addWidget(m_split);
 
-    m_overlay = new GlobalOverlay(engine, [this] { resetAutoLockCountdown(); }, m_host);
+    m_overlay = new GlobalOverlay(engine, [this] { resetAutoLockCountdown(); }, &m_settings, m_host);
     connect(m_overlay, &GlobalOverlay::cancelRequested, &engine, &ArchiveEngine::cancelCurrentOperation);
     m_updateOverlay = new MandatoryUpdateBlockView(m_host);
     m_updateOverlay->hide();

@@ -95,9 +95,15 @@ MandatoryUpdateBlockView::MandatoryUpdateBlockView(QWidget* parent) : QWidget(pa
     column->addLayout(texts);
     column->addLayout(buttons);
 
+    // Centred by stretches, not by an alignment: an aligned card gets its size hint, which measures the
+    // wrapped texts at another width and cuts them.
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(card);
+    row->addStretch();
     auto* centre = new QVBoxLayout(this);
     centre->addStretch();
-    centre->addWidget(card, 0, Qt::AlignHCenter);
+    centre->addLayout(row);
     centre->addStretch();
     setContent(std::nullopt, std::nullopt, false);
 }

@@ -2,6 +2,8 @@
 // selection bar, the keys, the item menu, the read-only refusals and the lock.
 
 #include <QAbstractItemView>
+#include <QHeaderView>
+#include <QListView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -9,7 +11,10 @@
 #include <QTreeView>
 
 #include "Browser/BrowserVaultFixture.h"
+#include "Views/Browser/BrowserCardDelegate.h"
+#include "Views/Browser/BrowserColumns.h"
 #include "Views/Browser/BrowserHeader.h"
+#include "Views/Browser/BrowserItemViews.h"
 #include "Views/Browser/BrowserItemModel.h"
 #include "Views/Gallery/InRAMGalleryView.h"
 #include "Views/Info/FileInfoView.h"
@@ -66,6 +71,37 @@ TEST_F(FileListViewTest, ListAndGridShowTheEnginesOrder) {
     store().setValue("defaultBrowserDisplayMode", QStringLiteral("bilinmeyen"));
     EXPECT_EQ(browser().displayMode(), BrowserDisplayMode::list);
     EXPECT_EQ(store().textValue("defaultBrowserDisplayMode"), QStringLiteral("bilinmeyen"));
+}
+
+TEST_F(FileListViewTest, GridCardsShareTheRowAndTheDateColumnShowsWholeDates) {
+    browser().resize(760, 520);
+    QApplication::processEvents();
+    const int dateWidth = table()->header()->sectionSize(BrowserItemModel::dateColumn);
+    for (int row = 0; row < table()->model()->rowCount(); ++row) {
+        const QString date = table()->model()->index(row, BrowserItemModel::dateColumn).data().toString();
+        EXPECT_GT(dateWidth, table()->fontMetrics().horizontalAdvance(date)) << date.toStdString();
+    }
+    browser().findChild<QToolButton*>("browser.mode.grid")->click();
+    QApplication::processEvents();
+    auto* cards = qobject_cast<BrowserCardDelegate*>(grid()->itemDelegate());
+    ASSERT_NE(cards, nullptr);
+    for (int width : {760, 430}) {
+        SCOPED_TRACE(width);
+        browser().resize(width, 520);
+        QApplication::processEvents();
+        auto* cells = qobject_cast<BrowserGridView*>(grid());
+        ASSERT_NE(cells, nullptr);
+        const GridColumns columns = adaptiveGridColumns(cells->layoutWidth());
+        EXPECT_EQ(cards->cardWidth(), columns.cardWidth);
+        EXPECT_EQ(static_cast<QListView*>(grid())->gridSize().width(), columns.cardWidth + kGridSpacing);
+        EXPECT_EQ(grid()->visualRect(grid()->model()->index(0, 0)).width(), columns.cardWidth);
+        // As many cards in the first row as the columns say (the fixture has four items).
+        const int firstRowTop = grid()->visualRect(grid()->model()->index(0, 0)).top();
+        int inFirstRow = 0;
+        for (int row = 0; row < grid()->model()->rowCount(); ++row)
+            if (grid()->visualRect(grid()->model()->index(row, 0)).top() == firstRowTop) ++inFirstRow;
+        EXPECT_EQ(inFirstRow, std::min(columns.count, grid()->model()->rowCount()));
+    }
 }
 
 TEST_F(FileListViewTest, EntersFoldersAndGoesUpWithTheCrumbs) {

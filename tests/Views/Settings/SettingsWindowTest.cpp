@@ -18,6 +18,8 @@
 #include "Views/Kit/NoticeBox.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/SymbolTile.h"
 #include "Views/Kit/ToggleSwitch.h"
 #include "Views/Settings/SettingsPages.h"
 #include "Views/Settings/SettingsUpdateSource.h"
@@ -260,6 +262,43 @@ TEST_F(SettingsWindowTest, UpdatesAndPrivacyFollowTheirControllersAndLinksCarryT
     m_store->setValue("hasCompletedOnboarding", true);
     QTest::mouseClick(find<QPushButton>("settings.support.showOnboardingAgain"), Qt::LeftButton);
     EXPECT_EQ(m_store->boolValue("hasCompletedOnboarding"), false);
+}
+
+// Information notices are grey with the symbol each names; every card's title symbol has a picture.
+TEST_F(SettingsWindowTest, NoticesDrawTheirOwnSymbolsInGrey) {
+    m_engine->setProperty("isPreviewMode", true);
+    m_telemetry.publish(QStringLiteral("Kullanım verileri paylaşımı kapalı."), false);
+    const struct {
+        SettingsCategory page;
+        const char* name;
+        const char* symbol;
+    } notices[] = {
+        {SettingsCategory::security, "settings.security.temporaryStorageNotice", "info.circle.fill"},
+        {SettingsCategory::interface, "settings.interface.bannerNotice", "info.circle.fill"},
+        {SettingsCategory::privacy, "settings.privacy.neverSentNotice", "lock.shield.fill"},
+        {SettingsCategory::privacy, "settings.privacy.status", "hand.raised.fill"},
+    };
+    for (const auto& n : notices) {
+        SCOPED_TRACE(n.name);
+        m_window->selectCategory(n.page);
+        auto* notice = find<NoticeBox>(n.name);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->symbol(), QString::fromLatin1(n.symbol));
+        EXPECT_EQ(notice->tint(), ColorRole::secondaryText);
+    }
+    for (SymbolLabel* symbol : m_window->findChildren<SymbolLabel*>()) {
+        if (symbol->symbol().isEmpty()) continue;
+        EXPECT_TRUE(SymbolMap::contains(symbol->symbol())) << symbol->symbol().toStdString();
+    }
+    // Each page's header symbol sits on its own tile.
+    for (SettingsCategory category : {SettingsCategory::security, SettingsCategory::archive, SettingsCategory::interface,
+                                      SettingsCategory::updates, SettingsCategory::privacy, SettingsCategory::support}) {
+        m_window->selectCategory(category);
+        auto* tile = find<SymbolTile>("settings.detail.symbol");
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(tile->size(), QSize(46, 46));
+        EXPECT_TRUE(SymbolMap::contains(tile->symbol())) << tile->symbol().toStdString();
+    }
 }
 
 TEST_F(SettingsWindowTest, GoldenScreenshotsOfTheSixPages) {

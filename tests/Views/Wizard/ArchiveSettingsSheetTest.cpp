@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLabel>
+#include <QPropertyAnimation>
 #include <QCoroTask>
 #include <QPushButton>
 #include <QTest>
@@ -8,7 +13,11 @@
 
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
+#include "Views/Kit/Motion.h"
 #include "Views/Kit/SecurePasswordField.h"
+#include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/SymbolTile.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
@@ -161,6 +170,106 @@ TEST_F(WizardSheetTest, HiddenNoticeColourFollowsTheKindInAnyLanguage) {
         if (!box->isHidden() && box->property("isError").toBool()) ++errors;
     EXPECT_GE(errors, 1);
     EXPECT_FALSE(session.canFinish());
+}
+
+TEST_F(WizardSheetTest, HiddenItemsEachHaveTheirSymbolAndRemoveButton) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    const QString folder = path(QStringLiteral("in/gizli"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = writeFile(QStringLiteral("in/not.txt"), "gizli");
+    engine().setProperty("hiddenStagingURLs", QStringList{folder, file});
+    openWizard();
+    typePassword(QStringLiteral("parola 123"));
+    handoff->wizard()->session().goForward();
+    QApplication::processEvents();
+    ASSERT_EQ(step(), ArchiveWizardStep::advanced);
+    auto* hiddenPassword = find<SecurePasswordField>("wizard.hiddenPassword");
+    ASSERT_NE(hiddenPassword, nullptr);
+    hiddenPassword->setFocus();
+    QTest::keyClicks(hiddenPassword, QStringLiteral("gizli 456"));
+    QApplication::processEvents();
+
+    // Rows of earlier drawings are hidden at once and deleted later.
+    const auto shownRows = [this] {
+        QList<QWidget*> rows;
+        for (QWidget* row : handoff->wizard()->findChildren<QWidget*>(QStringLiteral("wizard.hiddenRow")))
+            if (!row->isHidden()) rows << row;
+        return rows;
+    };
+    const QList<QWidget*> rows = shownRows();
+    ASSERT_EQ(rows.size(), 2);
+    const struct {
+        const char* symbol;
+        ColorRole tint;
+        QString name;
+    } expected[] = {{"folder.fill", ColorRole::blue, QStringLiteral("gizli")},
+                    {"doc.fill", ColorRole::secondaryText, QStringLiteral("not.txt")}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto* symbol = rows[i]->findChild<SymbolLabel*>(QStringLiteral("wizard.hiddenRow.symbol"));
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_EQ(symbol->symbol(), QString::fromLatin1(expected[i].symbol));
+        EXPECT_TRUE(SymbolMap::contains(symbol->symbol()));
+        auto* remove = rows[i]->findChild<QToolButton*>(QStringLiteral("wizard.hiddenRow.remove"));
+        ASSERT_NE(remove, nullptr);
+        EXPECT_TRUE(remove->isVisible());
+        EXPECT_EQ(remove->accessibleName(), expected[i].name + QStringLiteral(" öğesini kaldır"));
+    }
+    // The second row's button takes out only its own item.
+    rows[1]->findChild<QToolButton*>(QStringLiteral("wizard.hiddenRow.remove"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(engine().hiddenStagingURLs(), QStringList{folder});
+    EXPECT_EQ(shownRows().size(), 1);
+
+    // The expiry date is labelled and shows the hour and minute.
+    auto* expiry = find<QCheckBox>("wizard.expiry");
+    ASSERT_NE(expiry, nullptr);
+    expiry->click();
+    QApplication::processEvents();
+    auto* label = find<QLabel>("wizard.expiryDateLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("İmha Tarihi"));
+    auto* date = find<QDateTimeEdit>("wizard.expiryDate");
+    ASSERT_NE(date, nullptr);
+    EXPECT_TRUE(date->displayFormat().contains(QStringLiteral("HH:mm")));
+}
+
+TEST_F(WizardSheetTest, PageChangesEaseOnlyWithAnimationsOn) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    for (bool animated : {true, false}) {
+        SCOPED_TRACE(animated);
+        store().setValue(QStringLiteral("showAnimations"), animated);
+        openWizard();
+        ArchiveSettingsSheet* sheet = handoff->wizard();
+        typePassword(QStringLiteral("parola 123"));
+        sheet->session().goForward();
+        QApplication::processEvents();
+        // The page is the new one at once; only the picture of the old one fades.
+        EXPECT_EQ(step(), ArchiveWizardStep::advanced);
+        EXPECT_TRUE(find("wizard.hiddenPassword")->isVisible());
+        // The chips' round badges: a checkmark for the step done, the number for the others.
+        const QStringList badges = {"checkmark", "2", "3", "4"};
+        for (int i = 0; i < 4; ++i) {
+            auto* chip = find<QToolButton>(QStringLiteral("wizard.step.%1").arg(i).toLatin1());
+            ASSERT_NE(chip, nullptr);
+            EXPECT_EQ(chip->property("badge").toString(), badges[i]);
+            EXPECT_FALSE(chip->icon().isNull());
+        }
+        auto* headerIcon = find<SymbolTile>("wizard.headerIcon");
+        ASSERT_NE(headerIcon, nullptr);
+        EXPECT_EQ(headerIcon->size(), QSize(52, 52));
+        EXPECT_FALSE(find<QPushButton>("wizard.finish")->icon().isNull());
+        auto* fade = sheet->findChild<QPropertyAnimation*>(QString::fromLatin1(kMotionFadeName));
+        if (animated) {
+            ASSERT_NE(fade, nullptr);
+            EXPECT_EQ(fade->duration(), 200);
+            EXPECT_EQ(fade->easingCurve().type(), QEasingCurve::InOutQuad);
+        } else {
+            EXPECT_EQ(fade, nullptr);
+        }
+        handoff.reset();
+    }
 }
 
 TEST_F(WizardSheetTest, GoldensOfEachStepAndOfTheAuditSheet) {

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QStyleOptionViewItem>
 #include <QImage>
 #include <QTest>
 #include <QTreeView>
@@ -11,6 +14,9 @@
 #include <thread>
 
 #include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Wizard/AuditTagDelegate.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
@@ -213,6 +219,42 @@ TEST_F(WizardHandoffTest, TheKeyFileIsTheOneTheWizardFinishedWith) {
     ASSERT_TRUE(QFileInfo::exists(vault));
     engine().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(key)));
     EXPECT_EQ(openedNames(vault, QStringLiteral("parola")), QStringList{QStringLiteral("a.txt")});
+}
+
+// The sheet draws what its model computes: the kind's symbol before each path, the tags with their
+// symbols in capsules, and its own symbol in the header.
+TEST(WizardAuditSheet, DrawsKindAndTagSymbols) {
+    MetadataAuditReport report;
+    report.scannedFileCount = 3;
+    report.entries.push_back({QStringLiteral("/a.jpg"), QStringLiteral("Görsel"), {QStringLiteral("EXIF"), QStringLiteral("GPS")},
+                              QStringLiteral("Temizlenecek")});
+    report.entries.push_back({QStringLiteral("/b.pdf"), QStringLiteral("PDF"), {QStringLiteral("XMP")}, QStringLiteral("Temizlenecek")});
+    report.entries.push_back({QStringLiteral("/c.mov"), QStringLiteral("Video"), {}, QStringLiteral("Temizlenecek")});
+    MetadataAuditReportSheet sheet(report);
+    sheet.resize(700, 560);
+    sheet.show();
+    QApplication::processEvents();
+    auto* symbol = sheet.findChild<SymbolLabel*>(QStringLiteral("metadataAudit.symbol"));
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->symbol(), QStringLiteral("tag.slash.fill"));
+    EXPECT_TRUE(SymbolMap::contains(symbol->symbol()));
+    QAbstractItemModel* model = sheet.findingsView()->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    const QModelIndex group = model->index(0, 0);
+    ASSERT_EQ(model->rowCount(group), 3);
+    EXPECT_NE(dynamic_cast<AuditTagDelegate*>(sheet.findingsView()->itemDelegateForColumn(3)), nullptr);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const QModelIndex path = model->index(row, 0, group);
+        EXPECT_FALSE(path.data(Qt::DecorationRole).value<QIcon>().isNull());
+        EXPECT_TRUE(SymbolMap::contains(path.data(MetadataAuditFindingsModel::KindRole).toString()));
+        const QModelIndex tags = model->index(row, 3, group);
+        for (const QString& tagSymbol : tags.data(MetadataAuditFindingsModel::TagsRole).toStringList())
+            EXPECT_TRUE(SymbolMap::contains(tagSymbol)) << tagSymbol.toStdString();
+        const QSize hint = sheet.findingsView()->itemDelegateForColumn(3)->sizeHint(QStyleOptionViewItem(), tags);
+        if (tags.data(MetadataAuditFindingsModel::TagsRole).toStringList().isEmpty()) continue;
+        EXPECT_GT(hint.width(), QFontMetrics(sheet.font()).horizontalAdvance(tags.data().toString()) / 2);
+    }
 }
 
 // 5,000 findings: the model serves them without one widget per row and the sheet lays out quickly.

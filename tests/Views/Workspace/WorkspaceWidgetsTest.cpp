@@ -12,6 +12,10 @@
 #include "Engine/ArchiveEngine.h"
 #include "FileService/FileService.h"
 #include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/Pill.h"
+#include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/SymbolTile.h"
 #include "Views/Workspace/ArchiverToolbarContent.h"
 #include "Views/Workspace/OperationSummaryCard.h"
 #include "Views/Workspace/VaultHealthStatusPanel.h"
@@ -163,6 +167,50 @@ TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
     engine->setProperty("showVaultHealthPanel", true);
     close->click();
     EXPECT_FALSE(engine->showVaultHealthPanel());
+}
+
+TEST_F(WorkspaceWidgetTest, HealthPanelDrawsItsBadgeTileAndChipsWithSymbols) {
+    VaultHealthStatusPanel panel(*engine);
+    testing::prepareForScreenshot(panel, QSize(700, 150));
+    const struct {
+        VaultVerificationStatus status;
+        ColorRole chipTint;
+    } cases[] = {{VaultVerificationStatus::verified, ColorRole::green},
+                 {VaultVerificationStatus::failed, ColorRole::secondaryText},
+                 {VaultVerificationStatus::notRun, ColorRole::secondaryText}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.status));
+        openFakeVault(c.status);
+        settle();
+        auto* badge = panel.findChild<SymbolTile*>(QStringLiteral("workspace.healthPanel.badge"));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->size(), QSize(50, 50));
+        EXPECT_TRUE(SymbolMap::contains(badge->symbol())) << badge->symbol().toStdString();
+        const QList<Pill*> chips = panel.findChildren<Pill*>(QStringLiteral("workspace.healthPanel.chip"));
+        ASSERT_EQ(chips.size(), 4);
+        for (Pill* chip : chips) {
+            EXPECT_TRUE(SymbolMap::contains(chip->symbol())) << chip->symbol().toStdString();
+            EXPECT_EQ(chip->tint(), c.chipTint);
+            EXPECT_TRUE(chip->isVisible());
+        }
+    }
+}
+
+TEST_F(WorkspaceWidgetTest, ToolbarHintItemShowsItsSymbolBesideTheHint) {
+    ArchiverToolbarContent toolbar(*engine, store.get());
+    toolbar.show();
+    engine->setProperty("loadedSecurityHint", QVariant::fromValue(std::optional<QString>(QStringLiteral("doğum\nşehri"))));
+    settle();
+    auto* symbol = toolbar.findChild<SymbolLabel*>(QStringLiteral("main.hint.symbol"));
+    auto* hint = toolbar.findChild<QLabel*>(QStringLiteral("main.hint"));
+    ASSERT_TRUE(symbol && hint);
+    EXPECT_EQ(symbol->symbol(), QStringLiteral("lightbulb.max.fill"));
+    EXPECT_TRUE(SymbolMap::contains(symbol->symbol()));
+    EXPECT_EQ(hint->text(), QStringLiteral("İpucu: doğum şehri"));
+    engine->setProperty("loadedSecurityHint", QVariant::fromValue(std::optional<QString>()));
+    settle();
+    auto* gone = toolbar.findChild<SymbolLabel*>(QStringLiteral("main.hint.symbol"));
+    EXPECT_TRUE(gone == nullptr || !gone->isVisibleTo(&toolbar));
 }
 
 TEST_F(WorkspaceWidgetTest, ToolbarStatesAndSummaryCard) {

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <cstdlib>
 
+#include "Views/Kit/Motion.h"
+
 namespace nuvra::testing {
 
 namespace {
@@ -33,6 +35,8 @@ void prepareForScreenshot(QWidget& widget, QSize size) {
 }
 
 ::testing::AssertionResult matchesGolden(QWidget& widget, const QString& name, GoldenTolerance tolerance) {
+    // A still picture shows where a transition ends, not a frame of it.
+    settleMotion(*widget.window());
     QImage shot = widget.grab().toImage();
     shot.setDevicePixelRatio(1.0);
     return matchesGolden(shot, name, tolerance);

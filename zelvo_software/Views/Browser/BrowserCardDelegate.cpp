@@ -158,7 +158,7 @@ void BrowserCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 }
 
 QSize BrowserCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    return QSize(cardWidth, cardHeight);
+    return QSize(m_cardWidth, cardHeight);
 }
 
 }  // namespace nuvra

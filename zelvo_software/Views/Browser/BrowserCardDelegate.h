@@ -21,8 +21,11 @@ class BrowserCardDelegate : public QStyledItemDelegate {
 
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    static constexpr int cardWidth = 150;
     static constexpr int cardHeight = 112;
+
+    // The grid sets the width its columns give each card.
+    int cardWidth() const { return m_cardWidth; }
+    void setCardWidth(int width) { m_cardWidth = width; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -46,6 +49,7 @@ private:
     QPixmap outline(const QStyleOptionViewItem& option, bool selected, qreal ratio) const;
 
     static constexpr int kKeptCards = 2048;
+    int m_cardWidth = 150;
     mutable QFont m_base;
     mutable Fonts m_fonts;
     mutable QCache<QString, CardTexts> m_texts{kKeptCards};

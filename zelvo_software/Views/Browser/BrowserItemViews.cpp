@@ -6,11 +6,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Views/Browser/BrowserCardDelegate.h"
+#include "Views/Browser/BrowserColumns.h"
 #include "Views/Browser/BrowserItemModel.h"
 #include "Views/Browser/BrowserSymbols.h"
 
@@ -64,12 +67,33 @@ BrowserGridView::BrowserGridView(QWidget* parent) : QListView(parent) {
     setLayoutMode(QListView::Batched);
     setBatchSize(500);
     setSpacing(0);
-    setGridSize(QSize(BrowserCardDelegate::cardWidth + 8, BrowserCardDelegate::cardHeight + 8));
+    setGridSize(QSize(kGridMinCardWidth + kGridSpacing, BrowserCardDelegate::cardHeight + kGridSpacing));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(false);  // cards are not drag sources
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setContentsMargins(10, 10, 10, 10);
+    setContentsMargins(kGridPadding, kGridPadding, kGridPadding, kGridPadding);
+}
+
+void BrowserGridView::resizeEvent(QResizeEvent* event) {
+    fitColumns();
+    QListView::resizeEvent(event);
+}
+
+int BrowserGridView::layoutWidth() const {
+    // The list lays its cells out beside room for a scroll bar that may appear, and wraps a cell that
+    // reaches its last pixel.
+    int width = maximumViewportSize().width() - 1;
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+        width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    return width;
+}
+
+void BrowserGridView::fitColumns() {
+    const GridColumns columns = adaptiveGridColumns(layoutWidth());
+    if (auto* cards = qobject_cast<BrowserCardDelegate*>(itemDelegate())) cards->setCardWidth(columns.cardWidth);
+    const QSize cell(columns.cardWidth + kGridSpacing, BrowserCardDelegate::cardHeight + kGridSpacing);
+    if (gridSize() != cell) setGridSize(cell);
 }
 
 BrowserEmptyState::BrowserEmptyState(ArchiveEngine& engine, QWidget* parent) : QWidget(parent), m_engine(engine) {

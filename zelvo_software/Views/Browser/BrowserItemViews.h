@@ -33,6 +33,13 @@ class BrowserGridView : public QListView {
 
 public:
     explicit BrowserGridView(QWidget* parent = nullptr);
+    // Shares the width among as many cards as fit (see adaptiveGridColumns).
+    void fitColumns();
+    // The width the cells are laid out in.
+    int layoutWidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 // What the content area shows when the list is empty: a folder without items, or a search without hits.

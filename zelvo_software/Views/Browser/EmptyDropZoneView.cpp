@@ -13,6 +13,7 @@
 #include "Views/Browser/BrowserSymbols.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/Motion.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -24,7 +25,8 @@ constexpr int kShownRecentVaults = 3;
 
 }  // namespace
 
-EmptyDropZoneView::EmptyDropZoneView(ArchiveEngine& engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+EmptyDropZoneView::EmptyDropZoneView(ArchiveEngine& engine, QWidget* parent, const SettingsStore* settings)
+    : QWidget(parent), m_engine(engine), m_settings(settings) {
     setObjectName(QStringLiteral("dropZone"));
     setAccessibleName(localized("Kasaya dosya veya klasör ekleme alanı"));
     auto* column = new QVBoxLayout(this);
@@ -78,6 +80,7 @@ EmptyDropZoneView::EmptyDropZoneView(ArchiveEngine& engine, QWidget* parent) : Q
 
 void EmptyDropZoneView::setTargeted(bool targeted) {
     if (m_targeted == targeted) return;
+    const CrossFade fade(this, MotionKind::dropZoneTarget, animationsEnabled(m_settings));
     m_targeted = targeted;
     refreshLook();
 }

@@ -9,6 +9,7 @@ class QPushButton;
 namespace nuvra {
 
 class ArchiveEngine;
+class SettingsStore;
 class SymbolLabel;
 
 // What the workspace shows while no vault is open and nothing is staged: an invitation to drop files or
@@ -18,7 +19,9 @@ class EmptyDropZoneView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit EmptyDropZoneView(ArchiveEngine& engine, QWidget* parent = nullptr);
+    // `settings` holds the choice to show animations (the targeted look eases in); may be null.
+    explicit EmptyDropZoneView(ArchiveEngine& engine, QWidget* parent = nullptr,
+                               const SettingsStore* settings = nullptr);
 
     bool isTargeted() const { return m_targeted; }
     void setTargeted(bool targeted);
@@ -32,6 +35,7 @@ private:
     void refreshLook();
 
     ArchiveEngine& m_engine;
+    const SettingsStore* m_settings;
     bool m_targeted = false;
     SymbolLabel* m_symbol = nullptr;
     QLabel* m_title = nullptr;

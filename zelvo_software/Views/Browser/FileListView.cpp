@@ -13,6 +13,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Views/Browser/BrowserCardDelegate.h"
+#include "Views/Browser/BrowserColumns.h"
 #include "Views/Browser/BrowserEngineSignals.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Browser/BrowserItemDelegates.h"
@@ -85,7 +86,7 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
     m_table->header()->setSectionResizeMode(BrowserItemModel::sizeColumn, QHeaderView::Fixed);
     m_table->header()->setSectionResizeMode(BrowserItemModel::dateColumn, QHeaderView::Fixed);
     m_table->header()->resizeSection(BrowserItemModel::sizeColumn, 72);
-    m_table->header()->resizeSection(BrowserItemModel::dateColumn, 108);
+    m_table->header()->resizeSection(BrowserItemModel::dateColumn, dateColumnWidth(m_table->fontMetrics()));
     auto* names = new BrowserNameDelegate(
         [this](const QModelIndex& index) {
             const ArchiveItem* item = m_model->itemAt(index.row());
@@ -101,6 +102,7 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
     m_grid->setModel(m_model);
     m_grid->setModelColumn(BrowserItemModel::nameColumn);
     m_grid->setItemDelegate(new BrowserCardDelegate(m_grid));
+    m_grid->fitColumns();
     m_grid->setSelectionModel(m_table->selectionModel());  // one selection for both layouts
     m_stack->addWidget(m_empty);
     m_stack->addWidget(m_table);

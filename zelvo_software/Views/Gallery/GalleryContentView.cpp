@@ -170,6 +170,20 @@ void GalleryContentView::showBytes(const QByteArray& bytes, const QString& exten
     setCurrentWidget(m_text);
 }
 
+bool GalleryContentView::showPdfFile(const QString& file) {
+    clear();
+    m_document = std::make_unique<QPdfDocument>();
+    m_document->load(file);
+    if (m_document->status() != QPdfDocument::Status::Ready || m_document->pageCount() <= 0) {
+        releaseDocument();
+        return false;
+    }
+    m_pdfView->setDocument(m_document.get());
+    m_shown = Shown::pdf;
+    setCurrentWidget(m_pdfView);
+    return true;
+}
+
 QString GalleryContentView::failureText() const { return m_failureMessage->text(); }
 
 QString GalleryContentView::shownText() const { return m_text->toPlainText(); }

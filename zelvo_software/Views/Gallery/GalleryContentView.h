@@ -28,6 +28,9 @@ public:
     void showFailure(const QString& message);
     // Renders `bytes` by the lower-cased extension of the file's name.
     void showBytes(const QByteArray& bytes, const QString& extension);
+    // Renders the PDF document in `file`, read from the file as its pages are drawn rather than held
+    // in memory. False, and nothing shown, when it is no readable PDF.
+    bool showPdfFile(const QString& file);
     // Drops the bytes and whatever was made of them.
     void clear();
 

@@ -34,18 +34,25 @@ PreviewWindow::PreviewWindow(const QString& file, QWidget* parent) : QDialog(par
     const QString extension = lowercasedPathExtension(info.fileName());
     ArchiveItem probe;
     probe.name = info.fileName();
-    if (inMemoryPreviewKind(info.fileName()) != InMemoryPreviewKind::none && info.size() <= kInMemoryPreviewByteLimit) {
+    const InMemoryPreviewKind kind = inMemoryPreviewKind(info.fileName());
+    bool drawn = false;
+    if (kind == InMemoryPreviewKind::pdf && info.size() > kInMemoryPreviewByteLimit) {
+        // A PDF too large for memory is the very case routed here: its pages are drawn from the copy.
+        drawn = m_content->showPdfFile(file);
+    } else if (kind != InMemoryPreviewKind::none && info.size() <= kInMemoryPreviewByteLimit) {
         QFile source(file);
-        if (source.open(QIODevice::ReadOnly)) {
+        if (source.open(QIODevice::ReadOnly))
             m_content->showBytes(source.read(kInMemoryPreviewByteLimit), extension);
-        } else {
+        else
             m_content->showFailure(localized("Önizleme yüklenemedi"));
-        }
-    } else {
+        drawn = true;
+    }
+    if (!drawn) {
         m_content->hide();
         auto* symbol = new SymbolLabel(probe.iconName(), 64, ColorRole::secondaryText, this);
         column->insertWidget(1, symbol, 1, Qt::AlignCenter);
         auto* size = new QLabel(sharedByteCountFormatter().string(info.size()), this);
+        size->setObjectName(QStringLiteral("previewWindow.size"));
         size->setTextFormat(Qt::PlainText);
         column->insertWidget(2, size, 0, Qt::AlignHCenter);
     }

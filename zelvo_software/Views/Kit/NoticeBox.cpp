@@ -50,9 +50,16 @@ void NoticeBox::setMessage(const QString& message) { m_message->setText(message)
 
 void NoticeBox::setKind(Kind kind) {
     m_kind = kind;
-    setTint(tintOf(kind));
-    m_symbol->setSymbol(symbolOf(kind));
-    m_symbol->setTint(tintOf(kind));
+    setLook(symbolOf(kind), tintOf(kind));
 }
+
+void NoticeBox::setLook(const QString& symbol, ColorRole tint) {
+    m_tint = tint;
+    setTint(tint);
+    m_symbol->setSymbol(symbol);
+    m_symbol->setTint(tint);
+}
+
+QString NoticeBox::symbol() const { return m_symbol->symbol(); }
 
 }  // namespace nuvra

@@ -20,6 +20,10 @@ public:
     void setMessage(const QString& message);
     Kind kind() const { return m_kind; }
     void setKind(Kind kind);
+    // Another symbol and tint than the kind's own (box, symbol and text take the tint).
+    void setLook(const QString& symbol, ColorRole tint);
+    QString symbol() const;
+    ColorRole tint() const { return m_tint; }
 
     static ColorRole tintOf(Kind kind);
     static QString symbolOf(Kind kind);
@@ -28,6 +32,7 @@ private:
     SymbolLabel* m_symbol;
     QLabel* m_message;
     Kind m_kind;
+    ColorRole m_tint = ColorRole::blue;
 };
 
 }  // namespace nuvra

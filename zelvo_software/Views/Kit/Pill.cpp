@@ -29,6 +29,7 @@ Pill::Pill(const QString& text, const QString& symbol, ColorRole tint, QWidget* 
 }
 
 QString Pill::text() const { return m_label->text(); }
+QString Pill::symbol() const { return m_symbol->symbol(); }
 
 void Pill::setText(const QString& text) { m_label->setText(text); }
 

@@ -21,6 +21,7 @@ public:
     QString text() const;
     void setText(const QString& text);
     void setSymbol(const QString& symbol);
+    QString symbol() const;
     void setTint(ColorRole tint);
     ColorRole tint() const { return m_tint; }
 

@@ -7,6 +7,7 @@
 
 #include "Engine/ArchiveEngine.h"
 #include "Views/Kit/KitColors.h"
+#include "Views/Kit/Motion.h"
 #include "Views/Main/HealthProgressCard.h"
 #include "Views/Main/InactivityLockCover.h"
 #include "Views/Main/ProgressCard.h"
@@ -31,8 +32,9 @@ protected:
 
 }  // namespace
 
-GlobalOverlay::GlobalOverlay(ArchiveEngine& engine, std::function<void()> restartCountdown, QWidget* parent)
-    : QWidget(parent), m_engine(engine) {
+GlobalOverlay::GlobalOverlay(ArchiveEngine& engine, std::function<void()> restartCountdown,
+                             const SettingsStore* settings, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_settings(settings) {
     setObjectName(QStringLiteral("globalOverlay"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
@@ -63,6 +65,9 @@ bool GlobalOverlay::showsHealthCard() const { return m_cover == CoverKind::progr
 void GlobalOverlay::refresh() {
     const CoverKind cover = chooseCover(m_engine.isLockedByInactivity(), m_engine.isProcessing());
     const bool changed = cover != m_cover;
+    // Only the lock's coming and going is eased; the progress cover switches at once.
+    const bool lockChanged = (cover == CoverKind::lock) != (m_cover == CoverKind::lock);
+    const CrossFade fade(lockChanged ? parentWidget() : nullptr, MotionKind::lockCover, animationsEnabled(m_settings));
     m_cover = cover;
     if (cover == CoverKind::progress) {
         const bool health = showsHealthCheckCard(m_engine.runningOperationKind(), m_engine.statusMessage());

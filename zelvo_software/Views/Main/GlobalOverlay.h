@@ -13,6 +13,7 @@ class ArchiveEngine;
 class HealthProgressCard;
 class InactivityLockCover;
 class ProgressCard;
+class SettingsStore;
 
 // What lies over the main window's content: the inactivity lock, else the running operation's
 // progress, else nothing (and then the overlay is hidden so the window takes input). `refresh()` reads
@@ -20,7 +21,9 @@ class ProgressCard;
 class GlobalOverlay : public QWidget {
     Q_OBJECT
 public:
-    GlobalOverlay(ArchiveEngine& engine, std::function<void()> restartCountdown, QWidget* parent = nullptr);
+    // `settings` holds the choice to show animations (the lock comes and goes with a fade); may be null.
+    GlobalOverlay(ArchiveEngine& engine, std::function<void()> restartCountdown, const SettingsStore* settings,
+                  QWidget* parent = nullptr);
 
     void refresh();
     CoverKind cover() const { return m_cover; }
@@ -37,6 +40,7 @@ protected:
 
 private:
     ArchiveEngine& m_engine;
+    const SettingsStore* m_settings;
     CoverKind m_cover = CoverKind::none;
     InactivityLockCover* m_lock;
     QWidget* m_progressCover;

@@ -13,6 +13,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/NoticeBox.h"
+#include "Views/Settings/SettingsNotice.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/ToggleSwitch.h"
 #include "Views/Settings/BoundSettings.h"
@@ -83,9 +84,11 @@ public:
         actions->addWidget(m_test);
         actions->addStretch(1);
         notifications->body()->addLayout(actions);
-        notifications->body()->addWidget(new NoticeBox(
-            localized("Uygulama ön plandaysa banner görünmeyebilir; Bildirim Merkezi'ni de kontrol edin."),
-            NoticeBox::Kind::info));
+        auto* bannerNotice = new NoticeBox(
+            localized("Uygulama ön plandaysa banner görünmeyebilir; Bildirim Merkezi'ni de kontrol edin."));
+        bannerNotice->setObjectName(QStringLiteral("settings.interface.bannerNotice"));
+        bannerNotice->setLook(QString::fromLatin1(kInformationSymbol), ColorRole::secondaryText);
+        notifications->body()->addWidget(bannerNotice);
         page->addWidget(notifications);
 
         followStore();

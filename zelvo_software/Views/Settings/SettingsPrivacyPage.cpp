@@ -37,9 +37,11 @@ public:
         connect(m_share, &ToggleSwitch::toggled, this,
                 [this](bool on) { writeSetting(m_context.store, BoundSetting::shareUsageStatistics, on); });
         usage->body()->addWidget(row);
-        usage->body()->addWidget(new NoticeBox(
-            localized("Kasa adları, dosya adları, dosya yolları, parolalar ve dosya içerikleri asla gönderilmez."),
-            NoticeBox::Kind::info));
+        auto* neverSent = new NoticeBox(
+            localized("Kasa adları, dosya adları, dosya yolları, parolalar ve dosya içerikleri asla gönderilmez."));
+        neverSent->setObjectName(QStringLiteral("settings.privacy.neverSentNotice"));
+        neverSent->setLook(QStringLiteral("lock.shield.fill"), ColorRole::secondaryText);
+        usage->body()->addWidget(neverSent);
         auto* link = new QPushButton(localized("Gizlilik politikasını aç"));
         link->setObjectName(QStringLiteral("settings.privacy.privacyPolicyLink"));
         link->setFlat(true);

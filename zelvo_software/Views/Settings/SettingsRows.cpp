@@ -118,6 +118,7 @@ void showNotice(NoticeBox* box, const std::optional<SettingsNotice>& notice) {
     else if (notice->symbol == QLatin1String(kDoneSymbol))
         kind = NoticeBox::Kind::success;
     box->setKind(kind);
+    box->setLook(notice->symbol, colorRole(notice->tint));
     box->setMessage(notice->message);
 }
 

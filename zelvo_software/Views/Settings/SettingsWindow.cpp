@@ -15,6 +15,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolTile.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Settings/SettingsChangeHandlers.h"
 #include "Views/Settings/SettingsPages.h"
@@ -78,15 +79,9 @@ SettingsWindow::SettingsWindow(ArchiveEngine& engine, SettingsStore& store, Sett
     m_detail->setSpacing(16);
     auto* header = new QHBoxLayout;
     header->setSpacing(14);
-    auto* tile = new QFrame(content);
-    tile->setFixedSize(46, 46);
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                            .arg(withOpacity(kitColor(ColorRole::accent), 0.14).name(QColor::HexArgb)));
-    auto* tileLayout = new QVBoxLayout(tile);
-    tileLayout->setContentsMargins(0, 0, 0, 0);
-    m_headerSymbol = new SymbolLabel({}, 22, ColorRole::accent, tile);
-    m_headerSymbol->setAlignment(Qt::AlignCenter);
-    tileLayout->addWidget(m_headerSymbol);
+    auto* tile = new SymbolTile({}, ColorRole::accent, 46, 22, 8, 0.14, content);
+    tile->setObjectName(QStringLiteral("settings.detail.symbol"));
+    m_headerSymbol = tile;
     header->addWidget(tile, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);

@@ -22,6 +22,7 @@ class SettingsStore;
 class SettingsTelemetrySource;
 class SettingsUpdateSource;
 class SymbolLabel;
+class SymbolTile;
 
 // The settings window: a fixed column of the six categories beside a scrolling detail area with the
 // selected category's header and page. Every control writes its setting at once; the window follows the
@@ -64,7 +65,7 @@ private:
     SettingsChangeHandlers* m_handlers;
     SettingsCategory m_selected = SettingsCategory::security;
     std::map<SettingsCategory, QPushButton*> m_rows;
-    SymbolLabel* m_headerSymbol = nullptr;
+    SymbolTile* m_headerSymbol = nullptr;
     QLabel* m_headerTitle = nullptr;
     QLabel* m_headerSubtitle = nullptr;
     QVBoxLayout* m_detail = nullptr;

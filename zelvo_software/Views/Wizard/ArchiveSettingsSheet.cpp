@@ -12,6 +12,10 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/Motion.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/SymbolTile.h"
 #include "Views/Wizard/WizardPages.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
@@ -19,6 +23,8 @@
 namespace nuvra {
 
 namespace {
+constexpr int kChipBadgeEdge = 26;
+
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -49,7 +55,12 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 16, 16, 16);
+    headerRow->setSpacing(14);
+    auto* icon = new SymbolTile(QStringLiteral("lock.shield.fill"), ColorRole::accent, 52, 26, 26, 0.14, header);
+    icon->setObjectName(QStringLiteral("wizard.headerIcon"));
+    headerRow->addWidget(icon);
     auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
     auto* title = new QLabel(localized(NUVRA_TEXT("Güvenli Arşiv Oluştur")), header);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
@@ -69,6 +80,8 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
         chip->setObjectName(QStringLiteral("wizard.step.%1").arg(int(step)));
         chip->setAutoRaise(true);
         chip->setFocusPolicy(Qt::TabFocus);
+        chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        chip->setIconSize(QSize(kChipBadgeEdge, kChipBadgeEdge));
         connect(chip, &QToolButton::clicked, this, [this, step] { m_session.goToStepByChip(step); });
         m_chips << chip;
         chips->addWidget(chip);
@@ -107,6 +120,7 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
     m_finish->setObjectName(QStringLiteral("wizard.finish"));
     m_finish->setAutoDefault(false);
     m_finish->setMinimumWidth(190);
+    m_finish->setIconSize(QSize(16, 16));
     footer->addWidget(cancel);
     footer->addStretch(1);
     footer->addWidget(m_back);
@@ -151,16 +165,25 @@ void ArchiveSettingsSheet::confirmCopy() {
 
 void ArchiveSettingsSheet::refresh() {
     const int current = int(m_session.currentStep());
+    // A page change swaps the page and restyles the chips in one eased step.
+    const CrossFade fade(m_pages->currentIndex() != current ? this : nullptr, MotionKind::wizardPage,
+                         m_session.context().showAnimations);
     for (int i = 0; i < m_chips.size(); ++i) {
         const auto step = static_cast<ArchiveWizardStep>(i);
         QToolButton* chip = m_chips[i];
-        const QString badge = i < current ? QStringLiteral("✓") : QString::number(i + 1);
-        chip->setText(badge + QStringLiteral("  ") + localized(wizardStepTitleKey(step)));
+        const StateTint tint = i == current ? StateTint::accent : i < current ? StateTint::green : StateTint::secondary;
+        const QColor colour = tintColor(tint, palette());
+        // A done step shows a checkmark on its badge, the others their number.
+        chip->setIcon(QIcon(roundBadge(i < current ? QStringLiteral("checkmark") : QString(),
+                                       i < current ? QString() : QString::number(i + 1), colour, kChipBadgeEdge,
+                                       devicePixelRatioF())));
+        chip->setProperty("badge", i < current ? QStringLiteral("checkmark") : QString::number(i + 1));
+        chip->setText(localized(wizardStepTitleKey(step)));
         chip->setCheckable(true);
         chip->setChecked(i == current);
         chip->setAccessibleDescription(i == current ? QStringLiteral("selected") : QString());
-        const StateTint tint = i == current ? StateTint::accent : i < current ? StateTint::green : StateTint::secondary;
-        chip->setStyleSheet(QStringLiteral("color: %1").arg(tintColor(tint, palette()).name()));
+        chip->setStyleSheet(i == current ? QStringLiteral("font-weight: 600") : QStringLiteral("color: %1").arg(
+                                                                                     kitColor(ColorRole::secondaryText, palette()).name()));
     }
     m_pages->setCurrentIndex(current);
     const bool onReview = m_session.currentStep() == ArchiveWizardStep::review;
@@ -172,6 +195,8 @@ void ArchiveSettingsSheet::refresh() {
     m_finish->setText(localized(finishButtonTitleKey(m_session.draft().packagingMode)));
     const bool canFinish = m_session.canFinish();
     m_finish->setEnabled(canFinish);
+    m_finish->setIcon(SymbolMap::icon(QStringLiteral("lock.shield.fill"),
+                                      tintColor(canFinish ? StateTint::green : StateTint::accent, palette())));
     m_finish->setStyleSheet(canFinish ? QStringLiteral("font-weight: bold; color: %1")
                                             .arg(tintColor(StateTint::green, palette()).name())
                                       : QString());

@@ -9,6 +9,9 @@
 
 #include "Core/Localization.h"
 #include "Models/SettingsEnums.h"
+#include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Wizard/AuditTagDelegate.h"
 #include "Views/Wizard/WizardWidgets.h"
 
 namespace nuvra {
@@ -85,6 +88,12 @@ QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) co
         case Qt::ForegroundRole:
             if (index.column() == 2) return tintColor(auditSeverityTint(severity), QPalette());
             return {};
+        case Qt::DecorationRole:
+            // The kind's symbol before the path, in the colour of the risk.
+            if (index.column() == 0)
+                return SymbolMap::icon(auditKindSymbol(entry.fileKind),
+                                       tintColor(auditSeverityTint(severity), QPalette()));
+            return {};
         case Qt::ToolTipRole: return entry.path;
         case SeverityRole: return int(severity);
         case KindRole: return auditKindSymbol(entry.fileKind);
@@ -103,11 +112,17 @@ MetadataAuditReportSheet::MetadataAuditReportSheet(const MetadataAuditReport& re
     setWindowTitle(localized(NUVRA_TEXT("Üst Veri Denetim Raporu")));
     setMinimumSize(680, 540);
     auto* stack = new QVBoxLayout(this);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto* symbol = new SymbolLabel(QStringLiteral("tag.slash.fill"), 28, ColorRole::accent, this);
+    symbol->setObjectName(QStringLiteral("metadataAudit.symbol"));
+    header->addWidget(symbol);
     auto* title = new QLabel(localized(NUVRA_TEXT("Üst Veri Denetim Raporu")), this);
     QFont font = title->font();
     font.setBold(true);
     title->setFont(font);
-    stack->addWidget(title);
+    header->addWidget(title, 1);
+    stack->addLayout(header);
     auto* summary = makeCaption(auditSummaryLine(report), this);
     summary->setObjectName(QStringLiteral("metadataAudit.summary"));
     stack->addWidget(summary);
@@ -133,6 +148,7 @@ MetadataAuditReportSheet::MetadataAuditReportSheet(const MetadataAuditReport& re
     m_view->setObjectName(QStringLiteral("metadataAudit.findings"));
     m_view->setModel(new MetadataAuditFindingsModel(report, m_view));
     m_view->setUniformRowHeights(true);
+    m_view->setItemDelegateForColumn(3, new AuditTagDelegate(MetadataAuditFindingsModel::TagsRole, m_view));
     m_view->setMinimumHeight(280);
     m_view->expandAll();
     // A planned action is a sentence: its row is given the whole width.

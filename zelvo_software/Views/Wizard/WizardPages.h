@@ -57,14 +57,16 @@ public:
 
 private:
     void refresh();
+    void refreshHiddenRows(const QStringList& paths);
     WizardSession& m_session;
     QLineEdit* m_hint;
     SecurePasswordField* m_hiddenPassword;
     QWidget* m_hiddenBox;
-    QListWidget* m_hiddenList;
+    QVBoxLayout* m_hiddenRows;
     QLabel* m_hiddenEmpty;
     QCheckBox* m_touchID;
     QCheckBox* m_expiry;
+    QWidget* m_expiryRow;
     QDateTimeEdit* m_expiryDate;
     WizardNoticeBox* m_notice;
 };

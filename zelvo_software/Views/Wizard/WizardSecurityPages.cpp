@@ -6,7 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QFrame>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -15,8 +16,11 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Views/Wizard/PasswordStrength.h"
+#include "Views/Kit/CardFrame.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/SecurePasswordField.h"
+#include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Wizard/WizardPages.h"
 #include "Views/Wizard/WizardPanels.h"
@@ -213,19 +217,18 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     auto* header = new QHBoxLayout;
     header->addWidget(makeCaption(localized(NUVRA_TEXT("Gizli Bölüm Dosyaları")), m_hiddenBox));
     header->addStretch(1);
-    auto* add = new QPushButton(localized(NUVRA_TEXT("Dosya Ekle")), m_hiddenBox);
+    auto* add = new QPushButton(SymbolMap::icon(QStringLiteral("plus.circle.fill"), kitColor(ColorRole::accent)),
+                                localized(NUVRA_TEXT("Dosya Ekle")), m_hiddenBox);
     add->setObjectName(QStringLiteral("wizard.addHiddenFiles"));
-    auto* remove = new QPushButton(localized(NUVRA_TEXT("Kaldır")), m_hiddenBox);
-    remove->setObjectName(QStringLiteral("wizard.removeHiddenFile"));
+    add->setFlat(true);
     header->addWidget(add);
-    header->addWidget(remove);
     box->addLayout(header);
     m_hiddenEmpty = makeCaption(localized(NUVRA_TEXT("Henüz dosya eklenmedi. Notlar otomatik gizli hacme taşınır.")),
                                 m_hiddenBox, true);
     box->addWidget(m_hiddenEmpty);
-    m_hiddenList = new QListWidget(m_hiddenBox);
-    m_hiddenList->setMaximumHeight(110);
-    box->addWidget(m_hiddenList);
+    m_hiddenRows = new QVBoxLayout;
+    m_hiddenRows->setSpacing(4);
+    box->addLayout(m_hiddenRows);
     page->addWidget(m_hiddenBox);
 
     m_touchID = new QCheckBox(localized(NUVRA_TEXT("Açarken hesap parolası / parmak izi iste")), this);
@@ -235,9 +238,18 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     m_expiryDate = new QDateTimeEdit(this);
     m_expiryDate->setObjectName(QStringLiteral("wizard.expiryDate"));
     m_expiryDate->setCalendarPopup(true);
+    m_expiryDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm"));
+    m_expiryRow = new QWidget(this);
+    auto* expiryRow = new QHBoxLayout(m_expiryRow);
+    expiryRow->setContentsMargins(0, 0, 0, 0);
+    auto* expiryLabel = new QLabel(localized(NUVRA_TEXT("İmha Tarihi")), m_expiryRow);
+    expiryLabel->setObjectName(QStringLiteral("wizard.expiryDateLabel"));
+    expiryRow->addWidget(expiryLabel);
+    expiryRow->addWidget(m_expiryDate);
+    expiryRow->addStretch(1);
     page->addWidget(m_touchID);
     page->addWidget(m_expiry);
-    page->addWidget(m_expiryDate);
+    page->addWidget(m_expiryRow);
     m_notice = new WizardNoticeBox(this);
     page->addWidget(m_notice);
     page->addStretch(1);
@@ -248,9 +260,6 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     connect(add, &QPushButton::clicked, this, [this] {
         m_session.addHiddenItems(m_session.panels().openItems(
             window(), localized(NUVRA_TEXT("Gizli bölüme eklenecek dosyaları seçin")), true, true, QString()));
-    });
-    connect(remove, &QPushButton::clicked, this, [this] {
-        if (auto* item = m_hiddenList->currentItem()) m_session.removeHiddenItem(item->data(Qt::UserRole).toString());
     });
     connect(m_touchID, &QCheckBox::toggled, this, [this](bool on) { m_session.setRequireTouchID(on); });
     connect(m_expiry, &QCheckBox::toggled, this, [this](bool on) { m_session.setEnableExpiration(on); });
@@ -266,25 +275,57 @@ void WizardAdvancedPage::refresh() {
     // Shown as typed: a password of blanks still opens the box.
     m_hiddenBox->setVisible(!m_hiddenPassword->text().isEmpty());
     m_hiddenEmpty->setVisible(context.hiddenStagingURLs.isEmpty());
-    m_hiddenList->setVisible(!context.hiddenStagingURLs.isEmpty());
-    m_hiddenList->clear();
-    for (const QString& path : context.hiddenStagingURLs) {
-        auto* item = new QListWidgetItem((QFileInfo(path).isDir() ? QStringLiteral("📁 ") : QStringLiteral("📄 ")) +
-                                             QFileInfo(path).fileName(),
-                                         m_hiddenList);
-        item->setData(Qt::UserRole, path);
-        item->setToolTip(localizedFormat(NUVRA_TEXT("%@ öğesini kaldır"), QFileInfo(path).fileName()));
-    }
+    refreshHiddenRows(context.hiddenStagingURLs);
     const QSignalBlocker blockTouch(m_touchID), blockExpiry(m_expiry), blockDate(m_expiryDate);
     m_touchID->setChecked(draft.requireTouchIDForUnlock);
     m_expiry->setChecked(draft.enableExpiration);
-    m_expiryDate->setVisible(draft.enableExpiration);
+    m_expiryRow->setVisible(draft.enableExpiration);
     m_expiryDate->setMinimumDateTime(QDateTime::currentDateTime());
     m_expiryDate->setDateTime(draft.expirationDate.toDateTime().toLocalTime());
     if (auto notice = m_session.hiddenVolumeNotice())
         m_notice->showNotice(localized(notice->messageKey()), notice->isError());
     else
         m_notice->hide();
+}
+
+// One row per hidden item: its kind's symbol, its name, and a button that takes it out.
+void WizardAdvancedPage::refreshHiddenRows(const QStringList& paths) {
+    while (QLayoutItem* item = m_hiddenRows->takeAt(0)) {
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
+        delete item;
+    }
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        auto* row = new CardFrame(m_hiddenBox);
+        row->setObjectName(QStringLiteral("wizard.hiddenRow"));
+        row->setProperty("path", path);
+        row->setCornerRadius(8);
+        row->setPadding(0);
+        auto* layout = new QHBoxLayout;
+        layout->setContentsMargins(8, 4, 8, 4);
+        layout->setSpacing(8);
+        row->body()->addLayout(layout);
+        const bool folder = info.isDir();
+        auto* symbol = new SymbolLabel(folder ? QStringLiteral("folder.fill") : QStringLiteral("doc.fill"), 14,
+                                       folder ? ColorRole::blue : ColorRole::secondaryText, row);
+        symbol->setObjectName(QStringLiteral("wizard.hiddenRow.symbol"));
+        layout->addWidget(symbol);
+        auto* name = new ElidedLabel(info.fileName(), Qt::ElideMiddle, row);
+        name->setToolTip(path);
+        layout->addWidget(name, 1);
+        auto* remove = new QToolButton(row);
+        remove->setObjectName(QStringLiteral("wizard.hiddenRow.remove"));
+        remove->setAutoRaise(true);
+        remove->setIcon(SymbolMap::icon(QStringLiteral("xmark.circle.fill"), kitColor(ColorRole::secondaryText)));
+        remove->setAccessibleName(localizedFormat(NUVRA_TEXT("%@ öğesini kaldır"), info.fileName()));
+        remove->setToolTip(remove->accessibleName());
+        connect(remove, &QToolButton::clicked, this, [this, path] { m_session.removeHiddenItem(path); });
+        layout->addWidget(remove);
+        m_hiddenRows->addWidget(row);
+    }
 }
 
 }  // namespace nuvra

@@ -6,6 +6,7 @@
 #include "Core/SettingsStore.h"
 #include "Core/SystemError.h"
 #include "Engine/ArchiveEngine.h"
+#include "Views/Kit/Motion.h"
 #include "Views/Wizard/PasswordGenerator.h"
 #include "Views/Wizard/PasswordStrength.h"
 #include "Views/Wizard/SecretClipboard.h"
@@ -39,7 +40,7 @@ WizardContext WizardSession::context() const {
                                    .value_or(QStringLiteral("Dengeli"));
     c.showMetadataAuditBeforePackaging =
         m_settings.boolValue(QString::fromLatin1(WizardSettingsKeys::showMetadataAuditBeforePackaging)).value_or(true);
-    c.showAnimations = m_settings.boolValue(QString::fromLatin1(WizardSettingsKeys::showAnimations)).value_or(true);
+    c.showAnimations = animationsEnabled(&m_settings);
     return c;
 }
 

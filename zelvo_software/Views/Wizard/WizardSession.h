@@ -97,7 +97,6 @@ private:
 namespace WizardSettingsKeys {
 inline constexpr const char* metadataProtectionMode = "metadataProtectionMode";
 inline constexpr const char* showMetadataAuditBeforePackaging = "showMetadataAuditBeforePackaging";
-inline constexpr const char* showAnimations = "showAnimations";
 inline constexpr const char* useBiometricUnlock = "useBiometricUnlock";
 inline constexpr const char* defaultCompression = "defaultCompression";
 }  // namespace WizardSettingsKeys

@@ -1,6 +1,7 @@
 #include "Views/Workspace/ArchiverToolbarContent.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
 
@@ -9,6 +10,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
@@ -43,13 +45,23 @@ void ArchiverToolbarContent::refresh() {
         // One line, however many the hint has.
         QString line = *state.hintTitle;
         line.replace(QChar(u'\n'), QChar(u' '));
-        auto* hint = new QLabel(line, this);
+        auto* item = new QWidget(this);
+        item->setObjectName(QStringLiteral("main.hintItem"));
+        item->setToolTip(localized(NUVRA_TEXT("Kasa parola ipucu")));
+        auto* row = new QHBoxLayout(item);
+        row->setContentsMargins(4, 0, 4, 0);
+        row->setSpacing(4);
+        auto* symbol = new SymbolLabel(QStringLiteral("lightbulb.max.fill"), 12, ColorRole::orange, item);
+        symbol->setObjectName(QStringLiteral("main.hint.symbol"));
+        auto* hint = new QLabel(line, item);
         hint->setObjectName(QStringLiteral("main.hint"));
         hint->setTextFormat(Qt::PlainText);
-        hint->setToolTip(localized(NUVRA_TEXT("Kasa parola ipucu")));
+        hint->setToolTip(item->toolTip());
         setTextStyle(hint, TextStyle::caption);
         setTextColorRole(hint, ColorRole::orange);
-        addWidget(hint);
+        row->addWidget(symbol);
+        row->addWidget(hint);
+        addWidget(item);
     }
     for (const ToolbarItemState& item : state.items) {
         if (item.titleKey.isEmpty()) {

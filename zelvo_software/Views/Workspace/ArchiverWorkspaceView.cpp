@@ -14,6 +14,7 @@
 #include "Views/Browser/FileListView.h"
 #include "Views/Browser/SecureNotesPanel.h"
 #include "Views/Kit/KitColors.h"
+#include "Views/Kit/Motion.h"
 #include "Views/Workspace/ArchiverToolbarContent.h"
 #include "Views/Workspace/OperationSummaryCard.h"
 #include "Views/Workspace/VaultHealthStatusPanel.h"
@@ -61,7 +62,7 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
     rowLayout->setSpacing(0);
     m_pane = new QStackedWidget(browserRow);
     m_browser = new FileListView(engine, settings, services, m_pane);
-    m_dropZone = new EmptyDropZoneView(engine, m_pane);
+    m_dropZone = new EmptyDropZoneView(engine, m_pane, &settings);
     m_pane->addWidget(m_browser);
     m_pane->addWidget(m_dropZone);
     rowLayout->addWidget(m_pane, 1);
@@ -103,7 +104,26 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
                         &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
                         &ArchiveEngine::secureNotesChanged, &ArchiveEngine::lastOperationSummaryChanged})
         connect(&engine, signal, this, &ArchiverWorkspaceView::scheduleRefresh);
+    // The picture of the old look is taken when the engine announces the change, before any part of
+    // the column follows it.
+    connect(&engine, &ArchiveEngine::isPreviewModeChanged, this,
+            [this] { captureBeforeChange(int(MotionKind::workspaceSwitch)); });
+    connect(&engine, &ArchiveEngine::lastOperationSummaryChanged, this, [this] {
+        const std::optional<OperationSummary>& summary = m_engine.lastOperationSummary();
+        const QUuid id = summary ? summary->id : QUuid();
+        if (id != m_shownSummaryID || (m_summary != nullptr) != summary.has_value())
+            captureBeforeChange(int(MotionKind::summaryCard));
+    });
     refresh();
+}
+
+ArchiverWorkspaceView::~ArchiverWorkspaceView() {
+    if (m_pendingFade) m_pendingFade->discard();
+}
+
+void ArchiverWorkspaceView::captureBeforeChange(int kind) {
+    if (m_pendingFade) return;
+    m_pendingFade = std::make_unique<CrossFade>(this, MotionKind(kind), animationsEnabled(&m_settings));
 }
 
 void ArchiverWorkspaceView::setTargeted(bool targeted) { m_dropZone->setTargeted(targeted); }
@@ -128,6 +148,7 @@ void ArchiverWorkspaceView::refresh() {
     m_pane->setCurrentWidget(layout.browser ? static_cast<QWidget*>(m_browser) : m_dropZone);
     m_notesColumn->setVisible(layout.notesPanel);
     refreshSummaryCard();
+    m_pendingFade.reset();
 }
 
 void ArchiverWorkspaceView::refreshSummaryCard() {

@@ -2,6 +2,7 @@
 
 #include <QUuid>
 #include <QWidget>
+#include <memory>
 
 #include "Views/Kit/ViewServices.h"
 
@@ -11,6 +12,7 @@ class QVBoxLayout;
 namespace nuvra {
 
 class ArchiveEngine;
+class CrossFade;
 class ArchiverToolbarContent;
 class EmptyDropZoneView;
 class FileListView;
@@ -29,6 +31,7 @@ class ArchiverWorkspaceView : public QWidget {
 public:
     ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStore& settings, const ViewServices& services,
                           QWidget* parent = nullptr);
+    ~ArchiverWorkspaceView() override;
 
     ArchiverToolbarContent* toolbar() const { return m_toolbar; }
     WorkspaceHeroPanel* hero() const { return m_hero; }
@@ -55,6 +58,8 @@ private:
     void scheduleRefresh();
     void refresh();
     void refreshSummaryCard();
+    // Keeps the look before a vault opens or closes or the summary card changes, for the eased switch.
+    void captureBeforeChange(int kind);
 
     ArchiveEngine& m_engine;
     SettingsStore& m_settings;
@@ -71,6 +76,7 @@ private:
     OperationSummaryCard* m_summary = nullptr;
     QUuid m_shownSummaryID;
     bool m_refreshQueued = false;
+    std::unique_ptr<CrossFade> m_pendingFade;
 };
 
 }  // namespace nuvra

@@ -14,6 +14,7 @@
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Workspace/StatusBarState.h"
 #include "Views/Workspace/WorkspaceKitTint.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
@@ -87,6 +88,11 @@ CompactInfoBar::CompactInfoBar(ArchiveEngine& engine, QWidget* parent) : QWidget
     setTextColorRole(m_status, ColorRole::secondaryText);
     setTextStyle(m_warning, TextStyle::caption2);
     setTextColorRole(m_warning, ColorRole::orange);
+    // A capsule of the warning colour behind the text.
+    const QColor orange = kitColor(ColorRole::orange, palette());
+    m_warning->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1, %2, %3, 31); color: %4; border-radius: 8px;"
+                                            " padding: 2px 6px; }")
+                                 .arg(orange.red()).arg(orange.green()).arg(orange.blue()).arg(orange.name()));
     setTextStyle(m_size, TextStyle::caption2);
     setTextColorRole(m_size, ColorRole::secondaryText);
     row->addWidget(m_symbol);
@@ -125,27 +131,20 @@ CompactInfoBar::CompactInfoBar(ArchiveEngine& engine, QWidget* parent) : QWidget
 }
 
 void CompactInfoBar::refresh() {
-    const bool busy = m_engine.isProcessing();
-    m_symbol->setPixmap(SymbolMap::pixmap(busy ? QStringLiteral("gearshape.2.fill") : QStringLiteral("info.circle"), 12,
-                                          kitColor(ColorRole::secondaryText, palette())));
-    const QString status = localized(m_engine.statusMessage().toUtf8().constData());
-    m_status->setText(status);
-    m_status->setAccessibleDescription(status);
-    const auto warning = m_engine.archiveWarningMessage();
-    m_warning->setVisible(warning && !warning->isEmpty());
-    m_warning->setText(warning ? localized(warning->toUtf8().constData()) : QString());
-    const bool showSize = !m_engine.isPreviewMode() && !m_engine.stagingURLs().isEmpty();
-    m_size->setVisible(showSize);
-    m_size->setText(m_engine.stagingSizeSummary().isCalculating
-                        ? localized(NUVRA_TEXT("Boyut hesaplanıyor..."))
-                        : sharedByteCountFormatter().string(m_engine.stagingSizeSummary().mainBytes));
-    m_progressBlock->setVisible(busy);
-    const auto detail = m_engine.progressDetail();
-    m_detail->setVisible(detail && !detail->isEmpty());
-    m_detail->setText(detail ? localized(detail->toUtf8().constData()) : QString());
-    if (const auto fraction = m_engine.progressValue()) {
+    const StatusBarState state = makeStatusBarState(StatusBarInputs::fromEngine(m_engine));
+    m_symbol->setPixmap(SymbolMap::pixmap(state.symbol, 12, kitColor(ColorRole::secondaryText, palette())));
+    m_status->setText(state.status);
+    m_status->setAccessibleDescription(state.status);
+    m_warning->setVisible(state.warning.has_value());
+    m_warning->setText(state.warning.value_or(QString()));
+    m_size->setVisible(state.sizeText.has_value());
+    m_size->setText(state.sizeText.value_or(QString()));
+    m_progressBlock->setVisible(state.showsProgress);
+    m_detail->setVisible(state.detail.has_value());
+    m_detail->setText(state.detail.value_or(QString()));
+    if (state.fraction) {
         m_bar->setRange(0, 1000);
-        m_bar->setValue(int(*fraction * 1000.0));
+        m_bar->setValue(int(*state.fraction * 1000.0));
     } else {
         m_bar->setRange(0, 0);
     }

@@ -11,7 +11,9 @@
 #include "Engine/ArchiveEngine.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/Pill.h"
 #include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolTile.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Workspace/HealthPanelState.h"
 #include "Views/Workspace/WorkspaceKitTint.h"
@@ -41,7 +43,8 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
     outer->addWidget(m_card);
     auto* row = new QHBoxLayout;
     row->setSpacing(14);
-    m_badge = new SymbolLabel(QString(), 24, ColorRole::orange, m_card);
+    m_badge = new SymbolTile(QString(), ColorRole::orange, 50, 24, 14, 0.14, m_card);
+    m_badge->setObjectName(QStringLiteral("workspace.healthPanel.badge"));
     row->addWidget(m_badge);
 
     auto* column = new QVBoxLayout;
@@ -74,8 +77,8 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(8);
     for (int i = 0; i < 4; ++i) {
-        auto* chip = new QLabel(m_chips);
-        setTextStyle(chip, TextStyle::caption2, {.bold = true});
+        auto* chip = new Pill(QString(), QString(), ColorRole::secondaryText, m_chips);
+        chip->setObjectName(QStringLiteral("workspace.healthPanel.chip"));
         m_chipLabels << chip;
         chips->addWidget(chip);
     }
@@ -138,7 +141,14 @@ void VaultHealthStatusPanel::refresh() {
     m_badge->setSymbol(s.symbol);
     m_badge->setTint(tint);
     m_status->setText(s.title);
-    setTextColorRole(m_status, tint);
+    // The status title sits in a capsule of its own colour.
+    const QColor statusColour = kitColor(tint, palette());
+    m_status->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 26); border-radius: 9px;"
+                                           " padding: 3px 8px; }")
+                                .arg(statusColour.name())
+                                .arg(statusColour.red())
+                                .arg(statusColour.green())
+                                .arg(statusColour.blue()));
     m_detail->setText(s.detail);
     m_bar->setVisible(s.progress.has_value());
     m_percent->setVisible(s.progress.has_value());
@@ -148,7 +158,8 @@ void VaultHealthStatusPanel::refresh() {
     const auto chips = healthCheckChips();
     for (int i = 0; i < 4; ++i) {
         m_chipLabels[i]->setText(chips[size_t(i)].first);
-        setTextColorRole(m_chipLabels[i], colorRoleOf(s.chipTint));
+        m_chipLabels[i]->setSymbol(chips[size_t(i)].second);
+        m_chipLabels[i]->setTint(colorRoleOf(s.chipTint));
     }
     m_metrics->setVisible(!s.metrics.empty());
     for (int i = 0; i < 4 && i < int(s.metrics.size()); ++i)

@@ -15,7 +15,8 @@ namespace nuvra {
 
 class ArchiveEngine;
 class CardFrame;
-class SymbolLabel;
+class Pill;
+class SymbolTile;
 struct HealthPanelInputs;
 
 class VaultHealthStatusPanel : public QWidget {
@@ -31,13 +32,13 @@ private:
     void refresh();
     ArchiveEngine& m_engine;
     CardFrame* m_card;
-    SymbolLabel* m_badge;
+    SymbolTile* m_badge;
     QLabel* m_status;
     QLabel* m_detail;
     QProgressBar* m_bar;
     QLabel* m_percent;
     QWidget* m_chips;
-    QList<QLabel*> m_chipLabels;
+    QList<Pill*> m_chipLabels;
     QWidget* m_metrics;
     QList<QLabel*> m_metricLabels;
     QPushButton* m_check;

@@ -1,0 +1,48 @@
+#include "Views/Workspace/StatusBarState.h"
+
+#include "Core/ByteCountFormatter.h"
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+
+namespace nuvra {
+
+namespace {
+
+std::optional<QString> lookedUpUnlessEmpty(const std::optional<QString>& text) {
+    if (!text || text->isEmpty()) return std::nullopt;
+    return localized(text->toUtf8().constData());
+}
+
+}  // namespace
+
+StatusBarInputs StatusBarInputs::fromEngine(const ArchiveEngine& engine) {
+    StatusBarInputs in;
+    in.statusMessage = engine.statusMessage();
+    in.isProcessing = engine.isProcessing();
+    in.progressValue = engine.progressValue();
+    in.progressDetail = engine.progressDetail();
+    in.archiveWarningMessage = engine.archiveWarningMessage();
+    in.isPreviewMode = engine.isPreviewMode();
+    in.hasStagedItems = !engine.stagingURLs().isEmpty();
+    in.stagingSizeSummary = engine.stagingSizeSummary();
+    return in;
+}
+
+StatusBarState makeStatusBarState(const StatusBarInputs& in) {
+    StatusBarState state;
+    state.symbol = in.isProcessing ? QStringLiteral("gearshape.2.fill") : QStringLiteral("info.circle");
+    state.status = localized(in.statusMessage.toUtf8().constData());
+    state.warning = lookedUpUnlessEmpty(in.archiveWarningMessage);
+    if (!in.isPreviewMode && in.hasStagedItems)
+        state.sizeText = in.stagingSizeSummary.isCalculating
+                             ? localized(NUVRA_TEXT("Boyut hesaplanıyor..."))
+                             : sharedByteCountFormatter().string(in.stagingSizeSummary.mainBytes);
+    state.showsProgress = in.isProcessing;
+    if (in.isProcessing) {
+        state.detail = lookedUpUnlessEmpty(in.progressDetail);
+        state.fraction = in.progressValue;
+    }
+    return state;
+}
+
+}  // namespace nuvra
