@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -241,6 +243,40 @@ TEST_F(FileListViewTest, Goldens) {
     showFolder(QStringLiteral("yok"));
     testing::prepareForScreenshot(browser(), QSize(620, 300));
     EXPECT_MATCHES_GOLDEN(browser(), "Browser/empty");
+}
+
+// Tab and Shift+Tab leave the file table for the window's next and previous controls, as from any other
+// control, instead of walking its cells; the chosen row stays chosen.
+TEST(BrowserTableKeys, TabAndShiftTabLeaveTheTable) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("önce"), &window);
+    auto* table = new BrowserTableView(&window);
+    auto* after = new QPushButton(QStringLiteral("sonra"), &window);
+    layout->addWidget(before);
+    layout->addWidget(table);
+    layout->addWidget(after);
+    QStandardItemModel model(3, 3);
+    table->setModel(&model);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* expected;
+    } cases[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier, after},
+                 {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, before}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table->setCurrentIndex(model.index(1, 0));
+        table->setFocus();
+        ASSERT_TRUE(table->hasFocus());
+        QTest::keyClick(table, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.expected);
+        EXPECT_EQ(table->currentIndex(), model.index(1, 0));
+    }
 }
 
 }  // namespace

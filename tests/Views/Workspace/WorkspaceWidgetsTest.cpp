@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -244,6 +245,35 @@ TEST_F(WorkspaceWidgetTest, ToolbarStatesAndSummaryCard) {
     EXPECT_EQ(dismissed.count(), 1);
     OperationSummaryCard plain(summary, false);
     EXPECT_EQ(plain.findChild<QPushButton*>(QStringLiteral("workspace.summaryCard.close")), nullptr);
+}
+
+// The toolbar follows many of the engine's states; one that changes while a button is held down, without
+// changing what the toolbar shows, must not take the button away under the pointer (the click would be lost).
+TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeingClicked) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a setting the toolbar does not show", [&] { store->setValue(QStringLiteral("unrelatedSetting"), true); }},
+        {"the staged files in another order",
+         [&] { engine->setProperty("stagingURLs", QStringList{QStringLiteral("/b"), QStringLiteral("/a")}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchiverToolbarContent toolbar(*engine, store.get());
+        toolbar.show();
+        engine->setProperty("stagingURLs", QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
+        settle();
+        ASSERT_EQ(toolbar.actions().size(), 2);
+        QPointer<QWidget> clear = toolbar.widgetForAction(toolbar.actions().at(0));
+        ASSERT_TRUE(clear);
+        QTest::mousePress(clear, Qt::LeftButton);
+        c.change();
+        settle();
+        ASSERT_TRUE(clear) << "the button was rebuilt while held down";
+        QTest::mouseRelease(clear, Qt::LeftButton);
+        EXPECT_TRUE(engine->stagingURLs().isEmpty());
+    }
 }
 
 }  // namespace

@@ -1765,6 +1765,10 @@ Item: %@</translation>
             <translation>The account password or fingerprint is required.</translation>
         </message>
         <message>
+            <source>Hesap: %@</source>
+            <translation>Account: %@</translation>
+        </message>
+        <message>
             <source>Hız ve boyut dengesi.</source>
             <translation>A balance of speed and size.</translation>
         </message>

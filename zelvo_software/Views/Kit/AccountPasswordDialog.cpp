@@ -1,6 +1,7 @@
 #include "Views/Kit/AccountPasswordDialog.h"
 
 #include <QDialogButtonBox>
+#include <QFont>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -11,17 +12,39 @@
 
 namespace nuvra {
 
+namespace {
+// Wide enough for the explanation on two lines and a long password.
+constexpr int kFieldWidth = 340;
+}  // namespace
+
 AccountPasswordDialog::AccountPasswordDialog(DeviceOwnerAuthenticator::AccountPasswordVerifier verify, QWidget* parent)
     : QDialog(parent), m_verify(std::move(verify)) {
     setObjectName(QStringLiteral("accountPasswordDialog"));
-    setWindowTitle(localized("Kimliğinizi Doğrulayın"));
+    const QString title = localized("Kimliğinizi Doğrulayın");
+    setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
+    // Sized to its texts, also when a message comes: a session without polkit's agent often has no window
+    // manager to resize the prompt, nor a title bar to say what it is for.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("accountPasswordDialog.heading"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
     auto* explanation = new QLabel(localized("Devam etmek için bu bilgisayardaki hesabınızın parolasını girin."), this);
     explanation->setWordWrap(true);
     layout->addWidget(explanation);
+    // Whose password: the one this application runs as, the only one PAM checks here.
+    const QString accountName = AccountPasswordCheck::currentAccountName();
+    auto* account = new QLabel(localizedFormat("Hesap: %@", accountName), this);
+    account->setObjectName(QStringLiteral("accountPasswordDialog.account"));
+    account->setVisible(!accountName.isEmpty());
+    layout->addWidget(account);
     m_field = new SecurePasswordField(this);
     m_field->setObjectName(QStringLiteral("accountPasswordDialog.password"));
     m_field->setPlaceholderText(localized("Hesap parolası"));
+    m_field->setMinimumWidth(kFieldWidth);
     layout->addWidget(m_field);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("accountPasswordDialog.message"));

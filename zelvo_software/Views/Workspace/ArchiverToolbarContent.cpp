@@ -39,8 +39,10 @@ ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsSt
 }
 
 void ArchiverToolbarContent::refresh() {
+    ToolbarState state = makeToolbarState(WorkspaceInputs::fromEngine(m_engine, m_settings));
+    if (m_shown == state) return;
+    m_shown = state;
     clear();
-    const ToolbarState state = makeToolbarState(WorkspaceInputs::fromEngine(m_engine, m_settings));
     if (state.hintTitle) {
         // One line, however many the hint has.
         QString line = *state.hintTitle;

@@ -1,10 +1,13 @@
 #pragma once
 
 // The main window's toolbar items: the vault's hint, then the staging or the vault actions, rebuilt from
-// the engine on every change. The main window adds it to its toolbar area and connects the signals to
+// the engine whenever what they show changes. The main window adds it to its toolbar area and connects the signals to
 // its own actions (wizard, vault information, export, comparison, certificate).
 
 #include <QToolBar>
+#include <optional>
+
+#include "Views/Workspace/WorkspaceStates.h"
 
 namespace nuvra {
 
@@ -29,6 +32,8 @@ private:
     ArchiveEngine& m_engine;
     SettingsStore* m_settings;
     bool m_refreshQueued = false;
+    // What the items show now; the same state again leaves them (and a button held down) in place.
+    std::optional<ToolbarState> m_shown;
 };
 
 }  // namespace nuvra

@@ -83,10 +83,12 @@ struct ToolbarItemState {
     bool enabled = true;
     QString helpKey;
     QString identifier;
+    friend bool operator==(const ToolbarItemState&, const ToolbarItemState&) = default;
 };
 struct ToolbarState {
     std::optional<QString> hintTitle;  // "İpucu: %@" filled
     std::vector<ToolbarItemState> items;
+    friend bool operator==(const ToolbarState&, const ToolbarState&) = default;
 };
 ToolbarState makeToolbarState(const WorkspaceInputs& inputs);
 
