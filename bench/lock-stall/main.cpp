@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -58,6 +59,11 @@ QString stageFiles(const QString& root, qint64 mib) {
     return root;
 }
 
+// Finishes once everything queued on the engine's general worker so far (its secure removals) has run.
+QFuture<void> generalWorkerDrained(ArchiveEngine& engine) {
+    return engine.backgroundWorker().run(CancellationToken(), [] {});
+}
+
 struct Stall {
     const char* phase;
     double wallMs;
@@ -68,6 +74,8 @@ struct Stall {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false"));
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     const qint64 mib = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1024;
     QTemporaryDir scratch(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/lock-stall-XXXXXX")
@@ -100,6 +108,7 @@ int main(int argc, char** argv) {
     std::vector<Stall> stalls;
     const auto measure = [&](const char* phase, const std::function<void()>& start,
                              const std::function<bool()>& done) {
+        std::fprintf(stderr, "%s...\n", phase);
         probe.start();
         QElapsedTimer wall;
         wall.start();
@@ -133,8 +142,7 @@ int main(int argc, char** argv) {
     // 2. Lock: the call itself, then until the worker has removed the working copy and measured again.
     const QString workingCopy = engine.activeDecryptedArchiveURL().value_or(QString());
     double lockReturnMs = 0;
-    bool removed = false;
-    QObject::connect(&engine, &ArchiveEngine::temporaryStorageUsageChanged, [&] { removed = true; });
+    QFuture<void> drained;
     measure(
         "lock",
         [&] {
@@ -142,8 +150,10 @@ int main(int argc, char** argv) {
             lockTimer.start();
             engine.lockVault();
             lockReturnMs = lockTimer.nsecsElapsed() / 1e6;
+            drained = generalWorkerDrained(engine);
         },
-        [&] { return removed && !QFileInfo::exists(workingCopy); });
+        [&] { return drained.isFinished(); });
+    if (QFileInfo::exists(workingCopy)) std::fprintf(stderr, "the working copy is still there\n");
     const double removalMs = stalls.back().wallMs;
 
     // 3. Health check of the open vault.
@@ -152,16 +162,16 @@ int main(int argc, char** argv) {
 
     // 4. Content search with no working copy: the search decrypts the vault to read its files.
     engine.lockVault();
-    waitFor([&] { return engine.recoveryArtifacts().isEmpty(); });
+    drained = generalWorkerDrained(engine);
+    waitFor([&] { return drained.isFinished(); });
     openVault();
     engine.setPreviewSearchScope(PreviewSearchScope::content);
     measure("content search", [&] { engine.updateSearchText(QStringLiteral("iğne")); },
             [&] { return !engine.isContentSearchRunning() && !engine.isTextIndexBuilding(); });
     const bool found = !engine.contentSearchMatches().isEmpty();
     engine.lockVault();
-    waitFor([&] { return engine.recoveryArtifacts().isEmpty() && removed; });
     // The remaining working copy is gone before the scratch folder is.
-    engine.backgroundWorker().run(CancellationToken(), [] {}).waitForFinished();
+    generalWorkerDrained(engine).waitForFinished();
 
     std::printf("working copy after the export: %.0f MiB\n", copyMiB);
     std::printf("lockVault() returned after %.2f ms; the worker removed the working copy %.0f ms later\n",

@@ -177,6 +177,7 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
             EXPECT_EQ(property.read(&engine), values.value(property.metaType().id()));
     }
     EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+    drainGeneralWorker(engine);  // the working files are removed there
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_FALSE(QFileInfo::exists(extraction));
     EXPECT_FALSE(engine.activeDecryptedArchiveURL() || engine.activeExtractionURL());
@@ -309,6 +310,7 @@ TEST_F(ArchiveEngineClosingTest, AFlowResumingAfterItsVaultClosedRemovesWhatItsW
         c.meanwhile(engine);
         gate.set_value();
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
+        drainGeneralWorker(engine);
         ASSERT_FALSE(made.isEmpty());
         EXPECT_EQ(adopted.has_value(), c.adopted);
         EXPECT_EQ(QFileInfo::exists(made), c.adopted);

@@ -27,14 +27,6 @@ protected:
         engine.backgroundWorker().run(CancellationToken(), [opened = gate.get_future().share()] { opened.wait(); });
         return gate;
     }
-    // Returns once everything queued on the general worker so far has run, and its results are applied.
-    static void drainGeneralWorker(ArchiveEngine& engine) {
-        engine.backgroundWorker().run(CancellationToken(), [] {}).waitForFinished();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-
     testing::RecordingWorkspace m_workspace;
 };
 

@@ -144,6 +144,7 @@ TEST_F(ArchiveEngineOpeningTest, DecryptionRoadKeepsItsWorkingArchiveAndFolderUn
 
     const QString archive = *engine.activeDecryptedArchiveURL();
     engine.lockVault();
+    drainGeneralWorker(engine);
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_EQ(temporaryItems(), QStringList());
 }

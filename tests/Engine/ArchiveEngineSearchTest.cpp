@@ -95,8 +95,10 @@ TEST_F(ArchiveEngineSearchTest, LateSearchAndIndexOfAReplacedVaultAreDroppedAndR
     EXPECT_EQ(engine.activeTextIndexSnapshot()->archivePath, b);
     for (const ArchiveTextIndexEntry& entry : engine.activeTextIndexSnapshot()->entries)
         EXPECT_NE(entry.displayText, "aslan");
+    drainGeneralWorker(engine);  // where A's late decryption is removed
     EXPECT_EQ(temporaryItems().size(), initial.size() + 1);  // B's working archive only
     engine.lockVault();
+    drainGeneralWorker(engine);
     EXPECT_EQ(temporaryItems(), initial);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -39,6 +40,14 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(size, 'x'));
         return path;
+    }
+
+    // Returns once what is queued on the general worker so far (secure removals among it) has run and
+    // its results are applied.
+    static void drainGeneralWorker(ArchiveEngine& engine) {
+        engine.backgroundWorker().run(CancellationToken(), [] {}).waitForFinished();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     SettingsStore& store() { return *m_store; }

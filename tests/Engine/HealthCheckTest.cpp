@@ -127,6 +127,7 @@ TEST_F(HealthCheckTest, FirstCheckDecryptsAndKeepsItsCopyTheSecondReusesIt) {
     EXPECT_EQ(engine.lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
 
     engine.lockVault();
+    drainGeneralWorker(engine);
     EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
@@ -173,6 +174,7 @@ TEST_F(HealthCheckTest, ATamperedWorkingArchiveFailsTheCheckAndIsRemoved) {
     EXPECT_EQ(engine.appAlert()->title, "Kontrol tamamlanamadı");
     EXPECT_EQ(engine.appAlert()->message, message);
 
+    drainGeneralWorker(engine);
     EXPECT_FALSE(QFileInfo::exists(working));
     EXPECT_FALSE(engine.activeDecryptedArchiveURL());
     ASSERT_FALSE(engine.recentPerformanceMetrics().isEmpty());
@@ -220,6 +222,7 @@ TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
         EXPECT_EQ(engine.operationHistory().first().message, "İşlem kullanıcı tarafından durduruldu.");
         EXPECT_FALSE(engine.lastHealthReport().has_value());
         // The working archive stays with a cancelled check; closing removes it.
+        drainGeneralWorker(engine);
         if (working) EXPECT_EQ(QFileInfo::exists(*working), !row.close);
         // A closed vault has no access context left to offer again; a cancelled check is queued once per vault.
         if (row.close) {
@@ -230,6 +233,7 @@ TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
             EXPECT_EQ(engine.recoveryJobs().last()->dedupeKey(), "health:" + vault);
         }
         engine.lockVault();
+        drainGeneralWorker(engine);
         EXPECT_TRUE(ownCopies().isEmpty());
     }
 }

@@ -406,8 +406,8 @@ TEST_F(VaultOpenerTest, UnencryptedHeaderIsRefusedByEveryReader) {
 TEST_F(VaultOpenerTest, CancellationStopsTheDecryptionBeforeTheNextRecord) {
     const QString path = pack(request());
     CancellationToken token;
-    token.cancel();
     auto future = m_worker.run(token, [&] {
+        token.cancel();  // cancelled once the job runs: the decryption itself must notice
         return outcomeOf(
             [&] { m_worker.decryptMainVolume(path, secret("ana şifre"), std::nullopt, scratch() + "/o"); });
     });

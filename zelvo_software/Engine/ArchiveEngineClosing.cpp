@@ -59,14 +59,15 @@ void ArchiveEngine::lockVault() {
 void ArchiveEngine::discardActiveTemporaryFiles() {
     // The working copy of a large vault takes seconds to overwrite: the engine lets go of it at once and
     // the general worker removes it.
-    removeSecurely(releaseActiveTemporaryFiles());
+    const QStringList released = releaseActiveTemporaryFiles();
+    refreshRecoveryArtifacts();
+    removeSecurely(released);
 }
 
 QStringList ArchiveEngine::releaseActiveTemporaryFiles() {
     QStringList released;
     for (std::optional<QString>* path : {&m_activeExtractionURL, &m_activeDecryptedArchiveURL})
         if (*path) released.append(*std::exchange(*path, std::nullopt));
-    refreshRecoveryArtifacts();
     return released;
 }
 
@@ -95,7 +96,14 @@ OpenVaultItemSource ArchiveEngine::openVaultItemSource() const {
     return source;
 }
 
-void ArchiveEngine::handleSystemSleep() { lockVault(); }
+void ArchiveEngine::handleSystemSleep() {
+    // The system sleeps once this returns, so here the plaintext goes before the vault is closed: the
+    // working files on this thread, and whatever removal is still queued on the worker.
+    for (const QString& path : releaseActiveTemporaryFiles()) FileService::securelyRemoveItem(path);
+    refreshRecoveryArtifacts();
+    lockVault();
+    if (m_pendingRemovals > 0) m_backgroundWorker->run(CancellationToken(), [] {}).waitForFinished();
+}
 
 void ArchiveEngine::handleAppBackgrounded() {
     if (!m_isPreviewMode || !m_preferences.lockWhenBackgrounded()) return;
@@ -122,6 +130,7 @@ void ArchiveEngine::prepareForQuit() {
     cancelAllTasks();
     // The process ends next: what the working files held is removed before this returns.
     for (const QString& path : releaseActiveTemporaryFiles()) FileService::securelyRemoveItem(path);
+    refreshRecoveryArtifacts();
     FileService::cleanTemporaryStorage(std::nullopt);
     setTemporaryStorageUsage(FileService::temporaryStorageUsage());
 }

@@ -136,7 +136,8 @@ TEST_F(CentresRecoveryViewTest, TemporaryFilesWaitForEveryReader) {
     ASSERT_TRUE(discard->isEnabled());
     discard->click();
     EXPECT_TRUE(engine.recoveryArtifacts().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(folder));
+    // Removed on the engine's worker, not while the click is handled.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(folder); }, 10'000));
 }
 
 TEST_F(CentresRecoveryViewTest, RevealReachesTheFileManagerWithTheFileURI) {

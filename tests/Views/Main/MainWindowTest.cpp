@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QWheelEvent>
 
+#include "Views/Browser/BrowserHeader.h"
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/InactivityLockCover.h"
@@ -396,6 +397,7 @@ TEST_F(MainWindowFixture, AnEngineAlertShowsOnceAndDismissingItClearsIt) {
 // call had run it, so each keystroke searched twice and published its matches twice.
 TEST_F(MainWindowFixture, OneKeystrokeInTheSearchFieldSearchesOnce) {
     MainWindow& w = makeWindow();
+    w.setWorkspace(new BrowserHeader(engine()));
     w.show();
     open(engine(), makeVault(), QStringLiteral("ana şifre"));
     settle(engine());
