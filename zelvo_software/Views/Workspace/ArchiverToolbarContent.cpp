@@ -14,10 +14,17 @@
 
 namespace nuvra {
 
+namespace {
+constexpr int kHintMaximumWidth = 160;
+}
+
 ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsStore* settings, QWidget* parent)
     : QToolBar(parent), m_engine(engine), m_settings(settings) {
     setObjectName(QStringLiteral("main.toolbar"));
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The label under its symbol: all nine vault items fit on the bar at the window's default size.
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setFont(kitFont(TextStyle::caption, font()));
+    setIconSize(QSize(18, 18));
     auto queue = [this] {
         if (m_refreshQueued) return;
         m_refreshQueued = true;
@@ -37,17 +44,23 @@ ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsSt
 }
 
 void ArchiverToolbarContent::refresh() {
+    // The items are rebuilt on every change: the old ones go with their widgets.
+    const QList<QAction*> previous = actions();
     clear();
+    for (QAction* action : previous)
+        if (action->parent() == this) action->deleteLater();
     const ToolbarState state = makeToolbarState(WorkspaceInputs::fromEngine(m_engine, m_settings));
     if (state.hintTitle) {
         // One line, however many the hint has.
         QString line = *state.hintTitle;
         line.replace(QChar(u'\n'), QChar(u' '));
-        auto* hint = new QLabel(line, this);
+        auto* hint = new QLabel(this);
         hint->setObjectName(QStringLiteral("main.hint"));
         hint->setTextFormat(Qt::PlainText);
         hint->setToolTip(localized(NUVRA_TEXT("Kasa parola ipucu")));
         setTextStyle(hint, TextStyle::caption);
+        // A long hint is shortened on the bar rather than pushing the vault's items into the overflow.
+        hint->setText(hint->fontMetrics().elidedText(line, Qt::ElideRight, kHintMaximumWidth));
         setTextColorRole(hint, ColorRole::orange);
         addWidget(hint);
     }
