@@ -1,3 +1,4 @@
+#include <QMenu>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -187,6 +188,13 @@ TEST_F(ApplicationShellTest, MenusFollowTheCheckerAndShowTheVersion) {
     EXPECT_FALSE(statusAction("statusVersion")->isEnabled());
     EXPECT_TRUE(statusAction("statusReady")->isVisible());
     EXPECT_FALSE(statusAction("statusLockVault")->isVisible());
+    // The update command follows the application's information at once; the open vault's line has its symbol.
+    QStringList order;
+    for (QAction* entry : window.menuBar()->findChild<QMenu*>(QStringLiteral("applicationMenu"))->actions())
+        if (!entry->isSeparator()) order.append(entry->objectName());
+    EXPECT_EQ(order.mid(0, 3), (QStringList{QStringLiteral("aboutAction"), QStringLiteral("checkForUpdatesAction"),
+                                            QStringLiteral("settingsAction")}));
+    EXPECT_FALSE(statusAction("statusArchiveOpen")->icon().isNull());
     // "Nuvra Hakkında" brings the about sheet, the same one as the sidebar's "Bilgi".
     window.menuBar()->findChild<QAction*>(QStringLiteral("aboutAction"))->trigger();
     AboutSheetView* about = shell->mainWindowParts().sidebar()->aboutSheet();

@@ -36,7 +36,8 @@
 #include "Views/Workspace/ArchiverToolbarContent.h"
 #include "Views/Workspace/ArchiverWorkspaceView.h"
 
-// The whole application as a person uses it, on a real X display (Xvfb): the shell that main() builds,
+// The whole application as a person uses it, on a real X display (Xvfb), at the window's default size: the
+// shell that main() builds,
 // its real file panels typed into, mouse clicks through the window at a widget's place and keys to the
 // focused widget. Under the offscreen platform it skips itself.
 
@@ -85,10 +86,16 @@ protected:
         return button;
     }
 
-    void unlockFromRecents(const QString& password) {
+    // Opens the remembered vault with this password; `right` says whether it is the vault's.
+    void unlockFromRecents(const QString& password, bool right = true) {
         QWidget* recent = nullptr;
         ASSERT_TRUE(waitFor([&] { return (recent = find(&window(), "sidebar.recent.row")) && recent->isVisible(); }));
         click(recent);
+        enterPasswordInPrompt(password, right);
+    }
+
+    // Types the password into the unlock prompt once it shows and waits for the opening's end.
+    void enterPasswordInPrompt(const QString& password, bool right = true) {
         auto* field = static_cast<QLineEdit*>(nullptr);
         ASSERT_TRUE(waitFor([&] {
             field = find<QLineEdit>(&window(), "archive.password");
@@ -98,6 +105,10 @@ protected:
         typeText(field, password);
         QTest::keyClick(field, Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] { return (engine().isPreviewMode() || engine().appAlert()) && !engine().isProcessing(); }));
+        if (!right) {
+            ASSERT_TRUE(engine().appAlert().has_value());
+            return;
+        }
         ASSERT_FALSE(engine().appAlert().has_value())
             << qPrintable(engine().appAlert()->title) << ": " << qPrintable(engine().appAlert()->message);
     }
@@ -119,11 +130,11 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     ASSERT_TRUE(QDir().mkpath(exportFolder));
     const QString password = QStringLiteral("çok güçlü bir parola 42");
 
-    // The first launch: the onboarding comes up over the window and Escape skips it.
-    // Wide enough for every toolbar item and the sidebar's sections without scrolling.
-    window().resize(1440, 1000);
+    // The first launch: the onboarding comes up over the window and Escape skips it. The window keeps its
+    // default size throughout.
     shell->showMainWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    const QSize defaultSize = window().size();
     OnboardingView* onboarding = nullptr;
     ASSERT_TRUE(waitFor([&] { return (onboarding = visibleWindow<OnboardingView>()) != nullptr; }));
     QTest::keyClick(onboarding, Qt::Key_Escape);
@@ -139,6 +150,14 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow));
     click(find(settingsWindow, "settings.security.rememberRecentVaults"));
     ASSERT_TRUE(waitFor([&] { return m_store->boolValue(QStringLiteral("rememberRecentVaults")) == true; }));
+    // The interface page's switch turns the animations off.
+    click(find(settingsWindow, "settings.category.interface"));
+    QWidget* animations = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        return (animations = find(settingsWindow, "settings.interface.showAnimations")) && animations->isVisible();
+    }));
+    click(animations);
+    ASSERT_TRUE(waitFor([&] { return m_store->boolValue(QStringLiteral("showAnimations")) == false; }));
     settingsWindow->close();
 
     // Two files chosen through the real open panel, one at a time.
@@ -173,17 +192,43 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     ASSERT_TRUE(waitFor([&] { return QFile::exists(vault) && !engine().isProcessing() &&
                                      !shell->mainWindowParts().handoff()->isHandingOff(); }));
     EXPECT_TRUE(waitFor([&] { return !engine().recentVaults().isEmpty(); }));
+    // The staged files stay listed in the browser.
+    auto* table = find<QAbstractItemView>(&window(), "browser.table");
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(waitFor([&] { return table->isVisible() && table->model()->rowCount() == 2; }));
 
-    // Open it from the recent vaults, then lock and close it from the toolbar.
+    // Open it from the recent vaults: every toolbar item is on the bar at the default size. Then lock and
+    // close it from the toolbar.
     unlockFromRecents(password);
     EXPECT_EQ(engine().previewItems().size(), 2);
+    ASSERT_NE(toolbarButton("main.toolbar.Kilitle & Kapat"), nullptr);
+    for (QAction* action : workspace().toolbar()->actions()) {
+        if (action->isSeparator()) continue;
+        QWidget* item = workspace().toolbar()->widgetForAction(action);
+        EXPECT_TRUE(item && item->isVisible()) << qPrintable(action->objectName());
+    }
+    EXPECT_EQ(window().size(), defaultSize);
     click(toolbarButton("main.toolbar.Kilitle & Kapat"));
     ASSERT_TRUE(waitFor([&] { return !engine().isPreviewMode(); }));
 
-    // Open it again; preview the notes with Space, then export them through the folder panel.
-    unlockFromRecents(password);
-    auto* table = find<QAbstractItemView>(&window(), "browser.table");
-    ASSERT_NE(table, nullptr);
+    // A mistyped password queues the opening in the recovery centre; its replay asks for the password
+    // again and the right one opens the vault and empties the queue.
+    unlockFromRecents(QStringLiteral("yanlış parola"), false);
+    ASSERT_TRUE(waitFor([&] { return engine().recoveryJobs().size() == 1; }));
+    QWidget* alert = QApplication::activeModalWidget();
+    ASSERT_NE(alert, nullptr);
+    QTest::keyClick(alert, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !engine().appAlert().has_value(); }));
+    click(find(&window(), "sidebar.recovery"));
+    QPointer<QWidget> centre;
+    ASSERT_TRUE(waitFor([&] { return (centre = find(&window(), "RecoveryCenterView")) && centre->isVisible(); }));
+    click(find(centre, "startPauseQueueButton"));
+    enterPasswordInPrompt(password);
+    ASSERT_TRUE(waitFor([&] { return engine().recoveryJobs().isEmpty(); }));
+    click(find(centre, "closeButton"));
+    ASSERT_TRUE(waitFor([&] { return !centre || !centre->isVisible(); }));
+
+    // Preview the notes with Space, then export them through the folder panel.
     ASSERT_TRUE(waitFor([&] { return table->isVisible() && table->model()->rowCount() == 2; }));
     int row = 0;
     while (row < 2 && table->model()->index(row, 0).data().toString() != QLatin1String("notlar.txt")) ++row;

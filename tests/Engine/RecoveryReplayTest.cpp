@@ -170,7 +170,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
              QCoro::waitFor(engine.openVault(oversized, testing::secret(kPassword)));
              return "open:" + oversized;
          },
-         // Refused on the worker: no unproven password is kept, so its replay is refused too.
+         // Refused on the worker: no unproven password is kept, so its replay asks for one again.
          {false, false, false, false},
          {},
          [](ArchiveEngine&) {},
@@ -323,12 +323,13 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
          "Bu toplu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp yeniden başlatabilirsiniz."},
         {"batch: a source is gone", batch(folder() + "/out", missing), false, "Kaynak Dosya Eksik",
          "Toplu kasa işi için bazı kaynaklar artık bulunamıyor."},
-        {"opening: no secret",
+        {"opening: its secret is gone",
          [&](ArchiveEngine& engine) {
-             return jobRecord(RecoveryJobPayload::opening(withoutSecret(vaultAccess(engine, m_vault))),
-                              "open:" + m_vault);
+             RecoveryArchiveAccessPayload access = vaultAccess(engine, m_vault);
+             access.secretAccount = RecoverySecretEnvelope::makeAccountName();  // names nothing held
+             return jobRecord(RecoveryJobPayload::opening(access), "open:" + m_vault);
          },
-         false, "Kasa Yeniden Açılamadı", "Kasayı yeniden açmak için gereken gizli bilgi bulunamadı."},
+         false, "Kasa Yeniden Açılamadı", "Kasayı yeniden açmak için gereken gizli bilgi bulunamadı.", false},
         {"health: the vault is gone", health(missing + "/Kasa.nv"), false, "Kasa Yeniden Açılamadı", kVaultMissing},
         {"extraction: no secret", extraction(false, folder(), std::nullopt), true, "Kasa Yeniden Açılamadı",
          kVaultMissing},
@@ -370,6 +371,31 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         engine.clearRecoveryJobs();  // the next row's engine reads the same store
         engine.lockVault();
     }
+}
+
+// A wrong password is never kept: the job's replay hands its vault to the window's opening route, which
+// asks for the password; the vault opening with the right one leaves nothing for the job to do.
+TEST_F(RecoveryReplayTest, AnOpeningJobWithoutAKeptPasswordAsksForItAndTheOpeningCompletesIt) {
+    ArchiveEngine& engine = recoveryEngine();
+    QCoro::waitFor(engine.openVault(m_vault, testing::secret("yanlış parola")));
+    waitForQueueToRest(engine);
+    ASSERT_EQ(engine.recoveryJobs().size(), 1);
+    const RecoveryJobRecord record = engine.recoveryJobs().first()->record();
+    ASSERT_FALSE(record.payload.get<RecoveryArchiveAccessPayload>()->secretAccount.has_value());
+    engine.dismissAlert();
+
+    engine.runRecoveryQueue();
+    waitForQueueToRest(engine);
+    EXPECT_EQ(engine.pendingOpenURL(), std::optional<QString>(m_vault));
+    EXPECT_FALSE(engine.appAlert().has_value()) << engine.appAlert().value_or(AppAlert{}).message.toStdString();
+    EXPECT_EQ(queuedIDs(engine), QStringList{record.id});  // waits for the answer at the head
+
+    engine.clearOpenRequest();
+    QCoro::waitFor(engine.openVault(m_vault, testing::secret(kPassword)));
+    waitForQueueToRest(engine);
+    EXPECT_TRUE(engine.isPreviewMode());
+    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    engine.lockVault();
 }
 
 // With every location and secret in place, export and comparison jobs reach their operations unrefused,

@@ -74,6 +74,9 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         EXPECT_EQ(engine().lastHealthReport()->warningMessage.has_value(), row.background);
         EXPECT_EQ(engine().isBackgroundVerificationRegistered("single:" + vault), row.background);
         EXPECT_TRUE(engine().secureNotes().isEmpty());  // the open vault was closed, notes with it
+        // The staged items stay staged and are listed again for the browser.
+        ASSERT_EQ(engine().stagingURLs().size(), 2);
+        EXPECT_EQ(engine().filteredPreviewItems().size(), 2);
         const QList<double> expected =
             row.state == OperationVerificationState::verified ? QList<double>{0.08, 0.96} : QList<double>{0.08};
         EXPECT_EQ(fractions, expected);

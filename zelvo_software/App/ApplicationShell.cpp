@@ -125,6 +125,14 @@ void ApplicationShell::buildApplicationMenu() {
     QAction* about = menu->addAction(localized("Nuvra Hakkında"));
     about->setObjectName(QStringLiteral("aboutAction"));
     connect(about, &QAction::triggered, m_assembly->sidebar(), &SidebarView::showAboutSheet);
+    // The update command belongs with the application's information, directly after it.
+    QAction* check = menu->addAction(localized("Güncellemeleri Denetle..."));
+    check->setObjectName(QStringLiteral("checkForUpdatesAction"));
+    connect(check, &QAction::triggered, m_updater.get(), &AppUpdateController::checkForUpdates);
+    const auto follow = [this, check] { check->setEnabled(m_updater->canCheckForUpdates()); };
+    connect(m_updater.get(), &AppUpdateController::changed, check, follow);
+    follow();
+    menu->addSeparator();
     QAction* preferences = menu->addAction(localized("Ayarlar..."));
     preferences->setObjectName(QStringLiteral("settingsAction"));
     // Ctrl+, as most desktops have it, with the desktop's own binding where it has one.
@@ -133,12 +141,6 @@ void ApplicationShell::buildApplicationMenu() {
         if (!preferenceKeys.contains(key)) preferenceKeys.append(key);
     preferences->setShortcuts(preferenceKeys);
     connect(preferences, &QAction::triggered, m_settingsWindow.get(), &SettingsWindowLauncher::show);
-    QAction* check = menu->addAction(localized("Güncellemeleri Denetle..."));
-    check->setObjectName(QStringLiteral("checkForUpdatesAction"));
-    connect(check, &QAction::triggered, m_updater.get(), &AppUpdateController::checkForUpdates);
-    const auto follow = [this, check] { check->setEnabled(m_updater->canCheckForUpdates()); };
-    connect(m_updater.get(), &AppUpdateController::changed, check, follow);
-    follow();
     menu->addSeparator();
     QAction* quitAction = menu->addAction(localized("Çıkış Yap"));
     quitAction->setObjectName(QStringLiteral("quitAction"));

@@ -7,6 +7,8 @@
 #include "App/ShieldIcon.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
 
@@ -30,7 +32,8 @@ StatusMenu::StatusMenu(ArchiveEngine& engine, AppUpdateController& updater, QWid
     bold.setBold(true);
     heading->setFont(bold);
     addSeparator();
-    m_archiveOpen = addLine(this, QStringLiteral("statusArchiveOpen"), localized("Arşiv Açık"));
+    m_archiveOpen = addLine(this, QStringLiteral("statusArchiveOpen"), localized("Arşiv Açık"),
+                            SymbolMap::icon(QStringLiteral("lock.open.fill"), kitColor(ColorRole::green)));
     m_lockVault = addAction(localized("Kasayı Kilitle"));
     m_lockVault->setObjectName(QStringLiteral("statusLockVault"));
     connect(m_lockVault, &QAction::triggered, &m_engine, [this] { m_engine.lockVault(); });

@@ -52,6 +52,13 @@ ArchiveMetadata builtMetadata(const QString& url, const QList<ArchiveItem>& item
     return metadata;
 }
 
+// After a successful opening: a queued retry of it has nothing left to do. A replay under way settles
+// its own job.
+void dropQueuedOpeningOf(RecoveryJobQueue& queue, const QString& url) {
+    const RecoveryJobQueue::JobPointer job = queue.recoveryJob(url, OperationSummary::Kind::opened);
+    if (job && queue.activeRecoveryJobID() != job->id()) queue.removeRecoveryJob(job->id());
+}
+
 }  // namespace
 
 QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
@@ -145,6 +152,7 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
             VaultAccessContext{url, result.isHiddenVolume ? std::nullopt : keyfile, std::move(password)};
         pending.reset();  // the apply step owns it from here
         applyOpenedVault(std::move(opened));
+        dropQueuedOpeningOf(m_recoveryQueue, url);
         finishCurrentTask(task, OperationOutcome::finished);
         co_return;
     } catch (...) {

@@ -133,6 +133,12 @@ void ArchiveEngine::replayBatchPackaging(const BatchPackagingRecoveryPayload& pa
 
 void ArchiveEngine::replayOpening(const RecoveryArchiveAccessPayload& payload) {
     const std::optional<QString> vault = resolved(payload.archiveURL);
+    if (vault && !payload.secretAccount) {
+        // No password was kept, since the one typed was never proven: the window's opening route asks for
+        // it. Nothing starts here, so the queue stops at the job until that opening succeeds.
+        requestOpenURL(*vault);
+        return;
+    }
     const RecoverySecrets* secrets = loadRecoverySecrets(payload.secretAccount);
     if (!vault || !secrets) {
         refuseRecoveryJob(NUVRA_TEXT("Kasa Yeniden Açılamadı"),

@@ -153,6 +153,8 @@ void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, Packa
 
     // Closing the open vault also cancels this operation's task; nothing below awaits or tests it.
     lockVault();
+    // The staged items stay staged: the browser lists them again rather than the closed vault's nothing.
+    refreshFilteredItems();
     rememberRecentVault(vault);
 
     VaultHealthReport report;

@@ -106,9 +106,9 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     m_host->installEventFilter(this);
 
     m_opening = new VaultOpeningController(engine, dialogs, this);
+    connect(&engine, &ArchiveEngine::pendingOpenURLChanged, this, &MainWindow::takeOpenRequest);
     m_actions = new OpenVaultActions(engine, settings, dialogs,
                                      seams.operations ? *seams.operations : engineOpenVaultOperations(engine), this);
-    buildActions();
 
     m_monitor = new ActivityMonitor([this] { resetAutoLockCountdown(); }, this);
     m_lockTimer = new QTimer(this);
@@ -133,23 +133,6 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
 }
 
 MainWindow::~MainWindow() { m_engine.setDesktopFolderPicker({}); }
-
-void MainWindow::buildActions() {
-    auto make = [this](const char* name, const char* title) {
-        auto* action = new QAction(localized(title), this);
-        action->setObjectName(QString::fromLatin1(name));
-        addAction(action);
-        return action;
-    };
-    m_extractAll = make("main.extractAll", NUVRA_TEXT("Tümünü Çıkart"));
-    m_compare = make("main.compare", NUVRA_TEXT("Karşılaştır"));
-    m_batch = make("main.batch", NUVRA_TEXT("Toplu Kasa"));
-    m_certificate = make("main.certificate", NUVRA_TEXT("Doğrulama Sertifikası"));
-    connect(m_extractAll, &QAction::triggered, m_actions, &OpenVaultActions::promptExtract);
-    connect(m_compare, &QAction::triggered, m_actions, &OpenVaultActions::promptVaultComparison);
-    connect(m_certificate, &QAction::triggered, m_actions, &OpenVaultActions::promptHealthReportExport);
-    connect(m_batch, &QAction::triggered, this, &MainWindow::createVaultRequested);
-}
 
 void MainWindow::setSidebar(QWidget* sidebar) {
     QLayout* layout = m_sidebarSlot->layout();
@@ -203,6 +186,14 @@ void MainWindow::openLocations(const QStringList& paths) {
     else open();
 }
 
+void MainWindow::takeOpenRequest() {
+    const std::optional<QString> requested = m_engine.pendingOpenURL();
+    if (!requested) return;
+    // Taken now, routed when the gate allows: a later request is not lost behind this one.
+    m_engine.clearOpenRequest();
+    openLocations({*requested});
+}
+
 int MainWindow::autoLockMinutes() const {
     return int(m_settings.integerValue(QStringLiteral("autoLockMinutes")).value_or(kDefaultAutoLockMinutes));
 }
@@ -233,8 +224,6 @@ void MainWindow::refreshNow() {
     m_overlay->refresh();
     m_content->setEnabled(!locked && m_updateOverlay->isHidden());
     if (m_toolbar) m_toolbar->setEnabled(!locked);
-    const bool canStart = foregroundActionsEnabled(m_engine.isProcessing(), locked);
-    for (QAction* action : {m_extractAll, m_compare, m_batch, m_certificate}) action->setEnabled(canStart);
     if (locked && m_infoPopover) m_infoPopover->close();
     if (locked != m_wasLocked) applyLockToSheets(locked);
     m_wasLocked = locked;

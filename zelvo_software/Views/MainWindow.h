@@ -51,13 +51,6 @@ public:
     void presentArchiveInfo(QWidget* popover);
     QWidget* contentArea() const { return m_content; }
 
-    // The actions that start a foreground operation ("main.extractAll", "main.compare", "main.batch",
-    // "main.certificate"): disabled while an operation runs or the lock shows. The toolbar uses them.
-    QAction* extractAllAction() const { return m_extractAll; }
-    QAction* compareAction() const { return m_compare; }
-    QAction* batchAction() const { return m_batch; }
-    QAction* certificateAction() const { return m_certificate; }
-
     // --- Opening ---
     // Files opened with the application (command line, a later launch's hand-over).
     void openLocations(const QStringList& paths);
@@ -97,12 +90,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void buildActions();
     void scheduleRefresh();
     void applyLockToSheets(bool locked);
     void showAlert();
     void setTargeted(bool targeted);
     void handleApplicationState(Qt::ApplicationState state);
+    // The engine's pendingOpenURL: taken at once and opened through the gate like every other location.
+    void takeOpenRequest();
 
     ArchiveEngine& m_engine;
     SettingsStore& m_settings;
@@ -121,10 +115,6 @@ private:
     QPointer<QToolBar> m_toolbar;
     VaultOpeningController* m_opening;
     OpenVaultActions* m_actions;
-    QAction* m_extractAll;
-    QAction* m_compare;
-    QAction* m_batch;
-    QAction* m_certificate;
     OpeningGate m_openingGate;
     QList<QPointer<QDialog>> m_contentSheets;
     QPointer<QDialog> m_alert;

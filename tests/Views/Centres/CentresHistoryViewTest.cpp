@@ -58,6 +58,24 @@ TEST_F(CentresHistoryViewTest, EmptyHistoryShowsZerosAndCannotBeCleared) {
     CENTRES_EXPECT_GOLDEN(view, "Centres/history_empty");
 }
 
+// At the sheet's opening size every text of the history centre shows whole: a line either fits its width
+// or wraps at words into the height it needs.
+TEST_F(CentresHistoryViewTest, EveryTextShowsWholeAtTheOpeningSize) {
+    centresSetState(harness.engine(), "operationHistory", centresViewHistory(QStringLiteral("/tmp/a.nv")));
+    HistoryCenterView view(harness.engine(), harness.services);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    for (QLabel* text : view.findChildren<QLabel*>()) {
+        if (!text->isVisible() || text->text().isEmpty() || !text->pixmap().isNull()) continue;
+        SCOPED_TRACE(text->text().toStdString());
+        if (text->wordWrap())
+            EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        else
+            EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->contentsRect().width());
+    }
+}
+
 TEST_F(CentresHistoryViewTest, QueryAndFilterNarrowTheListButNotTheCounts) {
     centresSetState(harness.engine(), "operationHistory", centresViewHistory("/nowhere/x.nv"));
     HistoryCenterView view(harness.engine(), harness.services);

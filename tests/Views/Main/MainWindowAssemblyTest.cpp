@@ -1,8 +1,11 @@
+#include <QTest>
+#include <QAbstractItemView>
 #include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
 
+#include "Views/Browser/BrowserHeader.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Browser/SecureNotesPanel.h"
@@ -180,10 +183,14 @@ TEST_F(MainWindowAssemblyTest, CreateAndBatchOpenTheWizardAndOpeningsGoThroughTh
     settle();
     ASSERT_EQ(a.handoff()->wizard(), nullptr);
 
-    // The window's batch action opens the wizard for one vault per item.
     engine().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")});
     settle();
-    window->batchAction()->trigger();
+    // The toolbar's batch item opens the wizard for one vault per item.
+    QAction* batch = nullptr;
+    for (QAction* item : a.workspace()->toolbar()->actions())
+        if (item->objectName() == QStringLiteral("main.toolbar.Toplu Kasa")) batch = item;
+    ASSERT_NE(batch, nullptr);
+    batch->trigger();
     settle();
     ASSERT_NE(a.handoff()->wizard(), nullptr);
     EXPECT_EQ(a.handoff()->draft().packagingMode, PackagingMode::batch);
@@ -196,6 +203,66 @@ TEST_F(MainWindowAssemblyTest, CreateAndBatchOpenTheWizardAndOpeningsGoThroughTh
     waitForProbes();
     settle();
     EXPECT_TRUE(engine().stagingURLs().contains(plain));
+}
+
+// At the window's default size with a vault open: every toolbar item shows on the bar (none behind the
+// overflow), the breadcrumbs get the room their names need up to their limit, and selecting a row shows
+// the selection bar with all its buttons in view without moving the rows under the pointer.
+TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionMovesNoRow) {
+    MainWindowAssembly& a = assemble();
+    store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    window->show();
+    const QSize defaultSize = window->size();
+    const QString vault = pack(request(QStringLiteral("kasa.nv"),
+                                       {stage(QStringLiteral("Belgeler Arşivi"),
+                                              {{QStringLiteral("Yıllık Raporlar/rapor-2025.txt"), "rapor"},
+                                               {QStringLiteral("Yıllık Raporlar/özet.md"), "özet"}})}));
+    QCoro::Task<> opening = engine().openVault(vault, testing::secret(QStringLiteral("ana şifre")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().isProcessing(); }, 60'000));
+    engine().showFolder(QStringLiteral("Belgeler Arşivi/Yıllık Raporlar"));
+    settle();
+    QTest::qWait(50);
+    ASSERT_EQ(window->size(), defaultSize);
+
+    QToolBar* toolbar = a.workspace()->toolbar();
+    int items = 0;
+    for (QAction* action : toolbar->actions()) {
+        if (action->isSeparator()) continue;
+        ++items;
+        QWidget* item = toolbar->widgetForAction(action);
+        ASSERT_NE(item, nullptr) << action->text().toStdString();
+        EXPECT_TRUE(item->isVisible()) << action->text().toStdString();
+        EXPECT_LE(item->geometry().right(), toolbar->contentsRect().right()) << action->text().toStdString();
+    }
+    EXPECT_GE(items, 9);  // the hint and the vault's items
+
+    FileListView* browser = a.workspace()->browser();
+    auto* crumbs = browser->header()->findChild<QWidget*>(QStringLiteral("browser.crumbs"));
+    ASSERT_NE(crumbs, nullptr);
+    EXPECT_EQ(crumbs->width(), 200);  // the two folder names need more than the limit
+
+    auto* table = browser->findChild<QAbstractItemView*>(QStringLiteral("browser.table"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isVisible());
+    const QModelIndex first = table->model()->index(0, 0);
+    const QPoint before = table->viewport()->mapTo(window.get(), table->visualRect(first).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(first).center());
+    settle();
+    QTest::qWait(50);
+    ASSERT_TRUE(browser->selectedItem().has_value());
+    EXPECT_EQ(table->viewport()->mapTo(window.get(), table->visualRect(first).center()), before);
+    auto* bar = browser->findChild<QWidget*>(QStringLiteral("browser.selectionBar"));
+    ASSERT_NE(bar, nullptr);
+    QWidget* barArea = bar->parentWidget()->parentWidget();  // the scroll area around the bar
+    for (const char* name : {"browser.bar.preview", "browser.bar.extractAndOpen", "browser.bar.export"}) {
+        auto* button = bar->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isVisible()) << name;
+        const QRect shown(button->mapTo(barArea, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(barArea->rect().contains(shown))
+            << name << " ends at " << shown.right() << " in a band " << barArea->width() << " wide";
+    }
+    QCoro::waitFor(std::move(opening));
 }
 
 }  // namespace

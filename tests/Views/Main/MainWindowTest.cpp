@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QToolBar>
 #include <QWheelEvent>
 
 #include "Views/Browser/BrowserHeader.h"
@@ -108,6 +109,8 @@ TEST_F(MainWindowFixture, TheActivityMonitorIsInstalledOnceAndRemovedWhenTheWind
 
 TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATrueReply) {
     MainWindow& w = makeWindow();
+    auto* toolbar = new QToolBar;
+    w.setToolbar(toolbar);
     w.show();
     QApplication::setActiveWindow(&w);
     std::function<void(bool)> pendingReply;
@@ -122,8 +125,7 @@ TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATr
     EXPECT_EQ(w.overlay()->cover(), CoverKind::lock);
     EXPECT_TRUE(w.overlay()->isVisible());
     EXPECT_FALSE(w.contentArea()->isEnabled());
-    for (QAction* a : {w.extractAllAction(), w.compareAction(), w.batchAction(), w.certificateAction()})
-        EXPECT_FALSE(a->isEnabled());
+    EXPECT_FALSE(toolbar->isEnabled());
     auto* unlock = w.overlay()->lockCover()->findChild<QPushButton*>(QStringLiteral("lock.unlock"));
     ASSERT_NE(unlock, nullptr);
     EXPECT_TRUE(unlock->hasFocus());
@@ -144,6 +146,7 @@ TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATr
     EXPECT_EQ(w.overlay()->cover(), CoverKind::none);
     EXPECT_FALSE(w.overlay()->isVisible());
     EXPECT_TRUE(w.contentArea()->isEnabled());
+    EXPECT_TRUE(toolbar->isEnabled());
 }
 
 TEST_F(MainWindowFixture, VaultContentWaitsBehindTheLockAndTheInfoPopoverCloses) {
@@ -184,6 +187,8 @@ TEST_F(MainWindowFixture, CloseVaultOnTheLockCoverClosesTheVault) {
 
 TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItClearsWithTheTitleBack) {
     MainWindow& w = makeWindow();
+    auto* toolbar = new QToolBar;
+    w.setToolbar(toolbar);
     w.show();
     setPreviewOpen(engine());
     engine().beginProcessing(QStringLiteral("Sağlık kontrolü yapılıyor..."), QStringLiteral("Kasa bütünlüğü doğrulanıyor"),
@@ -191,14 +196,15 @@ TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItCle
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::progress);
     EXPECT_TRUE(w.overlay()->showsHealthCard());
-    for (QAction* a : {w.extractAllAction(), w.compareAction(), w.batchAction(), w.certificateAction()})
-        EXPECT_FALSE(a->isEnabled());
+    // The toolbar's own items say which of them wait for the operation; only the lock takes it away.
+    EXPECT_TRUE(toolbar->isEnabled());
     // The lock falls while the check runs.
     w.activityMonitor()->remove();
     for (int i = 0; i < 300; ++i) w.handleAutoLockTick();
     EXPECT_TRUE(engine().isLockedByInactivity());
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::lock);
+    EXPECT_FALSE(toolbar->isEnabled());
     // Unlocked while it still runs: its own title, and its progress goes on.
     engine().clearInactivityLock();
     EXPECT_EQ(engine().statusMessage(), QStringLiteral("Sağlık kontrolü yapılıyor..."));
@@ -209,7 +215,7 @@ TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItCle
     engine().finishProcessing(QStringLiteral("Bekleniyor..."));
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::none);
-    EXPECT_TRUE(w.extractAllAction()->isEnabled());
+    EXPECT_TRUE(toolbar->isEnabled());
 }
 
 TEST_F(MainWindowFixture, EngineRefusesASecondForegroundOperationWhileBusy) {
@@ -274,6 +280,36 @@ TEST_F(MainWindowFixture, CommandLineAndPendingRequestsTakeTheSameRouteAndPlainF
     w.opening()->unlockPendingArchive();
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().isProcessing(); }, 60'000));
     settle(engine());
+}
+
+// While a finished wizard is being handed to packaging every opening waits behind the gate: a location the
+// window was given and one an engine request (a notification action, the drop zone) asks for alike.
+TEST_F(MainWindowFixture, EveryOpeningPathWaitsBehindTheOpeningGate) {
+    MainWindow& w = makeWindow();
+    w.show();
+    std::vector<std::function<void()>> held;
+    w.setOpeningGate([&held](std::function<void()> open) { held.push_back(std::move(open)); });
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> ask;
+    } paths[] = {
+        {"window", [&](const QString& file) { w.openLocations({file}); }},
+        {"engine request", [&](const QString& file) { engine().requestOpenURL(file); }},
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        const QString file = QDir(folder()).filePath(QString::fromLatin1(path.name) + QStringLiteral(".txt"));
+        QFile(file).open(QIODevice::WriteOnly);
+        path.ask(file);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(engine().pendingOpenURL().has_value());
+        EXPECT_FALSE(engine().stagingURLs().contains(file));
+        ASSERT_EQ(held.size(), 1u);
+        held.front()();
+        held.clear();
+        waitForProbes();
+        EXPECT_TRUE(engine().stagingURLs().contains(file));
+    }
 }
 
 TEST_F(MainWindowFixture, KeyFileFromThePanelShowsInThePromptAndCancelClearsIt) {

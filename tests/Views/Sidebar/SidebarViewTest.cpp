@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -47,6 +48,30 @@ TEST_F(SidebarViewTest, SectionsFollowSwitchesAndListsWhileShown) {
     engine.setProperty("recoveryArtifacts", QStringList{});
     settleSidebar();
     EXPECT_FALSE(sectionShown("recovery"));
+}
+
+// The sections stack one under the next at their own heights, whatever is shown: no section is given a
+// share of the height, and a hidden one leaves no gap.
+TEST_F(SidebarViewTest, SectionsStackWithoutGaps) {
+    ArchiveEngine& engine = makeEngine();
+    SidebarView& sidebar = showSidebar(engine);
+    const auto checkStacked = [&] {
+        settleSidebar();
+        QApplication::processEvents();
+        const QWidget* previous = nullptr;
+        for (const char* key : {"performance", "navigator", "recentVaults", "history", "recovery", "desktop"}) {
+            const QWidget* section = sidebar.findChild<QWidget*>(QStringLiteral("sidebar.section.") + key);
+            ASSERT_NE(section, nullptr) << key;
+            if (!section->isVisible()) continue;
+            EXPECT_LE(section->height(), section->sizeHint().height()) << key;
+            if (previous) EXPECT_EQ(section->y(), previous->geometry().bottom() + 1 + 10) << key;
+            previous = section;
+        }
+    };
+    checkStacked();
+    store().setValue("showPerformanceMetrics", false);
+    engine.setProperty("recoveryArtifacts", QStringList{folder() + "/preview-x.zip"});
+    checkStacked();
 }
 
 TEST_F(SidebarViewTest, RecoveryRowOpensTheCentreAndRunsTheFirstJobAsShown) {

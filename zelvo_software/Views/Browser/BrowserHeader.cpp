@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 #include <QToolButton>
 
 #include "Core/EnumTraits.h"
@@ -18,6 +21,9 @@
 namespace nuvra {
 
 namespace {
+
+// The breadcrumbs take the width their names need up to this; past it they scroll to the current folder.
+constexpr int kCrumbsMaximumWidth = 200;
 
 constexpr PreviewSearchScope kScopes[] = {PreviewSearchScope::names, PreviewSearchScope::content,
                                           PreviewSearchScope::everything};
@@ -48,13 +54,13 @@ BrowserHeader::BrowserHeader(ArchiveEngine& engine, QWidget* parent) : QWidget(p
     connect(m_up, &QToolButton::clicked, this, &BrowserHeader::goToParentFolder);
     row->addWidget(m_up);
 
-    auto* crumbScroll = new QScrollArea(this);
+    auto* crumbScroll = m_crumbScroll = new QScrollArea(this);
     crumbScroll->setObjectName(QStringLiteral("browser.crumbs"));
     crumbScroll->setFrameShape(QFrame::NoFrame);
     crumbScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     crumbScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     crumbScroll->setWidgetResizable(true);
-    crumbScroll->setMaximumWidth(200);
+    crumbScroll->setMaximumWidth(kCrumbsMaximumWidth);
     crumbScroll->setFixedHeight(28);
     m_crumbRow = new QWidget(crumbScroll);
     m_crumbs = new QHBoxLayout(m_crumbRow);
@@ -156,6 +162,15 @@ void BrowserHeader::rebuildCrumbs() {
         m_crumbList.append(crumb);
     }
     m_crumbs->addStretch(1);
+    // Their room is reserved, not left to what the header's other parts spare; the newest folder shows.
+    // Summed from the parts, which are not shown yet.
+    int needed = 0;
+    for (int i = 0; i < m_crumbs->count(); ++i)
+        if (QWidget* part = m_crumbs->itemAt(i)->widget()) needed += part->sizeHint().width() + m_crumbs->spacing();
+    m_crumbScroll->setFixedWidth(std::min(kCrumbsMaximumWidth, needed));
+    QMetaObject::invokeMethod(m_crumbScroll, [scroll = QPointer<QScrollArea>(m_crumbScroll)] {
+        if (scroll) scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    }, Qt::QueuedConnection);
 }
 
 void BrowserHeader::refresh() {

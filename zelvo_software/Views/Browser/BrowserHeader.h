@@ -12,6 +12,8 @@ class QLineEdit;
 class QProgressBar;
 class QToolButton;
 
+class QScrollArea;
+
 namespace nuvra {
 
 class ArchiveEngine;
@@ -44,6 +46,7 @@ private:
     QToolButton* m_up = nullptr;
     QHBoxLayout* m_crumbs = nullptr;
     QWidget* m_crumbRow = nullptr;
+    QScrollArea* m_crumbScroll = nullptr;
     QList<QToolButton*> m_crumbList;
     QLineEdit* m_search = nullptr;
     QToolButton* m_clear = nullptr;

@@ -64,7 +64,7 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
     m_barArea->setWidgetResizable(true);
     m_bar = new SelectionBar(m_barArea);
     m_barArea->setWidget(m_bar);
-    m_barArea->setFixedHeight(m_bar->sizeHint().height() + 36);
+    m_barArea->setFixedHeight(m_bar->sizeHint().height() + 4);
     connect(m_bar, &SelectionBar::previewRequested, this, [this] {
         if (const auto item = selectedItem()) previewItem(*item);
     });
@@ -235,8 +235,11 @@ void FileListView::scheduleSelectionBar() {
 void FileListView::refreshSelectionBar() {
     const std::optional<ArchiveItem> item = selectedItem();
     const bool shown = m_engine.isPreviewMode() && item;
-    m_barArea->setVisible(shown);
-    m_barDivider->setVisible(shown);
+    // While a vault is open the bar's band keeps its place, empty without a selection: the first click on a
+    // row never moves the rows under the pointer, so the second click of a double click lands on the same row.
+    m_barArea->setVisible(m_engine.isPreviewMode());
+    m_barDivider->setVisible(m_engine.isPreviewMode());
+    m_bar->setVisible(shown);
     if (!shown) return;
     m_bar->present(*item, selectionBarState(*item, m_engine.hasActiveVaultContent(), readOnlyPreviewMode(),
                                             VaultItemAccess::isExtractedToTemporaryFolder(m_engine, *item)));

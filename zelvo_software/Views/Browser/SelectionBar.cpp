@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
@@ -25,20 +26,40 @@ Pill* badge(const char* title, const char* symbol, ColorRole tint, const char* o
 
 SelectionBar::SelectionBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("browser.selectionBar"));
-    m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(10, 7, 10, 7);
-    m_row->setSpacing(8);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 7, 10, 7);
+    row->setSpacing(8);
+    auto* infoArea = new QScrollArea(this);
+    infoArea->setFrameShape(QFrame::NoFrame);
+    infoArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    infoArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    infoArea->setWidgetResizable(true);
+    infoArea->viewport()->setAutoFillBackground(false);
+    auto* info = new QWidget(infoArea);
+    info->setAutoFillBackground(false);
+    m_info = new QHBoxLayout(info);
+    m_info->setContentsMargins(0, 0, 0, 0);
+    m_info->setSpacing(8);
+    infoArea->setWidget(info);
+    infoArea->setFixedHeight(34);
+    row->addWidget(infoArea, 1);
+    m_buttons = new QHBoxLayout;
+    m_buttons->setSpacing(8);
+    row->addLayout(m_buttons);
 }
 
 void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& state) {
-    while (QLayoutItem* entry = m_row->takeAt(0)) {
-        if (QWidget* widget = entry->widget()) {
-            widget->hide();
-            widget->deleteLater();  // a button may be the sender being handled now
+    for (QLayout* part : {static_cast<QLayout*>(m_info), static_cast<QLayout*>(m_buttons)}) {
+        while (QLayoutItem* entry = part->takeAt(0)) {
+            if (QWidget* widget = entry->widget()) {
+                widget->hide();
+                widget->deleteLater();  // a button may be the sender being handled now
+            }
+            delete entry;
         }
-        delete entry;
     }
-    auto* nameBlock = new QWidget(this);
+    QWidget* infoParent = m_info->parentWidget();
+    auto* nameBlock = new QWidget(infoParent);
     nameBlock->setMaximumWidth(220);
     auto* nameRow = new QHBoxLayout(nameBlock);
     nameRow->setContentsMargins(0, 0, 0, 0);
@@ -61,33 +82,36 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
     texts->addWidget(caption);
     texts->addWidget(name);
     nameRow->addLayout(texts);
-    m_row->addWidget(nameBlock);
+    m_info->addWidget(nameBlock);
 
-    m_row->addWidget(badge("Dosya bazlı", "scope", ColorRole::blue, "browser.badge.scope", this));
+    m_info->addWidget(badge("Dosya bazlı", "scope", ColorRole::blue, "browser.badge.scope", infoParent));
     switch (state.kindBadge) {
         case SelectionKindBadge::subContent:
-            m_row->addWidget(
-                badge("Alt içerik", "folder.badge.gearshape", ColorRole::orange, "browser.badge.kind", this));
+            m_info->addWidget(
+                badge("Alt içerik", "folder.badge.gearshape", ColorRole::orange, "browser.badge.kind", infoParent));
             break;
         case SelectionKindBadge::temporaryReady:
-            m_row->addWidget(
-                badge("Geçici hazır", "checkmark.circle.fill", ColorRole::green, "browser.badge.kind", this));
+            m_info->addWidget(
+                badge("Geçici hazır", "checkmark.circle.fill", ColorRole::green, "browser.badge.kind", infoParent));
             break;
         case SelectionKindBadge::readFromVault:
-            m_row->addWidget(
-                badge("Arşivden okunacak", "archivebox", ColorRole::secondaryText, "browser.badge.kind", this));
+            m_info->addWidget(
+                badge("Arşivden okunacak", "archivebox", ColorRole::secondaryText, "browser.badge.kind", infoParent));
             break;
     }
     if (state.showsReadOnlyBadge)
-        m_row->addWidget(badge("Salt okunur", "lock.fill", ColorRole::orange, "browser.badge.readOnly", this));
+        m_info->addWidget(badge("Salt okunur", "lock.fill", ColorRole::orange, "browser.badge.readOnly", infoParent));
     auto addButton = [this](const char* title, const char* symbol, const QString& objectName, auto signal,
                             bool prominent) {
         auto* button = new QPushButton(SymbolMap::icon(QString::fromLatin1(symbol), kitColor(ColorRole::accent)),
                                        localized(title), this);
         button->setObjectName(objectName);
+        // Small controls: the three buttons keep their place at the window's default width.
+        setTextStyle(button, TextStyle::caption2);
+        button->setIconSize(QSize(12, 12));
         button->setDefault(prominent);
         connect(button, &QPushButton::clicked, this, signal);
-        m_row->addWidget(button);
+        m_buttons->addWidget(button);
     };
     if (state.showsPreview) addButton("Önizle", "eye", "browser.bar.preview", &SelectionBar::previewRequested, false);
     if (state.showsExtractAndOpen)
@@ -95,7 +119,7 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
                   &SelectionBar::extractAndOpenRequested, false);
     if (state.showsExport)
         addButton("Dışa Aktar", "square.and.arrow.up", "browser.bar.export", &SelectionBar::exportRequested, true);
-    m_row->addStretch(1);
+    m_info->addStretch(1);
 }
 
 }  // namespace nuvra

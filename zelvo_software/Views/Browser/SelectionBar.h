@@ -11,7 +11,8 @@ namespace nuvra {
 
 // The row between the browser's header and its content while a vault is open and an item is selected:
 // the item's name and kind, its badges and the buttons the mode allows. It only draws a state and tells
-// the browser which button was pressed.
+// the browser which button was pressed. The buttons keep their place at the right end whatever the width;
+// the name and the badges give way before them.
 class SelectionBar : public QWidget {
     Q_OBJECT
 
@@ -26,7 +27,8 @@ signals:
     void exportRequested();
 
 private:
-    QHBoxLayout* m_row = nullptr;
+    QHBoxLayout* m_info = nullptr;     // name and badges: they scroll when the band is narrow
+    QHBoxLayout* m_buttons = nullptr;  // pinned at the right: always in reach
 };
 
 }  // namespace nuvra

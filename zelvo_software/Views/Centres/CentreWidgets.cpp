@@ -48,6 +48,8 @@ QWidget* makeCentreHeader(const QString& symbol, ColorRole tint, const QString& 
     titles->setSpacing(4);
     titles->addWidget(makeCentreText(title, TextStyle::headline));
     auto* line = makeCentreText(explanation, TextStyle::caption, ColorRole::secondaryText);
+    // The explanation wraps at word boundaries rather than being cut at the sheet's edge.
+    line->setWordWrap(true);
     titles->addWidget(line);
     row->addLayout(titles, 1);
     return header;

@@ -16,7 +16,6 @@ namespace nuvra {
 
 VaultOpeningController::VaultOpeningController(ArchiveEngine& engine, FileDialogs& dialogs, QWidget* window)
     : QObject(window), m_engine(engine), m_dialogs(dialogs), m_window(window) {
-    connect(&engine, &ArchiveEngine::pendingOpenURLChanged, this, &VaultOpeningController::handlePendingOpenURLChange);
     connect(&engine, &ArchiveEngine::selectedKeyfileChanged, this, &VaultOpeningController::refreshPrompt);
     connect(&engine, &ArchiveEngine::loadedSecurityHintChanged, this, &VaultOpeningController::refreshPrompt);
 }
@@ -70,13 +69,6 @@ void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, c
 
 void VaultOpeningController::stageFileURL(const QString& path) {
     m_engine.stageLocation(path);
-}
-
-void VaultOpeningController::handlePendingOpenURLChange() {
-    const std::optional<QString> requested = m_engine.pendingOpenURL();
-    if (!requested) return;
-    handleIncomingURL(*requested);
-    m_engine.clearOpenRequest();
 }
 
 void VaultOpeningController::unlockPendingArchive() {

@@ -13,7 +13,7 @@ class ArchiveEngine;
 class FileDialogs;
 
 // Routes locations that reach the main window (opened with the application, requested through the
-// engine's pendingOpenURL, dropped): possible vaults are probed for a header off the GUI thread, then
+// engine's pendingOpenURL, dropped; the window passes them on once its opening gate allows): possible vaults are probed for a header off the GUI thread, then
 // opened at once or shown in the unlock prompt; everything else is staged once. Owns the unlock prompt
 // and its typed password (never shared with the creation wizard's draft).
 class VaultOpeningController : public QObject {
@@ -26,8 +26,6 @@ public:
     // possible vaults probed one by one.
     void handleIncomingURLs(const QStringList& paths);
     void stageFileURL(const QString& path);
-    // The engine's pendingOpenURL changed: route it and clear the request.
-    void handlePendingOpenURLChange();
 
     // The prompt's three actions.
     void unlockPendingArchive();

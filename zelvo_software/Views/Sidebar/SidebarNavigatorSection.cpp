@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeView>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
@@ -52,13 +53,18 @@ SidebarNavigatorSection::SidebarNavigatorSection(ArchiveEngine& engine, QWidget*
     m_tree->setSelectionMode(QAbstractItemView::NoSelection);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setFrameShape(QFrame::NoFrame);
-    m_tree->setMinimumHeight(80);
+    // The tree is as tall as its shown rows: the sidebar's list scrolls, not the tree inside it.
+    m_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tree->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    for (auto signal : {&QTreeView::expanded, &QTreeView::collapsed})
+        connect(m_tree, signal, this, &SidebarNavigatorSection::fitTreeHeight);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(m_root);
-    layout->addWidget(m_tree, 1);
+    layout->addWidget(m_tree);
 
     connect(m_root, &QPushButton::clicked, this, [this] {
         m_engine.showFolder(std::nullopt);
@@ -79,6 +85,14 @@ void SidebarNavigatorSection::applyTree() {
     // Every node starts collapsed again with a new tree.
     m_model->setTree(m_engine.archiveTree());
     m_tree->setVisible(!m_model->tree().isEmpty());
+    fitTreeHeight();
+}
+
+void SidebarNavigatorSection::fitTreeHeight() {
+    int rows = 0;
+    for (QModelIndex index = m_model->index(0, 0); index.isValid(); index = m_tree->indexBelow(index)) ++rows;
+    const int rowHeight = rows > 0 ? std::max(m_tree->sizeHintForRow(0), 1) : 0;
+    m_tree->setFixedHeight(rows * rowHeight + 2 * m_tree->frameWidth());
 }
 
 void SidebarNavigatorSection::choose(const QModelIndex& index) {

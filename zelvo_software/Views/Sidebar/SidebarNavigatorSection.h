@@ -46,6 +46,7 @@ signals:
 private:
     void applyTree();
     void choose(const QModelIndex& index);
+    void fitTreeHeight();
 
     ArchiveEngine& m_engine;
     QPushButton* m_root;

@@ -71,32 +71,31 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
       m_history(new SidebarHistorySection(engine)),
       m_recovery(new SidebarRecoverySection(engine, engineRecoveryJobRetry(engine))),
       m_desktop(new SidebarDesktopSection(engine)),
-      m_lowerArea(new QScrollArea),
+      m_list(new QScrollArea),
       m_refreshTimer(new QTimer(this)),
       m_clock(new QTimer(this)) {
     setObjectName(QStringLiteral("sidebar"));
     setMinimumWidth(190);
     setMaximumWidth(260);
 
-    auto* upper = new QVBoxLayout;
-    upper->setContentsMargins(8, 8, 8, 0);
-    upper->setSpacing(10);
-    addSection(SidebarSection::performance, m_performance, upper);
-    addSection(SidebarSection::navigator, m_navigator, upper, 1);
-
-    auto* lowerContent = new QWidget;
-    auto* lower = new QVBoxLayout(lowerContent);
-    lower->setContentsMargins(8, 8, 8, 8);
-    lower->setSpacing(10);
-    addSection(SidebarSection::recentVaults, m_recents, lower);
-    addSection(SidebarSection::history, m_history, lower);
-    addSection(SidebarSection::recovery, m_recovery, lower);
-    addSection(SidebarSection::desktop, m_desktop, lower);
-    lower->addStretch(1);
-    m_lowerArea->setWidget(lowerContent);
-    m_lowerArea->setWidgetResizable(true);
-    m_lowerArea->setFrameShape(QFrame::NoFrame);
-    m_lowerArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // One list: the sections stack at their own heights in one scrolling column, and a hidden one takes
+    // no room.
+    auto* listContent = new QWidget;
+    listContent->setObjectName(QStringLiteral("sidebar.list"));
+    auto* list = new QVBoxLayout(listContent);
+    list->setContentsMargins(8, 8, 8, 8);
+    list->setSpacing(10);
+    addSection(SidebarSection::performance, m_performance, list);
+    addSection(SidebarSection::navigator, m_navigator, list);
+    addSection(SidebarSection::recentVaults, m_recents, list);
+    addSection(SidebarSection::history, m_history, list);
+    addSection(SidebarSection::recovery, m_recovery, list);
+    addSection(SidebarSection::desktop, m_desktop, list);
+    list->addStretch(1);
+    m_list->setWidget(listContent);
+    m_list->setWidgetResizable(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
@@ -105,8 +104,7 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(upper, 2);
-    layout->addWidget(m_lowerArea, 1);
+    layout->addWidget(m_list, 1);
     layout->addWidget(divider);
     layout->addWidget(makeFooter());
 
@@ -205,14 +203,7 @@ void SidebarView::refresh() {
     m_visible = visibleSidebarSections(settings, {!m_engine.recentVaults().isEmpty(),
                                                   !m_engine.recoveryJobs().isEmpty(),
                                                   !m_engine.recoveryArtifacts().isEmpty()});
-    bool lowerShown = false;
-    for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it) {
-        const bool shown = m_visible.contains(it.key());
-        it.value()->setVisible(shown);
-        if (shown && it.key() != SidebarSection::performance && it.key() != SidebarSection::navigator)
-            lowerShown = true;
-    }
-    m_lowerArea->setVisible(lowerShown);
+    for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it) it.value()->setVisible(m_visible.contains(it.key()));
     m_performance->refresh();
     m_navigator->refresh();
     m_recents->refresh();

@@ -77,7 +77,7 @@ private:
     SidebarHistorySection* m_history;
     SidebarRecoverySection* m_recovery;
     SidebarDesktopSection* m_desktop;
-    QScrollArea* m_lowerArea;
+    QScrollArea* m_list;
     QMap<SidebarSection, QWidget*> m_sections;
     QList<SidebarSection> m_visible;
     QTimer* m_refreshTimer;

@@ -16,10 +16,17 @@
 
 namespace nuvra {
 
+namespace {
+constexpr int kHintMaximumWidth = 160;
+}
+
 ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsStore* settings, QWidget* parent)
     : QToolBar(parent), m_engine(engine), m_settings(settings) {
     setObjectName(QStringLiteral("main.toolbar"));
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The label under its symbol: all nine vault items fit on the bar at the window's default size.
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setFont(kitFont(TextStyle::caption, font()));
+    setIconSize(QSize(18, 18));
     auto queue = [this] {
         if (m_refreshQueued) return;
         m_refreshQueued = true;
@@ -39,10 +46,14 @@ ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsSt
 }
 
 void ArchiverToolbarContent::refresh() {
-    ToolbarState state = makeToolbarState(WorkspaceInputs::fromEngine(m_engine, m_settings));
+    const ToolbarState state = makeToolbarState(WorkspaceInputs::fromEngine(m_engine, m_settings));
     if (m_shown == state) return;
     m_shown = state;
+    // The items are rebuilt when what they show changes: the old ones go with their widgets.
+    const QList<QAction*> previous = actions();
     clear();
+    for (QAction* action : previous)
+        if (action->parent() == this) action->deleteLater();
     if (state.hintTitle) {
         // One line, however many the hint has.
         QString line = *state.hintTitle;
@@ -55,11 +66,13 @@ void ArchiverToolbarContent::refresh() {
         row->setSpacing(4);
         auto* symbol = new SymbolLabel(QStringLiteral("lightbulb.max.fill"), 12, ColorRole::orange, item);
         symbol->setObjectName(QStringLiteral("main.hint.symbol"));
-        auto* hint = new QLabel(line, item);
+        auto* hint = new QLabel(item);
         hint->setObjectName(QStringLiteral("main.hint"));
         hint->setTextFormat(Qt::PlainText);
         hint->setToolTip(item->toolTip());
         setTextStyle(hint, TextStyle::caption);
+        // A long hint is shortened on the bar rather than pushing the vault's items into the overflow.
+        hint->setText(hint->fontMetrics().elidedText(line, Qt::ElideRight, kHintMaximumWidth));
         setTextColorRole(hint, ColorRole::orange);
         row->addWidget(symbol);
         row->addWidget(hint);
