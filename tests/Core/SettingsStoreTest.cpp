@@ -10,6 +10,7 @@
 
 #include "Core/SettingsStore.h"
 #include "support/NestedJson.h"
+#include "support/TestFiles.h"
 
 using namespace nuvra;
 
@@ -26,11 +27,7 @@ QByteArray contents(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using testsupport::writeFile;
 
 }  // namespace
 

@@ -34,11 +34,7 @@ protected:
         writeFile(folder() + "/Belgeler/alt/veri.bin", CryptoService::randomBytes(200'000));
     }
 
-    static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
+    static void writeFile(const QString& path, QByteArrayView bytes) { testsupport::writeFile(path, bytes); }
 
     QString vaultPath() const { return folder() + "/Kasa.nv"; }
 

@@ -36,12 +36,6 @@ class ArchiveExtractionTest : public ::testing::Test {
 protected:
     using Item = ziptest::ZipItem;
 
-    QString writeZip(const QList<Item>& items) {
-        const QString path = m_tree.path(QStringLiteral("archive-%1.zip").arg(m_counter++));
-        ziptest::writeZipItems(path, items);
-        return path;
-    }
-
     static QList<ZIPArchiveEntry> entriesOf(const QString& zip) {
         return ZIPArchiveIndexCacheStore::shared().index(zip).entries;
     }
@@ -51,7 +45,7 @@ protected:
 };
 
 TEST_F(ArchiveExtractionTest, WritesFilesAndFoldersWithOwnerOnlyModes) {
-    const QString zip = writeZip(
+    const QString zip = m_tree.zip(
         {{"Docs", {}, true}, {"Docs/a.txt", "alpha"}, {"Deep/er/b.bin", QByteArray(600000, 'b')}, {"empty.txt", ""}});
     const QString destination = m_tree.path("out/nested");
     QList<std::pair<quint64, quint64>> reports;
@@ -75,7 +69,7 @@ TEST_F(ArchiveExtractionTest, WritesFilesAndFoldersWithOwnerOnlyModes) {
 }
 
 TEST_F(ArchiveExtractionTest, AnEmptyListCreatesTheDestinationAndReportsTwice) {
-    const QString zip = writeZip({});
+    const QString zip = m_tree.zip({});
     QList<std::pair<quint64, quint64>> reports;
     FileService::extractEntries({}, zip, m_tree.path("dest"), [&](quint64 done, quint64 total) {
         reports.append({done, total});
@@ -85,7 +79,7 @@ TEST_F(ArchiveExtractionTest, AnEmptyListCreatesTheDestinationAndReportsTwice) {
 }
 
 TEST_F(ArchiveExtractionTest, HostileEntriesAreRefusedBeforeAnythingIsWritten) {
-    const QString zip = writeZip({{"ok.txt", "fine"}});
+    const QString zip = m_tree.zip({{"ok.txt", "fine"}});
     const ZIPArchiveEntry ok = entriesOf(zip).first();
     const auto entry = [&](const QString& path, bool isDirectory = false, quint64 size = 4) {
         ZIPArchiveEntry e = ok;
@@ -126,7 +120,7 @@ TEST_F(ArchiveExtractionTest, HostileEntriesAreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(ArchiveExtractionTest, CountAndTotalLimitsKeepTheSidecarsApart) {
-    const QString zip = writeZip({{"ok.txt", "fine"}});
+    const QString zip = m_tree.zip({{"ok.txt", "fine"}});
     ZIPArchiveEntry file = entriesOf(zip).first();
     QList<ZIPArchiveEntry> many;
     for (int i = 0; i < 25001; ++i) {
@@ -158,7 +152,7 @@ TEST_F(ArchiveExtractionTest, NeverWritesThroughALink) {
     const QString outside = m_tree.folder("outside");
     const QString destination = m_tree.folder("dest");
     m_tree.symlink("dest/sub", outside);
-    const QString zip = writeZip({{"sub/x.txt", "payload"}});
+    const QString zip = m_tree.zip({{"sub/x.txt", "payload"}});
     EXPECT_EQ(archiveErrorOf([&] { FileService::extractEntries(entriesOf(zip), zip, destination); }),
               ArchiveError::pathTraversalDetected);
     EXPECT_FALSE(QFileInfo::exists(outside + "/x.txt"));
@@ -166,7 +160,7 @@ TEST_F(ArchiveExtractionTest, NeverWritesThroughALink) {
     // A link standing where a file goes is replaced by the file; its target is not touched.
     const QString victim = m_tree.file("victim.txt", "keep me");
     m_tree.symlink("dest/file.txt", victim);
-    const QString second = writeZip({{"file.txt", "new"}});
+    const QString second = m_tree.zip({{"file.txt", "new"}});
     FileService::extractEntries(entriesOf(second), second, destination);
     EXPECT_EQ(readAll(victim), QByteArray("keep me"));
     EXPECT_FALSE(QFileInfo(destination + "/file.txt").isSymLink());
@@ -177,14 +171,14 @@ TEST_F(ArchiveExtractionTest, ReplacesWhatStandsAtATarget) {
     const QString destination = m_tree.folder("dest");
     m_tree.file("dest/a.txt", "old");
     m_tree.file("dest/b/inner.txt", "old folder content");
-    const QString zip = writeZip({{"a.txt", "new a"}, {"b", "now a file"}});
+    const QString zip = m_tree.zip({{"a.txt", "new a"}, {"b", "now a file"}});
     FileService::extractEntries(entriesOf(zip), zip, destination);
     EXPECT_EQ(readAll(destination + "/a.txt"), QByteArray("new a"));
     EXPECT_EQ(readAll(destination + "/b"), QByteArray("now a file"));
 }
 
 TEST_F(ArchiveExtractionTest, ACorruptEntryLeavesNoHalfWrittenFile) {
-    const QString zip = writeZip({{"good.txt", "good"}, {"bad.txt", QByteArray(100000, 'q')}});
+    const QString zip = m_tree.zip({{"good.txt", "good"}, {"bad.txt", QByteArray(100000, 'q')}});
     QList<ZIPArchiveEntry> entries = entriesOf(zip);
     entries[1].crc32 ^= 1;
     const QString destination = m_tree.path("dest");
@@ -197,7 +191,7 @@ TEST_F(ArchiveExtractionTest, ACorruptEntryLeavesNoHalfWrittenFile) {
 TEST_F(ArchiveExtractionTest, CancellationStopsWithinOneBlockAndLeavesNoPartialFile) {
     QByteArray large(40 * 1024 * 1024, Qt::Uninitialized);
     QRandomGenerator(5).fillRange(reinterpret_cast<quint32*>(large.data()), large.size() / 4);
-    const QString zip = writeZip({{"large.bin", large}});
+    const QString zip = m_tree.zip({{"large.bin", large}});
     const QString destination = m_tree.path("dest");
 
     CancellationToken token;
@@ -313,7 +307,7 @@ TEST_F(ExtractionComparisonTest, Sha256Hex) {
 }
 
 TEST_F(ArchiveExtractionTest, SelectingEntries) {
-    const QString zip = writeZip(
+    const QString zip = m_tree.zip(
         {{"Docs", {}, true}, {"Docs/a.txt", "a"}, {"Docs/sub/b.txt", "b"}, {"Loose/c.txt", "c"}, {"top.txt", "t"}});
     const ZIPArchiveIndex index = ZIPArchiveIndexCacheStore::shared().index(zip);
     const auto paths = [&](const std::optional<QStringList>& request) {

@@ -29,13 +29,6 @@ ArchiveEntryManifest manifestEntryFor(const Item& item) {
 
 class ArchiveVerificationTest : public ::testing::Test {
 protected:
-    // A ZIP of exactly these entries, in order (sidecar documents only when listed).
-    QString writeZip(const QList<Item>& items, CompressionLevel level = CompressionLevel::normal) {
-        const QString path = m_tree.path(QStringLiteral("archive-%1.zip").arg(m_counter++));
-        ziptest::writeZipItems(path, items, level);
-        return path;
-    }
-
     static QList<Item> withDocuments(QList<Item> items) {
         items.append(Item{metadataName(), "{}"});
         items.append(Item{manifestName(), "{}"});
@@ -64,7 +57,6 @@ protected:
     }
 
     ArchiveTestTree m_tree;
-    int m_counter = 0;
 };
 
 TEST_F(ArchiveVerificationTest, AMatchingArchivePassesWithTheManifestsFigures) {
@@ -73,7 +65,7 @@ TEST_F(ArchiveVerificationTest, AMatchingArchivePassesWithTheManifestsFigures) {
     QList<Item> all = withDocuments(items);
     all.append(Item{notesName(), "gizli notlar"});
     for (CompressionLevel level : {CompressionLevel::fast, CompressionLevel::max}) {
-        const QString zip = writeZip(all, level);
+        const QString zip = m_tree.zip(all, level);
         QList<std::pair<quint64, quint64>> reports;
         const VerifiedArchiveFigures figures = verify(zip, manifestOf(items), [&](quint64 done, quint64 total) {
             reports.append({done, total});
@@ -87,13 +79,13 @@ TEST_F(ArchiveVerificationTest, AMatchingArchivePassesWithTheManifestsFigures) {
 }
 
 TEST_F(ArchiveVerificationTest, OnlyTheDocumentsAgainstAnEmptyManifest) {
-    EXPECT_EQ(verify(writeZip(withDocuments({})), {}), (VerifiedArchiveFigures{0, 0}));
-    EXPECT_EQ(verify(writeZip(withDocuments({{notesName(), "n"}})), {}), (VerifiedArchiveFigures{0, 0}));
+    EXPECT_EQ(verify(m_tree.zip(withDocuments({})), {}), (VerifiedArchiveFigures{0, 0}));
+    EXPECT_EQ(verify(m_tree.zip(withDocuments({{notesName(), "n"}})), {}), (VerifiedArchiveFigures{0, 0}));
 }
 
 TEST_F(ArchiveVerificationTest, MismatchesAreRefused) {
     const QList<Item> items{{"Docs", {}, true}, {"Docs/A.txt", "alpha"}};
-    const QString zip = writeZip(withDocuments(items));
+    const QString zip = m_tree.zip(withDocuments(items));
     const ArchiveManifest good = manifestOf(items);
 
     struct Case {
@@ -149,18 +141,18 @@ TEST_F(ArchiveVerificationTest, ASizeMismatchIsFoundBeforeAnyContentIsRead) {
     ArchiveManifest manifest = manifestOf(items);
     manifest.entries[0].size = 6;
     int calls = 0;
-    EXPECT_THROW(verify(writeZip(withDocuments(items)), manifest, [&](quint64, quint64) { ++calls; }), ArchiveError);
+    EXPECT_THROW(verify(m_tree.zip(withDocuments(items)), manifest, [&](quint64, quint64) { ++calls; }), ArchiveError);
     EXPECT_EQ(calls, 0);
 }
 
 TEST_F(ArchiveVerificationTest, DocumentsMustBePresentAsFiles) {
-    EXPECT_EQ(failureOf(writeZip({{"a.txt", "a"}, {manifestName(), "{}"}}), manifestOf({{"a.txt", "a"}})),
+    EXPECT_EQ(failureOf(m_tree.zip({{"a.txt", "a"}, {manifestName(), "{}"}}), manifestOf({{"a.txt", "a"}})),
               ArchiveError::invalidArchiveState);
-    EXPECT_EQ(failureOf(writeZip({}), {}), ArchiveError::invalidArchiveState);
-    EXPECT_EQ(failureOf(writeZip({{metadataName(), {}, true}, {manifestName(), "{}"}}), {}),
+    EXPECT_EQ(failureOf(m_tree.zip({}), {}), ArchiveError::invalidArchiveState);
+    EXPECT_EQ(failureOf(m_tree.zip({{metadataName(), {}, true}, {manifestName(), "{}"}}), {}),
               ArchiveError::invalidArchiveState);
     // A document under a name in capitals is found by the lookup but then is an unlisted entry.
-    EXPECT_EQ(failureOf(writeZip({{".NVMETA.json", "{}"}, {manifestName(), "{}"}}), {}),
+    EXPECT_EQ(failureOf(m_tree.zip({{".NVMETA.json", "{}"}, {manifestName(), "{}"}}), {}),
               ArchiveError::invalidArchiveState);
 }
 
@@ -168,16 +160,16 @@ TEST_F(ArchiveVerificationTest, SystemEntriesAreIgnoredOnlyWhereReadersDropThem)
     const QList<Item> ignored{
         {"__MACOSX", {}, true}, {"__MACOSX/._a.txt", "resource"}, {".DS_Store", "x"}, {"Docs/.DS_Store", "y"}};
     const QList<Item> listed{{"Docs", {}, true}};
-    EXPECT_NO_THROW(verify(writeZip(withDocuments(ignored + listed)), manifestOf(listed)));
+    EXPECT_NO_THROW(verify(m_tree.zip(withDocuments(ignored + listed)), manifestOf(listed)));
 
     for (const Item& ordinary : {Item{"Docs/__MACOSX/x", "x"}, Item{"__MACOSX2", "x"}, Item{".ds_store", "x"}}) {
         SCOPED_TRACE(ordinary.path.toStdString());
-        const QString zip = writeZip(withDocuments(listed + QList<Item>{ordinary}));
+        const QString zip = m_tree.zip(withDocuments(listed + QList<Item>{ordinary}));
         EXPECT_EQ(failureOf(zip, manifestOf(listed)), ArchiveError::invalidArchiveState);
         EXPECT_NO_THROW(verify(zip, manifestOf(listed + QList<Item>{ordinary})));
     }
     // A manifest entry with an ignored path can never be met.
-    EXPECT_EQ(failureOf(writeZip(withDocuments(ignored)), manifestOf({{".DS_Store", "x"}})),
+    EXPECT_EQ(failureOf(m_tree.zip(withDocuments(ignored)), manifestOf({{".DS_Store", "x"}})),
               ArchiveError::invalidArchiveState);
 
     EXPECT_TRUE(FileService::isIgnoredArchivePath("a/b/.DS_Store"));
@@ -191,7 +183,7 @@ TEST_F(ArchiveVerificationTest, CorruptDataIsRefused) {
     QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(content.data()), content.size() / 4);
     const QList<Item> items{{"a.txt", content}};
     for (CompressionLevel level : {CompressionLevel::fast, CompressionLevel::max}) {
-        const QString zip = writeZip(withDocuments(items), level);
+        const QString zip = m_tree.zip(withDocuments(items), level);
         QFile file(zip);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         // Flip a byte in the middle of the first entry's data.
@@ -223,10 +215,10 @@ TEST_F(ArchiveVerificationTest, ManifestLimits) {
 
 TEST_F(ArchiveVerificationTest, SidecarsAreBoundedApartFromTheUsersFiles) {
     const QByteArray big(int(VaultSidecarNames::maximumSidecarSize) + 1, 'n');
-    EXPECT_EQ(failureOf(writeZip(withDocuments({{notesName(), big}}), CompressionLevel::fast), {}),
+    EXPECT_EQ(failureOf(m_tree.zip(withDocuments({{notesName(), big}}), CompressionLevel::fast), {}),
               ArchiveError::extractionLimitExceeded);
     const QByteArray fits(int(VaultSidecarNames::maximumSidecarSize), 'n');
-    EXPECT_NO_THROW(verify(writeZip(withDocuments({{notesName(), fits}}), CompressionLevel::fast), {}));
+    EXPECT_NO_THROW(verify(m_tree.zip(withDocuments({{notesName(), fits}}), CompressionLevel::fast), {}));
 }
 
 TEST_F(ArchiveVerificationTest, CancellationStopsWithinOneBlock) {
@@ -234,7 +226,7 @@ TEST_F(ArchiveVerificationTest, CancellationStopsWithinOneBlock) {
     QRandomGenerator generator(7);
     generator.fillRange(reinterpret_cast<quint32*>(large.data()), large.size() / 4);
     const QList<Item> items{{"large.bin", large}};
-    const QString zip = writeZip(withDocuments(items), CompressionLevel::fast);
+    const QString zip = m_tree.zip(withDocuments(items), CompressionLevel::fast);
 
     CancellationToken token;
     CancellationScope scope(token);

@@ -44,12 +44,6 @@ QStringList treeOf(const QString& folder) {
 
 class ManifestCheckedExtractionTest : public ::testing::Test {
 protected:
-    QString writeZip(const QList<Item>& items, CompressionLevel level = CompressionLevel::fast) {
-        const QString path = m_tree.path(QStringLiteral("archive-%1.zip").arg(m_counter++));
-        ziptest::writeZipItems(path, items, level);
-        return path;
-    }
-
     static QList<Item> withDocuments(QList<Item> items) {
         items.append(Item{metadataName(), "{}"});
         items.append(Item{manifestName(), "{}"});
@@ -73,7 +67,6 @@ protected:
     }
 
     ArchiveTestTree m_tree;
-    int m_counter = 0;
 };
 
 TEST_F(ManifestCheckedExtractionTest, ManySmallFilesAndALargeOneRoundTrip) {
@@ -90,7 +83,7 @@ TEST_F(ManifestCheckedExtractionTest, ManySmallFilesAndALargeOneRoundTrip) {
     bytes += large.size();
     items.append(Item{"big.bin", large});
     items.append(Item{"empty", ""});
-    const QString zip = writeZip(withDocuments(items));
+    const QString zip = m_tree.zip(withDocuments(items), CompressionLevel::fast);
     const QString out = m_tree.path("out");
 
     QList<std::pair<quint64, quint64>> reports;
@@ -124,7 +117,7 @@ TEST_F(ManifestCheckedExtractionTest, ATamperedFileFailsAndLeavesNothing) {
     QList<Item> items{{"A", {}, true}};
     for (int i = 0; i < 200; ++i) items.append(Item{QStringLiteral("A/%1.bin").arg(i), randomBytes(20000, i)});
     items.append(Item{"large.bin", randomBytes(6 * 1024 * 1024, 7)});
-    const QString zip = writeZip(withDocuments(items));
+    const QString zip = m_tree.zip(withDocuments(items), CompressionLevel::fast);
     for (const qsizetype tampered : {qsizetype(150), items.size() - 1}) {
         SCOPED_TRACE(tampered);
         ArchiveManifest manifest = manifestOf(items);
@@ -167,7 +160,7 @@ TEST_F(ManifestCheckedExtractionTest, DisagreementsWithTheManifestFailBeforeWrit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString zip = writeZip(withDocuments(c.archive));
+        const QString zip = m_tree.zip(withDocuments(c.archive), CompressionLevel::fast);
         ArchiveManifest manifest = manifestOf(items);
         if (c.change) c.change(manifest);
         const QString out = m_tree.path("out");
@@ -175,7 +168,7 @@ TEST_F(ManifestCheckedExtractionTest, DisagreementsWithTheManifestFailBeforeWrit
         EXPECT_FALSE(QFileInfo::exists(out));
     }
     // Without the two documents nothing is written either.
-    const QString bare = writeZip(items);
+    const QString bare = m_tree.zip(items, CompressionLevel::fast);
     EXPECT_EQ(testsupport::archiveErrorOf([&] { extract(bare, manifestOf(items), m_tree.path("out")); }),
               ArchiveError::invalidArchiveState);
     EXPECT_FALSE(QFileInfo::exists(m_tree.path("out")));
@@ -185,7 +178,7 @@ TEST_F(ManifestCheckedExtractionTest, CancellationLeavesNothing) {
     QList<Item> items;
     for (int i = 0; i < 8; ++i)
         items.append(Item{QStringLiteral("f%1.bin").arg(i), QByteArray(24 << 20, char('a' + i))});
-    const QString zip = writeZip(withDocuments(items));
+    const QString zip = m_tree.zip(withDocuments(items), CompressionLevel::fast);
     const ArchiveManifest manifest = manifestOf(items);
 
     CancellationToken before;

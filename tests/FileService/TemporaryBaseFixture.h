@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "FileService/UniqueFd.h"
+#include "support/TestFiles.h"
 
 // Makes `file` impossible to overwrite or unlink; returns the undo, or nothing when this machine
 // offers no way to do it (immutable flag as root, a read-only folder otherwise).
@@ -57,15 +58,10 @@ public:
     QString basePath() const { return m_dir.path() + QStringLiteral("/base"); }
     QString rootPath() const { return basePath() + QStringLiteral("/Nuvra"); }
 
-    static void writeFile(const QString& path, const QByteArray& contents) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        ASSERT_EQ(file.write(contents), contents.size());
+    static void writeFile(const QString& path, QByteArrayView contents) {
+        nuvra::testsupport::writeFile(path, contents);
     }
-    static QByteArray readFile(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray readFile(const QString& path) { return nuvra::testsupport::readFile(path); }
     static bool exists(const QString& path) {
         struct stat status {};
         return ::lstat(QFile::encodeName(path).constData(), &status) == 0;

@@ -10,12 +10,12 @@
 #include "Core/SystemError.h"
 #include "Metadata/BlockingBridge.h"
 #include "Models/ArchiveError.h"
-#include "support/ErrorCapture.h"
+#include "support/ArchiveErrors.h"
 
 namespace nuvra {
 namespace {
 
-using test::archiveErrorOf;
+using testsupport::archiveErrorOf;
 
 // Settles (or drops) the promise later, on a thread of its own.
 template <typename T, typename Finish>

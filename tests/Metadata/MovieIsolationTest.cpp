@@ -20,7 +20,7 @@
 #include "Metadata/MovieFixtures.h"
 #include "Metadata/VideoMetadata.h"
 #include "Models/ArchiveError.h"
-#include "support/ErrorCapture.h"
+#include "support/ArchiveErrors.h"
 
 namespace nuvra {
 namespace {
@@ -37,7 +37,7 @@ TEST(MovieIsolationProbe, DetectsAndScrubsTheNamedFileOnly) {
     if (path.isEmpty()) GTEST_SKIP() << "run by MovieIsolation under strace";
     mark(kBeginMarker);
     const QStringList labels = videoMetadataTags(path);
-    const auto error = test::archiveErrorOf([&] { sanitizeVideoBlocking(path, path + ".clean.mp4"); });
+    const auto error = testsupport::archiveErrorOf([&] { sanitizeVideoBlocking(path, path + ".clean.mp4"); });
     mark(kEndMarker);
     EXPECT_TRUE(labels.isEmpty());
     EXPECT_EQ(error, ArchiveError::metadataSanitizationFailed);

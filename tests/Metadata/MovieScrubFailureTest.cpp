@@ -16,12 +16,13 @@
 #include "Metadata/MovieScrubber.h"
 #include "Metadata/VideoMetadata.h"
 #include "Models/ArchiveError.h"
-#include "support/ErrorCapture.h"
+#include "support/ArchiveErrors.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
 
-using test::archiveErrorOf;
+using testsupport::archiveErrorOf;
 using test::makeMovie;
 using test::MovieRecipe;
 
@@ -31,16 +32,8 @@ QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(content), content.size());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 TEST(MovieScrubFailure, OtherFileTypesAreLeftAloneAndNothingIsWritten) {
     QTemporaryDir dir;

@@ -11,7 +11,7 @@
 #include "Metadata/MovieFixtures.h"
 #include "Metadata/VideoMetadata.h"
 #include "Models/ArchiveError.h"
-#include "support/ErrorCapture.h"
+#include "support/ArchiveErrors.h"
 
 namespace nuvra {
 namespace {
@@ -100,7 +100,7 @@ TEST_P(MovieTrackKeepingTest, TheCopyHasEveryTrackOrTheScrubIsRefused) {
         for (int track = 0; track < mix.audioTracks; ++track)
             EXPECT_EQ(audioDigest(destination, track), audioDigest(source, track)) << "audio track " << track;
     } else {
-        EXPECT_EQ(test::archiveErrorOf([&] { sanitizeVideoBlocking(source, destination); }),
+        EXPECT_EQ(testsupport::archiveErrorOf([&] { sanitizeVideoBlocking(source, destination); }),
                   ArchiveError::metadataSanitizationFailed);
         EXPECT_FALSE(QFile::exists(destination));
     }

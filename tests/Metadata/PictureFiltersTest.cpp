@@ -12,6 +12,7 @@
 #include "Metadata/Pictures/JpegMetadata.h"
 #include "Metadata/Pictures/PngChunks.h"
 #include "Metadata/Pictures/PngMetadata.h"
+#include "support/TestFiles.h"
 
 namespace nuvra::test {
 namespace {
@@ -24,10 +25,7 @@ QByteArray bytes(std::initializer_list<int> values) {
     return out;
 }
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 QByteArray pngHeader() {
     const QByteArray ihdr = bytes({0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0});

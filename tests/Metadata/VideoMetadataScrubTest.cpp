@@ -13,12 +13,12 @@
 #include "Metadata/MovieScrubber.h"
 #include "Metadata/VideoMetadata.h"
 #include "Models/ArchiveError.h"
-#include "support/ErrorCapture.h"
+#include "support/ArchiveErrors.h"
 
 namespace nuvra {
 namespace {
 
-using test::archiveErrorOf;
+using testsupport::archiveErrorOf;
 using test::makeMovie;
 using test::MovieRecipe;
 using test::probeMovie;

@@ -12,27 +12,24 @@
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/FinishedFileMover.h"
 #include "support/OtherFileSystem.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+QByteArray readAll(const QString& path) { return testsupport::readFile(path); }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+// A vault file as the writer leaves it: readable by its owner only.
+void writeOwnerOnlyFile(const QString& path, QByteArrayView bytes) {
+    testsupport::writeFile(path, bytes);
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QString next(const QString& taken) { return ArchiveBackgroundWorker::uniqueSiblingURL(taken); }
 
 class FinishedFileMoverTest : public testing::Test {
 protected:
-    void SetUp() override { writeFile(m_source, "vault bytes"); }
+    void SetUp() override { writeOwnerOnlyFile(m_source, "vault bytes"); }
     QStringList entries() const {
         return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
@@ -48,7 +45,7 @@ TEST_F(FinishedFileMoverTest, MovesIntoAFreeName) {
 }
 
 TEST_F(FinishedFileMoverTest, NeverReplacesWhatIsThere) {
-    writeFile(m_dir.filePath("Kasa.nv"), "older vault");
+    writeOwnerOnlyFile(m_dir.filePath("Kasa.nv"), "older vault");
     ASSERT_TRUE(QFile::link(m_dir.filePath("nowhere"), m_dir.filePath("Kasa 2.nv")));
 
     const QString placed = FinishedFileMover::move(m_source, m_dir.filePath("Kasa.nv"), next);
@@ -78,8 +75,8 @@ TEST_F(FinishedFileMoverTest, CrossesFileSystemsThroughASyncedSibling) {
         GTEST_SKIP() << "no second file system to move across";
 
     const QString source = other.filePath("output.partial");
-    writeFile(source, QByteArray(5 * 1024 * 1024 + 3, 'x'));
-    writeFile(m_dir.filePath("Kasa.nv"), "older vault");
+    writeOwnerOnlyFile(source, QByteArray(5 * 1024 * 1024 + 3, 'x'));
+    writeOwnerOnlyFile(m_dir.filePath("Kasa.nv"), "older vault");
 
     const QString placed = FinishedFileMover::move(source, m_dir.filePath("Kasa.nv"), next);
 

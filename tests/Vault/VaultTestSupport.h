@@ -15,7 +15,8 @@
 #include "Vault/ContainerKeys.h"
 #include "Vault/CryptoService.h"
 #include "Vault/RecordOpener.h"
-#include "support/ErrorCapture.h"
+#include "support/ArchiveErrors.h"
+#include "support/TestFiles.h"
 
 namespace nuvra::testing {
 
@@ -29,17 +30,8 @@ inline ContainerKeys fixedKeys(char seed = 'k') {
 // The cheapest parameters a header accepts.
 inline constexpr Argon2idParameters kFastParameters{32'768, 2, 1};
 
-inline QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
-
-inline void writeFile(const QString& path, QByteArrayView bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes.data(), bytes.size()), bytes.size());
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 struct ContainerLayout {
     quint64 headerOffset = 0;
@@ -135,6 +127,6 @@ inline OpenedContainer openContainer(QByteArrayView file, qsizetype headerOffset
 }
 
 // Runs `action` and returns the ArchiveError it throws, or nothing.
-using test::archiveErrorOf;
+using testsupport::archiveErrorOf;
 
 }  // namespace nuvra::testing

@@ -2,22 +2,22 @@
 
 // The error code a call fails with, for tests that expect an ArchiveError.
 
-#include <gtest/gtest.h>
+#include <optional>
 
 #include "Models/ArchiveError.h"
 
 namespace nuvra::testsupport {
 
-// The code of the ArchiveError that `call` throws; a test failure (and `cancelled`) when it throws none.
+// The code of the ArchiveError that `call` throws, or nothing when it returns (which compares unequal to
+// every code, so `EXPECT_EQ(archiveErrorOf(...), code)` fails when nothing is thrown).
 template <typename Call>
-ArchiveError::Code archiveErrorOf(Call call) {
+std::optional<ArchiveError::Code> archiveErrorOf(Call&& call) {
     try {
         call();
     } catch (const ArchiveError& error) {
         return error.code();
     }
-    ADD_FAILURE() << "no ArchiveError thrown";
-    return ArchiveError::cancelled;
+    return std::nullopt;
 }
 
 }  // namespace nuvra::testsupport

@@ -67,6 +67,13 @@ public:
         return full;
     }
 
+    // A ZIP of exactly these entries, in order, under a name of its own in the tree.
+    QString zip(const QList<ziptest::ZipItem>& items, CompressionLevel level = CompressionLevel::normal) {
+        const QString full = path(QStringLiteral("archive-%1.zip").arg(m_zips++));
+        ziptest::writeZipItems(full, items, level);
+        return full;
+    }
+
     QString fifo(const QString& relative) const {
         const QString full = path(relative);
         EXPECT_EQ(::mkfifo(QFile::encodeName(full).constData(), 0600), 0);
@@ -75,6 +82,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    int m_zips = 0;
 };
 
 inline QByteArray readAll(const QString& path) { return ziptest::readFile(path); }

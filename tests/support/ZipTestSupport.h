@@ -24,21 +24,12 @@
 #include "FileService/StreamingZIPWriter.h"
 #include "FileService/ZipFileSink.h"
 #include "FileService/ZipFormat.h"
+#include "support/TestFiles.h"
 
 namespace nuvra::ziptest {
 
-inline QByteArray readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-inline void writeFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(data), data.size());
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 struct ToolResult {
     int exitCode = -1;

@@ -1,0 +1,30 @@
+#pragma once
+
+// Files of a test's own making: written whole (their folder made first) and read back.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+namespace nuvra::testsupport {
+
+// Writes exactly `bytes` to `path`, replacing what was there; a test failure when it cannot.
+inline void writeFile(const QString& path, QByteArrayView bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes.data(), bytes.size()), bytes.size()) << path.toStdString();
+}
+
+// The whole file, or nothing when it cannot be read.
+inline QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace nuvra::testsupport
