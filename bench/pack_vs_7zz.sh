@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Packs and extracts corpora with nuvra-bench and with 7-Zip's AES-256 ZIP, in alternating rounds, and prints
 # the medians as ratios: pack "Hızlı" / `7zz -mx=1`, pack "Normal" / `7zz -mx=5`, pack "Maksimum" / `7zz -mx=9`,
-# extract / `7zz x`, with output sizes and their ratios, peak RSS and each nuvra run's floor (key derivation +
-# MAC pass + final sync, as the tool reports them); then one single-threaded run of each level against
-# `7zz -mmt=1`, and where nuvra-bench's time goes (perf samples by stage).
+# extract / `7zz x`, with output sizes and their ratios, peak RSS (nuvra-bench's own report, 7-Zip's from
+# getrusage) and each nuvra run's floor (the MAC pass, plus the final sync, plus the longer of key derivation
+# and the sealing pass, as the tool reports them; the sealing pass is one AES-GCM pass over the same bytes,
+# which the MAC pass stands in for); then a small vault with a hidden volume against its main volume alone
+# (the three keys derive side by side), one single-threaded run of each level against `7zz -mmt=1`, and where
+# nuvra-bench's time goes (perf samples by stage).
 #
 #   bench/pack_vs_7zz.sh [build-dir] [work-dir]
 #
@@ -13,6 +16,7 @@
 #   NUVRA_BENCH_RUNS=3         alternating rounds per corpus (medians are quoted)
 #   NUVRA_BENCH_CORPORA="mixed incompressible real"
 #   NUVRA_BENCH_SINGLE=1       the single-threaded runs (0 skips them: 7-Zip's -mx=9 -mmt=1 alone takes minutes)
+#   NUVRA_BENCH_HIDDEN=1       the hidden-volume runs
 #   NUVRA_BENCH_PERF=1         the perf profile of one more "Hızlı" pack, by thread and stage
 #   NUVRA_BASELINE_BUILD=dir   also times that build's pack and extract in the same rounds, for a before/after
 set -euo pipefail
@@ -47,7 +51,8 @@ timed() {
 import resource, subprocess, sys, time
 password, command = sys.argv[1], sys.argv[2:]
 start = time.monotonic()
-result = subprocess.run(command, input=(password + "\n").encode(), stdout=subprocess.PIPE)
+# Twice the password: the second line is a hidden volume's, where there is one.
+result = subprocess.run(command, input=(password + "\n" + password + " hidden\n").encode(), stdout=subprocess.PIPE)
 wall = time.monotonic() - start
 if result.returncode != 0:
     sys.exit(f"{command[0]} failed: {result.returncode}")
@@ -64,21 +69,26 @@ record() {  # key command... (the command's output goes to $out/<key>.json)
     samples[$key]="${samples[$key]:-} ${figures% *}"
     rss[$key]=$(( ${figures#* } > ${rss[$key]:-0} ? ${figures#* } : ${rss[$key]:-0} ))
 }
-# The floor of a nuvra run from its phases: key derivation, the MAC pass and the final sync.
+# The floor of a nuvra run from its phases: the MAC pass, the final sync and the longer of key derivation
+# and the sealing pass (one pass over the same bytes as the MAC's); and its own peak RSS.
 record_floor() {  # key
     local floor
     floor=$(python3 -c '
 import json, sys
 s = json.load(open(sys.argv[1]))["seconds"]
 sync = s.get("sync", s.get("finishing", 0.0))
-print(s["keyDerivation"] + s["mac"] + sync)' "$out/$1.json")
+print(s["mac"] + sync + max(s["keyDerivation"], s["mac"]))' "$out/$1.json")
     floors[$1]="${floors[$1]:-} $floor"
+    local own
+    own=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1])).get("peakRSSKiB", 0))' "$out/$1.json")
+    rss[$1]=$(( own > ${rss[$1]:-0} ? own : ${rss[$1]:-0} ))
 }
-pack() {  # key build-binary corpus level [threads]
-    local key=$1 binary=$2 corpus=$3 level=$4
+pack() {  # key build-binary corpus level [threads [pack options...]]
+    local key=$1 binary=$2 corpus=$3 level=$4 threads=${5:-}
+    shift $(( $# < 5 ? $# : 5 ))
     rm -f "$out/$key.nv"
-    NUVRA_DEFLATE_THREADS=${5:-} record "$key" "$binary" pack "$corpus" --out "$out/$key.nv" --compression "$level" \
-        --argon2 standard
+    NUVRA_DEFLATE_THREADS=$threads record "$key" "$binary" pack "$corpus" --out "$out/$key.nv" --compression "$level" \
+        --argon2 standard "$@"
     record_floor "$key"
     size[$key]=$(stat -c %s "$out/$key.nv")
 }
@@ -161,6 +171,31 @@ done
 
 echo
 echo "load average (1, 5, 15 min) after the rounds: $(cut -d" " -f1-3 /proc/loadavg)"
+
+# A small vault, so that key derivation weighs: with a hidden volume it derives three keys (outer, hidden,
+# descriptor), alone one; side by side the three should cost about one.
+if [ "${NUVRA_BENCH_HIDDEN:-1}" = 1 ]; then
+    small=$work/hidden-main hidden=$work/hidden-volume
+    if [ ! -f "$small/.complete" ]; then
+        rm -rf "$small" "$hidden"
+        mkdir -p "$small" "$hidden"
+        cp -r "$here/../zelvo_software/Vault" "$small/"
+        cp -r "$here/../zelvo_software/Models" "$hidden/"
+        touch "$small/.complete"
+    fi
+    for i in $(seq "$runs"); do
+        pack hv-alone "$bench" "$small" fast
+        pack hv-hidden "$bench" "$small" fast "" --hidden "$hidden"
+    done
+    echo
+    echo "hidden volume: $(du -sb "$small" | cut -f1) bytes main, $(du -sb "$hidden" | cut -f1) bytes hidden, Hızlı," \
+        "median of $runs alternating runs:"
+    for key in hv-alone hv-hidden; do
+        printf '  %-10s %8.3f s, key derivation %s s\n' "$key" "$(median ${samples[$key]})" \
+            "$(python3 -c 'import json, sys; print(round(json.load(open(sys.argv[1]))["seconds"]["keyDerivation"], 3))' "$out/$key.json")"
+    done
+    echo "  with hidden / alone: $(ratio "$(median ${samples[hv-hidden]})" "$(median ${samples[hv-alone]})")"
+fi
 
 if [ "${NUVRA_BENCH_SINGLE:-1}" = 1 ]; then
     corpus=$(corpus_of mixed)

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "FileService/DeflateCodec.h"
+#include "FileService/DeflateEngine.h"
 #include "FileService/DeflateStreamJoin.h"
 #include "Models/ArchiveError.h"
 
@@ -130,8 +131,15 @@ QByteArray deflateAs(EngineLevel engine, Shape shape, const QByteArray& content)
     return stream;
 }
 
-const EngineLevel kEngines[] = {
-    {Engine::isal, 1}, {Engine::isal, 3}, {Engine::zlib, 9}, {Engine::libdeflate, 1}, {Engine::libdeflate, 12}};
+// The engines of every level as they stand, and the ends of each library's range.
+const EngineLevel kEngines[] = {{Engine::isal, 1},
+                                {Engine::isal, 3},
+                                {Engine::zlib, 9},
+                                {Engine::libdeflate, 1},
+                                {Engine::libdeflate, 12},
+                                deflatecodec::engineFor(CompressionLevel::fast),
+                                deflatecodec::engineFor(CompressionLevel::normal),
+                                deflatecodec::engineFor(CompressionLevel::max)};
 
 }  // namespace
 

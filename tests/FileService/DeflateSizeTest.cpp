@@ -60,7 +60,7 @@ TEST(DeflateSize, NoLargerThanSevenZipAtTheMatchingLevel) {
         {CompressionLevel::normal, "-mx=5", 1.02},
         // 7-Zip's optimal parser at -mx=9 and libdeflate's near-optimal levels end within a few bytes in a
         // thousand of each other, either way round by file.
-        {CompressionLevel::max, "-mx=9", 1.002},
+        {CompressionLevel::max, "-mx=9", 1.001},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sevenZipLevel);

@@ -2,6 +2,9 @@
 // hidden container) against the reading stage, and every kind of damage the reader must notice.
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 #include <sys/stat.h>
 
 #include <QFileInfo>
@@ -382,6 +385,28 @@ TEST_F(HiddenContainer, WritesACompleteContainerWithoutHint) {
     EXPECT_EQ(header.previewCatalogLength, result.previewCatalogLength);
     EXPECT_EQ(result.previewCatalogLength, m_catalog.size() + 28);
     EXPECT_EQ(result.containerLength, 149 + result.encryptedPayloadLength + result.previewCatalogLength + 64);
+    EXPECT_EQ(openContainer(file, 0, m_keys).payload, m_pieces.join());
+}
+
+// The keys may still be deriving while the hidden volume is read and compressed: they are asked for only
+// once the first records are sealed, so the stream must be able to run ahead of them.
+TEST_F(HiddenContainer, StreamsAheadOfItsKeys) {
+    std::promise<void> streamed;
+    std::shared_future<void> done = streamed.get_future().share();
+    const auto keys = [&]() -> const ContainerKeys& {
+        if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+            throw std::runtime_error("the keys were needed before the stream ran");
+        return m_keys;
+    };
+    const HiddenContainerWriteResult result =
+        HiddenContainerWriter::write(path("hidden.partial"), CompressionLevel::fast, QByteArray(32, 'h'), keys,
+                                     testing::kFastParameters, [&](const ContainerFileWriter::PieceConsumer& consume) {
+                                         for (const QByteArray& piece : m_pieces) consume(piece);
+                                         streamed.set_value();
+                                         return m_catalog;
+                                     });
+    const QByteArray file = readFile(path("hidden.partial"));
+    EXPECT_EQ(result.containerLength, quint64(file.size()));
     EXPECT_EQ(openContainer(file, 0, m_keys).payload, m_pieces.join());
 }
 

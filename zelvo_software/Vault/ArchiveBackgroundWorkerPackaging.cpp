@@ -191,7 +191,7 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
         hiddenLength = timed(stats.hiddenContainerSeconds, [&] {
                            return HiddenContainerWriter::write(
                                hiddenContainerPath, request.compression, derivation.hiddenSalt,
-                               derivation.hiddenKeys.get(), parameters,
+                               [&]() -> const ContainerKeys& { return derivation.hiddenKeys.get(); }, parameters,
                                [&](const ContainerFileWriter::PieceConsumer& consume) {
                                    return writeVolumeStream(*hiddenPlan, consume);
                                },

@@ -15,6 +15,15 @@ HiddenContainerWriteResult HiddenContainerWriter::write(const QString& path, Com
                                                         QByteArrayView salt, const ContainerKeys& keys,
                                                         const Argon2idParameters& parameters,
                                                         const PayloadWriter& writePayload, qint64 chunkSize) {
+    return write(
+        path, compression, salt, [&keys]() -> const ContainerKeys& { return keys; }, parameters, writePayload,
+        chunkSize);
+}
+
+HiddenContainerWriteResult HiddenContainerWriter::write(const QString& path, CompressionLevel compression,
+                                                        QByteArrayView salt, const KeySource& keySource,
+                                                        const Argon2idParameters& parameters,
+                                                        const PayloadWriter& writePayload, qint64 chunkSize) {
     FileHandle output;
     try {
         output = FileHandle::createForWriting(path);
@@ -33,8 +42,9 @@ HiddenContainerWriteResult HiddenContainerWriter::write(const QString& path, Com
 
     QByteArray catalogJSON;
     const quint64 payloadLength = writer.writeEncryptedPayload(
-        keys.encryptionKey.view(),
+        [&keySource] { return keySource().encryptionKey.view(); },
         [&](const ContainerFileWriter::PieceConsumer& consume) { catalogJSON = writePayload(consume); });
+    const ContainerKeys& keys = keySource();
     const QByteArray catalogBox = ContainerFileWriter::encryptPreviewCatalog(catalogJSON, keys.encryptionKey.view());
     if (static_cast<quint64>(catalogBox.size()) > std::numeric_limits<quint32>::max())
         throw ArchiveError(ArchiveError::invalidArchiveState);

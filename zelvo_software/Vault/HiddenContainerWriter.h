@@ -34,6 +34,14 @@ public:
                                             const ContainerKeys& keys, const Argon2idParameters& parameters,
                                             const PayloadWriter& writePayload,
                                             qint64 chunkSize = ContainerFileWriter::chunkSize);
+    // The same with keys still being derived: `keys` is first called on the sealing thread when the first
+    // records are sealed (it may block), so reading and compressing the volume overlap the derivation. The
+    // keys it returns must stay valid until write() returns.
+    using KeySource = std::function<const ContainerKeys&()>;
+    static HiddenContainerWriteResult write(const QString& path, CompressionLevel compression, QByteArrayView salt,
+                                            const KeySource& keys, const Argon2idParameters& parameters,
+                                            const PayloadWriter& writePayload,
+                                            qint64 chunkSize = ContainerFileWriter::chunkSize);
 };
 
 }  // namespace nuvra
