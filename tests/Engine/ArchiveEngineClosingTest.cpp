@@ -4,6 +4,7 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
 #include <future>
 #include <set>
 
@@ -167,6 +168,7 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     EXPECT_EQ(engine.recoveryArtifacts(), QStringList({extraction, archive}));
 
     engine.lockVault();
+    drainGeneralWorker(engine);  // the working files are removed and the temporary root measured there
 
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
         const QMetaProperty property = meta.property(i);
@@ -177,7 +179,6 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
             EXPECT_EQ(property.read(&engine), values.value(property.metaType().id()));
     }
     EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
-    drainGeneralWorker(engine);  // the working files are removed there
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_FALSE(QFileInfo::exists(extraction));
     EXPECT_FALSE(engine.activeDecryptedArchiveURL() || engine.activeExtractionURL());
@@ -270,9 +271,10 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
 // adopted only when the flow is still wanted on its return to the GUI thread. The job waits for `gate`,
 // so the test acts while the worker still holds the job.
 QCoro::Task<> workingFileFlow(ArchiveEngine& engine, const TaskHandle& task, std::shared_future<void> gate,
-                              std::optional<QString>* adopted, QString* made, bool* done) {
+                              std::atomic<bool>* started, std::optional<QString>* adopted, QString* made, bool* done) {
     const ArchiveEngine::FlowStamp flow = engine.stamp(task);
-    QFuture<QString> future = engine.backgroundWorker().run(task.token(), [made, gate] {
+    QFuture<QString> future = engine.backgroundWorker().run(task.token(), [made, gate, started] {
+        *started = true;
         gate.wait();
         const QString path = FileService::temporaryFileURL("Working", "zip");
         QFile file(path);
@@ -305,8 +307,11 @@ TEST_F(ArchiveEngineClosingTest, AFlowResumingAfterItsVaultClosedRemovesWhatItsW
         QString made;
         bool done = false;
         std::promise<void> gate;
+        std::atomic<bool> started{false};
         const TaskHandle task = engine.startCurrentTask();
-        auto flow = workingFileFlow(engine, task, gate.get_future().share(), &adopted, &made, &done);
+        auto flow = workingFileFlow(engine, task, gate.get_future().share(), &started, &adopted, &made, &done);
+        // The worker holds the job (a job cancelled before it starts is skipped and makes nothing).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 10'000));
         c.meanwhile(engine);
         gate.set_value();
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));

@@ -139,7 +139,9 @@ QCoro::Task<> ArchiveEngine::searchWithWorker(FlowStamp flow, QList<ArchiveItem>
     try {
         result = co_await future;
     } catch (const TaskCancelled&) {
-        if (guard && flow.vaultGeneration == m_vaultGeneration) setIsContentSearchRunning(false);
+        // Only the current search speaks for the running flag: a replaced one (skipped before it started,
+        // or stopped on its way) must not clear it while its successor still runs.
+        if (guard && m_searchTask.isCurrent(flow.task)) setIsContentSearchRunning(false);
         co_return;
     } catch (...) {
         if (!guard || !isStillWanted(flow)) co_return;
@@ -211,7 +213,7 @@ QCoro::Task<> ArchiveEngine::buildTextIndex(FlowStamp flow, QString vaultURL, QL
     try {
         prepared = co_await future;
     } catch (...) {
-        if (guard && flow.vaultGeneration == m_vaultGeneration) setIsTextIndexBuilding(false);
+        if (guard && m_textIndexTask.isCurrent(flow.task)) setIsTextIndexBuilding(false);
         co_return;
     }
     if (!guard || !isStillWanted(flow)) co_return;

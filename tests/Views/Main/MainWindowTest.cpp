@@ -443,7 +443,9 @@ TEST_F(MainWindowFixture, OneKeystrokeInTheSearchFieldSearchesOnce) {
     ASSERT_NE(field, nullptr);
     QTest::keyClicks(field, QStringLiteral("merh"));
     settle(engine());
-    ASSERT_FALSE(engine().contentSearchMatches().isEmpty());
+    ASSERT_FALSE(engine().contentSearchMatches().isEmpty())
+        << engine().searchText().toStdString() << " " << engine().previewItems().size() << " "
+        << int(engine().previewSearchScope()) << " " << field->isVisible();
 
     QSignalSpy published(&engine(), &ArchiveEngine::contentSearchMatchesChanged);
     QTest::keyClick(field, Qt::Key_A);
