@@ -343,6 +343,29 @@ TEST_F(MainWindowFixture, ExtractionInReadOnlyPreviewShowsTheAlertAndOpensNoPane
     EXPECT_EQ(recorded.exports, QStringList{QStringLiteral("/hedef")});
 }
 
+TEST_F(MainWindowFixture, WhileAnOperationRunsExtractionAndComparisonRefuseBeforeAskingForAFolderOrVault) {
+    MainWindow& w = makeWindow();
+    engine().setProperty("isProcessing", true);
+    const struct {
+        const char* title;
+        std::function<void()> ask;
+    } actions[] = {
+        {"Tümünü Çıkart", [&] { w.vaultActions()->promptExtract(); }},
+        {"Kasa Karşılaştır", [&] { w.vaultActions()->promptVaultComparison(); }},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.title);
+        engine().dismissAlert();
+        dialogs.answers = {QStringLiteral("/hedef")};
+        action.ask();
+        EXPECT_TRUE(dialogs.asked.isEmpty());
+        ASSERT_TRUE(engine().appAlert().has_value());
+        EXPECT_EQ(engine().appAlert()->title, QString::fromUtf8(action.title));
+    }
+    EXPECT_TRUE(recorded.exports.isEmpty());
+    engine().setProperty("isProcessing", false);
+}
+
 TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFiles) {
     // A home of the test's own whose user directories name the Desktop folder.
     const QByteArray savedHome = qgetenv("HOME");

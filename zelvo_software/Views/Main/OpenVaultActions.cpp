@@ -26,12 +26,15 @@ void OpenVaultActions::promptExtract() {
                               QStringLiteral("Dışa aktarma salt okunur modda kapalıdır."));
         return;
     }
+    // Refused before the panel: a folder chosen for an operation that cannot start would be a wasted step.
+    if (m_engine.refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) return;
     const std::optional<QString> folder =
         m_dialogs.chooseFolder(m_window, localized("Dosyaların çıkarılacağı klasörü seçin"));
     if (folder) m_operations.exportAllContents(*folder);
 }
 
 void OpenVaultActions::promptVaultComparison() {
+    if (m_engine.refuseWhileBusy(QStringLiteral("Kasa Karşılaştır"))) return;
     const std::optional<QString> chosen =
         m_dialogs.openFile(m_window, localized("Karşılaştırmak istediğiniz ikinci kasayı seçin"), vaultFileFilters());
     if (!chosen) return;
