@@ -97,12 +97,11 @@ OpenVaultItemSource ArchiveEngine::openVaultItemSource() const {
 }
 
 void ArchiveEngine::handleSystemSleep() {
-    // The system sleeps once this returns, so here the plaintext goes before the vault is closed: the
-    // working files on this thread, and whatever removal is still queued on the worker.
+    // The system sleeps once this returns, so the working files go here, before the vault is closed.
+    // (Never a wait on the worker: a job there may itself wait on what this thread does next.)
     for (const QString& path : releaseActiveTemporaryFiles()) FileService::securelyRemoveItem(path);
     refreshRecoveryArtifacts();
     lockVault();
-    if (m_pendingRemovals > 0) m_backgroundWorker->run(CancellationToken(), [] {}).waitForFinished();
 }
 
 void ArchiveEngine::handleAppBackgrounded() {
