@@ -459,6 +459,21 @@ public:
     // One vault per main staged item in `outputDirectory`, all under the trimmed `password`.
     QCoro::Task<> startBatchPackaging(QString outputDirectory, SecureBytes password, PackagingOptions options);
 
+    // --- The metadata audit before a new vault is packed, and the header probe (ArchiveEngineAudit.cpp) ---
+
+    enum class MetadataAuditOutcome { clean, findings, cancelled, failed };
+    // Audits the staged items (main and hidden) under `mode` on the general worker as the foreground
+    // operation; with findings, latestMetadataAuditReport holds them. A failure is presented here.
+    QCoro::Task<MetadataAuditOutcome> auditStagedMetadata(MetadataProtectionMode mode);
+    // Cancels a running audit; nothing otherwise.
+    void cancelMetadataAudit();
+    bool isMetadataAuditRunning() const { return m_metadataAuditTask.has_value(); }
+    // Called on the worker before the audit reads anything (tests hold the audit here).
+    using MetadataAuditGate = std::function<void(const CancellationToken&)>;
+    void setMetadataAuditGate(MetadataAuditGate gate) { m_metadataAuditGate = std::move(gate); }
+    // Reads a file's vault header on the general worker: whether it is encrypted, and its hint.
+    QFuture<HeaderSummary> probeVaultHeader(const QString& path);
+
     // --- Verifying new vaults after their operation (ArchiveEngineVerification.cpp) ---
 
     // A single vault's check, with what its packaging knew for the texts of a failure.
@@ -561,6 +576,23 @@ public:
     void requestOpenURL(const QString& path);
     void clearOpenRequest();
     void dismissAlert();
+    // Empties the main staging list, then refreshes sizes and the list.
+    void clearStaging();
+    // Appends locations to the hidden staging list unless there, then refreshes sizes; how many were appended.
+    qsizetype stageHiddenLocations(const QStringList& paths);
+    // Removes every equal entry of the hidden staging list, then refreshes sizes; false when none was there.
+    bool unstageHiddenLocation(const QString& path);
+    // The packaging sheet opens in this mode next (none: the wizard decides).
+    void suggestPackagingMode(const std::optional<PackagingMode>& mode);
+    // The compression and carrier picture of the next vault; the notes sealed into it.
+    void chooseCompressionLevel(CompressionLevel level);
+    void chooseCarrierImage(const std::optional<QString>& path);
+    void editSecureNotes(const QString& notes);
+    // What the user closes: the health panel, the last summary, the comparison's result, the audit's report.
+    void closeHealthPanel();
+    void dismissOperationSummary();
+    void dismissComparisonResult();
+    void dismissMetadataAuditReport();
 
     // --- Getting content out: exports, default applications, preview and gallery, comparison ---
     // (ArchiveEngineExport.cpp, ArchiveEngineItemExport.cpp, ArchiveEngineOpenWith.cpp,
@@ -789,6 +821,8 @@ private:
     TaskSlot m_stagingSizeSummaryTask;
     KeyedTaskSlots m_backgroundVerificationTasks;
     CreationCheckpoint m_creationCheckpoint;
+    std::optional<TaskHandle> m_metadataAuditTask;
+    MetadataAuditGate m_metadataAuditGate;
     QHash<QString, ArchiveTextIndexEntry> m_activeTextIndexEntryMap;
     TaskSlot m_recoveryQueueMonitorTask;
     bool m_temporaryStorageWasInUse = false;
