@@ -126,8 +126,8 @@ TEST_F(EngineChoicesTest, TheMetadataAuditReportsCleanFindingsAndCancellation) {
     ArchiveEngine& engine = makeEngine();
     const QString plain = stage(QStringLiteral("plain"), {{QStringLiteral("a.txt"), "alpha"}});
     engine.stageLocations({plain});
+    // A small audit may end before its start returns; the held one below shows it running.
     Outcome audit = startAudit(engine);
-    EXPECT_TRUE(engine.isProcessing());
     ASSERT_NO_FATAL_FAILURE(waitFor(audit));
     EXPECT_EQ(**audit, ArchiveEngine::MetadataAuditOutcome::clean);
     EXPECT_FALSE(engine.latestMetadataAuditReport());
@@ -154,6 +154,7 @@ TEST_F(EngineChoicesTest, TheMetadataAuditReportsCleanFindingsAndCancellation) {
     audit = startAudit(engine);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 30'000));
     EXPECT_TRUE(engine.isMetadataAuditRunning());
+    EXPECT_TRUE(engine.isProcessing());
     engine.cancelMetadataAudit();
     ASSERT_NO_FATAL_FAILURE(waitFor(audit));
     EXPECT_EQ(**audit, ArchiveEngine::MetadataAuditOutcome::cancelled);

@@ -18,6 +18,7 @@
 
 #include "Core/Date.h"
 #include "Engine/AppAlert.h"
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
 #include "Engine/ForegroundOperationKind.h"
@@ -62,7 +63,6 @@
 namespace nuvra {
 
 class DeviceOwnerAuthenticator;
-class DesktopFolderMonitor;
 class DesktopNotifications;
 struct NotificationResponse;
 
@@ -103,10 +103,10 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_STATE(QList<nuvra::ArchiveTreeNode>, archiveTree, setArchiveTree);
     NUVRA_ENGINE_STATE(QString, loadedArchiveName, setLoadedArchiveName);
     NUVRA_ENGINE_STATE(std::optional<QString>, loadedSecurityHint, setLoadedSecurityHint);
-    // The desktop folder.
-    NUVRA_ENGINE_STATE(QStringList, desktopFiles, setDesktopFiles);
-    NUVRA_ENGINE_STATE(bool, desktopAccessRequiresPermission, setDesktopAccessRequiresPermission);
-    NUVRA_ENGINE_STATE(std::optional<QString>, desktopAccessMessage, setDesktopAccessMessage);
+    // The desktop folder, held by its controller.
+    NUVRA_ENGINE_FORWARDED(QStringList, desktopFiles, setDesktopFiles, m_desktopFolder);
+    NUVRA_ENGINE_FORWARDED(bool, desktopAccessRequiresPermission, setDesktopAccessRequiresPermission, m_desktopFolder);
+    NUVRA_ENGINE_FORWARDED(std::optional<QString>, desktopAccessMessage, setDesktopAccessMessage, m_desktopFolder);
     NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
     NUVRA_ENGINE_STATE(std::optional<nuvra::ArchiveMetadata>, archiveMetadata, setArchiveMetadata);
     NUVRA_ENGINE_STATE(bool, isArchiveEncrypted, setIsArchiveEncrypted);
@@ -363,22 +363,10 @@ public:
     // How an item's size is measured (recursively); tests count the calls. Called off the GUI thread.
     void setStagingSizeMeasure(SizeMeasure measure) { m_stagingSizeMeasure = std::move(measure); }
 
-    // --- The Desktop folder (ArchiveEngineDesktopFolder.cpp) ---
+    // --- The Desktop folder (Desktop/DesktopFolderController.h) ---
 
-    void refreshDesktopAccessIfEnabled();
-    void refreshDesktopFiles();
-    bool resolveDesktopBookmark();
-    void startDesktopMonitor();
-    void stopDesktopAccess(bool clearingBookmark);
-    // A change of the watched folder, after the monitor's coalescing.
-    void scheduleDesktopRefresh();
-    void requestDesktopAccess();
-    // Asks the user for a folder (start folder, prompt, message); nothing when cancelled. The window sets it.
-    using FolderPicker =
-        std::function<std::optional<QString>(const QString& start, const QString& prompt, const QString& message)>;
-    void setDesktopFolderPicker(FolderPicker picker) { m_desktopFolderPicker = std::move(picker); }
-    bool isWatchingDesktop() const;
-    const std::optional<QString>& activeDesktopDirectoryURL() const { return m_activeDesktopDirectoryURL; }
+    DesktopFolderController& desktopFolder() { return *m_desktopFolder; }
+
     // --- Opening a vault (ArchiveEngineOpening.cpp) ---
 
     // Opens the vault at `url` with `password` (UTF-8, may be empty) and the key file selected now. Runs
@@ -740,15 +728,6 @@ private:
     void startReportExport(ReportExport exportJob);
     void finishReportExport(const ReportExport& exportJob, const TaskHandle& task, const std::exception_ptr& error);
 
-    template <typename T, typename Signal>
-    void assignState(T& member, const T& value, Signal changed) {
-        if constexpr (std::equality_comparable<T>) {
-            if (member == value) return;
-        }
-        member = value;
-        emit(this->*changed)();
-    }
-
     // The worker's halves of content search and of the text index.
     QCoro::Task<> searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query, TextMap indexMatches);
     QCoro::Task<> buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates);
@@ -792,7 +771,6 @@ private:
     bool isApplicationActive() const;
     void applyStagingSizeSummary(const TaskHandle& task, const QStringList& main, const QStringList& hidden,
                                  const StagingSizeSummary& summary);
-    void setDesktopAccessState(bool requiresPermission, const std::optional<QString>& message);
     void startDesktopServices();
     void removeSecurely(const QStringList& paths);
     // The same on the general worker, after what is queued there, so the GUI thread never waits on it.
@@ -852,9 +830,7 @@ private:
     QMetaObject::Connection m_notificationResponses;
     std::function<bool()> m_applicationActive;
     SizeMeasure m_stagingSizeMeasure;
-    std::unique_ptr<DesktopFolderMonitor> m_desktopDirectoryMonitor;
-    std::optional<QString> m_activeDesktopDirectoryURL;
-    FolderPicker m_desktopFolderPicker;
+    std::unique_ptr<DesktopFolderController> m_desktopFolder;
     std::unique_ptr<SleepSource> m_systemSleepSource;
     // Whether construction started the desktop's services (and so the real file manager may serve).
     bool m_servicesStarted = false;
