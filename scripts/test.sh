@@ -23,6 +23,8 @@ NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" \
     scripts/build.sh
 
 python3 scripts/strings.py check
+# No include points upward, and no window writes engine state by name.
+python3 scripts/boundaries.py
 
 # Fuzz targets (libFuzzer, built in the same sanitized tree), each for a bounded time.
 fuzz_seconds=${NUVRA_FUZZ_SECONDS:-30}

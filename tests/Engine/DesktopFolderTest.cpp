@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/EngineFixture.h"
 #include "Platform/SecurityScopedBookmark.h"
 
@@ -23,7 +24,7 @@ protected:
         qputenv("HOME", QFile::encodeName(m_home));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home + "/.config"));
         m_engine = &makeEngine();
-        m_engine->setDesktopFolderPicker([this](const QString& start, const QString&, const QString&) {
+        m_engine->desktopFolder().setDesktopFolderPicker([this](const QString& start, const QString&, const QString&) {
             m_pickerStart = start;
             return m_picked;
         });
@@ -56,20 +57,20 @@ protected:
 
 TEST_F(DesktopFolderTest, OffShowsNothingAndFirstUseAsksForAccess) {
     store().setValue("desktopDirectoryBookmark", *SecurityScopedBookmark::create(m_desktop));
-    m_engine->refreshDesktopAccessIfEnabled();
+    m_engine->desktopFolder().refreshDesktopAccessIfEnabled();
     EXPECT_TRUE(m_engine->desktopFiles().isEmpty());
     EXPECT_FALSE(m_engine->desktopAccessRequiresPermission());
     EXPECT_FALSE(m_engine->desktopAccessMessage());
-    EXPECT_FALSE(m_engine->isWatchingDesktop());
+    EXPECT_FALSE(m_engine->desktopFolder().isWatchingDesktop());
     EXPECT_TRUE(hasBookmark());
 
     store().remove("desktopDirectoryBookmark");
     showDesktop(true);
-    m_engine->refreshDesktopAccessIfEnabled();
+    m_engine->desktopFolder().refreshDesktopAccessIfEnabled();
     EXPECT_TRUE(m_engine->desktopAccessRequiresPermission());
     EXPECT_EQ(m_engine->desktopAccessMessage(),
               "Masaüstü dosyalarını göstermek için bir kez erişim vermeniz gerekiyor.");
-    EXPECT_FALSE(m_engine->isWatchingDesktop());
+    EXPECT_FALSE(m_engine->desktopFolder().isWatchingDesktop());
 }
 
 TEST_F(DesktopFolderTest, GrantingListsSortedEntriesWithoutHiddenOnes) {
@@ -78,7 +79,7 @@ TEST_F(DesktopFolderTest, GrantingListsSortedEntriesWithoutHiddenOnes) {
     showDesktop(true);
 
     m_picked = m_home;  // not the Desktop
-    m_engine->requestDesktopAccess();
+    m_engine->desktopFolder().requestDesktopAccess();
     EXPECT_EQ(m_pickerStart, m_desktop);
     EXPECT_EQ(m_engine->appAlert()->title, "Yanlış Klasör");
     EXPECT_EQ(m_engine->desktopAccessMessage(),
@@ -86,13 +87,13 @@ TEST_F(DesktopFolderTest, GrantingListsSortedEntriesWithoutHiddenOnes) {
     EXPECT_FALSE(hasBookmark());
 
     m_picked.reset();  // cancelled
-    m_engine->requestDesktopAccess();
+    m_engine->desktopFolder().requestDesktopAccess();
     EXPECT_EQ(m_engine->desktopAccessMessage(), "Masaüstü dosyalarını listelemek için erişim vermeniz gerekiyor.");
 
     // A link that leads to the real Desktop is the Desktop.
     ASSERT_TRUE(QFile::link(m_desktop, m_home + "/masaustu"));
     m_picked = m_home + "/masaustu";
-    m_engine->requestDesktopAccess();
+    m_engine->desktopFolder().requestDesktopAccess();
     ASSERT_TRUE(hasBookmark());
     EXPECT_FALSE(m_engine->desktopAccessRequiresPermission());
     EXPECT_FALSE(m_engine->desktopAccessMessage());
@@ -103,23 +104,23 @@ TEST_F(DesktopFolderTest, GrantingListsSortedEntriesWithoutHiddenOnes) {
     EXPECT_EQ(QStringList(names.mid(1, 2)).join(',').toLower(), "b.txt,b.txt");
     EXPECT_EQ(names[3], "C.txt");
     EXPECT_EQ(names[4], "Klasör");
-    EXPECT_TRUE(m_engine->isWatchingDesktop());
+    EXPECT_TRUE(m_engine->desktopFolder().isWatchingDesktop());
 
     // Off keeps the bookmark, and on again lists without asking.
     showDesktop(false);
-    m_engine->refreshDesktopAccessIfEnabled();
+    m_engine->desktopFolder().refreshDesktopAccessIfEnabled();
     EXPECT_TRUE(m_engine->desktopFiles().isEmpty());
-    EXPECT_FALSE(m_engine->isWatchingDesktop());
+    EXPECT_FALSE(m_engine->desktopFolder().isWatchingDesktop());
     showDesktop(true);
     m_picked.reset();
-    m_engine->refreshDesktopAccessIfEnabled();
+    m_engine->desktopFolder().refreshDesktopAccessIfEnabled();
     EXPECT_EQ(m_engine->desktopFiles().size(), 5);
 }
 
 TEST_F(DesktopFolderTest, ABookmarkOfAnotherFolderIsRemovedAndAStaleOneRenewed) {
     showDesktop(true);
     store().setValue("desktopDirectoryBookmark", *SecurityScopedBookmark::create(m_home));
-    m_engine->refreshDesktopFiles();
+    m_engine->desktopFolder().refreshDesktopFiles();
     EXPECT_FALSE(hasBookmark());
     EXPECT_EQ(m_engine->desktopAccessMessage(),
               "Eski masaüstü izni bulundu. Lütfen gerçek Masaüstü klasörünü yeniden seçin.");
@@ -131,14 +132,14 @@ TEST_F(DesktopFolderTest, ABookmarkOfAnotherFolderIsRemovedAndAStaleOneRenewed) 
     ASSERT_TRUE(QDir().mkpath(m_desktop));
     touch(m_desktop + "/yeni.txt");
     store().setValue("desktopDirectoryBookmark", old);
-    m_engine->refreshDesktopFiles();
+    m_engine->desktopFolder().refreshDesktopFiles();
     EXPECT_EQ(m_engine->desktopFiles(), QStringList{m_desktop + "/yeni.txt"});
     EXPECT_EQ(store().bytesValue("desktopDirectoryBookmark"), SecurityScopedBookmark::create(m_desktop));
     EXPECT_NE(store().bytesValue("desktopDirectoryBookmark"), old);
 
     store().setValue("desktopDirectoryBookmark", QByteArray("bozuk"));
-    m_engine->stopDesktopAccess(false);
-    m_engine->refreshDesktopFiles();
+    m_engine->desktopFolder().stopDesktopAccess(false);
+    m_engine->desktopFolder().refreshDesktopFiles();
     EXPECT_FALSE(hasBookmark());
     EXPECT_EQ(m_engine->desktopAccessMessage(), "Masaüstü izni geçersiz. Erişimi yeniden verin.");
 }
@@ -146,8 +147,8 @@ TEST_F(DesktopFolderTest, ABookmarkOfAnotherFolderIsRemovedAndAStaleOneRenewed) 
 TEST_F(DesktopFolderTest, TenChangesInABurstListOnce) {
     showDesktop(true);
     store().setValue("desktopDirectoryBookmark", *SecurityScopedBookmark::create(m_desktop));
-    m_engine->refreshDesktopAccessIfEnabled();
-    ASSERT_TRUE(m_engine->isWatchingDesktop());
+    m_engine->desktopFolder().refreshDesktopAccessIfEnabled();
+    ASSERT_TRUE(m_engine->desktopFolder().isWatchingDesktop());
 
     QSignalSpy listed(m_engine, &ArchiveEngine::desktopFilesChanged);
     for (int i = 0; i < 10; ++i) touch(m_desktop + QString("/dosya%1").arg(i));
@@ -155,6 +156,41 @@ TEST_F(DesktopFolderTest, TenChangesInABurstListOnce) {
     EXPECT_EQ(m_engine->desktopFiles().size(), 10);
     QTest::qWait(400);
     EXPECT_EQ(listed.count(), 1);
+}
+
+// The controller needs no engine: the settings, the switch and where its refusals go are all it is given.
+TEST_F(DesktopFolderTest, TheControllerWorksOnItsOwnAndTheEngineShowsItsState) {
+    touch(m_desktop + "/not.txt");
+    bool shown = true;
+    QStringList reported;
+    DesktopFolderController controller(
+        store(), [&] { return shown; },
+        DesktopFolderController::Reporting{
+            [&](const QString& title, const QString&) { reported << title; },
+            [&](const QString& title, const QString&, const std::exception_ptr&) { reported << title; }});
+    std::optional<QString> picked = m_home;
+    controller.setDesktopFolderPicker([&](const QString&, const QString&, const QString&) { return picked; });
+    controller.requestDesktopAccess();
+    EXPECT_EQ(reported, QStringList{"Yanlış Klasör"});
+    EXPECT_TRUE(controller.desktopAccessRequiresPermission());
+
+    picked = m_desktop;
+    QSignalSpy listed(&controller, &DesktopFolderController::desktopFilesChanged);
+    controller.requestDesktopAccess();
+    EXPECT_EQ(controller.desktopFiles(), QStringList{m_desktop + "/not.txt"});
+    EXPECT_EQ(listed.count(), 1);
+    EXPECT_TRUE(controller.isWatchingDesktop());
+    shown = false;
+    controller.refreshDesktopAccessIfEnabled();
+    EXPECT_TRUE(controller.desktopFiles().isEmpty());
+    EXPECT_FALSE(controller.isWatchingDesktop());
+
+    // The engine's own controller: its state is read, written and signalled under the engine's names.
+    QSignalSpy relayed(m_engine, &ArchiveEngine::desktopFilesChanged);
+    ASSERT_TRUE(m_engine->setProperty("desktopFiles", QStringList{"/bir/yer"}));
+    EXPECT_EQ(m_engine->desktopFolder().desktopFiles(), QStringList{"/bir/yer"});
+    EXPECT_EQ(m_engine->property("desktopFiles").toStringList(), QStringList{"/bir/yer"});
+    EXPECT_EQ(relayed.count(), 1);
 }
 
 }  // namespace

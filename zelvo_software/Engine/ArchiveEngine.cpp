@@ -10,7 +10,6 @@
 #include "Engine/EngineLog.h"
 #include "Engine/SleepSource.h"
 #include "Engine/SystemSleepSource.h"
-#include "Platform/DesktopFolderMonitor.h"
 #include "Platform/DesktopNotifications.h"
 #include "Platform/DesktopWorkspace.h"
 #include "Platform/DeviceOwnerAuthenticator.h"
@@ -31,6 +30,13 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
       m_preferences(defaults),
       // Every job's action replays its own record here (the queue lives and dies with the engine).
       m_recoveryQueue(defaults, [this](const RecoveryJobRecord& record) { runRecoveryJob(record); }),
+      m_desktopFolder(std::make_unique<DesktopFolderController>(
+          defaults, [this] { return m_preferences.showDesktopFiles(); },
+          DesktopFolderController::Reporting{
+              [this](const QString& title, const QString& message) { presentAlert(title, message); },
+              [this](const QString& title, const QString& context, const std::exception_ptr& error) {
+                  presentFailure(title, context, error);
+              }})),
       m_backgroundWorker(makeWorker("nuvra-background")),
       m_packagingWorker(makeWorker("nuvra-packaging")),
       m_backgroundVerificationWorker(makeWorker("nuvra-verification")),
@@ -41,6 +47,12 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
     m_previewSearchScope = PreviewSearchScope::names;
     m_notificationPermissionState = NotificationPermissionState::unknown;
 
+    connect(m_desktopFolder.get(), &DesktopFolderController::desktopFilesChanged, this,
+            &ArchiveEngine::desktopFilesChanged);
+    connect(m_desktopFolder.get(), &DesktopFolderController::desktopAccessRequiresPermissionChanged, this,
+            &ArchiveEngine::desktopAccessRequiresPermissionChanged);
+    connect(m_desktopFolder.get(), &DesktopFolderController::desktopAccessMessageChanged, this,
+            &ArchiveEngine::desktopAccessMessageChanged);
     connect(this, &ArchiveEngine::isLockedByInactivityChanged, this, &ArchiveEngine::restoreOperationStatusAfterLock);
     connect(&m_recoveryQueue, &RecoveryJobQueue::recoveryJobsChanged, this,
             [this] { setRecoveryJobs(m_recoveryQueue.recoveryJobs()); });
@@ -68,7 +80,7 @@ ArchiveEngine::~ArchiveEngine() {
     // queued behind it ends only once it is done.
     if (m_pendingRemovals > 0) m_backgroundWorker->run(CancellationToken(), [] {}).waitForFinished();
     // The watch and the notification server's signals must not reach a half-destroyed engine.
-    stopDesktopAccess(false);
+    m_desktopFolder->stopDesktopAccess(false);
     disconnect(m_notificationResponses);
 }
 
@@ -79,7 +91,7 @@ void ArchiveEngine::startDesktopServices() {
     subscribeToSleepNotifications(*sleepSource);
     sleepSource->start();
     m_systemSleepSource = std::move(sleepSource);
-    refreshDesktopAccessIfEnabled();
+    m_desktopFolder->refreshDesktopAccessIfEnabled();
     m_ownedNotifications = std::make_unique<DesktopNotifications>();
     setNotificationCenter(m_ownedNotifications.get());
     registerNotificationCategories();

@@ -18,6 +18,7 @@
 
 #include "Core/Date.h"
 #include "Engine/AppAlert.h"
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
 #include "Engine/ForegroundOperationKind.h"
@@ -62,7 +63,6 @@
 namespace nuvra {
 
 class DeviceOwnerAuthenticator;
-class DesktopFolderMonitor;
 class DesktopNotifications;
 struct NotificationResponse;
 
@@ -103,10 +103,10 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_STATE(QList<nuvra::ArchiveTreeNode>, archiveTree, setArchiveTree);
     NUVRA_ENGINE_STATE(QString, loadedArchiveName, setLoadedArchiveName);
     NUVRA_ENGINE_STATE(std::optional<QString>, loadedSecurityHint, setLoadedSecurityHint);
-    // The desktop folder.
-    NUVRA_ENGINE_STATE(QStringList, desktopFiles, setDesktopFiles);
-    NUVRA_ENGINE_STATE(bool, desktopAccessRequiresPermission, setDesktopAccessRequiresPermission);
-    NUVRA_ENGINE_STATE(std::optional<QString>, desktopAccessMessage, setDesktopAccessMessage);
+    // The desktop folder, held by its controller.
+    NUVRA_ENGINE_FORWARDED(QStringList, desktopFiles, setDesktopFiles, m_desktopFolder);
+    NUVRA_ENGINE_FORWARDED(bool, desktopAccessRequiresPermission, setDesktopAccessRequiresPermission, m_desktopFolder);
+    NUVRA_ENGINE_FORWARDED(std::optional<QString>, desktopAccessMessage, setDesktopAccessMessage, m_desktopFolder);
     NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
     NUVRA_ENGINE_STATE(std::optional<nuvra::ArchiveMetadata>, archiveMetadata, setArchiveMetadata);
     NUVRA_ENGINE_STATE(bool, isArchiveEncrypted, setIsArchiveEncrypted);
@@ -364,22 +364,10 @@ public:
     // How an item's size is measured (recursively); tests count the calls. Called off the GUI thread.
     void setStagingSizeMeasure(SizeMeasure measure) { m_stagingSizeMeasure = std::move(measure); }
 
-    // --- The Desktop folder (ArchiveEngineDesktopFolder.cpp) ---
+    // --- The Desktop folder (Desktop/DesktopFolderController.h) ---
 
-    void refreshDesktopAccessIfEnabled();
-    void refreshDesktopFiles();
-    bool resolveDesktopBookmark();
-    void startDesktopMonitor();
-    void stopDesktopAccess(bool clearingBookmark);
-    // A change of the watched folder, after the monitor's coalescing.
-    void scheduleDesktopRefresh();
-    void requestDesktopAccess();
-    // Asks the user for a folder (start folder, prompt, message); nothing when cancelled. The window sets it.
-    using FolderPicker =
-        std::function<std::optional<QString>(const QString& start, const QString& prompt, const QString& message)>;
-    void setDesktopFolderPicker(FolderPicker picker) { m_desktopFolderPicker = std::move(picker); }
-    bool isWatchingDesktop() const;
-    const std::optional<QString>& activeDesktopDirectoryURL() const { return m_activeDesktopDirectoryURL; }
+    DesktopFolderController& desktopFolder() { return *m_desktopFolder; }
+
     // --- Opening a vault (ArchiveEngineOpening.cpp) ---
 
     // Opens the vault at `url` with `password` (UTF-8, may be empty) and the key file selected now. Runs
@@ -459,6 +447,21 @@ public:
                                        PackagingOptions options);
     // One vault per main staged item in `outputDirectory`, all under the trimmed `password`.
     QCoro::Task<> startBatchPackaging(QString outputDirectory, SecureBytes password, PackagingOptions options);
+
+    // --- The metadata audit before a new vault is packed, and the header probe (ArchiveEngineAudit.cpp) ---
+
+    enum class MetadataAuditOutcome { clean, findings, cancelled, failed };
+    // Audits the staged items (main and hidden) under `mode` on the general worker as the foreground
+    // operation; with findings, latestMetadataAuditReport holds them. A failure is presented here.
+    QCoro::Task<MetadataAuditOutcome> auditStagedMetadata(MetadataProtectionMode mode);
+    // Cancels a running audit; nothing otherwise.
+    void cancelMetadataAudit();
+    bool isMetadataAuditRunning() const { return m_metadataAuditTask.has_value(); }
+    // Called on the worker before the audit reads anything (tests hold the audit here).
+    using MetadataAuditGate = std::function<void(const CancellationToken&)>;
+    void setMetadataAuditGate(MetadataAuditGate gate) { m_metadataAuditGate = std::move(gate); }
+    // Reads a file's vault header on the general worker: whether it is encrypted, and its hint.
+    QFuture<HeaderSummary> probeVaultHeader(const QString& path);
 
     // --- Verifying new vaults after their operation (ArchiveEngineVerification.cpp) ---
 
@@ -562,6 +565,23 @@ public:
     void requestOpenURL(const QString& path);
     void clearOpenRequest();
     void dismissAlert();
+    // Empties the main staging list, then refreshes sizes and the list.
+    void clearStaging();
+    // Appends locations to the hidden staging list unless there, then refreshes sizes; how many were appended.
+    qsizetype stageHiddenLocations(const QStringList& paths);
+    // Removes every equal entry of the hidden staging list, then refreshes sizes; false when none was there.
+    bool unstageHiddenLocation(const QString& path);
+    // The packaging sheet opens in this mode next (none: the wizard decides).
+    void suggestPackagingMode(const std::optional<PackagingMode>& mode);
+    // The compression and carrier picture of the next vault; the notes sealed into it.
+    void chooseCompressionLevel(CompressionLevel level);
+    void chooseCarrierImage(const std::optional<QString>& path);
+    void editSecureNotes(const QString& notes);
+    // What the user closes: the health panel, the last summary, the comparison's result, the audit's report.
+    void closeHealthPanel();
+    void dismissOperationSummary();
+    void dismissComparisonResult();
+    void dismissMetadataAuditReport();
 
     // --- Getting content out: exports, default applications, preview and gallery, comparison ---
     // (ArchiveEngineExport.cpp, ArchiveEngineItemExport.cpp, ArchiveEngineOpenWith.cpp,
@@ -709,15 +729,6 @@ private:
     void startReportExport(ReportExport exportJob);
     void finishReportExport(const ReportExport& exportJob, const TaskHandle& task, const std::exception_ptr& error);
 
-    template <typename T, typename Signal>
-    void assignState(T& member, const T& value, Signal changed) {
-        if constexpr (std::equality_comparable<T>) {
-            if (member == value) return;
-        }
-        member = value;
-        emit(this->*changed)();
-    }
-
     // The worker's halves of content search and of the text index.
     QCoro::Task<> searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query, TextMap indexMatches);
     QCoro::Task<> buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates);
@@ -761,7 +772,6 @@ private:
     bool isApplicationActive() const;
     void applyStagingSizeSummary(const TaskHandle& task, const QStringList& main, const QStringList& hidden,
                                  const StagingSizeSummary& summary);
-    void setDesktopAccessState(bool requiresPermission, const std::optional<QString>& message);
     void startDesktopServices();
     // Removes securely on the general worker, after what is queued there, so the GUI thread never waits
     // on it; the recovery artifacts and the temporary root's usage follow when it is done.
@@ -794,6 +804,8 @@ private:
     TaskSlot m_stagingSizeSummaryTask;
     KeyedTaskSlots m_backgroundVerificationTasks;
     CreationCheckpoint m_creationCheckpoint;
+    std::optional<TaskHandle> m_metadataAuditTask;
+    MetadataAuditGate m_metadataAuditGate;
     QHash<QString, ArchiveTextIndexEntry> m_activeTextIndexEntryMap;
     TaskSlot m_recoveryQueueMonitorTask;
     bool m_temporaryStorageWasInUse = false;
@@ -823,9 +835,7 @@ private:
     QMetaObject::Connection m_notificationResponses;
     std::function<bool()> m_applicationActive;
     SizeMeasure m_stagingSizeMeasure;
-    std::unique_ptr<DesktopFolderMonitor> m_desktopDirectoryMonitor;
-    std::optional<QString> m_activeDesktopDirectoryURL;
-    FolderPicker m_desktopFolderPicker;
+    std::unique_ptr<DesktopFolderController> m_desktopFolder;
     std::unique_ptr<SleepSource> m_systemSleepSource;
     // Whether construction started the desktop's services (and so the real file manager may serve).
     bool m_servicesStarted = false;

@@ -64,7 +64,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     if (!seams.fileDialogs) m_ownDialogs = std::make_unique<SystemFileDialogs>();
     FileDialogs& dialogs = seams.fileDialogs ? *seams.fileDialogs : *m_ownDialogs;
     // The Desktop folder is granted through a folder panel that opens at the Desktop itself.
-    engine.setDesktopFolderPicker([this, &dialogs](const QString& start, const QString&, const QString& message) {
+    engine.desktopFolder().setDesktopFolderPicker([this, &dialogs](const QString& start, const QString&, const QString& message) {
         return dialogs.chooseFolderStartingAt(this, message, start);
     });
 
@@ -132,7 +132,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     refreshNow();
 }
 
-MainWindow::~MainWindow() { m_engine.setDesktopFolderPicker({}); }
+MainWindow::~MainWindow() { m_engine.desktopFolder().setDesktopFolderPicker({}); }
 
 void MainWindow::setSidebar(QWidget* sidebar) {
     QLayout* layout = m_sidebarSlot->layout();
@@ -286,7 +286,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (event->spontaneous()) return;
-    m_engine.refreshDesktopAccessIfEnabled();
+    m_engine.desktopFolder().refreshDesktopAccessIfEnabled();
     m_monitor->install();
     resetAutoLockCountdown();
     if (!m_settings.boolValue(QStringLiteral("hasCompletedOnboarding")).value_or(false))

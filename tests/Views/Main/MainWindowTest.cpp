@@ -386,7 +386,7 @@ TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFi
     store().setValue(QStringLiteral("showDesktopFiles"), true);
     makeWindow();
     dialogs.answers = {desktop};
-    engine().requestDesktopAccess();
+    engine().desktopFolder().requestDesktopAccess();
     EXPECT_EQ(dialogs.folderStarts, QStringList{desktop});
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return engine().desktopFiles().contains(desktop + QStringLiteral("/not.txt")); }, 10'000))

@@ -87,7 +87,7 @@ TEST_F(SidebarDesktopTest, ListsTheFirstTwelveAndFollowsTheFolderWithARealWatch)
     settleSidebar();
     EXPECT_FALSE(sectionShown("desktop"));
     EXPECT_TRUE(engine.desktopFiles().isEmpty());
-    EXPECT_FALSE(engine.isWatchingDesktop());
+    EXPECT_FALSE(engine.desktopFolder().isWatchingDesktop());
 }
 
 TEST_F(SidebarDesktopTest, AccessAndEmptyStates) {
@@ -102,7 +102,7 @@ TEST_F(SidebarDesktopTest, AccessAndEmptyStates) {
     EXPECT_EQ(find("sidebar.desktop.action")->text(), "Erişimi Yeniden Dene");
 
     // Granting through the engine's folder request, then an empty Desktop.
-    engine.setDesktopFolderPicker([this](const QString&, const QString&, const QString&) { return m_desktop; });
+    engine.desktopFolder().setDesktopFolderPicker([this](const QString&, const QString&, const QString&) { return m_desktop; });
     QTest::mouseClick(find("sidebar.desktop.action"), Qt::LeftButton);
     settleSidebar();
     EXPECT_FALSE(find<QLabel>("sidebar.desktop.message")->isVisible());

@@ -111,7 +111,7 @@ void EmptyDropZoneView::refreshRecents() {
         setTextStyle(button, TextStyle::caption);
         connect(button, &QPushButton::clicked, this, [this, path = vault.path] {
             // The stored bookmark is not used here: the main window's open handling takes the path.
-            m_engine.setProperty("pendingOpenURL", QVariant::fromValue(std::optional<QString>(path)));
+            m_engine.requestOpenURL(path);
         });
         m_recentRow->addWidget(button);
         m_recentButtons.append(button);

@@ -68,7 +68,7 @@ SecureNotesPanel::SecureNotesPanel(ArchiveEngine& engine, QWidget* parent) : QWi
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         if (m_writing) return;
         const QString text = m_editor->toPlainText();
-        if (text != m_engine.secureNotes()) m_engine.setProperty("secureNotes", text);
+        if (text != m_engine.secureNotes()) m_engine.editSecureNotes(text);
         refreshCount();
     });
     connect(&engine, &ArchiveEngine::secureNotesChanged, this, &SecureNotesPanel::followEngine);

@@ -60,8 +60,7 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
     connect(m_workspace, &ArchiverWorkspaceView::openPackagingSheet, m_handoff,
             &VaultCreationHandoff::openPackagingSheet);
     connect(&window, &MainWindow::createVaultRequested, this, [this] {
-        m_engine.setProperty("serviceSuggestedPackagingMode",
-                             QVariant::fromValue(std::optional<PackagingMode>(PackagingMode::batch)));
+        m_engine.suggestPackagingMode(PackagingMode::batch);
         m_handoff->openPackagingSheet();
     });
 
@@ -119,9 +118,7 @@ void MainWindowAssembly::followComparisonResult() {
     m_comparison = new VaultComparisonResultView(m_engine, *result, m_seams.services);
     m_comparison->setObjectName(QStringLiteral("main.comparisonResult"));
     // Closing the sheet clears the result, so the same result never opens it again.
-    connect(m_comparison, &QDialog::finished, this, [this] {
-        m_engine.setProperty("latestComparisonResult", QVariant::fromValue(std::optional<VaultComparisonResult>()));
-    });
+    connect(m_comparison, &QDialog::finished, &m_engine, &ArchiveEngine::dismissComparisonResult);
     m_window.presentVaultContentSheet(m_comparison);
 }
 

@@ -5,7 +5,6 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
-#include "Vault/ArchiveBackgroundWorker.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
@@ -40,9 +39,7 @@ void OpenVaultActions::promptVaultComparison() {
     if (!chosen) return;
     const QString path = *chosen;
     ++m_runningProbes;
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
-    QFuture<HeaderSummary> probe =
-        worker->run(CancellationToken(), [worker, path] { return worker->readHeaderInfo(path); });
+    QFuture<HeaderSummary> probe = m_engine.probeVaultHeader(path);
     QPointer<OpenVaultActions> self(this);
     probe.then(this, [self, path](QFuture<HeaderSummary> done) {
         if (!self) return;

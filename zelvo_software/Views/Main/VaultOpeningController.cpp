@@ -5,7 +5,6 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
-#include "Vault/ArchiveBackgroundWorker.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
@@ -36,9 +35,7 @@ void VaultOpeningController::handleIncomingURL(const QString& path) {
     }
     // The header read touches the disk: on the general worker, applied back here.
     ++m_runningProbes;
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
-    QFuture<HeaderSummary> probe =
-        worker->run(CancellationToken(), [worker, path] { return worker->readHeaderInfo(path); });
+    QFuture<HeaderSummary> probe = m_engine.probeVaultHeader(path);
     QPointer<VaultOpeningController> self(this);
     probe.then(this, [self, path](QFuture<HeaderSummary> done) {
         if (!self) return;

@@ -8,11 +8,11 @@ void EngineSettingsOperations::forgetRecentVaults() { m_engine.forgetRecentVault
 bool EngineSettingsOperations::storedShowDesktopFiles() const {
     return m_engine.preferences().showDesktopFiles();
 }
-bool EngineSettingsOperations::resolveDesktopBookmark() { return m_engine.resolveDesktopBookmark(); }
-void EngineSettingsOperations::refreshDesktopFiles() { m_engine.refreshDesktopFiles(); }
-void EngineSettingsOperations::startDesktopMonitor() { m_engine.startDesktopMonitor(); }
-void EngineSettingsOperations::requestDesktopAccess() { m_engine.requestDesktopAccess(); }
-void EngineSettingsOperations::refreshDesktopAccessIfEnabled() { m_engine.refreshDesktopAccessIfEnabled(); }
+bool EngineSettingsOperations::resolveDesktopBookmark() { return m_engine.desktopFolder().resolveDesktopBookmark(); }
+void EngineSettingsOperations::refreshDesktopFiles() { m_engine.desktopFolder().refreshDesktopFiles(); }
+void EngineSettingsOperations::startDesktopMonitor() { m_engine.desktopFolder().startDesktopMonitor(); }
+void EngineSettingsOperations::requestDesktopAccess() { m_engine.desktopFolder().requestDesktopAccess(); }
+void EngineSettingsOperations::refreshDesktopAccessIfEnabled() { m_engine.desktopFolder().refreshDesktopAccessIfEnabled(); }
 void EngineSettingsOperations::setCompletionNotificationsEnabled() { m_engine.setCompletionNotificationsEnabled(); }
 void EngineSettingsOperations::refreshNotificationPermissionState() { m_engine.refreshNotificationPermissionState(); }
 void EngineSettingsOperations::remeasureTemporaryStorage() { m_engine.remeasureTemporaryStorage(); }

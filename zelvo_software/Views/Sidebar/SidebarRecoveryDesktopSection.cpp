@@ -87,12 +87,12 @@ SidebarDesktopSection::SidebarDesktopSection(ArchiveEngine& engine, QWidget* par
     layout->addLayout(m_rows);
     layout->addWidget(m_action, 0, Qt::AlignLeft);
 
-    connect(grant, &QPushButton::clicked, this, [this] { m_engine.requestDesktopAccess(); });
+    connect(grant, &QPushButton::clicked, this, [this] { m_engine.desktopFolder().requestDesktopAccess(); });
     connect(m_action, &QPushButton::clicked, this, [this] {
         if (m_engine.desktopAccessRequiresPermission())
-            m_engine.requestDesktopAccess();
+            m_engine.desktopFolder().requestDesktopAccess();
         else
-            m_engine.refreshDesktopFiles();
+            m_engine.desktopFolder().refreshDesktopFiles();
     });
     refresh();
 }

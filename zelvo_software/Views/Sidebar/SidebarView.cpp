@@ -185,12 +185,12 @@ void SidebarView::showAboutSheet() {
 void SidebarView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Each time the sidebar comes on screen, not when its window is merely restored.
-    if (!event->spontaneous()) m_engine.refreshDesktopAccessIfEnabled();
+    if (!event->spontaneous()) m_engine.desktopFolder().refreshDesktopAccessIfEnabled();
 }
 
 void SidebarView::settingChanged(const QString& key) {
     if (!SidebarDisplaySettings::isDisplayKey(key)) return;
-    if (key == QLatin1String(SidebarDisplaySettings::showDesktopFilesKey)) m_engine.refreshDesktopAccessIfEnabled();
+    if (key == QLatin1String(SidebarDisplaySettings::showDesktopFilesKey)) m_engine.desktopFolder().refreshDesktopAccessIfEnabled();
     scheduleRefresh();
 }
 

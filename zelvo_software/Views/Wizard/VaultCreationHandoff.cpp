@@ -19,7 +19,6 @@ namespace nuvra {
 
 namespace {
 constexpr double kDefaultExpirySeconds = 86400.0;
-constexpr double kAuditStartProgress = 0.08;
 // A new name is asked for at most this often before the flow gives up quietly.
 constexpr int kMaximumSavePanelRounds = 8;
 
@@ -38,7 +37,7 @@ VaultCreationHandoff::VaultCreationHandoff(ArchiveEngine& engine, SettingsStore&
 VaultCreationHandoff::~VaultCreationHandoff() {
     m_draft.wipePasswords();
     m_snapshot.wipe();
-    if (m_auditTask) m_auditTask->cancel();
+    if (m_auditEngine) m_auditEngine->cancelMetadataAudit();
 }
 
 QString VaultCreationHandoff::storedMetadataMode() const {
@@ -75,14 +74,14 @@ void VaultCreationHandoff::openPackagingSheet() {
     m_draft.enableExpiration = false;
     m_draft.expirationDate = Date::now().addingSeconds(kDefaultExpirySeconds);
     emit autoLockCountdownResetRequested();
-    writeEngineProperty(m_engine, "serviceSuggestedPackagingMode", std::optional<PackagingMode>());
+    m_engine.suggestPackagingMode(std::nullopt);
 
     // The new vault starts from the stored defaults; nothing is written back to the settings.
     const auto storedCompression = m_settings.textValue(QString::fromLatin1(WizardSettingsKeys::defaultCompression));
     const CompressionLevel compression =
         storedCompression ? enumFromRawValue<CompressionLevel>(*storedCompression).value_or(CompressionLevel::normal)
                           : CompressionLevel::normal;
-    writeEngineProperty(m_engine, "compressionLevel", compression);
+    m_engine.chooseCompressionLevel(compression);
     m_draft.packagingMode = reconcileDraft(m_draft.packagingMode, context);
 
     PackagingChoices choices;
@@ -135,8 +134,7 @@ void VaultCreationHandoff::finishPackagingSheet(PackagingMode mode) {
     m_snapshot.hiddenPassword = trimmedCopy(m_draft.hiddenPassword);
     m_snapshot.hint = m_draft.securityHint;
     m_snapshot.requireTouchIDForUnlock = m_draft.requireTouchIDForUnlock;
-    m_snapshot.expirationDate =
-        m_draft.enableExpiration ? std::optional<Date>(m_draft.expirationDate) : std::nullopt;
+    m_snapshot.expirationDate = m_draft.enableExpiration ? std::optional<Date>(m_draft.expirationDate) : std::nullopt;
     m_snapshot.keyfile = m_engine.selectedKeyfile();
     m_draft.wipePasswords();
     m_handingOff = true;
@@ -186,63 +184,39 @@ void VaultCreationHandoff::runMetadataAuditIfNeeded(const PendingPackagingReques
 }
 
 QCoro::Task<> VaultCreationHandoff::runMetadataAudit(PendingPackagingRequest request) {
-    const QStringList roots = m_engine.stagingURLs() + m_engine.hiddenStagingURLs();
     const MetadataProtectionMode mode =
         enumFromRawValue<MetadataProtectionMode>(storedMetadataMode()).value_or(MetadataProtectionMode::standard);
-    m_engine.beginProcessing(QStringLiteral("Üst veri denetimi hazırlanıyor..."),
-                             QStringLiteral("Kaynak dosyalar taranıyor"), kAuditStartProgress);
-    // The audit is the engine's current task, so the engine's cancel reaches it.
-    const TaskHandle task = m_engine.startCurrentTask();
-    m_auditTask = task;
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
     const QPointer<VaultCreationHandoff> self(this);
-    std::optional<MetadataAuditReport> report;
-    std::exception_ptr error;
-    try {
-        QFuture<MetadataAuditReport> audit =
-            worker->run(task.token(), [worker, roots, mode, gate = m_auditGate, token = task.token()] {
-                if (gate) gate(token);
-                return worker->auditMetadata(roots, mode);
-            });
-        report = co_await audit;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    m_auditEngine = &m_engine;
+    const ArchiveEngine::MetadataAuditOutcome outcome = co_await m_engine.auditStagedMetadata(mode);
     if (!self) co_return;
-    m_auditTask.reset();
-    m_engine.finishCurrentTask(task);
-    if (task.isCancelled()) {
-        m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
-        co_return endHandoff();
+    m_auditEngine = nullptr;
+    switch (outcome) {
+        case ArchiveEngine::MetadataAuditOutcome::clean:
+            co_return startPackaging(request);
+        case ArchiveEngine::MetadataAuditOutcome::findings:
+            if (!m_engine.latestMetadataAuditReport()) co_return endHandoff();
+            m_pending = request;
+            co_return presentAuditSheet(*m_engine.latestMetadataAuditReport());
+        case ArchiveEngine::MetadataAuditOutcome::cancelled:
+        case ArchiveEngine::MetadataAuditOutcome::failed:
+            co_return endHandoff();
     }
-    if (error) {
-        m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
-        m_engine.presentFailure(QStringLiteral("Üst Veri Denetimi"), QStringLiteral("üst veri denetimi hazırlanırken"),
-                                error);
-        co_return endHandoff();
-    }
-    if (report->entries.empty()) {
-        m_engine.finishProcessing(QStringLiteral("Denetim temiz."));
-        co_return startPackaging(request);
-    }
-    m_engine.finishProcessing(QStringLiteral("Üst veri denetimi hazır."));
-    m_pending = request;
-    writeEngineProperty(m_engine, "latestMetadataAuditReport", std::optional<MetadataAuditReport>(*report));
-    presentAuditSheet(*report);
 }
 
 void VaultCreationHandoff::presentAuditSheet(const MetadataAuditReport& report) {
     m_auditSheet = new MetadataAuditReportSheet(report, m_window);
     m_auditSheet->setAttribute(Qt::WA_DeleteOnClose);
     m_auditSheet->setWindowModality(m_window ? Qt::WindowModal : Qt::ApplicationModal);
-    connect(m_auditSheet, &MetadataAuditReportSheet::continued, this, &VaultCreationHandoff::continueAfterMetadataAudit);
+    connect(m_auditSheet, &MetadataAuditReportSheet::continued, this,
+            &VaultCreationHandoff::continueAfterMetadataAudit);
     connect(m_auditSheet, &MetadataAuditReportSheet::cancelled, this, &VaultCreationHandoff::cancelMetadataAudit);
     m_auditSheet->open();
 }
 
 void VaultCreationHandoff::continueAfterMetadataAudit() {
     closeAuditSheet();
-    writeEngineProperty(m_engine, "latestMetadataAuditReport", std::optional<MetadataAuditReport>());
+    m_engine.dismissMetadataAuditReport();
     const auto request = std::exchange(m_pending, std::nullopt);
     if (!request) return endHandoff();
     startPackaging(*request);
@@ -251,7 +225,7 @@ void VaultCreationHandoff::continueAfterMetadataAudit() {
 void VaultCreationHandoff::cancelMetadataAudit() {
     closeAuditSheet();
     m_pending.reset();
-    writeEngineProperty(m_engine, "latestMetadataAuditReport", std::optional<MetadataAuditReport>());
+    m_engine.dismissMetadataAuditReport();
     endHandoff();
 }
 
@@ -268,7 +242,7 @@ void VaultCreationHandoff::startPackaging(const PendingPackagingRequest& request
     options.requiresBiometricUnlock = m_snapshot.requireTouchIDForUnlock;
     options.expirationDate = m_snapshot.expirationDate;
     // The key file the wizard finished with, whatever the engine was told since.
-    writeEngineProperty(m_engine, "selectedKeyfile", m_snapshot.keyfile);
+    m_engine.chooseKeyfile(m_snapshot.keyfile);
     emit packagingStarted(request.id());
     if (request.mode == PackagingMode::batch)
         m_engine.startBatchPackaging(request.location, std::move(m_snapshot.password), std::move(options));

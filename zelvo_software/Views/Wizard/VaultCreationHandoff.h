@@ -9,14 +9,12 @@
 // to the engine's key file can reach the new vault. The wizard and the audit sheet are presented here,
 // window-modal over `window`.
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <optional>
 
-#include <QCoroTask>
-
-#include "Engine/TaskHandle.h"
 #include "Views/Wizard/WizardTypes.h"
 
 class QWidget;
@@ -35,7 +33,9 @@ struct MetadataAuditReport;
 struct PendingPackagingRequest {
     PackagingMode mode = PackagingMode::single;
     QString location;
-    QString id() const { return (mode == PackagingMode::single ? QStringLiteral("single:") : QStringLiteral("batch:")) + location; }
+    QString id() const {
+        return (mode == PackagingMode::single ? QStringLiteral("single:") : QStringLiteral("batch:")) + location;
+    }
 };
 
 // What the new vault is sealed with, taken when the wizard finishes.
@@ -66,12 +66,8 @@ public:
     const PackagingDraft& draft() const { return m_draft; }
     ArchiveSettingsSheet* wizard() const { return m_sheet; }
     MetadataAuditReportSheet* auditSheet() const { return m_auditSheet; }
-    // Whether the audit of a hand-off is running (its handle is the engine's current task meanwhile).
-    bool isAuditRunning() const { return m_auditTask.has_value(); }
-    // Called on the worker's thread with the audit's token just before each audit scans. Tests hold the
-    // audit there to act while it runs; empty by default.
-    using AuditGate = std::function<void(const CancellationToken&)>;
-    void setAuditGate(AuditGate gate) { m_auditGate = std::move(gate); }
+    // Whether the engine's audit of a hand-off is running for this hand-off.
+    bool isAuditRunning() const { return !m_auditEngine.isNull(); }
 
     // The steps, public for the main window's menu commands and for tests.
     void cancelPackagingSheet();
@@ -108,8 +104,8 @@ private:
     bool m_handingOff = false;
     CredentialSnapshot m_snapshot;
     std::optional<PendingPackagingRequest> m_pending;
-    std::optional<TaskHandle> m_auditTask;
-    AuditGate m_auditGate;
+    // The engine while it audits for this hand-off; a hand-off that goes away cancels the audit.
+    QPointer<ArchiveEngine> m_auditEngine;
     std::vector<std::function<void()>> m_deferred;
 };
 

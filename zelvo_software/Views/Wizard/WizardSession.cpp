@@ -107,7 +107,7 @@ PackagingChoices WizardSession::currentChoices() const {
 }
 
 void WizardSession::writeChoices(const PackagingChoices& choices) {
-    writeEngineProperty(m_engine, "compressionLevel", choices.compression);
+    m_engine.chooseCompressionLevel(choices.compression);
     m_draft.requireTouchIDForUnlock = choices.requireTouchIDForUnlock;
     m_draft.enableExpiration = choices.enableExpiration;
     m_draft.expirationDate = choices.expirationDate;
@@ -124,39 +124,28 @@ void WizardSession::selectPreset(VaultPackagingPreset preset) {
 }
 
 void WizardSession::setCompressionFromControl(CompressionLevel level) {
-    writeEngineProperty(m_engine, "compressionLevel", level);
+    m_engine.chooseCompressionLevel(level);
     m_preset = VaultPackagingPreset::custom;
     emit changed();
 }
 
 void WizardSession::setKeyfile(const std::optional<QString>& path) {
-    writeEngineProperty(m_engine, "selectedKeyfile", path);
+    m_engine.chooseKeyfile(path);
     emit changed();
 }
 
 void WizardSession::setCarrierImage(const std::optional<QString>& path) {
-    writeEngineProperty(m_engine, "carrierImageURL", path);
+    m_engine.chooseCarrierImage(path);
     emit changed();
 }
 
 void WizardSession::addHiddenItems(const QStringList& paths) {
-    QStringList list = m_engine.hiddenStagingURLs();
-    QSet<QString> known(list.begin(), list.end());
-    for (const QString& path : paths) {
-        if (known.contains(path)) continue;
-        known.insert(path);
-        list.append(path);
-        writeEngineProperty(m_engine, "hiddenStagingURLs", list);
-        m_engine.refreshStagingSizeSummary();
-    }
+    m_engine.stageHiddenLocations(paths);
     emit changed();
 }
 
 void WizardSession::removeHiddenItem(const QString& path) {
-    QStringList list = m_engine.hiddenStagingURLs();
-    list.removeAll(path);
-    writeEngineProperty(m_engine, "hiddenStagingURLs", list);
-    m_engine.refreshStagingSizeSummary();
+    m_engine.unstageHiddenLocation(path);
     emit changed();
 }
 

@@ -101,14 +101,4 @@ inline constexpr const char* useBiometricUnlock = "useBiometricUnlock";
 inline constexpr const char* defaultCompression = "defaultCompression";
 }  // namespace WizardSettingsKeys
 
-// Writes an engine property through its Qt property (the engine's setters are its own).
-template <typename T>
-void writeEngineProperty(QObject& engine, const char* name, const T& value);
-
 }  // namespace nuvra
-
-#include <QVariant>
-template <typename T>
-void nuvra::writeEngineProperty(QObject& engine, const char* name, const T& value) {
-    engine.setProperty(name, QVariant::fromValue(value));
-}

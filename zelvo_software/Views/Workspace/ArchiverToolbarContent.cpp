@@ -99,12 +99,9 @@ void ArchiverToolbarContent::refresh() {
 
 void ArchiverToolbarContent::trigger(const QString& key) {
     if (key == QStringLiteral("Temizle")) {
-        m_engine.setProperty("stagingURLs", QStringList());
-        m_engine.refreshStagingSizeSummary();
-        m_engine.refreshFilteredItems();
+        m_engine.clearStaging();
     } else if (key == QStringLiteral("Toplu Kasa")) {
-        m_engine.setProperty("serviceSuggestedPackagingMode",
-                             QVariant::fromValue(std::optional<PackagingMode>(PackagingMode::batch)));
+        m_engine.suggestPackagingMode(PackagingMode::batch);
         emit openPackagingSheet();
     } else if (key == QStringLiteral("Bilgi")) {
         emit showArchiveInfo();

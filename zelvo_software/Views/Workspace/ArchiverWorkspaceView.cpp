@@ -161,9 +161,7 @@ void ArchiverWorkspaceView::refreshSummaryCard() {
     if (!summary) return;
     m_summary = new OperationSummaryCard(*summary, true);
     m_summary->setObjectName(QStringLiteral("workspace.summaryCard"));
-    connect(m_summary, &OperationSummaryCard::dismissed, this, [this] {
-        m_engine.setProperty("lastOperationSummary", QVariant::fromValue(std::optional<OperationSummary>()));
-    });
+    connect(m_summary, &OperationSummaryCard::dismissed, &m_engine, &ArchiveEngine::dismissOperationSummary);
     m_summarySlot->addWidget(m_summary);
 }
 

@@ -117,7 +117,7 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
 
     connect(m_check, &QPushButton::clicked, &m_engine, &ArchiveEngine::startHealthCheck);
     connect(m_certificate, &QPushButton::clicked, this, &VaultHealthStatusPanel::promptHealthReportExport);
-    connect(m_close, &QPushButton::clicked, this, [this] { m_engine.setProperty("showVaultHealthPanel", false); });
+    connect(m_close, &QPushButton::clicked, &m_engine, &ArchiveEngine::closeHealthPanel);
     auto queue = [this] {
         if (m_refreshQueued) return;
         m_refreshQueued = true;

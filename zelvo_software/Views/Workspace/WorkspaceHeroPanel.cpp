@@ -15,7 +15,6 @@
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
-#include "Core/UniqueLocations.h"
 #include "Views/Workspace/WorkspaceKitTint.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
@@ -127,7 +126,7 @@ void WorkspaceHeroPanel::trigger(const QString& key) {
     else if (key == QStringLiteral("Tümünü Çıkart")) emit promptExtract();
     else if (key == QStringLiteral("Dosya Seç")) chooseFiles();
     else if (key == QStringLiteral("Toplu")) {
-        m_engine.setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>(PackagingMode::batch)));
+        m_engine.suggestPackagingMode(PackagingMode::batch);
         emit openPackagingSheet();
     } else if (key == QStringLiteral("Kasa Oluştur")) emit openPackagingSheet();
 }
@@ -137,13 +136,8 @@ void WorkspaceHeroPanel::chooseFiles() {
     const QStringList chosen = m_dialogs->openFiles(
         window(), localized(NUVRA_TEXT("Kasaya eklemek istediğiniz dosya veya klasörleri seçin.")), QString());
     if (chosen.isEmpty()) return;
-    int appended = 0;
-    const QStringList next = appendUniqueLocations(m_engine.stagingURLs(), chosen, &appended);
-    if (appended > 0) {
-        m_engine.setProperty("stagingURLs", next);
-        for (int i = 0; i < appended; ++i) m_engine.refreshStagingSizeSummary();
-    }
-    m_engine.refreshFilteredItems();
+    // Staging refreshes the list itself; with nothing new the list is refreshed all the same.
+    if (m_engine.stageLocations(chosen) == 0) m_engine.refreshFilteredItems();
 }
 
 }  // namespace nuvra

@@ -1,12 +1,14 @@
 // The user's real Desktop in the sidebar: the kept grant (a bookmark), the listing, the watch and the
 // messages that say what is missing.
 
+#include "Engine/Desktop/DesktopFolderController.h"
+
 #include <cerrno>
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Core/SystemError.h"
-#include "Engine/ArchiveEngine.h"
+#include "Engine/EnginePreferences.h"
 #include "Platform/DesktopDirectory.h"
 #include "Platform/DesktopFolderMonitor.h"
 #include "Platform/SecurityScopedBookmark.h"
@@ -19,17 +21,25 @@ const QString kBookmarkKey = QString::fromLatin1(EnginePreferences::desktopBookm
 
 }  // namespace
 
-void ArchiveEngine::setDesktopAccessState(bool requiresPermission, const std::optional<QString>& message) {
+DesktopFolderController::DesktopFolderController(SettingsStore& defaults, std::function<bool()> showDesktopFiles,
+                                                 Reporting reporting, QObject* parent)
+    : QObject(parent),
+      m_defaults(defaults),
+      m_showDesktopFiles(std::move(showDesktopFiles)),
+      m_reporting(std::move(reporting)) {}
+
+// The watch's signals must not reach a half-destroyed controller.
+DesktopFolderController::~DesktopFolderController() { stopDesktopAccess(false); }
+
+void DesktopFolderController::setDesktopAccessState(bool requiresPermission, const std::optional<QString>& message) {
     setDesktopAccessRequiresPermission(requiresPermission);
     setDesktopAccessMessage(message);
 }
 
-bool ArchiveEngine::isWatchingDesktop() const {
-    return m_desktopDirectoryMonitor && m_desktopDirectoryMonitor->isWatching();
-}
+bool DesktopFolderController::isWatchingDesktop() const { return m_monitor && m_monitor->isWatching(); }
 
-void ArchiveEngine::refreshDesktopAccessIfEnabled() {
-    if (m_preferences.showDesktopFiles()) {
+void DesktopFolderController::refreshDesktopAccessIfEnabled() {
+    if (m_showDesktopFiles()) {
         refreshDesktopFiles();
         if (!m_desktopAccessRequiresPermission) startDesktopMonitor();
         return;
@@ -39,13 +49,13 @@ void ArchiveEngine::refreshDesktopAccessIfEnabled() {
     setDesktopAccessState(false, std::nullopt);
 }
 
-bool ArchiveEngine::resolveDesktopBookmark() {
+bool DesktopFolderController::resolveDesktopBookmark() {
     if (!DesktopDirectory::real()) {
         setDesktopAccessState(true, localized("Gerçek Masaüstü klasörü çözümlenemedi."));
         return false;
     }
-    if (m_activeDesktopDirectoryURL) {
-        if (DesktopDirectory::isReal(*m_activeDesktopDirectoryURL)) {
+    if (m_activeDirectoryURL) {
+        if (DesktopDirectory::isReal(*m_activeDirectoryURL)) {
             setDesktopAccessState(false, std::nullopt);
             return true;
         }
@@ -78,13 +88,13 @@ bool ArchiveEngine::resolveDesktopBookmark() {
             m_defaults.setValue(kBookmarkKey, *renewed);
     }
     // Access to a folder the user may read always starts on this desktop.
-    m_activeDesktopDirectoryURL = resolved->path;
+    m_activeDirectoryURL = resolved->path;
     setDesktopAccessState(false, std::nullopt);
     return true;
 }
 
-void ArchiveEngine::refreshDesktopFiles() {
-    if (!m_preferences.showDesktopFiles()) {
+void DesktopFolderController::refreshDesktopFiles() {
+    if (!m_showDesktopFiles()) {
         setDesktopFiles({});
         setDesktopAccessState(false, std::nullopt);
         return;
@@ -93,12 +103,12 @@ void ArchiveEngine::refreshDesktopFiles() {
         setDesktopFiles({});
         return;
     }
-    if (!m_activeDesktopDirectoryURL) {
+    if (!m_activeDirectoryURL) {
         setDesktopFiles({});
         setDesktopAccessState(true, localized("Masaüstü klasörü erişimi bulunamadı."));
         return;
     }
-    const std::optional<QStringList> entries = DesktopDirectory::list(*m_activeDesktopDirectoryURL);
+    const std::optional<QStringList> entries = DesktopDirectory::list(*m_activeDirectoryURL);
     if (!entries) {
         setDesktopFiles({});
         setDesktopAccessState(true, localized("Masaüstü izni okunamadı. Erişimi yeniden verin."));
@@ -109,42 +119,43 @@ void ArchiveEngine::refreshDesktopFiles() {
     setDesktopAccessState(false, std::nullopt);
 }
 
-void ArchiveEngine::startDesktopMonitor() {
+void DesktopFolderController::startDesktopMonitor() {
     if (isWatchingDesktop()) return;
-    if (!resolveDesktopBookmark() || !m_activeDesktopDirectoryURL) return;
-    if (!m_desktopDirectoryMonitor) {
-        m_desktopDirectoryMonitor = std::make_unique<DesktopFolderMonitor>();
-        connect(m_desktopDirectoryMonitor.get(), &DesktopFolderMonitor::changed, this,
-                &ArchiveEngine::scheduleDesktopRefresh);
+    if (!resolveDesktopBookmark() || !m_activeDirectoryURL) return;
+    if (!m_monitor) {
+        m_monitor = std::make_unique<DesktopFolderMonitor>();
+        connect(m_monitor.get(), &DesktopFolderMonitor::changed, this,
+                &DesktopFolderController::scheduleDesktopRefresh);
     }
     // A folder that cannot be watched is listed without a watch; nothing is said.
-    m_desktopDirectoryMonitor->start(*m_activeDesktopDirectoryURL);
+    m_monitor->start(*m_activeDirectoryURL);
 }
 
-void ArchiveEngine::stopDesktopAccess(bool clearingBookmark) {
-    if (m_desktopDirectoryMonitor) m_desktopDirectoryMonitor->stop();
-    m_activeDesktopDirectoryURL.reset();
+void DesktopFolderController::stopDesktopAccess(bool clearingBookmark) {
+    if (m_monitor) m_monitor->stop();
+    m_activeDirectoryURL.reset();
     if (clearingBookmark) m_defaults.remove(kBookmarkKey);
 }
 
-void ArchiveEngine::scheduleDesktopRefresh() {
+void DesktopFolderController::scheduleDesktopRefresh() {
     // The monitor has already waited out the burst.
-    if (!m_preferences.showDesktopFiles()) {
+    if (!m_showDesktopFiles()) {
         setDesktopFiles({});
         return;
     }
     refreshDesktopFiles();
 }
 
-void ArchiveEngine::requestDesktopAccess() {
+void DesktopFolderController::requestDesktopAccess() {
     const std::optional<QString> real = DesktopDirectory::real();
     if (!real) {
-        presentAlert(QStringLiteral("Masaüstü Bulunamadı"), QStringLiteral("Sistem Masaüstü klasörü çözümlenemedi."));
+        m_reporting.alert(QStringLiteral("Masaüstü Bulunamadı"),
+                          QStringLiteral("Sistem Masaüstü klasörü çözümlenemedi."));
         return;
     }
     std::optional<QString> picked;
-    if (m_desktopFolderPicker)
-        picked = m_desktopFolderPicker(
+    if (m_folderPicker)
+        picked = m_folderPicker(
             *real, localized("Erişim Ver"),
             localized("Masaüstü içeriğini gösterebilmem için lütfen doğrudan Masaüstü klasörünü seçin."));
     if (!picked || picked->isEmpty()) {
@@ -152,8 +163,8 @@ void ArchiveEngine::requestDesktopAccess() {
         return;
     }
     if (!DesktopDirectory::isReal(*picked)) {
-        presentAlert(QStringLiteral("Yanlış Klasör"),
-                     QStringLiteral("Lütfen doğrudan gerçek Masaüstü klasörünü seçin."));
+        m_reporting.alert(QStringLiteral("Yanlış Klasör"),
+                          QStringLiteral("Lütfen doğrudan gerçek Masaüstü klasörünü seçin."));
         setDesktopAccessState(true,
                               localized("Masaüstü dosyalarını listelemek için gerçek Masaüstü klasörü seçilmeli."));
         return;
@@ -163,8 +174,8 @@ void ArchiveEngine::requestDesktopAccess() {
     if (!bookmark) {
         const int error = errno != 0 ? errno : ENOENT;
         setDesktopAccessState(true, localized("Masaüstü erişimi kaydedilemedi. Tekrar deneyin."));
-        presentFailure(QStringLiteral("Masaüstü Erişimi"), QStringLiteral("masaüstü izni kaydedilirken"),
-                       std::make_exception_ptr(SystemError::fromErrno(error, QStringLiteral("stat"))));
+        m_reporting.failure(QStringLiteral("Masaüstü Erişimi"), QStringLiteral("masaüstü izni kaydedilirken"),
+                            std::make_exception_ptr(SystemError::fromErrno(error, QStringLiteral("stat"))));
         return;
     }
     m_defaults.setValue(kBookmarkKey, *bookmark);

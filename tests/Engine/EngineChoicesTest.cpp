@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <functional>
+
+#include "Engine/OpeningFixture.h"
+
+namespace nuvra {
+namespace {
+
+// What the windows hand to the engine go through its operations; each changes exactly its state.
+class EngineChoicesTest : public testing::OpeningFixture {
+protected:
+    QString file(const QString& name, const QByteArray& content = "x") {
+        return QDir(stage(QStringLiteral("files"), {{name, content}})).filePath(name);
+    }
+    // Starts an audit; the outcome appears once it has ended.
+    using Outcome = std::shared_ptr<std::optional<ArchiveEngine::MetadataAuditOutcome>>;
+    static Outcome startAudit(ArchiveEngine& engine) {
+        auto outcome = std::make_shared<std::optional<ArchiveEngine::MetadataAuditOutcome>>();
+        engine.auditStagedMetadata(MetadataProtectionMode::aggressive)
+            .then([outcome](ArchiveEngine::MetadataAuditOutcome ended) { *outcome = ended; });
+        return outcome;
+    }
+    static void waitFor(const Outcome& outcome) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->has_value(); }, 30'000));
+    }
+};
+
+struct ChoiceCase {
+    const char* name;
+    // Puts a value other than the resting one in place, the way the flows do.
+    std::function<void(ArchiveEngine&)> arrange;
+    std::function<void(ArchiveEngine&)> act;
+    std::function<bool(const ArchiveEngine&)> holds;
+};
+
+TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
+    // The states only a flow sets are put in place through their properties.
+    const auto arrangeProperty = [](const char* name, QVariant value) {
+        return [name, value](ArchiveEngine& e) { ASSERT_TRUE(e.setProperty(name, value)); };
+    };
+    const std::vector<ChoiceCase> cases{
+        {"compression",
+         {},
+         [](ArchiveEngine& e) { e.chooseCompressionLevel(CompressionLevel::max); },
+         [](const ArchiveEngine& e) { return e.compressionLevel() == CompressionLevel::max; }},
+        {"carrier",
+         {},
+         [](ArchiveEngine& e) { e.chooseCarrierImage(QStringLiteral("/p/kapak.png")); },
+         [](const ArchiveEngine& e) { return e.carrierImageURL() == std::optional<QString>("/p/kapak.png"); }},
+        {"carrier cleared", [](ArchiveEngine& e) { e.chooseCarrierImage(QStringLiteral("/p/kapak.png")); },
+         [](ArchiveEngine& e) { e.chooseCarrierImage(std::nullopt); },
+         [](const ArchiveEngine& e) { return !e.carrierImageURL(); }},
+        {"notes",
+         {},
+         [](ArchiveEngine& e) { e.editSecureNotes(QStringLiteral("gizli not")); },
+         [](const ArchiveEngine& e) { return e.secureNotes() == QStringLiteral("gizli not"); }},
+        {"suggested mode",
+         {},
+         [](ArchiveEngine& e) { e.suggestPackagingMode(PackagingMode::batch); },
+         [](const ArchiveEngine& e) { return e.serviceSuggestedPackagingMode() == PackagingMode::batch; }},
+        {"suggestion withdrawn", [](ArchiveEngine& e) { e.suggestPackagingMode(PackagingMode::batch); },
+         [](ArchiveEngine& e) { e.suggestPackagingMode(std::nullopt); },
+         [](const ArchiveEngine& e) { return !e.serviceSuggestedPackagingMode(); }},
+        {"summary dismissed",
+         [](ArchiveEngine& e) {
+             e.makeOpenSummary(QStringLiteral("t"), QStringLiteral("m"), OperationSummary::Kind::created, std::nullopt);
+             ASSERT_TRUE(e.lastOperationSummary());
+         },
+         [](ArchiveEngine& e) { e.dismissOperationSummary(); },
+         [](const ArchiveEngine& e) { return !e.lastOperationSummary(); }},
+        {"health panel closed", arrangeProperty("showVaultHealthPanel", true),
+         [](ArchiveEngine& e) { e.closeHealthPanel(); },
+         [](const ArchiveEngine& e) { return !e.showVaultHealthPanel(); }},
+        {"comparison dismissed",
+         arrangeProperty("latestComparisonResult",
+                         QVariant::fromValue(std::optional<VaultComparisonResult>(
+                             VaultComparisonResult({}, {}, QStringLiteral("a"), QStringLiteral("b"), Date::now())))),
+         [](ArchiveEngine& e) { e.dismissComparisonResult(); },
+         [](const ArchiveEngine& e) { return !e.latestComparisonResult(); }},
+        {"audit report dismissed",
+         arrangeProperty("latestMetadataAuditReport",
+                         QVariant::fromValue(std::optional<MetadataAuditReport>(MetadataAuditReport{}))),
+         [](ArchiveEngine& e) { e.dismissMetadataAuditReport(); },
+         [](const ArchiveEngine& e) { return !e.latestMetadataAuditReport(); }},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchiveEngine& engine = makeEngine();
+        if (c.arrange) c.arrange(engine);
+        c.act(engine);
+        EXPECT_TRUE(c.holds(engine));
+    }
+}
+
+TEST_F(EngineChoicesTest, StagingIsClearedAndTheHiddenListKeepsEachLocationOnce) {
+    ArchiveEngine& engine = makeEngine();
+    const QString a = file(QStringLiteral("a.txt"));
+    const QString b = file(QStringLiteral("b.txt"));
+    ASSERT_EQ(engine.stageLocations({a, b}), 2);
+    QSignalSpy cleared(&engine, &ArchiveEngine::stagingURLsChanged);
+    engine.clearStaging();
+    EXPECT_TRUE(engine.stagingURLs().isEmpty());
+    EXPECT_EQ(cleared.count(), 1);
+    EXPECT_TRUE(engine.stagingSizeSummary().mainBytes == 0);
+
+    QSignalSpy hidden(&engine, &ArchiveEngine::hiddenStagingURLsChanged);
+    EXPECT_EQ(engine.stageHiddenLocations({a, b, a}), 2);
+    EXPECT_EQ(engine.stageHiddenLocations({b}), 0);
+    EXPECT_EQ(engine.hiddenStagingURLs(), (QStringList{a, b}));
+    EXPECT_EQ(hidden.count(), 1);
+    EXPECT_TRUE(engine.unstageHiddenLocation(a));
+    EXPECT_FALSE(engine.unstageHiddenLocation(a));
+    EXPECT_EQ(engine.hiddenStagingURLs(), QStringList{b});
+    // The hidden list's bytes are measured again after the change.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.stagingSizeSummary().hiddenBytes == 1; }, 10'000));
+}
+
+// The audit before packing is an engine operation: it runs as the foreground operation on a worker,
+// publishes its findings, and is reached by the engine's cancel.
+TEST_F(EngineChoicesTest, TheMetadataAuditReportsCleanFindingsAndCancellation) {
+    ArchiveEngine& engine = makeEngine();
+    const QString plain = stage(QStringLiteral("plain"), {{QStringLiteral("a.txt"), "alpha"}});
+    engine.stageLocations({plain});
+    // A small audit may end before its start returns; the held one below shows it running.
+    Outcome audit = startAudit(engine);
+    ASSERT_NO_FATAL_FAILURE(waitFor(audit));
+    EXPECT_EQ(**audit, ArchiveEngine::MetadataAuditOutcome::clean);
+    EXPECT_FALSE(engine.latestMetadataAuditReport());
+    EXPECT_FALSE(engine.isProcessing());
+    EXPECT_FALSE(engine.isMetadataAuditRunning());
+
+    // A sidecar beside its picture is a finding of the aggressive mode.
+    const QString pictures = stage(QStringLiteral("pictures"), {{QStringLiteral("photo.xmp"), "<x:xmpmeta/>"},
+                                                                {QStringLiteral("photo.jpg"), "not a picture"}});
+    engine.clearStaging();
+    engine.stageHiddenLocations({pictures});
+    audit = startAudit(engine);
+    ASSERT_NO_FATAL_FAILURE(waitFor(audit));
+    EXPECT_EQ(**audit, ArchiveEngine::MetadataAuditOutcome::findings);
+    ASSERT_TRUE(engine.latestMetadataAuditReport());
+    EXPECT_FALSE(engine.latestMetadataAuditReport()->entries.empty());
+    engine.dismissMetadataAuditReport();
+
+    std::atomic<bool> entered{false};
+    engine.setMetadataAuditGate([&](const CancellationToken& token) {
+        entered = true;
+        while (!token.isCancelled()) QThread::msleep(1);
+    });
+    audit = startAudit(engine);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 30'000));
+    EXPECT_TRUE(engine.isMetadataAuditRunning());
+    EXPECT_TRUE(engine.isProcessing());
+    engine.cancelMetadataAudit();
+    ASSERT_NO_FATAL_FAILURE(waitFor(audit));
+    EXPECT_EQ(**audit, ArchiveEngine::MetadataAuditOutcome::cancelled);
+    EXPECT_FALSE(engine.latestMetadataAuditReport());
+    EXPECT_FALSE(engine.isProcessing());
+}
+
+TEST_F(EngineChoicesTest, TheHeaderProbeTellsAVaultFromAPlainFileOffTheGuiThread) {
+    ArchiveEngine& engine = makeEngine();
+    const QString vault =
+        pack(request(QStringLiteral("Kasa.nv"), {stage(QStringLiteral("in"), {{QStringLiteral("a.txt"), "alpha"}})}));
+    const QString plain = file(QStringLiteral("plain.nv"), "not a vault");
+    const std::vector<std::pair<QString, HeaderSummary>> cases{
+        {vault, HeaderSummary{true, QStringLiteral("ipucu")}},
+        {plain, HeaderSummary{}},
+        {QDir(folder()).filePath(QStringLiteral("yok.nv")), HeaderSummary{}},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        QFuture<HeaderSummary> probe = engine.probeVaultHeader(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return probe.isFinished(); }, 30'000));
+        EXPECT_EQ(probe.result(), expected);
+    }
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,62 @@
+#include <QPointer>
+
+#include "Engine/ArchiveEngine.h"
+
+namespace nuvra {
+
+namespace {
+constexpr double kAuditStartProgress = 0.08;
+}  // namespace
+
+QCoro::Task<ArchiveEngine::MetadataAuditOutcome> ArchiveEngine::auditStagedMetadata(MetadataProtectionMode mode) {
+    const QStringList roots = m_stagingURLs + m_hiddenStagingURLs;
+    beginProcessing(QStringLiteral("Üst veri denetimi hazırlanıyor..."), QStringLiteral("Kaynak dosyalar taranıyor"),
+                    kAuditStartProgress);
+    // The audit is the current task, so cancelling the current operation reaches it.
+    const TaskHandle task = startCurrentTask();
+    m_metadataAuditTask = task;
+    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
+    const QPointer<ArchiveEngine> guard(this);
+    std::optional<MetadataAuditReport> report;
+    std::exception_ptr error;
+    try {
+        QFuture<MetadataAuditReport> audit =
+            worker->run(task.token(), [worker, roots, mode, gate = m_metadataAuditGate, token = task.token()] {
+                if (gate) gate(token);
+                return worker->auditMetadata(roots, mode);
+            });
+        report = co_await audit;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!guard) co_return MetadataAuditOutcome::cancelled;
+    m_metadataAuditTask.reset();
+    finishCurrentTask(task);
+    if (task.isCancelled()) {
+        finishProcessing(QStringLiteral("Bekleniyor..."));
+        co_return MetadataAuditOutcome::cancelled;
+    }
+    if (error) {
+        finishProcessing(QStringLiteral("Bekleniyor..."));
+        presentFailure(QStringLiteral("Üst Veri Denetimi"), QStringLiteral("üst veri denetimi hazırlanırken"), error);
+        co_return MetadataAuditOutcome::failed;
+    }
+    if (report->entries.empty()) {
+        finishProcessing(QStringLiteral("Denetim temiz."));
+        co_return MetadataAuditOutcome::clean;
+    }
+    finishProcessing(QStringLiteral("Üst veri denetimi hazır."));
+    setLatestMetadataAuditReport(std::move(report));
+    co_return MetadataAuditOutcome::findings;
+}
+
+void ArchiveEngine::cancelMetadataAudit() {
+    if (m_metadataAuditTask) m_metadataAuditTask->cancel();
+}
+
+QFuture<HeaderSummary> ArchiveEngine::probeVaultHeader(const QString& path) {
+    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
+    return worker->run(CancellationToken(), [worker, path] { return worker->readHeaderInfo(path); });
+}
+
+}  // namespace nuvra
