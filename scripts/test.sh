@@ -7,8 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-# No include of the application points upward in the layer order.
-python3 scripts/check_includes.py
+# No include points upward, and no window writes engine state by name.
+python3 scripts/boundaries.py
 test_build=${NUVRA_TEST_BUILD_DIR:-build-asan}
 # The zip64 interop checks pass gigabytes through our deflate and reader: their program alone (the file
 # service and below), without sanitizers. Smaller archives take the same roads in the sanitized tests. The
@@ -23,8 +23,6 @@ NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" \
     scripts/build.sh
 
 python3 scripts/strings.py check
-# No include points upward, and no window writes engine state by name.
-python3 scripts/boundaries.py
 
 # Fuzz targets (libFuzzer, built in the same sanitized tree), each for a bounded time.
 fuzz_seconds=${NUVRA_FUZZ_SECONDS:-30}
