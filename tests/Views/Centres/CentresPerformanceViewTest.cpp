@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "Centres/CentresViewSupport.h"
 #include "Views/Centres/PerformanceCenterView.h"
+#include "Views/Kit/ShrinkingLabel.h"
 #include "Views/support/GoldenImage.h"
 
 using namespace nuvra;
@@ -158,6 +161,23 @@ TEST_F(CentresPerformanceViewTest, CertificateIsSavedThroughTheSaveSeam) {
     QFile written(destination);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("Vergi 2026.nv"));
+}
+
+TEST_F(CentresPerformanceViewTest, AtItsIdealSizeNothingScrollsSidewaysAndTileValuesFit) {
+    openVault(VaultVerificationStatus::verified);
+    centresSetState(harness.engine(), "recentPerformanceMetrics", centresViewMetrics());
+    PerformanceCenterView view(harness.engine(), harness.services);
+    nuvra::testing::prepareForScreenshot(view, QSize(620, 560));
+    auto* scroll = view.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    // A tile's value shrinks to three quarters of its size before it would be cut.
+    const auto values = view.findChildren<ShrinkingLabel*>(QStringLiteral("tileValue"));
+    ASSERT_FALSE(values.isEmpty());
+    for (const ShrinkingLabel* value : values) {
+        SCOPED_TRACE(value->text().toStdString());
+        EXPECT_GE(value->fittedPointSize(), value->font().pointSizeF() * 0.75 - 0.01);
+    }
 }
 
 TEST_F(CentresPerformanceViewTest, PopulatedLook) {
