@@ -10,7 +10,9 @@
 #include "Views/Centres/PerformanceChartState.h"
 #include "Views/Centres/RelativeTimeText.h"
 #include "Views/Kit/CapsuleBar.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Pill.h"
+#include "Views/Kit/ShrinkingLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -35,12 +37,26 @@ QLabel* washLabel(const QString& text, ColorRole tint, double opacity) {
     return label;
 }
 
+ElidedLabel* oneLine(const QString& text, TextStyle style, ColorRole color, TextStyleOptions options = {}) {
+    auto* label = new ElidedLabel(text);
+    // Its whole width when there is room, down to an ellipsis when there is not.
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setTextStyle(label, style, options);
+    setTextColorRole(label, color);
+    return label;
+}
+
 QWidget* compactTile(const CompactTileText& tile) {
     QVBoxLayout* layout = nullptr;
     QWidget* box = column(2, &layout);
     box->setFixedWidth(74);
     layout->addWidget(makeCentreText(lookedUp(tile.title), TextStyle::caption2, ColorRole::secondaryText));
-    auto* value = makeCentreText(lookedUp(tile.value), TextStyle::caption, ColorRole::primaryText, {.bold = true});
+    // One line that shrinks to three quarters of its size before it is cut.
+    auto* value = new ShrinkingLabel;
+    value->setText(lookedUp(tile.value));
+    value->setMinimumScale(0.75);
+    setTextStyle(value, TextStyle::caption, {.bold = true});
+    setTextColorRole(value, ColorRole::primaryText);
     value->setObjectName(QStringLiteral("tileValue"));
     layout->addWidget(value);
     return box;
@@ -122,16 +138,16 @@ QWidget* makeLiveHealthPanel(const CentreHealthPanelState& state, const HealthPa
     titles->setSpacing(4);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(makeCentreText(localized("Kasa Sağlığı"), TextStyle::subheadline, ColorRole::primaryText,
-                                       {.bold = true}));
+    // The title block gives way to the size tiles: its lines are cut rather than the sheet scrolling sideways.
+    titleRow->addWidget(oneLine(localized("Kasa Sağlığı"), TextStyle::subheadline, ColorRole::primaryText, {.bold = true}));
     auto* badge = washLabel(lookedUp(state.badgeWord), statusColor, 0.10);
     badge->setObjectName(QStringLiteral("healthStatusBadge"));
     titleRow->addWidget(badge);
     titleRow->addStretch(1);
     titles->addLayout(titleRow);
-    titles->addWidget(makeCentreText(state.archiveName, TextStyle::caption, ColorRole::secondaryText));
+    titles->addWidget(oneLine(state.archiveName, TextStyle::caption, ColorRole::secondaryText));
     if (state.checkedAtText)
-        titles->addWidget(makeCentreText(*state.checkedAtText, TextStyle::caption2, ColorRole::secondaryText));
+        titles->addWidget(oneLine(*state.checkedAtText, TextStyle::caption2, ColorRole::secondaryText));
     header->addLayout(titles, 1);
     for (const CompactTileText& tile : state.sizeTiles) header->addWidget(compactTile(tile), 0, Qt::AlignTop);
     card->body()->addLayout(header);
