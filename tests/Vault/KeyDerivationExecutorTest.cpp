@@ -84,7 +84,8 @@ TEST(KeyDerivationExecutor, MemoryBoundHoldsBackWhatDoesNotFit) {
         open.set_value();
         for (int i = 0; i < count; ++i) EXPECT_EQ(jobs[i].get(), int(row.costs[i]));
         if (row.runningAtOnce > 1) EXPECT_LE(peak.load(), row.bound);
-        EXPECT_EQ(executor.runningCount(), 0);
+        // A job hands its result over before it gives its memory back.
+        EXPECT_TRUE(becomes([&] { return executor.runningCount() == 0; })) << "running " << executor.runningCount();
     }
 }
 
