@@ -257,6 +257,9 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
         {"a setting the toolbar does not show", [&] { store->setValue(QStringLiteral("unrelatedSetting"), true); }},
         {"the staged files in another order",
          [&] { engine->setProperty("stagingURLs", QStringList{QStringLiteral("/b"), QStringLiteral("/a")}); }},
+        // A change the toolbar shows waits for the release.
+        {"a hint that comes while the button is held",
+         [&] { engine->showSecurityHint(QStringLiteral("ipucu")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,6 +276,7 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
         ASSERT_TRUE(clear) << "the button was rebuilt while held down";
         QTest::mouseRelease(clear, Qt::LeftButton);
         EXPECT_TRUE(engine->stagingURLs().isEmpty());
+        engine->showSecurityHint(std::nullopt);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Views/Workspace/ArchiverToolbarContent.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,8 @@ namespace nuvra {
 
 namespace {
 constexpr int kHintMaximumWidth = 160;
+// How soon a rebuild held back by a pressed button is tried again.
+constexpr int kHeldButtonRetryMs = 50;
 }
 
 ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsStore* settings, QWidget* parent)
@@ -48,6 +51,13 @@ ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsSt
 void ArchiverToolbarContent::refresh() {
     const ToolbarState state = makeToolbarState(WorkspaceInputs::fromEngine(m_engine, m_settings));
     if (m_shown == state) return;
+    // A button held down keeps its item until it is released: rebuilt now, the release would meet a new
+    // button and the click would be lost.
+    for (const QAbstractButton* button : findChildren<QAbstractButton*>())
+        if (button->isDown()) {
+            QTimer::singleShot(kHeldButtonRetryMs, this, &ArchiverToolbarContent::refresh);
+            return;
+        }
     m_shown = state;
     // The items are rebuilt when what they show changes: the old ones go with their widgets.
     const QList<QAction*> previous = actions();
