@@ -119,7 +119,7 @@ echo "$(nproc) cores; median of $runs alternating rounds per corpus (the machine
 echo "load average (1, 5, 15 min) at the start: $(cut -d" " -f1-3 /proc/loadavg)"
 for kind in $corpora; do
     corpus=$(corpus_of "$kind")
-    cat $(find "$corpus" -type f) > /dev/null  # warm the page cache for every run alike
+    find "$corpus" -type f -exec cat {} + > /dev/null  # warm the page cache for every run alike
     for i in $(seq "$runs"); do
         pack "$kind-fast" "$bench" "$corpus" fast
         zip7 "$kind-7zz-mx1" "$corpus" -mx=1
