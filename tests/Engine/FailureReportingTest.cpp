@@ -8,7 +8,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "Engine/EngineFixture.h"
-#include "Engine/FailureMessages.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "Models/ArchiveError.h"
 #include "Vault/AesGcmCipher.h"
 

@@ -6,7 +6,7 @@
 
 #include <QSignalSpy>
 
-#include "Engine/FailureMessages.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "Engine/OpenedVaultFixture.h"
 #include "Models/ArchiveError.h"
 

@@ -8,7 +8,7 @@
 #include <QCryptographicHash>
 
 #include "Core/JsonCodec.h"
-#include "Engine/FailureMessages.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "Engine/OpenedVaultFixture.h"
 #include "Vault/VaultReadingSupport.h"
 #include "support/ZipTestSupport.h"

@@ -17,11 +17,11 @@
 #include <optional>
 
 #include "Core/Date.h"
-#include "Engine/AppAlert.h"
+#include "Engine/Operations/AppAlert.h"
 #include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
-#include "Engine/ForegroundOperationKind.h"
+#include "Engine/Operations/ForegroundOperationKind.h"
 #include "Engine/OpenVaultItemSource.h"
 #include "Engine/NewVaultVerification.h"
 #include "Engine/PackagedVaultVerificationTarget.h"
@@ -50,7 +50,7 @@
 #include "Models/VaultComparisonResult.h"
 #include "Models/VaultHealthReport.h"
 #include "Core/SecureBytes.h"
-#include "Engine/OperationOutcome.h"
+#include "Engine/Operations/OperationOutcome.h"
 #include "Engine/RecoveryJobQueue.h"
 #include "Engine/RecoveryQueueRunner.h"
 #include "Platform/KeychainSecretStore.h"

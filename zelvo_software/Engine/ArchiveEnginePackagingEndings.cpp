@@ -4,7 +4,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/EngineLog.h"
-#include "Engine/FailureMessages.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "Engine/PackagingFailure.h"
 #include "Engine/VaultCreationRules.h"
 #include "Models/RecoverySecretEnvelope.h"

@@ -11,7 +11,7 @@
 #include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/DetachedTask.h"
-#include "Engine/FailureMessages.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "Engine/VaultPathRules.h"
 #include "FileService/FileService.h"
 

@@ -7,7 +7,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/EngineLog.h"
-#include "Engine/PerformanceFigures.h"
+#include "Engine/Operations/PerformanceFigures.h"
 
 namespace nuvra {
 

@@ -4,7 +4,7 @@
 #include "Core/SystemError.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/EngineLog.h"
-#include "Engine/FailureMessages.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
