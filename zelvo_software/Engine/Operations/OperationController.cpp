@@ -1,39 +1,34 @@
-// The operation framework: begin, progress, finish with its performance figure, alerts, the summary card
-// of an opened vault, the history entry and the hand-off of a failed job; and the preferences.
+// The operation framework: begin, progress, finish with its performance figure, alerts and the summary
+// card of an opened vault.
+
+#include "Engine/Operations/OperationController.h"
 
 #include <QUuid>
 #include <cmath>
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/EngineLog.h"
 #include "Engine/Operations/PerformanceFigures.h"
 
 namespace nuvra {
 
 namespace {
 
-constexpr qsizetype kHistoryCapacity = 40;
+constexpr const char* kBusyMessage = NUVRA_TEXT("Devam eden işlem bitmeden yeni bir işlem başlatılamaz.");
 
 // The string table's text for a Turkish key; a text without an entry (a filled format) stays as it is.
 QString published(const QString& text) { return localized(text.toUtf8().constData()); }
 
 }  // namespace
 
-void ArchiveEngine::loadPreferences() {
-    const EnginePreferences::Mirrored mirrored = m_preferences.load();
-    setCompressionLevel(mirrored.compressionLevel);
-    setArgon2idSecurityModeState(mirrored.argon2idSecurityMode);
-    setPreviewSearchScopeState(mirrored.previewSearchScope);
+OperationController::OperationController(ArchiveEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
+    m_statusMessage = localized("Bekleniyor...");
 }
 
-void ArchiveEngine::setArgon2idSecurityMode(Argon2idSecurityMode mode) {
-    setArgon2idSecurityModeState(mode);
-    m_preferences.storeArgon2idSecurityMode(mode);
-}
+OperationController::~OperationController() = default;
 
-void ArchiveEngine::beginProcessing(const QString& title, const std::optional<QString>& detail,
-                                    std::optional<double> progress, ForegroundOperationKind kind) {
+void OperationController::beginProcessing(const QString& title, const std::optional<QString>& detail,
+                                          std::optional<double> progress, ForegroundOperationKind kind) {
     setRunningOperationKind(kind);
     setIsProcessing(true);
     const QString localizedTitle = published(title);
@@ -44,8 +39,8 @@ void ArchiveEngine::beginProcessing(const QString& title, const std::optional<QS
     m_currentProgressStartedAt = Date::now();
 }
 
-void ArchiveEngine::updateProgress(const std::optional<QString>& title, const std::optional<QString>& detail,
-                                   std::optional<double> progress) {
+void OperationController::updateProgress(const std::optional<QString>& title, const std::optional<QString>& detail,
+                                         std::optional<double> progress) {
     if (title) setStatusMessage(published(*title));
     if (detail) setProgressDetail(published(*detail));
     if (progress) {
@@ -54,7 +49,7 @@ void ArchiveEngine::updateProgress(const std::optional<QString>& title, const st
     }
 }
 
-void ArchiveEngine::finishProcessing(const QString& status) {
+void OperationController::finishProcessing(const QString& status) {
     if (m_currentProgressStartedAt && m_currentProgressTitleForMetrics) {
         QList<OperationPerformanceMetric> figures = m_recentPerformanceMetrics;
         PerformanceFigures::record(figures, *m_currentProgressTitleForMetrics,
@@ -70,16 +65,36 @@ void ArchiveEngine::finishProcessing(const QString& status) {
     setProgressDetail(std::nullopt);
 }
 
-void ArchiveEngine::presentAlert(const QString& title, const QString& message) {
+bool OperationController::refuseWhileBusy(const QString& title) {
+    if (!m_isProcessing) return false;
+    // A second operation would take over the status, the progress and the cancel handle of the running
+    // one, and its end would clear the cover while the first still works.
+    presentAlert(title, QString::fromUtf8(kBusyMessage));
+    return true;
+}
+
+void OperationController::restoreRunningStatus() {
+    if (!m_isProcessing || !m_currentProgressTitleForMetrics) return;
+    setStatusMessage(*m_currentProgressTitleForMetrics);
+}
+
+void OperationController::presentAlert(const QString& title, const QString& message) {
     setAppAlert(AppAlert{QUuid::createUuid(), published(title), published(message)});
 }
 
-void ArchiveEngine::recordPackagingMetric(const QString& path, OperationVerificationState state) {
+void OperationController::dismissAlert() { setAppAlert(std::nullopt); }
+
+void OperationController::clearProgress() {
+    setProgressValue(std::nullopt);
+    setProgressDetail(std::nullopt);
+}
+
+void OperationController::recordPackagingMetric(const QString& path, OperationVerificationState state) {
     QList<OperationPerformanceMetric> figures = m_recentPerformanceMetrics;
     if (PerformanceFigures::recordVerification(figures, path, state)) setRecentPerformanceMetrics(figures);
 }
 
-void ArchiveEngine::describeNewestPerformanceMetric(const OperationPerformanceMetric& details) {
+void OperationController::describeNewestPerformanceMetric(const OperationPerformanceMetric& details) {
     if (m_recentPerformanceMetrics.isEmpty()) return;
     QList<OperationPerformanceMetric> figures = m_recentPerformanceMetrics;
     OperationPerformanceMetric& newest = figures.first();
@@ -93,47 +108,17 @@ void ArchiveEngine::describeNewestPerformanceMetric(const OperationPerformanceMe
     setRecentPerformanceMetrics(figures);
 }
 
-void ArchiveEngine::makeOpenSummary(const QString& title, const QString& message, OperationSummary::Kind kind,
-                                    const std::optional<QString>& path) {
+void OperationController::makeOpenSummary(const QString& title, const QString& message, OperationSummary::Kind kind,
+                                          const std::optional<QString>& path) {
     qint64 files = 0;
     qint64 bytes = 0;
-    for (const ArchiveItem& item : std::as_const(m_previewItems)) {
+    for (const ArchiveItem& item : m_engine.previewItems()) {
         if (item.isDirectory) continue;
         ++files;
         bytes += item.size;
     }
     setLastOperationSummary(
         OperationSummary{QUuid::createUuid(), kind, title, message, path, files, bytes, Date::now()});
-}
-
-void ArchiveEngine::recordHistory(OperationSummary::Kind kind, OperationHistoryEntry::Status status,
-                                  const QString& title, const QString& message, const std::optional<QString>& path,
-                                  std::optional<qint64> itemCount, std::optional<qint64> totalSize,
-                                  HistoryNotice notice) {
-    OperationHistoryEntry entry;
-    entry.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    entry.kind = kind;
-    entry.status = status;
-    entry.title = title;
-    entry.message = message;
-    entry.path = path;
-    entry.itemCount = itemCount;
-    entry.totalSize = totalSize;
-    entry.timestamp = Date::now();
-    QList<OperationHistoryEntry> history = m_operationHistory;
-    history.prepend(entry);
-    if (history.size() > kHistoryCapacity) history.resize(kHistoryCapacity);
-    setOperationHistory(history);
-    persistOperationHistory();
-    if (status == OperationHistoryEntry::Status::failed) noteOperationFailure();
-    if (notice == HistoryNotice::announce) announceHistoryEntry(entry);
-}
-
-void ArchiveEngine::reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error) {
-    presentFailure(operation.title, operation.context, error);
-    recordHistory(operation.kind, OperationHistoryEntry::Status::failed, published(operation.title),
-                  userMessage(error, operation.context), operation.path);
-    if (operation.recoveryJob) enqueueRecoveryJob(*operation.recoveryJob);
 }
 
 }  // namespace nuvra
