@@ -18,6 +18,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "support/EventLoopLatencyProbe.h"
@@ -158,7 +159,8 @@ int main(int argc, char** argv) {
 
     // 3. Health check of the open vault.
     openVault();
-    measure("health check", [&] { engine.startHealthCheck(); }, [&] { return !engine.isProcessing(); });
+    measure(
+        "health check", [&] { engine.startHealthCheck(); }, [&] { return !engine.operations().isProcessing(); });
 
     // 4. Content search with no working copy: the search decrypts the vault to read its files.
     engine.lockVault();

@@ -13,7 +13,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/EnumTraits.h"
 #include "Core/FailedItem.h"
-#include "Engine/FailureMessages.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "MetadataModeArgument.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 

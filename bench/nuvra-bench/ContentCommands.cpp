@@ -12,6 +12,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
 
@@ -29,9 +30,9 @@ void wait(Task& task) {
 }
 
 int fail(Json& report, const ArchiveEngine& engine) {
-    if (engine.appAlert()) {
-        report["alertTitle"] = engine.appAlert()->title.toStdString();
-        report["alertMessage"] = engine.appAlert()->message.toStdString();
+    if (engine.operations().appAlert()) {
+        report["alertTitle"] = engine.operations().appAlert()->title.toStdString();
+        report["alertMessage"] = engine.operations().appAlert()->message.toStdString();
     }
     std::fprintf(stderr, "%s\n", report.dump().c_str());
     return 1;
@@ -84,10 +85,11 @@ int runExportCommand(const QStringList& arguments) {
                 const auto& history = engine.operationHistory();
                 if (history.isEmpty() || history.first().status != OperationHistoryEntry::Status::succeeded)
                     return fail(report, engine);
-                report[pass] = {{"seconds", seconds},
-                                {"folder", engine.lastOperationSummary()->path.value_or(QString()).toStdString()},
-                                {"files", engine.lastOperationSummary()->itemCount.value_or(0)},
-                                {"bytes", engine.lastOperationSummary()->totalSize.value_or(0)}};
+                report[pass] = {
+                    {"seconds", seconds},
+                    {"folder", engine.operations().lastOperationSummary()->path.value_or(QString()).toStdString()},
+                    {"files", engine.operations().lastOperationSummary()->itemCount.value_or(0)},
+                    {"bytes", engine.operations().lastOperationSummary()->totalSize.value_or(0)}};
             }
             return 0;
         });

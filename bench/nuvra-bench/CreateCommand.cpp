@@ -10,6 +10,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/VaultCreationRules.h"
 #include "Interruption.h"
 #include "Models/Argon2idSecurityMode.h"
@@ -148,15 +149,15 @@ int runCreateCommand(const QStringList& arguments) {
             if (entry.kind != OperationSummary::Kind::healthChecked) created = &entry;
         }
         if (!created || created->status != OperationHistoryEntry::Status::succeeded) {
-            report["error"] =
-                engine.appAlert() ? engine.appAlert()->message.toStdString() : engine.statusMessage().toStdString();
+            report["error"] = engine.operations().appAlert() ? engine.operations().appAlert()->message.toStdString()
+                                                             : engine.operations().statusMessage().toStdString();
             std::fprintf(stderr, "%s\n", report.dump().c_str());
             return 1;
         }
         const OperationHistoryEntry& last = engine.operationHistory().first();
-        const OperationPerformanceMetric figure = engine.recentPerformanceMetrics().isEmpty()
+        const OperationPerformanceMetric figure = engine.operations().recentPerformanceMetrics().isEmpty()
                                                       ? OperationPerformanceMetric{}
-                                                      : engine.recentPerformanceMetrics().first();
+                                                      : engine.operations().recentPerformanceMetrics().first();
         report["verify"] = verify.toStdString();
         report["argon2"] = rawValue(*argon2).toStdString();
         report["path"] = created->path.value_or(QString()).toStdString();
@@ -164,7 +165,7 @@ int runCreateCommand(const QStringList& arguments) {
         report["items"] = created->itemCount.value_or(0);
         report["bytesIn"] = figure.inputBytes.value_or(0);
         report["bytesOut"] = figure.outputBytes.value_or(0);
-        report["status"] = engine.statusMessage().toStdString();
+        report["status"] = engine.operations().statusMessage().toStdString();
         report["message"] = last.message.toStdString();
         report["verified"] = figure.verificationState == OperationVerificationState::verified;
         report["seconds"] = Json{

@@ -11,6 +11,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
@@ -83,12 +84,12 @@ int runHealthCommand(const QStringList& arguments) {
 
         const auto checking = std::chrono::steady_clock::now();
         QEventLoop loop;
-        QObject::connect(&engine, &ArchiveEngine::isProcessingChanged, &loop, [&] {
-            if (!engine.isProcessing()) loop.quit();
+        QObject::connect(&engine.operations(), &OperationController::isProcessingChanged, &loop, [&] {
+            if (!engine.operations().isProcessing()) loop.quit();
         });
         Interruption::cancelOnRequest(&engine, [&engine] { engine.cancelCurrentOperation(); });
         engine.startHealthCheck();
-        if (engine.isProcessing()) loop.exec();
+        if (engine.operations().isProcessing()) loop.exec();
         const double checkSeconds = secondsSince(checking);
 
         if (Interruption::requested()) {
@@ -106,7 +107,7 @@ int runHealthCommand(const QStringList& arguments) {
             report["files"] = health->fileCount;
             report["bytes"] = health->totalSize;
         }
-        if (engine.appAlert()) report["error"] = engine.appAlert()->message.toStdString();
+        if (engine.operations().appAlert()) report["error"] = engine.operations().appAlert()->message.toStdString();
         report["seconds"] = Json{{"open", openSeconds}, {"check", checkSeconds}};
         engine.lockVault();
         std::printf("%s\n", report.dump().c_str());

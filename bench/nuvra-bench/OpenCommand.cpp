@@ -11,6 +11,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
@@ -36,9 +37,9 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
 
     Json published;
     if (!engine.isPreviewMode()) {
-        if (engine.appAlert()) {
-            published["alertTitle"] = engine.appAlert()->title.toStdString();
-            published["alertMessage"] = engine.appAlert()->message.toStdString();
+        if (engine.operations().appAlert()) {
+            published["alertTitle"] = engine.operations().appAlert()->title.toStdString();
+            published["alertMessage"] = engine.operations().appAlert()->message.toStdString();
         }
         report["engine"] = std::move(published);
         return false;
@@ -47,8 +48,10 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
     for (const ArchiveItem& item : engine.filteredPreviewItems())
         root.push_back((item.name + (item.isDirectory ? QStringLiteral("/") : QString())).toStdString());
     published["rootListing"] = std::move(root);
-    published["itemCount"] = engine.lastOperationSummary() ? engine.lastOperationSummary()->itemCount.value_or(0) : 0;
-    published["statusMessage"] = engine.statusMessage().toStdString();
+    published["itemCount"] = engine.operations().lastOperationSummary()
+                                 ? engine.operations().lastOperationSummary()->itemCount.value_or(0)
+                                 : 0;
+    published["statusMessage"] = engine.operations().statusMessage().toStdString();
     published["seconds"] = seconds;
     report["engine"] = std::move(published);
     // The working files of the opened vault go with it.

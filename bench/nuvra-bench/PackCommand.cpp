@@ -21,7 +21,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
-#include "Engine/FailureMessages.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "Models/ArchiveError.h"
 #include "Models/Argon2idParameters.h"
 #include "Models/Argon2idSecurityMode.h"

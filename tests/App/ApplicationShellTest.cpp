@@ -1,10 +1,10 @@
-#include <QMenu>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,12 +20,13 @@
 #include "App/UpdateCheckerSupport.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "Views/About/AboutSheetView.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/MainWindow.h"
-#include "Views/Sidebar/SidebarView.h"
 #include "Views/MandatoryUpdateBlockView.h"
+#include "Views/Sidebar/SidebarView.h"
 
 namespace nuvra::testing {
 namespace {
@@ -161,7 +162,7 @@ TEST_F(ApplicationShellTest, SigtermQuitsThroughTheShutdownSequence) {
     const QString item = temporaryItem();
     runUntilQuit([] { ::raise(SIGTERM); });
     EXPECT_FALSE(QFile::exists(item));
-    EXPECT_EQ(shell->engine().statusMessage(), QStringLiteral("İptal ediliyor..."));
+    EXPECT_EQ(shell->engine().operations().statusMessage(), QStringLiteral("İptal ediliyor..."));
 }
 
 TEST_F(ApplicationShellTest, QuittingBeforeTheWindowWasShownTouchesNothing) {

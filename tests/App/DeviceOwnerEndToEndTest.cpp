@@ -21,6 +21,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "Platform/DeviceOwnerAuthenticator.h"
 #include "Views/Main/MainWindowAssembly.h"
@@ -147,7 +148,7 @@ protected:
         answerNextFilePanel(vault());
         QTest::keyClick(wizard, Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(waitFor([&] {
-            return QFile::exists(vault()) && !engine().isProcessing() &&
+            return QFile::exists(vault()) && !engine().operations().isProcessing() &&
                    !shell->mainWindowParts().handoff()->isHandingOff() && !engine().recentVaults().isEmpty();
         }));
         ASSERT_FALSE(engine().isPreviewMode());
@@ -180,20 +181,22 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
     }
     bool opened() const {
-        return engine().isPreviewMode() && !engine().isProcessing() && engine().previewItems().size() == 1;
+        return engine().isPreviewMode() && !engine().operations().isProcessing() && engine().previewItems().size() == 1;
     }
     // The opening ended without the vault: the alert says why, and OK takes it away.
     void expectRefusedAndDismiss() {
-        ASSERT_TRUE(waitFor([&] { return engine().appAlert().has_value() && !engine().isProcessing(); }));
+        ASSERT_TRUE(waitFor(
+            [&] { return engine().operations().appAlert().has_value() && !engine().operations().isProcessing(); }));
         EXPECT_FALSE(engine().isPreviewMode());
-        EXPECT_TRUE(engine().appAlert()->message.startsWith(localized("Kimlik doğrulaması tamamlanamadı.")))
-            << qPrintable(engine().appAlert()->message);
+        EXPECT_TRUE(
+            engine().operations().appAlert()->message.startsWith(localized("Kimlik doğrulaması tamamlanamadı.")))
+            << qPrintable(engine().operations().appAlert()->message);
         auto* alert = qobject_cast<QMessageBox*>(visibleWindowNamed("alertSheet"));
         if (!alert) {
             ASSERT_TRUE(waitFor([&] { return (alert = qobject_cast<QMessageBox*>(visibleWindowNamed("alertSheet"))); }));
         }
         click(alert->buttons().value(0));
-        ASSERT_TRUE(waitFor([&] { return !engine().appAlert().has_value(); }));
+        ASSERT_TRUE(waitFor([&] { return !engine().operations().appAlert().has_value(); }));
     }
     void lockAndClose() {
         QWidget* button = nullptr;
@@ -205,7 +208,7 @@ protected:
             return button && button->isVisible();
         }));
         click(button);
-        ASSERT_TRUE(waitFor([&] { return !engine().isPreviewMode() && !engine().isProcessing(); }));
+        ASSERT_TRUE(waitFor([&] { return !engine().isPreviewMode() && !engine().operations().isProcessing(); }));
     }
     // Locks as the inactivity timer does, then presses the cover's button that asks for the owner.
     void unlockTheCover() {
@@ -261,8 +264,8 @@ TEST_F(DeviceOwnerEndToEnd, WithoutAnAgentTheAccountPasswordOpensTheVault) {
     prompt = waitForAccountPrompt();
     ASSERT_NE(prompt, nullptr);
     ASSERT_NO_FATAL_FAILURE(typeAccountPassword(prompt, m_accountPassword));
-    ASSERT_TRUE(waitFor([&] { return opened() || engine().appAlert().has_value(); }));
-    ASSERT_FALSE(engine().appAlert().has_value()) << qPrintable(engine().appAlert()->message);
+    ASSERT_TRUE(waitFor([&] { return opened() || engine().operations().appAlert().has_value(); }));
+    ASSERT_FALSE(engine().operations().appAlert().has_value()) << qPrintable(engine().operations().appAlert()->message);
     EXPECT_EQ(visibleWindowNamed("accountPasswordDialog"), nullptr);
 
     // Locked, then opened again the same way.
@@ -271,8 +274,8 @@ TEST_F(DeviceOwnerEndToEnd, WithoutAnAgentTheAccountPasswordOpensTheVault) {
     prompt = waitForAccountPrompt();
     ASSERT_NE(prompt, nullptr);
     ASSERT_NO_FATAL_FAILURE(typeAccountPassword(prompt, m_accountPassword));
-    ASSERT_TRUE(waitFor([&] { return opened() || engine().appAlert().has_value(); }));
-    ASSERT_FALSE(engine().appAlert().has_value()) << qPrintable(engine().appAlert()->message);
+    ASSERT_TRUE(waitFor([&] { return opened() || engine().operations().appAlert().has_value(); }));
+    ASSERT_FALSE(engine().operations().appAlert().has_value()) << qPrintable(engine().operations().appAlert()->message);
 
     // The cover of an inactivity lock comes off the same way.
     ASSERT_NO_FATAL_FAILURE(unlockTheCover());
@@ -298,12 +301,12 @@ TEST_F(DeviceOwnerEndToEnd, WithAnAgentPolkitAloneDecides) {
     ASSERT_EQ(m_polkit->control(kAuthority, QStringLiteral("SetAllowed"), {QStringList{kAction}}).type(),
               QDBusMessage::ReplyMessage);
     ASSERT_NO_FATAL_FAILURE(typeVaultPassword());
-    ASSERT_TRUE(waitFor([&] { return opened() || engine().appAlert().has_value(); }));
-    ASSERT_FALSE(engine().appAlert().has_value()) << qPrintable(engine().appAlert()->message);
+    ASSERT_TRUE(waitFor([&] { return opened() || engine().operations().appAlert().has_value(); }));
+    ASSERT_FALSE(engine().operations().appAlert().has_value()) << qPrintable(engine().operations().appAlert()->message);
     ASSERT_NO_FATAL_FAILURE(lockAndClose());
     ASSERT_NO_FATAL_FAILURE(typeVaultPassword());
-    ASSERT_TRUE(waitFor([&] { return opened() || engine().appAlert().has_value(); }));
-    ASSERT_FALSE(engine().appAlert().has_value()) << qPrintable(engine().appAlert()->message);
+    ASSERT_TRUE(waitFor([&] { return opened() || engine().operations().appAlert().has_value(); }));
+    ASSERT_FALSE(engine().operations().appAlert().has_value()) << qPrintable(engine().operations().appAlert()->message);
 
     ASSERT_NO_FATAL_FAILURE(unlockTheCover());
     ASSERT_TRUE(waitFor([&] { return !engine().isLockedByInactivity(); }));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QAbstractItemView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +22,7 @@
 #include "App/UpdateCheckerSupport.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Gallery/InRAMGalleryView.h"
@@ -104,13 +105,17 @@ protected:
         click(field);
         typeText(field, password);
         QTest::keyClick(field, Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return (engine().isPreviewMode() || engine().appAlert()) && !engine().isProcessing(); }));
+        ASSERT_TRUE(waitFor([&] {
+            return (engine().isPreviewMode() || engine().operations().appAlert()) &&
+                   !engine().operations().isProcessing();
+        }));
         if (!right) {
-            ASSERT_TRUE(engine().appAlert().has_value());
+            ASSERT_TRUE(engine().operations().appAlert().has_value());
             return;
         }
-        ASSERT_FALSE(engine().appAlert().has_value())
-            << qPrintable(engine().appAlert()->title) << ": " << qPrintable(engine().appAlert()->message);
+        ASSERT_FALSE(engine().operations().appAlert().has_value())
+            << qPrintable(engine().operations().appAlert()->title) << ": "
+            << qPrintable(engine().operations().appAlert()->message);
     }
 
     UpdateCheckerHarness updates;
@@ -189,8 +194,10 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     for (int step = 1; step < 3; ++step) click(find(wizard, "wizard.next"));
     answerNextFilePanel(vault);
     QTest::keyClick(wizard, Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(vault) && !engine().isProcessing() &&
-                                     !shell->mainWindowParts().handoff()->isHandingOff(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return QFile::exists(vault) && !engine().operations().isProcessing() &&
+               !shell->mainWindowParts().handoff()->isHandingOff();
+    }));
     EXPECT_TRUE(waitFor([&] { return !engine().recentVaults().isEmpty(); }));
     // The staged files stay listed in the browser.
     auto* table = find<QAbstractItemView>(&window(), "browser.table");
@@ -218,7 +225,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     QWidget* alert = QApplication::activeModalWidget();
     ASSERT_NE(alert, nullptr);
     QTest::keyClick(alert, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return !engine().appAlert().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return !engine().operations().appAlert().has_value(); }));
     click(find(&window(), "sidebar.recovery"));
     QPointer<QWidget> centre;
     ASSERT_TRUE(waitFor([&] { return (centre = find(&window(), "RecoveryCenterView")) && centre->isVisible(); }));
@@ -249,7 +256,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
         << "selected: " << qPrintable(browser.selection().value_or(QStringLiteral("none")));
     click(exportButton);
     const QString exported = QDir(exportFolder).filePath(QStringLiteral("notlar.txt"));
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(exported) && !engine().isProcessing(); }));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(exported) && !engine().operations().isProcessing(); }));
     QFile out(exported);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), notes);
@@ -257,7 +264,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     // The health check from the toolbar ends verified.
     click(toolbarButton("main.healthCheck"));
     ASSERT_TRUE(waitFor([&] {
-        if (engine().isProcessing()) return false;
+        if (engine().operations().isProcessing()) return false;
         const std::optional<VaultHealthReport> report = engine().makeHealthReport();
         return report && report->verificationStatus == VaultVerificationStatus::verified;
     }));

@@ -9,8 +9,10 @@
 #include <set>
 
 #include "Engine/EngineFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/SleepSource.h"
 #include "Models/RecoverySamples.h"
+#include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -140,20 +142,28 @@ QHash<int, QVariant> samples() {
 class ArchiveEngineClosingTest : public EngineFixture {};
 
 TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
-    const ArchiveEngine& fresh = makeEngine();
+    ArchiveEngine& freshEngine = makeEngine();
     ArchiveEngine& engine = makeEngine();
-    const QMetaObject& meta = ArchiveEngine::staticMetaObject;
     const QHash<int, QVariant> values = samples();
+    // The engine and the controllers that hold its state, each beside the fresh engine's own.
+    const auto parts = [](ArchiveEngine& e) { return QList<QObject*>{&e, &e.operations()}; };
+    const QList<QObject*> touched = parts(engine);
+    const QList<QObject*> untouched = parts(freshEngine);
 
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        const QMetaProperty property = meta.property(i);
-        SCOPED_TRACE(property.name());
-        ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()), 0u)
-            << "a new property: say whether closing the vault resets it";
-        ASSERT_TRUE(property.hasNotifySignal());
-        ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
-        ASSERT_TRUE(property.write(&engine, values.value(property.metaType().id())));
-        ASSERT_NE(property.read(&engine), property.read(&fresh));
+    for (qsizetype part = 0; part < touched.size(); ++part) {
+        QObject* object = touched[part];
+        const QObject* fresh = untouched[part];
+        const QMetaObject& meta = *object->metaObject();
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            SCOPED_TRACE(property.name());
+            ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()), 0u)
+                << "a new property: say whether closing the vault resets it";
+            ASSERT_TRUE(property.hasNotifySignal());
+            ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
+            ASSERT_TRUE(property.write(object, values.value(property.metaType().id())));
+            ASSERT_NE(property.read(object), property.read(fresh));
+        }
     }
     const QString archive = temporaryFile("Decrypted");
     const QString extraction = FileService::makeTemporaryDirectory("Extract");
@@ -170,15 +180,18 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     engine.lockVault();
     drainGeneralWorker(engine);  // the working files are removed and the temporary root measured there
 
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        const QMetaProperty property = meta.property(i);
-        SCOPED_TRACE(property.name());
-        if (kResetByLock.count(property.name()))
-            EXPECT_EQ(property.read(&engine), property.read(&fresh));
-        else
-            EXPECT_EQ(property.read(&engine), values.value(property.metaType().id()));
+    for (qsizetype part = 0; part < touched.size(); ++part) {
+        const QMetaObject& meta = *touched[part]->metaObject();
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            SCOPED_TRACE(property.name());
+            if (kResetByLock.count(property.name()))
+                EXPECT_EQ(property.read(touched[part]), property.read(untouched[part]));
+            else
+                EXPECT_EQ(property.read(touched[part]), values.value(property.metaType().id()));
+        }
     }
-    EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+    EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_FALSE(QFileInfo::exists(extraction));
     EXPECT_FALSE(engine.activeDecryptedArchiveURL() || engine.activeExtractionURL());
@@ -190,8 +203,8 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
 TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTask) {
     ArchiveEngine& engine = makeEngine();
     engine.cancelCurrentOperation();  // nothing runs
-    EXPECT_EQ(engine.statusMessage(), "İptal ediliyor...");
-    EXPECT_EQ(engine.progressDetail(), "Aktif görev sonlandırılıyor");
+    EXPECT_EQ(engine.operations().statusMessage(), "İptal ediliyor...");
+    EXPECT_EQ(engine.operations().progressDetail(), "Aktif görev sonlandırılıyor");
 
     engine.beginProcessing("Dışa aktarılıyor...");
     const TaskHandle export1 = engine.startCurrentTask();
@@ -203,7 +216,8 @@ TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTas
     const TaskHandle other = engine.startBackgroundVerification("batch:/k");
 
     QStringList statuses;
-    QObject::connect(&engine, &ArchiveEngine::statusMessageChanged, [&] { statuses << engine.statusMessage(); });
+    QObject::connect(&engine.operations(), &OperationController::statusMessageChanged,
+                     [&] { statuses << engine.operations().statusMessage(); });
     engine.lockVault();
     EXPECT_EQ(statuses, QStringList({"İptal ediliyor...", "Bekleniyor..."}));
     EXPECT_TRUE(export2.isCancelled());
@@ -244,16 +258,15 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
 
     engine.handleAppBackgrounded();  // no vault open: nothing changes
     EXPECT_FALSE(engine.isLockedByInactivity());
-    EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+    EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
 
     engine.setProperty("isPreviewMode", true);
-    engine.setProperty("lastOperationSummary",
-                       QVariant::fromValue(std::optional<OperationSummary>(OperationSummary{})));
+    OperationControllerTestPeer::setLastOperationSummary(engine.operations(), OperationSummary{});
     engine.handleAppBackgrounded();  // "lockWhenBackgrounded" never set counts as on
     EXPECT_TRUE(engine.isLockedByInactivity());
     EXPECT_TRUE(engine.isPreviewMode());
-    EXPECT_EQ(engine.statusMessage(), "Kasa kilitlendi.");
-    EXPECT_FALSE(engine.lastOperationSummary());
+    EXPECT_EQ(engine.operations().statusMessage(), "Kasa kilitlendi.");
+    EXPECT_FALSE(engine.operations().lastOperationSummary());
 
     engine.setProperty("isLockedByInactivity", false);
     store().setValue("lockWhenBackgrounded", false);

@@ -9,6 +9,7 @@
 #include "Core/SystemError.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/OpeningFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "FileService/VaultSidecarNames.h"
 #include "Models/ArchiveError.h"
 #include "Models/ArchivePreviewCatalog.h"
@@ -80,9 +81,9 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
     WATCH(secureNotes);
     WATCH(isPreviewMode);
     WATCH(filteredPreviewItems);
-    WATCH(lastOperationSummary);
+    log.watch(engine.operations(), "lastOperationSummary", &OperationController::lastOperationSummaryChanged);
     WATCH(operationHistory);
-    WATCH(isProcessing);
+    log.watch(engine.operations(), "isProcessing", &OperationController::isProcessingChanged);
 #undef WATCH
     // An earlier version kept the index on disk; the opening deletes what it left and writes nothing.
     const QString legacyFolder = applicationSupportSubdirectory(QStringLiteral("TextIndex"));
@@ -111,8 +112,8 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
     EXPECT_EQ(namesOf(engine.filteredPreviewItems()), QStringList({"docs", "alpha.txt"}));
     EXPECT_EQ(engine.loadedSecurityHint(), std::optional<QString>("ipucu"));
     EXPECT_EQ(engine.secureNotes(), "gizli not");
-    EXPECT_EQ(engine.statusMessage(), "Arşiv açıldı.");
-    EXPECT_FALSE(engine.isProcessing());
+    EXPECT_EQ(engine.operations().statusMessage(), "Arşiv açıldı.");
+    EXPECT_FALSE(engine.operations().isProcessing());
     ASSERT_FALSE(engine.operationHistory().isEmpty());
     const OperationHistoryEntry& entry = engine.operationHistory().first();
     EXPECT_EQ(entry.status, OperationHistoryEntry::Status::succeeded);
@@ -132,7 +133,7 @@ TEST_F(ArchiveEngineOpeningTest, DecryptionRoadKeepsItsWorkingArchiveAndFolderUn
     ArchiveEngine& engine = makeEngine();
     const QString bare = withoutCatalog(pack(sample(QStringLiteral("Kasa.nv"))));
     open(engine, bare, QStringLiteral("ana şifre"));
-    ASSERT_TRUE(engine.isPreviewMode()) << engine.appAlert()->message.toStdString();
+    ASSERT_TRUE(engine.isPreviewMode()) << engine.operations().appAlert()->message.toStdString();
     ASSERT_TRUE(engine.activeDecryptedArchiveURL());
     ASSERT_TRUE(engine.activeExtractionURL());
     EXPECT_TRUE(QFileInfo(*engine.activeExtractionURL()).fileName().startsWith("preview-session-"));
@@ -163,12 +164,12 @@ TEST_F(ArchiveEngineOpeningTest, HiddenVolumeOpensWithoutTheKeyFileInItsContext)
     open(engine, vault, QStringLiteral("gizli şifre"));
     ASSERT_TRUE(engine.isPreviewMode());
     EXPECT_TRUE(engine.isHiddenVolumeActive());
-    EXPECT_EQ(engine.statusMessage(), "Gizli hacim açıldı.");
+    EXPECT_EQ(engine.operations().statusMessage(), "Gizli hacim açıldı.");
     EXPECT_EQ(engine.archiveWarningMessage(),
               std::optional<QString>("Gizli bölüm açık. Bu bölüm ayrı şifreyle korunuyor."));
     ASSERT_TRUE(engine.activeArchiveRecoveryContext());
     EXPECT_FALSE(engine.activeArchiveRecoveryContext()->keyfileURL);
-    EXPECT_EQ(engine.lastOperationSummary()->message, *engine.archiveWarningMessage());
+    EXPECT_EQ(engine.operations().lastOperationSummary()->message, *engine.archiveWarningMessage());
     settle(engine);
     engine.lockVault();
 
@@ -214,14 +215,14 @@ TEST_F(ArchiveEngineOpeningTest, ExpiredVaultIsRefusedWithoutJobOrPromptAndLeave
 
     open(engine, expired, QStringLiteral("ana şifre"));
     EXPECT_EQ(prompts, 0);
-    ASSERT_TRUE(engine.appAlert());
-    EXPECT_EQ(engine.appAlert()->title, "Süre Doldu");
-    EXPECT_EQ(engine.appAlert()->message, "Bu kasanın süresi dolmuş. İçerik artık açılamıyor.");
+    ASSERT_TRUE(engine.operations().appAlert());
+    EXPECT_EQ(engine.operations().appAlert()->title, "Süre Doldu");
+    EXPECT_EQ(engine.operations().appAlert()->message, "Bu kasanın süresi dolmuş. İçerik artık açılamıyor.");
     EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
-    EXPECT_EQ(engine.operationHistory().first().message, engine.appAlert()->message);
+    EXPECT_EQ(engine.operationHistory().first().message, engine.operations().appAlert()->message);
     EXPECT_TRUE(engine.recoveryJobs().isEmpty());
     EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(open1));
-    EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+    EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
 
     // A date still ahead opens, after the device owner confirmed.
     r = sample(QStringLiteral("Yeni.nv"));
@@ -242,10 +243,10 @@ TEST_F(ArchiveEngineOpeningTest, GeneralFailureDiscardsRecordsAlertsAndQueuesOne
     const QString vault = pack(sample(QStringLiteral("Kasa.nv")));
     for (int attempt = 0; attempt < 2; ++attempt) {
         open(engine, vault, QStringLiteral("yanlış"));
-        ASSERT_TRUE(engine.appAlert());
-        EXPECT_EQ(engine.appAlert()->title, "Kasa açılamadı");
-        EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
-        EXPECT_FALSE(engine.isProcessing());
+        ASSERT_TRUE(engine.operations().appAlert());
+        EXPECT_EQ(engine.operations().appAlert()->title, "Kasa açılamadı");
+        EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
+        EXPECT_FALSE(engine.operations().isProcessing());
     }
     EXPECT_EQ(engine.operationHistory().size(), 2);
     EXPECT_EQ(engine.operationHistory().first().title, "Kasa açılamadı");
@@ -274,9 +275,9 @@ TEST_F(ArchiveEngineOpeningTest, RefusedDeviceOwnerKeepsTheHintAndTheListedVault
     open(engine, guarded, QStringLiteral("ana şifre"));
     EXPECT_EQ(engine.loadedSecurityHint(), std::optional<QString>("korumalı ipucu"));
     EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(first));
-    EXPECT_EQ(engine.appAlert()->title, "Kasa açılamadı");
-    EXPECT_TRUE(engine.appAlert()->message.startsWith("Kimlik doğrulaması tamamlanamadı."))
-        << engine.appAlert()->message.toStdString();
+    EXPECT_EQ(engine.operations().appAlert()->title, "Kasa açılamadı");
+    EXPECT_TRUE(engine.operations().appAlert()->message.startsWith("Kimlik doğrulaması tamamlanamadı."))
+        << engine.operations().appAlert()->message.toStdString();
     ASSERT_EQ(engine.recoveryJobs().size(), 1);
     EXPECT_FALSE(engine.recoveryJobs().first()->record().payload.get<RecoveryArchiveAccessPayload>()->secretAccount);
 }
@@ -296,7 +297,7 @@ TEST_F(ArchiveEngineOpeningTest, ManifestAtTheLimitOpensAndOnePastItShowsNothing
     EXPECT_FALSE(engine.isPreviewMode());
     EXPECT_TRUE(engine.previewItems().isEmpty());
     EXPECT_TRUE(engine.filteredPreviewItems().isEmpty());
-    EXPECT_EQ(engine.appAlert()->title, "Kasa açılamadı");
+    EXPECT_EQ(engine.operations().appAlert()->title, "Kasa açılamadı");
     EXPECT_EQ(temporaryItems(), QStringList());
 }
 
@@ -314,8 +315,8 @@ TEST_F(ArchiveEngineOpeningTest, DeeplyNestedDocumentsAreRefusedAndLeaveNoWorkin
         SCOPED_TRACE(vault.toStdString());
         open(engine, vault, QStringLiteral("ana şifre"));
         EXPECT_FALSE(engine.isPreviewMode());
-        ASSERT_TRUE(engine.appAlert());
-        EXPECT_EQ(engine.appAlert()->title, "Kasa açılamadı");
+        ASSERT_TRUE(engine.operations().appAlert());
+        EXPECT_EQ(engine.operations().appAlert()->title, "Kasa açılamadı");
         EXPECT_EQ(temporaryItems(), QStringList());
     }
 }

@@ -3,6 +3,7 @@
 #include <future>
 
 #include "Engine/CreationFixture.h"
+#include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 namespace {
@@ -109,9 +110,9 @@ TEST_F(BackgroundVerificationTest, AFailureIsRecordedWithoutAlertOrJob) {
         EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
         EXPECT_EQ(entry.title, row.batch ? "Toplu arka plan doğrulaması başarısız" : "Arka plan doğrulaması başarısız");
         EXPECT_EQ(entry.path, vault);
-        EXPECT_EQ(engine().statusMessage(),
+        EXPECT_EQ(engine().operations().statusMessage(),
                   row.batch ? "Toplu arka plan doğrulaması başarısız." : "Arka plan doğrulaması başarısız.");
-        EXPECT_FALSE(engine().appAlert());
+        EXPECT_FALSE(engine().operations().appAlert());
         EXPECT_TRUE(engine().recoveryJobs().isEmpty());
         EXPECT_TRUE(plaintextCopies().isEmpty());
     }

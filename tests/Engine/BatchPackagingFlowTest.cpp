@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/CreationFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/VaultCreationRules.h"
 
 namespace nuvra {
@@ -53,23 +54,25 @@ TEST_F(BatchPackagingFlowTest, EachPlanMakesOneVaultPerRootAndRevealsThemTogethe
         workspace.revealCalls.clear();
         const qsizetype historyBefore = engine().operationHistory().size();
         QList<double> fractions;
-        const auto connection = QObject::connect(&engine(), &ArchiveEngine::progressValueChanged, &engine(), [&] {
-            if (engine().progressValue()) fractions << *engine().progressValue();
-        });
+        const auto connection =
+            QObject::connect(&engine().operations(), &OperationController::progressValueChanged, &engine(), [&] {
+                if (engine().operations().progressValue()) fractions << *engine().operations().progressValue();
+            });
 
         batch(output, "  parola-1  ");
         QObject::disconnect(connection);
 
         const QStringList expected{output + "/Photos.nv", output + "/report 2.nv", output + "/report.nv"};
         EXPECT_EQ(vaultNames(), QStringList({"Photos.nv", "report 2.nv", "report.nv"}));
-        ASSERT_EQ(workspace.revealCalls.size(), 1) << engine().appAlert().value_or(AppAlert{}).message.toStdString();
+        ASSERT_EQ(workspace.revealCalls.size(), 1)
+            << engine().operations().appAlert().value_or(AppAlert{}).message.toStdString();
         EXPECT_EQ(workspace.revealCalls.first(),
                   QStringList({output + "/report.nv", output + "/report 2.nv", output + "/Photos.nv"}));
-        EXPECT_EQ(engine().statusMessage(), row.status);
+        EXPECT_EQ(engine().operations().statusMessage(), row.status);
         EXPECT_EQ(engine().operationHistory().size(), historyBefore + 1);
         EXPECT_EQ(engine().operationHistory().first().kind, OperationSummary::Kind::batchCreated);
         EXPECT_EQ(engine().operationHistory().first().path, output);
-        EXPECT_TRUE(engine().lastOperationSummary()->message.startsWith(row.headline));
+        EXPECT_TRUE(engine().operations().lastOperationSummary()->message.startsWith(row.headline));
         EXPECT_EQ(newestFigure().path, output);
         EXPECT_EQ(newestFigure().verificationState, row.state);
         EXPECT_EQ(engine().isBackgroundVerificationRegistered("batch:" + output),
@@ -84,7 +87,7 @@ TEST_F(BatchPackagingFlowTest, EachPlanMakesOneVaultPerRootAndRevealsThemTogethe
         settleBackground();
         if (row.state == OperationVerificationState::pending) {
             EXPECT_EQ(engine().operationHistory().first().title, "Toplu arka plan doğrulaması tamamlandı");
-            EXPECT_EQ(engine().statusMessage(), "Toplu kasalar doğrulandı.");
+            EXPECT_EQ(engine().operations().statusMessage(), "Toplu kasalar doğrulandı.");
             EXPECT_EQ(newestFigure().verificationState, OperationVerificationState::verified);
         }
         EXPECT_TRUE(plaintextCopies().isEmpty());
@@ -113,9 +116,9 @@ TEST_F(BatchPackagingFlowTest, RefusalsBeginNothing) {
         stage(row.main, row.hidden);
         engine().setProperty("secureNotes", row.notes);
         batch(output, row.password);
-        EXPECT_FALSE(engine().isProcessing());
-        ASSERT_TRUE(engine().appAlert());
-        EXPECT_EQ(engine().appAlert()->title, row.title);
+        EXPECT_FALSE(engine().operations().isProcessing());
+        ASSERT_TRUE(engine().operations().appAlert());
+        EXPECT_EQ(engine().operations().appAlert()->title, row.title);
         EXPECT_TRUE(engine().operationHistory().isEmpty());
         EXPECT_TRUE(vaultNames().isEmpty());
     }
@@ -144,8 +147,8 @@ TEST_F(BatchPackagingFlowTest, TheStagingSummaryIsReusedOnlyWhenItDescribesThese
         setSizes(row.summary);
         ASSERT_EQ(engine().stagingSizeSummary(), row.summary);
         batch(output);
-        ASSERT_TRUE(engine().lastOperationSummary());
-        EXPECT_EQ(engine().lastOperationSummary()->totalSize, row.total);
+        ASSERT_TRUE(engine().operations().lastOperationSummary());
+        EXPECT_EQ(engine().operations().lastOperationSummary()->totalSize, row.total);
         for (const QString& name : vaultNames()) QFile::remove(output + '/' + name);
     }
 }
@@ -224,17 +227,17 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
         EXPECT_EQ(payload->roots.size(), 3u);  // every root, the written ones too
         if (cancel) {
             EXPECT_EQ(entry.title, "Toplu kasa işlemi iptal edildi");
-            EXPECT_EQ(engine.statusMessage(), "İşlem iptal edildi.");
-            EXPECT_FALSE(engine.appAlert());
+            EXPECT_EQ(engine.operations().statusMessage(), "İşlem iptal edildi.");
+            EXPECT_FALSE(engine.operations().appAlert());
         } else {
             EXPECT_EQ(entry.title, "Toplu kasa işlemi başarısız");
-            EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
-            ASSERT_TRUE(engine.appAlert());
-            EXPECT_EQ(engine.appAlert()->title, "Kasa oluşturulamadı");
-            EXPECT_EQ(engine.appAlert()->message, entry.message);
+            EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
+            ASSERT_TRUE(engine.operations().appAlert());
+            EXPECT_EQ(engine.operations().appAlert()->title, "Kasa oluşturulamadı");
+            EXPECT_EQ(engine.operations().appAlert()->message, entry.message);
             if (row.failedVault) {
                 EXPECT_TRUE(entry.message.contains(failed));
-                EXPECT_EQ(engine.recentPerformanceMetrics().value(0).verificationState,
+                EXPECT_EQ(engine.operations().recentPerformanceMetrics().value(0).verificationState,
                           OperationVerificationState::failed);
             }
         }
@@ -249,7 +252,7 @@ TEST_F(BatchPackagingFlowTest, ACancellationBeforeTheFirstRootWritesNothing) {
     engine().cancelCurrentOperation();
     QCoro::waitFor(flow);
     EXPECT_TRUE(vaultNames().isEmpty());
-    EXPECT_EQ(engine().statusMessage(), "İşlem iptal edildi.");
+    EXPECT_EQ(engine().operations().statusMessage(), "İşlem iptal edildi.");
     ASSERT_EQ(engine().recoveryJobs().size(), 1);
     EXPECT_EQ(engine().recoveryJobs().first()->record().dedupeKey, "batch-pack:" + output);
     EXPECT_EQ(engine().operationHistory().size(), 1);

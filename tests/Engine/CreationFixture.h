@@ -12,6 +12,7 @@
 #include "Core/CancellationToken.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/NewVaultVerification.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
 #include "support/ArchiveTestTree.h"
@@ -80,8 +81,9 @@ protected:
     }
     // The newest figure, or an empty one.
     OperationPerformanceMetric newestFigure() {
-        return engine().recentPerformanceMetrics().isEmpty() ? OperationPerformanceMetric{}
-                                                             : engine().recentPerformanceMetrics().first();
+        return engine().operations().recentPerformanceMetrics().isEmpty()
+                   ? OperationPerformanceMetric{}
+                   : engine().operations().recentPerformanceMetrics().first();
     }
 
     archivetest::ArchiveTestTree tree;

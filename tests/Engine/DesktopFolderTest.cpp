@@ -6,6 +6,7 @@
 
 #include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Platform/SecurityScopedBookmark.h"
 
 namespace nuvra {
@@ -81,7 +82,7 @@ TEST_F(DesktopFolderTest, GrantingListsSortedEntriesWithoutHiddenOnes) {
     m_picked = m_home;  // not the Desktop
     m_engine->desktopFolder().requestDesktopAccess();
     EXPECT_EQ(m_pickerStart, m_desktop);
-    EXPECT_EQ(m_engine->appAlert()->title, "Yanlış Klasör");
+    EXPECT_EQ(m_engine->operations().appAlert()->title, "Yanlış Klasör");
     EXPECT_EQ(m_engine->desktopAccessMessage(),
               "Masaüstü dosyalarını listelemek için gerçek Masaüstü klasörü seçilmeli.");
     EXPECT_FALSE(hasBookmark());

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Engine/OpeningFixture.h"
+#include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 namespace {
@@ -68,11 +69,12 @@ TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
          [](const ArchiveEngine& e) { return !e.serviceSuggestedPackagingMode(); }},
         {"summary dismissed",
          [](ArchiveEngine& e) {
-             e.makeOpenSummary(QStringLiteral("t"), QStringLiteral("m"), OperationSummary::Kind::created, std::nullopt);
-             ASSERT_TRUE(e.lastOperationSummary());
+             e.operations().makeOpenSummary(QStringLiteral("t"), QStringLiteral("m"), OperationSummary::Kind::created,
+                                            std::nullopt);
+             ASSERT_TRUE(e.operations().lastOperationSummary());
          },
-         [](ArchiveEngine& e) { e.dismissOperationSummary(); },
-         [](const ArchiveEngine& e) { return !e.lastOperationSummary(); }},
+         [](ArchiveEngine& e) { e.operations().dismissOperationSummary(); },
+         [](const ArchiveEngine& e) { return !e.operations().lastOperationSummary(); }},
         {"health panel closed", arrangeProperty("showVaultHealthPanel", true),
          [](ArchiveEngine& e) { e.closeHealthPanel(); },
          [](const ArchiveEngine& e) { return !e.showVaultHealthPanel(); }},
@@ -131,7 +133,7 @@ TEST_F(EngineChoicesTest, TheMetadataAuditReportsCleanFindingsAndCancellation) {
     ASSERT_NO_FATAL_FAILURE(waitFor(audit));
     EXPECT_EQ(**audit, ArchiveEngine::MetadataAuditOutcome::clean);
     EXPECT_FALSE(engine.latestMetadataAuditReport());
-    EXPECT_FALSE(engine.isProcessing());
+    EXPECT_FALSE(engine.operations().isProcessing());
     EXPECT_FALSE(engine.isMetadataAuditRunning());
 
     // A sidecar beside its picture is a finding of the aggressive mode.
@@ -154,12 +156,12 @@ TEST_F(EngineChoicesTest, TheMetadataAuditReportsCleanFindingsAndCancellation) {
     audit = startAudit(engine);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 30'000));
     EXPECT_TRUE(engine.isMetadataAuditRunning());
-    EXPECT_TRUE(engine.isProcessing());
+    EXPECT_TRUE(engine.operations().isProcessing());
     engine.cancelMetadataAudit();
     ASSERT_NO_FATAL_FAILURE(waitFor(audit));
     EXPECT_EQ(**audit, ArchiveEngine::MetadataAuditOutcome::cancelled);
     EXPECT_FALSE(engine.latestMetadataAuditReport());
-    EXPECT_FALSE(engine.isProcessing());
+    EXPECT_FALSE(engine.operations().isProcessing());
 }
 
 TEST_F(EngineChoicesTest, TheHeaderProbeTellsAVaultFromAPlainFileOffTheGuiThread) {

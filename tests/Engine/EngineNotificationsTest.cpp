@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "Engine/EngineFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Platform/DesktopNotifications.h"
 #include "support/DBusMockSession.h"
@@ -152,9 +153,10 @@ TEST_F(EngineNotificationsTest, ResponsesWithoutWhatTheyNeedDoNothingOrSaySo) {
     response.actionIdentifier = "nuvra.retryRecovery";
     response.userInfo = {{"kind", "notAKind"}};
     m_engine->handleNotificationResponse(response);
-    ASSERT_TRUE(m_engine->appAlert());
-    EXPECT_EQ(m_engine->appAlert()->title, "Kurtarma İşi Bulunamadı");
-    EXPECT_EQ(m_engine->appAlert()->message, "Bu bildirim için uygun bir kurtarma işi artık mevcut değil.");
+    ASSERT_TRUE(m_engine->operations().appAlert());
+    EXPECT_EQ(m_engine->operations().appAlert()->title, "Kurtarma İşi Bulunamadı");
+    EXPECT_EQ(m_engine->operations().appAlert()->message,
+              "Bu bildirim için uygun bir kurtarma işi artık mevcut değil.");
 }
 
 TEST_F(EngineNotificationsTest, TheTestNotificationPostsOnceEvenInFront) {
@@ -164,13 +166,13 @@ TEST_F(EngineNotificationsTest, TheTestNotificationPostsOnceEvenInFront) {
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0][3].toString(), "Nuvra Test Bildirimi");
     EXPECT_EQ(actionsOf(calls[0]), (QStringList{"default", ""}));
-    EXPECT_FALSE(m_engine->appAlert());
+    EXPECT_FALSE(m_engine->operations().appAlert());
 
     store().remove("showCompletionNotifications");
     m_engine->sendTestNotification();
-    ASSERT_TRUE(m_engine->appAlert());
-    EXPECT_EQ(m_engine->appAlert()->title, "Bildirimler");
-    EXPECT_EQ(m_engine->appAlert()->message, "Önce ayarlardan bildirim özelliğini açın.");
+    ASSERT_TRUE(m_engine->operations().appAlert());
+    EXPECT_EQ(m_engine->operations().appAlert()->title, "Bildirimler");
+    EXPECT_EQ(m_engine->operations().appAlert()->message, "Önce ayarlardan bildirim özelliğini açın.");
 }
 
 TEST_F(EngineNotificationsTest, WithoutAServerTheStateIsUnknownAndTheTestSaysPermissionIsNeeded) {
@@ -179,8 +181,8 @@ TEST_F(EngineNotificationsTest, WithoutAServerTheStateIsUnknownAndTheTestSaysPer
         [&] { return !m_bus.connect("probe").interface()->isServiceRegistered(kService).value(); }, kWaitMs));
     m_engine->refreshNotificationPermissionState();
     m_engine->sendTestNotification();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->appAlert().has_value(); }, kWaitMs));
-    EXPECT_EQ(m_engine->appAlert()->title, "Bildirim İzni Gerekli");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, kWaitMs));
+    EXPECT_EQ(m_engine->operations().appAlert()->title, "Bildirim İzni Gerekli");
     EXPECT_EQ(m_engine->notificationPermissionState(), NotificationPermissionState::unknown);
 }
 

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "Engine/EngineFixture.h"
+#include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 namespace {
@@ -14,7 +15,7 @@ class EnginePreferencesTest : public EngineFixture {};
 
 TEST_F(EnginePreferencesTest, AnEmptyStoreGetsExactlyTheDefaultsWrittenBack) {
     ArchiveEngine& engine = makeEngine();
-    EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+    EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
     EXPECT_EQ(engine.compressionLevel(), CompressionLevel::normal);
     EXPECT_EQ(engine.argon2idSecurityMode(), Argon2idSecurityMode::standard);
     EXPECT_EQ(engine.previewSearchScope(), PreviewSearchScope::names);

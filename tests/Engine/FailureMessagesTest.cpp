@@ -6,7 +6,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
-#include "Engine/FailureMessages.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "Models/ArchiveError.h"
 #include "Vault/KeyDerivation.h"
 

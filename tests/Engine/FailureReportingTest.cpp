@@ -8,7 +8,8 @@
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "Engine/EngineFixture.h"
-#include "Engine/FailureMessages.h"
+#include "Engine/Operations/FailureMessages.h"
+#include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
 #include "Vault/AesGcmCipher.h"
 
@@ -200,7 +201,7 @@ TEST_F(FailureLogTest, AFailingOperationLogsItsContextButNoPathErrorTextOrPasswo
     EXPECT_TRUE(text.contains("| hata: #")) << text.toStdString();
     for (const QString& secret : {path, QString("maaş-bordrosu"), QString("İzin reddedildi"), password})
         EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
-    EXPECT_EQ(engine.appAlert()->message, kNoPermission);
+    EXPECT_EQ(engine.operations().appAlert()->message, kNoPermission);
 }
 
 }  // namespace

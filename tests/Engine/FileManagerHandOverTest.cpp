@@ -8,6 +8,7 @@
 
 #include "Engine/EngineFixture.h"
 #include "Engine/FileManagerHandOver.h"
+#include "Engine/Operations/OperationController.h"
 #include "Platform/PrivateRuntimeFolder.h"
 #include "Platform/SingleInstanceChannel.h"
 
@@ -67,13 +68,13 @@ TEST_F(FileManagerHandOverTest, ASecondLaunchsFilesAreStagedByTheRunningInstance
     EXPECT_EQ(engine.serviceSuggestedPackagingMode(), PackagingMode::batch);
 
     // Only the window is asked for: nothing staged, the status unchanged.
-    const QString status = engine.statusMessage();
+    const QString status = engine.operations().statusMessage();
     auto third = launch({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return third->state() == QProcess::NotRunning; }, kWaitMs));
     EXPECT_EQ(third->exitCode(), 0);
     QTest::qWait(50);
     EXPECT_EQ(engine.stagingURLs().size(), 3);
-    EXPECT_EQ(engine.statusMessage(), status);
+    EXPECT_EQ(engine.operations().statusMessage(), status);
 }
 
 TEST_F(FileManagerHandOverTest, WithNoInstanceRunningTheLaunchBecomesOne) {

@@ -6,8 +6,9 @@
 
 #include <QSignalSpy>
 
-#include "Engine/FailureMessages.h"
 #include "Engine/OpenedVaultFixture.h"
+#include "Engine/Operations/FailureMessages.h"
+#include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -19,23 +20,25 @@ class HealthCheckTest : public OpenedVaultFixture {
 protected:
     // Runs the check to its end, recording every published fraction and detail.
     void runCheck(ArchiveEngine& engine) {
-        const QMetaObject::Connection fractions = QObject::connect(&engine, &ArchiveEngine::progressValueChanged, [&] {
-            if (engine.progressValue()) m_fractions.append(*engine.progressValue());
-        });
-        const QMetaObject::Connection details = QObject::connect(&engine, &ArchiveEngine::progressDetailChanged, [&] {
-            if (engine.progressDetail()) m_details.append(*engine.progressDetail());
-        });
+        const QMetaObject::Connection fractions =
+            QObject::connect(&engine.operations(), &OperationController::progressValueChanged, [&] {
+                if (engine.operations().progressValue()) m_fractions.append(*engine.operations().progressValue());
+            });
+        const QMetaObject::Connection details =
+            QObject::connect(&engine.operations(), &OperationController::progressDetailChanged, [&] {
+                if (engine.operations().progressDetail()) m_details.append(*engine.operations().progressDetail());
+            });
         // Views tell a running check by its kind, not by its translated title. Recorded as published: on a
         // small vault and a busy machine the workers may finish before the check's first await.
         std::optional<ForegroundOperationKind> firstKind;
         const QMetaObject::Connection kinds =
-            QObject::connect(&engine, &ArchiveEngine::runningOperationKindChanged, [&] {
-                if (!firstKind) firstKind = engine.runningOperationKind();
+            QObject::connect(&engine.operations(), &OperationController::runningOperationKindChanged, [&] {
+                if (!firstKind) firstKind = engine.operations().runningOperationKind();
             });
         engine.startHealthCheck();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
         EXPECT_EQ(firstKind, ForegroundOperationKind::healthCheck);
-        EXPECT_EQ(engine.runningOperationKind(), std::nullopt);
+        EXPECT_EQ(engine.operations().runningOperationKind(), std::nullopt);
         QObject::disconnect(fractions);
         QObject::disconnect(details);
         QObject::disconnect(kinds);
@@ -67,11 +70,11 @@ TEST_F(HealthCheckTest, RefusesWithoutAnOpenVaultAndWhileBusy) {
         if (row.open) openInEngine(engine, vault, false);
         engine.beginProcessing("Başka bir işlem");
         engine.startHealthCheck();
-        ASSERT_TRUE(engine.appAlert().has_value());
-        EXPECT_EQ(engine.appAlert()->title, "Sağlık Kontrolü");
-        EXPECT_EQ(engine.appAlert()->message, QString::fromUtf8(row.message));
+        ASSERT_TRUE(engine.operations().appAlert().has_value());
+        EXPECT_EQ(engine.operations().appAlert()->title, "Sağlık Kontrolü");
+        EXPECT_EQ(engine.operations().appAlert()->message, QString::fromUtf8(row.message));
         EXPECT_FALSE(engine.showVaultHealthPanel());
-        EXPECT_EQ(engine.statusMessage(), "Başka bir işlem");
+        EXPECT_EQ(engine.operations().statusMessage(), "Başka bir işlem");
         engine.finishProcessing("Bekleniyor...");
     }
 }
@@ -83,12 +86,12 @@ TEST_F(HealthCheckTest, FirstCheckDecryptsAndKeepsItsCopyTheSecondReusesIt) {
     ASSERT_FALSE(engine.activeDecryptedArchiveURL());
 
     runCheck(engine);
-    ASSERT_FALSE(engine.appAlert().has_value());
+    ASSERT_FALSE(engine.operations().appAlert().has_value());
     ASSERT_TRUE(engine.activeDecryptedArchiveURL());
     const QString copy = *engine.activeDecryptedArchiveURL();
     EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("preview-materialized-"));
     EXPECT_EQ(modeOf(copy), 0600);
-    EXPECT_EQ(engine.statusMessage(), "Sağlık kontrolü tamamlandı.");
+    EXPECT_EQ(engine.operations().statusMessage(), "Sağlık kontrolü tamamlandı.");
     EXPECT_TRUE(engine.showVaultHealthPanel());
 
     ASSERT_TRUE(engine.lastHealthReport());
@@ -100,16 +103,16 @@ TEST_F(HealthCheckTest, FirstCheckDecryptsAndKeepsItsCopyTheSecondReusesIt) {
     EXPECT_EQ(report.archiveSize, std::optional<qint64>(QFileInfo(vault).size()));
     EXPECT_EQ(report.compression, "Hızlı");
     EXPECT_TRUE(report.notesActive);
-    ASSERT_TRUE(engine.lastOperationSummary());
-    EXPECT_EQ(engine.lastOperationSummary()->message, "2 dosya doğrulandı.");
-    EXPECT_EQ(engine.lastOperationSummary()->timestamp, *report.checkedAt);
+    ASSERT_TRUE(engine.operations().lastOperationSummary());
+    EXPECT_EQ(engine.operations().lastOperationSummary()->message, "2 dosya doğrulandı.");
+    EXPECT_EQ(engine.operations().lastOperationSummary()->timestamp, *report.checkedAt);
     ASSERT_FALSE(engine.operationHistory().isEmpty());
     EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü tamamlandı");
     EXPECT_EQ(engine.operationHistory().first().itemCount, std::optional<qint64>(2));
-    ASSERT_FALSE(engine.recentPerformanceMetrics().isEmpty());
-    EXPECT_EQ(engine.recentPerformanceMetrics().first().verificationState,
+    ASSERT_FALSE(engine.operations().recentPerformanceMetrics().isEmpty());
+    EXPECT_EQ(engine.operations().recentPerformanceMetrics().first().verificationState,
               std::optional(OperationVerificationState::verified));
-    EXPECT_EQ(engine.recentPerformanceMetrics().first().outputBytes, report.archiveSize);
+    EXPECT_EQ(engine.operations().recentPerformanceMetrics().first().outputBytes, report.archiveSize);
 
     // Fractions never go back; the detail runs through whole percentages only.
     ASSERT_FALSE(m_fractions.isEmpty());
@@ -159,7 +162,7 @@ TEST_F(HealthCheckTest, ATamperedWorkingArchiveFailsTheCheckAndIsRemoved) {
     EXPECT_TRUE(engine.lastHealthReport()->checkedAt.has_value());
     EXPECT_EQ(engine.lastHealthReport()->fileCount, 2);
     EXPECT_FALSE(engine.lastHealthReport()->hiddenVolumeVerified);
-    EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+    EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
 
     // The damaged file is named on a line of its own, before the advice.
     QString message = FailureMessages::userMessage(
@@ -170,17 +173,17 @@ TEST_F(HealthCheckTest, ATamperedWorkingArchiveFailsTheCheckAndIsRemoved) {
     EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü başarısız");
     EXPECT_EQ(engine.operationHistory().first().message, message);
     EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
-    ASSERT_TRUE(engine.appAlert());
-    EXPECT_EQ(engine.appAlert()->title, "Kontrol tamamlanamadı");
-    EXPECT_EQ(engine.appAlert()->message, message);
+    ASSERT_TRUE(engine.operations().appAlert());
+    EXPECT_EQ(engine.operations().appAlert()->title, "Kontrol tamamlanamadı");
+    EXPECT_EQ(engine.operations().appAlert()->message, message);
 
     drainGeneralWorker(engine);
     EXPECT_FALSE(QFileInfo::exists(working));
     EXPECT_FALSE(engine.activeDecryptedArchiveURL());
-    ASSERT_FALSE(engine.recentPerformanceMetrics().isEmpty());
-    EXPECT_EQ(engine.recentPerformanceMetrics().first().verificationState,
+    ASSERT_FALSE(engine.operations().recentPerformanceMetrics().isEmpty());
+    EXPECT_EQ(engine.operations().recentPerformanceMetrics().first().verificationState,
               std::optional(OperationVerificationState::failed));
-    EXPECT_EQ(engine.recentPerformanceMetrics().first().verified, std::optional(false));
+    EXPECT_EQ(engine.operations().recentPerformanceMetrics().first().verified, std::optional(false));
     ASSERT_EQ(engine.recoveryJobs().size(), 1);
     EXPECT_EQ(engine.recoveryJobs().first()->dedupeKey(), "health:" + vault);
     engine.lockVault();
@@ -214,9 +217,9 @@ TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
             else
                 engine.cancelCurrentOperation();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
-        EXPECT_FALSE(engine.appAlert().has_value());
-        EXPECT_EQ(engine.statusMessage(), "İşlem iptal edildi.");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
+        EXPECT_FALSE(engine.operations().appAlert().has_value());
+        EXPECT_EQ(engine.operations().statusMessage(), "İşlem iptal edildi.");
         ASSERT_FALSE(engine.operationHistory().isEmpty());
         EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü iptal edildi");
         EXPECT_EQ(engine.operationHistory().first().message, "İşlem kullanıcı tarafından durduruldu.");
@@ -256,12 +259,12 @@ TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
     }
     drain(worker);  // verified; the result waits for the GUI thread
     engine.lockVault();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
     EXPECT_FALSE(engine.activeDecryptedArchiveURL());
     EXPECT_FALSE(engine.lastHealthReport());
-    EXPECT_FALSE(engine.appAlert());
+    EXPECT_FALSE(engine.operations().appAlert());
     EXPECT_TRUE(ownCopies().isEmpty());
-    EXPECT_EQ(engine.statusMessage(), "İşlem iptal edildi.");
+    EXPECT_EQ(engine.operations().statusMessage(), "İşlem iptal edildi.");
 }
 
 TEST_F(HealthCheckTest, HealthReportOfTheOpenVault) {

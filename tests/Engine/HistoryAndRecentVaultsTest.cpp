@@ -7,6 +7,7 @@
 #include "Core/JsonCodec.h"
 #include "Engine/CompletionNotification.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Platform/SecurityScopedBookmark.h"
 
@@ -191,10 +192,10 @@ TEST_F(HistoryAndRecentVaultsTest, OpeningAHistoryEntryOpensRevealsOrSays) {
     };
 
     engine.openHistoryEntry(entry(Kind::created, std::nullopt));
-    EXPECT_EQ(engine.appAlert()->message, "Bu kayıt açılabilir bir yol içermiyor.");
+    EXPECT_EQ(engine.operations().appAlert()->message, "Bu kayıt açılabilir bir yol içermiyor.");
     engine.openHistoryEntry(entry(Kind::created, QDir(folder()).filePath("yok.nv")));
-    EXPECT_EQ(engine.appAlert()->title, "Geçmiş Kaydı");
-    EXPECT_EQ(engine.appAlert()->message, "Bu öğe artık bulunduğu konumda yok.");
+    EXPECT_EQ(engine.operations().appAlert()->title, "Geçmiş Kaydı");
+    EXPECT_EQ(engine.operations().appAlert()->message, "Bu öğe artık bulunduğu konumda yok.");
 
     const QString vault = file("k/kasa.NV");
     engine.openHistoryEntry(entry(Kind::opened, vault));
@@ -219,10 +220,10 @@ TEST_F(HistoryAndRecentVaultsTest, RevealAndCopyActOnlyOnAnOpenVault) {
     ArchiveEngine& engine = makeEngine();
     RecordingWorkspace workspace;
     engine.setWorkspaceServices(&workspace);
-    const QString status = engine.statusMessage();
+    const QString status = engine.operations().statusMessage();
     engine.copyActiveVaultPath();
     engine.revealActiveVaultInFinder();
-    EXPECT_EQ(engine.statusMessage(), status);
+    EXPECT_EQ(engine.operations().statusMessage(), status);
     EXPECT_TRUE(workspace.copied.isEmpty());
     EXPECT_TRUE(workspace.revealed.isEmpty());
 
@@ -231,7 +232,7 @@ TEST_F(HistoryAndRecentVaultsTest, RevealAndCopyActOnlyOnAnOpenVault) {
     engine.revealActiveVaultInFinder();
     EXPECT_EQ(workspace.copied, QStringList{"/k/a.nv"});
     EXPECT_EQ(workspace.revealed, QStringList{"/k/a.nv"});
-    EXPECT_EQ(engine.statusMessage(), "Arşiv yolu panoya kopyalandı.");
+    EXPECT_EQ(engine.operations().statusMessage(), "Arşiv yolu panoya kopyalandı.");
 }
 
 }  // namespace

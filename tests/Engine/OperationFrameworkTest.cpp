@@ -8,6 +8,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/SystemError.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySamples.h"
 
@@ -21,10 +22,10 @@ class OperationFrameworkTest : public EngineFixture {};
 TEST_F(OperationFrameworkTest, ProgressIsClampedOnUpdateOnly) {
     ArchiveEngine& engine = makeEngine();
     engine.beginProcessing("Kasa açılıyor...", QString("Kasa kontrol ediliyor"), 1.7);
-    EXPECT_TRUE(engine.isProcessing());
-    EXPECT_EQ(engine.statusMessage(), "Kasa açılıyor...");
-    EXPECT_EQ(engine.progressDetail(), "Kasa kontrol ediliyor");
-    EXPECT_EQ(engine.progressValue(), 1.7);
+    EXPECT_TRUE(engine.operations().isProcessing());
+    EXPECT_EQ(engine.operations().statusMessage(), "Kasa açılıyor...");
+    EXPECT_EQ(engine.operations().progressDetail(), "Kasa kontrol ediliyor");
+    EXPECT_EQ(engine.operations().progressValue(), 1.7);
 
     const struct {
         double given;
@@ -33,46 +34,46 @@ TEST_F(OperationFrameworkTest, ProgressIsClampedOnUpdateOnly) {
                  {0.25, 0.25}, {1.0, 1.0},  {std::numeric_limits<double>::infinity(), 1.0}};
     for (const auto& c : cases) {
         engine.updateProgress(std::nullopt, std::nullopt, c.given);
-        EXPECT_EQ(engine.progressValue(), c.stored) << c.given;
+        EXPECT_EQ(engine.operations().progressValue(), c.stored) << c.given;
     }
     // Only what is given changes.
-    QSignalSpy status(&engine, &ArchiveEngine::statusMessageChanged);
+    QSignalSpy status(&engine.operations(), &OperationController::statusMessageChanged);
     engine.updateProgress(std::nullopt, QString("Son adım"));
     EXPECT_EQ(status.count(), 0);
-    EXPECT_EQ(engine.progressDetail(), "Son adım");
-    EXPECT_EQ(engine.progressValue(), 1.0);
-    EXPECT_TRUE(engine.isProcessing());
+    EXPECT_EQ(engine.operations().progressDetail(), "Son adım");
+    EXPECT_EQ(engine.operations().progressValue(), 1.0);
+    EXPECT_TRUE(engine.operations().isProcessing());
 }
 
 TEST_F(OperationFrameworkTest, FinishRecordsOneFigurePerBeginAndKeepsTwelve) {
     ArchiveEngine& engine = makeEngine();
     engine.finishProcessing("Hazır");  // no begin: no figure, the status still resets
-    EXPECT_TRUE(engine.recentPerformanceMetrics().isEmpty());
-    EXPECT_EQ(engine.statusMessage(), "Hazır");
+    EXPECT_TRUE(engine.operations().recentPerformanceMetrics().isEmpty());
+    EXPECT_EQ(engine.operations().statusMessage(), "Hazır");
 
     engine.beginProcessing("Birinci");
     engine.beginProcessing("İkinci");  // overwrites the running one
     QTest::qWait(20);
     engine.finishProcessing("Bitti");
     engine.finishProcessing("Yine bitti");
-    ASSERT_EQ(engine.recentPerformanceMetrics().size(), 1);
-    const OperationPerformanceMetric& figure = engine.recentPerformanceMetrics().first();
+    ASSERT_EQ(engine.operations().recentPerformanceMetrics().size(), 1);
+    const OperationPerformanceMetric& figure = engine.operations().recentPerformanceMetrics().first();
     EXPECT_EQ(figure.title, "İkinci");
     EXPECT_GE(figure.duration, 0.015);
     EXPECT_FALSE(figure.path || figure.itemCount || figure.inputBytes || figure.outputBytes || figure.compression ||
                  figure.verified || figure.verificationState);
-    EXPECT_FALSE(engine.isProcessing());
-    EXPECT_EQ(engine.progressValue(), std::nullopt);
-    EXPECT_EQ(engine.progressDetail(), std::nullopt);
+    EXPECT_FALSE(engine.operations().isProcessing());
+    EXPECT_EQ(engine.operations().progressValue(), std::nullopt);
+    EXPECT_EQ(engine.operations().progressDetail(), std::nullopt);
 
     for (int i = 2; i <= 13; ++i) {
         engine.beginProcessing(QString("İşlem %1").arg(i));
         engine.finishProcessing("Bitti");
     }
-    ASSERT_EQ(engine.recentPerformanceMetrics().size(), 12);
-    EXPECT_EQ(engine.recentPerformanceMetrics().first().title, "İşlem 13");
-    EXPECT_EQ(engine.recentPerformanceMetrics().last().title, "İşlem 2");
-    EXPECT_TRUE(makeEngine().recentPerformanceMetrics().isEmpty());
+    ASSERT_EQ(engine.operations().recentPerformanceMetrics().size(), 12);
+    EXPECT_EQ(engine.operations().recentPerformanceMetrics().first().title, "İşlem 13");
+    EXPECT_EQ(engine.operations().recentPerformanceMetrics().last().title, "İşlem 2");
+    EXPECT_TRUE(makeEngine().operations().recentPerformanceMetrics().isEmpty());
 }
 
 TEST_F(OperationFrameworkTest, AVerificationOutcomeGoesToTheNewestFigureOfItsPath) {
@@ -83,10 +84,10 @@ TEST_F(OperationFrameworkTest, AVerificationOutcomeGoesToTheNewestFigureOfItsPat
     for (int i = 0; i < 3; ++i) {
         engine.beginProcessing("Kasa oluşturuluyor...");
         engine.finishProcessing("Bitti");
-        if (i > 0) engine.describeNewestPerformanceMetric(details);
+        if (i > 0) engine.operations().describeNewestPerformanceMetric(details);
     }
-    EXPECT_EQ(engine.recentPerformanceMetrics()[2].path, std::nullopt);
-    EXPECT_EQ(engine.recentPerformanceMetrics()[0].itemCount, 3);
+    EXPECT_EQ(engine.operations().recentPerformanceMetrics()[2].path, std::nullopt);
+    EXPECT_EQ(engine.operations().recentPerformanceMetrics()[0].itemCount, 3);
 
     const struct {
         OperationVerificationState state;
@@ -96,14 +97,14 @@ TEST_F(OperationFrameworkTest, AVerificationOutcomeGoesToTheNewestFigureOfItsPat
                  {OperationVerificationState::failed, false},
                  {OperationVerificationState::verified, true}};
     for (const auto& c : cases) {
-        engine.recordPackagingMetric("/kasalar/a.nv", c.state);
-        const auto& now = engine.recentPerformanceMetrics();
+        engine.operations().recordPackagingMetric("/kasalar/a.nv", c.state);
+        const auto& now = engine.operations().recentPerformanceMetrics();
         EXPECT_EQ(now[0].verificationState, c.state);
         EXPECT_EQ(now[0].verified, c.verified);
         EXPECT_EQ(now[1].verificationState, std::nullopt);
     }
-    QSignalSpy changed(&engine, &ArchiveEngine::recentPerformanceMetricsChanged);
-    engine.recordPackagingMetric("/kasalar/A.nv", OperationVerificationState::failed);
+    QSignalSpy changed(&engine.operations(), &OperationController::recentPerformanceMetricsChanged);
+    engine.operations().recordPackagingMetric("/kasalar/A.nv", OperationVerificationState::failed);
     EXPECT_EQ(changed.count(), 0);
 }
 
@@ -111,17 +112,17 @@ TEST_F(OperationFrameworkTest, TheOpenSummaryCountsFilesOnly) {
     ArchiveEngine& engine = makeEngine();
     ArchiveItem folder{"Belgeler", "Belgeler", "Belgeler", std::nullopt, true, 4096, {}, {}, {}};
     engine.setPreviewItems({folder});
-    engine.makeOpenSummary("Arşiv açıldı", "İçerik önizleme için hazır.", OperationSummary::Kind::opened,
-                           QString("/k/a.nv"));
-    ASSERT_TRUE(engine.lastOperationSummary());
-    EXPECT_EQ(engine.lastOperationSummary()->itemCount, 0);
-    EXPECT_EQ(engine.lastOperationSummary()->totalSize, 0);
+    engine.operations().makeOpenSummary("Arşiv açıldı", "İçerik önizleme için hazır.", OperationSummary::Kind::opened,
+                                        QString("/k/a.nv"));
+    ASSERT_TRUE(engine.operations().lastOperationSummary());
+    EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 0);
+    EXPECT_EQ(engine.operations().lastOperationSummary()->totalSize, 0);
 
     ArchiveItem file{"Belgeler/a.txt", "Belgeler/a.txt", "a.txt", QString("Belgeler"), false, 10, {}, {}, {}};
     ArchiveItem other{"b.txt", "b.txt", "b.txt", std::nullopt, false, 32, {}, {}, {}};
     engine.setPreviewItems({folder, file, other});
-    engine.makeOpenSummary("Gizli hacim açıldı", "İleti", OperationSummary::Kind::opened, std::nullopt);
-    const OperationSummary& summary = *engine.lastOperationSummary();
+    engine.operations().makeOpenSummary("Gizli hacim açıldı", "İleti", OperationSummary::Kind::opened, std::nullopt);
+    const OperationSummary& summary = *engine.operations().lastOperationSummary();
     EXPECT_EQ(summary.itemCount, 2);
     EXPECT_EQ(summary.totalSize, 42);
     EXPECT_EQ(summary.title, "Gizli hacim açıldı");
@@ -130,13 +131,13 @@ TEST_F(OperationFrameworkTest, TheOpenSummaryCountsFilesOnly) {
 
 TEST_F(OperationFrameworkTest, AlertsWithEqualTextsAreDistinct) {
     ArchiveEngine& engine = makeEngine();
-    QSignalSpy alerts(&engine, &ArchiveEngine::appAlertChanged);
+    QSignalSpy alerts(&engine.operations(), &OperationController::appAlertChanged);
     engine.presentAlert("Başlık", "İleti");
-    const AppAlert first = *engine.appAlert();
+    const AppAlert first = *engine.operations().appAlert();
     engine.presentAlert("Başlık", "İleti");
     EXPECT_EQ(alerts.count(), 2);
-    EXPECT_NE(first, *engine.appAlert());
-    EXPECT_EQ(first.title, engine.appAlert()->title);
+    EXPECT_NE(first, *engine.operations().appAlert());
+    EXPECT_EQ(first.title, engine.operations().appAlert()->title);
 }
 
 TEST_F(OperationFrameworkTest, AFailureLeavesItsHistoryEntryRecoveryJobAndAlert) {
@@ -151,9 +152,9 @@ TEST_F(OperationFrameworkTest, AFailureLeavesItsHistoryEntryRecoveryJobAndAlert)
         "Şifre veya anahtar dosyası bu kasayla eşleşmiyor ya da kasa dosyası bozulmuş.\n\nNe yapabilirsiniz:\nŞifreyi "
         "ve varsa anahtar dosyasını kontrol edip "
         "tekrar deneyin.";
-    ASSERT_TRUE(engine.appAlert());
-    EXPECT_EQ(engine.appAlert()->title, "Kasa açılamadı");
-    EXPECT_EQ(engine.appAlert()->message, message);
+    ASSERT_TRUE(engine.operations().appAlert());
+    EXPECT_EQ(engine.operations().appAlert()->title, "Kasa açılamadı");
+    EXPECT_EQ(engine.operations().appAlert()->message, message);
     ASSERT_EQ(engine.operationHistory().size(), 1);
     const OperationHistoryEntry& entry = engine.operationHistory().first();
     EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
@@ -162,7 +163,7 @@ TEST_F(OperationFrameworkTest, AFailureLeavesItsHistoryEntryRecoveryJobAndAlert)
     EXPECT_EQ(entry.path, "/k/a.nv");
     ASSERT_EQ(engine.recoveryJobs().size(), 1);
     EXPECT_EQ(engine.recoveryJobs().first()->record(), job);
-    EXPECT_EQ(engine.recentPerformanceMetrics().size(), 1);
+    EXPECT_EQ(engine.operations().recentPerformanceMetrics().size(), 1);
 
     // The history persists; a later engine reads it back.
     EXPECT_EQ(makeEngine().operationHistory(), engine.operationHistory());

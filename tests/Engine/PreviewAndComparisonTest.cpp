@@ -5,6 +5,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/OpeningFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
 
@@ -115,7 +116,7 @@ TEST_F(PreviewAndComparisonTest, PreviewReadsInMemoryWithinTheLimit) {
     EXPECT_EQ(read(engine, itemAt(engine, "Belgeler/Photos"), kGalleryLimit),
               (std::variant<QByteArray, int>(int(ArchiveError::invalidArchiveState))));
     EXPECT_EQ(temporaryItems(), temporaryBefore);
-    EXPECT_FALSE(engine.appAlert());
+    EXPECT_FALSE(engine.operations().appAlert());
     EXPECT_TRUE(engine.operationHistory().size() == 1);  // the opening's entry only
 }
 
@@ -158,7 +159,7 @@ TEST_F(PreviewAndComparisonTest, OpenWithDefaultApplicationExtractsPrivateNonExe
     missing.id = missing.path = "Belgeler/Photos/yok.txt";
     QCoro::Task<> failing = engine.openWithDefaultApp(missing);
     ASSERT_TRUE(QTest::qWaitFor([&] { return failing.isReady(); }, 60'000));
-    ASSERT_TRUE(engine.appAlert());
+    ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_EQ(m_workspace.opened.size(), 1);
     EXPECT_TRUE(engine.recoveryJobs().isEmpty());
 }
@@ -171,8 +172,8 @@ TEST_F(PreviewAndComparisonTest, ComparisonWithItselfAndWithAChangedCopy) {
     EXPECT_TRUE(engine.latestComparisonResult()->added().empty());
     EXPECT_TRUE(engine.latestComparisonResult()->removed().empty());
     EXPECT_TRUE(engine.latestComparisonResult()->changed().empty());
-    EXPECT_EQ(engine.lastOperationSummary()->message, localized("Kasalar aynı görünüyor."));
-    EXPECT_EQ(engine.lastOperationSummary()->itemCount, 0);
+    EXPECT_EQ(engine.operations().lastOperationSummary()->message, localized("Kasalar aynı görünüyor."));
+    EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 0);
 
     // A changed copy: one file edited (same size), one removed, one added.
     const QString copy = stage(QStringLiteral("Kopya/Belgeler"), {{"notes.txt", "satıR\n"},
@@ -195,17 +196,17 @@ TEST_F(PreviewAndComparisonTest, ComparisonWithItselfAndWithAChangedCopy) {
     EXPECT_EQ(paths(result.removed()),
               (QStringList{"Belgeler/Büyük/fazla.bin", "Belgeler/Büyük/tam.bin", "Belgeler/Photos/b.png"}));
     EXPECT_EQ(paths(result.changed()), QStringList{"Belgeler/notes.txt"});
-    EXPECT_EQ(engine.lastOperationSummary()->itemCount, 5);
+    EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 5);
     EXPECT_EQ(temporaryItems(), temporaryBefore);
-    EXPECT_FALSE(engine.isProcessing());
+    EXPECT_FALSE(engine.operations().isProcessing());
 }
 
 TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     ArchiveEngine& closed = makeEngine();
     QCoro::Task<> refused = closed.compareVaults(m_vault, secret(QStringLiteral("ana şifre")), std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return refused.isReady(); }, 10'000));
-    ASSERT_TRUE(closed.appAlert());
-    EXPECT_EQ(closed.appAlert()->message, localized("Önce bir kasayı açın."));
+    ASSERT_TRUE(closed.operations().appAlert());
+    EXPECT_EQ(closed.operations().appAlert()->message, localized("Önce bir kasayı açın."));
     EXPECT_TRUE(closed.operationHistory().isEmpty());
 
     ArchiveEngine& engine = openedEngine();
@@ -214,7 +215,7 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         QCoro::Task<> failing = engine.compareVaults(m_vault, secret(QStringLiteral("yanlış")), std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return failing.isReady(); }, 60'000));
-        ASSERT_TRUE(engine.appAlert());
+        ASSERT_TRUE(engine.operations().appAlert());
         EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
         EXPECT_EQ(engine.operationHistory().first().path, m_vault);
         EXPECT_TRUE(engine.recoveryJobs().isEmpty());

@@ -10,6 +10,7 @@
 
 #include "Core/SystemError.h"
 #include "Engine/OpenedVaultFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Models/VaultComparisonResult.h"
 
@@ -74,12 +75,15 @@ protected:
     }
 
     static void waitWhileProcessing(ArchiveEngine& engine) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 60'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 60'000));
     }
     // Until the queue rests: stopped, no job active and no operation running.
     static void waitForQueueToRest(ArchiveEngine& engine) {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !engine.isRecoveryQueueRunning() && !engine.activeRecoveryJobID() && !engine.isProcessing(); },
+            [&] {
+                return !engine.isRecoveryQueueRunning() && !engine.activeRecoveryJobID() &&
+                       !engine.operations().isProcessing();
+            },
             60'000));
         QCoreApplication::processEvents();
     }

@@ -10,6 +10,7 @@
 
 #include "Core/SystemError.h"
 #include "Engine/OpenedVaultFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/KeychainTestKeyring.h"
@@ -70,7 +71,7 @@ protected:
         item.hash = QStringLiteral("a");
         engine.setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
         engine.exportComparisonReport(VaultComparisonResult({item}, {}, "A.nv", "B.nv", Date::now()), destination);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
         engine.setReportWriteFaultInjection({});
         return engine.recoveryJobs().last()->record();
     }
@@ -86,7 +87,10 @@ protected:
     }
     static void waitForQueueToRest(ArchiveEngine& engine) {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !engine.isRecoveryQueueRunning() && !engine.activeRecoveryJobID() && !engine.isProcessing(); },
+            [&] {
+                return !engine.isRecoveryQueueRunning() && !engine.activeRecoveryJobID() &&
+                       !engine.operations().isProcessing();
+            },
             30'000));
     }
 };
@@ -146,7 +150,7 @@ TEST_F(RecoveryJobQueueEngineTest, AComparisonThatNeverUnlockedKeepsNoSecretAndN
         SCOPED_TRACE(c.name);
         QCoro::Task<> comparing = engine.compareVaults(vault, SecureBytes::copyOf(c.password), c.keyfile);
         ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
-        ASSERT_TRUE(engine.appAlert());
+        ASSERT_TRUE(engine.operations().appAlert());
         EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
         EXPECT_EQ(engine.recoveryJobs().size(), 0);
         EXPECT_EQ(keyringAccounts(), QStringList());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Operations/OperationController.h"
 #include "Engine/RecoveryFixture.h"
 #include "Platform/DesktopNotifications.h"
 
@@ -104,8 +105,8 @@ TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsWithoutARecordKeepsItsJob) {
 
     engine.runRecoveryQueue();
     waitForQueueToRest(engine);
-    ASSERT_TRUE(engine.appAlert());
-    EXPECT_EQ(engine.appAlert()->title, "Süre Doldu");
+    ASSERT_TRUE(engine.operations().appAlert());
+    EXPECT_EQ(engine.operations().appAlert()->title, "Süre Doldu");
     EXPECT_EQ(queuedIDs(engine), QStringList{record.id});
     EXPECT_TRUE(secretsHeld(engine, record));
 }
@@ -232,7 +233,7 @@ TEST_F(RecoveryQueueRunnerTest, ClearingWhileAReplayRunsRemovesEverySecretAndThe
         EXPECT_FALSE(engine.activeRecoveryJobID());
         EXPECT_FALSE(store().contains("recoveryJobs"));
         EXPECT_TRUE(secretsGone(engine, healthRecord) && secretsGone(engine, savedRecord));
-        EXPECT_TRUE(engine.isProcessing());  // the replay's check goes on
+        EXPECT_TRUE(engine.operations().isProcessing());  // the replay's check goes on
     }
     waitForQueueToRest(engine);
     EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü tamamlandı");
@@ -250,8 +251,8 @@ TEST_F(RecoveryQueueRunnerTest, AJobThatReopensItsVaultRunsAgainOnceItIsOpen) {
     engine.lockVault();
 
     engine.runRecoveryQueue();
-    ASSERT_TRUE(engine.appAlert());
-    EXPECT_EQ(engine.appAlert()->title, "Kasa Yeniden Açılıyor");
+    ASSERT_TRUE(engine.operations().appAlert());
+    EXPECT_EQ(engine.operations().appAlert()->title, "Kasa Yeniden Açılıyor");
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.isPreviewMode());
     EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(vault));

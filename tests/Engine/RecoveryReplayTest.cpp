@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include "Core/JsonCodec.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/RecoveryFixture.h"
 #include "Models/ArchivePreviewCatalog.h"
 #include "Models/RecoverySecretEnvelope.h"
@@ -224,7 +225,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
             engine.runRecoveryQueue();
             waitForQueueToRest(engine);
             EXPECT_TRUE(engine.recoveryJobs().isEmpty())
-                << engine.appAlert().value_or(AppAlert{}).message.toStdString();
+                << engine.operations().appAlert().value_or(AppAlert{}).message.toStdString();
             EXPECT_TRUE(secretsGone(engine, record));
         }
         engine.clearRecoveryJobs();  // the next row's engine reads the same store
@@ -359,9 +360,9 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         const QStringList stagedBefore = engine.stagingURLs();
 
         engine.runRecoveryQueue();
-        ASSERT_TRUE(engine.appAlert());
-        EXPECT_EQ(engine.appAlert()->title, QString::fromUtf8(row.title));
-        EXPECT_EQ(engine.appAlert()->message, QString::fromUtf8(row.message));
+        ASSERT_TRUE(engine.operations().appAlert());
+        EXPECT_EQ(engine.operations().appAlert()->title, QString::fromUtf8(row.title));
+        EXPECT_EQ(engine.operations().appAlert()->message, QString::fromUtf8(row.message));
         waitForQueueToRest(engine);
         EXPECT_EQ(queuedIDs(engine), QStringList{record.id});
         if (row.secretStored) EXPECT_TRUE(secretsHeld(engine, record));
@@ -382,12 +383,13 @@ TEST_F(RecoveryReplayTest, AnOpeningJobWithoutAKeptPasswordAsksForItAndTheOpenin
     ASSERT_EQ(engine.recoveryJobs().size(), 1);
     const RecoveryJobRecord record = engine.recoveryJobs().first()->record();
     ASSERT_FALSE(record.payload.get<RecoveryArchiveAccessPayload>()->secretAccount.has_value());
-    engine.dismissAlert();
+    engine.operations().dismissAlert();
 
     engine.runRecoveryQueue();
     waitForQueueToRest(engine);
     EXPECT_EQ(engine.pendingOpenURL(), std::optional<QString>(m_vault));
-    EXPECT_FALSE(engine.appAlert().has_value()) << engine.appAlert().value_or(AppAlert{}).message.toStdString();
+    EXPECT_FALSE(engine.operations().appAlert().has_value())
+        << engine.operations().appAlert().value_or(AppAlert{}).message.toStdString();
     EXPECT_EQ(queuedIDs(engine), QStringList{record.id});  // waits for the answer at the head
 
     engine.clearOpenRequest();
@@ -436,7 +438,7 @@ TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
         const qsizetype historyBefore = engine.operationHistory().size();
         engine.runRecoveryQueue();
         waitForQueueToRest(engine);
-        if (engine.appAlert()) EXPECT_FALSE(refusalTitles.contains(engine.appAlert()->title));
+        if (engine.operations().appAlert()) EXPECT_FALSE(refusalTitles.contains(engine.operations().appAlert()->title));
         const bool succeeded = engine.operationHistory().size() > historyBefore &&
                                engine.operationHistory().first().kind == row.kind &&
                                engine.operationHistory().first().status == OperationHistoryEntry::Status::succeeded;

@@ -8,8 +8,9 @@
 #include <QCryptographicHash>
 
 #include "Core/JsonCodec.h"
-#include "Engine/FailureMessages.h"
 #include "Engine/OpenedVaultFixture.h"
+#include "Engine/Operations/FailureMessages.h"
+#include "Engine/Operations/OperationController.h"
 #include "Vault/VaultReadingSupport.h"
 #include "support/ZipTestSupport.h"
 
@@ -76,17 +77,17 @@ protected:
         ArchiveEngine& engine = makeEngine();
         openInEngine(engine, vault, false);
         engine.startHealthCheck();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
         EXPECT_TRUE(engine.lastHealthReport());
         if (engine.lastHealthReport())
             EXPECT_EQ(engine.lastHealthReport()->verificationStatus, VaultVerificationStatus::failed);
-        if (!engine.appAlert()) return QStringLiteral("no alert");
+        if (!engine.operations().appAlert()) return QStringLiteral("no alert");
         // The history keeps the same words as the alert.
         EXPECT_FALSE(engine.operationHistory().isEmpty());
         if (!engine.operationHistory().isEmpty())
-            EXPECT_EQ(engine.operationHistory().first().message, engine.appAlert()->message);
+            EXPECT_EQ(engine.operationHistory().first().message, engine.operations().appAlert()->message);
         engine.lockVault();
-        return engine.appAlert()->message;
+        return engine.operations().appAlert()->message;
     }
 
     // The message of the whole-vault export of `vault`, as the engine words it.

@@ -6,6 +6,7 @@
 
 #include "Core/SystemError.h"
 #include "Engine/OpenedVaultFixture.h"
+#include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 namespace {
@@ -29,7 +30,7 @@ protected:
         return engine;
     }
     static void waitForEnd(ArchiveEngine& engine) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
     }
     static QByteArray contentsOf(const QString& path) {
         QFile file(path);
@@ -84,19 +85,19 @@ TEST_F(ReportExportTest, RefusalsChangeNothing) {
         SCOPED_TRACE(row.name);
         row.prepare();
         const auto history = engine.operationHistory();
-        const QString status = engine.statusMessage();
+        const QString status = engine.operations().statusMessage();
         row.act();
         QTest::qWait(20);
-        ASSERT_TRUE(engine.appAlert());
-        EXPECT_EQ(engine.appAlert()->title, QString::fromUtf8(row.title));
-        EXPECT_EQ(engine.appAlert()->message, row.message);
+        ASSERT_TRUE(engine.operations().appAlert());
+        EXPECT_EQ(engine.operations().appAlert()->title, QString::fromUtf8(row.title));
+        EXPECT_EQ(engine.operations().appAlert()->message, row.message);
         EXPECT_EQ(engine.operationHistory(), history);
-        EXPECT_EQ(engine.statusMessage(), status);
+        EXPECT_EQ(engine.operations().statusMessage(), status);
         EXPECT_FALSE(QFileInfo::exists(destination));
     }
     // The earlier operation is still the one that can be cancelled.
-    EXPECT_TRUE(engine.isProcessing());
-    EXPECT_EQ(engine.statusMessage(), "Başka bir işlem");
+    EXPECT_TRUE(engine.operations().isProcessing());
+    EXPECT_EQ(engine.operations().statusMessage(), "Başka bir işlem");
     engine.finishProcessing("Bekleniyor...");
     engine.lockVault();
 }
@@ -113,19 +114,21 @@ TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
         old.write(QByteArray(5000, 'x'));
     }
     engine.exportVerificationCertificate(destination);
-    EXPECT_TRUE(engine.isProcessing());
-    EXPECT_EQ(engine.statusMessage(), "Doğrulama sertifikası hazırlanıyor...");
+    EXPECT_TRUE(engine.operations().isProcessing());
+    EXPECT_EQ(engine.operations().statusMessage(), "Doğrulama sertifikası hazırlanıyor...");
     waitForEnd(engine);
     EXPECT_EQ(contentsOf(destination), ArchiveEngine::makeHealthReportMarkdown(*engine.lastHealthReport()).toUtf8());
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(destination).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
-    EXPECT_EQ(engine.statusMessage(), "Doğrulama sertifikası hazır.");
+    EXPECT_EQ(engine.operations().statusMessage(), "Doğrulama sertifikası hazır.");
     EXPECT_EQ(m_workspace.revealed, QList<QStringList>{{destination}});
-    ASSERT_TRUE(engine.lastOperationSummary());
-    EXPECT_EQ(engine.lastOperationSummary()->title, "Doğrulama sertifikası kaydedildi");
-    EXPECT_EQ(engine.lastOperationSummary()->itemCount, std::optional<qint64>(engine.lastHealthReport()->fileCount));
-    EXPECT_EQ(engine.lastOperationSummary()->totalSize, std::optional<qint64>(engine.lastHealthReport()->totalSize));
+    ASSERT_TRUE(engine.operations().lastOperationSummary());
+    EXPECT_EQ(engine.operations().lastOperationSummary()->title, "Doğrulama sertifikası kaydedildi");
+    EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount,
+              std::optional<qint64>(engine.lastHealthReport()->fileCount));
+    EXPECT_EQ(engine.operations().lastOperationSummary()->totalSize,
+              std::optional<qint64>(engine.lastHealthReport()->totalSize));
     EXPECT_EQ(engine.operationHistory().first().title, "Doğrulama sertifikası kaydedildi");
     engine.lockVault();
 }
@@ -146,8 +149,8 @@ TEST_F(ReportExportTest, AFailedSaveKeepsTheOldFileAndQueuesOneJob) {
         engine.exportComparisonReport(comparison(), destination);
         waitForEnd(engine);
         EXPECT_EQ(contentsOf(destination), "eski rapor");
-        EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
-        ASSERT_TRUE(engine.appAlert());
+        EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
+        ASSERT_TRUE(engine.operations().appAlert());
         EXPECT_EQ(engine.operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
         EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
         ASSERT_EQ(engine.recoveryJobs().size(), 1);  // the second failure adds no second job
@@ -164,13 +167,13 @@ TEST_F(ReportExportTest, ReplayOfAComparisonReportShowsItsOwnTexts) {
     const QString destination = folder() + "/Karşılaştırma-Raporu.md";
     const QString markdown = ArchiveEngine::makeComparisonReportMarkdown(comparison());
     engine.retryReportExport(markdown, destination, ArchiveEngine::ReportKind::comparison);
-    EXPECT_EQ(engine.statusMessage(), "Karşılaştırma raporu hazırlanıyor...");
-    EXPECT_EQ(engine.progressDetail(), std::optional<QString>("Kayıt tekrar deneniyor"));
+    EXPECT_EQ(engine.operations().statusMessage(), "Karşılaştırma raporu hazırlanıyor...");
+    EXPECT_EQ(engine.operations().progressDetail(), std::optional<QString>("Kayıt tekrar deneniyor"));
     waitForEnd(engine);
-    EXPECT_EQ(engine.statusMessage(), "Karşılaştırma raporu hazır.");
+    EXPECT_EQ(engine.operations().statusMessage(), "Karşılaştırma raporu hazır.");
     EXPECT_EQ(engine.operationHistory().first().title, "Karşılaştırma raporu kaydedildi");
     EXPECT_EQ(engine.operationHistory().first().itemCount, std::nullopt);
-    EXPECT_FALSE(engine.lastOperationSummary());
+    EXPECT_FALSE(engine.operations().lastOperationSummary());
     EXPECT_EQ(contentsOf(destination), markdown.toUtf8());
 
     // A replay that fails again marks the job failed and queues nothing.
@@ -180,7 +183,7 @@ TEST_F(ReportExportTest, ReplayOfAComparisonReportShowsItsOwnTexts) {
     EXPECT_TRUE(engine.activeRecoveryJobDidFail());
     EXPECT_TRUE(engine.recoveryJobs().isEmpty());
     EXPECT_EQ(engine.operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
-    EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
+    EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
     EXPECT_EQ(contentsOf(destination), markdown.toUtf8());
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/CreationFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Models/RecoverySecretEnvelope.h"
+#include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -52,18 +54,19 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         const qsizetype historyBefore = engine().operationHistory().size();
         workspace.revealCalls.clear();
         QList<double> fractions;
-        QObject::connect(&engine(), &ArchiveEngine::progressValueChanged, &engine(), [&] {
-            if (engine().progressValue()) fractions << *engine().progressValue();
+        QObject::connect(&engine().operations(), &OperationController::progressValueChanged, &engine(), [&] {
+            if (engine().operations().progressValue()) fractions << *engine().operations().progressValue();
         });
 
         single(destination());
         const QString vault = workspace.revealCalls.value(0).value(0);
-        QObject::disconnect(&engine(), &ArchiveEngine::progressValueChanged, &engine(), nullptr);
+        QObject::disconnect(&engine().operations(), &OperationController::progressValueChanged, &engine(), nullptr);
 
-        ASSERT_EQ(workspace.revealCalls.size(), 1) << engine().appAlert().value_or(AppAlert{}).message.toStdString();
+        ASSERT_EQ(workspace.revealCalls.size(), 1)
+            << engine().operations().appAlert().value_or(AppAlert{}).message.toStdString();
         EXPECT_TRUE(QFileInfo::exists(vault));
-        EXPECT_FALSE(engine().isProcessing());
-        EXPECT_EQ(engine().statusMessage(), row.status);
+        EXPECT_FALSE(engine().operations().isProcessing());
+        EXPECT_EQ(engine().operations().statusMessage(), row.status);
         EXPECT_EQ(engine().operationHistory().size(), historyBefore + 1);
         EXPECT_EQ(engine().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
         EXPECT_EQ(engine().operationHistory().first().path, vault);
@@ -81,15 +84,15 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
             row.state == OperationVerificationState::verified ? QList<double>{0.08, 0.96} : QList<double>{0.08};
         EXPECT_EQ(fractions, expected);
         if (row.state == OperationVerificationState::verified) {
-            EXPECT_TRUE(engine().lastOperationSummary()->message.startsWith("2 dosya doğrulandı."));
+            EXPECT_TRUE(engine().operations().lastOperationSummary()->message.startsWith("2 dosya doğrulandı."));
         } else {
-            EXPECT_TRUE(engine().lastOperationSummary()->message.startsWith("3 öğe ile kasa hazırlandı."));
+            EXPECT_TRUE(engine().operations().lastOperationSummary()->message.startsWith("3 öğe ile kasa hazırlandı."));
         }
         if (row.background) {
             settleBackground();
             EXPECT_EQ(engine().operationHistory().size(), historyBefore + 2);
             EXPECT_EQ(engine().operationHistory().first().title, "Arka plan doğrulaması tamamlandı");
-            EXPECT_EQ(engine().statusMessage(), "Kasa doğrulandı.");
+            EXPECT_EQ(engine().operations().statusMessage(), "Kasa doğrulandı.");
             EXPECT_EQ(newestFigure().verificationState, OperationVerificationState::verified);
             EXPECT_EQ(engine().lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
         }
@@ -109,12 +112,13 @@ TEST_F(SinglePackagingFlowTest, AHiddenPasswordIsTrimmedForThePackingAndForBothC
         single(destination(), "parola-1", "  gizli parola \n");
         const QString vault = workspace.revealCalls.value(0).value(0);
         settleBackground();
-        EXPECT_EQ(engine().statusMessage(),
+        EXPECT_EQ(engine().operations().statusMessage(),
                   QString::fromUtf8(std::string_view(mode) == "İşlem içinde" ? "Kasa hazır." : "Kasa doğrulandı."));
         ASSERT_TRUE(engine().lastHealthReport());
         EXPECT_TRUE(engine().lastHealthReport()->hiddenVolumeVerified);
         EXPECT_EQ(engine().lastHealthReport()->fileCount, 3);
-        EXPECT_EQ(engine().lastOperationSummary()->message.section(' ', 0, 5), "Ana kasa ve gizli bölüm doğrulandı.");
+        EXPECT_EQ(engine().operations().lastOperationSummary()->message.section(' ', 0, 5),
+                  "Ana kasa ve gizli bölüm doğrulandı.");
         EXPECT_EQ(newestFigure().verificationState, OperationVerificationState::verified);
         EXPECT_TRUE(plaintextCopies().isEmpty());
         QFile::remove(vault);
@@ -129,7 +133,7 @@ TEST_F(SinglePackagingFlowTest, ATakenDestinationKeepsItsBytesAndTheVaultTakesTh
     EXPECT_EQ(sha256(taken), before);
     const QString sibling = tree.path("out/Kasa 2.nv");
     EXPECT_EQ(workspace.revealCalls, QList<QStringList>{{sibling}});
-    EXPECT_EQ(engine().lastOperationSummary()->path, sibling);
+    EXPECT_EQ(engine().operations().lastOperationSummary()->path, sibling);
     EXPECT_EQ(engine().lastHealthReport()->archivePath, sibling);
     EXPECT_EQ(newestFigure().path, sibling);
 }
@@ -151,14 +155,14 @@ TEST_F(SinglePackagingFlowTest, RefusalsBeginNothing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         stage(row.staged);
-        engine().setProperty("appAlert", QVariant::fromValue(std::optional<AppAlert>()));
-        const QString status = engine().statusMessage();
+        OperationControllerTestPeer::setAppAlert(engine().operations(), std::nullopt);
+        const QString status = engine().operations().statusMessage();
         single(destination(), row.password, row.hidden);
-        EXPECT_FALSE(engine().isProcessing());
-        EXPECT_EQ(engine().statusMessage(), status);
-        EXPECT_EQ(engine().appAlert().has_value(), row.alertTitle != nullptr);
+        EXPECT_FALSE(engine().operations().isProcessing());
+        EXPECT_EQ(engine().operations().statusMessage(), status);
+        EXPECT_EQ(engine().operations().appAlert().has_value(), row.alertTitle != nullptr);
         if (row.alertTitle) {
-            EXPECT_EQ(engine().appAlert()->title, row.alertTitle);
+            EXPECT_EQ(engine().operations().appAlert()->title, row.alertTitle);
         }
         EXPECT_TRUE(engine().operationHistory().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(destination()));
@@ -205,7 +209,7 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             QCoro::waitFor(engine.startSinglePackaging(destination(), test::secret("parola-1"),
                                                        test::secret(hidden ? "gizli-2" : ""), {}));
 
-            EXPECT_FALSE(engine.isProcessing());
+            EXPECT_FALSE(engine.operations().isProcessing());
             EXPECT_EQ(QFileInfo::exists(written), vaultWritten);  // a written vault is never removed
             EXPECT_EQ(sha256(taken), takenBytes);
             EXPECT_TRUE(plaintextCopies().isEmpty());
@@ -229,17 +233,17 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             if (cancelled) {
                 EXPECT_EQ(entry.title, "Kasa oluşturma iptal edildi");
                 EXPECT_EQ(entry.message, "İşlem kullanıcı tarafından durduruldu.");
-                EXPECT_EQ(engine.statusMessage(), "İşlem iptal edildi.");
-                EXPECT_FALSE(engine.appAlert());
+                EXPECT_EQ(engine.operations().statusMessage(), "İşlem iptal edildi.");
+                EXPECT_FALSE(engine.operations().appAlert());
             } else {
                 EXPECT_EQ(entry.title, "Kasa oluşturulamadı");
-                EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
-                ASSERT_TRUE(engine.appAlert());
-                EXPECT_EQ(engine.appAlert()->title, "Kasa oluşturulamadı");
-                EXPECT_EQ(engine.appAlert()->message, entry.message);
+                EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
+                ASSERT_TRUE(engine.operations().appAlert());
+                EXPECT_EQ(engine.operations().appAlert()->title, "Kasa oluşturulamadı");
+                EXPECT_EQ(engine.operations().appAlert()->message, entry.message);
                 EXPECT_EQ(entry.message.contains(written), vaultWritten);
             }
-            const OperationPerformanceMetric figure = engine.recentPerformanceMetrics().value(0);
+            const OperationPerformanceMetric figure = engine.operations().recentPerformanceMetrics().value(0);
             EXPECT_EQ(figure.verificationState,
                       namesWritten ? std::optional(OperationVerificationState::failed) : std::nullopt);
             EXPECT_EQ(figure.path, namesWritten ? std::optional(written) : std::nullopt);
@@ -251,9 +255,9 @@ TEST_F(SinglePackagingFlowTest, TheVaultErrorCancelledIsAFailureNotACancellation
     setMode("İşlem içinde");
     engine().setCreationCheckpoint([](CreationStep) { throw ArchiveError(ArchiveError::cancelled); });
     single(destination());
-    EXPECT_EQ(engine().statusMessage(), "Bekleniyor...");
+    EXPECT_EQ(engine().operations().statusMessage(), "Bekleniyor...");
     EXPECT_EQ(engine().operationHistory().first().title, "Kasa oluşturulamadı");
-    EXPECT_TRUE(engine().appAlert());
+    EXPECT_TRUE(engine().operations().appAlert());
 }
 
 }  // namespace

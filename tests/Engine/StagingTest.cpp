@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "Engine/EngineFixture.h"
+#include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 namespace {
@@ -96,13 +97,13 @@ TEST_F(StagingTest, TheFileManagersItemsAreStagedOnceAndSuggestOneVaultEach) {
     m_engine->stageFinderServiceItems(three);
     EXPECT_EQ(m_engine->stagingURLs(), three);
     EXPECT_EQ(m_engine->serviceSuggestedPackagingMode(), PackagingMode::batch);
-    EXPECT_EQ(m_engine->statusMessage(), "3 öğe dosya yöneticisinden eklendi.");
+    EXPECT_EQ(m_engine->operations().statusMessage(), "3 öğe dosya yöneticisinden eklendi.");
 
     // Already staged: nothing is added, and the count is still what was handed over.
     m_engine->setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>()));
     m_engine->stageFinderServiceItems(three.mid(0, 2));
     EXPECT_EQ(m_engine->stagingURLs(), three);
-    EXPECT_EQ(m_engine->statusMessage(), "2 öğe dosya yöneticisinden eklendi.");
+    EXPECT_EQ(m_engine->operations().statusMessage(), "2 öğe dosya yöneticisinden eklendi.");
     EXPECT_EQ(m_engine->serviceSuggestedPackagingMode(), PackagingMode::batch);
 
     // One item, or notes already written: no suggestion.
@@ -157,12 +158,12 @@ TEST_F(StagingTest, AHandOverStagesOnlyWhatPackingWouldAccept) {
     m_engine->stageHandedOverItems(
         QStringList{good, missing, fifo, QStringLiteral("/dev/null"), folderPath, link, locked});
     EXPECT_TRUE(m_engine->stagingURLs().isEmpty());  // checked off the GUI thread first
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->appAlert().has_value(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, 10'000));
 
     QStringList expected{good, folderPath};
     if (!lockedIsRefused) expected.append(locked);
     EXPECT_EQ(m_engine->stagingURLs(), expected);
-    const QString message = m_engine->appAlert()->message;
+    const QString message = m_engine->operations().appAlert()->message;
     for (const QString& path : refused) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_TRUE(message.contains(path));
@@ -177,7 +178,7 @@ TEST_F(StagingTest, AHandOverOfAcceptableItemsRaisesNoAlert) {
     m_engine->stageHandedOverItems(two);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->stagingURLs() == two; }, 10'000));
     QTest::qWait(50);
-    EXPECT_FALSE(m_engine->appAlert());
+    EXPECT_FALSE(m_engine->operations().appAlert());
     EXPECT_EQ(m_engine->serviceSuggestedPackagingMode(), PackagingMode::batch);
 }
 

@@ -14,6 +14,8 @@
 #include "Core/ByteCountFormatter.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/Operations/OperationController.h"
+#include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -237,9 +239,9 @@ TEST_F(TemporaryStorageCleanupTest, TheSettingsWindowsAssignmentsReachTheState) 
 
     OperationPerformanceMetric figure;
     figure.title = "İşlem";
-    engine.setProperty("recentPerformanceMetrics", QVariant::fromValue(QList<OperationPerformanceMetric>{figure}));
-    engine.clearRecentPerformanceMetrics();
-    EXPECT_TRUE(engine.recentPerformanceMetrics().isEmpty());
+    OperationControllerTestPeer::setRecentPerformanceMetrics(engine.operations(), {figure});
+    engine.operations().clearPerformanceMetrics();
+    EXPECT_TRUE(engine.operations().recentPerformanceMetrics().isEmpty());
     QFile::remove(item);
 }
 

@@ -7,6 +7,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/OpeningFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
 #include "Vault/ExportOutput.h"
@@ -95,13 +96,13 @@ TEST_F(VaultExportTest, WholeExportVerifiesIntoItsOwnFolderAndLeavesExistingOnes
     QCoro::Task<> exporting = engine.exportAllContents(m_destination);
     await(exporting);
 
-    EXPECT_FALSE(engine.appAlert()) << engine.appAlert()->message.toStdString();
+    EXPECT_FALSE(engine.operations().appAlert()) << engine.operations().appAlert()->message.toStdString();
     EXPECT_EQ(treeOf(taken), before);
     const QString exported = taken + " 2";
     EXPECT_EQ(treeOf(exported), treeOf(m_source, "Belgeler"));  // no documents, no notes, nothing more
-    ASSERT_TRUE(engine.lastOperationSummary());
-    EXPECT_EQ(engine.lastOperationSummary()->path, exported);
-    EXPECT_EQ(engine.lastOperationSummary()->itemCount, 3);
+    ASSERT_TRUE(engine.operations().lastOperationSummary());
+    EXPECT_EQ(engine.operations().lastOperationSummary()->path, exported);
+    EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 3);
     EXPECT_EQ(m_workspace.revealCalls, QList<QStringList>{{exported}});
     ASSERT_TRUE(engine.activeDecryptedArchiveURL());
     EXPECT_TRUE(QFileInfo(*engine.activeDecryptedArchiveURL()).fileName().startsWith("preview-materialized"));
@@ -136,7 +137,7 @@ TEST_F(VaultExportTest, PartialExtractionFolderIsNotExportedAsTheVault) {
     QCoro::Task<> exporting = engine.exportAllContents(m_destination);
     await(exporting);
 
-    EXPECT_FALSE(engine.appAlert());
+    EXPECT_FALSE(engine.operations().appAlert());
     EXPECT_EQ(treeOf(QDir(m_destination).filePath("Kasa")), treeOf(m_source, "Belgeler"));
     EXPECT_TRUE(engine.activeDecryptedArchiveURL());
 }
@@ -157,7 +158,7 @@ TEST_F(VaultExportTest, FailedExportRemovesOnlyItsOwnFolderAndQueuesOneJob) {
 
     EXPECT_EQ(treeOf(m_destination), before);
     EXPECT_EQ(temporaryItems(), temporaryBefore);
-    ASSERT_TRUE(engine.appAlert());
+    ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
     EXPECT_EQ(engine.operationHistory().first().path, m_destination);
     ASSERT_EQ(engine.recoveryJobs().size(), 1);
@@ -176,7 +177,7 @@ TEST_F(VaultExportTest, FailedDecryptionLeavesNothing) {
     const QStringList temporaryBefore = temporaryItems();
     QCoro::Task<> exporting = engine.exportAllContents(m_destination);
     await(exporting);
-    ASSERT_TRUE(engine.appAlert());
+    ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_TRUE(QDir(m_destination).isEmpty());
     EXPECT_EQ(temporaryItems(), temporaryBefore);
     EXPECT_FALSE(engine.activeDecryptedArchiveURL());
@@ -187,14 +188,14 @@ TEST_F(VaultExportTest, RefusalsWithoutAnOpenVault) {
     ArchiveEngine& engine = makeEngine();
     QCoro::Task<> all = engine.exportAllContents(m_destination);
     await(all);
-    ASSERT_TRUE(engine.appAlert());
-    EXPECT_EQ(engine.appAlert()->message, localized("Şu anda dışa aktarılacak içerik yok."));
+    ASSERT_TRUE(engine.operations().appAlert());
+    EXPECT_EQ(engine.operations().appAlert()->message, localized("Şu anda dışa aktarılacak içerik yok."));
     ArchiveItem item;
     item.id = item.path = item.name = "a.txt";
     QCoro::Task<> one = engine.exportItem(item, m_destination);
     await(one);
-    EXPECT_EQ(engine.appAlert()->message, localized("Önce bir kasa açın."));
-    EXPECT_FALSE(engine.isProcessing());
+    EXPECT_EQ(engine.operations().appAlert()->message, localized("Önce bir kasa açın."));
+    EXPECT_FALSE(engine.operations().isProcessing());
     EXPECT_TRUE(engine.operationHistory().isEmpty());
     EXPECT_TRUE(QDir(m_destination).isEmpty());
 }
@@ -214,16 +215,16 @@ TEST_F(VaultExportTest, ItemExportOfAFileAndOfAPartlyPreviewedFolder) {
 
     QCoro::Task<> file = engine.exportItem(itemAt("Belgeler/a.txt"), m_destination);
     await(file);
-    EXPECT_EQ(engine.lastOperationSummary()->itemCount, 1);
-    EXPECT_EQ(engine.lastOperationSummary()->totalSize, 14);
+    EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 1);
+    EXPECT_EQ(engine.operations().lastOperationSummary()->totalSize, 14);
     QCoro::Task<> again = engine.exportItem(itemAt("Belgeler/a.txt"), m_destination);
     await(again);
-    EXPECT_EQ(engine.lastOperationSummary()->path, QDir(m_destination).filePath("a 2.txt"));
+    EXPECT_EQ(engine.operations().lastOperationSummary()->path, QDir(m_destination).filePath("a 2.txt"));
 
     QCoro::Task<> folderExport = engine.exportItem(itemAt("Belgeler/alt"), m_destination);
     await(folderExport);
-    EXPECT_FALSE(engine.appAlert());
-    EXPECT_FALSE(engine.lastOperationSummary()->itemCount);
+    EXPECT_FALSE(engine.operations().appAlert());
+    EXPECT_FALSE(engine.operations().lastOperationSummary()->itemCount);
     EXPECT_EQ(treeOf(QDir(m_destination).filePath("alt")), treeOf(m_source + "/alt"));
     EXPECT_EQ(m_workspace.revealed.last(), QDir(m_destination).filePath("alt"));
 }
@@ -339,8 +340,8 @@ TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishe
         gate.release();
         await(exporting);
 
-        EXPECT_FALSE(engine.appAlert());
-        EXPECT_FALSE(engine.isProcessing());
+        EXPECT_FALSE(engine.operations().appAlert());
+        EXPECT_FALSE(engine.operations().isProcessing());
         EXPECT_TRUE(engine.recoveryJobs().isEmpty());  // the closed vault's password is not kept
         EXPECT_TRUE(temporaryItems().filter("preview-materialized").isEmpty());
         ASSERT_EQ(engine.operationHistory().size(), historyBefore + 1);
@@ -348,7 +349,7 @@ TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishe
         const QString exported = QDir(m_destination).filePath(c.wholeVault ? "Kasa 2" : "alt 2");
         if (c.closeWhileWriting) {
             EXPECT_EQ(treeOf(m_destination), before);
-            EXPECT_EQ(engine.statusMessage(), localized("İşlem iptal edildi."));
+            EXPECT_EQ(engine.operations().statusMessage(), localized("İşlem iptal edildi."));
             EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
             EXPECT_EQ(entry.message, localized("İşlem iptal edildi."));
         } else {

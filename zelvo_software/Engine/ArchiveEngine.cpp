@@ -8,6 +8,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineLog.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/SleepSource.h"
 #include "Engine/SystemSleepSource.h"
 #include "Platform/DesktopNotifications.h"
@@ -28,6 +29,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
     : QObject(parent),
       m_defaults(defaults),
       m_preferences(defaults),
+      m_operations(std::make_unique<OperationController>(*this)),
       // Every job's action replays its own record here (the queue lives and dies with the engine).
       m_recoveryQueue(defaults, [this](const RecoveryJobRecord& record) { runRecoveryJob(record); }),
       m_desktopFolder(std::make_unique<DesktopFolderController>(
@@ -41,7 +43,6 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
       m_packagingWorker(makeWorker("nuvra-packaging")),
       m_backgroundVerificationWorker(makeWorker("nuvra-verification")),
       m_searchWorker(makeWorker("nuvra-search")) {
-    m_statusMessage = localized("Bekleniyor...");
     m_compressionLevel = CompressionLevel::normal;
     m_argon2idSecurityMode = Argon2idSecurityMode::standard;
     m_previewSearchScope = PreviewSearchScope::names;
@@ -82,6 +83,50 @@ ArchiveEngine::~ArchiveEngine() {
     // The watch and the notification server's signals must not reach a half-destroyed engine.
     m_desktopFolder->stopDesktopAccess(false);
     disconnect(m_notificationResponses);
+}
+
+void ArchiveEngine::loadPreferences() {
+    const EnginePreferences::Mirrored mirrored = m_preferences.load();
+    setCompressionLevel(mirrored.compressionLevel);
+    setArgon2idSecurityModeState(mirrored.argon2idSecurityMode);
+    setPreviewSearchScopeState(mirrored.previewSearchScope);
+}
+
+void ArchiveEngine::setArgon2idSecurityMode(Argon2idSecurityMode mode) {
+    setArgon2idSecurityModeState(mode);
+    m_preferences.storeArgon2idSecurityMode(mode);
+}
+
+// The operation framework's entry points every flow calls.
+
+void ArchiveEngine::beginProcessing(const QString& title, const std::optional<QString>& detail,
+                                    std::optional<double> progress, ForegroundOperationKind kind) {
+    m_operations->beginProcessing(title, detail, progress, kind);
+}
+
+void ArchiveEngine::updateProgress(const std::optional<QString>& title, const std::optional<QString>& detail,
+                                   std::optional<double> progress) {
+    m_operations->updateProgress(title, detail, progress);
+}
+
+void ArchiveEngine::finishProcessing(const QString& status) { m_operations->finishProcessing(status); }
+
+void ArchiveEngine::presentAlert(const QString& title, const QString& message) {
+    m_operations->presentAlert(title, message);
+}
+
+void ArchiveEngine::presentFailure(const QString& title, const QString& context, const std::exception_ptr& error) {
+    m_operations->presentFailure(title, context, error);
+}
+
+void ArchiveEngine::reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error) {
+    m_operations->reportOperationFailure(operation, error);
+}
+
+bool ArchiveEngine::refuseWhileBusy(const QString& title) { return m_operations->refuseWhileBusy(title); }
+
+QString ArchiveEngine::userMessage(const std::exception_ptr& error, const QString& context) {
+    return OperationController::userMessage(error, context);
 }
 
 void ArchiveEngine::startDesktopServices() {

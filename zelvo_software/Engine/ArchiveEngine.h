@@ -17,16 +17,21 @@
 #include <optional>
 
 #include "Core/Date.h"
-#include "Engine/AppAlert.h"
+#include "Core/SecureBytes.h"
 #include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
-#include "Engine/ForegroundOperationKind.h"
-#include "Engine/OpenVaultItemSource.h"
 #include "Engine/NewVaultVerification.h"
+#include "Engine/OpenVaultItemSource.h"
+#include "Engine/Operations/FailedOperation.h"
+#include "Engine/Operations/ForegroundOperationKind.h"
+#include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationOutcome.h"
 #include "Engine/PackagedVaultVerificationTarget.h"
-#include "Engine/PackagingVerificationPlan.h"
 #include "Engine/PackagingCompletionMessage.h"
+#include "Engine/PackagingVerificationPlan.h"
+#include "Engine/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueueRunner.h"
 #include "Engine/TaskHandle.h"
 #include "Engine/TemporaryStorageCleanupOutcome.h"
 #include "Engine/TextIndexSearch.h"
@@ -49,10 +54,6 @@
 #include "Models/StagingSizeSummary.h"
 #include "Models/VaultComparisonResult.h"
 #include "Models/VaultHealthReport.h"
-#include "Core/SecureBytes.h"
-#include "Engine/OperationOutcome.h"
-#include "Engine/RecoveryJobQueue.h"
-#include "Engine/RecoveryQueueRunner.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/WorkspaceServices.h"
 #include "Vault/ArchiveBackgroundWorker.h"
@@ -63,6 +64,7 @@
 namespace nuvra {
 
 class DeviceOwnerAuthenticator;
+class OperationController;
 class DesktopNotifications;
 struct NotificationResponse;
 
@@ -80,14 +82,6 @@ using RecoveryJobList = QList<std::shared_ptr<const RecoveryJob>>;
 class ArchiveEngine : public QObject {
     Q_OBJECT
 
-    // Operation status.
-    NUVRA_ENGINE_STATE(QString, statusMessage, setStatusMessage);
-    NUVRA_ENGINE_STATE(bool, isProcessing, setIsProcessing);
-    // The running foreground operation's kind; empty while none runs.
-    NUVRA_ENGINE_STATE(std::optional<nuvra::ForegroundOperationKind>, runningOperationKind, setRunningOperationKind);
-    NUVRA_ENGINE_STATE(std::optional<double>, progressValue, setProgressValue);
-    NUVRA_ENGINE_STATE(std::optional<QString>, progressDetail, setProgressDetail);
-    NUVRA_ENGINE_STATE(std::optional<nuvra::AppAlert>, appAlert, setAppAlert);
     // The open vault and its browser.
     NUVRA_ENGINE_STATE(bool, isPreviewMode, setIsPreviewMode);
     NUVRA_ENGINE_STATE(QList<nuvra::ArchiveItem>, filteredPreviewItems, setFilteredPreviewItems);
@@ -111,7 +105,6 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_STATE(std::optional<nuvra::ArchiveMetadata>, archiveMetadata, setArchiveMetadata);
     NUVRA_ENGINE_STATE(bool, isArchiveEncrypted, setIsArchiveEncrypted);
     NUVRA_ENGINE_STATE(std::optional<QString>, archiveWarningMessage, setArchiveWarningMessage);
-    NUVRA_ENGINE_STATE(std::optional<nuvra::OperationSummary>, lastOperationSummary, setLastOperationSummary);
     NUVRA_ENGINE_STATE(std::optional<QString>, activeArchiveURL, setActiveArchiveURL);
     NUVRA_ENGINE_STATE(std::optional<nuvra::CompressionLevel>, detectedCompressionLevel, setDetectedCompressionLevel);
     NUVRA_ENGINE_STATE(nuvra::CompressionLevel, compressionLevel, setCompressionLevel);
@@ -141,7 +134,6 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_STATE(nuvra::NotificationPermissionState, notificationPermissionState, setNotificationPermissionState);
     NUVRA_ENGINE_STATE(std::optional<nuvra::MetadataAuditReport>, latestMetadataAuditReport,
                        setLatestMetadataAuditReport);
-    NUVRA_ENGINE_STATE(QList<nuvra::OperationPerformanceMetric>, recentPerformanceMetrics, setRecentPerformanceMetrics);
     // Temporary storage.
     NUVRA_ENGINE_STATE(nuvra::TemporaryStorageUsage, temporaryStorageUsage, setTemporaryStorageUsage);
     NUVRA_ENGINE_STATE(bool, isTemporaryStorageCleanupRunning, setIsTemporaryStorageCleanupRunning);
@@ -164,8 +156,11 @@ public:
     }
     const EnginePreferences& preferences() const { return m_preferences; }
 
-    // --- The operation framework (ArchiveEngineOperations.cpp) ---
+    // --- The operation framework (Operations/OperationController.h); the flows' entry points ---
     // Texts are Turkish keys of the string table, looked up when published.
+
+    OperationController& operations() { return *m_operations; }
+    const OperationController& operations() const { return *m_operations; }
 
     void beginProcessing(const QString& title, const std::optional<QString>& detail = std::nullopt,
                          std::optional<double> progress = std::nullopt,
@@ -175,30 +170,15 @@ public:
                         std::optional<double> progress = std::nullopt);
     void finishProcessing(const QString& status);
     void presentAlert(const QString& title, const QString& message);
-    void recordPackagingMetric(const QString& path, OperationVerificationState state);
-    // The packaging flows' figures: right after finishing, the optional fields of `details` (path, counts,
-    // sizes, compression, verification) go into the newest figure.
-    void describeNewestPerformanceMetric(const OperationPerformanceMetric& details);
-    void makeOpenSummary(const QString& title, const QString& message, OperationSummary::Kind kind,
-                         const std::optional<QString>& path);
     static QString packagingCompletionMessage(const PackagingCompletion& completion) {
         return nuvra::packagingCompletionMessage(completion);
     }
-
-    // --- Failures (ArchiveEngineFailures.cpp) ---
 
     // Logs the failure (context in clear, error text only hashed) and publishes its alert.
     void presentFailure(const QString& title, const QString& context, const std::exception_ptr& error);
     static QString userMessage(const std::exception_ptr& error, const QString& context);
 
-    // A failed operation: what the history, the alert and the recovery queue are told.
-    struct FailedOperation {
-        QString title;    // the caller's title, Turkish
-        QString context;  // "kasa açılırken", ...
-        OperationSummary::Kind kind = OperationSummary::Kind::opened;
-        std::optional<QString> path;
-        std::optional<RecoveryJobRecord> recoveryJob;  // when the operation can be retried
-    };
+    using FailedOperation = nuvra::FailedOperation;
     // The failure's history entry, its alert and, when it has one, its recovery job.
     void reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error);
 
@@ -227,12 +207,10 @@ public:
     RecoveryJobQueue& recoveryQueue() { return m_recoveryQueue; }
     const KeychainSecretStore& recoverySecureStore() const { return m_recoveryQueue.recoverySecureStore(); }
 
-    // --- What the history and performance centres clear (ArchiveEngineCentres.cpp) ---
+    // --- What the history centre clears (ArchiveEngineCentres.cpp) ---
 
     // Empties the history and removes its stored list, so that it stays empty after a restart.
     void clearOperationHistory();
-    // Empties the in-memory performance figures; nothing on disk changes.
-    void clearPerformanceMetrics();
 
     // --- Access checks (ArchiveEngineAccess.cpp) ---
 
@@ -283,8 +261,6 @@ public:
     void remeasureTemporaryStorage();
     // Empties the recent-vault list and removes its stored key.
     void forgetRecentVaults();
-    // Empties the in-memory performance figures.
-    void clearRecentPerformanceMetrics();
 
     // --- The desktop around the engine (ArchiveEngineDesktop.cpp) ---
 
@@ -564,7 +540,6 @@ public:
     // Asks the main window to open a location; the window clears the request at once.
     void requestOpenURL(const QString& path);
     void clearOpenRequest();
-    void dismissAlert();
     // Empties the main staging list, then refreshes sizes and the list.
     void clearStaging();
     // Appends locations to the hidden staging list unless there, then refreshes sizes; how many were appended.
@@ -577,9 +552,8 @@ public:
     void chooseCompressionLevel(CompressionLevel level);
     void chooseCarrierImage(const std::optional<QString>& path);
     void editSecureNotes(const QString& notes);
-    // What the user closes: the health panel, the last summary, the comparison's result, the audit's report.
+    // What the user closes: the health panel, the comparison's result, the audit's report.
     void closeHealthPanel();
-    void dismissOperationSummary();
     void dismissComparisonResult();
     void dismissMetadataAuditReport();
 
@@ -789,6 +763,7 @@ private:
     // Plain properties.
     SettingsStore& m_defaults;
     EnginePreferences m_preferences;
+    std::unique_ptr<OperationController> m_operations;
     RecoveryJobQueue m_recoveryQueue;
     // Made on first use: it connects to the system bus.
     std::unique_ptr<DeviceOwnerAuthenticator> m_deviceOwnerAuthenticator;
@@ -809,8 +784,6 @@ private:
     QHash<QString, ArchiveTextIndexEntry> m_activeTextIndexEntryMap;
     TaskSlot m_recoveryQueueMonitorTask;
     bool m_temporaryStorageWasInUse = false;
-    std::optional<QString> m_currentProgressTitleForMetrics;
-    std::optional<Date> m_currentProgressStartedAt;
     std::optional<VaultAccessContext> m_activeArchiveRecoveryContext;
     // Raised by every opening that is applied and every closing, so that a flow that began with another
     // vault drops (and removes) its late result.
@@ -878,9 +851,10 @@ public:
     bool hasCurrentTask() const { return m_currentTask.isRunning(); }
     Q_SIGNAL void recoveryOperationEnded(const QString& jobID, nuvra::OperationOutcome outcome);
 
-private:
     // A failure reported while the foreground operation runs: what the inferred outcome goes by.
     void noteOperationFailure();
+
+private:
     // Marks the running job failed and shows the refusal's alert (Turkish keys).
     void refuseRecoveryJob(const char* title, const char* message);
     void replaySinglePackaging(const SinglePackagingRecoveryPayload& payload);

@@ -11,6 +11,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
 #include "Engine/PackagingRunSettings.h"
 #include "Engine/PasswordConfiguration.h"
@@ -190,8 +191,8 @@ void ArchiveEngine::completeBatchPackaging(BatchPackagingRun& run) {
     const QString message = packagingCompletionMessage(completion);
 
     const QString title = localized("Toplu kasa oluşturuldu");
-    setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::batchCreated, title, message,
-                                             run.outputDirectory, run.itemCount, run.inputSum, Date::now()});
+    operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::batchCreated, title, message,
+                                              run.outputDirectory, run.itemCount, run.inputSum, Date::now()});
     announceCreation(OperationSummary::Kind::batchCreated, OperationHistoryEntry::Status::succeeded, title, message,
                      run.outputDirectory, run.itemCount, run.inputSum);
     finishProcessing(background ? QStringLiteral("Toplu kasalar hazır. Doğrulama arka planda.")
@@ -212,7 +213,7 @@ void ArchiveEngine::completeBatchPackaging(BatchPackagingRun& run) {
         figure.verified = false;
         figure.verificationState = OperationVerificationState::skipped;
     }
-    describeNewestPerformanceMetric(figure);
+    operations().describeNewestPerformanceMetric(figure);
 
     if (background)
         scheduleBatchBackgroundVerification(run.targets, SecureBytes::copyOf(run.password.view()),

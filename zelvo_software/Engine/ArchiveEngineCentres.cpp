@@ -8,6 +8,4 @@ void ArchiveEngine::clearOperationHistory() {
     m_defaults.remove(QString::fromLatin1(EnginePreferences::operationHistoryKey));
 }
 
-void ArchiveEngine::clearPerformanceMetrics() { setRecentPerformanceMetrics({}); }
-
 }  // namespace nuvra

@@ -40,8 +40,6 @@ void ArchiveEngine::editSecureNotes(const QString& notes) { setSecureNotes(notes
 
 void ArchiveEngine::closeHealthPanel() { setShowVaultHealthPanel(false); }
 
-void ArchiveEngine::dismissOperationSummary() { setLastOperationSummary(std::nullopt); }
-
 void ArchiveEngine::dismissComparisonResult() { setLatestComparisonResult(std::nullopt); }
 
 void ArchiveEngine::dismissMetadataAuditReport() { setLatestMetadataAuditReport(std::nullopt); }

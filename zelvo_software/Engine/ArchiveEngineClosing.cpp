@@ -5,6 +5,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/EngineLog.h"
+#include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 
@@ -19,7 +20,7 @@ void ArchiveEngine::lockVault() {
     // export stays the user's), and an export still writing stops and removes what it wrote.
     endVaultGeneration();
 
-    setLastOperationSummary(std::nullopt);
+    m_operations->dismissOperationSummary();
     setIsPreviewMode(false);
     setIsLockedByInactivity(false);
     m_previewItems.clear();
@@ -49,9 +50,8 @@ void ArchiveEngine::lockVault() {
     setLoadedArchiveName(QString());
     setSearchText(QString());
 
-    setStatusMessage(localized("Bekleniyor..."));
-    setProgressValue(std::nullopt);
-    setProgressDetail(std::nullopt);
+    m_operations->showStatus(localized("Bekleniyor..."));
+    m_operations->clearProgress();
     discardActiveTemporaryFiles();
     qCInfo(lcArchiveEngine, "vault closed");
 }
@@ -107,16 +107,15 @@ void ArchiveEngine::handleSystemSleep() {
 void ArchiveEngine::handleAppBackgrounded() {
     if (!m_isPreviewMode || !m_preferences.lockWhenBackgrounded()) return;
     setIsLockedByInactivity(true);
-    setStatusMessage(localized("Kasa kilitlendi."));
-    setProgressValue(std::nullopt);
-    setProgressDetail(std::nullopt);
-    setLastOperationSummary(std::nullopt);
+    m_operations->showStatus(localized("Kasa kilitlendi."));
+    m_operations->clearProgress();
+    m_operations->dismissOperationSummary();
 }
 
 void ArchiveEngine::cancelCurrentOperation() {
     m_currentTask.cancel();
-    setStatusMessage(localized("İptal ediliyor..."));
-    setProgressDetail(localized("Aktif görev sonlandırılıyor"));
+    m_operations->showStatus(localized("İptal ediliyor..."));
+    m_operations->showProgressDetail(localized("Aktif görev sonlandırılıyor"));
 }
 
 void ArchiveEngine::cancelAllTasks() {

@@ -5,6 +5,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/VaultPathRules.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySecretEnvelope.h"
@@ -88,8 +89,8 @@ QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, st
         const QString title = localized("Kasa karşılaştırması tamamlandı");
         const QString message = differences > 0 ? localizedCount("%d fark bulundu.", differences, differences)
                                                 : localized("Kasalar aynı görünüyor.");
-        setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::compared, title, message,
-                                                 url, differences, std::nullopt, Date::now()});
+        operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::compared, title, message,
+                                                  url, differences, std::nullopt, Date::now()});
         recordHistory(OperationSummary::Kind::compared, OperationHistoryEntry::Status::succeeded, title, message, url,
                       differences);
         finishProcessing(QStringLiteral("Karşılaştırma tamamlandı."));

@@ -9,6 +9,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ExtractionRecovery.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
 #include "Engine/VaultExportJob.h"
 #include "Engine/VaultPathRules.h"
@@ -158,8 +159,8 @@ void ArchiveEngine::finishExportSuccess(const ExportRun& run, const QString& exp
     const QString doneTitle = localized("İçerik dışa aktarıldı");
     const QString doneMessage = localized("Dosyalar seçtiğiniz klasöre aktarıldı.");
     if (vaultStillOpen) {
-        setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, doneTitle,
-                                                 doneMessage, exported, run.fileCount, run.totalSize, Date::now()});
+        operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, doneTitle,
+                                                  doneMessage, exported, run.fileCount, run.totalSize, Date::now()});
     }
     recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::succeeded, doneTitle, doneMessage,
                   exported, run.fileCount, run.totalSize);

@@ -1,30 +1,19 @@
 #include "Core/Localization.h"
 #include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 
-namespace {
-constexpr const char* kBusyMessage = NUVRA_TEXT("Devam eden işlem bitmeden yeni bir işlem başlatılamaz.");
-}
-
-bool ArchiveEngine::refuseWhileBusy(const QString& title) {
-    if (!m_isProcessing) return false;
-    // A second operation would take over the status, the progress and the cancel handle of the running
-    // one, and its end would clear the cover while the first still works.
-    presentAlert(title, QString::fromUtf8(kBusyMessage));
-    return true;
-}
-
 void ArchiveEngine::restoreOperationStatusAfterLock() {
-    if (m_isLockedByInactivity || !m_isProcessing || !m_currentProgressTitleForMetrics) return;
-    setStatusMessage(*m_currentProgressTitleForMetrics);
+    if (m_isLockedByInactivity) return;
+    m_operations->restoreRunningStatus();
 }
 
 void ArchiveEngine::lockByInactivity() {
     setIsLockedByInactivity(true);
-    setStatusMessage(localized("Kasa kilitlendi."));
-    setLastOperationSummary(std::nullopt);
+    m_operations->showStatus(localized("Kasa kilitlendi."));
+    m_operations->dismissOperationSummary();
 }
 
 void ArchiveEngine::clearInactivityLock() { setIsLockedByInactivity(false); }
@@ -57,7 +46,5 @@ bool ArchiveEngine::unstageLocation(const QString& path) {
 void ArchiveEngine::requestOpenURL(const QString& path) { setPendingOpenURL(path); }
 
 void ArchiveEngine::clearOpenRequest() { setPendingOpenURL(std::nullopt); }
-
-void ArchiveEngine::dismissAlert() { setAppAlert(std::nullopt); }
 
 }  // namespace nuvra

@@ -8,6 +8,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/EngineLog.h"
+#include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/SecurityScopedBookmark.h"
@@ -126,7 +127,8 @@ void ArchiveEngine::reportHealthStage(const QString& detail, double progress) {
         this,
         [this, detail, progress] {
             // A stage that arrives after the check ended, or under another status, changes nothing.
-            if (!m_isProcessing || !m_statusMessage.startsWith(localized("Sağlık kontrolü"))) return;
+            if (!operations().isProcessing() || !operations().statusMessage().startsWith(localized("Sağlık kontrolü")))
+                return;
             updateProgress(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), detail, progress);
         },
         Qt::QueuedConnection);
@@ -137,7 +139,7 @@ void ArchiveEngine::startHealthCheck() {
         presentAlert(localized(kHealthTitle), localized("Önce bir kasayı açın."));
         return;
     }
-    if (m_isProcessing) {
+    if (operations().isProcessing()) {
         presentAlert(localized(kHealthTitle), localized("Devam eden işlem bitmeden sağlık kontrolü başlatılamaz."));
         return;
     }
@@ -244,9 +246,9 @@ void ArchiveEngine::finishHealthCheckSuccess(const HealthCheckRequest& request, 
     const QString title = localized("Sağlık kontrolü tamamlandı");
     const VaultHealthReport report = makeCheckedHealthReport(request, true, outcome);
     setLastHealthReport(report);
-    setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, title, message,
-                                             request.archivePath, result.fileCount, result.totalSize,
-                                             result.checkedAt});
+    operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, title,
+                                              message, request.archivePath, result.fileCount, result.totalSize,
+                                              result.checkedAt});
     recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded, title, message,
                   request.archivePath, result.fileCount, result.totalSize);
     finishProcessing(QString::fromUtf8("Sağlık kontrolü tamamlandı."));
@@ -259,7 +261,7 @@ void ArchiveEngine::finishHealthCheckSuccess(const HealthCheckRequest& request, 
     details.compression = m_archiveMetadata ? m_archiveMetadata->compression : m_compressionLevel;
     details.verified = true;
     details.verificationState = OperationVerificationState::verified;
-    describeNewestPerformanceMetric(details);
+    operations().describeNewestPerformanceMetric(details);
     removeSecurely({});  // nothing to remove: the temporary root is measured again on the worker
     finishCurrentTask(flow.task, OperationOutcome::finished);
 }
@@ -289,7 +291,7 @@ void ArchiveEngine::finishHealthCheckFailure(const HealthCheckRequest& request, 
     details.compression = m_archiveMetadata ? m_archiveMetadata->compression : m_compressionLevel;
     details.verified = false;
     details.verificationState = OperationVerificationState::failed;
-    describeNewestPerformanceMetric(details);
+    operations().describeNewestPerformanceMetric(details);
     removeSecurely({});  // nothing to remove: the temporary root is measured again on the worker
     presentFailure(QString::fromUtf8(kHealthTitle), context, error);
     finishCurrentTask(flow.task, OperationOutcome::failed);

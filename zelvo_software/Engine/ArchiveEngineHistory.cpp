@@ -3,12 +3,14 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QUuid>
 
 #include "Core/JsonCodec.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/CompletionNotification.h"
+#include "Engine/Operations/OperationController.h"
 #include "Platform/SecurityScopedBookmark.h"
 
 namespace nuvra {
@@ -16,6 +18,7 @@ namespace nuvra {
 namespace {
 
 constexpr qsizetype kRecentVaultCapacity = 10;
+constexpr qsizetype kHistoryCapacity = 40;
 
 const QString kRecentsKey = QString::fromLatin1(EnginePreferences::recentsKey);
 
@@ -172,7 +175,30 @@ void ArchiveEngine::revealActiveVaultInFinder() {
 void ArchiveEngine::copyActiveVaultPath() {
     if (!m_activeArchiveURL) return;
     workspaceServices().copyPathToClipboard(*m_activeArchiveURL);
-    setStatusMessage(localized("Arşiv yolu panoya kopyalandı."));
+    operations().showStatus(localized("Arşiv yolu panoya kopyalandı."));
+}
+
+void ArchiveEngine::recordHistory(OperationSummary::Kind kind, OperationHistoryEntry::Status status,
+                                  const QString& title, const QString& message, const std::optional<QString>& path,
+                                  std::optional<qint64> itemCount, std::optional<qint64> totalSize,
+                                  HistoryNotice notice) {
+    OperationHistoryEntry entry;
+    entry.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    entry.kind = kind;
+    entry.status = status;
+    entry.title = title;
+    entry.message = message;
+    entry.path = path;
+    entry.itemCount = itemCount;
+    entry.totalSize = totalSize;
+    entry.timestamp = Date::now();
+    QList<OperationHistoryEntry> history = m_operationHistory;
+    history.prepend(entry);
+    if (history.size() > kHistoryCapacity) history.resize(kHistoryCapacity);
+    setOperationHistory(history);
+    persistOperationHistory();
+    if (status == OperationHistoryEntry::Status::failed) noteOperationFailure();
+    if (notice == HistoryNotice::announce) announceHistoryEntry(entry);
 }
 
 }  // namespace nuvra

@@ -6,6 +6,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ExtractionRecovery.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
 #include "Models/ArchiveError.h"
 
@@ -62,8 +63,8 @@ QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
         const std::optional<qint64> size = item.isDirectory ? std::nullopt : std::optional<qint64>(item.size);
         // Once the vault is closed nothing of it is shown; another operation begun since keeps its status.
         if (vaultStillOpen) {
-            setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, title,
-                                                     message, result.outputURL, count, size, Date::now()});
+            operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, title,
+                                                      message, result.outputURL, count, size, Date::now()});
         }
         recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::succeeded, title, message,
                       result.outputURL, count, size);

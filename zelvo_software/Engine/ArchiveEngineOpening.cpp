@@ -9,6 +9,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ArchiveItemList.h"
 #include "Engine/EngineLog.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/VaultPathRules.h"
 #include "Models/ArchiveError.h"
 
@@ -257,8 +258,8 @@ void ArchiveEngine::applyOpenedVault(OpenedVault vault) {
 
     const QString title = vault.isHiddenVolume ? localized("Gizli hacim açıldı") : localized("Arşiv açıldı");
     const QString message = vault.warningMessage.value_or(localized("İçerik önizleme için hazır."));
-    makeOpenSummary(title, message, OperationSummary::Kind::opened, vault.url);
-    const OperationSummary& summary = *m_lastOperationSummary;
+    operations().makeOpenSummary(title, message, OperationSummary::Kind::opened, vault.url);
+    const OperationSummary& summary = *operations().lastOperationSummary();
     // The opening's own entry is announced by no notification.
     recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::succeeded, title, message, vault.url,
                   summary.itemCount, summary.totalSize, HistoryNotice::silent);

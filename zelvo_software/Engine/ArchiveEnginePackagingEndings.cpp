@@ -4,7 +4,8 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/EngineLog.h"
-#include "Engine/FailureMessages.h"
+#include "Engine/Operations/FailureMessages.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
 #include "Engine/VaultCreationRules.h"
 #include "Models/RecoverySecretEnvelope.h"
@@ -58,7 +59,7 @@ void ArchiveEngine::recordPackagingFailure(PackagingFailure failure, const std::
         figure.compression = failure.recovery.compression;
         figure.verified = false;
         figure.verificationState = OperationVerificationState::failed;
-        describeNewestPerformanceMetric(figure);
+        operations().describeNewestPerformanceMetric(figure);
     }
     if (cancelled) return;
     qCCritical(lcArchiveEngine, "Eylem başarısız: %s | hata: %s", qUtf8Printable(context),

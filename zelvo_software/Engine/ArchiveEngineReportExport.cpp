@@ -6,6 +6,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/RecoverySecrets.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/SecurityScopedBookmark.h"
@@ -88,7 +89,7 @@ void ArchiveEngine::exportVerificationCertificate(const QString& destination) {
                      QString::fromUtf8("Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın."));
         return;
     }
-    if (m_isProcessing) {
+    if (operations().isProcessing()) {
         presentAlert(text(kCertificateTexts.alertTitle), text(kBusyMessage));
         return;
     }
@@ -99,7 +100,7 @@ void ArchiveEngine::exportVerificationCertificate(const QString& destination) {
 }
 
 void ArchiveEngine::exportComparisonReport(const VaultComparisonResult& result, const QString& destination) {
-    if (m_isProcessing) {
+    if (operations().isProcessing()) {
         presentAlert(text(kComparisonTexts.alertTitle), text(kBusyMessage));
         return;
     }
@@ -113,7 +114,7 @@ void ArchiveEngine::exportComparisonReport(const VaultComparisonResult& result, 
 
 void ArchiveEngine::retryReportExport(const QString& markdown, const QString& destination, ReportKind kind) {
     const ReportTexts& texts = textsOf(kind);
-    if (m_isProcessing) {
+    if (operations().isProcessing()) {
         // The queue keeps the job: a refused replay counts as a replay that failed.
         setActiveRecoveryJobDidFail(true);
         presentAlert(text(texts.alertTitle), text(kBusyMessage));
@@ -153,9 +154,9 @@ void ArchiveEngine::finishReportExport(const ReportExport& exportJob, const Task
         const QString title = localized(texts.savedTitle);
         const QString message = localized(texts.savedMessage);
         if (!exportJob.isReplay)
-            setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::reported, title,
-                                                     message, exportJob.destination, exportJob.itemCount,
-                                                     exportJob.totalSize, Date::now()});
+            operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::reported, title,
+                                                      message, exportJob.destination, exportJob.itemCount,
+                                                      exportJob.totalSize, Date::now()});
         recordHistory(OperationSummary::Kind::reported, OperationHistoryEntry::Status::succeeded, title, message,
                       exportJob.destination, exportJob.itemCount, exportJob.totalSize);
         if (ownsStatus) finishProcessing(text(texts.readyStatus));

@@ -1,25 +1,26 @@
 // What the settings window reads and assigns: who owns temporary items now, a fresh measurement of the
-// temporary root, and the emptied recent-vault list and performance figures.
+// temporary root, and the emptied recent-vault list.
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 
 bool ArchiveEngine::isTemporaryStorageInUse() const {
     // Each of these may hold working files in the root (a search or an index build may decrypt the open
     // vault there); emptying the root under them would destroy what they are reading or writing.
-    return m_isPreviewMode || m_isProcessing || m_runningOperationKind.has_value() || m_isContentSearchRunning ||
-           m_isTextIndexBuilding || !m_backgroundVerificationTasks.isEmpty() || m_isRecoveryQueueRunning ||
-           m_recoveryQueueMonitorTask.isRunning() || m_activeDecryptedArchiveURL.has_value() ||
-           m_activeExtractionURL.has_value();
+    return m_isPreviewMode || m_operations->isProcessing() || m_operations->runningOperationKind().has_value() ||
+           m_isContentSearchRunning || m_isTextIndexBuilding || !m_backgroundVerificationTasks.isEmpty() ||
+           m_isRecoveryQueueRunning || m_recoveryQueueMonitorTask.isRunning() ||
+           m_activeDecryptedArchiveURL.has_value() || m_activeExtractionURL.has_value();
 }
 
 void ArchiveEngine::watchTemporaryStorageOwners() {
     const auto note = [this] { noteTemporaryStorageOwners(); };
     connect(this, &ArchiveEngine::isPreviewModeChanged, this, note);
-    connect(this, &ArchiveEngine::isProcessingChanged, this, note);
-    connect(this, &ArchiveEngine::runningOperationKindChanged, this, note);
+    connect(m_operations.get(), &OperationController::isProcessingChanged, this, note);
+    connect(m_operations.get(), &OperationController::runningOperationKindChanged, this, note);
     connect(this, &ArchiveEngine::isContentSearchRunningChanged, this, note);
     connect(this, &ArchiveEngine::isTextIndexBuildingChanged, this, note);
     connect(this, &ArchiveEngine::isRecoveryQueueRunningChanged, this, note);
@@ -39,7 +40,5 @@ void ArchiveEngine::forgetRecentVaults() {
     setRecentVaults({});
     m_defaults.remove(QString::fromLatin1(EnginePreferences::recentsKey));
 }
-
-void ArchiveEngine::clearRecentPerformanceMetrics() { setRecentPerformanceMetrics({}); }
 
 }  // namespace nuvra

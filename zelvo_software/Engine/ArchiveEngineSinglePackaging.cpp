@@ -10,6 +10,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/EngineLog.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
 #include "Engine/PackagingRunSettings.h"
 #include "Engine/PasswordConfiguration.h"
@@ -176,8 +177,8 @@ void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, Packa
     setLastHealthReport(report);
 
     const QString title = localized("Kasa oluşturuldu");
-    setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::created, title, message,
-                                             vault, itemCount, totalSize, Date::now()});
+    operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::created, title, message,
+                                              vault, itemCount, totalSize, Date::now()});
     announceCreation(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded, title, message, vault,
                      itemCount, totalSize);
     finishProcessing(background ? QStringLiteral("Kasa hazır. Doğrulama arka planda.") : QStringLiteral("Kasa hazır."));
@@ -201,7 +202,7 @@ void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, Packa
             figure.verificationState = OperationVerificationState::skipped;
             break;
     }
-    describeNewestPerformanceMetric(figure);
+    operations().describeNewestPerformanceMetric(figure);
 
     if (background) {
         BackgroundVerificationRequest request;

@@ -11,7 +11,8 @@
 #include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/DetachedTask.h"
-#include "Engine/FailureMessages.h"
+#include "Engine/Operations/FailureMessages.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/VaultPathRules.h"
 #include "FileService/FileService.h"
 
@@ -121,7 +122,7 @@ void ArchiveEngine::stageFinderServiceItems(const QStringList& paths) {
     const qsizetype count = paths.size();
     if (count >= 2 && m_hiddenStagingURLs.isEmpty() && m_secureNotes.isEmpty())
         setServiceSuggestedPackagingMode(PackagingMode::batch);
-    setStatusMessage(localizedCount("%d öğe dosya yöneticisinden eklendi.", count, count));
+    operations().showStatus(localizedCount("%d öğe dosya yöneticisinden eklendi.", count, count));
     refreshFilteredItems();
 }
 

@@ -10,6 +10,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
 
 namespace nuvra {
@@ -96,13 +97,13 @@ void ArchiveEngine::applySingleVerification(const BackgroundVerificationRequest&
         report.notesActive = request.notesGiven;
         setLastHealthReport(report);
     }
-    setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                             localized("Kasa doğrulandı"), message, request.vaultPath, fileCount,
-                                             totalSize, result.checkedAt});
+    operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                                              localized("Kasa doğrulandı"), message, request.vaultPath, fileCount,
+                                              totalSize, result.checkedAt});
     recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
                   localized("Arka plan doğrulaması tamamlandı"), message, request.vaultPath, fileCount, totalSize);
-    setStatusMessage(localized("Kasa doğrulandı."));
-    recordPackagingMetric(request.vaultPath, OperationVerificationState::verified);
+    operations().showStatus(localized("Kasa doğrulandı."));
+    operations().recordPackagingMetric(request.vaultPath, OperationVerificationState::verified);
 }
 
 void ArchiveEngine::applySingleVerificationFailure(const BackgroundVerificationRequest& request,
@@ -132,14 +133,14 @@ void ArchiveEngine::applySingleVerificationFailure(const BackgroundVerificationR
         report.notesActive = request.notesGiven;
         setLastHealthReport(report);
     }
-    setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                             localized("Doğrulama başarısız"), text, request.vaultPath,
-                                             request.itemCount, request.totalInputSize, Date::now()});
+    operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                                              localized("Doğrulama başarısız"), text, request.vaultPath,
+                                              request.itemCount, request.totalInputSize, Date::now()});
     recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
                   localized("Arka plan doğrulaması başarısız"), reason, request.vaultPath, request.itemCount,
                   request.totalInputSize);
-    setStatusMessage(localized("Arka plan doğrulaması başarısız."));
-    recordPackagingMetric(request.vaultPath, OperationVerificationState::failed);
+    operations().showStatus(localized("Arka plan doğrulaması başarısız."));
+    operations().recordPackagingMetric(request.vaultPath, OperationVerificationState::failed);
 }
 
 QCoro::Task<> ArchiveEngine::runBatchBackgroundVerification(QString key, TaskHandle task,
@@ -186,13 +187,13 @@ QCoro::Task<> ArchiveEngine::runBatchBackgroundVerification(QString key, TaskHan
         completion.outputBytes = vaultSum;
         completion.isVerified = true;
         const QString text = packagingCompletionMessage(completion);
-        setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                 localized("Toplu doğrulama tamamlandı"), text, outputDirectory,
-                                                 fileSum, sizeSum, Date::now()});
+        operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                                                  localized("Toplu doğrulama tamamlandı"), text, outputDirectory,
+                                                  fileSum, sizeSum, Date::now()});
         recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
                       localized("Toplu arka plan doğrulaması tamamlandı"), text, outputDirectory, fileSum, sizeSum);
-        setStatusMessage(localized("Toplu kasalar doğrulandı."));
-        recordPackagingMetric(outputDirectory, OperationVerificationState::verified);
+        operations().showStatus(localized("Toplu kasalar doğrulandı."));
+        operations().recordPackagingMetric(outputDirectory, OperationVerificationState::verified);
     } else if (!isTaskCancellation(error)) {
         qint64 inputSum = 0;
         qint64 outputSum = 0;
@@ -209,15 +210,15 @@ QCoro::Task<> ArchiveEngine::runBatchBackgroundVerification(QString key, TaskHan
         completion.didVerificationFail = true;
         const QString text = packagingCompletionMessage(completion);
         const QString path = current.value_or(targets.first().archiveURL);
-        setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                 localized("Toplu doğrulama başarısız"), text, path, count, inputSum,
-                                                 Date::now()});
+        operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                                                  localized("Toplu doğrulama başarısız"), text, path, count, inputSum,
+                                                  Date::now()});
         recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
                       localized("Toplu arka plan doğrulaması başarısız"),
                       userMessage(error, QStringLiteral("toplu arka plan doğrulaması yapılırken")), path, count,
                       inputSum);
-        setStatusMessage(localized("Toplu arka plan doğrulaması başarısız."));
-        recordPackagingMetric(outputDirectory, OperationVerificationState::failed);
+        operations().showStatus(localized("Toplu arka plan doğrulaması başarısız."));
+        operations().recordPackagingMetric(outputDirectory, OperationVerificationState::failed);
     }
     QTimer::singleShot(0, this, [this, key, task] { forgetBackgroundVerificationTask(key, task); });
 }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "Engine/OperationOutcome.h"
+#include "Engine/Operations/OperationOutcome.h"
 
 namespace nuvra {
 

@@ -14,6 +14,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SheetPresenter.h"
 #include "Views/Main/ActivityMonitor.h"
@@ -117,11 +118,13 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     connect(m_lockTimer, &QTimer::timeout, this, &MainWindow::handleAutoLockTick);
     m_lockTimer->start();
 
-    for (auto signal : {&ArchiveEngine::isProcessingChanged, &ArchiveEngine::statusMessageChanged,
-                        &ArchiveEngine::progressValueChanged, &ArchiveEngine::progressDetailChanged,
-                        &ArchiveEngine::isLockedByInactivityChanged, &ArchiveEngine::runningOperationKindChanged})
+    for (auto signal : {&ArchiveEngine::isLockedByInactivityChanged})
         connect(&engine, signal, this, &MainWindow::scheduleRefresh);
-    connect(&engine, &ArchiveEngine::appAlertChanged, this, &MainWindow::showAlert);
+    for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
+                        &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
+                        &OperationController::runningOperationKindChanged})
+        connect(&engine.operations(), signal, this, &MainWindow::scheduleRefresh);
+    connect(&engine.operations(), &OperationController::appAlertChanged, this, &MainWindow::showAlert);
     connect(&engine, &ArchiveEngine::activeArchiveURLChanged, this, [this] {
         if (m_engine.activeArchiveURL()) resetAutoLockCountdown();
     });
@@ -235,7 +238,7 @@ void MainWindow::applyLockToSheets(bool locked) {
 }
 
 void MainWindow::showAlert() {
-    const std::optional<AppAlert> alert = m_engine.appAlert();
+    const std::optional<AppAlert> alert = m_engine.operations().appAlert();
     if (!alert) return;
     if (m_alert) {
         m_alert->disconnect(this);
@@ -244,7 +247,8 @@ void MainWindow::showAlert() {
     m_alert = presentAlertSheet(this, alert->title, alert->message);
     const QUuid id = alert->id;
     connect(m_alert, &QDialog::finished, this, [this, id] {
-        if (m_engine.appAlert() && m_engine.appAlert()->id == id) m_engine.dismissAlert();
+        if (m_engine.operations().appAlert() && m_engine.operations().appAlert()->id == id)
+            m_engine.operations().dismissAlert();
     });
 }
 

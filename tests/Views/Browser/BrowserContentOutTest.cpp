@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "Browser/BrowserVaultFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Gallery/GalleryFixtures.h"
 #include "Views/Browser/InMemoryPreview.h"
 #include "Views/Browser/LazyVaultFileMimeData.h"
@@ -38,7 +39,9 @@ TEST_F(BrowserContentOutTest, DragOutAsksTheEngineOnlyWhenTheDataIsRequested) {
 
     const QList<QUrl> urls = data->urls();  // the drop target asks
     EXPECT_TRUE(lazy->wasRequested());
-    ASSERT_EQ(urls.size(), 1) << (engine().appAlert() ? engine().appAlert()->message.toStdString() : "");
+    ASSERT_EQ(urls.size(), 1) << (engine().operations().appAlert()
+                                      ? engine().operations().appAlert()->message.toStdString()
+                                      : "");
     EXPECT_FALSE(lazy->didFail());
     EXPECT_TRUE(urls.first().isLocalFile());
     QFile copy(urls.first().toLocalFile());
@@ -66,7 +69,8 @@ TEST_F(BrowserContentOutTest, ExportGoesThroughTheFolderPanel) {
     EXPECT_EQ(m_dialogs.asked, QStringList{"Dosyanın dışa aktarılacağı hedef klasörü seçin"});
     // The file appears while it is written: read it once the operation has ended.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !engine().isProcessing() && QFile::exists(QDir(destination).filePath("büyük.txt")); }, 30'000));
+        [&] { return !engine().operations().isProcessing() && QFile::exists(QDir(destination).filePath("büyük.txt")); },
+        30'000));
     QFile exported(QDir(destination).filePath("büyük.txt"));
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     EXPECT_EQ(exported.readAll(), source("büyük.txt"));

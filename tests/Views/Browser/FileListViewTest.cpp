@@ -3,21 +3,22 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
-#include <QListView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QVBoxLayout>
 #include <QToolButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include "Browser/BrowserVaultFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Browser/BrowserCardDelegate.h"
 #include "Views/Browser/BrowserColumns.h"
 #include "Views/Browser/BrowserHeader.h"
-#include "Views/Browser/BrowserItemViews.h"
 #include "Views/Browser/BrowserItemModel.h"
+#include "Views/Browser/BrowserItemViews.h"
 #include "Views/Gallery/InRAMGalleryView.h"
 #include "Views/Info/FileInfoView.h"
 #include "Views/support/GoldenImage.h"
@@ -168,10 +169,10 @@ TEST_F(FileListViewTest, SelectionBarOffersWhatTheItemAndModeAllow) {
 TEST_F(FileListViewTest, ReadOnlyRefusalsAreEngineAlerts) {
     setReadOnly(true);
     browser().previewItem(listed("arşiv.zip"));
-    ASSERT_TRUE(engine().appAlert().has_value());
-    EXPECT_EQ(engine().appAlert()->title, QStringLiteral("Salt Okunur Önizleme"));
+    ASSERT_TRUE(engine().operations().appAlert().has_value());
+    EXPECT_EQ(engine().operations().appAlert()->title, QStringLiteral("Salt Okunur Önizleme"));
     browser().promptExport(listed("büyük.txt"));
-    EXPECT_EQ(engine().appAlert()->message, QStringLiteral("Dışa aktarma salt okunur modda kapalıdır."));
+    EXPECT_EQ(engine().operations().appAlert()->message, QStringLiteral("Dışa aktarma salt okunur modda kapalıdır."));
     EXPECT_TRUE(m_dialogs.asked.isEmpty());  // no panel was shown
 }
 

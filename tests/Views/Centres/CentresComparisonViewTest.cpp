@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "Centres/CentresViewSupport.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Centres/VaultComparisonResultView.h"
 #include "Views/support/GoldenImage.h"
 
@@ -48,13 +49,13 @@ TEST_F(CentresComparisonViewTest, SavesTheReportThroughTheSaveSeamAndStaysOpen) 
     auto* save = view.findChild<QPushButton*>("saveReportButton");
     save->click();  // cancelled: nothing starts
     EXPECT_EQ(harness.dialogs.suggestedNames, QStringList{localized("Karşılaştırma-Raporu.md")});
-    EXPECT_FALSE(harness.engine().isProcessing());
+    EXPECT_FALSE(harness.engine().operations().isProcessing());
 
     const QString destination = harness.path("rapor.md");
     harness.dialogs.answer = destination;
     save->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(destination) && !harness.engine().isProcessing(); },
-                                10'000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo::exists(destination) && !harness.engine().operations().isProcessing(); }, 10'000));
     QFile written(destination);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains("deniz.jpg"));

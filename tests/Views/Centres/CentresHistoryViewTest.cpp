@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "Centres/CentresViewSupport.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Centres/HistoryCenterView.h"
 #include "Views/support/GoldenImage.h"
 
@@ -98,8 +99,8 @@ TEST_F(CentresHistoryViewTest, ClickingARowOpensItThroughTheEngine) {
     QWidget* row = view.findChild<QWidget*>("historyEntry1");  // the entry without a path
     ASSERT_TRUE(row);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 10));
-    ASSERT_TRUE(harness.engine().appAlert());
-    EXPECT_EQ(harness.engine().appAlert()->message, localized("Bu kayıt açılabilir bir yol içermiyor."));
+    ASSERT_TRUE(harness.engine().operations().appAlert());
+    EXPECT_EQ(harness.engine().operations().appAlert()->message, localized("Bu kayıt açılabilir bir yol içermiyor."));
     EXPECT_TRUE(view.isVisible()) << "the sheet stays open";
 }
 

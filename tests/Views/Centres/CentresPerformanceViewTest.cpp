@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "Centres/CentresViewSupport.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Centres/PerformanceCenterView.h"
 #include "Views/Kit/ShrinkingLabel.h"
 #include "Views/support/GoldenImage.h"
@@ -101,7 +102,8 @@ TEST_F(CentresPerformanceViewTest, FilterChangesTheCardsAndClearingEmptiesEveryt
     EXPECT_EQ(value(view, "performanceCount"), "1");
     EXPECT_EQ(value(view, "performanceVerified"), "0") << "pending never counts";
     button(view, "clearPerformanceButton")->click();
-    EXPECT_TRUE(harness.engine().recentPerformanceMetrics().isEmpty()) << "every record goes, not only the filter's";
+    EXPECT_TRUE(harness.engine().operations().recentPerformanceMetrics().isEmpty())
+        << "every record goes, not only the filter's";
     QTest::qWait(1);
     EXPECT_EQ(value(view, "performanceCount"), "0");
     EXPECT_FALSE(button(view, "clearPerformanceButton")->isEnabled());
@@ -151,13 +153,13 @@ TEST_F(CentresPerformanceViewTest, CertificateIsSavedThroughTheSaveSeam) {
     ASSERT_TRUE(button(view, "certificateButton")->isEnabled());
     button(view, "certificateButton")->click();  // cancelled
     EXPECT_EQ(harness.dialogs.suggestedNames, QStringList{localized("Kasa-Doğrulama-Sertifikası.md")});
-    EXPECT_FALSE(harness.engine().isProcessing());
+    EXPECT_FALSE(harness.engine().operations().isProcessing());
 
     const QString destination = harness.path("sertifika.md");
     harness.dialogs.answer = destination;
     button(view, "certificateButton")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(destination) && !harness.engine().isProcessing(); },
-                                10'000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo::exists(destination) && !harness.engine().operations().isProcessing(); }, 10'000));
     QFile written(destination);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("Vergi 2026.nv"));

@@ -19,6 +19,7 @@
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Workspace/ArchiverWorkspaceView.h"
 #include "Views/Workspace/OperationSummaryCard.h"
+#include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -54,7 +55,7 @@ const MotionCase kMotionCases[] = {
              summary.id = QUuid::createUuid();
              summary.kind = OperationSummary::Kind::created;
              summary.title = QStringLiteral("Kasa oluşturuldu");
-             engine.setProperty("lastOperationSummary", QVariant::fromValue(std::optional<OperationSummary>(summary)));
+             OperationControllerTestPeer::setLastOperationSummary(engine.operations(), summary);
          };
          changed = [workspace] { return workspace->summaryCard() && workspace->summaryCard()->isVisible(); };
          return workspace;

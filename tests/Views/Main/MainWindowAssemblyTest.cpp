@@ -1,10 +1,11 @@
-#include <QTest>
 #include <QAbstractItemView>
 #include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolBar>
 
+#include "Engine/Operations/OperationController.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/FileListView.h"
@@ -25,6 +26,7 @@
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
 #include "Wizard/WizardTestSupport.h"
+#include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -94,13 +96,13 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
     summary.id = QUuid::createUuid();
     summary.kind = OperationSummary::Kind::created;
     summary.title = QStringLiteral("Kasa oluşturuldu");
-    engine().setProperty("lastOperationSummary", QVariant::fromValue(std::optional<OperationSummary>(summary)));
+    OperationControllerTestPeer::setLastOperationSummary(engine().operations(), summary);
     settle();
     ASSERT_NE(column.summaryCard(), nullptr);
     QPointer<OperationSummaryCard> card = column.summaryCard();
     emit card->dismissed();
     settle();
-    EXPECT_FALSE(engine().lastOperationSummary().has_value());
+    EXPECT_FALSE(engine().operations().lastOperationSummary().has_value());
     EXPECT_TRUE(card.isNull());
 
     // The window's drop flag reaches the drop zone.
@@ -218,7 +220,8 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionM
                                               {{QStringLiteral("Yıllık Raporlar/rapor-2025.txt"), "rapor"},
                                                {QStringLiteral("Yıllık Raporlar/özet.md"), "özet"}})}));
     QCoro::Task<> opening = engine().openVault(vault, testing::secret(QStringLiteral("ana şifre")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().isProcessing(); }, 60'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
     engine().showFolder(QStringLiteral("Belgeler Arşivi/Yıllık Raporlar"));
     settle();
     QTest::qWait(50);

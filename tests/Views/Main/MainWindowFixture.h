@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "Engine/OpeningFixture.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Main/OpenVaultActions.h"

@@ -1,20 +1,22 @@
 #include <QAction>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalSpy>
-#include <QPointer>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QToolBar>
 #include <QWheelEvent>
 
+#include "Engine/Operations/OperationController.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/InactivityLockCover.h"
 #include "Views/Main/MainWindowFixture.h"
+#include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -80,7 +82,7 @@ TEST_F(MainWindowFixture, CountdownLocksAtZeroAndStandsStillWithoutAVaultOrUnder
     setPreviewOpen(engine());
     for (int i = 0; i < 60; ++i) w.handleAutoLockTick();
     EXPECT_TRUE(engine().isLockedByInactivity());
-    EXPECT_EQ(engine().statusMessage(), QStringLiteral("Kasa kilitlendi."));
+    EXPECT_EQ(engine().operations().statusMessage(), QStringLiteral("Kasa kilitlendi."));
     EXPECT_EQ(w.timeRemaining(), 60);
     w.handleAutoLockTick();
     EXPECT_EQ(w.timeRemaining(), 60);
@@ -207,9 +209,9 @@ TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItCle
     EXPECT_FALSE(toolbar->isEnabled());
     // Unlocked while it still runs: its own title, and its progress goes on.
     engine().clearInactivityLock();
-    EXPECT_EQ(engine().statusMessage(), QStringLiteral("Sağlık kontrolü yapılıyor..."));
+    EXPECT_EQ(engine().operations().statusMessage(), QStringLiteral("Sağlık kontrolü yapılıyor..."));
     engine().reportHealthStage(QStringLiteral("Manifest doğrulanıyor"), 0.9);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().progressValue() == 0.9; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().operations().progressValue() == 0.9; }, 5000));
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::progress);
     engine().finishProcessing(QStringLiteral("Bekleniyor..."));
@@ -225,10 +227,11 @@ TEST_F(MainWindowFixture, EngineRefusesASecondForegroundOperationWhileBusy) {
                              ForegroundOperationKind::singlePackaging);
     QCoro::Task<> opening = engine().openVault(vault, testing::secret(QStringLiteral("ana şifre")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 5000));
-    EXPECT_EQ(engine().runningOperationKind(), ForegroundOperationKind::singlePackaging);
-    EXPECT_EQ(engine().statusMessage(), QStringLiteral("Kasa hazırlanıyor..."));
-    ASSERT_TRUE(engine().appAlert().has_value());
-    EXPECT_EQ(engine().appAlert()->message, QStringLiteral("Devam eden işlem bitmeden yeni bir işlem başlatılamaz."));
+    EXPECT_EQ(engine().operations().runningOperationKind(), ForegroundOperationKind::singlePackaging);
+    EXPECT_EQ(engine().operations().statusMessage(), QStringLiteral("Kasa hazırlanıyor..."));
+    ASSERT_TRUE(engine().operations().appAlert().has_value());
+    EXPECT_EQ(engine().operations().appAlert()->message,
+              QStringLiteral("Devam eden işlem bitmeden yeni bir işlem başlatılamaz."));
     EXPECT_FALSE(engine().isPreviewMode());
 }
 
@@ -255,7 +258,8 @@ TEST_F(MainWindowFixture, DroppedEncryptedVaultReachesThePromptAndUnlocks) {
     EXPECT_TRUE(unlock->isEnabled());
     QTest::mouseClick(unlock, Qt::LeftButton);
     EXPECT_EQ(w.opening()->prompt(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().isProcessing(); }, 60'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
     EXPECT_EQ(engine().activeArchiveURL(), vault);
     settle(engine());
 }
@@ -278,7 +282,8 @@ TEST_F(MainWindowFixture, CommandLineAndPendingRequestsTakeTheSameRouteAndPlainF
     ASSERT_NE(w.opening()->prompt(), nullptr);
     w.opening()->prompt()->passwordField()->setText(QStringLiteral("ana şifre"));
     w.opening()->unlockPendingArchive();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().isProcessing(); }, 60'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
     settle(engine());
 }
 
@@ -335,8 +340,8 @@ TEST_F(MainWindowFixture, ExtractionInReadOnlyPreviewShowsTheAlertAndOpensNoPane
     MainWindow& w = makeWindow();
     w.vaultActions()->promptExtract();
     EXPECT_TRUE(dialogs.asked.isEmpty());
-    ASSERT_TRUE(engine().appAlert().has_value());
-    EXPECT_EQ(engine().appAlert()->title, QStringLiteral("Salt Okunur Önizleme"));
+    ASSERT_TRUE(engine().operations().appAlert().has_value());
+    EXPECT_EQ(engine().operations().appAlert()->title, QStringLiteral("Salt Okunur Önizleme"));
     store().setValue(QStringLiteral("readOnlyPreviewMode"), false);
     dialogs.answers = {QStringLiteral("/hedef")};
     w.vaultActions()->promptExtract();
@@ -345,7 +350,7 @@ TEST_F(MainWindowFixture, ExtractionInReadOnlyPreviewShowsTheAlertAndOpensNoPane
 
 TEST_F(MainWindowFixture, WhileAnOperationRunsExtractionAndComparisonRefuseBeforeAskingForAFolderOrVault) {
     MainWindow& w = makeWindow();
-    engine().setProperty("isProcessing", true);
+    OperationControllerTestPeer::setIsProcessing(engine().operations(), true);
     const struct {
         const char* title;
         std::function<void()> ask;
@@ -355,15 +360,15 @@ TEST_F(MainWindowFixture, WhileAnOperationRunsExtractionAndComparisonRefuseBefor
     };
     for (const auto& action : actions) {
         SCOPED_TRACE(action.title);
-        engine().dismissAlert();
+        engine().operations().dismissAlert();
         dialogs.answers = {QStringLiteral("/hedef")};
         action.ask();
         EXPECT_TRUE(dialogs.asked.isEmpty());
-        ASSERT_TRUE(engine().appAlert().has_value());
-        EXPECT_EQ(engine().appAlert()->title, QString::fromUtf8(action.title));
+        ASSERT_TRUE(engine().operations().appAlert().has_value());
+        EXPECT_EQ(engine().operations().appAlert()->title, QString::fromUtf8(action.title));
     }
     EXPECT_TRUE(recorded.exports.isEmpty());
-    engine().setProperty("isProcessing", false);
+    OperationControllerTestPeer::setIsProcessing(engine().operations(), false);
 }
 
 TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFiles) {
@@ -449,7 +454,7 @@ TEST_F(MainWindowFixture, AnEngineAlertShowsOnceAndDismissingItClearsIt) {
     auto* box = w.findChild<QDialog*>(QStringLiteral("alertSheet"));
     ASSERT_NE(box, nullptr);
     box->accept();
-    EXPECT_FALSE(engine().appAlert().has_value());
+    EXPECT_FALSE(engine().operations().appAlert().has_value());
 }
 
 // Fault: the window ran the content search again on every change of the search text, after the field's own

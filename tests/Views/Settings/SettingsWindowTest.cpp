@@ -14,6 +14,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "Views/Kit/NoticeBox.h"
 #include "Views/Kit/Pill.h"
@@ -25,6 +26,7 @@
 #include "Views/Settings/SettingsUpdateSource.h"
 #include "Views/Settings/SettingsWindow.h"
 #include "Views/support/GoldenImage.h"
+#include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -254,10 +256,10 @@ TEST_F(SettingsWindowTest, UpdatesAndPrivacyFollowTheirControllersAndLinksCarryT
     EXPECT_FALSE(clear->isEnabled());
     OperationPerformanceMetric figure;
     figure.title = "İşlem";
-    m_engine->setProperty("recentPerformanceMetrics", QVariant::fromValue(QList<OperationPerformanceMetric>{figure}));
+    OperationControllerTestPeer::setRecentPerformanceMetrics(m_engine->operations(), {figure});
     EXPECT_TRUE(clear->isEnabled());
     QTest::mouseClick(clear, Qt::LeftButton);
-    EXPECT_TRUE(m_engine->recentPerformanceMetrics().isEmpty());
+    EXPECT_TRUE(m_engine->operations().recentPerformanceMetrics().isEmpty());
     EXPECT_FALSE(clear->isEnabled());
     m_store->setValue("hasCompletedOnboarding", true);
     QTest::mouseClick(find<QPushButton>("settings.support.showOnboardingAgain"), Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "Platform/SecurityScopedBookmark.h"
 #include "Sidebar/SidebarFixture.h"
 #include "Views/support/GoldenImage.h"
+#include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(SidebarGoldenTest, OpenVaultWithAllSections) {
     OperationPerformanceMetric metric;
     metric.title = QStringLiteral("Kasa Açma");
     metric.duration = 1.5;
-    engine.setProperty("recentPerformanceMetrics", QVariant::fromValue(QList<OperationPerformanceMetric>{metric}));
+    OperationControllerTestPeer::setRecentPerformanceMetrics(engine.operations(), {metric});
     RecentVault recent{folder() + "/Aile.nv", QStringLiteral("Aile.nv"), Date::fromUnixSeconds(1'767'225'600), {}};
     engine.setProperty("recentVaults", QVariant::fromValue(QList<RecentVault>{recent}));
     OperationHistoryEntry failed;

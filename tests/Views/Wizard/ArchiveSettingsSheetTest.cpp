@@ -2,22 +2,23 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoroTask>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
 #include <QPropertyAnimation>
-#include <QCoroTask>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
-#include "Views/Wizard/ArchiveSettingsSheet.h"
-#include "Views/Wizard/MetadataAuditReportSheet.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
+#include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
@@ -152,9 +153,9 @@ TEST_F(WizardSheetTest, PastExpiryBlocksFinishingAndIsRefusedAtPackaging) {
     panels.saveAnswers.push_back(path(QStringLiteral("out/Kasa.nv")));
     QTest::qWait(1100);
     handoff->finishPackagingSheet(PackagingMode::single);
-    ASSERT_TRUE(engine().appAlert().has_value());
-    EXPECT_EQ(engine().appAlert()->title, localized(kExpiredDateTitle));
-    EXPECT_FALSE(engine().isProcessing());
+    ASSERT_TRUE(engine().operations().appAlert().has_value());
+    EXPECT_EQ(engine().operations().appAlert()->title, localized(kExpiredDateTitle));
+    EXPECT_FALSE(engine().operations().isProcessing());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out/Kasa.nv"))));
 }
 

@@ -5,20 +5,21 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QStyleOptionViewItem>
 #include <QImage>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "Engine/Operations/OperationController.h"
+#include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/AuditTagDelegate.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
-#include "Views/Kit/SecurePasswordField.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Wizard/WizardTestSupport.h"
@@ -91,9 +92,9 @@ TEST_F(WizardHandoffTest, CreatesARealVaultThatOpensAgain) {
     runWizard(QStringLiteral("cok gizli parola 7"));
     ASSERT_TRUE(waitUntilIdle());
     const QString vault = path(QStringLiteral("out/Yeni.nv"));
-    ASSERT_TRUE(QFileInfo::exists(vault)) << engine().statusMessage().toStdString();
-    ASSERT_TRUE(engine().lastOperationSummary().has_value());
-    EXPECT_EQ(engine().lastOperationSummary()->kind, OperationSummary::Kind::created);
+    ASSERT_TRUE(QFileInfo::exists(vault)) << engine().operations().statusMessage().toStdString();
+    ASSERT_TRUE(engine().operations().lastOperationSummary().has_value());
+    EXPECT_EQ(engine().operations().lastOperationSummary()->kind, OperationSummary::Kind::created);
     EXPECT_TRUE(handoff->draft().password.isEmpty());
     EXPECT_EQ(openedNames(vault, QStringLiteral("cok gizli parola 7")), (QStringList{"b.txt", "notes.txt"}));
 }
@@ -130,7 +131,7 @@ TEST_F(WizardHandoffTest, AnExistingVaultAtTheNormalisedNameIsNeverReplacedUnask
     runWizard(QStringLiteral("parola"));
     ASSERT_EQ(panels.proposedPaths.size(), 2);
     EXPECT_EQ(panels.proposedPaths[1], existing);
-    EXPECT_FALSE(engine().isProcessing());
+    EXPECT_FALSE(engine().operations().isProcessing());
     QFile file(existing);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), precious);
@@ -145,7 +146,7 @@ TEST_F(WizardHandoffTest, CancellingTheAuditEndsWaitingWithoutPackaging) {
     runWizard(QStringLiteral("parola"));
     ASSERT_TRUE(handoff->isAuditRunning());
     ASSERT_TRUE(QTest::qWaitFor([&] { return hold->entered.load(); }, 30'000));
-    EXPECT_TRUE(engine().isProcessing());
+    EXPECT_TRUE(engine().operations().isProcessing());
     bool deferredRan = false;
     handoff->runWhenIdle([&] { deferredRan = true; });
     EXPECT_FALSE(deferredRan);
@@ -155,8 +156,8 @@ TEST_F(WizardHandoffTest, CancellingTheAuditEndsWaitingWithoutPackaging) {
     EXPECT_FALSE(hold->released);
     EXPECT_TRUE(deferredRan);
     EXPECT_FALSE(handoff->isHandingOff());
-    EXPECT_FALSE(engine().isProcessing());
-    EXPECT_EQ(engine().statusMessage(), localized(NUVRA_TEXT("Bekleniyor...")));
+    EXPECT_FALSE(engine().operations().isProcessing());
+    EXPECT_EQ(engine().operations().statusMessage(), localized(NUVRA_TEXT("Bekleniyor...")));
     QTest::qWait(200);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out/Kasa.nv"))));
     EXPECT_EQ(handoff->auditSheet(), nullptr);

@@ -14,6 +14,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "Views/Wizard/WizardPanels.h"
 
@@ -72,7 +73,7 @@ protected:
     }
     void stage(const QStringList& paths) { m_engine->setProperty("stagingURLs", paths); }
     bool waitUntilIdle(int milliseconds = 120'000) {
-        return QTest::qWaitFor([&] { return !m_engine->isProcessing(); }, milliseconds);
+        return QTest::qWaitFor([&] { return !m_engine->operations().isProcessing(); }, milliseconds);
     }
 
     ArchiveEngine& engine() { return *m_engine; }

@@ -11,6 +11,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/HealthPanelState.h"
 #include "Views/Centres/PerformanceSections.h"
@@ -104,12 +105,14 @@ PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewSe
             [this](int id) { setSelectedFilter(PerformanceMetricFilter(id)); });
     connect(m_clearButton, &QPushButton::clicked, this, &PerformanceCenterView::clearPerformanceMetrics);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    for (auto signal : {&ArchiveEngine::recentPerformanceMetricsChanged, &ArchiveEngine::operationHistoryChanged,
-                        &ArchiveEngine::isProcessingChanged, &ArchiveEngine::runningOperationKindChanged,
-                        &ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::activeArchiveURLChanged,
-                        &ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::archiveMetadataChanged,
-                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::archiveWarningMessageChanged})
+    for (auto signal : {&ArchiveEngine::operationHistoryChanged, &ArchiveEngine::lastHealthReportChanged,
+                        &ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::isPreviewModeChanged,
+                        &ArchiveEngine::archiveMetadataChanged, &ArchiveEngine::secureNotesChanged,
+                        &ArchiveEngine::archiveWarningMessageChanged})
         connect(&m_engine, signal, this, &PerformanceCenterView::scheduleRefresh);
+    for (auto signal : {&OperationController::recentPerformanceMetricsChanged,
+                        &OperationController::isProcessingChanged, &OperationController::runningOperationKindChanged})
+        connect(&m_engine.operations(), signal, this, &PerformanceCenterView::scheduleRefresh);
     auto* clock = new QTimer(this);
     clock->start(kRelativeTimeRefreshMs);
     connect(clock, &QTimer::timeout, this, &PerformanceCenterView::scheduleRefresh);
@@ -131,7 +134,7 @@ void PerformanceCenterView::saveVerificationCertificate() {
     m_engine.exportVerificationCertificate(*destination);
 }
 
-void PerformanceCenterView::clearPerformanceMetrics() { m_engine.clearPerformanceMetrics(); }
+void PerformanceCenterView::clearPerformanceMetrics() { m_engine.operations().clearPerformanceMetrics(); }
 
 QMenu* PerformanceCenterView::makeMetricContextMenu(const OperationPerformanceMetric& metric) {
     auto* menu = new QMenu(this);
@@ -166,7 +169,7 @@ void PerformanceCenterView::scheduleRefresh() {
 
 void PerformanceCenterView::refresh() {
     m_refreshPending = false;
-    const QList<OperationPerformanceMetric>& all = m_engine.recentPerformanceMetrics();
+    const QList<OperationPerformanceMetric>& all = m_engine.operations().recentPerformanceMetrics();
     m_shownRecords = filterPerformanceMetrics(all, m_filter);
     const PerformanceSummaryValues values = performanceSummaryValues(m_shownRecords);
     m_countValue->setText(lookedUp(values.recordCount));
@@ -176,9 +179,10 @@ void PerformanceCenterView::refresh() {
     m_clearButton->setEnabled(!all.isEmpty());
 
     const QList<OperationHistoryEntry>& history = m_engine.operationHistory();
-    const CentreHealthPanelInputs inputs{m_engine.isProcessing(),
-                                   isHealthCheckRunning(m_engine.isProcessing(), m_engine.runningOperationKind()),
-                                   m_engine.hasActiveVaultContent()};
+    const CentreHealthPanelInputs inputs{
+        m_engine.operations().isProcessing(),
+        isHealthCheckRunning(m_engine.operations().isProcessing(), m_engine.operations().runningOperationKind()),
+        m_engine.hasActiveVaultContent()};
     const CentreHealthPanelState health = makeCentreHealthPanelState(m_engine.makeHealthReport(), inputs, recentReports(history),
                                                          sharedDateFormatter(), sharedByteCountFormatter());
     clearLayout(m_sections);

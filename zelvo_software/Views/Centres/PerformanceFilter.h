@@ -7,7 +7,7 @@
 
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
-#include "Engine/ForegroundOperationKind.h"
+#include "Engine/Operations/ForegroundOperationKind.h"
 #include "Models/OperationHistoryEntry.h"
 #include "Models/OperationPerformanceMetric.h"
 

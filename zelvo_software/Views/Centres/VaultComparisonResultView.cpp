@@ -7,6 +7,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/ComparisonViewState.h"
 #include "Views/Kit/FileDialogs.h"
@@ -109,14 +110,15 @@ VaultComparisonResultView::VaultComparisonResultView(ArchiveEngine& engine, Vaul
     connect(m_saveButton, &QPushButton::clicked, this, &VaultComparisonResultView::saveReport);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     // Saving while another operation runs would only be refused by the engine: the button waits instead.
-    connect(&m_engine, &ArchiveEngine::isProcessingChanged, this, &VaultComparisonResultView::refreshSaveButton);
+    connect(&m_engine.operations(), &OperationController::isProcessingChanged, this,
+            &VaultComparisonResultView::refreshSaveButton);
     refreshSaveButton();
 }
 
-void VaultComparisonResultView::refreshSaveButton() { m_saveButton->setEnabled(!m_engine.isProcessing()); }
+void VaultComparisonResultView::refreshSaveButton() { m_saveButton->setEnabled(!m_engine.operations().isProcessing()); }
 
 void VaultComparisonResultView::saveReport() {
-    if (m_engine.isProcessing() || !m_services.fileDialogs) return;
+    if (m_engine.operations().isProcessing() || !m_services.fileDialogs) return;
     const std::optional<QString> destination =
         m_services.fileDialogs->saveFile(this, localized("Karşılaştırma raporunun kaydedileceği konumu seçin"),
                                          localized("Karşılaştırma-Raporu.md"), QString());

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "Engine/ForegroundOperationKind.h"
+#include "Engine/Operations/ForegroundOperationKind.h"
 
 namespace nuvra {
 

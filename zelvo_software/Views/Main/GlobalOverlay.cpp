@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Main/HealthProgressCard.h"
@@ -63,20 +64,23 @@ GlobalOverlay::GlobalOverlay(ArchiveEngine& engine, std::function<void()> restar
 bool GlobalOverlay::showsHealthCard() const { return m_cover == CoverKind::progress && !m_healthCard->isHidden(); }
 
 void GlobalOverlay::refresh() {
-    const CoverKind cover = chooseCover(m_engine.isLockedByInactivity(), m_engine.isProcessing());
+    const CoverKind cover = chooseCover(m_engine.isLockedByInactivity(), m_engine.operations().isProcessing());
     const bool changed = cover != m_cover;
     // Only the lock's coming and going is eased; the progress cover switches at once.
     const bool lockChanged = (cover == CoverKind::lock) != (m_cover == CoverKind::lock);
     const CrossFade fade(lockChanged ? parentWidget() : nullptr, MotionKind::lockCover, animationsEnabled(m_settings));
     m_cover = cover;
     if (cover == CoverKind::progress) {
-        const bool health = showsHealthCheckCard(m_engine.runningOperationKind(), m_engine.statusMessage());
+        const bool health =
+            showsHealthCheckCard(m_engine.operations().runningOperationKind(), m_engine.operations().statusMessage());
         m_card->setVisible(!health);
         m_healthCard->setVisible(health);
         if (health)
-            m_healthCard->setValues(m_engine.statusMessage(), m_engine.progressDetail(), m_engine.progressValue());
+            m_healthCard->setValues(m_engine.operations().statusMessage(), m_engine.operations().progressDetail(),
+                                    m_engine.operations().progressValue());
         else
-            m_card->setValues(m_engine.statusMessage(), m_engine.progressDetail(), m_engine.progressValue());
+            m_card->setValues(m_engine.operations().statusMessage(), m_engine.operations().progressDetail(),
+                              m_engine.operations().progressValue());
     }
     if (!changed) return;
     if (cover == CoverKind::none) {

@@ -11,13 +11,14 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/NoticeBox.h"
-#include "Views/Settings/SettingsNotice.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/ToggleSwitch.h"
 #include "Views/Settings/BoundSettings.h"
 #include "Views/Settings/InterfacePageState.h"
+#include "Views/Settings/SettingsNotice.h"
 #include "Views/Settings/SettingsPages.h"
 #include "Views/Settings/SettingsRows.h"
 
@@ -122,7 +123,7 @@ private:
     // Quits at once unless work would be cut short; then it asks first.
     void quitApplication() {
         const ArchiveEngine& engine = m_context.engine;
-        if (!engine.isProcessing() && !engine.hasBackgroundVerifications()) {
+        if (!engine.operations().isProcessing() && !engine.hasBackgroundVerifications()) {
             if (m_context.quit) m_context.quit();
             return;
         }

@@ -11,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/NoticeBox.h"
 #include "Views/Kit/ToggleSwitch.h"
@@ -107,14 +108,15 @@ public:
 
         followStore();
         ArchiveEngine* engine = &m_context.engine;
-        for (auto signal : {&ArchiveEngine::temporaryStorageUsageChanged,
-                            &ArchiveEngine::isTemporaryStorageCleanupRunningChanged,
-                            &ArchiveEngine::temporaryStorageCleanupMessageChanged,
-                            &ArchiveEngine::temporaryStorageCleanupOutcomeChanged, &ArchiveEngine::isPreviewModeChanged,
-                            &ArchiveEngine::isProcessingChanged, &ArchiveEngine::temporaryStorageInUseChanged,
-                            &ArchiveEngine::desktopAccessMessageChanged})
-            connect(engine, signal, this, [this] { refresh(); });
-        refresh();
+        for (auto signal :
+             {&ArchiveEngine::temporaryStorageUsageChanged, &ArchiveEngine::isTemporaryStorageCleanupRunningChanged,
+              &ArchiveEngine::temporaryStorageCleanupMessageChanged,
+              &ArchiveEngine::temporaryStorageCleanupOutcomeChanged, &ArchiveEngine::isPreviewModeChanged,
+              &ArchiveEngine::temporaryStorageInUseChanged, &ArchiveEngine::desktopAccessMessageChanged})
+            connect(engine, signal, this, [this] {
+                refresh();
+                connect(&engine->operations(), &OperationController::isProcessingChanged, this, [this] { refresh(); });
+                refresh();
     }
 
     void refresh() override {

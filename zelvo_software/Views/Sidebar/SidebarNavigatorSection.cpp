@@ -3,15 +3,16 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeView>
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
-#include "Views/Sidebar/ArchiveTreeModel.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Sidebar/ArchiveTreeModel.h"
 #include "Views/Sidebar/SidebarRowButton.h"
 #include "Views/Sidebar/SidebarSummaries.h"
 
@@ -32,7 +33,8 @@ SidebarPerformanceSection::SidebarPerformanceSection(ArchiveEngine& engine, QWid
 }
 
 void SidebarPerformanceSection::refresh() {
-    m_row->setDetail(sidebarPerformanceSummaryText(m_engine.makeHealthReport(), m_engine.recentPerformanceMetrics()));
+    m_row->setDetail(
+        sidebarPerformanceSummaryText(m_engine.makeHealthReport(), m_engine.operations().recentPerformanceMetrics()));
 }
 
 SidebarNavigatorSection::SidebarNavigatorSection(ArchiveEngine& engine, QWidget* parent)

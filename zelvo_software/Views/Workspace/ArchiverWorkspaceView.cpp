@@ -10,6 +10,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Browser/SecureNotesPanel.h"
@@ -102,14 +103,16 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
 
     for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::showVaultHealthPanelChanged,
                         &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
-                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::lastOperationSummaryChanged})
+                        &ArchiveEngine::secureNotesChanged})
         connect(&engine, signal, this, &ArchiverWorkspaceView::scheduleRefresh);
+    connect(&engine.operations(), &OperationController::lastOperationSummaryChanged, this,
+            &ArchiverWorkspaceView::scheduleRefresh);
     // The picture of the old look is taken when the engine announces the change, before any part of
     // the column follows it.
     connect(&engine, &ArchiveEngine::isPreviewModeChanged, this,
             [this] { captureBeforeChange(int(MotionKind::workspaceSwitch)); });
-    connect(&engine, &ArchiveEngine::lastOperationSummaryChanged, this, [this] {
-        const std::optional<OperationSummary>& summary = m_engine.lastOperationSummary();
+    connect(&engine.operations(), &OperationController::lastOperationSummaryChanged, this, [this] {
+        const std::optional<OperationSummary>& summary = m_engine.operations().lastOperationSummary();
         const QUuid id = summary ? summary->id : QUuid();
         if (id != m_shownSummaryID || (m_summary != nullptr) != summary.has_value())
             captureBeforeChange(int(MotionKind::summaryCard));
@@ -152,7 +155,7 @@ void ArchiverWorkspaceView::refresh() {
 }
 
 void ArchiverWorkspaceView::refreshSummaryCard() {
-    const std::optional<OperationSummary>& summary = m_engine.lastOperationSummary();
+    const std::optional<OperationSummary>& summary = m_engine.operations().lastOperationSummary();
     const QUuid id = summary ? summary->id : QUuid();
     if (id == m_shownSummaryID && (m_summary != nullptr) == summary.has_value()) return;
     m_shownSummaryID = id;
@@ -161,7 +164,8 @@ void ArchiverWorkspaceView::refreshSummaryCard() {
     if (!summary) return;
     m_summary = new OperationSummaryCard(*summary, true);
     m_summary->setObjectName(QStringLiteral("workspace.summaryCard"));
-    connect(m_summary, &OperationSummaryCard::dismissed, &m_engine, &ArchiveEngine::dismissOperationSummary);
+    connect(m_summary, &OperationSummaryCard::dismissed, &m_engine.operations(),
+            &OperationController::dismissOperationSummary);
     m_summarySlot->addWidget(m_summary);
 }
 

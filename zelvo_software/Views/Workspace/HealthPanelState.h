@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "Engine/ForegroundOperationKind.h"
+#include "Engine/Operations/ForegroundOperationKind.h"
 #include "Models/VaultHealthReport.h"
 #include "Views/Kit/StateTint.h"
 

@@ -10,6 +10,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -122,11 +123,12 @@ CompactInfoBar::CompactInfoBar(ArchiveEngine& engine, QWidget* parent) : QWidget
             refresh();
         });
     };
-    for (auto signal : {&ArchiveEngine::statusMessageChanged, &ArchiveEngine::isProcessingChanged,
-                        &ArchiveEngine::progressValueChanged, &ArchiveEngine::progressDetailChanged,
-                        &ArchiveEngine::archiveWarningMessageChanged, &ArchiveEngine::isPreviewModeChanged,
+    for (auto signal : {&ArchiveEngine::archiveWarningMessageChanged, &ArchiveEngine::isPreviewModeChanged,
                         &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::stagingSizeSummaryChanged})
         connect(&m_engine, signal, this, queue);
+    for (auto signal : {&OperationController::statusMessageChanged, &OperationController::isProcessingChanged,
+                        &OperationController::progressValueChanged, &OperationController::progressDetailChanged})
+        connect(&m_engine.operations(), signal, this, queue);
     refresh();
 }
 

@@ -3,6 +3,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 
@@ -17,10 +18,10 @@ std::optional<QString> lookedUpUnlessEmpty(const std::optional<QString>& text) {
 
 StatusBarInputs StatusBarInputs::fromEngine(const ArchiveEngine& engine) {
     StatusBarInputs in;
-    in.statusMessage = engine.statusMessage();
-    in.isProcessing = engine.isProcessing();
-    in.progressValue = engine.progressValue();
-    in.progressDetail = engine.progressDetail();
+    in.statusMessage = engine.operations().statusMessage();
+    in.isProcessing = engine.operations().isProcessing();
+    in.progressValue = engine.operations().progressValue();
+    in.progressDetail = engine.operations().progressDetail();
     in.archiveWarningMessage = engine.archiveWarningMessage();
     in.isPreviewMode = engine.isPreviewMode();
     in.hasStagedItems = !engine.stagingURLs().isEmpty();

@@ -9,12 +9,13 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/SymbolLabel.h"
-#include "Views/Kit/SymbolTile.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/SymbolTile.h"
 #include "Views/Workspace/HealthPanelState.h"
 #include "Views/Workspace/WorkspaceKitTint.h"
 
@@ -22,11 +23,11 @@ namespace nuvra {
 
 HealthPanelInputs VaultHealthStatusPanel::inputsOf(const ArchiveEngine& engine) {
     HealthPanelInputs in;
-    in.isProcessing = engine.isProcessing();
-    in.statusMessage = engine.statusMessage();
-    in.runningOperationKind = engine.runningOperationKind();
-    in.progressValue = engine.progressValue();
-    in.progressDetail = engine.progressDetail();
+    in.isProcessing = engine.operations().isProcessing();
+    in.statusMessage = engine.operations().statusMessage();
+    in.runningOperationKind = engine.operations().runningOperationKind();
+    in.progressValue = engine.operations().progressValue();
+    in.progressDetail = engine.operations().progressDetail();
     in.hasActiveVaultContent = engine.hasActiveVaultContent();
     in.report = engine.makeHealthReport();
     return in;
@@ -126,11 +127,13 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
             refresh();
         });
     };
-    for (auto signal : {&ArchiveEngine::isProcessingChanged, &ArchiveEngine::statusMessageChanged,
-                        &ArchiveEngine::progressValueChanged, &ArchiveEngine::progressDetailChanged,
-                        &ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::activeArchiveURLChanged,
-                        &ArchiveEngine::runningOperationKindChanged, &ArchiveEngine::isPreviewModeChanged})
+    for (auto signal : {&ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::activeArchiveURLChanged,
+                        &ArchiveEngine::isPreviewModeChanged})
         connect(&m_engine, signal, this, queue);
+    for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
+                        &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
+                        &OperationController::runningOperationKindChanged})
+        connect(&m_engine.operations(), signal, this, queue);
     refresh();
 }
 

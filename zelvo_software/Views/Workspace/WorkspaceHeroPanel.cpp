@@ -9,6 +9,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/KitFonts.h"
@@ -82,8 +83,9 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(ArchiveEngine& engine, SettingsStore* set
                         &ArchiveEngine::secureNotesChanged, &ArchiveEngine::stagingSizeSummaryChanged,
                         &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::loadedArchiveNameChanged,
                         &ArchiveEngine::loadedSecurityHintChanged, &ArchiveEngine::archiveMetadataChanged,
-                        &ArchiveEngine::isProcessingChanged, &ArchiveEngine::activeArchiveURLChanged})
+                        &ArchiveEngine::activeArchiveURLChanged})
         connect(&m_engine, signal, this, queue);
+    connect(&m_engine.operations(), &OperationController::isProcessingChanged, this, queue);
     if (m_settings) connect(m_settings, &SettingsStore::changed, this, queue);
     refresh();
 }

@@ -4,6 +4,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 
@@ -11,7 +12,7 @@ WorkspaceInputs WorkspaceInputs::fromEngine(const ArchiveEngine& engine, const S
     WorkspaceInputs in;
     in.isPreviewMode = engine.isPreviewMode();
     in.isHiddenVolumeActive = engine.isHiddenVolumeActive();
-    in.isProcessing = engine.isProcessing();
+    in.isProcessing = engine.operations().isProcessing();
     in.hasActiveVaultContent = engine.hasActiveVaultContent();
     in.readOnlyPreviewMode =
         settings ? settings->boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false) : false;

@@ -1,4 +1,4 @@
-#include "Engine/FailureMessages.h"
+#include "Engine/Operations/FailureMessages.h"
 
 #include <QLocale>
 #include <array>

@@ -1,4 +1,4 @@
-#include "Engine/PerformanceFigures.h"
+#include "Engine/Operations/PerformanceFigures.h"
 
 #include <QUuid>
 

@@ -1,0 +1,124 @@
+// The operation framework: begin, progress, finish with its performance figure, alerts and the summary
+// card of an opened vault.
+
+#include "Engine/Operations/OperationController.h"
+
+#include <QUuid>
+#include <cmath>
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/PerformanceFigures.h"
+
+namespace nuvra {
+
+namespace {
+
+constexpr const char* kBusyMessage = NUVRA_TEXT("Devam eden işlem bitmeden yeni bir işlem başlatılamaz.");
+
+// The string table's text for a Turkish key; a text without an entry (a filled format) stays as it is.
+QString published(const QString& text) { return localized(text.toUtf8().constData()); }
+
+}  // namespace
+
+OperationController::OperationController(ArchiveEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
+    m_statusMessage = localized("Bekleniyor...");
+}
+
+OperationController::~OperationController() = default;
+
+void OperationController::beginProcessing(const QString& title, const std::optional<QString>& detail,
+                                          std::optional<double> progress, ForegroundOperationKind kind) {
+    setRunningOperationKind(kind);
+    setIsProcessing(true);
+    const QString localizedTitle = published(title);
+    setStatusMessage(localizedTitle);
+    setProgressDetail(detail ? std::optional<QString>(published(*detail)) : std::nullopt);
+    setProgressValue(progress);
+    m_currentProgressTitleForMetrics = localizedTitle;
+    m_currentProgressStartedAt = Date::now();
+}
+
+void OperationController::updateProgress(const std::optional<QString>& title, const std::optional<QString>& detail,
+                                         std::optional<double> progress) {
+    if (title) setStatusMessage(published(*title));
+    if (detail) setProgressDetail(published(*detail));
+    if (progress) {
+        const double capped = std::min(*progress, 1.0);
+        setProgressValue(capped >= 0.0 ? capped : 0.0);  // NaN fails the test and reads 0
+    }
+}
+
+void OperationController::finishProcessing(const QString& status) {
+    if (m_currentProgressStartedAt && m_currentProgressTitleForMetrics) {
+        QList<OperationPerformanceMetric> figures = m_recentPerformanceMetrics;
+        PerformanceFigures::record(figures, *m_currentProgressTitleForMetrics,
+                                   Date::now().secondsSince(*m_currentProgressStartedAt));
+        setRecentPerformanceMetrics(figures);
+    }
+    m_currentProgressStartedAt.reset();
+    m_currentProgressTitleForMetrics.reset();
+    setIsProcessing(false);
+    setRunningOperationKind(std::nullopt);
+    setStatusMessage(published(status));
+    setProgressValue(std::nullopt);
+    setProgressDetail(std::nullopt);
+}
+
+bool OperationController::refuseWhileBusy(const QString& title) {
+    if (!m_isProcessing) return false;
+    // A second operation would take over the status, the progress and the cancel handle of the running
+    // one, and its end would clear the cover while the first still works.
+    presentAlert(title, QString::fromUtf8(kBusyMessage));
+    return true;
+}
+
+void OperationController::restoreRunningStatus() {
+    if (!m_isProcessing || !m_currentProgressTitleForMetrics) return;
+    setStatusMessage(*m_currentProgressTitleForMetrics);
+}
+
+void OperationController::presentAlert(const QString& title, const QString& message) {
+    setAppAlert(AppAlert{QUuid::createUuid(), published(title), published(message)});
+}
+
+void OperationController::dismissAlert() { setAppAlert(std::nullopt); }
+
+void OperationController::clearProgress() {
+    setProgressValue(std::nullopt);
+    setProgressDetail(std::nullopt);
+}
+
+void OperationController::recordPackagingMetric(const QString& path, OperationVerificationState state) {
+    QList<OperationPerformanceMetric> figures = m_recentPerformanceMetrics;
+    if (PerformanceFigures::recordVerification(figures, path, state)) setRecentPerformanceMetrics(figures);
+}
+
+void OperationController::describeNewestPerformanceMetric(const OperationPerformanceMetric& details) {
+    if (m_recentPerformanceMetrics.isEmpty()) return;
+    QList<OperationPerformanceMetric> figures = m_recentPerformanceMetrics;
+    OperationPerformanceMetric& newest = figures.first();
+    newest.path = details.path;
+    newest.itemCount = details.itemCount;
+    newest.inputBytes = details.inputBytes;
+    newest.outputBytes = details.outputBytes;
+    newest.compression = details.compression;
+    newest.verified = details.verified;
+    newest.verificationState = details.verificationState;
+    setRecentPerformanceMetrics(figures);
+}
+
+void OperationController::makeOpenSummary(const QString& title, const QString& message, OperationSummary::Kind kind,
+                                          const std::optional<QString>& path) {
+    qint64 files = 0;
+    qint64 bytes = 0;
+    for (const ArchiveItem& item : m_engine.previewItems()) {
+        if (item.isDirectory) continue;
+        ++files;
+        bytes += item.size;
+    }
+    setLastOperationSummary(
+        OperationSummary{QUuid::createUuid(), kind, title, message, path, files, bytes, Date::now()});
+}
+
+}  // namespace nuvra

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <optional>
+
+#include "Core/Date.h"
+#include "Engine/EngineState.h"
+#include "Engine/Operations/AppAlert.h"
+#include "Engine/Operations/FailedOperation.h"
+#include "Engine/Operations/ForegroundOperationKind.h"
+#include "Models/OperationPerformanceMetric.h"
+#include "Models/OperationSummary.h"
+
+namespace nuvra {
+
+class ArchiveEngine;
+struct OperationControllerTestPeer;
+
+// The operation framework on the GUI thread: the one foreground operation's status and progress, the
+// alert, the summary card, the performance figures and how a failure is reported. Every flow of the
+// engine publishes through it; views read its state and call what the user dismisses.
+class OperationController : public QObject {
+    Q_OBJECT
+
+    NUVRA_ENGINE_STATE(QString, statusMessage, setStatusMessage);
+    NUVRA_ENGINE_STATE(bool, isProcessing, setIsProcessing);
+    // The running foreground operation's kind; empty while none runs.
+    NUVRA_ENGINE_STATE(std::optional<nuvra::ForegroundOperationKind>, runningOperationKind, setRunningOperationKind);
+    NUVRA_ENGINE_STATE(std::optional<double>, progressValue, setProgressValue);
+    NUVRA_ENGINE_STATE(std::optional<QString>, progressDetail, setProgressDetail);
+    NUVRA_ENGINE_STATE(std::optional<nuvra::AppAlert>, appAlert, setAppAlert);
+    NUVRA_ENGINE_STATE(std::optional<nuvra::OperationSummary>, lastOperationSummary, setLastOperationSummary);
+    NUVRA_ENGINE_STATE(QList<nuvra::OperationPerformanceMetric>, recentPerformanceMetrics, setRecentPerformanceMetrics);
+
+public:
+    // The engine's services (history, the recovery queue, the open vault's items) are reached through it.
+    explicit OperationController(ArchiveEngine& engine, QObject* parent = nullptr);
+    ~OperationController() override;
+
+    // --- Begin, progress, finish (OperationController.cpp) ---
+    // Texts are Turkish keys of the string table, looked up when published.
+
+    void beginProcessing(const QString& title, const std::optional<QString>& detail = std::nullopt,
+                         std::optional<double> progress = std::nullopt,
+                         ForegroundOperationKind kind = ForegroundOperationKind::other);
+    // Changes only what is given; a progress value is clamped to [0, 1] (NaN reads 0).
+    void updateProgress(const std::optional<QString>& title, const std::optional<QString>& detail = std::nullopt,
+                        std::optional<double> progress = std::nullopt);
+    // Ends the operation and records its performance figure.
+    void finishProcessing(const QString& status);
+    // While a foreground operation runs, a new one is refused: the alert `title` / "another operation
+    // runs" is shown and true returned; otherwise false.
+    bool refuseWhileBusy(const QString& title);
+    // Shows the running operation's title as the status again (after the inactivity lock cleared).
+    void restoreRunningStatus();
+    void presentAlert(const QString& title, const QString& message);
+    void dismissAlert();
+
+    // Status and summary writes of flows that publish outside the framework; texts already translated.
+    void showStatus(const QString& status) { setStatusMessage(status); }
+    void showProgressDetail(const std::optional<QString>& detail) { setProgressDetail(detail); }
+    // Drops the progress value and detail.
+    void clearProgress();
+    void showSummary(const std::optional<OperationSummary>& summary) { setLastOperationSummary(summary); }
+    void dismissOperationSummary() { setLastOperationSummary(std::nullopt); }
+    // The summary card of an opened vault: the open vault's file count and bytes.
+    void makeOpenSummary(const QString& title, const QString& message, OperationSummary::Kind kind,
+                         const std::optional<QString>& path);
+
+    // --- Performance figures (OperationController.cpp) ---
+
+    void recordPackagingMetric(const QString& path, OperationVerificationState state);
+    // The packaging flows' figures: right after finishing, the optional fields of `details` (path, counts,
+    // sizes, compression, verification) go into the newest figure.
+    void describeNewestPerformanceMetric(const OperationPerformanceMetric& details);
+    // Empties the in-memory performance figures; nothing on disk changes.
+    void clearPerformanceMetrics() { setRecentPerformanceMetrics({}); }
+
+    // --- Failures (OperationFailures.cpp) ---
+
+    // Logs the failure (context in clear, error text only hashed) and publishes its alert.
+    void presentFailure(const QString& title, const QString& context, const std::exception_ptr& error);
+    static QString userMessage(const std::exception_ptr& error, const QString& context);
+    // The failure's history entry, its alert and, when it has one, its recovery job.
+    void reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error);
+
+private:
+    friend struct OperationControllerTestPeer;
+
+    ArchiveEngine& m_engine;
+    std::optional<QString> m_currentProgressTitleForMetrics;
+    std::optional<Date> m_currentProgressStartedAt;
+};
+
+}  // namespace nuvra
