@@ -8,6 +8,7 @@
 #include <future>
 #include <set>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/SleepSource.h"
 #include "Models/RecoverySamples.h"
@@ -140,20 +141,28 @@ QHash<int, QVariant> samples() {
 class ArchiveEngineClosingTest : public EngineFixture {};
 
 TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
-    const ArchiveEngine& fresh = makeEngine();
+    ArchiveEngine& freshEngine = makeEngine();
     ArchiveEngine& engine = makeEngine();
-    const QMetaObject& meta = ArchiveEngine::staticMetaObject;
     const QHash<int, QVariant> values = samples();
+    // The engine's own properties and those of the controllers it owns, each beside a fresh one's.
+    struct Walked {
+        QObject* object;
+        const QObject* fresh;
+    };
+    const std::vector<Walked> walked{{&engine, &freshEngine}, {&engine.creation(), &freshEngine.creation()}};
 
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        const QMetaProperty property = meta.property(i);
-        SCOPED_TRACE(property.name());
-        ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()), 0u)
-            << "a new property: say whether closing the vault resets it";
-        ASSERT_TRUE(property.hasNotifySignal());
-        ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
-        ASSERT_TRUE(property.write(&engine, values.value(property.metaType().id())));
-        ASSERT_NE(property.read(&engine), property.read(&fresh));
+    for (const Walked& w : walked) {
+        const QMetaObject& meta = *w.object->metaObject();
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            SCOPED_TRACE(property.name());
+            ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()), 0u)
+                << "a new property: say whether closing the vault resets it";
+            ASSERT_TRUE(property.hasNotifySignal());
+            ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
+            ASSERT_TRUE(property.write(w.object, values.value(property.metaType().id())));
+            ASSERT_NE(property.read(w.object), property.read(w.fresh));
+        }
     }
     const QString archive = temporaryFile("Decrypted");
     const QString extraction = FileService::makeTemporaryDirectory("Extract");
@@ -170,13 +179,16 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     engine.lockVault();
     drainGeneralWorker(engine);  // the working files are removed and the temporary root measured there
 
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        const QMetaProperty property = meta.property(i);
-        SCOPED_TRACE(property.name());
-        if (kResetByLock.count(property.name()))
-            EXPECT_EQ(property.read(&engine), property.read(&fresh));
-        else
-            EXPECT_EQ(property.read(&engine), values.value(property.metaType().id()));
+    for (const Walked& w : walked) {
+        const QMetaObject& meta = *w.object->metaObject();
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            SCOPED_TRACE(property.name());
+            if (kResetByLock.count(property.name()))
+                EXPECT_EQ(property.read(w.object), property.read(w.fresh));
+            else
+                EXPECT_EQ(property.read(w.object), values.value(property.metaType().id()));
+        }
     }
     EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
     EXPECT_FALSE(QFileInfo::exists(archive));

@@ -88,10 +88,10 @@ protected:
         ~ChangeLog() {
             for (const auto& c : connections) QObject::disconnect(c);
         }
-        template <typename Signal>
-        void watch(ArchiveEngine& engine, const char* name, Signal signal) {
+        template <typename Sender, typename Signal>
+        void watch(Sender& sender, const char* name, Signal signal) {
             connections.push_back(
-                QObject::connect(&engine, signal, [this, name] { changes << QString::fromLatin1(name); }));
+                QObject::connect(&sender, signal, [this, name] { changes << QString::fromLatin1(name); }));
         }
         // The first position of every name, -1 when it never fired.
         qsizetype firstOf(const QString& name) const { return changes.indexOf(name); }

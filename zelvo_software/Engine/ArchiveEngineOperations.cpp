@@ -6,6 +6,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/PerformanceFigures.h"
 
@@ -22,13 +23,13 @@ QString published(const QString& text) { return localized(text.toUtf8().constDat
 
 void ArchiveEngine::loadPreferences() {
     const EnginePreferences::Mirrored mirrored = m_preferences.load();
-    setCompressionLevel(mirrored.compressionLevel);
-    setArgon2idSecurityModeState(mirrored.argon2idSecurityMode);
+    creation().setCompressionLevel(mirrored.compressionLevel);
+    creation().setArgon2idSecurityModeState(mirrored.argon2idSecurityMode);
     setPreviewSearchScopeState(mirrored.previewSearchScope);
 }
 
 void ArchiveEngine::setArgon2idSecurityMode(Argon2idSecurityMode mode) {
-    setArgon2idSecurityModeState(mode);
+    creation().setArgon2idSecurityModeState(mode);
     m_preferences.storeArgon2idSecurityMode(mode);
 }
 

@@ -11,6 +11,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/HealthPanelState.h"
 #include "Views/Centres/PerformanceSections.h"
@@ -108,8 +109,9 @@ PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewSe
                         &ArchiveEngine::isProcessingChanged, &ArchiveEngine::runningOperationKindChanged,
                         &ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::activeArchiveURLChanged,
                         &ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::archiveMetadataChanged,
-                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::archiveWarningMessageChanged})
+                        &ArchiveEngine::archiveWarningMessageChanged})
         connect(&m_engine, signal, this, &PerformanceCenterView::scheduleRefresh);
+    connect(&m_engine.creation(), &CreationController::secureNotesChanged, this, &PerformanceCenterView::scheduleRefresh);
     auto* clock = new QTimer(this);
     clock->start(kRelativeTimeRefreshMs);
     connect(clock, &QTimer::timeout, this, &PerformanceCenterView::scheduleRefresh);
