@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Engine/Creation/CreationController.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Operations/OperationController.h"
@@ -53,7 +54,7 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
     ArchiveEngine engine(store, false);
     if (request.keyfile)
-        engine.setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
+        engine.creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
     const auto started = Clock::now();
     QCoro::Task<> opening =
         engine.openVault(QFileInfo(request.vault).absoluteFilePath(), SecureBytes::copyOf(request.password.view()));

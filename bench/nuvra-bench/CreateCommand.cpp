@@ -1,3 +1,4 @@
+#include "Engine/Creation/CreationController.h"
 #include "CreateCommand.h"
 
 #include <QCommandLineParser>
@@ -101,9 +102,9 @@ int runCreateCommand(const QStringList& arguments) {
         if (!modeWord->isEmpty()) settings.setValue(QStringLiteral("packagingVerificationMode"), *modeWord);
         ArchiveEngine engine(settings, false);
         engine.setArgon2idSecurityMode(*argon2);
-        engine.setProperty("compressionLevel", QVariant::fromValue(*compression));
-        engine.setProperty("stagingURLs", roots);
-        engine.setProperty("hiddenStagingURLs", hidden);
+        engine.creation().setProperty("compressionLevel", QVariant::fromValue(*compression));
+        engine.creation().setProperty("stagingURLs", roots);
+        engine.creation().setProperty("hiddenStagingURLs", hidden);
         // A stop request cancels the creation and its verifications, which remove their decrypted copies.
         Interruption::watch();
         Interruption::cancelOnRequest(&engine, [&engine] {
@@ -125,7 +126,7 @@ int runCreateCommand(const QStringList& arguments) {
             sizes.hiddenBytes += size;
             sizes.hiddenBytesByPath.insert(VaultCreationRules::stagingSizeKey(root), size);
         }
-        engine.setProperty("stagingSizeSummary", QVariant::fromValue(sizes));
+        engine.creation().setProperty("stagingSizeSummary", QVariant::fromValue(sizes));
         const double measuringSeconds = clock.nsecsElapsed() / 1e9;
 
         clock.restart();

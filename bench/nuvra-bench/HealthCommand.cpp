@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Engine/Creation/CreationController.h"
 #include "Core/CancellationToken.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
@@ -44,7 +45,7 @@ void applyOpenedVault(ArchiveEngine& engine, const ReadRequest& request, const B
     engine.setProperty("archiveMetadata", QVariant::fromValue(opened.metadata));
     engine.setProperty("loadedArchiveName", QFileInfo(request.vault).fileName());
     engine.setProperty("isArchiveEncrypted", true);
-    engine.setProperty("secureNotes", opened.secureNotes);
+    engine.creation().setProperty("secureNotes", opened.secureNotes);
     engine.setProperty("isHiddenVolumeActive", opened.isHiddenVolume);
     engine.setPreviewItems(items);
     engine.setActiveDecryptedArchive(opened.decryptedArchiveURL);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Engine/Creation/CreationController.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Operations/OperationController.h"
@@ -28,7 +29,7 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
     ArchiveEngine engine(store, false);
     if (request.keyfile)
-        engine.setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
+        engine.creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
     const auto started = std::chrono::steady_clock::now();
     QCoro::Task<> opening =
         engine.openVault(QFileInfo(request.vault).absoluteFilePath(), SecureBytes::copyOf(request.password.view()));

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "Engine/Creation/CreationController.h"
 #include "App/ApplicationShell.h"
 #include "App/DesktopDriver.h"
 #include "App/UpdateCheckerSupport.h"
@@ -127,7 +128,7 @@ protected:
         note.close();
         answerNextFilePanel(note.fileName());
         click(find(&window(), "main.chooseFiles"));
-        ASSERT_TRUE(waitFor([&] { return engine().stagingURLs().contains(note.fileName()); }));
+        ASSERT_TRUE(waitFor([&] { return engine().creation().stagingURLs().contains(note.fileName()); }));
 
         click(find(&window(), "main.createVault"));
         QWidget* wizard = nullptr;

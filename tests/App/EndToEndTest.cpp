@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "Engine/Creation/CreationController.h"
 #include "App/ApplicationShell.h"
 #include "App/DesktopDriver.h"
 #include "App/SettingsWindowLauncher.h"
@@ -169,7 +170,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     for (const QString& file : {first, second}) {
         answerNextFilePanel(file);
         click(find(&window(), "main.chooseFiles"));
-        ASSERT_TRUE(waitFor([&] { return engine().stagingURLs().contains(file); }));
+        ASSERT_TRUE(waitFor([&] { return engine().creation().stagingURLs().contains(file); }));
     }
 
     // The wizard: a password on the first step, then on to the review and Ctrl+Return; the save panel

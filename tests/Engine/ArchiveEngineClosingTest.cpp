@@ -8,6 +8,7 @@
 #include <future>
 #include <set>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/SleepSource.h"
@@ -145,15 +146,17 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     ArchiveEngine& freshEngine = makeEngine();
     ArchiveEngine& engine = makeEngine();
     const QHash<int, QVariant> values = samples();
-    // The engine and the controllers that hold its state, each beside the fresh engine's own.
-    const auto parts = [](ArchiveEngine& e) { return QList<QObject*>{&e, &e.operations()}; };
-    const QList<QObject*> touched = parts(engine);
-    const QList<QObject*> untouched = parts(freshEngine);
+    // The engine's own properties and those of the controllers it owns, each beside a fresh one's.
+    struct Walked {
+        QObject* object;
+        const QObject* fresh;
+    };
+    const std::vector<Walked> walked{{&engine, &freshEngine},
+                                     {&engine.operations(), &freshEngine.operations()},
+                                     {&engine.creation(), &freshEngine.creation()}};
 
-    for (qsizetype part = 0; part < touched.size(); ++part) {
-        QObject* object = touched[part];
-        const QObject* fresh = untouched[part];
-        const QMetaObject& meta = *object->metaObject();
+    for (const Walked& w : walked) {
+        const QMetaObject& meta = *w.object->metaObject();
         for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
             const QMetaProperty property = meta.property(i);
             SCOPED_TRACE(property.name());
@@ -161,8 +164,8 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
                 << "a new property: say whether closing the vault resets it";
             ASSERT_TRUE(property.hasNotifySignal());
             ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
-            ASSERT_TRUE(property.write(object, values.value(property.metaType().id())));
-            ASSERT_NE(property.read(object), property.read(fresh));
+            ASSERT_TRUE(property.write(w.object, values.value(property.metaType().id())));
+            ASSERT_NE(property.read(w.object), property.read(w.fresh));
         }
     }
     const QString archive = temporaryFile("Decrypted");
@@ -180,15 +183,15 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     engine.lockVault();
     drainGeneralWorker(engine);  // the working files are removed and the temporary root measured there
 
-    for (qsizetype part = 0; part < touched.size(); ++part) {
-        const QMetaObject& meta = *touched[part]->metaObject();
+    for (const Walked& w : walked) {
+        const QMetaObject& meta = *w.object->metaObject();
         for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
             const QMetaProperty property = meta.property(i);
             SCOPED_TRACE(property.name());
             if (kResetByLock.count(property.name()))
-                EXPECT_EQ(property.read(touched[part]), property.read(untouched[part]));
+                EXPECT_EQ(property.read(w.object), property.read(w.fresh));
             else
-                EXPECT_EQ(property.read(touched[part]), values.value(property.metaType().id()));
+                EXPECT_EQ(property.read(w.object), values.value(property.metaType().id()));
         }
     }
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include "Engine/Creation/CreationController.h"
 #include "Core/JsonCodec.h"
 #include "Core/SystemError.h"
 #include "Engine/EngineEnvironment.h"
@@ -78,7 +79,7 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
     WATCH(isArchiveEncrypted);
     WATCH(activeArchiveURL);
     WATCH(loadedArchiveName);
-    WATCH(secureNotes);
+    log.watch(engine.creation(), "secureNotes", &CreationController::secureNotesChanged);
     WATCH(isPreviewMode);
     WATCH(filteredPreviewItems);
     log.watch(engine.operations(), "lastOperationSummary", &OperationController::lastOperationSummaryChanged);
@@ -111,7 +112,7 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
     EXPECT_EQ(docs, QStringList({"Zeta", "A.txt", "b.txt"}));
     EXPECT_EQ(namesOf(engine.filteredPreviewItems()), QStringList({"docs", "alpha.txt"}));
     EXPECT_EQ(engine.loadedSecurityHint(), std::optional<QString>("ipucu"));
-    EXPECT_EQ(engine.secureNotes(), "gizli not");
+    EXPECT_EQ(engine.creation().secureNotes(), "gizli not");
     EXPECT_EQ(engine.operations().statusMessage(), "Arşiv açıldı.");
     EXPECT_FALSE(engine.operations().isProcessing());
     ASSERT_FALSE(engine.operationHistory().isEmpty());
@@ -160,7 +161,7 @@ TEST_F(ArchiveEngineOpeningTest, HiddenVolumeOpensWithoutTheKeyFileInItsContext)
     r.hiddenPassword = testing::secret(QStringLiteral("gizli şifre"));
     const QString vault = pack(r);
 
-    engine.setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(keyfile)));
+    engine.creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(keyfile)));
     open(engine, vault, QStringLiteral("gizli şifre"));
     ASSERT_TRUE(engine.isPreviewMode());
     EXPECT_TRUE(engine.isHiddenVolumeActive());
@@ -174,7 +175,7 @@ TEST_F(ArchiveEngineOpeningTest, HiddenVolumeOpensWithoutTheKeyFileInItsContext)
     engine.lockVault();
 
     // The main volume with the key file: the context keeps it.
-    engine.setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(keyfile)));
+    engine.creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(keyfile)));
     open(engine, vault, QStringLiteral("ana şifre"));
     ASSERT_TRUE(engine.isPreviewMode());
     EXPECT_FALSE(engine.isHiddenVolumeActive());
@@ -191,7 +192,7 @@ TEST_F(ArchiveEngineOpeningTest, KeyFileWithEmptyPasswordOpens) {
     r.keyfileURL = keyfile;
     const QString vault = pack(r);
 
-    engine.setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(keyfile)));
+    engine.creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(keyfile)));
     open(engine, vault, QString());
     ASSERT_TRUE(engine.isPreviewMode());
     EXPECT_EQ(rootNames(engine), QStringList({"docs", "alpha.txt"}));

@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <future>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/OpeningFixture.h"
 
 namespace nuvra {
@@ -216,7 +217,7 @@ TEST_F(ArchiveEngineSearchTest, LargeListsFilterInTheBackgroundAndOnlyTheLastRef
     const QString stagedFile = QDir(folder()).filePath(QStringLiteral("staged.txt"));
     testing::writeFile(stagedFile, "x");
     for (int i = 0; i < 1500; ++i) staged << stagedFile;
-    engine.setProperty("stagingURLs", staged);
+    engine.creation().setProperty("stagingURLs", staged);
     engine.showFolder(std::nullopt);
     ASSERT_TRUE(published.wait(10'000));
     EXPECT_EQ(published.count(), 1);

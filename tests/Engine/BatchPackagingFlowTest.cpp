@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/CreationFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/VaultCreationRules.h"
@@ -114,7 +115,7 @@ TEST_F(BatchPackagingFlowTest, RefusalsBeginNothing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         stage(row.main, row.hidden);
-        engine().setProperty("secureNotes", row.notes);
+        engine().creation().setProperty("secureNotes", row.notes);
         batch(output, row.password);
         EXPECT_FALSE(engine().operations().isProcessing());
         ASSERT_TRUE(engine().operations().appAlert());
@@ -145,7 +146,7 @@ TEST_F(BatchPackagingFlowTest, TheStagingSummaryIsReusedOnlyWhenItDescribesThese
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         setSizes(row.summary);
-        ASSERT_EQ(engine().stagingSizeSummary(), row.summary);
+        ASSERT_EQ(engine().creation().stagingSizeSummary(), row.summary);
         batch(output);
         ASSERT_TRUE(engine().operations().lastOperationSummary());
         EXPECT_EQ(engine().operations().lastOperationSummary()->totalSize, row.total);
@@ -192,7 +193,7 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
         store().setValue("recoveryJobs", QByteArray("[]"));
         ArchiveEngine& engine = makeEngine();
         engine.setWorkspaceServices(&workspace);
-        engine.setProperty("stagingURLs", roots);
+        engine.creation().setProperty("stagingURLs", roots);
         auto seen = std::make_shared<std::atomic<int>>(0);
         const CreationStep step = row.step;
         const bool cancel = row.action == StepAction::cancel;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <atomic>
 
+#include "Engine/Creation/CreationController.h"
 #include "Core/CancellationToken.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/NewVaultVerification.h"
@@ -38,11 +39,11 @@ protected:
         store().setValue("autoVerifyAfterPackaging", autoVerify);
     }
     void stage(const QStringList& roots, const QStringList& hidden = {}) {
-        engine().setProperty("stagingURLs", roots);
-        engine().setProperty("hiddenStagingURLs", hidden);
+        engine().creation().setProperty("stagingURLs", roots);
+        engine().creation().setProperty("hiddenStagingURLs", hidden);
     }
     void setSizes(const StagingSizeSummary& summary) {
-        engine().setProperty("stagingSizeSummary", QVariant::fromValue(summary));
+        engine().creation().setProperty("stagingSizeSummary", QVariant::fromValue(summary));
     }
 
     // Fails (or cancels the task of) the `occurrence`-th arrival at `step`.

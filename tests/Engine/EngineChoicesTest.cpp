@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
 
@@ -48,25 +49,25 @@ TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
         {"compression",
          {},
          [](ArchiveEngine& e) { e.chooseCompressionLevel(CompressionLevel::max); },
-         [](const ArchiveEngine& e) { return e.compressionLevel() == CompressionLevel::max; }},
+         [](const ArchiveEngine& e) { return e.creation().compressionLevel() == CompressionLevel::max; }},
         {"carrier",
          {},
          [](ArchiveEngine& e) { e.chooseCarrierImage(QStringLiteral("/p/kapak.png")); },
-         [](const ArchiveEngine& e) { return e.carrierImageURL() == std::optional<QString>("/p/kapak.png"); }},
+         [](const ArchiveEngine& e) { return e.creation().carrierImageURL() == std::optional<QString>("/p/kapak.png"); }},
         {"carrier cleared", [](ArchiveEngine& e) { e.chooseCarrierImage(QStringLiteral("/p/kapak.png")); },
          [](ArchiveEngine& e) { e.chooseCarrierImage(std::nullopt); },
-         [](const ArchiveEngine& e) { return !e.carrierImageURL(); }},
+         [](const ArchiveEngine& e) { return !e.creation().carrierImageURL(); }},
         {"notes",
          {},
          [](ArchiveEngine& e) { e.editSecureNotes(QStringLiteral("gizli not")); },
-         [](const ArchiveEngine& e) { return e.secureNotes() == QStringLiteral("gizli not"); }},
+         [](const ArchiveEngine& e) { return e.creation().secureNotes() == QStringLiteral("gizli not"); }},
         {"suggested mode",
          {},
          [](ArchiveEngine& e) { e.suggestPackagingMode(PackagingMode::batch); },
-         [](const ArchiveEngine& e) { return e.serviceSuggestedPackagingMode() == PackagingMode::batch; }},
+         [](const ArchiveEngine& e) { return e.creation().serviceSuggestedPackagingMode() == PackagingMode::batch; }},
         {"suggestion withdrawn", [](ArchiveEngine& e) { e.suggestPackagingMode(PackagingMode::batch); },
          [](ArchiveEngine& e) { e.suggestPackagingMode(std::nullopt); },
-         [](const ArchiveEngine& e) { return !e.serviceSuggestedPackagingMode(); }},
+         [](const ArchiveEngine& e) { return !e.creation().serviceSuggestedPackagingMode(); }},
         {"summary dismissed",
          [](ArchiveEngine& e) {
              e.operations().makeOpenSummary(QStringLiteral("t"), QStringLiteral("m"), OperationSummary::Kind::created,
@@ -85,10 +86,13 @@ TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
          [](ArchiveEngine& e) { e.dismissComparisonResult(); },
          [](const ArchiveEngine& e) { return !e.latestComparisonResult(); }},
         {"audit report dismissed",
-         arrangeProperty("latestMetadataAuditReport",
-                         QVariant::fromValue(std::optional<MetadataAuditReport>(MetadataAuditReport{}))),
+         [](ArchiveEngine& e) {
+             ASSERT_TRUE(e.creation().setProperty(
+                 "latestMetadataAuditReport",
+                 QVariant::fromValue(std::optional<MetadataAuditReport>(MetadataAuditReport{}))));
+         },
          [](ArchiveEngine& e) { e.dismissMetadataAuditReport(); },
-         [](const ArchiveEngine& e) { return !e.latestMetadataAuditReport(); }},
+         [](const ArchiveEngine& e) { return !e.creation().latestMetadataAuditReport(); }},
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,22 +108,22 @@ TEST_F(EngineChoicesTest, StagingIsClearedAndTheHiddenListKeepsEachLocationOnce)
     const QString a = file(QStringLiteral("a.txt"));
     const QString b = file(QStringLiteral("b.txt"));
     ASSERT_EQ(engine.stageLocations({a, b}), 2);
-    QSignalSpy cleared(&engine, &ArchiveEngine::stagingURLsChanged);
+    QSignalSpy cleared(&engine.creation(), &CreationController::stagingURLsChanged);
     engine.clearStaging();
-    EXPECT_TRUE(engine.stagingURLs().isEmpty());
+    EXPECT_TRUE(engine.creation().stagingURLs().isEmpty());
     EXPECT_EQ(cleared.count(), 1);
-    EXPECT_TRUE(engine.stagingSizeSummary().mainBytes == 0);
+    EXPECT_TRUE(engine.creation().stagingSizeSummary().mainBytes == 0);
 
-    QSignalSpy hidden(&engine, &ArchiveEngine::hiddenStagingURLsChanged);
+    QSignalSpy hidden(&engine.creation(), &CreationController::hiddenStagingURLsChanged);
     EXPECT_EQ(engine.stageHiddenLocations({a, b, a}), 2);
     EXPECT_EQ(engine.stageHiddenLocations({b}), 0);
-    EXPECT_EQ(engine.hiddenStagingURLs(), (QStringList{a, b}));
+    EXPECT_EQ(engine.creation().hiddenStagingURLs(), (QStringList{a, b}));
     EXPECT_EQ(hidden.count(), 1);
     EXPECT_TRUE(engine.unstageHiddenLocation(a));
     EXPECT_FALSE(engine.unstageHiddenLocation(a));
-    EXPECT_EQ(engine.hiddenStagingURLs(), QStringList{b});
+    EXPECT_EQ(engine.creation().hiddenStagingURLs(), QStringList{b});
     // The hidden list's bytes are measured again after the change.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.stagingSizeSummary().hiddenBytes == 1; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.creation().stagingSizeSummary().hiddenBytes == 1; }, 10'000));
 }
 
 // The audit before packing is an engine operation: it runs as the foreground operation on a worker,
@@ -132,7 +136,7 @@ TEST_F(EngineChoicesTest, TheMetadataAuditReportsCleanFindingsAndCancellation) {
     Outcome audit = startAudit(engine);
     ASSERT_NO_FATAL_FAILURE(waitFor(audit));
     EXPECT_EQ(**audit, ArchiveEngine::MetadataAuditOutcome::clean);
-    EXPECT_FALSE(engine.latestMetadataAuditReport());
+    EXPECT_FALSE(engine.creation().latestMetadataAuditReport());
     EXPECT_FALSE(engine.operations().isProcessing());
     EXPECT_FALSE(engine.isMetadataAuditRunning());
 
@@ -144,8 +148,8 @@ TEST_F(EngineChoicesTest, TheMetadataAuditReportsCleanFindingsAndCancellation) {
     audit = startAudit(engine);
     ASSERT_NO_FATAL_FAILURE(waitFor(audit));
     EXPECT_EQ(**audit, ArchiveEngine::MetadataAuditOutcome::findings);
-    ASSERT_TRUE(engine.latestMetadataAuditReport());
-    EXPECT_FALSE(engine.latestMetadataAuditReport()->entries.empty());
+    ASSERT_TRUE(engine.creation().latestMetadataAuditReport());
+    EXPECT_FALSE(engine.creation().latestMetadataAuditReport()->entries.empty());
     engine.dismissMetadataAuditReport();
 
     std::atomic<bool> entered{false};
@@ -160,7 +164,7 @@ TEST_F(EngineChoicesTest, TheMetadataAuditReportsCleanFindingsAndCancellation) {
     engine.cancelMetadataAudit();
     ASSERT_NO_FATAL_FAILURE(waitFor(audit));
     EXPECT_EQ(**audit, ArchiveEngine::MetadataAuditOutcome::cancelled);
-    EXPECT_FALSE(engine.latestMetadataAuditReport());
+    EXPECT_FALSE(engine.creation().latestMetadataAuditReport());
     EXPECT_FALSE(engine.operations().isProcessing());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Operations/OperationController.h"
 
@@ -16,8 +17,8 @@ class EnginePreferencesTest : public EngineFixture {};
 TEST_F(EnginePreferencesTest, AnEmptyStoreGetsExactlyTheDefaultsWrittenBack) {
     ArchiveEngine& engine = makeEngine();
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
-    EXPECT_EQ(engine.compressionLevel(), CompressionLevel::normal);
-    EXPECT_EQ(engine.argon2idSecurityMode(), Argon2idSecurityMode::standard);
+    EXPECT_EQ(engine.creation().compressionLevel(), CompressionLevel::normal);
+    EXPECT_EQ(engine.creation().argon2idSecurityMode(), Argon2idSecurityMode::standard);
     EXPECT_EQ(engine.previewSearchScope(), PreviewSearchScope::names);
     EXPECT_FALSE(engine.isPreviewMode());
     EXPECT_TRUE(engine.operationHistory().isEmpty());
@@ -64,17 +65,17 @@ TEST_F(EnginePreferencesTest, StoredEnumerationsAreKeptOnlyWhenSpelledExactly) {
     store().setValue("previewSearchScope", QString("Tümü"));
     store().setValue("argon2idSecurityMode", QString("high"));
     const ArchiveEngine& engine = makeEngine();
-    EXPECT_EQ(engine.compressionLevel(), CompressionLevel::max);
+    EXPECT_EQ(engine.creation().compressionLevel(), CompressionLevel::max);
     EXPECT_EQ(engine.previewSearchScope(), PreviewSearchScope::everything);
-    EXPECT_EQ(engine.argon2idSecurityMode(), Argon2idSecurityMode::high);
+    EXPECT_EQ(engine.creation().argon2idSecurityMode(), Argon2idSecurityMode::high);
 }
 
 TEST_F(EnginePreferencesTest, SettingTheArgon2idModePublishesAndStoresIt) {
     ArchiveEngine& engine = makeEngine();
-    QSignalSpy changed(&engine, &ArchiveEngine::argon2idSecurityModeChanged);
+    QSignalSpy changed(&engine.creation(), &CreationController::argon2idSecurityModeChanged);
     engine.setArgon2idSecurityMode(Argon2idSecurityMode::maximum);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(engine.argon2idSecurityMode(), Argon2idSecurityMode::maximum);
+    EXPECT_EQ(engine.creation().argon2idSecurityMode(), Argon2idSecurityMode::maximum);
     EXPECT_EQ(store().textValue("argon2idSecurityMode"), "maximum");
 }
 

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/FileManagerHandOver.h"
 #include "Engine/Operations/OperationController.h"
@@ -55,7 +56,7 @@ TEST_F(FileManagerHandOverTest, ASecondLaunchsFilesAreStagedByTheRunningInstance
     acceptFileManagerHandOver(instance, engine);
     const QString first = file("ilk.txt");
     ASSERT_EQ(instance.forwardOrListen({first}), SingleInstanceChannel::Outcome::listening);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.stagingURLs() == QStringList{first}; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.creation().stagingURLs() == QStringList{first}; }, kWaitMs));
 
     const QStringList others{file("a.txt"), file("b ç.txt")};
     auto second = launch(others);
@@ -63,9 +64,9 @@ TEST_F(FileManagerHandOverTest, ASecondLaunchsFilesAreStagedByTheRunningInstance
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(second->readAllStandardOutput()).trimmed(), "forwarded");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.stagingURLs().size() == 3; }, kWaitMs));
-    EXPECT_EQ(engine.stagingURLs(), QStringList{first} + others);
-    EXPECT_EQ(engine.serviceSuggestedPackagingMode(), PackagingMode::batch);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.creation().stagingURLs().size() == 3; }, kWaitMs));
+    EXPECT_EQ(engine.creation().stagingURLs(), QStringList{first} + others);
+    EXPECT_EQ(engine.creation().serviceSuggestedPackagingMode(), PackagingMode::batch);
 
     // Only the window is asked for: nothing staged, the status unchanged.
     const QString status = engine.operations().statusMessage();
@@ -73,7 +74,7 @@ TEST_F(FileManagerHandOverTest, ASecondLaunchsFilesAreStagedByTheRunningInstance
     ASSERT_TRUE(QTest::qWaitFor([&] { return third->state() == QProcess::NotRunning; }, kWaitMs));
     EXPECT_EQ(third->exitCode(), 0);
     QTest::qWait(50);
-    EXPECT_EQ(engine.stagingURLs().size(), 3);
+    EXPECT_EQ(engine.creation().stagingURLs().size(), 3);
     EXPECT_EQ(engine.operations().statusMessage(), status);
 }
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <future>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
 #include "FileService/FileService.h"
 #include "Vault/ArchiveBackgroundWorker.h"
@@ -81,7 +82,7 @@ protected:
         engine.setProperty("archiveMetadata", QVariant::fromValue(opened.metadata));
         engine.setProperty("loadedArchiveName", QFileInfo(vault).fileName());
         engine.setProperty("isArchiveEncrypted", true);
-        engine.setProperty("secureNotes", opened.secureNotes);
+        engine.creation().setProperty("secureNotes", opened.secureNotes);
         engine.setProperty("isHiddenVolumeActive", opened.isHiddenVolume);
         engine.setPreviewItems(items);
         engine.setActiveDecryptedArchive(decrypted);

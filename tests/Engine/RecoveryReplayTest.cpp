@@ -6,6 +6,7 @@
 
 #include <QUuid>
 
+#include "Engine/Creation/CreationController.h"
 #include "Core/JsonCodec.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecoveryFixture.h"
@@ -140,12 +141,12 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
         {"single packaging",
          [&](ArchiveEngine& engine) {
              store().setValue("autoVerifyAfterPackaging", false);
-             engine.setProperty("stagingURLs", QStringList{folder() + "/Belgeler"});
-             engine.setProperty("secureNotes", QStringLiteral("not"));
+             engine.creation().setProperty("stagingURLs", QStringList{folder() + "/Belgeler"});
+             engine.creation().setProperty("secureNotes", QStringLiteral("not"));
              failPackagingSteps(engine);
              QCoro::waitFor(engine.startSinglePackaging(destination, testing::secret("parola-1"), SecureBytes(), {}));
              // Whatever is staged now, the replay stages the job's own.
-             engine.setProperty("stagingURLs", QStringList{folder() + "/Belgeler/alt"});
+             engine.creation().setProperty("stagingURLs", QStringList{folder() + "/Belgeler/alt"});
              return "single-pack:" + destination;
          },
          {true, true, true, false},
@@ -155,7 +156,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
         {"batch packaging",
          [&](ArchiveEngine& engine) {
              store().setValue("autoVerifyAfterPackaging", false);
-             engine.setProperty("stagingURLs",
+             engine.creation().setProperty("stagingURLs",
                                 QStringList{folder() + "/Belgeler/not.txt", folder() + "/Belgeler/alt/veri.bin"});
              failPackagingSteps(engine);
              QCoro::waitFor(engine.startBatchPackaging(folder() + "/out", testing::secret("parola-1"), {}));
@@ -163,7 +164,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
          },
          {true, false, false, false},
          {folder() + "/Belgeler/not.txt", folder() + "/Belgeler/alt/veri.bin"},
-         [](ArchiveEngine& engine) { engine.setProperty("stagingURLs", QStringList()); },
+         [](ArchiveEngine& engine) { engine.creation().setProperty("stagingURLs", QStringList()); },
          [](ArchiveEngine& engine) { engine.setCreationCheckpoint({}); }},
         {"opening",
          [&](ArchiveEngine& engine) {
@@ -214,8 +215,8 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
 
         row.breakReplay(engine);
         engine.runRecoveryQueue();
-        if (!row.stagedByReplay.isEmpty()) EXPECT_EQ(engine.stagingURLs(), row.stagedByReplay);
-        if (record.payload.get<SinglePackagingRecoveryPayload>()) EXPECT_EQ(engine.secureNotes(), "not");
+        if (!row.stagedByReplay.isEmpty()) EXPECT_EQ(engine.creation().stagingURLs(), row.stagedByReplay);
+        if (record.payload.get<SinglePackagingRecoveryPayload>()) EXPECT_EQ(engine.creation().secureNotes(), "not");
         waitForQueueToRest(engine);
         EXPECT_EQ(queuedIDs(engine), QStringList{record.id});
         EXPECT_EQ(shapeOf(engine, record), row.shape);
@@ -357,7 +358,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         if (row.vaultOpen) openInEngine(engine, m_vault, false);
         const RecoveryJobRecord record = row.make(engine);
         engine.enqueueRecoveryJob(record);
-        const QStringList stagedBefore = engine.stagingURLs();
+        const QStringList stagedBefore = engine.creation().stagingURLs();
 
         engine.runRecoveryQueue();
         ASSERT_TRUE(engine.operations().appAlert());
@@ -366,7 +367,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         waitForQueueToRest(engine);
         EXPECT_EQ(queuedIDs(engine), QStringList{record.id});
         if (row.secretStored) EXPECT_TRUE(secretsHeld(engine, record));
-        EXPECT_EQ(engine.stagingURLs(), stagedBefore);  // a refused packaging job stages nothing
+        EXPECT_EQ(engine.creation().stagingURLs(), stagedBefore);  // a refused packaging job stages nothing
         if (std::string_view(row.title) == "Kasa Yeniden Açılıyor")
             EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(m_vault));
         engine.clearRecoveryJobs();  // the next row's engine reads the same store

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/CreationFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/RecoverySecretEnvelope.h"
@@ -50,7 +51,7 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         StagingSizeSummary sizes;
         sizes.mainBytes = row.stagedBytes;
         setSizes(sizes);
-        engine().setProperty("secureNotes", QStringLiteral("0123456789abcdef"));  // 16 bytes of input
+        engine().creation().setProperty("secureNotes", QStringLiteral("0123456789abcdef"));  // 16 bytes of input
         const qsizetype historyBefore = engine().operationHistory().size();
         workspace.revealCalls.clear();
         QList<double> fractions;
@@ -76,9 +77,9 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         EXPECT_EQ(engine().lastHealthReport()->verificationStatus, row.report);
         EXPECT_EQ(engine().lastHealthReport()->warningMessage.has_value(), row.background);
         EXPECT_EQ(engine().isBackgroundVerificationRegistered("single:" + vault), row.background);
-        EXPECT_TRUE(engine().secureNotes().isEmpty());  // the open vault was closed, notes with it
+        EXPECT_TRUE(engine().creation().secureNotes().isEmpty());  // the open vault was closed, notes with it
         // The staged items stay staged and are listed again for the browser.
-        ASSERT_EQ(engine().stagingURLs().size(), 2);
+        ASSERT_EQ(engine().creation().stagingURLs().size(), 2);
         EXPECT_EQ(engine().filteredPreviewItems().size(), 2);
         const QList<double> expected =
             row.state == OperationVerificationState::verified ? QList<double>{0.08, 0.96} : QList<double>{0.08};
@@ -192,10 +193,10 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             QFile::remove(written);
             ArchiveEngine& engine = makeEngine();
             engine.setWorkspaceServices(&workspace);
-            engine.setProperty("stagingURLs", this->engine().stagingURLs());
+            engine.creation().setProperty("stagingURLs", this->engine().creation().stagingURLs());
             // The hidden volume only where its steps are tested: each one costs two more key derivations.
             const bool hidden = step >= CreationStep::namingHidden;
-            engine.setProperty("hiddenStagingURLs", hidden ? this->engine().hiddenStagingURLs() : QStringList());
+            engine.creation().setProperty("hiddenStagingURLs", hidden ? this->engine().creation().hiddenStagingURLs() : QStringList());
             engine.setCreationCheckpoint([step, cancelled](CreationStep reached) {
                 if (reached != step) return;
                 if (cancelled) {

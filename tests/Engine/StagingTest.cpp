@@ -8,6 +8,7 @@
 #include <QTest>
 #include <atomic>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Operations/OperationController.h"
 
@@ -36,7 +37,7 @@ protected:
     }
 
     void waitForSizes() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->stagingSizeSummary().isCalculating; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->creation().stagingSizeSummary().isCalculating; }, 10'000));
     }
 
     ArchiveEngine* m_engine = nullptr;
@@ -44,17 +45,17 @@ protected:
 };
 
 TEST_F(StagingTest, FiveQuickAdditionsAreSummedOnce) {
-    QSignalSpy published(m_engine, &ArchiveEngine::stagingSizeSummaryChanged);
+    QSignalSpy published(&m_engine->creation(), &CreationController::stagingSizeSummaryChanged);
     for (int i = 0; i < 5; ++i) {
         m_engine->stageFinderServiceItems({file(QString("f%1").arg(i), 100 * (i + 1))});
         // The event loop turns between the additions, well inside the wait.
         QCoreApplication::processEvents();
-        EXPECT_TRUE(m_engine->stagingSizeSummary().isCalculating);
+        EXPECT_TRUE(m_engine->creation().stagingSizeSummary().isCalculating);
     }
     waitForSizes();
     EXPECT_EQ(m_measured, 5);  // one walk over the five, after the last
-    EXPECT_EQ(m_engine->stagingSizeSummary().mainBytes, 1500);
-    EXPECT_EQ(m_engine->stagingSizeSummary().mainBytesByPath.size(), 5);
+    EXPECT_EQ(m_engine->creation().stagingSizeSummary().mainBytes, 1500);
+    EXPECT_EQ(m_engine->creation().stagingSizeSummary().mainBytesByPath.size(), 5);
     QTest::qWait(200);
     EXPECT_EQ(m_measured, 5);
 }
@@ -74,7 +75,7 @@ TEST_F(StagingTest, AnAdditionDuringAComputationWins) {
     m_engine->stageFinderServiceItems({second});
     release = true;
     waitForSizes();
-    EXPECT_EQ(m_engine->stagingSizeSummary().mainBytes, 30);
+    EXPECT_EQ(m_engine->creation().stagingSizeSummary().mainBytes, 30);
 }
 
 TEST_F(StagingTest, AnEmptyListPublishesAtOnceAndAFolderTwiceCountsTwice) {
@@ -88,31 +89,31 @@ TEST_F(StagingTest, AnEmptyListPublishesAtOnceAndAFolderTwiceCountsTwice) {
     EXPECT_FALSE(summary.isCalculating);
 
     m_engine->refreshStagingSizeSummary();
-    EXPECT_EQ(m_engine->stagingSizeSummary(), StagingSizeSummary{});
+    EXPECT_EQ(m_engine->creation().stagingSizeSummary(), StagingSizeSummary{});
     EXPECT_EQ(m_measured, 0);
 }
 
 TEST_F(StagingTest, TheFileManagersItemsAreStagedOnceAndSuggestOneVaultEach) {
     const QStringList three{file("1", 1), file("2", 1), file("3", 1)};
     m_engine->stageFinderServiceItems(three);
-    EXPECT_EQ(m_engine->stagingURLs(), three);
-    EXPECT_EQ(m_engine->serviceSuggestedPackagingMode(), PackagingMode::batch);
+    EXPECT_EQ(m_engine->creation().stagingURLs(), three);
+    EXPECT_EQ(m_engine->creation().serviceSuggestedPackagingMode(), PackagingMode::batch);
     EXPECT_EQ(m_engine->operations().statusMessage(), "3 öğe dosya yöneticisinden eklendi.");
 
     // Already staged: nothing is added, and the count is still what was handed over.
-    m_engine->setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>()));
+    m_engine->creation().setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>()));
     m_engine->stageFinderServiceItems(three.mid(0, 2));
-    EXPECT_EQ(m_engine->stagingURLs(), three);
+    EXPECT_EQ(m_engine->creation().stagingURLs(), three);
     EXPECT_EQ(m_engine->operations().statusMessage(), "2 öğe dosya yöneticisinden eklendi.");
-    EXPECT_EQ(m_engine->serviceSuggestedPackagingMode(), PackagingMode::batch);
+    EXPECT_EQ(m_engine->creation().serviceSuggestedPackagingMode(), PackagingMode::batch);
 
     // One item, or notes already written: no suggestion.
-    m_engine->setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>()));
+    m_engine->creation().setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>()));
     m_engine->stageFinderServiceItems({file("4", 1)});
-    EXPECT_FALSE(m_engine->serviceSuggestedPackagingMode());
-    m_engine->setProperty("secureNotes", QString("not"));
+    EXPECT_FALSE(m_engine->creation().serviceSuggestedPackagingMode());
+    m_engine->creation().setProperty("secureNotes", QString("not"));
     m_engine->stageFinderServiceItems({file("5", 1), file("6", 1)});
-    EXPECT_FALSE(m_engine->serviceSuggestedPackagingMode());
+    EXPECT_FALSE(m_engine->creation().serviceSuggestedPackagingMode());
 }
 
 TEST_F(StagingTest, StagedItemsAreTheBrowsersItemsWhileNoVaultIsOpen) {
@@ -157,12 +158,12 @@ TEST_F(StagingTest, AHandOverStagesOnlyWhatPackingWouldAccept) {
     if (lockedIsRefused) refused.append(locked);
     m_engine->stageHandedOverItems(
         QStringList{good, missing, fifo, QStringLiteral("/dev/null"), folderPath, link, locked});
-    EXPECT_TRUE(m_engine->stagingURLs().isEmpty());  // checked off the GUI thread first
+    EXPECT_TRUE(m_engine->creation().stagingURLs().isEmpty());  // checked off the GUI thread first
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, 10'000));
 
     QStringList expected{good, folderPath};
     if (!lockedIsRefused) expected.append(locked);
-    EXPECT_EQ(m_engine->stagingURLs(), expected);
+    EXPECT_EQ(m_engine->creation().stagingURLs(), expected);
     const QString message = m_engine->operations().appAlert()->message;
     for (const QString& path : refused) {
         SCOPED_TRACE(path.toStdString());
@@ -176,10 +177,10 @@ TEST_F(StagingTest, AHandOverStagesOnlyWhatPackingWouldAccept) {
 TEST_F(StagingTest, AHandOverOfAcceptableItemsRaisesNoAlert) {
     const QStringList two{file("1", 1), file("2", 1)};
     m_engine->stageHandedOverItems(two);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->stagingURLs() == two; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->creation().stagingURLs() == two; }, 10'000));
     QTest::qWait(50);
     EXPECT_FALSE(m_engine->operations().appAlert());
-    EXPECT_EQ(m_engine->serviceSuggestedPackagingMode(), PackagingMode::batch);
+    EXPECT_EQ(m_engine->creation().serviceSuggestedPackagingMode(), PackagingMode::batch);
 }
 
 }  // namespace

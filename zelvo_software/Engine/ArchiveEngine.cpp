@@ -6,6 +6,7 @@
 #include "Core/JsonCodec.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/OperationController.h"
@@ -43,8 +44,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
       m_packagingWorker(makeWorker("nuvra-packaging")),
       m_backgroundVerificationWorker(makeWorker("nuvra-verification")),
       m_searchWorker(makeWorker("nuvra-search")) {
-    m_compressionLevel = CompressionLevel::normal;
-    m_argon2idSecurityMode = Argon2idSecurityMode::standard;
+    m_creation = std::make_unique<CreationController>(*this);
     m_previewSearchScope = PreviewSearchScope::names;
     m_notificationPermissionState = NotificationPermissionState::unknown;
 

@@ -70,6 +70,7 @@ struct NotificationResponse;
 
 class SettingsStore;
 class SleepSource;
+class CreationController;
 
 // Property types whose spelling holds a comma or a class of its own, named once for the property list.
 using TextMap = QMap<QString, QString>;
@@ -85,9 +86,6 @@ class ArchiveEngine : public QObject {
     // The open vault and its browser.
     NUVRA_ENGINE_STATE(bool, isPreviewMode, setIsPreviewMode);
     NUVRA_ENGINE_STATE(QList<nuvra::ArchiveItem>, filteredPreviewItems, setFilteredPreviewItems);
-    // Staging and the settings of new vaults.
-    NUVRA_ENGINE_STATE(QStringList, stagingURLs, setStagingURLs);
-    NUVRA_ENGINE_STATE(QStringList, hiddenStagingURLs, setHiddenStagingURLs);
     // Search.
     NUVRA_ENGINE_STATE(QString, searchText, setSearchText);
     NUVRA_ENGINE_STATE(nuvra::PreviewSearchScope, previewSearchScope, setPreviewSearchScopeState);
@@ -107,18 +105,11 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_STATE(std::optional<QString>, archiveWarningMessage, setArchiveWarningMessage);
     NUVRA_ENGINE_STATE(std::optional<QString>, activeArchiveURL, setActiveArchiveURL);
     NUVRA_ENGINE_STATE(std::optional<nuvra::CompressionLevel>, detectedCompressionLevel, setDetectedCompressionLevel);
-    NUVRA_ENGINE_STATE(nuvra::CompressionLevel, compressionLevel, setCompressionLevel);
-    NUVRA_ENGINE_STATE(nuvra::Argon2idSecurityMode, argon2idSecurityMode, setArgon2idSecurityModeState);
-    NUVRA_ENGINE_STATE(std::optional<QString>, selectedKeyfile, setSelectedKeyfile);
-    NUVRA_ENGINE_STATE(std::optional<QString>, carrierImageURL, setCarrierImageURL);
-    NUVRA_ENGINE_STATE(QString, secureNotes, setSecureNotes);
     NUVRA_ENGINE_STATE(bool, isHiddenVolumeActive, setIsHiddenVolumeActive);
     NUVRA_ENGINE_STATE(bool, isLockedByInactivity, setIsLockedByInactivity);
     // Recent vaults, history and the recovery queue.
     NUVRA_ENGINE_STATE(QList<nuvra::RecentVault>, recentVaults, setRecentVaults);
     NUVRA_ENGINE_STATE(QList<nuvra::OperationHistoryEntry>, operationHistory, setOperationHistory);
-    NUVRA_ENGINE_STATE(std::optional<nuvra::PackagingMode>, serviceSuggestedPackagingMode,
-                       setServiceSuggestedPackagingMode);
     NUVRA_ENGINE_STATE(nuvra::RecoveryJobList, recoveryJobs, setRecoveryJobs);
     NUVRA_ENGINE_STATE(QStringList, recoveryArtifacts, setRecoveryArtifacts);
     NUVRA_ENGINE_STATE(bool, isRecoveryQueueRunning, setIsRecoveryQueueRunning);
@@ -132,13 +123,10 @@ class ArchiveEngine : public QObject {
                               setActiveTextIndexSnapshot);
     NUVRA_ENGINE_STATE(bool, isTextIndexBuilding, setIsTextIndexBuilding);
     NUVRA_ENGINE_STATE(nuvra::NotificationPermissionState, notificationPermissionState, setNotificationPermissionState);
-    NUVRA_ENGINE_STATE(std::optional<nuvra::MetadataAuditReport>, latestMetadataAuditReport,
-                       setLatestMetadataAuditReport);
     // Temporary storage.
     NUVRA_ENGINE_STATE(nuvra::TemporaryStorageUsage, temporaryStorageUsage, setTemporaryStorageUsage);
     NUVRA_ENGINE_STATE(bool, isTemporaryStorageCleanupRunning, setIsTemporaryStorageCleanupRunning);
     NUVRA_ENGINE_STATE(std::optional<QString>, temporaryStorageCleanupMessage, setTemporaryStorageCleanupMessage);
-    NUVRA_ENGINE_STATE(nuvra::StagingSizeSummary, stagingSizeSummary, setStagingSizeSummary);
 
 public:
     // With `startServices` false, or inside a test process (kTestHostVariable), construction starts no
@@ -343,6 +331,11 @@ public:
     // --- The Desktop folder (Desktop/DesktopFolderController.h) ---
 
     DesktopFolderController& desktopFolder() { return *m_desktopFolder; }
+
+    // --- Staging, the settings of new vaults and their packaging (Creation/CreationController.h) ---
+
+    CreationController& creation() { return *m_creation; }
+    const CreationController& creation() const { return *m_creation; }
 
     // --- Opening a vault (ArchiveEngineOpening.cpp) ---
 
@@ -809,6 +802,7 @@ private:
     std::function<bool()> m_applicationActive;
     SizeMeasure m_stagingSizeMeasure;
     std::unique_ptr<DesktopFolderController> m_desktopFolder;
+    std::unique_ptr<CreationController> m_creation;
     std::unique_ptr<SleepSource> m_systemSleepSource;
     // Whether construction started the desktop's services (and so the real file manager may serve).
     bool m_servicesStarted = false;

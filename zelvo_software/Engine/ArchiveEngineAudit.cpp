@@ -1,6 +1,7 @@
 #include <QPointer>
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 
 namespace nuvra {
 
@@ -9,7 +10,7 @@ constexpr double kAuditStartProgress = 0.08;
 }  // namespace
 
 QCoro::Task<ArchiveEngine::MetadataAuditOutcome> ArchiveEngine::auditStagedMetadata(MetadataProtectionMode mode) {
-    const QStringList roots = m_stagingURLs + m_hiddenStagingURLs;
+    const QStringList roots = creation().stagingURLs() + creation().hiddenStagingURLs();
     beginProcessing(QStringLiteral("Üst veri denetimi hazırlanıyor..."), QStringLiteral("Kaynak dosyalar taranıyor"),
                     kAuditStartProgress);
     // The audit is the current task, so cancelling the current operation reaches it.
@@ -46,7 +47,7 @@ QCoro::Task<ArchiveEngine::MetadataAuditOutcome> ArchiveEngine::auditStagedMetad
         co_return MetadataAuditOutcome::clean;
     }
     finishProcessing(QStringLiteral("Üst veri denetimi hazır."));
-    setLatestMetadataAuditReport(std::move(report));
+    creation().setLatestMetadataAuditReport(std::move(report));
     co_return MetadataAuditOutcome::findings;
 }
 

@@ -11,6 +11,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
 #include "Engine/PackagingRunSettings.h"
@@ -75,11 +76,11 @@ struct ArchiveEngine::BatchPackagingRun {
 QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, SecureBytes givenPassword,
                                                  PackagingOptions options) {
     if (refuseWhileBusy(QStringLiteral("Toplu Kasa"))) co_return;
-    if (m_stagingURLs.size() < 2) {
+    if (creation().stagingURLs().size() < 2) {
         presentAlert(QStringLiteral("Toplu Kasa"), QStringLiteral("Toplu işlem için en az iki öğe seçin."));
         co_return;
     }
-    if (!m_hiddenStagingURLs.isEmpty() || !m_secureNotes.isEmpty()) {
+    if (!creation().hiddenStagingURLs().isEmpty() || !creation().secureNotes().isEmpty()) {
         presentAlert(QStringLiteral("Toplu Kasa"),
                      QStringLiteral("Toplu kasa modu şu anda yalnızca ana hazırlık listesindeki öğeler için "
                                     "kullanılabilir."));
@@ -95,8 +96,8 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
                     VaultCreationRules::batchStartProgress, ForegroundOperationKind::batchPackaging);
     run->outputDirectory = std::move(outputDirectory);
     run->settings = capturePackagingSettings(std::move(options));
-    run->roots = m_stagingURLs;
-    const StagingSizeSummary summary = m_stagingSizeSummary;
+    run->roots = creation().stagingURLs();
+    const StagingSizeSummary summary = creation().stagingSizeSummary();
 
     const TaskHandle task = startCurrentTask();
     const QPointer<ArchiveEngine> self(this);

@@ -4,6 +4,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/OperationController.h"
 
@@ -35,9 +36,9 @@ void ArchiveEngine::lockVault() {
     setActiveArchiveURL(std::nullopt);
     m_activeArchiveRecoveryContext.reset();  // the password kept for later operations goes with it
     setDetectedCompressionLevel(std::nullopt);
-    setSelectedKeyfile(std::nullopt);
-    setCarrierImageURL(std::nullopt);
-    setSecureNotes(QString());
+    creation().setSelectedKeyfile(std::nullopt);
+    creation().setCarrierImageURL(std::nullopt);
+    creation().setSecureNotes(QString());
     setIsHiddenVolumeActive(false);
     setContentSearchMatches({});
     setIsContentSearchRunning(false);
@@ -46,7 +47,7 @@ void ArchiveEngine::lockVault() {
     setLatestComparisonResult(std::nullopt);
     setLastHealthReport(std::nullopt);
     setShowVaultHealthPanel(false);
-    setLatestMetadataAuditReport(std::nullopt);
+    creation().setLatestMetadataAuditReport(std::nullopt);
     setLoadedArchiveName(QString());
     setSearchText(QString());
 

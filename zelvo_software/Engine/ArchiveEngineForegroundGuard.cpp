@@ -1,6 +1,7 @@
 #include "Core/Localization.h"
 #include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
@@ -18,7 +19,7 @@ void ArchiveEngine::lockByInactivity() {
 
 void ArchiveEngine::clearInactivityLock() { setIsLockedByInactivity(false); }
 
-void ArchiveEngine::chooseKeyfile(const std::optional<QString>& path) { setSelectedKeyfile(path); }
+void ArchiveEngine::chooseKeyfile(const std::optional<QString>& path) { creation().setSelectedKeyfile(path); }
 
 void ArchiveEngine::showSecurityHint(const std::optional<QString>& hint) { setLoadedSecurityHint(hint); }
 
@@ -26,18 +27,18 @@ bool ArchiveEngine::stageLocation(const QString& path) { return stageLocations({
 
 qsizetype ArchiveEngine::stageLocations(const QStringList& paths) {
     int appended = 0;
-    QStringList next = appendUniqueLocations(m_stagingURLs, paths, &appended);
+    QStringList next = appendUniqueLocations(creation().stagingURLs(), paths, &appended);
     if (appended == 0) return 0;
-    setStagingURLs(next);
+    creation().setStagingURLs(next);
     refreshStagingSizeSummary();
     refreshFilteredItems();
     return appended;
 }
 
 bool ArchiveEngine::unstageLocation(const QString& path) {
-    QStringList remaining = m_stagingURLs;
+    QStringList remaining = creation().stagingURLs();
     if (remaining.removeAll(path) == 0) return false;
-    setStagingURLs(remaining);
+    creation().setStagingURLs(remaining);
     refreshStagingSizeSummary();
     refreshFilteredItems();
     return true;

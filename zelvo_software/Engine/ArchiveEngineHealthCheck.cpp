@@ -7,6 +7,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
@@ -230,11 +231,11 @@ VaultHealthReport ArchiveEngine::makeCheckedHealthReport(const HealthCheckReques
     report.archiveSize = request.archiveSize;
     report.isEncrypted = m_isArchiveEncrypted;
     report.isHiddenVolume = m_isHiddenVolumeActive;
-    report.compression = rawValue(m_archiveMetadata ? m_archiveMetadata->compression : m_compressionLevel);
+    report.compression = rawValue(m_archiveMetadata ? m_archiveMetadata->compression : creation().compressionLevel());
     report.verificationStatus = verified ? VaultVerificationStatus::verified : VaultVerificationStatus::failed;
     report.hiddenVolumeVerified = verified && m_isHiddenVolumeActive;
     report.warningMessage = m_archiveWarningMessage;
-    report.notesActive = !m_secureNotes.isEmpty();
+    report.notesActive = !creation().secureNotes().isEmpty();
     return report;
 }
 
@@ -258,7 +259,7 @@ void ArchiveEngine::finishHealthCheckSuccess(const HealthCheckRequest& request, 
     details.itemCount = result.fileCount;
     details.inputBytes = result.totalSize;
     details.outputBytes = request.archiveSize;
-    details.compression = m_archiveMetadata ? m_archiveMetadata->compression : m_compressionLevel;
+    details.compression = m_archiveMetadata ? m_archiveMetadata->compression : creation().compressionLevel();
     details.verified = true;
     details.verificationState = OperationVerificationState::verified;
     operations().describeNewestPerformanceMetric(details);
@@ -288,7 +289,7 @@ void ArchiveEngine::finishHealthCheckFailure(const HealthCheckRequest& request, 
     details.itemCount = report.fileCount;
     details.inputBytes = report.totalSize;
     details.outputBytes = request.archiveSize;
-    details.compression = m_archiveMetadata ? m_archiveMetadata->compression : m_compressionLevel;
+    details.compression = m_archiveMetadata ? m_archiveMetadata->compression : creation().compressionLevel();
     details.verified = false;
     details.verificationState = OperationVerificationState::failed;
     operations().describeNewestPerformanceMetric(details);

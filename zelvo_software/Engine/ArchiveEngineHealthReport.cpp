@@ -4,6 +4,7 @@
 #include <QUuid>
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/ComparisonReportDocument.h"
 #include "Engine/VaultHealthReportDocument.h"
 #include "Engine/VerificationCertificate.h"
@@ -29,11 +30,11 @@ std::optional<VaultHealthReport> ArchiveEngine::makeHealthReport() const {
     }
     report.isEncrypted = m_isArchiveEncrypted;
     report.isHiddenVolume = m_isHiddenVolumeActive;
-    report.compression = rawValue(m_archiveMetadata ? m_archiveMetadata->compression : m_compressionLevel);
+    report.compression = rawValue(m_archiveMetadata ? m_archiveMetadata->compression : creation().compressionLevel());
     report.verificationStatus = VaultVerificationStatus::notRun;
     report.hiddenVolumeVerified = false;
     report.warningMessage = m_archiveWarningMessage;
-    report.notesActive = !m_secureNotes.isEmpty();
+    report.notesActive = !creation().secureNotes().isEmpty();
     return report;
 }
 

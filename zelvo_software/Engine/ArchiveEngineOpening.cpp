@@ -7,6 +7,7 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/ArchiveItemList.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/OperationController.h"
@@ -68,7 +69,7 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
            qUtf8Printable(privateValue(VaultPathRules::lastPathComponent(url))));
     beginProcessing(QString::fromUtf8(kOpeningTitle), QStringLiteral("Kasa kontrol ediliyor"), 0.04,
                     ForegroundOperationKind::opening);
-    const std::optional<QString> keyfile = m_selectedKeyfile;
+    const std::optional<QString> keyfile = creation().selectedKeyfile();
     const TaskHandle task = startCurrentTask();
     const FlowStamp flow = stamp(task);
     QPointer<ArchiveEngine> guard(this);
@@ -126,7 +127,7 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
         const std::optional<ArchiveMetadata> metadata =
             result.metadata ? result.metadata
                             : std::optional<ArchiveMetadata>(builtMetadata(
-                                  url, items, result, m_detectedCompressionLevel.value_or(m_compressionLevel)));
+                                  url, items, result, m_detectedCompressionLevel.value_or(creation().compressionLevel())));
         updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("Görünüm hazırlanıyor"), 0.96);
         std::optional<QString> workingFolder;
         if (result.decryptedArchiveURL)
@@ -239,7 +240,7 @@ void ArchiveEngine::applyOpenedVault(OpenedVault vault) {
     setActiveArchiveURL(vault.url);
     setLoadedArchiveName(VaultPathRules::lastPathComponent(vault.url));
     setCurrentFolderPath(std::nullopt);
-    setSecureNotes(vault.secureNotes);
+    creation().setSecureNotes(vault.secureNotes);
     setIsHiddenVolumeActive(vault.isHiddenVolume);
     setIsPreviewMode(true);
     setIsLockedByInactivity(false);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 
 namespace nuvra {
 
@@ -74,13 +75,13 @@ void ArchiveEngine::refuseRecoveryJob(const char* title, const char* message) {
 void ArchiveEngine::stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots, const QString& notes,
                                          CompressionLevel compression, const std::optional<RecoveryScopedURL>& keyfile,
                                          const std::optional<RecoveryScopedURL>& carrierImage) {
-    setStagingURLs(roots);
-    setHiddenStagingURLs(hiddenRoots);
+    creation().setStagingURLs(roots);
+    creation().setHiddenStagingURLs(hiddenRoots);
     refreshStagingSizeSummary();
-    setSecureNotes(notes);
-    setCompressionLevel(compression);
-    setSelectedKeyfile(resolved(keyfile));
-    setCarrierImageURL(resolved(carrierImage));
+    creation().setSecureNotes(notes);
+    creation().setCompressionLevel(compression);
+    creation().setSelectedKeyfile(resolved(keyfile));
+    creation().setCarrierImageURL(resolved(carrierImage));
     refreshFilteredItems();
 }
 
@@ -146,7 +147,7 @@ void ArchiveEngine::replayOpening(const RecoveryArchiveAccessPayload& payload) {
         return;
     }
     SecureBytes password = secretOf(secrets->primaryPassword);
-    setSelectedKeyfile(resolved(payload.keyfileURL));
+    creation().setSelectedKeyfile(resolved(payload.keyfileURL));
     // Not marked failed: an opening that succeeds completes the job.
     openVault(*vault, std::move(password));
 }
@@ -161,10 +162,10 @@ bool ArchiveEngine::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPaylo
     }
     const std::optional<QString> keyfile = resolved(access.keyfileURL);
     if (m_isPreviewMode && m_activeArchiveURL && standardized(*m_activeArchiveURL) == standardized(*vault)) {
-        setSelectedKeyfile(keyfile);
+        creation().setSelectedKeyfile(keyfile);
         return true;
     }
-    setSelectedKeyfile(keyfile);
+    creation().setSelectedKeyfile(keyfile);
     SecureBytes password = secretOf(secrets->primaryPassword);
     // The opening runs as the job's operation; the job is marked failed so that it stays queued, and the
     // user runs it again once its vault is open.

@@ -2,6 +2,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Platform/SecurityScopedBookmark.h"
 
 namespace nuvra {
@@ -27,8 +28,8 @@ bool ArchiveEngine::revealRecentVault(const RecentVault& vault) {
 }
 
 bool ArchiveEngine::addStagingItem(const QString& path) {
-    if (m_stagingURLs.contains(path)) return false;
-    setStagingURLs(m_stagingURLs + QStringList{path});
+    if (creation().stagingURLs().contains(path)) return false;
+    creation().setStagingURLs(creation().stagingURLs() + QStringList{path});
     refreshStagingSizeSummary();
     refreshFilteredItems();
     return true;

@@ -9,6 +9,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
@@ -59,7 +60,7 @@ struct ArchiveEngine::SinglePackagingRun {
 QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, SecureBytes password,
                                                   SecureBytes hiddenPassword, PackagingOptions options) {
     // Notes count as staged as they are, a note of spaces included.
-    if (m_stagingURLs.isEmpty() && m_hiddenStagingURLs.isEmpty() && m_secureNotes.isEmpty()) co_return;
+    if (creation().stagingURLs().isEmpty() && creation().hiddenStagingURLs().isEmpty() && creation().secureNotes().isEmpty()) co_return;
     if (refuseWhileBusy(QStringLiteral("Kasa Oluşturma"))) co_return;
 
     auto run = std::make_shared<SinglePackagingRun>();
@@ -69,18 +70,18 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
         co_return;
 
     qCInfo(lcArchiveEngine, "Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld",
-           qlonglong(m_stagingURLs.size()), qlonglong(m_hiddenStagingURLs.size()));
+           qlonglong(creation().stagingURLs().size()), qlonglong(creation().hiddenStagingURLs().size()));
     beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), QStringLiteral("Dosyalar kontrol ediliyor"),
                     VaultCreationRules::singlePackingProgress, ForegroundOperationKind::singlePackaging);
 
     run->destination = std::move(destinationURL);
     run->password = std::move(password);
     run->settings = capturePackagingSettings(std::move(options));
-    run->roots = m_stagingURLs;
-    run->hiddenRoots = m_hiddenStagingURLs;
-    run->notes = m_secureNotes;
+    run->roots = creation().stagingURLs();
+    run->hiddenRoots = creation().hiddenStagingURLs();
+    run->notes = creation().secureNotes();
     // A summary still being computed is used with the sums it holds.
-    run->inputBytes = m_stagingSizeSummary.mainBytes + m_stagingSizeSummary.hiddenBytes + run->notes.toUtf8().size();
+    run->inputBytes = creation().stagingSizeSummary().mainBytes + creation().stagingSizeSummary().hiddenBytes + run->notes.toUtf8().size();
 
     const TaskHandle task = startCurrentTask();
     const QPointer<ArchiveEngine> self(this);

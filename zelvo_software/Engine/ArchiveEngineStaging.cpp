@@ -10,6 +10,7 @@
 #include "Core/Localization.h"
 #include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/DetachedTask.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
@@ -65,16 +66,16 @@ StagingSizeSummary ArchiveEngine::makeStagingSizeSummary(const QStringList& main
 
 void ArchiveEngine::refreshStagingSizeSummary() {
     m_stagingSizeSummaryTask.cancel();
-    if (m_stagingURLs.isEmpty() && m_hiddenStagingURLs.isEmpty()) {
-        setStagingSizeSummary({});
+    if (creation().stagingURLs().isEmpty() && creation().hiddenStagingURLs().isEmpty()) {
+        creation().setStagingSizeSummary({});
         return;
     }
-    StagingSizeSummary pending = m_stagingSizeSummary;
+    StagingSizeSummary pending = creation().stagingSizeSummary();
     pending.isCalculating = true;
-    setStagingSizeSummary(pending);
+    creation().setStagingSizeSummary(pending);
 
     const TaskHandle task = startStagingSizeTask();
-    QTimer::singleShot(kStagingSizeDelay, this, [this, task, main = m_stagingURLs, hidden = m_hiddenStagingURLs] {
+    QTimer::singleShot(kStagingSizeDelay, this, [this, task, main = creation().stagingURLs(), hidden = creation().hiddenStagingURLs()] {
         if (task.isCancelled()) return;
         SizeMeasure measure = m_stagingSizeMeasure ? m_stagingSizeMeasure : SizeMeasure(&FileService::recursiveSize);
         runDetached(
@@ -88,16 +89,16 @@ void ArchiveEngine::refreshStagingSizeSummary() {
 void ArchiveEngine::applyStagingSizeSummary(const TaskHandle& task, const QStringList& main, const QStringList& hidden,
                                             const StagingSizeSummary& summary) {
     // Only the computation of the latest change publishes, and only while the lists are as it saw them.
-    if (task.isCancelled() || main != m_stagingURLs || hidden != m_hiddenStagingURLs) return;
-    setStagingSizeSummary(summary);
+    if (task.isCancelled() || main != creation().stagingURLs() || hidden != creation().hiddenStagingURLs()) return;
+    creation().setStagingSizeSummary(summary);
     m_stagingSizeSummaryTask.finish(task);
 }
 
 QList<ArchiveItem> ArchiveEngine::makeSourceItems() const {
     if (m_isPreviewMode) return m_previewItems;
     QList<ArchiveItem> items;
-    items.reserve(m_stagingURLs.size());
-    for (const QString& path : m_stagingURLs) {
+    items.reserve(creation().stagingURLs().size());
+    for (const QString& path : creation().stagingURLs()) {
         const QFileInfo info(path);
         ArchiveItem item;
         item.id = path;
@@ -114,14 +115,14 @@ QList<ArchiveItem> ArchiveEngine::makeSourceItems() const {
 
 void ArchiveEngine::stageFinderServiceItems(const QStringList& paths) {
     int appended = 0;
-    QStringList next = appendUniqueLocations(m_stagingURLs, paths, &appended);
+    QStringList next = appendUniqueLocations(creation().stagingURLs(), paths, &appended);
     if (appended > 0) {
-        setStagingURLs(next);
+        creation().setStagingURLs(next);
         refreshStagingSizeSummary();
     }
     const qsizetype count = paths.size();
-    if (count >= 2 && m_hiddenStagingURLs.isEmpty() && m_secureNotes.isEmpty())
-        setServiceSuggestedPackagingMode(PackagingMode::batch);
+    if (count >= 2 && creation().hiddenStagingURLs().isEmpty() && creation().secureNotes().isEmpty())
+        creation().setServiceSuggestedPackagingMode(PackagingMode::batch);
     operations().showStatus(localizedCount("%d öğe dosya yöneticisinden eklendi.", count, count));
     refreshFilteredItems();
 }

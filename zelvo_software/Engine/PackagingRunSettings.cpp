@@ -1,5 +1,7 @@
 #include "Engine/PackagingRunSettings.h"
 
+#include "Engine/Creation/CreationController.h"
+
 namespace nuvra {
 
 void ArchiveEngine::PackagingRunSettings::fill(SingleVaultPackagingRequest& request) const {
@@ -35,10 +37,10 @@ PackagingRecoveryRequest ArchiveEngine::PackagingRunSettings::recovery(QStringLi
 ArchiveEngine::PackagingRunSettings ArchiveEngine::capturePackagingSettings(PackagingOptions options) const {
     PackagingRunSettings settings;
     settings.options = std::move(options);
-    settings.compression = m_compressionLevel;
-    settings.keyfilePath = m_selectedKeyfile;
-    settings.carrierImagePath = m_carrierImageURL;
-    settings.argon2idParameters = Argon2idParameters::forNewVault(m_argon2idSecurityMode);
+    settings.compression = creation().compressionLevel();
+    settings.keyfilePath = creation().selectedKeyfile();
+    settings.carrierImagePath = creation().carrierImageURL();
+    settings.argon2idParameters = Argon2idParameters::forNewVault(creation().argon2idSecurityMode());
     settings.autoVerify = autoVerifyAfterPackaging();
     return settings;
 }
@@ -47,7 +49,7 @@ bool ArchiveEngine::refusePasswordConfiguration(const SecureBytes& password, con
                                                 const QString& context) {
     std::exception_ptr refusal;
     try {
-        validatePasswordConfiguration(password, hiddenPassword, m_selectedKeyfile);
+        validatePasswordConfiguration(password, hiddenPassword, creation().selectedKeyfile());
     } catch (...) {
         refusal = std::current_exception();
     }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMenu>
 
+#include "Engine/Creation/CreationController.h"
 #include "Core/Localization.h"
 #include "Engine/EngineFixture.h"
 #include "Views/Browser/BrowserItemModel.h"
@@ -41,7 +42,7 @@ TEST_F(BrowserStagingTest, RemovingFromTheListDropsEveryCopyOfThePath) {
     ArchiveEngine& engine = makeEngine();
     const QString a = file("a.txt"), b = file("b & c.txt"), c = file("c.txt");
     // The same path staged twice (an older list may hold it so) goes with one removal.
-    engine.setProperty("stagingURLs", QStringList{a, b, a, c});
+    engine.creation().setProperty("stagingURLs", QStringList{a, b, a, c});
     engine.refreshFilteredItems();
     FileListView browser(engine, store(), ViewServices{});
     browser.show();
@@ -51,14 +52,14 @@ TEST_F(BrowserStagingTest, RemovingFromTheListDropsEveryCopyOfThePath) {
     const ArchiveItem staged = engine.filteredPreviewItems().first();
     choose(browser, staged, localized("Listeden Çıkar"));
     QApplication::processEvents();
-    EXPECT_EQ(engine.stagingURLs(), (QStringList{b, c}));
+    EXPECT_EQ(engine.creation().stagingURLs(), (QStringList{b, c}));
     EXPECT_EQ(listedIds(browser), (QStringList{b, c}));
 
     // Nothing left to remove: the list stays as it is.
     EXPECT_FALSE(engine.unstageLocation(a));
-    EXPECT_EQ(engine.stagingURLs(), (QStringList{b, c}));
+    EXPECT_EQ(engine.creation().stagingURLs(), (QStringList{b, c}));
     EXPECT_TRUE(engine.unstageLocation(c));
-    EXPECT_EQ(engine.stagingURLs(), QStringList{b});
+    EXPECT_EQ(engine.creation().stagingURLs(), QStringList{b});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/SecureNotesPanel.h"
@@ -69,17 +70,17 @@ TEST_F(DropZoneAndNotesTest, NotesPanelCountsCharactersAndLocks) {
     EXPECT_EQ(count->text(), QStringLiteral("0 kr"));
     editor->setFocus();
     QTest::keyClicks(editor, QStringLiteral("ab"));
-    EXPECT_EQ(engine->secureNotes(), QStringLiteral("ab"));
+    EXPECT_EQ(engine->creation().secureNotes(), QStringLiteral("ab"));
     // A letter with a combining mark and an emoji with a skin-tone modifier are one character each.
     editor->insertPlainText(QStringLiteral("e\u0301\U0001F44D\U0001F3FD"));
-    EXPECT_EQ(engine->secureNotes(), QStringLiteral("abe\u0301\U0001F44D\U0001F3FD"));
+    EXPECT_EQ(engine->creation().secureNotes(), QStringLiteral("abe\u0301\U0001F44D\U0001F3FD"));
     EXPECT_EQ(count->text(), QStringLiteral("4 kr"));
 
     engine->setProperty("isLockedByInactivity", true);
     EXPECT_FALSE(editor->isEnabled());
     EXPECT_TRUE(panel.findChild<QWidget*>("secureNotes.locked")->isVisible());
     QTest::keyClicks(editor, QStringLiteral("zz"));
-    EXPECT_EQ(engine->secureNotes(), QStringLiteral("abe\u0301\U0001F44D\U0001F3FD"));
+    EXPECT_EQ(engine->creation().secureNotes(), QStringLiteral("abe\u0301\U0001F44D\U0001F3FD"));
     engine->setProperty("isLockedByInactivity", false);
     EXPECT_TRUE(editor->isEnabled());
     EXPECT_FALSE(panel.findChild<QWidget*>("secureNotes.locked")->isVisible());
@@ -98,7 +99,7 @@ TEST_F(DropZoneAndNotesTest, TabMovesFocusOutOfTheNotesWithoutTyping) {
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto* editor = panel->findChild<QPlainTextEdit*>("secureNotes.editor");
-    engine->setProperty("secureNotes", QStringLiteral("not"));
+    engine->creation().setProperty("secureNotes", QStringLiteral("not"));
     const struct {
         const char* name;
         Qt::Key key;
@@ -113,22 +114,22 @@ TEST_F(DropZoneAndNotesTest, TabMovesFocusOutOfTheNotesWithoutTyping) {
         QTest::keyClick(editor, c.key, c.modifiers);
         EXPECT_EQ(QApplication::focusWidget(), c.expected);
         EXPECT_EQ(editor->toPlainText(), QStringLiteral("not"));
-        EXPECT_EQ(engine->secureNotes(), QStringLiteral("not"));
+        EXPECT_EQ(engine->creation().secureNotes(), QStringLiteral("not"));
     }
 }
 
 TEST_F(DropZoneAndNotesTest, UndoNeverBringsAnotherVaultsNotesBack) {
     SecureNotesPanel panel(*engine);
     auto* editor = panel.findChild<QPlainTextEdit*>("secureNotes.editor");
-    engine->setProperty("secureNotes", QStringLiteral("birinci kasanın notu"));  // a vault opened
+    engine->creation().setProperty("secureNotes", QStringLiteral("birinci kasanın notu"));  // a vault opened
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("birinci kasanın notu"));
     editor->moveCursor(QTextCursor::End);
     editor->insertPlainText(QStringLiteral(" ek"));
-    engine->setProperty("secureNotes", QString());                 // the vault closed
-    engine->setProperty("secureNotes", QStringLiteral("ikinci"));  // another opened
+    engine->creation().setProperty("secureNotes", QString());                 // the vault closed
+    engine->creation().setProperty("secureNotes", QStringLiteral("ikinci"));  // another opened
     EXPECT_FALSE(editor->document()->isUndoAvailable());
     editor->undo();
-    EXPECT_EQ(engine->secureNotes(), QStringLiteral("ikinci"));
+    EXPECT_EQ(engine->creation().secureNotes(), QStringLiteral("ikinci"));
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("ikinci"));
 }
 

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Browser/EmptyDropZoneView.h"
@@ -74,11 +75,11 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
     EXPECT_EQ(column.summaryCard(), nullptr);
 
     // Notes alone show the notes panel beside the drop zone; a staged file brings the browser.
-    engine().setProperty("secureNotes", QStringLiteral("not"));
+    engine().creation().setProperty("secureNotes", QStringLiteral("not"));
     settle();
     EXPECT_EQ(pane(), column.dropZone());
     EXPECT_TRUE(visibleIn(column.notesPanel(), &w));
-    engine().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt")});
+    engine().creation().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt")});
     settle();
     EXPECT_EQ(pane(), column.browser());
 
@@ -107,7 +108,7 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
 
     // The window's drop flag reaches the drop zone.
     engine().setProperty("isPreviewMode", false);
-    engine().setProperty("stagingURLs", QStringList());
+    engine().creation().setProperty("stagingURLs", QStringList());
     settle();
     emit w.targetedChanged(true);
     EXPECT_TRUE(column.dropZone()->isTargeted());
@@ -172,7 +173,7 @@ TEST_F(MainWindowAssemblyTest, CreateAndBatchOpenTheWizardAndOpeningsGoThroughTh
     MainWindowAssembly& a = assemble();
     store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
     window->show();
-    engine().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt")});
+    engine().creation().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt")});
     settle();
     auto* create = a.workspace()->hero()->findChild<QPushButton*>(QStringLiteral("main.createVault"));
     ASSERT_NE(create, nullptr);
@@ -185,7 +186,7 @@ TEST_F(MainWindowAssemblyTest, CreateAndBatchOpenTheWizardAndOpeningsGoThroughTh
     settle();
     ASSERT_EQ(a.handoff()->wizard(), nullptr);
 
-    engine().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")});
+    engine().creation().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")});
     settle();
     // The toolbar's batch item opens the wizard for one vault per item.
     QAction* batch = nullptr;
@@ -204,7 +205,7 @@ TEST_F(MainWindowAssemblyTest, CreateAndBatchOpenTheWizardAndOpeningsGoThroughTh
     window->openLocations({plain});
     waitForProbes();
     settle();
-    EXPECT_TRUE(engine().stagingURLs().contains(plain));
+    EXPECT_TRUE(engine().creation().stagingURLs().contains(plain));
 }
 
 // At the window's default size with a vault open: every toolbar item shows on the bar (none behind the

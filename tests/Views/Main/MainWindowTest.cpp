@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Main/ActivityMonitor.h"
@@ -271,7 +272,7 @@ TEST_F(MainWindowFixture, CommandLineAndPendingRequestsTakeTheSameRouteAndPlainF
     const QString pdf = QDir(folder()).filePath(QStringLiteral("belge.PDF"));
     QFile(pdf).open(QIODevice::WriteOnly);
     w.openLocations({pdf, vault, pdf});
-    EXPECT_EQ(engine().stagingURLs(), QStringList{pdf});
+    EXPECT_EQ(engine().creation().stagingURLs(), QStringList{pdf});
     waitForProbes();
     ASSERT_NE(w.opening()->prompt(), nullptr);
     w.opening()->cancelPendingArchive();
@@ -308,12 +309,12 @@ TEST_F(MainWindowFixture, EveryOpeningPathWaitsBehindTheOpeningGate) {
         path.ask(file);
         QCoreApplication::processEvents();
         EXPECT_FALSE(engine().pendingOpenURL().has_value());
-        EXPECT_FALSE(engine().stagingURLs().contains(file));
+        EXPECT_FALSE(engine().creation().stagingURLs().contains(file));
         ASSERT_EQ(held.size(), 1u);
         held.front()();
         held.clear();
         waitForProbes();
-        EXPECT_TRUE(engine().stagingURLs().contains(file));
+        EXPECT_TRUE(engine().creation().stagingURLs().contains(file));
     }
 }
 
@@ -332,7 +333,7 @@ TEST_F(MainWindowFixture, KeyFileFromThePanelShowsInThePromptAndCancelClearsIt) 
     EXPECT_TRUE(prompt->findChild<QPushButton*>(QStringLiteral("archive.unlock"))->isEnabled());
     QTest::keyClick(prompt, Qt::Key_Escape);
     EXPECT_EQ(w.opening()->prompt(), nullptr);
-    EXPECT_FALSE(engine().selectedKeyfile().has_value());
+    EXPECT_FALSE(engine().creation().selectedKeyfile().has_value());
 }
 
 TEST_F(MainWindowFixture, ExtractionInReadOnlyPreviewShowsTheAlertAndOpensNoPanel) {
@@ -415,7 +416,7 @@ TEST_F(MainWindowFixture, ComparisonPromptClearsTheKeyFileOnPickKeepsItOnConfirm
     EXPECT_EQ(dialogs.openFilters.last().split(QStringLiteral(";;")),
               QStringList({QStringLiteral("Nuvra kasaları (*.nv)"), QStringLiteral("Tüm dosyalar (*)")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.vaultActions()->comparisonPrompt() != nullptr; }, 30'000));
-    EXPECT_FALSE(engine().selectedKeyfile().has_value());  // cleared on pick
+    EXPECT_FALSE(engine().creation().selectedKeyfile().has_value());  // cleared on pick
     PasswordPromptSheet* prompt = w.vaultActions()->comparisonPrompt();
     EXPECT_EQ(prompt->content().titleText, QStringLiteral("Kasa Karşılaştır"));
     dialogs.answers = {QStringLiteral("/ikinci/anahtar.key")};
@@ -426,7 +427,7 @@ TEST_F(MainWindowFixture, ComparisonPromptClearsTheKeyFileOnPickKeepsItOnConfirm
     EXPECT_EQ(recorded.comparisons[0].vault, second);
     EXPECT_EQ(recorded.comparisons[0].password, QStringLiteral("ana şifre").toUtf8());
     EXPECT_EQ(recorded.comparisons[0].keyfile, QStringLiteral("/ikinci/anahtar.key"));  // kept on confirm
-    EXPECT_EQ(engine().selectedKeyfile(), QStringLiteral("/ikinci/anahtar.key"));
+    EXPECT_EQ(engine().creation().selectedKeyfile(), QStringLiteral("/ikinci/anahtar.key"));
 
     dialogs.answers = {second};
     w.vaultActions()->promptVaultComparison();
@@ -434,7 +435,7 @@ TEST_F(MainWindowFixture, ComparisonPromptClearsTheKeyFileOnPickKeepsItOnConfirm
     EXPECT_TRUE(w.vaultActions()->comparisonPrompt()->passwordField()->text().isEmpty());
     engine().chooseKeyfile(QStringLiteral("/ikinci/anahtar.key"));
     w.vaultActions()->cancelVaultComparison();
-    EXPECT_FALSE(engine().selectedKeyfile().has_value());  // cleared on cancel
+    EXPECT_FALSE(engine().creation().selectedKeyfile().has_value());  // cleared on cancel
     EXPECT_EQ(recorded.comparisons.size(), 1);
 }
 

@@ -2,6 +2,7 @@
 #include <QRandomGenerator>
 #include <cstdio>
 
+#include "Engine/Creation/CreationController.h"
 #include "Views/Main/MainWindowFixture.h"
 
 namespace nuvra {
@@ -16,7 +17,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         window->openLocations(files);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return engine().stagingURLs().size() == expected; }, 120'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return engine().creation().stagingURLs().size() == expected; }, 120'000));
         return timer.elapsed();
     }
 };
@@ -36,7 +37,7 @@ TEST_F(StagingBenchmark, TenThousandDroppedFiles) {
     }
     const qint64 first = dropAndWait(files, files.size());
     const qint64 again = dropAndWait(files, files.size());
-    EXPECT_EQ(engine().stagingURLs(), files);  // in the drop's order, each once
+    EXPECT_EQ(engine().creation().stagingURLs(), files);  // in the drop's order, each once
     std::printf("[bench] a drop of 10,000 files staged: %lld ms; the same drop again: %lld ms\n", qlonglong(first),
                 qlonglong(again));
     EXPECT_LT(first, 5'000);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "Engine/Creation/CreationController.h"
 #include "Platform/SecurityScopedBookmark.h"
 #include "Sidebar/SidebarFixture.h"
 
@@ -80,7 +81,7 @@ TEST_F(SidebarDesktopTest, ListsTheFirstTwelveAndFollowsTheFolderWithARealWatch)
     EXPECT_EQ(add->toolTip(), "Hazırlık havuzuna ekle");
     QTest::mouseClick(add, Qt::LeftButton);
     QTest::mouseClick(add, Qt::LeftButton);
-    EXPECT_EQ(engine.stagingURLs(), QStringList{m_desktop + "/not 00.txt"});
+    EXPECT_EQ(engine.creation().stagingURLs(), QStringList{m_desktop + "/not 00.txt"});
 
     // Switching the option off hides the section and stops the engine's access at once.
     store().setValue("showDesktopFiles", false);

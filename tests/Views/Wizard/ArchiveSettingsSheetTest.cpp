@@ -11,7 +11,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -101,7 +104,7 @@ TEST_F(WizardSheetTest, OpeningSeedsFromStoredSettingsWithoutWritingThem) {
     WizardSession& session = handoff->wizard()->session();
     EXPECT_EQ(session.selectedPreset(), VaultPackagingPreset::custom);
     EXPECT_EQ(store().textValue(QStringLiteral("metadataProtectionMode")), QStringLiteral("Kapalı"));
-    EXPECT_EQ(engine().compressionLevel(), CompressionLevel::max);
+    EXPECT_EQ(engine().creation().compressionLevel(), CompressionLevel::max);
     EXPECT_FALSE(session.draft().requireTouchIDForUnlock);
     // Picking a preset applies it, and only then are the settings written.
     auto* preset = find<WizardSegmentedControl>("wizard.preset");
@@ -178,7 +181,7 @@ TEST_F(WizardSheetTest, HiddenItemsEachHaveTheirSymbolAndRemoveButton) {
     const QString folder = path(QStringLiteral("in/gizli"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = writeFile(QStringLiteral("in/not.txt"), "gizli");
-    engine().setProperty("hiddenStagingURLs", QStringList{folder, file});
+    engine().creation().setProperty("hiddenStagingURLs", QStringList{folder, file});
     openWizard();
     typePassword(QStringLiteral("parola 123"));
     handoff->wizard()->session().goForward();
@@ -219,7 +222,7 @@ TEST_F(WizardSheetTest, HiddenItemsEachHaveTheirSymbolAndRemoveButton) {
     // The second row's button takes out only its own item.
     rows[1]->findChild<QToolButton*>(QStringLiteral("wizard.hiddenRow.remove"))->click();
     QApplication::processEvents();
-    EXPECT_EQ(engine().hiddenStagingURLs(), QStringList{folder});
+    EXPECT_EQ(engine().creation().hiddenStagingURLs(), QStringList{folder});
     EXPECT_EQ(shownRows().size(), 1);
 
     // The expiry date is labelled and shows the hour and minute.

@@ -13,8 +13,10 @@
 #include <chrono>
 #include <thread>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/SecurePasswordField.h"
+#include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
@@ -105,10 +107,10 @@ TEST_F(WizardHandoffTest, ABatchOfThreeRootsGivesThreeVaults) {
     const QString out = path(QStringLiteral("batch"));
     ASSERT_TRUE(QDir().mkpath(out));
     panels.folderAnswers.push_back(out);
-    engine().setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>(PackagingMode::batch)));
+    engine().creation().setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>(PackagingMode::batch)));
     // The suggestion opened the wizard in batch mode and was cleared.
     ASSERT_NE(handoff->wizard(), nullptr);
-    EXPECT_FALSE(engine().serviceSuggestedPackagingMode().has_value());
+    EXPECT_FALSE(engine().creation().serviceSuggestedPackagingMode().has_value());
     EXPECT_EQ(handoff->draft().packagingMode, PackagingMode::batch);
     ArchiveSettingsSheet* sheet = handoff->wizard();
     sheet->session().setPassword(SecureBytes::copyOf("toplu parola"));
@@ -175,7 +177,7 @@ TEST_F(WizardHandoffTest, FindingsShowTheAuditSheetAndContinuePacks) {
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));
     runWizard(QStringLiteral("parola"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return handoff->auditSheet() != nullptr; }, 30'000));
-    ASSERT_TRUE(engine().latestMetadataAuditReport().has_value());
+    ASSERT_TRUE(engine().creation().latestMetadataAuditReport().has_value());
     QAbstractItemModel* model = handoff->auditSheet()->findingsView()->model();
     ASSERT_GE(model->rowCount(), 1);
     // The sidecar is left out of the vault: its severity says so.
@@ -189,7 +191,7 @@ TEST_F(WizardHandoffTest, FindingsShowTheAuditSheetAndContinuePacks) {
         }
     EXPECT_TRUE(sidecarExcluded);
     emit handoff->auditSheet()->continued();
-    EXPECT_FALSE(engine().latestMetadataAuditReport().has_value());
+    EXPECT_FALSE(engine().creation().latestMetadataAuditReport().has_value());
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("out/Kasa.nv"))));
 }
@@ -197,7 +199,7 @@ TEST_F(WizardHandoffTest, FindingsShowTheAuditSheetAndContinuePacks) {
 TEST_F(WizardHandoffTest, TheKeyFileIsTheOneTheWizardFinishedWith) {
     stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
     const QString key = writeFile(QStringLiteral("keys/one.key"), "key material one");
-    engine().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(key)));
+    engine().creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(key)));
     panels.saveAnswers.push_back(path(QStringLiteral("out/Kasa.nv")));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));
     const auto hold = holdAudits();
@@ -208,17 +210,17 @@ TEST_F(WizardHandoffTest, TheKeyFileIsTheOneTheWizardFinishedWith) {
     bool deferredRan = false;
     handoff->runWhenIdle([&] {
         deferredRan = true;
-        engine().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>()));
+        engine().creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>()));
     });
     QTest::qWait(50);
     EXPECT_FALSE(deferredRan);
-    EXPECT_EQ(engine().selectedKeyfile(), std::optional<QString>(key));
+    EXPECT_EQ(engine().creation().selectedKeyfile(), std::optional<QString>(key));
     hold->released = true;
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_TRUE(deferredRan);
     const QString vault = path(QStringLiteral("out/Kasa.nv"));
     ASSERT_TRUE(QFileInfo::exists(vault));
-    engine().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(key)));
+    engine().creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(key)));
     EXPECT_EQ(openedNames(vault, QStringLiteral("parola")), QStringList{QStringLiteral("a.txt")});
 }
 

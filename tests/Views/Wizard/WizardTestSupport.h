@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 
+#include "Engine/Creation/CreationController.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Operations/OperationController.h"
@@ -71,7 +72,7 @@ protected:
         out.write(content);
         return file;
     }
-    void stage(const QStringList& paths) { m_engine->setProperty("stagingURLs", paths); }
+    void stage(const QStringList& paths) { m_engine->creation().setProperty("stagingURLs", paths); }
     bool waitUntilIdle(int milliseconds = 120'000) {
         return QTest::qWaitFor([&] { return !m_engine->operations().isProcessing(); }, milliseconds);
     }

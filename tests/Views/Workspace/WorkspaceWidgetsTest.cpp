@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Engine/Creation/CreationController.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "FileService/FileService.h"
@@ -93,13 +94,13 @@ TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
                   c = writeFile(QStringLiteral("c.bin"), 500);
     dialogs.files = {a, b, a};
     hero.chooseFiles();
-    EXPECT_EQ(engine->stagingURLs(), (QStringList{a, b}));
+    EXPECT_EQ(engine->creation().stagingURLs(), (QStringList{a, b}));
     dialogs.files = {b, c};
     hero.chooseFiles();
-    EXPECT_EQ(engine->stagingURLs().size(), 3);
+    EXPECT_EQ(engine->creation().stagingURLs().size(), 3);
     // The size pill reads "calculating" until the worker has summed the staged files.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->stagingSizeSummary().isCalculating; }, 10'000));
-    EXPECT_EQ(engine->stagingSizeSummary().mainBytes, 4'500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->creation().stagingSizeSummary().isCalculating; }, 10'000));
+    EXPECT_EQ(engine->creation().stagingSizeSummary().mainBytes, 4'500);
     settle();
     create = hero.findChild<QPushButton*>(QStringLiteral("main.createVault"));
     EXPECT_TRUE(create->isEnabled());
@@ -217,15 +218,15 @@ TEST_F(WorkspaceWidgetTest, ToolbarHintItemShowsItsSymbolBesideTheHint) {
 TEST_F(WorkspaceWidgetTest, ToolbarStatesAndSummaryCard) {
     ArchiverToolbarContent toolbar(*engine, store.get());
     EXPECT_TRUE(toolbar.actions().isEmpty());
-    engine->setProperty("stagingURLs", QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
+    engine->creation().setProperty("stagingURLs", QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
     settle();
     EXPECT_EQ(toolbar.actions().size(), 2);
     QSignalSpy open(&toolbar, &ArchiverToolbarContent::openPackagingSheet);
     toolbar.actions().at(1)->trigger();
     EXPECT_EQ(open.count(), 1);
-    EXPECT_EQ(engine->serviceSuggestedPackagingMode(), PackagingMode::batch);
+    EXPECT_EQ(engine->creation().serviceSuggestedPackagingMode(), PackagingMode::batch);
     toolbar.actions().at(0)->trigger();
-    EXPECT_TRUE(engine->stagingURLs().isEmpty());
+    EXPECT_TRUE(engine->creation().stagingURLs().isEmpty());
     openFakeVault(VaultVerificationStatus::verified);
     store->setValue(QStringLiteral("readOnlyPreviewMode"), true);
     settle();
@@ -256,7 +257,7 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
     } cases[] = {
         {"a setting the toolbar does not show", [&] { store->setValue(QStringLiteral("unrelatedSetting"), true); }},
         {"the staged files in another order",
-         [&] { engine->setProperty("stagingURLs", QStringList{QStringLiteral("/b"), QStringLiteral("/a")}); }},
+         [&] { engine->creation().setProperty("stagingURLs", QStringList{QStringLiteral("/b"), QStringLiteral("/a")}); }},
         // A change the toolbar shows waits for the release.
         {"a hint that comes while the button is held",
          [&] { engine->showSecurityHint(QStringLiteral("ipucu")); }},
@@ -265,7 +266,7 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
         SCOPED_TRACE(c.name);
         ArchiverToolbarContent toolbar(*engine, store.get());
         toolbar.show();
-        engine->setProperty("stagingURLs", QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
+        engine->creation().setProperty("stagingURLs", QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
         settle();
         ASSERT_EQ(toolbar.actions().size(), 2);
         QPointer<QWidget> clear = toolbar.widgetForAction(toolbar.actions().at(0));
@@ -275,7 +276,7 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
         settle();
         ASSERT_TRUE(clear) << "the button was rebuilt while held down";
         QTest::mouseRelease(clear, Qt::LeftButton);
-        EXPECT_TRUE(engine->stagingURLs().isEmpty());
+        EXPECT_TRUE(engine->creation().stagingURLs().isEmpty());
         engine->showSecurityHint(std::nullopt);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Browser/ItemMenuEntries.h"
 #include "Views/Browser/LazyVaultFileMimeData.h"
@@ -103,7 +104,7 @@ void FileListView::openItem(const ArchiveItem& item) {
 }
 
 void FileListView::openStagedItem(const ArchiveItem& item) {
-    for (const QString& path : m_engine.stagingURLs()) {
+    for (const QString& path : m_engine.creation().stagingURLs()) {
         if (path == item.path) {
             m_engine.workspaceServices().openWithDefaultApplication(path);
             return;

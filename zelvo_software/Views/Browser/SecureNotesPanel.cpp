@@ -12,6 +12,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -68,10 +69,10 @@ SecureNotesPanel::SecureNotesPanel(ArchiveEngine& engine, QWidget* parent) : QWi
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         if (m_writing) return;
         const QString text = m_editor->toPlainText();
-        if (text != m_engine.secureNotes()) m_engine.editSecureNotes(text);
+        if (text != m_engine.creation().secureNotes()) m_engine.editSecureNotes(text);
         refreshCount();
     });
-    connect(&engine, &ArchiveEngine::secureNotesChanged, this, &SecureNotesPanel::followEngine);
+    connect(&engine.creation(), &CreationController::secureNotesChanged, this, &SecureNotesPanel::followEngine);
     connect(&engine, &ArchiveEngine::isLockedByInactivityChanged, this, &SecureNotesPanel::followLock);
     followEngine();
     followLock();
@@ -85,7 +86,7 @@ qsizetype SecureNotesPanel::characterCount(const QString& text) {
 }
 
 void SecureNotesPanel::followEngine() {
-    const QString& notes = m_engine.secureNotes();
+    const QString& notes = m_engine.creation().secureNotes();
     if (m_editor->toPlainText() != notes) {
         // Text from the engine (an opened or closed vault) starts a new history: setPlainText clears the
         // undo stack, so undo cannot restore what belonged to the vault before.
@@ -105,7 +106,7 @@ void SecureNotesPanel::followLock() {
 
 void SecureNotesPanel::refreshCount() {
     m_count->setText(formatText(localized("%d kr").replace(QStringLiteral("%d"), QStringLiteral("%@")),
-                                QLocale().toString(qlonglong(characterCount(m_engine.secureNotes())))));
+                                QLocale().toString(qlonglong(characterCount(m_engine.creation().secureNotes())))));
 }
 
 void SecureNotesPanel::paintEvent(QPaintEvent*) {

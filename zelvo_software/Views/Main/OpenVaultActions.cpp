@@ -5,6 +5,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
@@ -16,7 +17,7 @@ OpenVaultActions::OpenVaultActions(ArchiveEngine& engine, SettingsStore& setting
                                    OpenVaultOperations operations, QWidget* window)
     : QObject(window), m_engine(engine), m_settings(settings), m_dialogs(dialogs), m_operations(std::move(operations)),
       m_window(window) {
-    connect(&engine, &ArchiveEngine::selectedKeyfileChanged, this, &OpenVaultActions::refreshPrompt);
+    connect(&engine.creation(), &CreationController::selectedKeyfileChanged, this, &OpenVaultActions::refreshPrompt);
 }
 
 void OpenVaultActions::promptExtract() {
@@ -76,7 +77,7 @@ void OpenVaultActions::compareWithPendingVault() {
     SecureBytes password = m_prompt->passwordField()->trimmedSecret();
     m_pendingComparisonURL.reset();
     closePrompt();
-    m_operations.compareVaults(path, std::move(password), m_engine.selectedKeyfile());
+    m_operations.compareVaults(path, std::move(password), m_engine.creation().selectedKeyfile());
 }
 
 void OpenVaultActions::cancelVaultComparison() {
@@ -99,7 +100,7 @@ void OpenVaultActions::promptHealthReportExport() {
 }
 
 void OpenVaultActions::refreshPrompt() {
-    if (m_prompt) m_prompt->setContent(comparisonPromptContent(m_comparisonHint, m_engine.selectedKeyfile()));
+    if (m_prompt) m_prompt->setContent(comparisonPromptContent(m_comparisonHint, m_engine.creation().selectedKeyfile()));
 }
 
 void OpenVaultActions::closePrompt() {

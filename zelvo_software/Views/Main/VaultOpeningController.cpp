@@ -5,6 +5,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
@@ -15,7 +16,7 @@ namespace nuvra {
 
 VaultOpeningController::VaultOpeningController(ArchiveEngine& engine, FileDialogs& dialogs, QWidget* window)
     : QObject(window), m_engine(engine), m_dialogs(dialogs), m_window(window) {
-    connect(&engine, &ArchiveEngine::selectedKeyfileChanged, this, &VaultOpeningController::refreshPrompt);
+    connect(&engine.creation(), &CreationController::selectedKeyfileChanged, this, &VaultOpeningController::refreshPrompt);
     connect(&engine, &ArchiveEngine::loadedSecurityHintChanged, this, &VaultOpeningController::refreshPrompt);
 }
 
@@ -93,7 +94,7 @@ void VaultOpeningController::selectUnlockKeyfile() {
 }
 
 void VaultOpeningController::refreshPrompt() {
-    if (m_prompt) m_prompt->setContent(unlockPromptContent(m_engine.loadedSecurityHint(), m_engine.selectedKeyfile()));
+    if (m_prompt) m_prompt->setContent(unlockPromptContent(m_engine.loadedSecurityHint(), m_engine.creation().selectedKeyfile()));
 }
 
 void VaultOpeningController::showPrompt() {

@@ -8,6 +8,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/PasswordConfiguration.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
@@ -30,7 +31,7 @@ SecureBytes trimmedCopy(const SecureBytes& utf8) {
 VaultCreationHandoff::VaultCreationHandoff(ArchiveEngine& engine, SettingsStore& settings, WizardPanels& panels,
                                            QWidget* window, QObject* parent)
     : QObject(parent), m_engine(engine), m_settings(settings), m_panels(panels), m_window(window) {
-    connect(&m_engine, &ArchiveEngine::serviceSuggestedPackagingModeChanged, this,
+    connect(&m_engine.creation(), &CreationController::serviceSuggestedPackagingModeChanged, this,
             &VaultCreationHandoff::handleSuggestedPackagingMode);
 }
 
@@ -54,7 +55,7 @@ void VaultCreationHandoff::runWhenIdle(std::function<void()> action) {
 }
 
 void VaultCreationHandoff::handleSuggestedPackagingMode() {
-    const auto suggested = m_engine.serviceSuggestedPackagingMode();
+    const auto suggested = m_engine.creation().serviceSuggestedPackagingMode();
     if (!suggested || m_sheet || m_handingOff || m_engine.isPreviewMode()) return;
     openPackagingSheet();
 }
@@ -64,10 +65,10 @@ void VaultCreationHandoff::openPackagingSheet() {
     m_draft.wipePasswords();
     m_draft.securityHint.clear();
     WizardContext context;
-    context.stagingURLs = m_engine.stagingURLs();
-    context.hiddenStagingURLs = m_engine.hiddenStagingURLs();
-    context.secureNotes = m_engine.secureNotes();
-    m_draft.packagingMode = initialPackagingMode(m_engine.serviceSuggestedPackagingMode(), context);
+    context.stagingURLs = m_engine.creation().stagingURLs();
+    context.hiddenStagingURLs = m_engine.creation().hiddenStagingURLs();
+    context.secureNotes = m_engine.creation().secureNotes();
+    m_draft.packagingMode = initialPackagingMode(m_engine.creation().serviceSuggestedPackagingMode(), context);
     // The balanced preset's part of the draft: a new vault asks for no device-owner confirmation and never
     // expires unless the user turns them on in the wizard. The settings window's switch is not the draft's.
     m_draft.requireTouchIDForUnlock = false;
@@ -135,7 +136,7 @@ void VaultCreationHandoff::finishPackagingSheet(PackagingMode mode) {
     m_snapshot.hint = m_draft.securityHint;
     m_snapshot.requireTouchIDForUnlock = m_draft.requireTouchIDForUnlock;
     m_snapshot.expirationDate = m_draft.enableExpiration ? std::optional<Date>(m_draft.expirationDate) : std::nullopt;
-    m_snapshot.keyfile = m_engine.selectedKeyfile();
+    m_snapshot.keyfile = m_engine.creation().selectedKeyfile();
     m_draft.wipePasswords();
     m_handingOff = true;
 
@@ -151,7 +152,7 @@ void VaultCreationHandoff::finishPackagingSheet(PackagingMode mode) {
 }
 
 std::optional<QString> VaultCreationHandoff::chooseSingleVaultDestination() {
-    const std::optional<QString> carrier = m_engine.carrierImageURL();
+    const std::optional<QString> carrier = m_engine.creation().carrierImageURL();
     QString proposed = QDir(QDir::homePath()).filePath(proposedVaultFileName(carrier.value_or(QString())));
     for (int round = 0; round < kMaximumSavePanelRounds; ++round) {
         const auto chosen =
@@ -195,9 +196,9 @@ QCoro::Task<> VaultCreationHandoff::runMetadataAudit(PendingPackagingRequest req
         case ArchiveEngine::MetadataAuditOutcome::clean:
             co_return startPackaging(request);
         case ArchiveEngine::MetadataAuditOutcome::findings:
-            if (!m_engine.latestMetadataAuditReport()) co_return endHandoff();
+            if (!m_engine.creation().latestMetadataAuditReport()) co_return endHandoff();
             m_pending = request;
-            co_return presentAuditSheet(*m_engine.latestMetadataAuditReport());
+            co_return presentAuditSheet(*m_engine.creation().latestMetadataAuditReport());
         case ArchiveEngine::MetadataAuditOutcome::cancelled:
         case ArchiveEngine::MetadataAuditOutcome::failed:
             co_return endHandoff();

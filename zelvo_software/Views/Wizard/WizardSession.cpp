@@ -6,6 +6,7 @@
 #include "Core/SettingsStore.h"
 #include "Core/SystemError.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Wizard/PasswordGenerator.h"
 #include "Views/Wizard/PasswordStrength.h"
@@ -21,21 +22,21 @@ WizardSession::WizardSession(ArchiveEngine& engine, SettingsStore& settings, Pac
                              WizardPanels& panels, VaultPackagingPreset initialPreset, QObject* parent)
     : QObject(parent), m_engine(engine), m_settings(settings), m_draft(draft), m_panels(panels),
       m_preset(initialPreset) {
-    for (auto signal : {&ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
-                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::selectedKeyfileChanged,
-                        &ArchiveEngine::carrierImageURLChanged, &ArchiveEngine::compressionLevelChanged})
-        connect(&m_engine, signal, this, &WizardSession::changed);
+    for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
+                        &CreationController::secureNotesChanged, &CreationController::selectedKeyfileChanged,
+                        &CreationController::carrierImageURLChanged, &CreationController::compressionLevelChanged})
+        connect(&m_engine.creation(), signal, this, &WizardSession::changed);
     connect(&m_settings, &SettingsStore::changed, this, &WizardSession::changed);
 }
 
 WizardContext WizardSession::context() const {
     WizardContext c;
-    c.stagingURLs = m_engine.stagingURLs();
-    c.hiddenStagingURLs = m_engine.hiddenStagingURLs();
-    c.secureNotes = m_engine.secureNotes();
-    c.selectedKeyfile = m_engine.selectedKeyfile();
-    c.carrierImageURL = m_engine.carrierImageURL();
-    c.compressionLevel = m_engine.compressionLevel();
+    c.stagingURLs = m_engine.creation().stagingURLs();
+    c.hiddenStagingURLs = m_engine.creation().hiddenStagingURLs();
+    c.secureNotes = m_engine.creation().secureNotes();
+    c.selectedKeyfile = m_engine.creation().selectedKeyfile();
+    c.carrierImageURL = m_engine.creation().carrierImageURL();
+    c.compressionLevel = m_engine.creation().compressionLevel();
     c.metadataProtectionMode = m_settings.textValue(QString::fromLatin1(WizardSettingsKeys::metadataProtectionMode))
                                    .value_or(QStringLiteral("Dengeli"));
     c.showMetadataAuditBeforePackaging =

@@ -9,6 +9,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -39,9 +40,11 @@ ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsSt
             refresh();
         });
     };
+    for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
+                        &CreationController::secureNotesChanged})
+        connect(&m_engine.creation(), signal, this, queue);
     for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::loadedSecurityHintChanged,
-                        &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
-                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::archiveMetadataChanged,
+                        &ArchiveEngine::archiveMetadataChanged,
                         &ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::lastHealthReportChanged})
         connect(&m_engine, signal, this, queue);
     connect(&m_engine.operations(), &OperationController::isProcessingChanged, this, queue);

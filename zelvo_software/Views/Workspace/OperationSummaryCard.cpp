@@ -10,6 +10,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
@@ -123,12 +124,13 @@ CompactInfoBar::CompactInfoBar(ArchiveEngine& engine, QWidget* parent) : QWidget
             refresh();
         });
     };
-    for (auto signal : {&ArchiveEngine::archiveWarningMessageChanged, &ArchiveEngine::isPreviewModeChanged,
-                        &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::stagingSizeSummaryChanged})
+    for (auto signal : {&ArchiveEngine::archiveWarningMessageChanged, &ArchiveEngine::isPreviewModeChanged})
         connect(&m_engine, signal, this, queue);
     for (auto signal : {&OperationController::statusMessageChanged, &OperationController::isProcessingChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged})
         connect(&m_engine.operations(), signal, this, queue);
+    for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::stagingSizeSummaryChanged})
+        connect(&m_engine.creation(), signal, this, queue);
     refresh();
 }
 

@@ -3,6 +3,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
@@ -24,8 +25,8 @@ StatusBarInputs StatusBarInputs::fromEngine(const ArchiveEngine& engine) {
     in.progressDetail = engine.operations().progressDetail();
     in.archiveWarningMessage = engine.archiveWarningMessage();
     in.isPreviewMode = engine.isPreviewMode();
-    in.hasStagedItems = !engine.stagingURLs().isEmpty();
-    in.stagingSizeSummary = engine.stagingSizeSummary();
+    in.hasStagedItems = !engine.creation().stagingURLs().isEmpty();
+    in.stagingSizeSummary = engine.creation().stagingSizeSummary();
     return in;
 }
 

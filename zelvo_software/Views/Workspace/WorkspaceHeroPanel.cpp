@@ -9,6 +9,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/FileDialogs.h"
@@ -78,9 +79,10 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(ArchiveEngine& engine, SettingsStore* set
             refresh();
         });
     };
+    for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
+                        &CreationController::secureNotesChanged, &CreationController::stagingSizeSummaryChanged})
+        connect(&m_engine.creation(), signal, this, queue);
     for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::isHiddenVolumeActiveChanged,
-                        &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
-                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::stagingSizeSummaryChanged,
                         &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::loadedArchiveNameChanged,
                         &ArchiveEngine::loadedSecurityHintChanged, &ArchiveEngine::archiveMetadataChanged,
                         &ArchiveEngine::activeArchiveURLChanged})

@@ -4,6 +4,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
@@ -17,10 +18,10 @@ WorkspaceInputs WorkspaceInputs::fromEngine(const ArchiveEngine& engine, const S
     in.readOnlyPreviewMode =
         settings ? settings->boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false) : false;
     in.previewItems = engine.previewItems();
-    in.stagingURLs = engine.stagingURLs();
-    in.hiddenStagingURLs = engine.hiddenStagingURLs();
-    in.secureNotes = engine.secureNotes();
-    in.stagingSizeSummary = engine.stagingSizeSummary();
+    in.stagingURLs = engine.creation().stagingURLs();
+    in.hiddenStagingURLs = engine.creation().hiddenStagingURLs();
+    in.secureNotes = engine.creation().secureNotes();
+    in.stagingSizeSummary = engine.creation().stagingSizeSummary();
     in.recentVaultCount = int(engine.recentVaults().size());
     in.loadedArchiveName = engine.loadedArchiveName();
     in.loadedSecurityHint = engine.loadedSecurityHint();
