@@ -87,13 +87,13 @@ ArchiveEngine::~ArchiveEngine() {
 
 void ArchiveEngine::loadPreferences() {
     const EnginePreferences::Mirrored mirrored = m_preferences.load();
-    setCompressionLevel(mirrored.compressionLevel);
-    setArgon2idSecurityModeState(mirrored.argon2idSecurityMode);
+    creation().setCompressionLevel(mirrored.compressionLevel);
+    creation().setArgon2idSecurityModeState(mirrored.argon2idSecurityMode);
     setPreviewSearchScopeState(mirrored.previewSearchScope);
 }
 
 void ArchiveEngine::setArgon2idSecurityMode(Argon2idSecurityMode mode) {
-    setArgon2idSecurityModeState(mode);
+    creation().setArgon2idSecurityModeState(mode);
     m_preferences.storeArgon2idSecurityMode(mode);
 }
 
