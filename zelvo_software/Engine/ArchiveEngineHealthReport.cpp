@@ -4,9 +4,9 @@
 #include <QUuid>
 
 #include "Engine/ArchiveEngine.h"
-#include "Engine/ComparisonReportDocument.h"
-#include "Engine/VaultHealthReportDocument.h"
-#include "Engine/VerificationCertificate.h"
+#include "Engine/Health/ComparisonReportDocument.h"
+#include "Engine/Health/VaultHealthReportDocument.h"
+#include "Engine/Health/VerificationCertificate.h"
 
 namespace nuvra {
 
