@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/JsonCodec.h"
-#include "Engine/RecoveryJobQueue.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Engine/RecoverySecrets.h"
 #include "Models/RecoverySamples.h"
 #include "Models/RecoverySecretEnvelope.h"

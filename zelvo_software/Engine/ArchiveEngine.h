@@ -51,7 +51,7 @@
 #include "Models/VaultHealthReport.h"
 #include "Core/SecureBytes.h"
 #include "Engine/OperationOutcome.h"
-#include "Engine/RecoveryJobQueue.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Engine/RecoveryQueueRunner.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/WorkspaceServices.h"

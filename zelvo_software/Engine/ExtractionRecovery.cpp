@@ -3,7 +3,7 @@
 #include <QUuid>
 
 #include "Core/Date.h"
-#include "Engine/RecoveryJobQueue.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Platform/SecurityScopedBookmark.h"
 
 namespace nuvra {

@@ -2,7 +2,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/RecoveryJobQueue.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
 
 namespace nuvra {
 
