@@ -2,7 +2,7 @@
 
 #include "Core/JsonCodec.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
-#include "Engine/RecoverySecrets.h"
+#include "Engine/Recovery/RecoverySecrets.h"
 #include "Models/RecoverySamples.h"
 #include "Models/RecoverySecretEnvelope.h"
 

@@ -52,7 +52,7 @@
 #include "Core/SecureBytes.h"
 #include "Engine/OperationOutcome.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
-#include "Engine/RecoveryQueueRunner.h"
+#include "Engine/Recovery/RecoveryQueueRunner.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/WorkspaceServices.h"
 #include "Vault/ArchiveBackgroundWorker.h"

@@ -8,7 +8,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/ExtractionRecovery.h"
+#include "Engine/Recovery/ExtractionRecovery.h"
 #include "Engine/PackagingFailure.h"
 #include "Engine/VaultExportJob.h"
 #include "Engine/VaultPathRules.h"

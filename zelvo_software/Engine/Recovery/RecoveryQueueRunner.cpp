@@ -1,4 +1,4 @@
-#include "Engine/RecoveryQueueRunner.h"
+#include "Engine/Recovery/RecoveryQueueRunner.h"
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"

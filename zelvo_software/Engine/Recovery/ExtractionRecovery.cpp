@@ -1,4 +1,4 @@
-#include "Engine/ExtractionRecovery.h"
+#include "Engine/Recovery/ExtractionRecovery.h"
 
 #include <QUuid>
 
