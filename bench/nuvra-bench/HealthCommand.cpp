@@ -11,6 +11,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
@@ -97,7 +98,7 @@ int runHealthCommand(const QStringList& arguments) {
             std::fprintf(stderr, "%s\n", report.dump().c_str());
             return 130;
         }
-        const std::optional<VaultHealthReport> health = engine.lastHealthReport();
+        const std::optional<VaultHealthReport> health = engine.health().lastHealthReport();
         const bool verified = health && health->verificationStatus == VaultVerificationStatus::verified;
         if (health) {
             std::printf("%s\n\n", ArchiveEngine::makeHealthReportMarkdown(*health).toUtf8().constData());

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "Engine/EngineFixture.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/SleepSource.h"
 #include "Models/RecoverySamples.h"
 
@@ -139,21 +140,27 @@ QHash<int, QVariant> samples() {
 
 class ArchiveEngineClosingTest : public EngineFixture {};
 
+// The engine and each controller that holds part of its observable state.
+std::vector<QObject*> observedParts(ArchiveEngine& engine) { return {&engine, &engine.health()}; }
+
 TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
-    const ArchiveEngine& fresh = makeEngine();
+    const std::vector<QObject*> fresh = observedParts(makeEngine());
     ArchiveEngine& engine = makeEngine();
-    const QMetaObject& meta = ArchiveEngine::staticMetaObject;
+    const std::vector<QObject*> parts = observedParts(engine);
     const QHash<int, QVariant> values = samples();
 
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        const QMetaProperty property = meta.property(i);
-        SCOPED_TRACE(property.name());
-        ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()), 0u)
-            << "a new property: say whether closing the vault resets it";
-        ASSERT_TRUE(property.hasNotifySignal());
-        ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
-        ASSERT_TRUE(property.write(&engine, values.value(property.metaType().id())));
-        ASSERT_NE(property.read(&engine), property.read(&fresh));
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const QMetaObject& meta = *parts[part]->metaObject();
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            SCOPED_TRACE(property.name());
+            ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()), 0u)
+                << "a new property: say whether closing the vault resets it";
+            ASSERT_TRUE(property.hasNotifySignal());
+            ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
+            ASSERT_TRUE(property.write(parts[part], values.value(property.metaType().id())));
+            ASSERT_NE(property.read(parts[part]), property.read(fresh[part]));
+        }
     }
     const QString archive = temporaryFile("Decrypted");
     const QString extraction = FileService::makeTemporaryDirectory("Extract");
@@ -170,13 +177,16 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     engine.lockVault();
     drainGeneralWorker(engine);  // the working files are removed and the temporary root measured there
 
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        const QMetaProperty property = meta.property(i);
-        SCOPED_TRACE(property.name());
-        if (kResetByLock.count(property.name()))
-            EXPECT_EQ(property.read(&engine), property.read(&fresh));
-        else
-            EXPECT_EQ(property.read(&engine), values.value(property.metaType().id()));
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const QMetaObject& meta = *parts[part]->metaObject();
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            SCOPED_TRACE(property.name());
+            if (kResetByLock.count(property.name()))
+                EXPECT_EQ(property.read(parts[part]), property.read(fresh[part]));
+            else
+                EXPECT_EQ(property.read(parts[part]), values.value(property.metaType().id()));
+        }
     }
     EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
     EXPECT_FALSE(QFileInfo::exists(archive));

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Engine/OpeningFixture.h"
+#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -73,15 +74,17 @@ TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
          },
          [](ArchiveEngine& e) { e.dismissOperationSummary(); },
          [](const ArchiveEngine& e) { return !e.lastOperationSummary(); }},
-        {"health panel closed", arrangeProperty("showVaultHealthPanel", true),
-         [](ArchiveEngine& e) { e.closeHealthPanel(); },
-         [](const ArchiveEngine& e) { return !e.showVaultHealthPanel(); }},
+        {"health panel closed",
+         [](ArchiveEngine& e) { HealthControllerTestPeer::setShowVaultHealthPanel(e.health(), true); },
+         [](ArchiveEngine& e) { e.health().closeHealthPanel(); },
+         [](const ArchiveEngine& e) { return !e.health().showVaultHealthPanel(); }},
         {"comparison dismissed",
-         arrangeProperty("latestComparisonResult",
-                         QVariant::fromValue(std::optional<VaultComparisonResult>(
-                             VaultComparisonResult({}, {}, QStringLiteral("a"), QStringLiteral("b"), Date::now())))),
-         [](ArchiveEngine& e) { e.dismissComparisonResult(); },
-         [](const ArchiveEngine& e) { return !e.latestComparisonResult(); }},
+         [](ArchiveEngine& e) {
+             HealthControllerTestPeer::setLatestComparisonResult(
+                 e.health(), VaultComparisonResult({}, {}, QStringLiteral("a"), QStringLiteral("b"), Date::now()));
+         },
+         [](ArchiveEngine& e) { e.health().dismissComparisonResult(); },
+         [](const ArchiveEngine& e) { return !e.health().latestComparisonResult(); }},
         {"audit report dismissed",
          arrangeProperty("latestMetadataAuditReport",
                          QVariant::fromValue(std::optional<MetadataAuditReport>(MetadataAuditReport{}))),

@@ -6,6 +6,7 @@
 
 #include "Core/SystemError.h"
 #include "Engine/OpenedVaultFixture.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 namespace {
@@ -116,7 +117,7 @@ TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
     EXPECT_TRUE(engine.isProcessing());
     EXPECT_EQ(engine.statusMessage(), "Doğrulama sertifikası hazırlanıyor...");
     waitForEnd(engine);
-    EXPECT_EQ(contentsOf(destination), ArchiveEngine::makeHealthReportMarkdown(*engine.lastHealthReport()).toUtf8());
+    EXPECT_EQ(contentsOf(destination), ArchiveEngine::makeHealthReportMarkdown(*engine.health().lastHealthReport()).toUtf8());
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(destination).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -124,8 +125,8 @@ TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
     EXPECT_EQ(m_workspace.revealed, QList<QStringList>{{destination}});
     ASSERT_TRUE(engine.lastOperationSummary());
     EXPECT_EQ(engine.lastOperationSummary()->title, "Doğrulama sertifikası kaydedildi");
-    EXPECT_EQ(engine.lastOperationSummary()->itemCount, std::optional<qint64>(engine.lastHealthReport()->fileCount));
-    EXPECT_EQ(engine.lastOperationSummary()->totalSize, std::optional<qint64>(engine.lastHealthReport()->totalSize));
+    EXPECT_EQ(engine.lastOperationSummary()->itemCount, std::optional<qint64>(engine.health().lastHealthReport()->fileCount));
+    EXPECT_EQ(engine.lastOperationSummary()->totalSize, std::optional<qint64>(engine.health().lastHealthReport()->totalSize));
     EXPECT_EQ(engine.operationHistory().first().title, "Doğrulama sertifikası kaydedildi");
     engine.lockVault();
 }

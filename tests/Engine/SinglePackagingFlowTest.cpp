@@ -2,6 +2,7 @@
 
 #include "Engine/CreationFixture.h"
 #include "Models/RecoverySecretEnvelope.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 namespace {
@@ -69,9 +70,9 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         EXPECT_EQ(engine().operationHistory().first().path, vault);
         EXPECT_EQ(newestFigure().path, vault);
         EXPECT_EQ(newestFigure().verificationState, row.state);
-        ASSERT_TRUE(engine().lastHealthReport());
-        EXPECT_EQ(engine().lastHealthReport()->verificationStatus, row.report);
-        EXPECT_EQ(engine().lastHealthReport()->warningMessage.has_value(), row.background);
+        ASSERT_TRUE(engine().health().lastHealthReport());
+        EXPECT_EQ(engine().health().lastHealthReport()->verificationStatus, row.report);
+        EXPECT_EQ(engine().health().lastHealthReport()->warningMessage.has_value(), row.background);
         EXPECT_EQ(engine().isBackgroundVerificationRegistered("single:" + vault), row.background);
         EXPECT_TRUE(engine().secureNotes().isEmpty());  // the open vault was closed, notes with it
         // The staged items stay staged and are listed again for the browser.
@@ -91,7 +92,7 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
             EXPECT_EQ(engine().operationHistory().first().title, "Arka plan doğrulaması tamamlandı");
             EXPECT_EQ(engine().statusMessage(), "Kasa doğrulandı.");
             EXPECT_EQ(newestFigure().verificationState, OperationVerificationState::verified);
-            EXPECT_EQ(engine().lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
+            EXPECT_EQ(engine().health().lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
         }
         EXPECT_TRUE(plaintextCopies().isEmpty());
         EXPECT_TRUE(engine().recoveryJobs().isEmpty());
@@ -111,9 +112,9 @@ TEST_F(SinglePackagingFlowTest, AHiddenPasswordIsTrimmedForThePackingAndForBothC
         settleBackground();
         EXPECT_EQ(engine().statusMessage(),
                   QString::fromUtf8(std::string_view(mode) == "İşlem içinde" ? "Kasa hazır." : "Kasa doğrulandı."));
-        ASSERT_TRUE(engine().lastHealthReport());
-        EXPECT_TRUE(engine().lastHealthReport()->hiddenVolumeVerified);
-        EXPECT_EQ(engine().lastHealthReport()->fileCount, 3);
+        ASSERT_TRUE(engine().health().lastHealthReport());
+        EXPECT_TRUE(engine().health().lastHealthReport()->hiddenVolumeVerified);
+        EXPECT_EQ(engine().health().lastHealthReport()->fileCount, 3);
         EXPECT_EQ(engine().lastOperationSummary()->message.section(' ', 0, 5), "Ana kasa ve gizli bölüm doğrulandı.");
         EXPECT_EQ(newestFigure().verificationState, OperationVerificationState::verified);
         EXPECT_TRUE(plaintextCopies().isEmpty());
@@ -130,7 +131,7 @@ TEST_F(SinglePackagingFlowTest, ATakenDestinationKeepsItsBytesAndTheVaultTakesTh
     const QString sibling = tree.path("out/Kasa 2.nv");
     EXPECT_EQ(workspace.revealCalls, QList<QStringList>{{sibling}});
     EXPECT_EQ(engine().lastOperationSummary()->path, sibling);
-    EXPECT_EQ(engine().lastHealthReport()->archivePath, sibling);
+    EXPECT_EQ(engine().health().lastHealthReport()->archivePath, sibling);
     EXPECT_EQ(newestFigure().path, sibling);
 }
 

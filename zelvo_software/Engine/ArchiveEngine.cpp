@@ -8,6 +8,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineLog.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/SleepSource.h"
 #include "Engine/SystemSleepSource.h"
 #include "Platform/DesktopNotifications.h"
@@ -37,6 +38,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
               [this](const QString& title, const QString& context, const std::exception_ptr& error) {
                   presentFailure(title, context, error);
               }})),
+      m_health(std::make_unique<HealthController>(*this)),
       m_backgroundWorker(makeWorker("nuvra-background")),
       m_packagingWorker(makeWorker("nuvra-packaging")),
       m_backgroundVerificationWorker(makeWorker("nuvra-verification")),

@@ -63,6 +63,7 @@
 namespace nuvra {
 
 class DeviceOwnerAuthenticator;
+class HealthController;
 class DesktopNotifications;
 struct NotificationResponse;
 
@@ -130,10 +131,6 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_STATE(QStringList, recoveryArtifacts, setRecoveryArtifacts);
     NUVRA_ENGINE_STATE(bool, isRecoveryQueueRunning, setIsRecoveryQueueRunning);
     NUVRA_ENGINE_STATE(std::optional<QString>, activeRecoveryJobID, setActiveRecoveryJobID);
-    // Comparison and health.
-    NUVRA_ENGINE_STATE(std::optional<nuvra::VaultComparisonResult>, latestComparisonResult, setLatestComparisonResult);
-    NUVRA_ENGINE_STATE(std::optional<nuvra::VaultHealthReport>, lastHealthReport, setLastHealthReport);
-    NUVRA_ENGINE_STATE(bool, showVaultHealthPanel, setShowVaultHealthPanel);
     // The text index; setting the snapshot rebuilds the entry map.
     NUVRA_ENGINE_STATE_CUSTOM(std::optional<nuvra::ArchiveTextIndexSnapshot>, activeTextIndexSnapshot,
                               setActiveTextIndexSnapshot);
@@ -368,6 +365,11 @@ public:
 
     DesktopFolderController& desktopFolder() { return *m_desktopFolder; }
 
+    // --- The open vault's health, comparison and reports (Health/HealthController.h) ---
+
+    HealthController& health() { return *m_health; }
+    const HealthController& health() const { return *m_health; }
+
     // --- Opening a vault (ArchiveEngineOpening.cpp) ---
 
     // Opens the vault at `url` with `password` (UTF-8, may be empty) and the key file selected now. Runs
@@ -577,10 +579,8 @@ public:
     void chooseCompressionLevel(CompressionLevel level);
     void chooseCarrierImage(const std::optional<QString>& path);
     void editSecureNotes(const QString& notes);
-    // What the user closes: the health panel, the last summary, the comparison's result, the audit's report.
-    void closeHealthPanel();
+    // What the user closes: the last summary, the audit's report.
     void dismissOperationSummary();
-    void dismissComparisonResult();
     void dismissMetadataAuditReport();
 
     // --- Getting content out: exports, default applications, preview and gallery, comparison ---
@@ -836,6 +836,7 @@ private:
     std::function<bool()> m_applicationActive;
     SizeMeasure m_stagingSizeMeasure;
     std::unique_ptr<DesktopFolderController> m_desktopFolder;
+    std::unique_ptr<HealthController> m_health;
     std::unique_ptr<SleepSource> m_systemSleepSource;
     // Whether construction started the desktop's services (and so the real file manager may serve).
     bool m_servicesStarted = false;

@@ -38,11 +38,7 @@ void ArchiveEngine::chooseCarrierImage(const std::optional<QString>& path) { set
 
 void ArchiveEngine::editSecureNotes(const QString& notes) { setSecureNotes(notes); }
 
-void ArchiveEngine::closeHealthPanel() { setShowVaultHealthPanel(false); }
-
 void ArchiveEngine::dismissOperationSummary() { setLastOperationSummary(std::nullopt); }
-
-void ArchiveEngine::dismissComparisonResult() { setLatestComparisonResult(std::nullopt); }
 
 void ArchiveEngine::dismissMetadataAuditReport() { setLatestMetadataAuditReport(std::nullopt); }
 

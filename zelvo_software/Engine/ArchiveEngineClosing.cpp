@@ -4,6 +4,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/EngineLog.h"
 
 namespace nuvra {
@@ -42,9 +43,9 @@ void ArchiveEngine::lockVault() {
     setIsContentSearchRunning(false);
     setActiveTextIndexSnapshot(std::nullopt);
     setIsTextIndexBuilding(false);
-    setLatestComparisonResult(std::nullopt);
-    setLastHealthReport(std::nullopt);
-    setShowVaultHealthPanel(false);
+    m_health->setLatestComparisonResult(std::nullopt);
+    m_health->setLastHealthReport(std::nullopt);
+    m_health->setShowVaultHealthPanel(false);
     setLatestMetadataAuditReport(std::nullopt);
     setLoadedArchiveName(QString());
     setSearchText(QString());

@@ -7,6 +7,7 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/ArchiveItemList.h"
 #include "Engine/EngineLog.h"
 #include "Engine/VaultPathRules.h"
@@ -246,7 +247,7 @@ void ArchiveEngine::applyOpenedVault(OpenedVault vault) {
     setIsContentSearchRunning(false);
     setActiveTextIndexSnapshot(std::nullopt);
     setIsTextIndexBuilding(false);
-    setLatestComparisonResult(std::nullopt);
+    m_health->setLatestComparisonResult(std::nullopt);
     // Before the search: a search that must decrypt the vault decrypts this one, never the previous.
     setActiveArchiveRecoveryContext(std::move(vault.accessContext));
 

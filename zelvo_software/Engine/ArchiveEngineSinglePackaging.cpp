@@ -9,6 +9,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/PackagingFailure.h"
 #include "Engine/PackagingRunSettings.h"
@@ -173,7 +174,7 @@ void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, Packa
     report.hiddenVolumeVerified = hiddenVolumeVerified;
     if (background) report.warningMessage = localized("Doğrulama arka planda sürüyor.");
     report.notesActive = !run.notes.isEmpty();
-    setLastHealthReport(report);
+    m_health->setLastHealthReport(report);
 
     const QString title = localized("Kasa oluşturuldu");
     setLastOperationSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::created, title, message,

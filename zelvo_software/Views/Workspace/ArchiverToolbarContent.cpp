@@ -9,6 +9,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -41,9 +42,9 @@ ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsSt
     for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::loadedSecurityHintChanged,
                         &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
                         &ArchiveEngine::secureNotesChanged, &ArchiveEngine::archiveMetadataChanged,
-                        &ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::isProcessingChanged,
-                        &ArchiveEngine::lastHealthReportChanged})
+                        &ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::isProcessingChanged})
         connect(&m_engine, signal, this, queue);
+    connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, queue);
     if (m_settings) connect(m_settings, &SettingsStore::changed, this, queue);
     refresh();
 }

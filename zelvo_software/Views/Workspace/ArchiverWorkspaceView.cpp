@@ -10,6 +10,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Browser/SecureNotesPanel.h"
@@ -100,10 +101,11 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
     connect(m_health, &VaultHealthStatusPanel::promptHealthReportExport, this,
             &ArchiverWorkspaceView::promptHealthReportExport);
 
-    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::showVaultHealthPanelChanged,
-                        &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
+    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
                         &ArchiveEngine::secureNotesChanged, &ArchiveEngine::lastOperationSummaryChanged})
         connect(&engine, signal, this, &ArchiverWorkspaceView::scheduleRefresh);
+    connect(&engine.health(), &HealthController::showVaultHealthPanelChanged, this,
+            &ArchiverWorkspaceView::scheduleRefresh);
     // The picture of the old look is taken when the engine announces the change, before any part of
     // the column follows it.
     connect(&engine, &ArchiveEngine::isPreviewModeChanged, this,
@@ -143,7 +145,7 @@ void ArchiverWorkspaceView::refresh() {
     inputs.stagingURLs = m_engine.stagingURLs();
     inputs.hiddenStagingURLs = m_engine.hiddenStagingURLs();
     inputs.secureNotes = m_engine.secureNotes();
-    const WorkspaceLayoutState layout = makeWorkspaceLayoutState(inputs, m_engine.showVaultHealthPanel());
+    const WorkspaceLayoutState layout = makeWorkspaceLayoutState(inputs, m_engine.health().showVaultHealthPanel());
     m_healthRow->setVisible(layout.healthPanel);
     m_pane->setCurrentWidget(layout.browser ? static_cast<QWidget*>(m_browser) : m_dropZone);
     m_notesColumn->setVisible(layout.notesPanel);

@@ -9,6 +9,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Pill.h"
@@ -117,7 +118,7 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
 
     connect(m_check, &QPushButton::clicked, &m_engine, &ArchiveEngine::startHealthCheck);
     connect(m_certificate, &QPushButton::clicked, this, &VaultHealthStatusPanel::promptHealthReportExport);
-    connect(m_close, &QPushButton::clicked, &m_engine, &ArchiveEngine::closeHealthPanel);
+    connect(m_close, &QPushButton::clicked, &m_engine.health(), &HealthController::closeHealthPanel);
     auto queue = [this] {
         if (m_refreshQueued) return;
         m_refreshQueued = true;
@@ -128,9 +129,10 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
     };
     for (auto signal : {&ArchiveEngine::isProcessingChanged, &ArchiveEngine::statusMessageChanged,
                         &ArchiveEngine::progressValueChanged, &ArchiveEngine::progressDetailChanged,
-                        &ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::activeArchiveURLChanged,
-                        &ArchiveEngine::runningOperationKindChanged, &ArchiveEngine::isPreviewModeChanged})
+                        &ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::runningOperationKindChanged,
+                        &ArchiveEngine::isPreviewModeChanged})
         connect(&m_engine, signal, this, queue);
+    connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, queue);
     refresh();
 }
 
