@@ -12,6 +12,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
@@ -99,7 +100,7 @@ int runHealthCommand(const QStringList& arguments) {
             std::fprintf(stderr, "%s\n", report.dump().c_str());
             return 130;
         }
-        const std::optional<VaultHealthReport> health = engine.lastHealthReport();
+        const std::optional<VaultHealthReport> health = engine.health().lastHealthReport();
         const bool verified = health && health->verificationStatus == VaultVerificationStatus::verified;
         if (health) {
             std::printf("%s\n\n", ArchiveEngine::makeHealthReportMarkdown(*health).toUtf8().constData());

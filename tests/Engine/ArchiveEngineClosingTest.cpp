@@ -10,6 +10,7 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/SleepSource.h"
 #include "Models/RecoverySamples.h"
@@ -142,21 +143,19 @@ QHash<int, QVariant> samples() {
 
 class ArchiveEngineClosingTest : public EngineFixture {};
 
-TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
-    ArchiveEngine& freshEngine = makeEngine();
-    ArchiveEngine& engine = makeEngine();
-    const QHash<int, QVariant> values = samples();
-    // The engine's own properties and those of the controllers it owns, each beside a fresh one's.
-    struct Walked {
-        QObject* object;
-        const QObject* fresh;
-    };
-    const std::vector<Walked> walked{{&engine, &freshEngine},
-                                     {&engine.operations(), &freshEngine.operations()},
-                                     {&engine.creation(), &freshEngine.creation()}};
+// The engine and each controller that holds part of its observable state.
+std::vector<QObject*> observedParts(ArchiveEngine& engine) {
+    return {&engine, &engine.operations(), &engine.creation(), &engine.health()};
+}
 
-    for (const Walked& w : walked) {
-        const QMetaObject& meta = *w.object->metaObject();
+TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
+    const std::vector<QObject*> fresh = observedParts(makeEngine());
+    ArchiveEngine& engine = makeEngine();
+    const std::vector<QObject*> parts = observedParts(engine);
+    const QHash<int, QVariant> values = samples();
+
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const QMetaObject& meta = *parts[part]->metaObject();
         for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
             const QMetaProperty property = meta.property(i);
             SCOPED_TRACE(property.name());
@@ -164,8 +163,8 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
                 << "a new property: say whether closing the vault resets it";
             ASSERT_TRUE(property.hasNotifySignal());
             ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
-            ASSERT_TRUE(property.write(w.object, values.value(property.metaType().id())));
-            ASSERT_NE(property.read(w.object), property.read(w.fresh));
+            ASSERT_TRUE(property.write(parts[part], values.value(property.metaType().id())));
+            ASSERT_NE(property.read(parts[part]), property.read(fresh[part]));
         }
     }
     const QString archive = temporaryFile("Decrypted");
@@ -183,15 +182,15 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     engine.lockVault();
     drainGeneralWorker(engine);  // the working files are removed and the temporary root measured there
 
-    for (const Walked& w : walked) {
-        const QMetaObject& meta = *w.object->metaObject();
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const QMetaObject& meta = *parts[part]->metaObject();
         for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
             const QMetaProperty property = meta.property(i);
             SCOPED_TRACE(property.name());
             if (kResetByLock.count(property.name()))
-                EXPECT_EQ(property.read(w.object), property.read(w.fresh));
+                EXPECT_EQ(property.read(parts[part]), property.read(fresh[part]));
             else
-                EXPECT_EQ(property.read(w.object), values.value(property.metaType().id()));
+                EXPECT_EQ(property.read(parts[part]), values.value(property.metaType().id()));
         }
     }
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");

@@ -9,6 +9,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
+#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -76,15 +77,17 @@ TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
          },
          [](ArchiveEngine& e) { e.operations().dismissOperationSummary(); },
          [](const ArchiveEngine& e) { return !e.operations().lastOperationSummary(); }},
-        {"health panel closed", arrangeProperty("showVaultHealthPanel", true),
-         [](ArchiveEngine& e) { e.closeHealthPanel(); },
-         [](const ArchiveEngine& e) { return !e.showVaultHealthPanel(); }},
+        {"health panel closed",
+         [](ArchiveEngine& e) { HealthControllerTestPeer::setShowVaultHealthPanel(e.health(), true); },
+         [](ArchiveEngine& e) { e.health().closeHealthPanel(); },
+         [](const ArchiveEngine& e) { return !e.health().showVaultHealthPanel(); }},
         {"comparison dismissed",
-         arrangeProperty("latestComparisonResult",
-                         QVariant::fromValue(std::optional<VaultComparisonResult>(
-                             VaultComparisonResult({}, {}, QStringLiteral("a"), QStringLiteral("b"), Date::now())))),
-         [](ArchiveEngine& e) { e.dismissComparisonResult(); },
-         [](const ArchiveEngine& e) { return !e.latestComparisonResult(); }},
+         [](ArchiveEngine& e) {
+             HealthControllerTestPeer::setLatestComparisonResult(
+                 e.health(), VaultComparisonResult({}, {}, QStringLiteral("a"), QStringLiteral("b"), Date::now()));
+         },
+         [](ArchiveEngine& e) { e.health().dismissComparisonResult(); },
+         [](const ArchiveEngine& e) { return !e.health().latestComparisonResult(); }},
         {"audit report dismissed",
          [](ArchiveEngine& e) {
              ASSERT_TRUE(e.creation().setProperty(

@@ -10,6 +10,7 @@
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(HealthCheckTest, RefusesWithoutAnOpenVaultAndWhileBusy) {
         ASSERT_TRUE(engine.operations().appAlert().has_value());
         EXPECT_EQ(engine.operations().appAlert()->title, "Sağlık Kontrolü");
         EXPECT_EQ(engine.operations().appAlert()->message, QString::fromUtf8(row.message));
-        EXPECT_FALSE(engine.showVaultHealthPanel());
+        EXPECT_FALSE(engine.health().showVaultHealthPanel());
         EXPECT_EQ(engine.operations().statusMessage(), "Başka bir işlem");
         engine.finishProcessing("Bekleniyor...");
     }
@@ -92,10 +93,10 @@ TEST_F(HealthCheckTest, FirstCheckDecryptsAndKeepsItsCopyTheSecondReusesIt) {
     EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("preview-materialized-"));
     EXPECT_EQ(modeOf(copy), 0600);
     EXPECT_EQ(engine.operations().statusMessage(), "Sağlık kontrolü tamamlandı.");
-    EXPECT_TRUE(engine.showVaultHealthPanel());
+    EXPECT_TRUE(engine.health().showVaultHealthPanel());
 
-    ASSERT_TRUE(engine.lastHealthReport());
-    const VaultHealthReport& report = *engine.lastHealthReport();
+    ASSERT_TRUE(engine.health().lastHealthReport());
+    const VaultHealthReport& report = *engine.health().lastHealthReport();
     EXPECT_EQ(report.verificationStatus, VaultVerificationStatus::verified);
     EXPECT_EQ(report.fileCount, 2);
     EXPECT_EQ(report.totalSize, 300 * QByteArray("merhaba dünya\n").size() + 200'000);
@@ -127,7 +128,7 @@ TEST_F(HealthCheckTest, FirstCheckDecryptsAndKeepsItsCopyTheSecondReusesIt) {
     runCheck(engine);
     EXPECT_EQ(engine.activeDecryptedArchiveURL(), std::optional<QString>(copy));
     EXPECT_EQ(ownCopies(), copies);
-    EXPECT_EQ(engine.lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
+    EXPECT_EQ(engine.health().lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
 
     engine.lockVault();
     drainGeneralWorker(engine);
@@ -157,11 +158,11 @@ TEST_F(HealthCheckTest, ATamperedWorkingArchiveFailsTheCheckAndIsRemoved) {
     tamper(working, folder() + "/Belgeler/alt/veri.bin");
 
     runCheck(engine);
-    ASSERT_TRUE(engine.lastHealthReport());
-    EXPECT_EQ(engine.lastHealthReport()->verificationStatus, VaultVerificationStatus::failed);
-    EXPECT_TRUE(engine.lastHealthReport()->checkedAt.has_value());
-    EXPECT_EQ(engine.lastHealthReport()->fileCount, 2);
-    EXPECT_FALSE(engine.lastHealthReport()->hiddenVolumeVerified);
+    ASSERT_TRUE(engine.health().lastHealthReport());
+    EXPECT_EQ(engine.health().lastHealthReport()->verificationStatus, VaultVerificationStatus::failed);
+    EXPECT_TRUE(engine.health().lastHealthReport()->checkedAt.has_value());
+    EXPECT_EQ(engine.health().lastHealthReport()->fileCount, 2);
+    EXPECT_FALSE(engine.health().lastHealthReport()->hiddenVolumeVerified);
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
 
     // The damaged file is named on a line of its own, before the advice.
@@ -223,7 +224,7 @@ TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
         ASSERT_FALSE(engine.operationHistory().isEmpty());
         EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü iptal edildi");
         EXPECT_EQ(engine.operationHistory().first().message, "İşlem kullanıcı tarafından durduruldu.");
-        EXPECT_FALSE(engine.lastHealthReport().has_value());
+        EXPECT_FALSE(engine.health().lastHealthReport().has_value());
         // The working archive stays with a cancelled check; closing removes it.
         drainGeneralWorker(engine);
         if (working) EXPECT_EQ(QFileInfo::exists(*working), !row.close);
@@ -261,7 +262,7 @@ TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
     engine.lockVault();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
     EXPECT_FALSE(engine.activeDecryptedArchiveURL());
-    EXPECT_FALSE(engine.lastHealthReport());
+    EXPECT_FALSE(engine.health().lastHealthReport());
     EXPECT_FALSE(engine.operations().appAlert());
     EXPECT_TRUE(ownCopies().isEmpty());
     EXPECT_EQ(engine.operations().statusMessage(), "İşlem iptal edildi.");
@@ -278,7 +279,7 @@ TEST_F(HealthCheckTest, HealthReportOfTheOpenVault) {
     EXPECT_FALSE(summary->checkedAt);
     EXPECT_EQ(summary->fileCount, 2);
     runCheck(engine);
-    EXPECT_EQ(engine.makeHealthReport(), engine.lastHealthReport());
+    EXPECT_EQ(engine.makeHealthReport(), engine.health().lastHealthReport());
     // A stored report of another vault is ignored.
     engine.setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>(folder() + "/Başka.nv")));
     EXPECT_EQ(engine.makeHealthReport()->verificationStatus, VaultVerificationStatus::notRun);

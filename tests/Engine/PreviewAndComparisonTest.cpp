@@ -8,6 +8,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 namespace {
@@ -168,10 +169,10 @@ TEST_F(PreviewAndComparisonTest, ComparisonWithItselfAndWithAChangedCopy) {
     ArchiveEngine& engine = openedEngine();
     QCoro::Task<> same = engine.compareVaults(m_vault, secret(QStringLiteral("ana şifre")), std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return same.isReady(); }, 60'000));
-    ASSERT_TRUE(engine.latestComparisonResult());
-    EXPECT_TRUE(engine.latestComparisonResult()->added().empty());
-    EXPECT_TRUE(engine.latestComparisonResult()->removed().empty());
-    EXPECT_TRUE(engine.latestComparisonResult()->changed().empty());
+    ASSERT_TRUE(engine.health().latestComparisonResult());
+    EXPECT_TRUE(engine.health().latestComparisonResult()->added().empty());
+    EXPECT_TRUE(engine.health().latestComparisonResult()->removed().empty());
+    EXPECT_TRUE(engine.health().latestComparisonResult()->changed().empty());
     EXPECT_EQ(engine.operations().lastOperationSummary()->message, localized("Kasalar aynı görünüyor."));
     EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 0);
 
@@ -186,7 +187,7 @@ TEST_F(PreviewAndComparisonTest, ComparisonWithItselfAndWithAChangedCopy) {
     const QStringList temporaryBefore = temporaryItems();
     QCoro::Task<> changed = engine.compareVaults(other, secret(QStringLiteral("ana şifre")), std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return changed.isReady(); }, 60'000));
-    const VaultComparisonResult& result = *engine.latestComparisonResult();
+    const VaultComparisonResult& result = *engine.health().latestComparisonResult();
     const auto paths = [](const std::vector<VaultComparisonChange>& changes) {
         QStringList list;
         for (const VaultComparisonChange& change : changes) list << change.path();
@@ -220,7 +221,7 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
         EXPECT_EQ(engine.operationHistory().first().path, m_vault);
         EXPECT_TRUE(engine.recoveryJobs().isEmpty());
     }
-    EXPECT_FALSE(engine.latestComparisonResult());
+    EXPECT_FALSE(engine.health().latestComparisonResult());
 
     // An expired second vault: history and alert, but no job and so no kept password.
     SingleVaultPackagingRequest r = request(QStringLiteral("Eski.nv"), {m_source + "/Photos"});

@@ -15,6 +15,7 @@
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/KeychainTestKeyring.h"
 #include "Vault/VaultAccessContext.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 namespace {
@@ -155,13 +156,13 @@ TEST_F(RecoveryJobQueueEngineTest, AComparisonThatNeverUnlockedKeepsNoSecretAndN
         EXPECT_EQ(engine.recoveryJobs().size(), 0);
         EXPECT_EQ(keyringAccounts(), QStringList());
         EXPECT_FALSE(settingsText().contains("compare:"));
-        EXPECT_FALSE(engine.latestComparisonResult());
+        EXPECT_FALSE(engine.health().latestComparisonResult());
     }
 
     // The same comparison with the right password succeeds and keeps nothing either.
     QCoro::Task<> comparing = engine.compareVaults(vault, SecureBytes::copyOf(QByteArray(kPassword)), std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
-    EXPECT_TRUE(engine.latestComparisonResult());
+    EXPECT_TRUE(engine.health().latestComparisonResult());
     EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
     EXPECT_EQ(keyringAccounts(), QStringList());
 }

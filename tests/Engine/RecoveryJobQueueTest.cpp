@@ -6,7 +6,7 @@
 
 #include "Core/JsonCodec.h"
 #include "Core/SettingsStore.h"
-#include "Engine/RecoveryJobQueue.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/KeychainTestKeyring.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Core/JsonCodec.h"
-#include "Engine/RecoveryJobQueue.h"
-#include "Engine/RecoverySecrets.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/Recovery/RecoverySecrets.h"
 #include "Models/RecoverySamples.h"
 #include "Models/RecoverySecretEnvelope.h"
 

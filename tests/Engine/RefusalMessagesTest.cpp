@@ -13,6 +13,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Vault/VaultReadingSupport.h"
 #include "support/ZipTestSupport.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 namespace {
@@ -78,9 +79,9 @@ protected:
         openInEngine(engine, vault, false);
         engine.startHealthCheck();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
-        EXPECT_TRUE(engine.lastHealthReport());
-        if (engine.lastHealthReport())
-            EXPECT_EQ(engine.lastHealthReport()->verificationStatus, VaultVerificationStatus::failed);
+        EXPECT_TRUE(engine.health().lastHealthReport());
+        if (engine.health().lastHealthReport())
+            EXPECT_EQ(engine.health().lastHealthReport()->verificationStatus, VaultVerificationStatus::failed);
         if (!engine.operations().appAlert()) return QStringLiteral("no alert");
         // The history keeps the same words as the alert.
         EXPECT_FALSE(engine.operationHistory().isEmpty());

@@ -6,9 +6,9 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/DateFormatter.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/ComparisonReportDocument.h"
-#include "Engine/VaultHealthReportDocument.h"
-#include "Engine/VerificationCertificate.h"
+#include "Engine/Health/ComparisonReportDocument.h"
+#include "Engine/Health/VaultHealthReportDocument.h"
+#include "Engine/Health/VerificationCertificate.h"
 
 namespace nuvra {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "Core/SystemError.h"
 #include "Engine/OpenedVaultFixture.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
@@ -117,7 +118,7 @@ TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
     EXPECT_TRUE(engine.operations().isProcessing());
     EXPECT_EQ(engine.operations().statusMessage(), "Doğrulama sertifikası hazırlanıyor...");
     waitForEnd(engine);
-    EXPECT_EQ(contentsOf(destination), ArchiveEngine::makeHealthReportMarkdown(*engine.lastHealthReport()).toUtf8());
+    EXPECT_EQ(contentsOf(destination), ArchiveEngine::makeHealthReportMarkdown(*engine.health().lastHealthReport()).toUtf8());
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(destination).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -126,9 +127,9 @@ TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
     ASSERT_TRUE(engine.operations().lastOperationSummary());
     EXPECT_EQ(engine.operations().lastOperationSummary()->title, "Doğrulama sertifikası kaydedildi");
     EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount,
-              std::optional<qint64>(engine.lastHealthReport()->fileCount));
+              std::optional<qint64>(engine.health().lastHealthReport()->fileCount));
     EXPECT_EQ(engine.operations().lastOperationSummary()->totalSize,
-              std::optional<qint64>(engine.lastHealthReport()->totalSize));
+              std::optional<qint64>(engine.health().lastHealthReport()->totalSize));
     EXPECT_EQ(engine.operationHistory().first().title, "Doğrulama sertifikası kaydedildi");
     engine.lockVault();
 }

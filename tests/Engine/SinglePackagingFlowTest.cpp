@@ -4,6 +4,7 @@
 #include "Engine/CreationFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/RecoverySecretEnvelope.h"
+#include "Engine/Health/HealthController.h"
 #include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
@@ -73,9 +74,9 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         EXPECT_EQ(engine().operationHistory().first().path, vault);
         EXPECT_EQ(newestFigure().path, vault);
         EXPECT_EQ(newestFigure().verificationState, row.state);
-        ASSERT_TRUE(engine().lastHealthReport());
-        EXPECT_EQ(engine().lastHealthReport()->verificationStatus, row.report);
-        EXPECT_EQ(engine().lastHealthReport()->warningMessage.has_value(), row.background);
+        ASSERT_TRUE(engine().health().lastHealthReport());
+        EXPECT_EQ(engine().health().lastHealthReport()->verificationStatus, row.report);
+        EXPECT_EQ(engine().health().lastHealthReport()->warningMessage.has_value(), row.background);
         EXPECT_EQ(engine().isBackgroundVerificationRegistered("single:" + vault), row.background);
         EXPECT_TRUE(engine().creation().secureNotes().isEmpty());  // the open vault was closed, notes with it
         // The staged items stay staged and are listed again for the browser.
@@ -95,7 +96,7 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
             EXPECT_EQ(engine().operationHistory().first().title, "Arka plan doğrulaması tamamlandı");
             EXPECT_EQ(engine().operations().statusMessage(), "Kasa doğrulandı.");
             EXPECT_EQ(newestFigure().verificationState, OperationVerificationState::verified);
-            EXPECT_EQ(engine().lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
+            EXPECT_EQ(engine().health().lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
         }
         EXPECT_TRUE(plaintextCopies().isEmpty());
         EXPECT_TRUE(engine().recoveryJobs().isEmpty());
@@ -115,9 +116,9 @@ TEST_F(SinglePackagingFlowTest, AHiddenPasswordIsTrimmedForThePackingAndForBothC
         settleBackground();
         EXPECT_EQ(engine().operations().statusMessage(),
                   QString::fromUtf8(std::string_view(mode) == "İşlem içinde" ? "Kasa hazır." : "Kasa doğrulandı."));
-        ASSERT_TRUE(engine().lastHealthReport());
-        EXPECT_TRUE(engine().lastHealthReport()->hiddenVolumeVerified);
-        EXPECT_EQ(engine().lastHealthReport()->fileCount, 3);
+        ASSERT_TRUE(engine().health().lastHealthReport());
+        EXPECT_TRUE(engine().health().lastHealthReport()->hiddenVolumeVerified);
+        EXPECT_EQ(engine().health().lastHealthReport()->fileCount, 3);
         EXPECT_EQ(engine().operations().lastOperationSummary()->message.section(' ', 0, 5),
                   "Ana kasa ve gizli bölüm doğrulandı.");
         EXPECT_EQ(newestFigure().verificationState, OperationVerificationState::verified);
@@ -135,7 +136,7 @@ TEST_F(SinglePackagingFlowTest, ATakenDestinationKeepsItsBytesAndTheVaultTakesTh
     const QString sibling = tree.path("out/Kasa 2.nv");
     EXPECT_EQ(workspace.revealCalls, QList<QStringList>{{sibling}});
     EXPECT_EQ(engine().operations().lastOperationSummary()->path, sibling);
-    EXPECT_EQ(engine().lastHealthReport()->archivePath, sibling);
+    EXPECT_EQ(engine().health().lastHealthReport()->archivePath, sibling);
     EXPECT_EQ(newestFigure().path, sibling);
 }
 

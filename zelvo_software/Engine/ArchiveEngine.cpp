@@ -9,6 +9,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineLog.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/SleepSource.h"
 #include "Engine/SystemSleepSource.h"
@@ -40,6 +41,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
               [this](const QString& title, const QString& context, const std::exception_ptr& error) {
                   presentFailure(title, context, error);
               }})),
+      m_health(std::make_unique<HealthController>(*this)),
       m_backgroundWorker(makeWorker("nuvra-background")),
       m_packagingWorker(makeWorker("nuvra-packaging")),
       m_backgroundVerificationWorker(makeWorker("nuvra-verification")),

@@ -54,6 +54,10 @@
 #include "Models/StagingSizeSummary.h"
 #include "Models/VaultComparisonResult.h"
 #include "Models/VaultHealthReport.h"
+#include "Core/SecureBytes.h"
+#include "Engine/OperationOutcome.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/Recovery/RecoveryQueueRunner.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/WorkspaceServices.h"
 #include "Vault/ArchiveBackgroundWorker.h"
@@ -64,6 +68,7 @@
 namespace nuvra {
 
 class DeviceOwnerAuthenticator;
+class HealthController;
 class OperationController;
 class DesktopNotifications;
 struct NotificationResponse;
@@ -114,10 +119,6 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_STATE(QStringList, recoveryArtifacts, setRecoveryArtifacts);
     NUVRA_ENGINE_STATE(bool, isRecoveryQueueRunning, setIsRecoveryQueueRunning);
     NUVRA_ENGINE_STATE(std::optional<QString>, activeRecoveryJobID, setActiveRecoveryJobID);
-    // Comparison and health.
-    NUVRA_ENGINE_STATE(std::optional<nuvra::VaultComparisonResult>, latestComparisonResult, setLatestComparisonResult);
-    NUVRA_ENGINE_STATE(std::optional<nuvra::VaultHealthReport>, lastHealthReport, setLastHealthReport);
-    NUVRA_ENGINE_STATE(bool, showVaultHealthPanel, setShowVaultHealthPanel);
     // The text index; setting the snapshot rebuilds the entry map.
     NUVRA_ENGINE_STATE_CUSTOM(std::optional<nuvra::ArchiveTextIndexSnapshot>, activeTextIndexSnapshot,
                               setActiveTextIndexSnapshot);
@@ -337,6 +338,11 @@ public:
     CreationController& creation() { return *m_creation; }
     const CreationController& creation() const { return *m_creation; }
 
+    // --- The open vault's health, comparison and reports (Health/HealthController.h) ---
+
+    HealthController& health() { return *m_health; }
+    const HealthController& health() const { return *m_health; }
+
     // --- Opening a vault (ArchiveEngineOpening.cpp) ---
 
     // Opens the vault at `url` with `password` (UTF-8, may be empty) and the key file selected now. Runs
@@ -545,9 +551,6 @@ public:
     void chooseCompressionLevel(CompressionLevel level);
     void chooseCarrierImage(const std::optional<QString>& path);
     void editSecureNotes(const QString& notes);
-    // What the user closes: the health panel, the comparison's result, the audit's report.
-    void closeHealthPanel();
-    void dismissComparisonResult();
     void dismissMetadataAuditReport();
 
     // --- Getting content out: exports, default applications, preview and gallery, comparison ---
@@ -803,6 +806,7 @@ private:
     SizeMeasure m_stagingSizeMeasure;
     std::unique_ptr<DesktopFolderController> m_desktopFolder;
     std::unique_ptr<CreationController> m_creation;
+    std::unique_ptr<HealthController> m_health;
     std::unique_ptr<SleepSource> m_systemSleepSource;
     // Whether construction started the desktop's services (and so the real file manager may serve).
     bool m_servicesStarted = false;

@@ -39,10 +39,6 @@ void ArchiveEngine::chooseCarrierImage(const std::optional<QString>& path) { cre
 
 void ArchiveEngine::editSecureNotes(const QString& notes) { creation().setSecureNotes(notes); }
 
-void ArchiveEngine::closeHealthPanel() { setShowVaultHealthPanel(false); }
-
-void ArchiveEngine::dismissComparisonResult() { setLatestComparisonResult(std::nullopt); }
-
 void ArchiveEngine::dismissMetadataAuditReport() { creation().setLatestMetadataAuditReport(std::nullopt); }
 
 }  // namespace nuvra

@@ -5,6 +5,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/OperationController.h"
 
@@ -44,9 +45,9 @@ void ArchiveEngine::lockVault() {
     setIsContentSearchRunning(false);
     setActiveTextIndexSnapshot(std::nullopt);
     setIsTextIndexBuilding(false);
-    setLatestComparisonResult(std::nullopt);
-    setLastHealthReport(std::nullopt);
-    setShowVaultHealthPanel(false);
+    m_health->setLatestComparisonResult(std::nullopt);
+    m_health->setLastHealthReport(std::nullopt);
+    m_health->setShowVaultHealthPanel(false);
     creation().setLatestMetadataAuditReport(std::nullopt);
     setLoadedArchiveName(QString());
     setSearchText(QString());

@@ -7,6 +7,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ExtractionRecovery.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/ExtractionRecovery.h"
 #include "Engine/PackagingFailure.h"
 #include "Models/ArchiveError.h"
 

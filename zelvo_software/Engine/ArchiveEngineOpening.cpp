@@ -8,6 +8,7 @@
 #include "Core/SystemError.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/ArchiveItemList.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/OperationController.h"
@@ -248,7 +249,7 @@ void ArchiveEngine::applyOpenedVault(OpenedVault vault) {
     setIsContentSearchRunning(false);
     setActiveTextIndexSnapshot(std::nullopt);
     setIsTextIndexBuilding(false);
-    setLatestComparisonResult(std::nullopt);
+    m_health->setLatestComparisonResult(std::nullopt);
     // Before the search: a search that must decrypt the vault decrypts this one, never the previous.
     setActiveArchiveRecoveryContext(std::move(vault.accessContext));
 

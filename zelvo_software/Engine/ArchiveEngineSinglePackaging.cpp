@@ -10,6 +10,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
@@ -175,7 +176,7 @@ void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, Packa
     report.hiddenVolumeVerified = hiddenVolumeVerified;
     if (background) report.warningMessage = localized("Doğrulama arka planda sürüyor.");
     report.notesActive = !run.notes.isEmpty();
-    setLastHealthReport(report);
+    m_health->setLastHealthReport(report);
 
     const QString title = localized("Kasa oluşturuldu");
     operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::created, title, message,

@@ -10,6 +10,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
 
@@ -80,8 +81,8 @@ void ArchiveEngine::applySingleVerification(const BackgroundVerificationRequest&
     completion.hasHiddenVolume = result.hiddenVolumeVerified;
     const QString message = packagingCompletionMessage(completion);
 
-    if (m_lastHealthReport && m_lastHealthReport->archivePath == request.vaultPath) {
-        VaultHealthReport report = *m_lastHealthReport;
+    if (m_health->lastHealthReport() && m_health->lastHealthReport()->archivePath == request.vaultPath) {
+        VaultHealthReport report = *m_health->lastHealthReport();
         report.id = QUuid::createUuid();
         report.archiveName = QFileInfo(request.vaultPath).fileName();
         report.checkedAt = result.checkedAt;
@@ -95,7 +96,7 @@ void ArchiveEngine::applySingleVerification(const BackgroundVerificationRequest&
         report.hiddenVolumeVerified = result.hiddenVolumeVerified;
         report.warningMessage.reset();
         report.notesActive = request.notesGiven;
-        setLastHealthReport(report);
+        m_health->setLastHealthReport(report);
     }
     operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
                                               localized("Kasa doğrulandı"), message, request.vaultPath, fileCount,
@@ -116,8 +117,8 @@ void ArchiveEngine::applySingleVerificationFailure(const BackgroundVerificationR
     const QString text = packagingCompletionMessage(completion);
     const QString reason = userMessage(error, QStringLiteral("arka plan doğrulaması yapılırken"));
 
-    if (m_lastHealthReport && m_lastHealthReport->archivePath == request.vaultPath) {
-        VaultHealthReport report = *m_lastHealthReport;
+    if (m_health->lastHealthReport() && m_health->lastHealthReport()->archivePath == request.vaultPath) {
+        VaultHealthReport report = *m_health->lastHealthReport();
         report.id = QUuid::createUuid();
         report.archiveName = QFileInfo(request.vaultPath).fileName();
         report.checkedAt = Date::now();
@@ -131,7 +132,7 @@ void ArchiveEngine::applySingleVerificationFailure(const BackgroundVerificationR
         report.hiddenVolumeVerified = false;
         report.warningMessage = reason;
         report.notesActive = request.notesGiven;
-        setLastHealthReport(report);
+        m_health->setLastHealthReport(report);
     }
     operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
                                               localized("Doğrulama başarısız"), text, request.vaultPath,

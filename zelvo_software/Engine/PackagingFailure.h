@@ -3,8 +3,8 @@
 // The ending of a vault creation that failed or was cancelled, shared by the single and the batch flow.
 
 #include "Engine/ArchiveEngine.h"
-#include "Engine/PackagingRecovery.h"
-#include "Engine/RecoverySecrets.h"
+#include "Engine/Recovery/PackagingRecovery.h"
+#include "Engine/Recovery/RecoverySecrets.h"
 
 namespace nuvra {
 

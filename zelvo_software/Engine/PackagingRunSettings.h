@@ -4,7 +4,7 @@
 // later changes to the engine's settings do not reach a running creation.
 
 #include "Engine/ArchiveEngine.h"
-#include "Engine/PackagingRecovery.h"
+#include "Engine/Recovery/PackagingRecovery.h"
 #include "Models/Argon2idParameters.h"
 #include "Vault/SingleVaultPackagingRequest.h"
 

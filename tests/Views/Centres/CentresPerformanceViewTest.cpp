@@ -14,6 +14,7 @@
 #include "Views/Centres/PerformanceCenterView.h"
 #include "Views/Kit/ShrinkingLabel.h"
 #include "Views/support/GoldenImage.h"
+#include "support/HealthControllerTestPeer.h"
 
 using namespace nuvra;
 
@@ -69,8 +70,7 @@ protected:
         file.close();
         centresSetState(harness.engine(), "activeArchiveURL", std::optional<QString>(vault));
         centresSetState(harness.engine(), "isPreviewMode", true);
-        centresSetState(harness.engine(), "lastHealthReport",
-                        std::optional<VaultHealthReport>(centresViewReport(vault, status)));
+        HealthControllerTestPeer::setLastHealthReport(harness.engine().health(), centresViewReport(vault, status));
     }
     QString value(QWidget& view, const char* name) { return view.findChild<QLabel*>(name)->text(); }
     QPushButton* button(QWidget& view, const char* name) { return view.findChild<QPushButton*>(name); }

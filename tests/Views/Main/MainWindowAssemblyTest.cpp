@@ -27,6 +27,7 @@
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
 #include "Wizard/WizardTestSupport.h"
+#include "support/HealthControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
@@ -85,10 +86,10 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
 
     // An open vault asking for the health card shows it.
     engine().setProperty("isPreviewMode", true);
-    engine().setProperty("showVaultHealthPanel", true);
+    HealthControllerTestPeer::setShowVaultHealthPanel(engine().health(), true);
     settle();
     EXPECT_TRUE(visibleIn(column.healthPanel(), &w));
-    engine().setProperty("showVaultHealthPanel", false);
+    HealthControllerTestPeer::setShowVaultHealthPanel(engine().health(), false);
     settle();
     EXPECT_FALSE(visibleIn(column.healthPanel(), &w));
 
@@ -118,16 +119,15 @@ TEST_F(MainWindowAssemblyTest, AComparisonResultOpensItsSheetAndClosingItClearsT
     assemble();
     window->show();
     const Date at = Date::fromUnixSeconds(1'700'000'000);
-    engine().setProperty("latestComparisonResult",
-                         QVariant::fromValue(std::optional<VaultComparisonResult>(
-                             VaultComparisonResult({}, {}, QStringLiteral("a.nv"), QStringLiteral("b.nv"), at))));
+    HealthControllerTestPeer::setLatestComparisonResult(
+        engine().health(), VaultComparisonResult({}, {}, QStringLiteral("a.nv"), QStringLiteral("b.nv"), at));
     settle();
     QPointer<VaultComparisonResultView> sheet = parts->comparisonSheet();
     ASSERT_FALSE(sheet.isNull());
     EXPECT_TRUE(sheet->isVisible());
     sheet->close();
     settle();
-    EXPECT_FALSE(engine().latestComparisonResult().has_value());
+    EXPECT_FALSE(engine().health().latestComparisonResult().has_value());
     EXPECT_TRUE(parts->comparisonSheet() == nullptr || !parts->comparisonSheet()->isVisible());
 }
 

@@ -23,6 +23,7 @@
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
 #include "Views/support/GoldenImage.h"
+#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -73,7 +74,7 @@ protected:
         report.archiveSize = 2'100'000;
         report.compression = QStringLiteral("Normal");
         if (status != VaultVerificationStatus::notRun) report.checkedAt = Date::fromUnixSeconds(1'800'000'000);
-        engine->setProperty("lastHealthReport", QVariant::fromValue(std::optional<VaultHealthReport>(report)));
+        HealthControllerTestPeer::setLastHealthReport(engine->health(), report);
     }
 
     QTemporaryDir folder;
@@ -166,9 +167,9 @@ TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
     settle();
     EXPECT_EQ(status->text(), QStringLiteral("Kasa sağlıklı"));
     EXPECT_TRUE(close->isEnabled());
-    engine->setProperty("showVaultHealthPanel", true);
+    HealthControllerTestPeer::setShowVaultHealthPanel(engine->health(), true);
     close->click();
-    EXPECT_FALSE(engine->showVaultHealthPanel());
+    EXPECT_FALSE(engine->health().showVaultHealthPanel());
 }
 
 TEST_F(WorkspaceWidgetTest, HealthPanelDrawsItsBadgeTileAndChipsWithSymbols) {

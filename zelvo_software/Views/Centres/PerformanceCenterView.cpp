@@ -12,6 +12,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/HealthPanelState.h"
@@ -106,14 +107,16 @@ PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewSe
             [this](int id) { setSelectedFilter(PerformanceMetricFilter(id)); });
     connect(m_clearButton, &QPushButton::clicked, this, &PerformanceCenterView::clearPerformanceMetrics);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    for (auto signal : {&ArchiveEngine::operationHistoryChanged, &ArchiveEngine::lastHealthReportChanged,
-                        &ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::isPreviewModeChanged,
-                        &ArchiveEngine::archiveMetadataChanged, &ArchiveEngine::archiveWarningMessageChanged})
+    for (auto signal : {&ArchiveEngine::operationHistoryChanged, &ArchiveEngine::activeArchiveURLChanged,
+                        &ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::archiveMetadataChanged,
+                        &ArchiveEngine::archiveWarningMessageChanged})
         connect(&m_engine, signal, this, &PerformanceCenterView::scheduleRefresh);
     for (auto signal : {&OperationController::recentPerformanceMetricsChanged,
                         &OperationController::isProcessingChanged, &OperationController::runningOperationKindChanged})
         connect(&m_engine.operations(), signal, this, &PerformanceCenterView::scheduleRefresh);
     connect(&m_engine.creation(), &CreationController::secureNotesChanged, this, &PerformanceCenterView::scheduleRefresh);
+    connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this,
+            &PerformanceCenterView::scheduleRefresh);
     auto* clock = new QTimer(this);
     clock->start(kRelativeTimeRefreshMs);
     connect(clock, &QTimer::timeout, this, &PerformanceCenterView::scheduleRefresh);

@@ -4,6 +4,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Views/Centres/HistoryCenterView.h"
 #include "Views/Centres/PerformanceCenterView.h"
 #include "Views/Centres/RecoveryCenterView.h"
@@ -71,7 +72,7 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
             &OpenVaultActions::promptVaultComparison);
     connect(m_workspace, &ArchiverWorkspaceView::promptHealthReportExport, actions,
             &OpenVaultActions::promptHealthReportExport);
-    connect(&engine, &ArchiveEngine::latestComparisonResultChanged, this,
+    connect(&engine.health(), &HealthController::latestComparisonResultChanged, this,
             &MainWindowAssembly::followComparisonResult);
 
     connect(m_sidebar, &SidebarView::settingsRequested, this, [this] {
@@ -106,7 +107,7 @@ void MainWindowAssembly::showArchiveInfo() {
 void MainWindowAssembly::presentCentre(QDialog* centre) { m_window.presentVaultContentSheet(centre); }
 
 void MainWindowAssembly::followComparisonResult() {
-    const std::optional<VaultComparisonResult>& result = m_engine.latestComparisonResult();
+    const std::optional<VaultComparisonResult>& result = m_engine.health().latestComparisonResult();
     if (!result) {
         if (m_comparison) m_comparison->close();
         return;
@@ -118,7 +119,7 @@ void MainWindowAssembly::followComparisonResult() {
     m_comparison = new VaultComparisonResultView(m_engine, *result, m_seams.services);
     m_comparison->setObjectName(QStringLiteral("main.comparisonResult"));
     // Closing the sheet clears the result, so the same result never opens it again.
-    connect(m_comparison, &QDialog::finished, &m_engine, &ArchiveEngine::dismissComparisonResult);
+    connect(m_comparison, &QDialog::finished, &m_engine.health(), &HealthController::dismissComparisonResult);
     m_window.presentVaultContentSheet(m_comparison);
 }
 

@@ -11,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/About/AboutSheetView.h"
 #include "Views/Kit/KitColors.h"
@@ -121,15 +122,16 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
     m_refreshTimer->setSingleShot(true);
     m_refreshTimer->setInterval(0);
     connect(m_refreshTimer, &QTimer::timeout, this, &SidebarView::refresh);
-    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::lastHealthReportChanged,
-                        &ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::recentVaultsChanged,
-                        &ArchiveEngine::operationHistoryChanged, &ArchiveEngine::recoveryJobsChanged,
-                        &ArchiveEngine::recoveryArtifactsChanged, &ArchiveEngine::isRecoveryQueueRunningChanged,
-                        &ArchiveEngine::desktopFilesChanged, &ArchiveEngine::desktopAccessRequiresPermissionChanged,
+    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::activeArchiveURLChanged,
+                        &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::operationHistoryChanged,
+                        &ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
+                        &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::desktopFilesChanged,
+                        &ArchiveEngine::desktopAccessRequiresPermissionChanged,
                         &ArchiveEngine::desktopAccessMessageChanged})
         connect(&m_engine, signal, this, &SidebarView::scheduleRefresh);
     connect(&m_engine.operations(), &OperationController::recentPerformanceMetricsChanged, this,
             &SidebarView::scheduleRefresh);
+    connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, &SidebarView::scheduleRefresh);
     connect(&m_settings, &SettingsStore::changed, this, &SidebarView::settingChanged);
     m_clock->setInterval(kRelativeDateRefreshMs);
     connect(m_clock, &QTimer::timeout, m_recents, &SidebarRecentSection::refresh);

@@ -10,6 +10,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -44,10 +45,10 @@ ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsSt
                         &CreationController::secureNotesChanged})
         connect(&m_engine.creation(), signal, this, queue);
     for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::loadedSecurityHintChanged,
-                        &ArchiveEngine::archiveMetadataChanged,
-                        &ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::lastHealthReportChanged})
+                        &ArchiveEngine::archiveMetadataChanged, &ArchiveEngine::activeArchiveURLChanged})
         connect(&m_engine, signal, this, queue);
     connect(&m_engine.operations(), &OperationController::isProcessingChanged, this, queue);
+    connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, queue);
     if (m_settings) connect(m_settings, &SettingsStore::changed, this, queue);
     refresh();
 }

@@ -11,6 +11,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/FileListView.h"
@@ -102,13 +103,14 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
     connect(m_health, &VaultHealthStatusPanel::promptHealthReportExport, this,
             &ArchiverWorkspaceView::promptHealthReportExport);
 
-    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::showVaultHealthPanelChanged})
-        connect(&engine, signal, this, &ArchiverWorkspaceView::scheduleRefresh);
+    connect(&engine, &ArchiveEngine::isPreviewModeChanged, this, &ArchiverWorkspaceView::scheduleRefresh);
     connect(&engine.operations(), &OperationController::lastOperationSummaryChanged, this,
             &ArchiverWorkspaceView::scheduleRefresh);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
                         &CreationController::secureNotesChanged})
         connect(&engine.creation(), signal, this, &ArchiverWorkspaceView::scheduleRefresh);
+    connect(&engine.health(), &HealthController::showVaultHealthPanelChanged, this,
+            &ArchiverWorkspaceView::scheduleRefresh);
     // The picture of the old look is taken when the engine announces the change, before any part of
     // the column follows it.
     connect(&engine, &ArchiveEngine::isPreviewModeChanged, this,
@@ -148,7 +150,7 @@ void ArchiverWorkspaceView::refresh() {
     inputs.stagingURLs = m_engine.creation().stagingURLs();
     inputs.hiddenStagingURLs = m_engine.creation().hiddenStagingURLs();
     inputs.secureNotes = m_engine.creation().secureNotes();
-    const WorkspaceLayoutState layout = makeWorkspaceLayoutState(inputs, m_engine.showVaultHealthPanel());
+    const WorkspaceLayoutState layout = makeWorkspaceLayoutState(inputs, m_engine.health().showVaultHealthPanel());
     m_healthRow->setVisible(layout.healthPanel);
     m_pane->setCurrentWidget(layout.browser ? static_cast<QWidget*>(m_browser) : m_dropZone);
     m_notesColumn->setVisible(layout.notesPanel);

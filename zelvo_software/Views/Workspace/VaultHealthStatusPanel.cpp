@@ -9,6 +9,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
@@ -118,7 +119,7 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
 
     connect(m_check, &QPushButton::clicked, &m_engine, &ArchiveEngine::startHealthCheck);
     connect(m_certificate, &QPushButton::clicked, this, &VaultHealthStatusPanel::promptHealthReportExport);
-    connect(m_close, &QPushButton::clicked, &m_engine, &ArchiveEngine::closeHealthPanel);
+    connect(m_close, &QPushButton::clicked, &m_engine.health(), &HealthController::closeHealthPanel);
     auto queue = [this] {
         if (m_refreshQueued) return;
         m_refreshQueued = true;
@@ -127,13 +128,13 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
             refresh();
         });
     };
-    for (auto signal : {&ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::activeArchiveURLChanged,
-                        &ArchiveEngine::isPreviewModeChanged})
+    for (auto signal : {&ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::isPreviewModeChanged})
         connect(&m_engine, signal, this, queue);
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
                         &OperationController::runningOperationKindChanged})
         connect(&m_engine.operations(), signal, this, queue);
+    connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, queue);
     refresh();
 }
 

@@ -12,7 +12,7 @@
 
 #include "Core/Date.h"
 #include "Core/SecureBytes.h"
-#include "Engine/RecoverySecrets.h"
+#include "Engine/Recovery/RecoverySecrets.h"
 #include "Models/OperationSummary.h"
 #include "Models/RecoveryArchiveAccessPayload.h"
 #include "Models/RecoveryJob.h"

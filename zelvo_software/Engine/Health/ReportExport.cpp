@@ -7,6 +7,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoverySecrets.h"
 #include "Engine/RecoverySecrets.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/SecurityScopedBookmark.h"

@@ -1,4 +1,4 @@
-#include "Engine/PackagingRecovery.h"
+#include "Engine/Recovery/PackagingRecovery.h"
 
 #include <QFileInfo>
 #include <QUuid>

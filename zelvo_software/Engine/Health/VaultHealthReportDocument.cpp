@@ -1,10 +1,10 @@
-#include "Engine/VaultHealthReportDocument.h"
+#include "Engine/Health/VaultHealthReportDocument.h"
 
 #include "Core/ByteCountFormatter.h"
 #include "Core/DateFormatter.h"
 #include "Core/Localization.h"
 #include "Core/TextUtilities.h"
-#include "Engine/VerificationCertificate.h"
+#include "Engine/Health/VerificationCertificate.h"
 
 namespace nuvra {
 

@@ -5,6 +5,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/VaultPathRules.h"
 #include "Models/ArchiveError.h"
@@ -85,7 +86,7 @@ QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, st
                                          comparedName, Date::now());
         const qint64 differences =
             qint64(comparison.added().size() + comparison.removed().size() + comparison.changed().size());
-        setLatestComparisonResult(std::move(comparison));
+        m_health->setLatestComparisonResult(std::move(comparison));
         const QString title = localized("Kasa karşılaştırması tamamlandı");
         const QString message = differences > 0 ? localizedCount("%d fark bulundu.", differences, differences)
                                                 : localized("Kasalar aynı görünüyor.");

@@ -1,4 +1,4 @@
-#include "Engine/ComparisonReportDocument.h"
+#include "Engine/Health/ComparisonReportDocument.h"
 
 #include "Core/ByteCountFormatter.h"
 #include "Core/DateFormatter.h"

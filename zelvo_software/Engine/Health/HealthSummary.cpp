@@ -4,15 +4,20 @@
 #include <QUuid>
 
 #include "Engine/ArchiveEngine.h"
-#include "Engine/Creation/CreationController.h"
 #include "Engine/ComparisonReportDocument.h"
+#include "Engine/Creation/CreationController.h"
+#include "Engine/Health/ComparisonReportDocument.h"
+#include "Engine/Health/HealthController.h"
+#include "Engine/Health/VaultHealthReportDocument.h"
+#include "Engine/Health/VerificationCertificate.h"
 #include "Engine/VaultHealthReportDocument.h"
 #include "Engine/VerificationCertificate.h"
 
 namespace nuvra {
 
 std::optional<VaultHealthReport> ArchiveEngine::makeHealthReport() const {
-    if (m_lastHealthReport && m_lastHealthReport->archivePath == m_activeArchiveURL) return m_lastHealthReport;
+    const std::optional<VaultHealthReport>& last = m_health->lastHealthReport();
+    if (last && last->archivePath == m_activeArchiveURL) return last;
     if (!m_isPreviewMode) return std::nullopt;
     VaultHealthReport report;
     report.id = QUuid::createUuid();

@@ -1,4 +1,4 @@
-#include "Engine/RecoverySecrets.h"
+#include "Engine/Recovery/RecoverySecrets.h"
 
 #include <array>
 #include <cstring>

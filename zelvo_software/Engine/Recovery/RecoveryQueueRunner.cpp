@@ -1,8 +1,8 @@
-#include "Engine/RecoveryQueueRunner.h"
+#include "Engine/Recovery/RecoveryQueueRunner.h"
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/RecoveryJobQueue.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
 
 namespace nuvra {
 

@@ -1,4 +1,4 @@
-#include "Engine/VerificationCertificate.h"
+#include "Engine/Health/VerificationCertificate.h"
 
 #include <QCryptographicHash>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Engine/RecoveryJobQueue.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
 
 #include <QDir>
 #include <QFileInfo>

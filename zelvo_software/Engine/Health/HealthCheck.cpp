@@ -8,6 +8,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
@@ -144,7 +145,7 @@ void ArchiveEngine::startHealthCheck() {
         presentAlert(localized(kHealthTitle), localized("Devam eden işlem bitmeden sağlık kontrolü başlatılamaz."));
         return;
     }
-    setShowVaultHealthPanel(true);
+    m_health->setShowVaultHealthPanel(true);
     beginProcessing(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), QString::fromUtf8("Kasa bütünlüğü doğrulanıyor"),
                     0.12, ForegroundOperationKind::healthCheck);
 
@@ -246,7 +247,7 @@ void ArchiveEngine::finishHealthCheckSuccess(const HealthCheckRequest& request, 
     const QString message = localizedCount("%d dosya doğrulandı.", result.fileCount, result.fileCount);
     const QString title = localized("Sağlık kontrolü tamamlandı");
     const VaultHealthReport report = makeCheckedHealthReport(request, true, outcome);
-    setLastHealthReport(report);
+    m_health->setLastHealthReport(report);
     operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, title,
                                               message, request.archivePath, result.fileCount, result.totalSize,
                                               result.checkedAt});
@@ -276,7 +277,7 @@ void ArchiveEngine::finishHealthCheckFailure(const HealthCheckRequest& request, 
         removeSecurely({archive});
     }
     const VaultHealthReport report = makeCheckedHealthReport(request, false, outcome);
-    setLastHealthReport(report);
+    m_health->setLastHealthReport(report);
     const QString context = QString::fromUtf8(kHealthContext);
     recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
                   localized("Sağlık kontrolü başarısız"), userMessage(error, context), request.archivePath);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "Core/Utf8.h"
-#include "Engine/RecoverySecrets.h"
+#include "Engine/Recovery/RecoverySecrets.h"
 
 namespace nuvra {
 

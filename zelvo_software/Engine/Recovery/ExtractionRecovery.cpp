@@ -1,9 +1,9 @@
-#include "Engine/ExtractionRecovery.h"
+#include "Engine/Recovery/ExtractionRecovery.h"
 
 #include <QUuid>
 
 #include "Core/Date.h"
-#include "Engine/RecoveryJobQueue.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Platform/SecurityScopedBookmark.h"
 
 namespace nuvra {
