@@ -5,9 +5,8 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/ExtractionRecovery.h"
-#include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/ExtractionRecovery.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
 #include "Models/ArchiveError.h"
 

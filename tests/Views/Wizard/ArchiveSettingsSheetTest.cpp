@@ -20,8 +20,6 @@
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
-#include "Views/Wizard/ArchiveSettingsSheet.h"
-#include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"

@@ -19,7 +19,6 @@
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
-#include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/AuditTagDelegate.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/VaultCreationHandoff.h"

@@ -4,14 +4,11 @@
 #include <QUuid>
 
 #include "Engine/ArchiveEngine.h"
-#include "Engine/ComparisonReportDocument.h"
-#include "Engine/Creation/CreationController.h"
 #include "Engine/Health/ComparisonReportDocument.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Health/VaultHealthReportDocument.h"
 #include "Engine/Health/VerificationCertificate.h"
-#include "Engine/VaultHealthReportDocument.h"
-#include "Engine/VerificationCertificate.h"
 
 namespace nuvra {
 

@@ -8,7 +8,6 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoverySecrets.h"
-#include "Engine/RecoverySecrets.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/SecurityScopedBookmark.h"
 
