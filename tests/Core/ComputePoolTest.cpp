@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <semaphore>
 #include <stdexcept>
 #include <thread>
@@ -54,6 +55,35 @@ TEST(ComputePoolTest, SubmitWaitsWhileTheQueueIsFullAndNeverRunsMoreJobsThanThre
     for (auto& f : jobs) f.get();
     EXPECT_TRUE(fifthQueued.load());
     EXPECT_EQ(mostRunning.load(), 2);
+}
+
+// A caller that must never wait (the GUI thread) hands its job in at once, also while block jobs fill the
+// queue, and its job runs before them; its value or exception comes through a QFuture it can await.
+TEST(ComputePoolTest, RunNeverWaitsForSpaceAndGoesAheadOfQueuedBlocks) {
+    ComputePool pool(1, 1);
+    std::binary_semaphore gate(0);
+    std::vector<int> order;
+    std::mutex orderMutex;
+    const auto record = [&](int id) {
+        const std::lock_guard lock(orderMutex);
+        order.push_back(id);
+    };
+    auto holding = pool.submit([&] { gate.acquire(); });
+    std::this_thread::sleep_for(50ms);             // the one thread holds the first job
+    auto block = pool.submit([&] { record(1); });  // fills the queue
+    const auto before = std::chrono::steady_clock::now();
+    QFuture<int> urgent = pool.run([&] {
+        record(2);
+        return 42;
+    });
+    QFuture<int> failing = pool.run([]() -> int { throw std::runtime_error("filter failed"); });
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);
+    gate.release();
+    holding.get();
+    block.get();
+    EXPECT_EQ(urgent.result(), 42);
+    EXPECT_THROW((void)failing.result(), std::runtime_error);
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
 }  // namespace

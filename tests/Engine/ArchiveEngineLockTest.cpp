@@ -21,12 +21,6 @@ protected:
         return {};
     }
 
-    // Holds the general worker until the returned promise is set.
-    static std::promise<void> holdGeneralWorker(ArchiveEngine& engine) {
-        std::promise<void> gate;
-        engine.backgroundWorker().run(CancellationToken(), [opened = gate.get_future().share()] { opened.wait(); });
-        return gate;
-    }
     testing::RecordingWorkspace m_workspace;
 };
 
@@ -51,6 +45,7 @@ TEST_F(ArchiveEngineLockTest, LockReturnsWhileTheWorkerStillHoldsTheWorkingFiles
     const QStringList workingFiles = engine.recoveryArtifacts();
     ASSERT_FALSE(workingFiles.isEmpty());
     engine.remeasureTemporaryStorage();
+    drainGeneralWorker(engine);
     ASSERT_GT(engine.temporaryStorageUsage().totalBytes, 0);
 
     std::promise<void> gate = holdGeneralWorker(engine);

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <future>
 
+#include "Core/ComputePool.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpeningFixture.h"
 
@@ -96,7 +96,7 @@ TEST_F(ArchiveEngineSearchTest, LateSearchAndIndexOfAReplacedVaultAreDroppedAndR
     EXPECT_EQ(engine.activeTextIndexSnapshot()->archivePath, b);
     for (const ArchiveTextIndexEntry& entry : engine.activeTextIndexSnapshot()->entries)
         EXPECT_NE(entry.displayText, "aslan");
-    drainGeneralWorker(engine);  // where A's late decryption is removed
+    drainGeneralWorker(engine);                              // where A's late decryption is removed
     EXPECT_EQ(temporaryItems().size(), initial.size() + 1);  // B's working archive only
     engine.lockVault();
     drainGeneralWorker(engine);
@@ -182,7 +182,7 @@ TEST_F(ArchiveEngineSearchTest, ALargeIndexIsSearchedOffTheGuiThreadUnderTheSame
     engine.updateSearchText(QStringLiteral("kelime"));
     engine.lockVault();
     matches.clear();
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10'000));
+    ASSERT_TRUE(ComputePool::shared().waitForIdle(std::chrono::seconds(10)));
     QCoreApplication::processEvents();  // the helper's answer reaches the GUI thread
     QCoreApplication::processEvents();
     EXPECT_EQ(matches.count(), 0);

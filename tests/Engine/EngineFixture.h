@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <future>
 #include <memory>
 
 #include "Core/SettingsStore.h"
@@ -48,6 +49,13 @@ protected:
         engine.backgroundWorker().run(CancellationToken(), [] {}).waitForFinished();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+    }
+
+    // Holds the general worker until the returned promise is set.
+    static std::promise<void> holdGeneralWorker(ArchiveEngine& engine) {
+        std::promise<void> gate;
+        engine.backgroundWorker().run(CancellationToken(), [opened = gate.get_future().share()] { opened.wait(); });
+        return gate;
     }
 
     SettingsStore& store() { return *m_store; }

@@ -14,6 +14,7 @@
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/KeychainTestKeyring.h"
+#include "Platform/KeyringExecutor.h"
 #include "Vault/VaultAccessContext.h"
 #include "Engine/Health/HealthController.h"
 
@@ -35,7 +36,9 @@ protected:
         for (const auto& item : keyring().items()) keyring().deleteItem(item.account);
     }
 
+    // The engine writes the keyring on its own thread: what was asked of it is done first.
     static const KeychainSecretStore& keyring() {
+        KeyringExecutor::shared().waitForIdle();
         static const KeychainSecretStore store(QString::fromLatin1(RecoveryJobQueue::secretService));
         return store;
     }
@@ -204,12 +207,14 @@ TEST_F(RecoveryJobQueueEngineTest, OnlyASuccessfulReplayDeletesTheKeyringItem) {
     const QString destination = folder() + "/rapor.md";
     const RecoveryJobRecord job = failReportSave(engine, destination);
     const QString account = accountsOf(job).value(0);
+    KeyringExecutor::shared().waitForIdle();
     ASSERT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 1);
 
     engine.setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(ENOSPC, "write"); });
     engine.runRecoveryQueue();
     waitForQueueToRest(engine);
     ASSERT_EQ(engine.recoveryJobs().size(), 1);
+    KeyringExecutor::shared().waitForIdle();
     EXPECT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 1);
 
     // After a restart the report comes back from the keyring, and the saved file is that report.
@@ -219,6 +224,7 @@ TEST_F(RecoveryJobQueueEngineTest, OnlyASuccessfulReplayDeletesTheKeyringItem) {
     restarted.runRecoveryQueue();
     waitForQueueToRest(restarted);
     EXPECT_TRUE(restarted.recoveryJobs().isEmpty());
+    KeyringExecutor::shared().waitForIdle();  // the deletion is written on the keyring's thread
     EXPECT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 0);
     QFile saved(destination);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -2,7 +2,10 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "Core/JsonCodec.h"
 #include "Core/SettingsStore.h"
@@ -10,6 +13,7 @@
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/KeychainTestKeyring.h"
+#include "Platform/KeyringExecutor.h"
 
 namespace nuvra {
 namespace {
@@ -87,7 +91,9 @@ protected:
     static QString accountOf(const RecoveryJobRecord& record) {
         return *record.payload.get<RecoveryArchiveAccessPayload>()->secretAccount;
     }
+    // Waits for the keyring's thread first: the queue writes the keyring there.
     static bool secretKept(const RecoveryJobQueue& queue, const QString& account) {
+        KeyringExecutor::shared().waitForIdle();
         return kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account) == 1 &&
                queue.recoverySecureStore().load(account).has_value();
     }
@@ -187,6 +193,7 @@ TEST_F(RecoveryJobQueueTest, StoresThePasswordAsTheEnvelopeInTheKeyringAndInMemo
     EXPECT_FALSE(access.keyfileURL->bookmarkData.has_value());  // nothing there to bookmark
     const QByteArray envelope =
         json::encodeDocument(RecoverySecretEnvelope{QStringLiteral("şifre \"tırnaklı\""), {}, {}, {}});
+    KeyringExecutor::shared().waitForIdle();
     EXPECT_EQ(queue->recoverySecureStore().load(*access.secretAccount)->view().toByteArray(), envelope);
     ASSERT_NE(queue->transientRecoverySecrets(*access.secretAccount), nullptr);
     EXPECT_EQ(queue->transientRecoverySecrets(*access.secretAccount)->encoded()->view().toByteArray(), envelope);
@@ -197,6 +204,37 @@ TEST_F(RecoveryJobQueueTest, StoresThePasswordAsTheEnvelopeInTheKeyringAndInMemo
     EXPECT_FALSE(queue->recoverySecureStore().load(*unencodable.secretAccount).has_value());
     ASSERT_NE(queue->transientRecoverySecrets(*unencodable.secretAccount), nullptr);
     EXPECT_EQ(queue->transientRecoverySecrets(*unencodable.secretAccount)->primaryPassword->view(), "\xFF\xFE");
+}
+
+// A busy keyring never holds up the GUI thread: saving a failed job's secret, queueing the job and the
+// sweep at start-up all return while the keyring's thread is held, memory serves the secret meanwhile,
+// and the keyring catches up once the thread is free.
+TEST_F(RecoveryJobQueueTest, TheKeyringIsWrittenOnItsOwnThreadWhileMemoryServes) {
+    const Date now = Date::now();
+    const QString service = QString::fromLatin1(RecoveryJobQueue::secretService);
+    const QString orphan = RecoverySecretEnvelope::makeAccountName();
+    ASSERT_TRUE(saveSecret(orphan));
+    auto queue = startQueue(now);
+    EXPECT_NE(KeyringExecutor::shared().run([] { return std::this_thread::get_id(); }).result(),
+              std::this_thread::get_id());
+
+    std::promise<void> gate;
+    KeyringExecutor::shared().run([held = gate.get_future().share()] { held.wait(); });
+    queue->loadRecoveryJobs();
+    const RecoveryJobRecord record = failedOpening(*queue, "meşgul", QStringLiteral("ilk"), now);
+    queue->enqueueRecoveryJob(record);
+    const QString account = accountOf(record);
+    EXPECT_EQ(keysOf(*queue), QStringList{"meşgul"});
+    ASSERT_NE(queue->transientRecoverySecrets(account), nullptr);
+    EXPECT_EQ(kt::itemCount(service, account), 0);  // not yet written
+    EXPECT_EQ(kt::itemCount(service, orphan), 1);   // not yet swept
+
+    gate.set_value();
+    EXPECT_TRUE(secretKept(*queue, account));
+    EXPECT_EQ(kt::itemCount(service, orphan), 0);
+    // A job removed while its save may still be queued: the deletion comes after it, so nothing stays.
+    ASSERT_TRUE(queue->removeRecoveryJob(record.id));
+    EXPECT_FALSE(secretKept(*queue, account));
 }
 
 TEST_F(RecoveryJobQueueTest, StartUpDropsRecordsOlderThanThirtyDaysWithTheirSecrets) {

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 #include <ctime>
 
 #include "Core/ByteCountFormatter.h"
@@ -224,10 +223,42 @@ TEST_F(TemporaryStorageCleanupTest, BackgroundVerificationsAreFollowedLive) {
     EXPECT_EQ(owners.count(), 2);
 }
 
+TEST_F(TemporaryStorageCleanupTest, TheTemporaryRootIsMeasuredOnTheGeneralWorkerAndPublishedAfter) {
+    ArchiveEngine& engine = makeEngine();
+    drainGeneralWorker(engine);
+    temporaryFile("Measured", 1500);
+    std::promise<void> gate = holdGeneralWorker(engine);
+    QSignalSpy usage(&engine, &ArchiveEngine::temporaryStorageUsageChanged);
+    engine.remeasureTemporaryStorage();  // returns although the worker is busy
+    QCoreApplication::processEvents();
+    EXPECT_EQ(usage.count(), 0);
+    gate.set_value();
+    drainGeneralWorker(engine);
+    EXPECT_EQ(usage.count(), 1);
+    EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
+}
+
+// The clean-up and the sweep at start walk and overwrite the disk on the general worker, in line behind
+// what is queued there, so they never race a secure removal of the same folder.
+TEST_F(TemporaryStorageCleanupTest, CleanUpsRunOnTheGeneralWorkerInLine) {
+    ArchiveEngine& engine = makeEngine();
+    drainGeneralWorker(engine);
+    const QString item = temporaryFile("Waiting", 700);
+    std::promise<void> gate = holdGeneralWorker(engine);
+    engine.cleanTemporaryStorage();
+    QTest::qWait(50);
+    EXPECT_TRUE(engine.isTemporaryStorageCleanupRunning());
+    EXPECT_TRUE(QFileInfo::exists(item));
+    gate.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isTemporaryStorageCleanupRunning(); }, 10'000));
+    EXPECT_FALSE(QFileInfo::exists(item));
+}
+
 TEST_F(TemporaryStorageCleanupTest, TheSettingsWindowsAssignmentsReachTheState) {
     ArchiveEngine& engine = makeEngine();
     const QString item = temporaryFile("Measured", 900);
     engine.remeasureTemporaryStorage();
+    drainGeneralWorker(engine);
     EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
     EXPECT_GE(engine.temporaryStorageUsage().totalBytes, 900);
 
@@ -250,9 +281,8 @@ TEST_F(TemporaryStorageCleanupTest, ASweepThatRemovesNothingLeavesTheMessage) {
     const QString young = temporaryFile("Young", 500);
     engine.setProperty("temporaryStorageCleanupMessage", QVariant::fromValue(std::optional<QString>("önceki")));
     engine.sweepStaleTemporaryItems();
-    // The sweep's work has ended and its result is queued for this thread; take it.
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    // The sweep runs on the general worker; its result is then queued for this thread: take it.
+    drainGeneralWorker(engine);
     EXPECT_TRUE(QFileInfo::exists(young));
     EXPECT_EQ(engine.temporaryStorageCleanupMessage(), "önceki");
     EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());

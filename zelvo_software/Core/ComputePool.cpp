@@ -37,19 +37,44 @@ void ComputePool::enqueue(std::function<void()> job) {
     m_jobAvailable.notify_one();
 }
 
+void ComputePool::enqueueAhead(std::function<void()> job) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_ahead.push_back(std::move(job));
+    }
+    m_jobAvailable.notify_one();
+}
+
+bool ComputePool::waitForIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, timeout, [this] { return m_running == 0 && m_queue.empty() && m_ahead.empty(); });
+}
+
 void ComputePool::loop() {
     pthread_setname_np(pthread_self(), "compute");
     for (;;) {
         std::function<void()> job;
         {
             std::unique_lock lock(m_mutex);
-            m_jobAvailable.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_queue.empty()) return;  // stopping, and nothing left to run
-            job = std::move(m_queue.front());
-            m_queue.pop_front();
+            m_jobAvailable.wait(lock, [this] { return m_stopping || !m_queue.empty() || !m_ahead.empty(); });
+            if (!m_ahead.empty()) {
+                job = std::move(m_ahead.front());
+                m_ahead.pop_front();
+            } else if (!m_queue.empty()) {
+                job = std::move(m_queue.front());
+                m_queue.pop_front();
+            } else {
+                return;  // stopping, and nothing left to run
+            }
+            ++m_running;
         }
         m_spaceAvailable.notify_one();
         job();  // a packaged task: its exception goes into the future
+        {
+            std::lock_guard lock(m_mutex);
+            --m_running;
+            if (m_running == 0 && m_queue.empty() && m_ahead.empty()) m_idle.notify_all();
+        }
     }
 }
 

@@ -242,7 +242,7 @@ public:
     // the open vault's working files); a requested clean-up is refused meanwhile.
     bool isTemporaryStorageInUse() const;
     Q_SIGNAL void temporaryStorageInUseChanged();
-    // Assigns a fresh measurement of the temporary root to temporaryStorageUsage.
+    // Measures the temporary root on the general worker; temporaryStorageUsage changes when it is done.
     void remeasureTemporaryStorage();
     // Empties the recent-vault list and removes its stored key.
     void forgetRecentVaults();

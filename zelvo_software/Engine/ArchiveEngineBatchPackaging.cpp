@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPromise>
-#include <QThreadPool>
 #include <QUuid>
 
 #include "Core/CancellationToken.h"
@@ -22,16 +21,12 @@ namespace nuvra {
 
 namespace {
 
-// The roots measured on the shared pool: the batch waits without holding the GUI thread.
-QFuture<VaultCreationRules::BatchInputSizes> measureOffThread(QStringList roots) {
-    auto promise = std::make_shared<QPromise<VaultCreationRules::BatchInputSizes>>();
-    QFuture<VaultCreationRules::BatchInputSizes> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, roots = std::move(roots)] {
-        promise->addResult(VaultCreationRules::measureBatchInputSizes(roots, CancellationToken()));
-        promise->finish();
+// The roots measured on the packaging worker, ahead of the batch's vaults: the batch waits without
+// holding the GUI thread.
+QFuture<VaultCreationRules::BatchInputSizes> measureOffThread(ArchiveBackgroundWorker& worker, QStringList roots) {
+    return worker.run(CancellationToken(), [roots = std::move(roots)] {
+        return VaultCreationRules::measureBatchInputSizes(roots, CancellationToken::current());
     });
-    return future;
 }
 
 }  // namespace
@@ -112,7 +107,7 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
             // Off the GUI thread and not a child of the batch: cancelling the batch does not stop it.
             // Every job here is started outside its co_await: GCC 12 destroys a lambda temporary of a co_await
             // expression twice.
-            QFuture<VaultCreationRules::BatchInputSizes> measuring = measureOffThread(run->roots);
+            QFuture<VaultCreationRules::BatchInputSizes> measuring = measureOffThread(*m_packagingWorker, run->roots);
             run->inputs = co_await measuring;
             if (!self) co_return;
         }

@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <chrono>
 
+#include "Core/ComputePool.h"
 #include "Core/LocalizedText.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ItemFilter.h"
-#include "Engine/ThreadPoolFuture.h"
 #include "Engine/VaultPathRules.h"
 
 namespace nuvra {
@@ -24,7 +24,7 @@ QCoro::Task<> filterInBackground(QPointer<ArchiveEngine> engine, ItemFilter::Inp
     if (!engine || task.isCancelled()) co_return;
     // Named before the await: g++ 12 mishandles a capturing lambda temporary inside a co_await expression.
     QFuture<QList<ArchiveItem>> filtering =
-        runOnThreadPool([input = std::move(input)] { return ItemFilter::filterPreviewItems(input); });
+        ComputePool::shared().run([input = std::move(input)] { return ItemFilter::filterPreviewItems(input); });
     QList<ArchiveItem> items = co_await filtering;
     if (!engine || task.isCancelled()) co_return;
     engine->applyFilteredItems(std::move(items), revision);

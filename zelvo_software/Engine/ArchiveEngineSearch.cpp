@@ -7,11 +7,11 @@
 #include <QFileInfo>
 
 #include "Core/CancellationToken.h"
+#include "Core/ComputePool.h"
 #include "Core/LocalizedText.h"
 #include "Core/TextUtilities.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/EngineEnvironment.h"
-#include "Engine/ThreadPoolFuture.h"
 #include "Engine/VaultPathRules.h"
 
 namespace nuvra {
@@ -109,7 +109,7 @@ QCoro::Task<> ArchiveEngine::searchLargeIndex(FlowStamp flow, std::shared_ptr<co
                                               QString query, QList<ArchiveItem> workerCandidates) {
     QPointer<ArchiveEngine> guard(this);
     QFuture<QHash<QString, QString>> searching =
-        runOnThreadPool([index, query] { return TextIndexSearch::search(*index, query); });
+        ComputePool::shared().run([index, query] { return TextIndexSearch::search(*index, query); });
     const QHash<QString, QString> found = co_await searching;
     if (!guard || !isStillWanted(flow)) co_return;
     TextMap indexMatches;

@@ -34,7 +34,9 @@ void ArchiveEngine::noteTemporaryStorageOwners() {
     emit temporaryStorageInUseChanged();
 }
 
-void ArchiveEngine::remeasureTemporaryStorage() { setTemporaryStorageUsage(m_fileService.temporaryStorageUsage()); }
+// Walking the temporary root reads the disk: the general worker measures it, behind any removal queued
+// before, and the usage is published when it is done.
+void ArchiveEngine::remeasureTemporaryStorage() { removeSecurely({}); }
 
 void ArchiveEngine::forgetRecentVaults() {
     setRecentVaults({});

@@ -78,10 +78,12 @@ void ArchiveEngine::refreshStagingSizeSummary() {
     QTimer::singleShot(kStagingSizeDelay, this, [this, task, main = creation().stagingURLs(), hidden = creation().hiddenStagingURLs()] {
         if (task.isCancelled()) return;
         SizeMeasure measure = m_stagingSizeMeasure ? m_stagingSizeMeasure : SizeMeasure(&FileService::recursiveSize);
-        runDetached(
-            this, [task, main, hidden, measure] { return makeStagingSizeSummary(main, hidden, task.token(), measure); },
-            [task, main, hidden](ArchiveEngine& engine, const StagingSizeSummary& summary) {
-                engine.applyStagingSizeSummary(task, main, hidden, summary);
+        // Walks the staged folders on the general worker; a newer change cancels it before it starts.
+        m_backgroundWorker
+            ->run(task.token(),
+                  [task, main, hidden, measure] { return makeStagingSizeSummary(main, hidden, task.token(), measure); })
+            .then(this, [this, task, main, hidden](const StagingSizeSummary& summary) {
+                applyStagingSizeSummary(task, main, hidden, summary);
             });
     });
 }
@@ -128,9 +130,9 @@ void ArchiveEngine::stageFinderServiceItems(const QStringList& paths) {
 }
 
 void ArchiveEngine::stageHandedOverItems(const QStringList& paths) {
-    runDetached(
-        this, [paths] { return checkHandedOverItems(paths); },
-        [](ArchiveEngine& engine, const HandOverCheck& check) {
+    m_backgroundWorker->run(CancellationToken(), [paths] { return checkHandedOverItems(paths); })
+        .then(this, [this](const HandOverCheck& check) {
+            ArchiveEngine& engine = *this;
             if (!check.accepted.isEmpty()) engine.stageFinderServiceItems(check.accepted);
             if (check.refusals.isEmpty()) return;
             const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");

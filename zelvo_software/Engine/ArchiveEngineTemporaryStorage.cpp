@@ -3,7 +3,6 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/DetachedTask.h"
 #include "Engine/EngineLog.h"
 
 namespace nuvra {
@@ -28,31 +27,28 @@ void ArchiveEngine::cleanTemporaryStorage() {
     }
     setIsTemporaryStorageCleanupRunning(true);
     publishCleanupMessage(std::nullopt, TemporaryStorageCleanupOutcome::none);
-    runDetached(
-        this,
-        [] {
-            CleanupOutcome outcome;
-            outcome.result = FileService::cleanTemporaryStorage(std::nullopt);
-            outcome.usage = FileService::temporaryStorageUsage();
-            return outcome;
-        },
-        [](ArchiveEngine& engine, const CleanupOutcome& outcome) {
-            engine.applyCleanup(outcome.result, outcome.usage, true);
-        });
+    // On the general worker, behind the secure removals queued before it.
+    m_backgroundWorker
+        ->run(CancellationToken(),
+              [] {
+                  CleanupOutcome outcome;
+                  outcome.result = FileService::cleanTemporaryStorage(std::nullopt);
+                  outcome.usage = FileService::temporaryStorageUsage();
+                  return outcome;
+              })
+        .then(this, [this](const CleanupOutcome& outcome) { applyCleanup(outcome.result, outcome.usage, true); });
 }
 
 void ArchiveEngine::sweepStaleTemporaryItems() {
-    runDetached(
-        this,
-        [] {
-            CleanupOutcome outcome;
-            outcome.result = FileService::cleanTemporaryStorage(kStaleAgeSeconds);
-            outcome.usage = FileService::temporaryStorageUsage();
-            return outcome;
-        },
-        [](ArchiveEngine& engine, const CleanupOutcome& outcome) {
-            engine.applyCleanup(outcome.result, outcome.usage, false);
-        });
+    m_backgroundWorker
+        ->run(CancellationToken(),
+              [] {
+                  CleanupOutcome outcome;
+                  outcome.result = FileService::cleanTemporaryStorage(kStaleAgeSeconds);
+                  outcome.usage = FileService::temporaryStorageUsage();
+                  return outcome;
+              })
+        .then(this, [this](const CleanupOutcome& outcome) { applyCleanup(outcome.result, outcome.usage, false); });
 }
 
 void ArchiveEngine::publishCleanupMessage(const std::optional<QString>& message,
@@ -78,7 +74,8 @@ void ArchiveEngine::applyCleanup(const TemporaryCleanupResult& result, const Tem
     if (result.removedCount == 0 && result.failedCount == 0)
         publishCleanupMessage(localized("Temizlenecek geçici dosya bulunmadı."), TemporaryStorageCleanupOutcome::done);
     else if (result.failedCount == 0)
-        publishCleanupMessage(localizedFormat("%@ geçici veri temizlendi.", freed), TemporaryStorageCleanupOutcome::done);
+        publishCleanupMessage(localizedFormat("%@ geçici veri temizlendi.", freed),
+                              TemporaryStorageCleanupOutcome::done);
     else
         publishCleanupMessage(localizedFormat("%@ temizlendi, %d öğe silinemedi.", freed, result.failedCount),
                               TemporaryStorageCleanupOutcome::partialFailure);

@@ -16,8 +16,8 @@ namespace nuvra {
 // Small secrets (byte strings) kept in the user's keyring through the Secret Service, one item per
 // account name under one service name. Items live in the default (login) collection, which persists
 // on this device and is readable only while it is unlocked. Nothing here ever asks the keyring to
-// unlock or create a collection: the calls are synchronous on the main thread, and a prompt would
-// freeze the window. Without a reachable, unlocked Secret Service, saving answers false and loading
+// unlock or create a collection: the calls are synchronous, and a prompt would hold up whoever waits
+// for them (writes run on KeyringExecutor's thread; a read may be awaited by the GUI thread). Without a reachable, unlocked Secret Service, saving answers false and loading
 // answers nothing; the secret is never written anywhere else.
 class KeychainSecretStore {
 public:

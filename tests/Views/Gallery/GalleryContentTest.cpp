@@ -7,11 +7,16 @@
 #include <QImage>
 #include <QPdfView>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <future>
+#include <thread>
 
 #include "Gallery/GalleryFixtures.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/GalleryDecoding.h"
+#include "Views/Gallery/PreparedPreview.h"
 #include "Views/support/GoldenImage.h"
 
 namespace nuvra {
@@ -63,6 +68,11 @@ class GalleryContentFixture : public ::testing::Test {
 protected:
     GalleryContentView view;
     void SetUp() override { testing::prepareForScreenshot(view, QSize(360, 280)); }
+    // The bytes are decoded off the GUI thread: shows them and waits until they are drawn.
+    void show(const QByteArray& bytes, const QString& extension) {
+        view.showBytes(bytes, extension);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 10'000));
+    }
     // The PDF view renders pages off the GUI thread: wait until something is drawn.
     QImage shot() {
         QImage image;
@@ -79,24 +89,24 @@ protected:
 TEST_F(GalleryContentFixture, DrawsEveryKindAndFallsBackToText) {
     for (const QString extension : {"png", "jpg", "gif", "webp", "heic"}) {
         SCOPED_TRACE(extension.toStdString());
-        view.showBytes(testing::galleryPicture(extension), extension);
+        show(testing::galleryPicture(extension), extension);
         EXPECT_EQ(view.shown(), Shown::picture);
         EXPECT_TRUE(isDrawn(shot()));
     }
-    view.showBytes(testing::galleryPdf(), "pdf");
+    show(testing::galleryPdf(), "pdf");
     EXPECT_EQ(view.shown(), Shown::pdf);
     EXPECT_TRUE(isDrawn(shot()));
 
-    view.showBytes(QByteArray("%PDF-1.4 but not really"), "pdf");
+    show(QByteArray("%PDF-1.4 but not really"), "pdf");
     EXPECT_EQ(view.shown(), Shown::text);
     EXPECT_EQ(view.shownText(), QStringLiteral("%PDF-1.4 but not really"));
 
     QByteArray corrupt = testing::galleryPicture("png");
     corrupt.truncate(30);
-    view.showBytes(corrupt, "png");
+    show(corrupt, "png");
     EXPECT_EQ(view.shown(), Shown::text);
 
-    view.showBytes(QByteArray(), "txt");
+    show(QByteArray(), "txt");
     EXPECT_EQ(view.shown(), Shown::text);
     EXPECT_TRUE(view.shownText().isEmpty());
 
@@ -104,10 +114,42 @@ TEST_F(GalleryContentFixture, DrawsEveryKindAndFallsBackToText) {
     EXPECT_EQ(view.shown(), Shown::empty);
 }
 
-TEST_F(GalleryContentFixture, Goldens) {
+// A picture is decoded on the views' own thread: while that thread is held the window goes on
+// answering (a timer fires), the newest bytes win over older ones still queued, and their result arrives.
+TEST_F(GalleryContentFixture, DecodesOffTheGuiThreadAndTheNewestRequestWins) {
+    EXPECT_NE(PreparedPreview::executor().run(CancellationToken(), [] { return std::this_thread::get_id(); }).result(),
+              std::this_thread::get_id());
+
+    std::promise<void> gate;
+    PreparedPreview::executor().run(CancellationToken(), [held = gate.get_future().share()] { held.wait(); });
+    QSignalSpy shownSpy(&view, &GalleryContentView::contentShown);
     view.showBytes(testing::galleryPicture("png"), "png");
+    view.showBytes(QByteArray("en yeni"), "txt");
+    EXPECT_EQ(view.shown(), Shown::loading);
+    EXPECT_TRUE(view.isPreparing());
+    bool answered = false;
+    QTimer::singleShot(0, &view, [&] { answered = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 1000));  // the GUI thread is not held
+    EXPECT_EQ(view.shown(), Shown::loading);
+
+    gate.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 10'000));
+    EXPECT_EQ(view.shown(), Shown::text);
+    EXPECT_EQ(view.shownText(), QStringLiteral("en yeni"));
+    QTest::qWait(50);
+    EXPECT_EQ(shownSpy.count(), 1);  // the older request never reached the view
+
+    // A clear while a decoding runs drops its result too.
+    view.showBytes(QByteArray("geç kalan"), "txt");
+    view.clear();
+    QTest::qWait(200);
+    EXPECT_EQ(view.shown(), Shown::empty);
+}
+
+TEST_F(GalleryContentFixture, Goldens) {
+    show(testing::galleryPicture("png"), "png");
     EXPECT_MATCHES_GOLDEN(view, "Gallery/picture");
-    view.showBytes(testing::galleryPdf(), "pdf");
+    show(testing::galleryPdf(), "pdf");
     // The page is rendered off the GUI thread: wait for its blue square.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -119,7 +161,7 @@ TEST_F(GalleryContentFixture, Goldens) {
         },
         5000));
     EXPECT_MATCHES_GOLDEN(view, "Gallery/pdf");
-    view.showBytes(QByteArray("satır bir\nsatır iki\n"), "txt");
+    show(QByteArray("satır bir\nsatır iki\n"), "txt");
     EXPECT_MATCHES_GOLDEN(view, "Gallery/text");
     view.showFailure(QStringLiteral("Bu dosya önizleme için fazla büyük (17 MB)."));
     EXPECT_MATCHES_GOLDEN(view, "Gallery/error");

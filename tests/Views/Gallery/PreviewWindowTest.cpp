@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "Gallery/GalleryFixtures.h"
 #include "Views/Browser/InMemoryPreview.h"
@@ -48,7 +49,8 @@ TEST(PreviewWindow, DrawsAPdfTooLargeForMemoryFromItsFile) {
         QByteArray bytes;
         GalleryContentView::Shown shown;
     } cases[] = {
-        {"large.pdf", grownPdf(testing::galleryPdf(), kInMemoryPreviewByteLimit + 1024), GalleryContentView::Shown::pdf},
+        {"large.pdf", grownPdf(testing::galleryPdf(), kInMemoryPreviewByteLimit + 1024),
+         GalleryContentView::Shown::pdf},
         {"small.pdf", testing::galleryPdf(), GalleryContentView::Shown::pdf},
         // No PDF behind the name: the symbol and the size, as for any other file.
         {"broken.pdf", QByteArray(kInMemoryPreviewByteLimit + 1024, 'x'), GalleryContentView::Shown::empty},
@@ -63,6 +65,8 @@ TEST(PreviewWindow, DrawsAPdfTooLargeForMemoryFromItsFile) {
         PreviewWindow window(path);
         window.show();
         QApplication::processEvents();
+        // What fits in memory is read and decoded off the GUI thread.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.content()->isPreparing(); }, 10'000));
         EXPECT_EQ(window.content()->shown(), c.shown);
         EXPECT_EQ(window.content()->isVisible(), c.shown != GalleryContentView::Shown::empty);
         EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("previewWindow.size")) != nullptr,

@@ -9,6 +9,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Models/RecoverySecretEnvelope.h"
+#include "Platform/KeyringExecutor.h"
 #include "Platform/SecurityScopedBookmark.h"
 
 namespace nuvra {
@@ -108,15 +109,13 @@ void RecoveryJobQueue::loadRecoveryJobs() {
 void RecoveryJobQueue::deleteOrphanSecrets(const std::vector<RecoveryJobRecord>& kept, std::optional<Date> olderThan) {
     QSet<QString> named;
     for (const RecoveryJobRecord& record : kept) named.unite(recoverySecretAccounts(record));
-    QSet<QString> orphans;
-    for (const auto& item : m_secureStore.items()) {
-        if (named.contains(item.account)) continue;
-        if (!olderThan || Date::fromDateTime(item.created) < *olderThan) orphans.insert(item.account);
-    }
-    for (const QString& account : orphans) {
-        m_secureStore.deleteItem(account);
-        m_transientRecoverySecrets.erase(account);
-    }
+    QFuture<QStringList> sweeping =
+        KeyringExecutor::shared().deleteWhere(m_secureStore, [named, olderThan](const auto& item) {
+            return !named.contains(item.account) && (!olderThan || Date::fromDateTime(item.created) < *olderThan);
+        });
+    sweeping.then(this, [this](const QStringList& deleted) {
+        for (const QString& account : deleted) m_transientRecoverySecrets.erase(account);
+    });
 }
 
 RecoveryArchiveAccessPayload RecoveryJobQueue::makeRecoveryArchiveAccess(const QString& archivePath,
@@ -138,7 +137,7 @@ RecoveryArchiveAccessPayload RecoveryJobQueue::makeRecoveryArchiveAccessWithoutS
 
 void RecoveryJobQueue::storeRecoverySecrets(const QString& account, RecoverySecrets secrets) {
     // The keyring's answer is not looked at: the copy in memory serves this run in any case.
-    if (const auto document = secrets.encoded()) m_secureStore.save(document->view(), account);
+    if (auto document = secrets.encoded()) KeyringExecutor::shared().save(m_secureStore, std::move(*document), account);
     m_transientRecoverySecrets.insert_or_assign(account, std::move(secrets));
 }
 
@@ -164,10 +163,9 @@ QSet<QString> RecoveryJobQueue::recoverySecretAccounts(const RecoveryJobRecord& 
 }
 
 void RecoveryJobQueue::syncRecoverySecrets(const RecoveryJobRecord& record) {
-    for (const QString& account : recoverySecretAccounts(record)) {
-        m_secureStore.deleteItem(account);
-        m_transientRecoverySecrets.erase(account);
-    }
+    const QSet<QString> accounts = recoverySecretAccounts(record);
+    for (const QString& account : accounts) m_transientRecoverySecrets.erase(account);
+    KeyringExecutor::shared().deleteItems(m_secureStore, accounts.values());
 }
 
 RecoveryJobQueue::JobPointer RecoveryJobQueue::makeRecoveryJob(const RecoveryJobRecord& record) const {
@@ -201,6 +199,8 @@ const RecoverySecrets* RecoveryJobQueue::loadRecoverySecrets(const std::optional
     if (!account) return nullptr;
     if (const auto found = m_transientRecoverySecrets.find(*account); found != m_transientRecoverySecrets.end())
         return &found->second;
+    // Behind the saves and deletions still queued, so a deleted secret never comes back.
+    KeyringExecutor::shared().waitForIdle();
     const std::optional<SecureBytes> document = m_secureStore.load(*account);
     if (!document) return nullptr;
     std::optional<RecoverySecrets> secrets = RecoverySecrets::decode(document->view());

@@ -26,7 +26,8 @@ class SettingsStore;
 // The queue of failed jobs that can be retried later: its intake, its persisted list in the settings
 // store and the secrets of its jobs, kept in the keyring and, while the program runs, in wiped memory.
 // A job's secrets live exactly as long as its record is queued, and never longer than the 30 days a
-// record may wait. Lives on the GUI thread; every call is synchronous.
+// record may wait. Lives on the GUI thread; the keyring is written on the KeyringExecutor's thread (the
+// copy in memory serves at once), and only a read from the keyring waits for it.
 class RecoveryJobQueue : public QObject {
     Q_OBJECT
 

@@ -9,10 +9,11 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "Core/Localization.h"
-#include "Views/Browser/InMemoryPreview.h"
 #include "Views/Gallery/GalleryDecoding.h"
+#include "Views/Gallery/PreparedPreview.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -118,6 +119,8 @@ void GalleryContentView::releaseDocument() {
 }
 
 void GalleryContentView::clear() {
+    ++m_generation;
+    if (m_preparing) std::exchange(m_preparing, std::nullopt)->cancel();
     releaseDocument();
     m_image = QImage();
     static_cast<FittedPicture*>(m_picture)->setImage(QImage());
@@ -141,10 +144,35 @@ void GalleryContentView::showFailure(const QString& message) {
 }
 
 void GalleryContentView::showBytes(const QByteArray& bytes, const QString& extension) {
+    prepareInBackground([bytes, extension] { return PreparedPreview::fromBytes(bytes, extension); });
+}
+
+void GalleryContentView::showFile(const QString& file, const QString& extension) {
+    prepareInBackground([file, extension] { return PreparedPreview::fromFile(file, extension); });
+}
+
+template <typename Fn>
+void GalleryContentView::prepareInBackground(Fn prepare) {
+    showLoading();
+    const quint64 generation = m_generation;
+    const CancellationToken token;
+    m_preparing = token;
+    PreparedPreview::run(token, std::move(prepare)).then(this, [this, generation](PreparedPreview prepared) {
+        if (generation != m_generation) return;  // a newer request, or a clear, came meanwhile
+        m_preparing.reset();
+        showPrepared(std::move(prepared));
+        emit contentShown();
+    });
+}
+
+void GalleryContentView::showPrepared(PreparedPreview prepared) {
     clear();
-    const InMemoryPreviewKind kind = inMemoryPreviewKind(QStringLiteral("x.") + extension);
-    if (kind == InMemoryPreviewKind::pdf) {
-        m_documentBytes = bytes;
+    if (prepared.unreadable) {
+        showFailure(localized("Önizleme yüklenemedi"));
+        return;
+    }
+    if (!prepared.text && prepared.picture.isNull()) {
+        m_documentBytes = std::move(prepared.bytes);
         m_documentBuffer = std::make_unique<QBuffer>(&m_documentBytes);
         m_documentBuffer->open(QIODevice::ReadOnly);
         m_document = std::make_unique<QPdfDocument>();
@@ -155,17 +183,17 @@ void GalleryContentView::showBytes(const QByteArray& bytes, const QString& exten
             setCurrentWidget(m_pdfView);
             return;
         }
-        releaseDocument();  // not a PDF after all: shown as text below
-    } else if (kind == InMemoryPreviewKind::picture) {
-        m_image = GalleryDecoding::decodePicture(bytes, extension);
-        if (!m_image.isNull()) {
-            static_cast<FittedPicture*>(m_picture)->setImage(m_image);
-            m_shown = Shown::picture;
-            setCurrentWidget(m_picture);
-            return;
-        }
+        // Not a PDF after all: shown as text.
+        prepared.text = GalleryDecoding::textPreview(m_documentBytes);
+        releaseDocument();
+    } else if (!prepared.picture.isNull()) {
+        m_image = std::move(prepared.picture);
+        static_cast<FittedPicture*>(m_picture)->setImage(m_image);
+        m_shown = Shown::picture;
+        setCurrentWidget(m_picture);
+        return;
     }
-    m_text->setPlainText(GalleryDecoding::textPreview(bytes));
+    m_text->setPlainText(*prepared.text);
     m_shown = Shown::text;
     setCurrentWidget(m_text);
 }

@@ -147,6 +147,10 @@ InRAMGalleryView::InRAMGalleryView(ArchiveEngine& engine, ArchiveItem firstItem,
     connect(&engine, &ArchiveEngine::isPreviewModeChanged, this, [this] {
         if (!m_engine.isPreviewMode()) closeAndForget();
     });
+    connect(m_content, &GalleryContentView::contentShown, this, [this] {
+        m_isLoading = false;
+        emit loadFinished();
+    });
     refreshChrome();
     loadPreview();
 }
@@ -175,6 +179,10 @@ void InRAMGalleryView::refreshChrome() {
 void InRAMGalleryView::setCurrentItem(const ArchiveItem& item) {
     if (m_currentItem == item) return;
     m_currentItem = item;
+    connect(m_content, &GalleryContentView::contentShown, this, [this] {
+        m_isLoading = false;
+        emit loadFinished();
+    });
     refreshChrome();
     loadPreview();
 }
@@ -220,10 +228,9 @@ void InRAMGalleryView::applyBytes(quint64 generation, const ArchiveItem& item, Q
     // Only the newest load of the item still shown may change the content.
     if (generation != m_generation || !(item == m_currentItem)) return;
     m_loadError.reset();
-    m_isLoading = false;
     m_previewData = std::move(bytes);
+    // Decoded off the GUI thread; the load ends when the content is drawn (contentShown).
     m_content->showBytes(*m_previewData, lowercasedPathExtension(item.name));
-    emit loadFinished();
 }
 
 void InRAMGalleryView::applyFailure(quint64 generation, const ArchiveItem& item, const QString& message) {

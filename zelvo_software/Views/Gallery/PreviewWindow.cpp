@@ -1,7 +1,6 @@
 #include "Views/Gallery/PreviewWindow.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -40,11 +39,8 @@ PreviewWindow::PreviewWindow(const QString& file, QWidget* parent) : QDialog(par
         // A PDF too large for memory is the very case routed here: its pages are drawn from the copy.
         drawn = m_content->showPdfFile(file);
     } else if (kind != InMemoryPreviewKind::none && info.size() <= kInMemoryPreviewByteLimit) {
-        QFile source(file);
-        if (source.open(QIODevice::ReadOnly))
-            m_content->showBytes(source.read(kInMemoryPreviewByteLimit), extension);
-        else
-            m_content->showFailure(localized("Önizleme yüklenemedi"));
+        // Read and decoded off the GUI thread; the content shows its loading page meanwhile.
+        m_content->showFile(file, extension);
         drawn = true;
     }
     if (!drawn) {

@@ -1,0 +1,57 @@
+#include "Platform/KeyringExecutor.h"
+
+namespace nuvra {
+
+KeyringExecutor& KeyringExecutor::shared() {
+    static KeyringExecutor executor;
+    return executor;
+}
+
+KeyringExecutor::~KeyringExecutor() { waitForIdle(); }
+
+void KeyringExecutor::save(KeychainSecretStore store, SecureBytes secret, QString account) {
+    run([store = std::move(store), secret = std::move(secret), account = std::move(account)] {
+        store.save(secret.view(), account);
+    });
+}
+
+void KeyringExecutor::deleteItems(KeychainSecretStore store, QStringList accounts) {
+    if (accounts.isEmpty()) return;
+    run([store = std::move(store), accounts = std::move(accounts)] {
+        for (const QString& account : accounts) store.deleteItem(account);
+    });
+}
+
+QFuture<QStringList> KeyringExecutor::deleteWhere(KeychainSecretStore store,
+                                                  std::function<bool(const KeychainSecretStore::StoredItem&)> doomed) {
+    return run([store = std::move(store), doomed = std::move(doomed)] {
+        QStringList deleted;
+        for (const auto& item : store.items()) {
+            if (!doomed(item)) continue;
+            store.deleteItem(item.account);
+            deleted.append(item.account);
+        }
+        return deleted;
+    });
+}
+
+void KeyringExecutor::remember(QFuture<void> last) {
+    const std::lock_guard lock(m_lastMutex);
+    m_last = std::move(last);
+}
+
+void KeyringExecutor::waitForIdle() {
+    QFuture<void> last;
+    {
+        const std::lock_guard lock(m_lastMutex);
+        last = m_last;
+    }
+    // The queue is first in, first out: the last job done means every earlier one is done too.
+    try {
+        last.waitForFinished();
+    } catch (...) {
+        // A job's own failure is its caller's business; it has finished either way.
+    }
+}
+
+}  // namespace nuvra

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <mutex>
+#include <utility>
+
+#include "Core/SecureBytes.h"
+#include "Core/SerialExecutor.h"
+#include "Platform/KeychainSecretStore.h"
+
+namespace nuvra {
+
+// The keyring's calls off the GUI thread: a Secret Service round trip can take long (a busy or starting
+// daemon), so saves, deletions and sweeps run on one thread of their own (one per process), one after the
+// other in the order they were asked for. The caller keeps its own copy in memory and applies what a
+// sweep removed when its future finishes. The destructor waits for what is queued, so no save or
+// deletion is lost at exit.
+class KeyringExecutor {
+public:
+    static KeyringExecutor& shared();
+
+    KeyringExecutor() = default;
+    ~KeyringExecutor();
+    KeyringExecutor(const KeyringExecutor&) = delete;
+    KeyringExecutor& operator=(const KeyringExecutor&) = delete;
+
+    void save(KeychainSecretStore store, SecureBytes secret, QString account);
+    void deleteItems(KeychainSecretStore store, QStringList accounts);
+    // Deletes every item of `store` for which `doomed` answers true; the future carries their accounts.
+    QFuture<QStringList> deleteWhere(KeychainSecretStore store,
+                                     std::function<bool(const KeychainSecretStore::StoredItem&)> doomed);
+
+    // Any job on the keyring's thread, queued behind the others (tests hold the thread with one).
+    template <typename Fn>
+    auto run(Fn&& fn) {
+        auto future = m_executor.run(CancellationToken(), std::forward<Fn>(fn));
+        remember(QFuture<void>(future));
+        return future;
+    }
+
+    // Returns once every call queued so far has reached the keyring.
+    void waitForIdle();
+
+private:
+    void remember(QFuture<void> last);
+
+    std::mutex m_lastMutex;  // m_last is read by waitForIdle on any thread that owns the executor
+    QFuture<void> m_last;
+    SerialExecutor m_executor{QStringLiteral("nuvra-keyring")};
+};
+
+}  // namespace nuvra
