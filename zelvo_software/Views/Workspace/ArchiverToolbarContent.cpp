@@ -11,8 +11,10 @@
 #include "Engine/ArchiveEngine.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
 namespace nuvra {
@@ -30,14 +32,8 @@ ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsSt
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setFont(kitFont(TextStyle::caption, font()));
     setIconSize(QSize(18, 18));
-    auto queue = [this] {
-        if (m_refreshQueued) return;
-        m_refreshQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_refreshQueued = false;
-            refresh();
-        });
-    };
+    auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
+    auto queue = [coalescer] { coalescer->schedule(); };
     for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::loadedSecurityHintChanged,
                         &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
                         &ArchiveEngine::secureNotesChanged, &ArchiveEngine::archiveMetadataChanged,
@@ -76,9 +72,8 @@ void ArchiverToolbarContent::refresh() {
         row->setSpacing(4);
         auto* symbol = new SymbolLabel(QStringLiteral("lightbulb.max.fill"), 12, ColorRole::orange, item);
         symbol->setObjectName(QStringLiteral("main.hint.symbol"));
-        auto* hint = new QLabel(item);
+        auto* hint = makePlainLabel({}, item);
         hint->setObjectName(QStringLiteral("main.hint"));
-        hint->setTextFormat(Qt::PlainText);
         hint->setToolTip(item->toolTip());
         setTextStyle(hint, TextStyle::caption);
         // A long hint is shortened on the bar rather than pushing the vault's items into the overflow.
