@@ -47,7 +47,7 @@ TEST(SettingsWindowSourcesTest, SharingSwitchedOnAndOffChangesTheStoredKeys) {
     const auto failed = PrivacyPage::statusNotice(true, telemetry.lastStatusText(), telemetry.lastSendFailed());
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->symbol, "exclamationmark.triangle.fill");
-    EXPECT_EQ(failed->tint, SettingsTint::orange);
+    EXPECT_EQ(failed->tint, StateTint::orange);
 
     store.setValue(kTelemetryLastSentAtKey, 999'000.0);
     writeSetting(store, BoundSetting::shareUsageStatistics, false);

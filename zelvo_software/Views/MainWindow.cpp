@@ -16,6 +16,8 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/LayoutClearing.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SheetPresenter.h"
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/Main/CoverState.h"
@@ -38,10 +40,9 @@ constexpr int kDefaultAutoLockMinutes = 5;
 
 // A clearly named stand-in until the real piece is placed.
 QWidget* placeholder(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = makePlainLabel({}, parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -139,10 +140,7 @@ MainWindow::~MainWindow() { m_engine.desktopFolder().setDesktopFolderPicker({});
 
 void MainWindow::setSidebar(QWidget* sidebar) {
     QLayout* layout = m_sidebarSlot->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(layout);
     sidebar->setParent(m_sidebarSlot);
     layout->addWidget(sidebar);
 }
@@ -214,14 +212,9 @@ void MainWindow::handleApplicationState(Qt::ApplicationState state) {
     m_engine.handleAppBackgrounded();
 }
 
-void MainWindow::scheduleRefresh() {
-    if (m_refreshScheduled) return;
-    m_refreshScheduled = true;
-    QMetaObject::invokeMethod(this, &MainWindow::refreshNow, Qt::QueuedConnection);
-}
+void MainWindow::scheduleRefresh() { m_refresh->schedule(); }
 
 void MainWindow::refreshNow() {
-    m_refreshScheduled = false;
     const bool locked = m_engine.isLockedByInactivity();
     m_overlay->setGeometry(m_host->rect());
     m_overlay->refresh();

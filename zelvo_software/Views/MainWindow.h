@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Main/AutoLockCountdown.h"
 #include "Views/Main/OpenVaultOperations.h"
 
@@ -119,7 +120,7 @@ private:
     QList<QPointer<QDialog>> m_contentSheets;
     QPointer<QDialog> m_alert;
     QPointer<QWidget> m_infoPopover;
-    bool m_refreshScheduled = false;
+    RefreshCoalescer* m_refresh = new RefreshCoalescer(this, [this] { refreshNow(); });
     bool m_isTargeted = false;
     bool m_wasLocked = false;
 };

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
+#include "Views/Kit/PlainLabel.h"
 
 namespace nuvra {
 
@@ -21,8 +22,7 @@ constexpr double kBackdropOpacity = 0.78;
 constexpr int kCardWidth = 460;
 
 QLabel* plainLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = makePlainLabel({}, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;

@@ -27,8 +27,8 @@ VaultHealthReport centresReport(VaultVerificationStatus status, bool checked) {
     return report;
 }
 
-QList<CentreTint> chipTints(const CentreHealthPanelState& state) {
-    QList<CentreTint> tints;
+QList<StateTint> chipTints(const CentreHealthPanelState& state) {
+    QList<StateTint> tints;
     for (const auto& chip : state.chips) tints << chip.tint;
     return tints;
 }
@@ -39,7 +39,7 @@ QString u(const char* text) { return QString::fromUtf8(text); }
 
 TEST(CentresHealthPanelState, StateTable) {
     using V = VaultVerificationStatus;
-    const auto o = CentreTint::orange, g = CentreTint::green, r = CentreTint::red;
+    const auto o = StateTint::orange, g = StateTint::green, r = StateTint::red;
     struct Case {
         const char* name;
         std::optional<VaultHealthReport> report;
@@ -47,7 +47,7 @@ TEST(CentresHealthPanelState, StateTable) {
         bool hasReport;
         const char* symbol;
         const char* badge;
-        QList<CentreTint> chips;
+        QList<StateTint> chips;
         const char* button;
         bool checkEnabled;
         bool certificateEnabled;
@@ -89,8 +89,8 @@ TEST(CentresHealthPanelState, WarningTurnsOnlyTheMetadataChipOrange) {
     auto report = centresReport(VaultVerificationStatus::verified, true);
     report.warningMessage = "uyarı";
     const auto state = makeCentreHealthPanelState(report, {false, false, true}, {}, centresDates(), centresSizes());
-    const auto g = CentreTint::green;
-    EXPECT_EQ(chipTints(state), (QList<CentreTint>{g, g, g, CentreTint::orange, g}));
+    const auto g = StateTint::green;
+    EXPECT_EQ(chipTints(state), (QList<StateTint>{g, g, g, StateTint::orange, g}));
 }
 
 TEST(CentresHealthPanelState, TilesAndRatio) {

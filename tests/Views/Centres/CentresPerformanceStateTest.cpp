@@ -163,7 +163,7 @@ TEST(CentresChartState, MeansScaleAndAverageBarWidths) {
     // One packaging record of 2 s fills the width; the others keep the floor.
     const auto rows = averageDurationRows({centresMetric(u("Kasa oluşturuluyor"), 2)});
     EXPECT_EQ(rows[0].label, u("Oluşturma"));
-    EXPECT_EQ(rows[0].tint, CentreTint::green);
+    EXPECT_EQ(rows[0].tint, StateTint::green);
     EXPECT_DOUBLE_EQ(capsuleBarWidth(200, rows[0].bar), 200.0);
     EXPECT_DOUBLE_EQ(capsuleBarWidth(200, rows[1].bar), 3.0);
     EXPECT_EQ(rows[1].meanText, durationText(0));
@@ -201,13 +201,13 @@ TEST(CentresChartState, GainEntriesAndBars) {
     EXPECT_EQ(names, (QStringList{"thirty", "tripled", "same", "empty out", "e5", "e6"}));
 
     EXPECT_NEAR(entries[0].gain, 0.3, 1e-12);
-    EXPECT_EQ(gainTint(entries[0].gain), CentreTint::green);
+    EXPECT_EQ(gainTint(entries[0].gain), StateTint::green);
     EXPECT_NEAR(capsuleBarWidth(200, gainBar(entries[0].gain)), 60.0, 1e-9);
     EXPECT_DOUBLE_EQ(entries[1].gain, -2.0);
-    EXPECT_EQ(gainTint(entries[1].gain), CentreTint::orange);
+    EXPECT_EQ(gainTint(entries[1].gain), StateTint::orange);
     EXPECT_DOUBLE_EQ(capsuleBarWidth(200, gainBar(entries[1].gain)), 200.0);  // clamped to the width
     EXPECT_DOUBLE_EQ(entries[2].gain, 0.0);
-    EXPECT_EQ(gainTint(0.0), CentreTint::green);
+    EXPECT_EQ(gainTint(0.0), StateTint::green);
     EXPECT_DOUBLE_EQ(capsuleBarWidth(200, gainBar(0.0)), 4.0);
     EXPECT_DOUBLE_EQ(capsuleBarWidth(200, gainBar(entries[3].gain)), 200.0);
     EXPECT_DOUBLE_EQ(capsuleBarWidth(2, gainBar(0.3)), 4.0);  // the floor on a narrow track
@@ -220,16 +220,16 @@ TEST(CentresChartState, VerificationSymbolTable) {
         std::optional<S> state;
         std::optional<bool> verified;
         const char* symbol;
-        CentreTint tint;
+        StateTint tint;
     };
     const std::vector<Case> cases{
-        {S::verified, false, "checkmark.shield.fill", CentreTint::green},
-        {S::pending, true, "hourglass", CentreTint::orange},
-        {S::skipped, true, "shield.slash", CentreTint::secondary},
-        {S::failed, true, "xmark.shield.fill", CentreTint::red},
-        {std::nullopt, true, "checkmark.shield.fill", CentreTint::green},
-        {std::nullopt, false, "shield.slash", CentreTint::secondary},
-        {std::nullopt, std::nullopt, "speedometer", CentreTint::accent},
+        {S::verified, false, "checkmark.shield.fill", StateTint::green},
+        {S::pending, true, "hourglass", StateTint::orange},
+        {S::skipped, true, "shield.slash", StateTint::secondary},
+        {S::failed, true, "xmark.shield.fill", StateTint::red},
+        {std::nullopt, true, "checkmark.shield.fill", StateTint::green},
+        {std::nullopt, false, "shield.slash", StateTint::secondary},
+        {std::nullopt, std::nullopt, "speedometer", StateTint::accent},
     };
     for (const Case& c : cases) {
         const SymbolStyle style = metricVerificationSymbol(centresMetric("x", 1, c.state, c.verified));

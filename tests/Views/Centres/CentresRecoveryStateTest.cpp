@@ -20,16 +20,16 @@ TEST(CentresRecoveryState, KindTableAndActiveBadge) {
     struct Case {
         RecoveryJobKind kind;
         const char* symbol;
-        CentreTint tint;
+        StateTint tint;
         const char* caption;
     };
     const std::vector<Case> cases{
-        {RecoveryJobKind::packaging, "lock.shield.fill", CentreTint::green, "Oluşturma"},
-        {RecoveryJobKind::extraction, "square.and.arrow.down.fill", CentreTint::blue, "Çıkarma"},
-        {RecoveryJobKind::healthCheck, "checkmark.shield.fill", CentreTint::mint, "Sağlık"},
-        {RecoveryJobKind::opening, "lock.open.fill", CentreTint::accent, "Açma"},
-        {RecoveryJobKind::comparison, "arrow.left.and.right.circle.fill", CentreTint::teal, "Karşılaştırma"},
-        {RecoveryJobKind::reportExport, "doc.badge.gearshape", CentreTint::orange, "Rapor"},
+        {RecoveryJobKind::packaging, "lock.shield.fill", StateTint::green, "Oluşturma"},
+        {RecoveryJobKind::extraction, "square.and.arrow.down.fill", StateTint::blue, "Çıkarma"},
+        {RecoveryJobKind::healthCheck, "checkmark.shield.fill", StateTint::mint, "Sağlık"},
+        {RecoveryJobKind::opening, "lock.open.fill", StateTint::accent, "Açma"},
+        {RecoveryJobKind::comparison, "arrow.left.and.right.circle.fill", StateTint::teal, "Karşılaştırma"},
+        {RecoveryJobKind::reportExport, "doc.badge.gearshape", StateTint::orange, "Rapor"},
     };
     for (const Case& c : cases) {
         const RecoveryKindStyle style = recoveryKindStyle(c.kind);
@@ -38,8 +38,8 @@ TEST(CentresRecoveryState, KindTableAndActiveBadge) {
         EXPECT_EQ(style.caption, QString::fromUtf8(c.caption));
     }
     const RecoveryJob job = centresJob("J1", RecoveryJobKind::comparison);
-    EXPECT_EQ(recoveryJobBadge(job, QString("J1")), (RecoveryBadge{"Aktif", CentreTint::accent}));
-    EXPECT_EQ(recoveryJobBadge(job, QString("J2")), (RecoveryBadge{QString::fromUtf8("Karşılaştırma"), CentreTint::teal}));
+    EXPECT_EQ(recoveryJobBadge(job, QString("J1")), (RecoveryBadge{"Aktif", StateTint::accent}));
+    EXPECT_EQ(recoveryJobBadge(job, QString("J2")), (RecoveryBadge{QString::fromUtf8("Karşılaştırma"), StateTint::teal}));
     EXPECT_EQ(recoveryJobBadge(job, std::nullopt).text, QString::fromUtf8("Karşılaştırma"));
 }
 
@@ -72,7 +72,7 @@ TEST(CentresRecoveryState, StateTable) {
     RecoveryCenterInputs running{3, 2, 6, true};
     state = makeRecoveryCenterState(running);
     EXPECT_EQ(state.statusValue, QString::fromUtf8("Çalışıyor"));
-    EXPECT_EQ(state.statusTint, CentreTint::accent);
+    EXPECT_EQ(state.statusTint, StateTint::accent);
     EXPECT_EQ(state.startPauseText, "Duraklat");
     EXPECT_TRUE(state.isClearAllEnabled);
     EXPECT_TRUE(state.showsRunningMarker);

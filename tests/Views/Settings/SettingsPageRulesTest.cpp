@@ -58,21 +58,21 @@ TEST(SettingsSecurityPageTest, TemporaryStorageRowAndNotices) {
         I inputs;
         bool cleanEnabled;
         std::optional<const char*> symbol;
-        SettingsTint tint;
+        StateTint tint;
     };
     const QString message = "ileti";
     const Case cases[] = {
-        {"idle", I{}, true, std::nullopt, SettingsTint::secondary},
-        {"running", I{true, false, false, std::nullopt, O::none}, false, std::nullopt, SettingsTint::secondary},
-        {"items owned", I{false, true, false, std::nullopt, O::none}, false, std::nullopt, SettingsTint::secondary},
-        {"vault open", I{false, true, true, std::nullopt, O::none}, false, "info.circle.fill", SettingsTint::secondary},
-        {"done", I{false, false, false, message, O::done}, true, "checkmark.circle.fill", SettingsTint::secondary},
+        {"idle", I{}, true, std::nullopt, StateTint::secondary},
+        {"running", I{true, false, false, std::nullopt, O::none}, false, std::nullopt, StateTint::secondary},
+        {"items owned", I{false, true, false, std::nullopt, O::none}, false, std::nullopt, StateTint::secondary},
+        {"vault open", I{false, true, true, std::nullopt, O::none}, false, "info.circle.fill", StateTint::secondary},
+        {"done", I{false, false, false, message, O::done}, true, "checkmark.circle.fill", StateTint::secondary},
         {"done, vault open", I{false, true, true, message, O::done}, false, "checkmark.circle.fill",
-         SettingsTint::secondary},
+         StateTint::secondary},
         {"refused", I{false, true, false, message, O::refused}, false, "exclamationmark.triangle.fill",
-         SettingsTint::orange},
+         StateTint::orange},
         {"partial", I{false, false, false, message, O::partialFailure}, true, "exclamationmark.triangle.fill",
-         SettingsTint::orange},
+         StateTint::orange},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +162,7 @@ TEST(SettingsInterfacePageTest, BadgeAndTestNotificationAgreeOnEveryPermissionSt
         SCOPED_TRACE(c.title);
         const InterfacePage::PermissionBadge badge = InterfacePage::permissionBadge(c.state);
         EXPECT_EQ(badge.title, c.title);
-        EXPECT_EQ(badge.tint, c.green ? SettingsTint::green : SettingsTint::secondary);
+        EXPECT_EQ(badge.tint, c.green ? StateTint::green : StateTint::secondary);
         // The test notification is posted in exactly the states the badge shows green.
         EXPECT_EQ(permitsNotificationDelivery(c.state), c.green);
     }
@@ -178,17 +178,17 @@ TEST(SettingsUpdatesPageTest, StatusRowTitleSymbolAndTint) {
         bool mandatoryRequired;
         const char* title;
         const char* symbol;
-        SettingsTint tint;
+        StateTint tint;
     };
     const Case cases[] = {
-        {false, K::none, false, "Güncel", "checkmark.circle.fill", SettingsTint::secondary},
-        {false, K::normal, false, "Normal Güncelleme", "arrow.down.circle.fill", SettingsTint::secondary},
-        {false, K::critical, false, "Kritik Güncelleme", "exclamationmark.triangle.fill", SettingsTint::orange},
-        {false, K::mandatory, false, "Zorunlu Güncelleme", "exclamationmark.octagon.fill", SettingsTint::secondary},
-        {false, K::mandatory, true, "Zorunlu Güncelleme", "exclamationmark.octagon.fill", SettingsTint::red},
-        {false, K::none, true, "Güncel", "checkmark.circle.fill", SettingsTint::red},
-        {true, K::normal, false, "Kontrol edilemedi", "exclamationmark.triangle.fill", SettingsTint::red},
-        {true, K::critical, true, "Kontrol edilemedi", "exclamationmark.triangle.fill", SettingsTint::red},
+        {false, K::none, false, "Güncel", "checkmark.circle.fill", StateTint::secondary},
+        {false, K::normal, false, "Normal Güncelleme", "arrow.down.circle.fill", StateTint::secondary},
+        {false, K::critical, false, "Kritik Güncelleme", "exclamationmark.triangle.fill", StateTint::orange},
+        {false, K::mandatory, false, "Zorunlu Güncelleme", "exclamationmark.octagon.fill", StateTint::secondary},
+        {false, K::mandatory, true, "Zorunlu Güncelleme", "exclamationmark.octagon.fill", StateTint::red},
+        {false, K::none, true, "Güncel", "checkmark.circle.fill", StateTint::red},
+        {true, K::normal, false, "Kontrol edilemedi", "exclamationmark.triangle.fill", StateTint::red},
+        {true, K::critical, true, "Kontrol edilemedi", "exclamationmark.triangle.fill", StateTint::red},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -214,11 +214,11 @@ TEST(SettingsPrivacyPageTest, StatusBoxFollowsTheSwitchAndShowsAFailedSendAsAWar
     EXPECT_EQ(PrivacyPage::statusNotice(true, std::nullopt, false), std::nullopt);
     EXPECT_EQ(PrivacyPage::statusNotice(true, QString(), false), std::nullopt);
     EXPECT_EQ(PrivacyPage::statusNotice(false, QString("kapalı"), false),
-              (SettingsNotice{"hand.raised.fill", SettingsTint::secondary, "kapalı"}));
+              (SettingsNotice{"hand.raised.fill", StateTint::secondary, "kapalı"}));
     EXPECT_EQ(PrivacyPage::statusNotice(true, QString("açık"), false),
-              (SettingsNotice{"checkmark.circle.fill", SettingsTint::green, "açık"}));
+              (SettingsNotice{"checkmark.circle.fill", StateTint::green, "açık"}));
     EXPECT_EQ(PrivacyPage::statusNotice(true, QString("gönderilemedi"), true),
-              (SettingsNotice{"exclamationmark.triangle.fill", SettingsTint::orange, "gönderilemedi"}));
+              (SettingsNotice{"exclamationmark.triangle.fill", StateTint::orange, "gönderilemedi"}));
 }
 
 TEST(SettingsLinksTest, WebsiteLanguageCodeAndAddresses) {

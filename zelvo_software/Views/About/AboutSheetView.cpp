@@ -11,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/About/AboutSheetContent.h"
+#include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolMap.h"
@@ -19,12 +20,7 @@ namespace nuvra {
 
 namespace {
 
-QFrame* divider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
+QFrame* divider() { return makeDivider(DividerLook::sunken); }
 
 QString lookedUp(const char* key) { return localized(key); }
 

@@ -17,6 +17,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Views/Browser/BrowserSymbols.h"
 #include "Views/Browser/FolderNavigation.h"
+#include "Views/Kit/LayoutClearing.h"
 
 namespace nuvra {
 
@@ -137,13 +138,7 @@ QList<QToolButton*> BrowserHeader::crumbButtons() const { return m_crumbList; }
 
 void BrowserHeader::rebuildCrumbs() {
     // A crumb may be the sender being handled right now: its widget goes later.
-    while (QLayoutItem* entry = m_crumbs->takeAt(0)) {
-        if (QWidget* widget = entry->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete entry;
-    }
+    clearLayout(m_crumbs, WidgetRemoval::later);
     m_crumbList.clear();
     QToolButton* root = crumbButton(localized("Kök"), m_crumbRow);
     root->setObjectName(QStringLiteral("browser.crumb.root"));

@@ -25,6 +25,7 @@
 #include "Views/Gallery/InRAMGalleryView.h"
 #include "Views/Gallery/PreviewWindow.h"
 #include "Views/Info/FileInfoView.h"
+#include "Views/Kit/Divider.h"
 
 namespace nuvra {
 
@@ -32,12 +33,7 @@ namespace {
 
 constexpr const char* kReadOnlyPreviewModeKey = "readOnlyPreviewMode";
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
+QFrame* divider(QWidget* parent) { return makeDivider(DividerLook::sunken, parent); }
 
 }  // namespace
 
@@ -222,15 +218,7 @@ void FileListView::restoreSelection() {
     scheduleSelectionBar();
 }
 
-void FileListView::scheduleSelectionBar() {
-    // Engine changes come in bursts: one rebuild per event-loop turn.
-    if (m_barScheduled) return;
-    m_barScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_barScheduled = false;
-        refreshSelectionBar();
-    });
-}
+void FileListView::scheduleSelectionBar() { m_selectionBarRefresh->schedule(); }
 
 void FileListView::refreshSelectionBar() {
     const std::optional<ArchiveItem> item = selectedItem();

@@ -7,6 +7,7 @@
 
 #include "Models/ArchiveItem.h"
 #include "Views/Browser/BrowserDisplayMode.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/ViewServices.h"
 
 class QMenu;
@@ -99,7 +100,8 @@ private:
     BrowserGridView* m_grid = nullptr;
     std::optional<QString> m_selection;
     BrowserDisplayMode m_displayMode = BrowserDisplayMode::list;
-    bool m_barScheduled = false;
+    // Engine changes come in bursts: one rebuild of the bar per event-loop turn.
+    RefreshCoalescer* m_selectionBarRefresh = new RefreshCoalescer(this, [this] { refreshSelectionBar(); });
     ViewServices m_services;
     QPointer<InRAMGalleryView> m_gallery;
     QPointer<PreviewWindow> m_previewWindow;

@@ -9,7 +9,9 @@
 #include "Core/Localization.h"
 #include "Views/Browser/BrowserSymbols.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/Pill.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
@@ -49,15 +51,9 @@ SelectionBar::SelectionBar(QWidget* parent) : QWidget(parent) {
 }
 
 void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& state) {
-    for (QLayout* part : {static_cast<QLayout*>(m_info), static_cast<QLayout*>(m_buttons)}) {
-        while (QLayoutItem* entry = part->takeAt(0)) {
-            if (QWidget* widget = entry->widget()) {
-                widget->hide();
-                widget->deleteLater();  // a button may be the sender being handled now
-            }
-            delete entry;
-        }
-    }
+    // A button may be the sender being handled now.
+    clearLayout(m_info, WidgetRemoval::later);
+    clearLayout(m_buttons, WidgetRemoval::later);
     QWidget* infoParent = m_info->parentWidget();
     auto* nameBlock = new QWidget(infoParent);
     nameBlock->setMaximumWidth(220);
@@ -70,13 +66,10 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
     nameRow->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto* caption = new QLabel(localized(state.isFolder ? "Seçili klasör" : "Seçili dosya"), nameBlock);
-    caption->setTextFormat(Qt::PlainText);
-    setTextStyle(caption, TextStyle::caption2);
-    setTextColorRole(caption, ColorRole::secondaryText);
-    auto* name = new QLabel(nameBlock);
+    auto* caption = makePlainLabel(localized(state.isFolder ? "Seçili klasör" : "Seçili dosya"), TextStyle::caption2,
+                                   ColorRole::secondaryText, {}, nameBlock);
+    auto* name = makePlainLabel({}, nameBlock);
     name->setObjectName(QStringLiteral("browser.selectionBar.name"));
-    name->setTextFormat(Qt::PlainText);
     name->setText(name->fontMetrics().elidedText(item.name, Qt::ElideMiddle, 200));
     setTextStyle(name, TextStyle::caption, {.bold = true});
     texts->addWidget(caption);

@@ -5,7 +5,7 @@
 namespace nuvra {
 namespace {
 
-ComparisonSection makeSection(const char* title, CentreTint tint, const std::vector<VaultComparisonChange>& changes,
+ComparisonSection makeSection(const char* title, StateTint tint, const std::vector<VaultComparisonChange>& changes,
                               const ByteCountFormatter& sizes) {
     ComparisonSection section{QString::fromUtf8(title), tint, {}};
     for (const VaultComparisonChange& change : changes) {
@@ -33,17 +33,17 @@ ComparisonViewState makeComparisonViewState(const VaultComparisonResult& result,
                          ? localized("Kasalar aynı görünüyor.")
                          : localizedCount("%d fark bulundu.", state.totalDifferences, state.totalDifferences);
     state.counts = {
-        {QString::fromUtf8(NUVRA_TEXT("Eklenen")), qint64(result.added().size()), CentreTint::green},
-        {QString::fromUtf8(NUVRA_TEXT("Silinen")), qint64(result.removed().size()), CentreTint::orange},
-        {QString::fromUtf8(NUVRA_TEXT("Değişen")), qint64(result.changed().size()), CentreTint::teal},
-        {QString::fromUtf8(NUVRA_TEXT("Aynı")), result.unchangedCount(), CentreTint::secondary},
+        {QString::fromUtf8(NUVRA_TEXT("Eklenen")), qint64(result.added().size()), StateTint::green},
+        {QString::fromUtf8(NUVRA_TEXT("Silinen")), qint64(result.removed().size()), StateTint::orange},
+        {QString::fromUtf8(NUVRA_TEXT("Değişen")), qint64(result.changed().size()), StateTint::teal},
+        {QString::fromUtf8(NUVRA_TEXT("Aynı")), result.unchangedCount(), StateTint::secondary},
     };
     if (!result.added().empty())
-        state.sections.append(makeSection(NUVRA_TEXT("Eklenenler"), CentreTint::green, result.added(), sizes));
+        state.sections.append(makeSection(NUVRA_TEXT("Eklenenler"), StateTint::green, result.added(), sizes));
     if (!result.removed().empty())
-        state.sections.append(makeSection(NUVRA_TEXT("Silinenler"), CentreTint::orange, result.removed(), sizes));
+        state.sections.append(makeSection(NUVRA_TEXT("Silinenler"), StateTint::orange, result.removed(), sizes));
     if (!result.changed().empty())
-        state.sections.append(makeSection(NUVRA_TEXT("Değişenler"), CentreTint::teal, result.changed(), sizes));
+        state.sections.append(makeSection(NUVRA_TEXT("Değişenler"), StateTint::teal, result.changed(), sizes));
     return state;
 }
 

@@ -7,7 +7,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Models/VaultComparisonResult.h"
-#include "Views/Centres/CentreTint.h"
+#include "Views/Kit/StateTint.h"
 
 namespace nuvra {
 
@@ -17,7 +17,7 @@ inline constexpr qsizetype kComparisonSectionRowLimit = 20;
 struct ComparisonCount {
     QString caption;  // a string-table key
     qint64 count = 0;
-    CentreTint tint = CentreTint::secondary;
+    StateTint tint = StateTint::secondary;
 };
 
 struct ComparisonRow {
@@ -29,7 +29,7 @@ struct ComparisonRow {
 
 struct ComparisonSection {
     QString title;  // a string-table key
-    CentreTint tint = CentreTint::secondary;
+    StateTint tint = StateTint::secondary;
     QList<ComparisonRow> rows;
 };
 

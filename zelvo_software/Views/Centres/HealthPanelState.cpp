@@ -9,9 +9,9 @@ const QString kNoValue = QStringLiteral("--");
 
 SymbolStyle healthStatusStyle(VaultVerificationStatus status) {
     switch (status) {
-        case VaultVerificationStatus::notRun: return {QStringLiteral("shield.lefthalf.filled"), CentreTint::orange};
-        case VaultVerificationStatus::verified: return {QStringLiteral("checkmark.shield.fill"), CentreTint::green};
-        case VaultVerificationStatus::failed: return {QStringLiteral("xmark.shield.fill"), CentreTint::red};
+        case VaultVerificationStatus::notRun: return {QStringLiteral("shield.lefthalf.filled"), StateTint::orange};
+        case VaultVerificationStatus::verified: return {QStringLiteral("checkmark.shield.fill"), StateTint::green};
+        case VaultVerificationStatus::failed: return {QStringLiteral("xmark.shield.fill"), StateTint::red};
     }
     return {};
 }
@@ -47,15 +47,15 @@ CentreHealthPanelState makeCentreHealthPanelState(const std::optional<VaultHealt
         {QString::fromUtf8(NUVRA_TEXT("Kasa")), report->archiveSize ? sizes.string(*report->archiveSize) : kNoValue},
         {QString::fromUtf8(NUVRA_TEXT("Mod")), report->compression},
     };
-    const CentreTint tint = state.status.tint;
+    const StateTint tint = state.status.tint;
     state.chips = {
         {QStringLiteral("Manifest"), QStringLiteral("list.bullet.rectangle"), tint},
         {QStringLiteral("Hash"), QStringLiteral("number"), tint},
         {QString::fromUtf8(NUVRA_TEXT("Yol Güvenliği")),
          QStringLiteral("point.topleft.down.curvedto.point.bottomright.up"), tint},
-        {QStringLiteral("Metadata"), QStringLiteral("tag.fill"), report->warningMessage ? CentreTint::orange : tint},
+        {QStringLiteral("Metadata"), QStringLiteral("tag.fill"), report->warningMessage ? StateTint::orange : tint},
         {QString::fromUtf8(NUVRA_TEXT("Sertifika")), QStringLiteral("doc.badge.gearshape"),
-         report->checkedAt ? tint : CentreTint::orange},
+         report->checkedAt ? tint : StateTint::orange},
     };
     state.certificate = makeCertificatePreviewState(*report, recentReports, dates);
     if (inputs.isHealthCheckRunning)

@@ -8,7 +8,7 @@
 #include "Core/DateFormatter.h"
 #include "Models/OperationHistoryEntry.h"
 #include "Models/VaultHealthReport.h"
-#include "Views/Centres/CentreTint.h"
+#include "Views/Kit/StateTint.h"
 #include "Views/Centres/PerformanceChartState.h"
 
 namespace nuvra {
@@ -23,7 +23,7 @@ struct CompactTileText {
 struct HealthChip {
     QString title;
     QString symbol;
-    CentreTint tint;
+    StateTint tint;
     friend bool operator==(const HealthChip&, const HealthChip&) = default;
 };
 

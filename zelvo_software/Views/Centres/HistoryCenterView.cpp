@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -16,6 +15,7 @@
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/RelativeTimeText.h"
 #include "Views/Kit/ClipboardAccess.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra {
@@ -32,17 +32,17 @@ QWidget* makeEntryCard(const OperationHistoryEntry& entry, int index) {
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     top->addWidget(new SymbolLabel(entry.systemImage(), 16, colorRole(entry.tint())));
-    top->addWidget(makeCentreText(localized(entry.title.toUtf8().constData()), TextStyle::callout,
+    top->addWidget(makePlainLabel(localized(entry.title.toUtf8().constData()), TextStyle::callout,
                                   ColorRole::primaryText, {.bold = true}),
                    1);
-    top->addWidget(makeCentreText(relativeTimeText(entry.timestamp), TextStyle::caption2, ColorRole::secondaryText));
+    top->addWidget(makePlainLabel(relativeTimeText(entry.timestamp), TextStyle::caption2, ColorRole::secondaryText));
     card->body()->addLayout(top);
-    auto* message = makeCentreText(localized(entry.message.toUtf8().constData()), TextStyle::caption,
+    auto* message = makePlainLabel(localized(entry.message.toUtf8().constData()), TextStyle::caption,
                                    ColorRole::secondaryText);
     message->setWordWrap(true);
     card->body()->addWidget(message);
     if (entry.path) {
-        auto* path = makeCentreText(*entry.path, TextStyle::caption2, ColorRole::secondaryText);
+        auto* path = makePlainLabel(*entry.path, TextStyle::caption2, ColorRole::secondaryText);
         path->setWordWrap(true);
         path->setTextInteractionFlags(Qt::TextSelectableByMouse);
         card->body()->addWidget(path);
@@ -53,29 +53,21 @@ QWidget* makeEntryCard(const OperationHistoryEntry& entry, int index) {
 }  // namespace
 
 HistoryCenterView::HistoryCenterView(ArchiveEngine& engine, const ViewServices& services, QWidget* parent)
-    : QDialog(parent), m_engine(engine), m_services(services) {
+    : CentreFrame({QStringLiteral("clock.arrow.circlepath"), ColorRole::accent, localized("Geçmiş Merkezi"),
+                   localized("Tüm işlem kayıtları burada tutulur. Bir kayda tıklayarak ilgili "
+                             "öğeyi açabilir veya yeniden kasaya dönebilirsiniz.")},
+                  parent),
+      m_engine(engine),
+      m_services(services) {
     setObjectName(QStringLiteral("HistoryCenterView"));
-    setWindowTitle(localized("Geçmiş Merkezi"));
     setMinimumSize(540, 480);
     resize(580, 520);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(makeCentreHeader(QStringLiteral("clock.arrow.circlepath"), ColorRole::accent,
-                                       localized("Geçmiş Merkezi"),
-                                       localized("Tüm işlem kayıtları burada tutulur. Bir kayda tıklayarak ilgili "
-                                                 "öğeyi açabilir veya yeniden kasaya dönebilirsiniz.")));
-    layout->addWidget(makeCentreDivider());
-
-    auto* controls = new QWidget;
-    auto* controlColumn = new QVBoxLayout(controls);
-    controlColumn->setContentsMargins(16, 16, 16, 16);
-    controlColumn->setSpacing(12);
+    QVBoxLayout* controlColumn = addBandColumn(12);
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
-    auto* total = makeSummaryCard(localized("Toplam"), QString(), CentreTint::accent, QStringLiteral("historyTotal"));
-    auto* failed = makeSummaryCard(localized("Başarısız"), QString(), CentreTint::orange, QStringLiteral("historyFailed"));
+    auto* total = makeSummaryCard(localized("Toplam"), QString(), StateTint::accent, QStringLiteral("historyTotal"));
+    auto* failed = makeSummaryCard(localized("Başarısız"), QString(), StateTint::orange, QStringLiteral("historyFailed"));
     m_totalValue = total->findChild<QLabel*>(QStringLiteral("historyTotal"));
     m_failedValue = failed->findChild<QLabel*>(QStringLiteral("historyFailed"));
     cards->addWidget(total);
@@ -89,7 +81,7 @@ HistoryCenterView::HistoryCenterView(ArchiveEngine& engine, const ViewServices& 
     controlColumn->addWidget(m_searchField);
     auto* picker = new QHBoxLayout;
     picker->setSpacing(0);
-    picker->addWidget(makeCentreText(localized("Durum"), TextStyle::body));
+    picker->addWidget(makePlainLabel(localized("Durum"), TextStyle::body));
     picker->addSpacing(8);
     m_filterButtons = new QButtonGroup(this);
     m_filterButtons->setExclusive(true);
@@ -103,41 +95,19 @@ HistoryCenterView::HistoryCenterView(ArchiveEngine& engine, const ViewServices& 
         picker->addWidget(button, 1);
     }
     controlColumn->addLayout(picker);
-    layout->addWidget(controls);
-    layout->addWidget(makeCentreDivider());
-
-    auto* listHolder = new QWidget;
-    m_list = new QVBoxLayout(listHolder);
-    m_list->setContentsMargins(16, 16, 16, 16);
-    m_list->setSpacing(10);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("historyList"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(listHolder);
-    layout->addWidget(scroll, 1);
-    layout->addWidget(makeCentreDivider());
-
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(12, 12, 12, 12);
+    m_list = addScrollingContent(QStringLiteral("historyList"), 10);
     m_clearButton = makeCentreButton("Geçmişi Temizle", QStringLiteral("clearHistoryButton"));
-    footer->addWidget(m_clearButton);
-    footer->addStretch(1);
-    auto* close = makeCentreButton("Kapat", QStringLiteral("closeButton"));
-    close->setDefault(true);
-    close->setAutoDefault(true);
-    footer->addWidget(close);
-    layout->addLayout(footer);
+    addFooter({m_clearButton});
 
     connect(m_searchField, &QLineEdit::textChanged, this, &HistoryCenterView::setSearchText);
     connect(m_filterButtons, &QButtonGroup::idClicked, this,
             [this](int id) { setStatusFilter(HistoryStatusFilter(id)); });
     connect(m_clearButton, &QPushButton::clicked, this, &HistoryCenterView::clearHistory);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(&m_engine, &ArchiveEngine::operationHistoryChanged, this, &HistoryCenterView::scheduleRefresh);
+    auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
+    connect(&m_engine, &ArchiveEngine::operationHistoryChanged, coalescer, &RefreshCoalescer::schedule);
     auto* clock = new QTimer(this);
     clock->start(kRelativeTimeRefreshMs);
-    connect(clock, &QTimer::timeout, this, &HistoryCenterView::scheduleRefresh);
+    connect(clock, &QTimer::timeout, coalescer, &RefreshCoalescer::schedule);
     refresh();
 }
 
@@ -192,17 +162,10 @@ bool HistoryCenterView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void HistoryCenterView::scheduleRefresh() {
-    if (m_refreshPending) return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] { refresh(); });
+    return CentreFrame::eventFilter(watched, event);
 }
 
 void HistoryCenterView::refresh() {
-    m_refreshPending = false;
     const QList<OperationHistoryEntry>& history = m_engine.operationHistory();
     m_totalValue->setText(QString::number(history.size()));
     m_failedValue->setText(QString::number(failedHistoryCount(history)));
@@ -210,7 +173,7 @@ void HistoryCenterView::refresh() {
     m_shown = filteredEntries();
     clearLayout(m_list);
     if (m_shown.isEmpty()) {
-        auto* empty = makeCentreText(localized(historyEmptyText(history.isEmpty())), TextStyle::callout,
+        auto* empty = makePlainLabel(localized(historyEmptyText(history.isEmpty())), TextStyle::callout,
                                      ColorRole::secondaryText);
         empty->setObjectName(QStringLiteral("historyEmptyText"));
         m_list->addWidget(empty);

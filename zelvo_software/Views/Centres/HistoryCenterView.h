@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDialog>
 #include <QList>
 
 #include "Models/OperationHistoryEntry.h"
 #include "Views/Centres/HistoryCenterState.h"
+#include "Views/Kit/CentreFrame.h"
 #include "Views/Kit/ViewServices.h"
 
 class QButtonGroup;
@@ -21,7 +21,7 @@ class ArchiveEngine;
 // The history centre: the engine's operation history with its counts, a status filter and a query;
 // a record opens what it points to, its path can be copied, and the whole history can be cleared.
 // The sidebar presents it as a sheet, built afresh each time (presentSheet).
-class HistoryCenterView : public QDialog {
+class HistoryCenterView : public CentreFrame {
     Q_OBJECT
 public:
     HistoryCenterView(ArchiveEngine& engine, const ViewServices& services, QWidget* parent = nullptr);
@@ -43,14 +43,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void refresh();
 
     ArchiveEngine& m_engine;
     ViewServices m_services;
     HistoryStatusFilter m_statusFilter = HistoryStatusFilter::all;
     QString m_searchText;
-    bool m_refreshPending = false;
     QLabel* m_totalValue = nullptr;
     QLabel* m_failedValue = nullptr;
     QLineEdit* m_searchField = nullptr;

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -20,6 +19,7 @@
 #include "Views/Centres/RelativeTimeText.h"
 #include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
@@ -32,26 +32,19 @@ QString lookedUp(const QString& text) { return localized(text.toUtf8().constData
 }  // namespace
 
 PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewServices& services, QWidget* parent)
-    : QDialog(parent), m_engine(engine), m_services(services) {
+    : CentreFrame({QStringLiteral("speedometer"), ColorRole::accent, localized("Performans Merkezi"),
+                   localized("İşlem süreleri, sağlık geçmişi ve sıkıştırma kazancı")},
+                  parent),
+      m_engine(engine),
+      m_services(services) {
     setObjectName(QStringLiteral("PerformanceCenterView"));
-    setWindowTitle(localized("Performans Merkezi"));
     setMinimumSize(580, 520);
     resize(620, 560);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(makeCentreHeader(QStringLiteral("speedometer"), ColorRole::accent, localized("Performans Merkezi"),
-                                       localized("İşlem süreleri, sağlık geçmişi ve sıkıştırma kazancı")));
-    layout->addWidget(makeCentreDivider());
-
-    auto* filterBar = new QWidget;
-    auto* filterColumn = new QVBoxLayout(filterBar);
-    filterColumn->setContentsMargins(16, 16, 16, 16);
-    filterColumn->setSpacing(12);
+    QVBoxLayout* filterColumn = addBandColumn(12);
     auto* picker = new QHBoxLayout;
     picker->setSpacing(0);
-    picker->addWidget(makeCentreText(localized("Tür"), TextStyle::body));
+    picker->addWidget(makePlainLabel(localized("Tür"), TextStyle::body));
     picker->addSpacing(8);
     m_filterButtons = new QButtonGroup(this);
     for (PerformanceMetricFilter filter : allCases<PerformanceMetricFilter>()) {
@@ -67,59 +60,37 @@ PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewSe
     filterColumn->addLayout(picker);
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
-    auto addCard = [&](const char* title, CentreTint tint, const char* name) {
+    auto addCard = [&](const char* title, StateTint tint, const char* name) {
         CardFrame* card = makeSummaryCard(localized(title), QString(), tint, QString::fromLatin1(name));
         cards->addWidget(card, 1);
         return card->findChild<QLabel*>(QString::fromLatin1(name));
     };
-    m_countValue = addCard("Kayıt", CentreTint::accent, "performanceCount");
-    m_averageValue = addCard("Ortalama", CentreTint::blue, "performanceAverage");
-    m_verifiedValue = addCard("Doğrulanan", CentreTint::green, "performanceVerified");
-    m_slowestValue = addCard("En Yavaş", CentreTint::orange, "performanceSlowest");
+    m_countValue = addCard("Kayıt", StateTint::accent, "performanceCount");
+    m_averageValue = addCard("Ortalama", StateTint::blue, "performanceAverage");
+    m_verifiedValue = addCard("Doğrulanan", StateTint::green, "performanceVerified");
+    m_slowestValue = addCard("En Yavaş", StateTint::orange, "performanceSlowest");
     filterColumn->addLayout(cards);
-    layout->addWidget(filterBar);
-    layout->addWidget(makeCentreDivider());
-
-    auto* content = new QWidget;
-    m_sections = new QVBoxLayout(content);
-    m_sections->setContentsMargins(16, 16, 16, 16);
-    m_sections->setSpacing(16);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("performanceSections"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
-    layout->addWidget(makeCentreDivider());
-
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(12, 12, 12, 12);
+    m_sections = addScrollingContent(QStringLiteral("performanceSections"), 16);
     m_clearButton = makeCentreButton("Performansı Temizle", QStringLiteral("clearPerformanceButton"));
-    footer->addWidget(m_clearButton);
-    footer->addStretch(1);
-    auto* close = makeCentreButton("Kapat", QStringLiteral("closeButton"));
-    close->setDefault(true);
-    close->setAutoDefault(true);
-    footer->addWidget(close);
-    layout->addLayout(footer);
+    addFooter({m_clearButton});
 
     connect(m_filterButtons, &QButtonGroup::idClicked, this,
             [this](int id) { setSelectedFilter(PerformanceMetricFilter(id)); });
     connect(m_clearButton, &QPushButton::clicked, this, &PerformanceCenterView::clearPerformanceMetrics);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     for (auto signal : {&ArchiveEngine::operationHistoryChanged, &ArchiveEngine::activeArchiveURLChanged,
                         &ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::archiveMetadataChanged,
                         &ArchiveEngine::archiveWarningMessageChanged})
-        connect(&m_engine, signal, this, &PerformanceCenterView::scheduleRefresh);
+        connect(&m_engine, signal, coalescer, &RefreshCoalescer::schedule);
     for (auto signal : {&OperationController::recentPerformanceMetricsChanged,
                         &OperationController::isProcessingChanged, &OperationController::runningOperationKindChanged})
-        connect(&m_engine.operations(), signal, this, &PerformanceCenterView::scheduleRefresh);
-    connect(&m_engine.creation(), &CreationController::secureNotesChanged, this, &PerformanceCenterView::scheduleRefresh);
-    connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this,
-            &PerformanceCenterView::scheduleRefresh);
+        connect(&m_engine.operations(), signal, coalescer, &RefreshCoalescer::schedule);
+    connect(&m_engine.creation(), &CreationController::secureNotesChanged, coalescer, &RefreshCoalescer::schedule);
+    connect(&m_engine.health(), &HealthController::lastHealthReportChanged, coalescer, &RefreshCoalescer::schedule);
     auto* clock = new QTimer(this);
     clock->start(kRelativeTimeRefreshMs);
-    connect(clock, &QTimer::timeout, this, &PerformanceCenterView::scheduleRefresh);
+    connect(clock, &QTimer::timeout, coalescer, &RefreshCoalescer::schedule);
     refresh();
 }
 
@@ -162,17 +133,10 @@ bool PerformanceCenterView::eventFilter(QObject* watched, QEvent* event) {
             menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void PerformanceCenterView::scheduleRefresh() {
-    if (m_refreshPending) return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] { refresh(); });
+    return CentreFrame::eventFilter(watched, event);
 }
 
 void PerformanceCenterView::refresh() {
-    m_refreshPending = false;
     const QList<OperationPerformanceMetric>& all = m_engine.operations().recentPerformanceMetrics();
     m_shownRecords = filterPerformanceMetrics(all, m_filter);
     const PerformanceSummaryValues values = performanceSummaryValues(m_shownRecords);

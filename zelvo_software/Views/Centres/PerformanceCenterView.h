@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDialog>
 #include <QList>
 
 #include "Models/OperationPerformanceMetric.h"
 #include "Views/Centres/PerformanceFilter.h"
+#include "Views/Kit/CentreFrame.h"
 #include "Views/Kit/ViewServices.h"
 
 class QButtonGroup;
@@ -20,7 +20,7 @@ class ArchiveEngine;
 // The performance centre: the figures of recent operations by kind, the open vault's live health with
 // the health check and its certificate, the charts, the recent health checks and the records. The
 // sidebar presents it as a sheet (presentSheet), built afresh each time.
-class PerformanceCenterView : public QDialog {
+class PerformanceCenterView : public CentreFrame {
     Q_OBJECT
 public:
     PerformanceCenterView(ArchiveEngine& engine, const ViewServices& services, QWidget* parent = nullptr);
@@ -37,13 +37,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void refresh();
 
     ArchiveEngine& m_engine;
     ViewServices m_services;
     PerformanceMetricFilter m_filter = PerformanceMetricFilter::all;
-    bool m_refreshPending = false;
     QButtonGroup* m_filterButtons = nullptr;
     QLabel* m_countValue = nullptr;
     QLabel* m_averageValue = nullptr;

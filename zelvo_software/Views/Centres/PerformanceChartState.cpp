@@ -12,15 +12,15 @@ double capsuleBarWidth(double available, const CapsuleBarShare& share) {
     return std::max(share.minimumWidth, available * share.fraction);
 }
 
-CentreTint chartKindTint(PerformanceMetricFilter kind) {
+StateTint chartKindTint(PerformanceMetricFilter kind) {
     switch (kind) {
-        case PerformanceMetricFilter::packaging: return CentreTint::green;
-        case PerformanceMetricFilter::opening: return CentreTint::blue;
-        case PerformanceMetricFilter::health: return CentreTint::mint;
-        case PerformanceMetricFilter::extraction: return CentreTint::purple;
+        case PerformanceMetricFilter::packaging: return StateTint::green;
+        case PerformanceMetricFilter::opening: return StateTint::blue;
+        case PerformanceMetricFilter::health: return StateTint::mint;
+        case PerformanceMetricFilter::extraction: return StateTint::purple;
         case PerformanceMetricFilter::all: break;
     }
-    return CentreTint::secondary;
+    return StateTint::secondary;
 }
 
 double meanDuration(const QList<OperationPerformanceMetric>& metrics, PerformanceMetricFilter kind) {
@@ -64,7 +64,7 @@ QList<GainTrendEntry> gainTrendEntries(const QList<OperationPerformanceMetric>& 
     return entries;
 }
 
-CentreTint gainTint(double gain) { return gain >= 0 ? CentreTint::green : CentreTint::orange; }
+StateTint gainTint(double gain) { return gain >= 0 ? StateTint::green : StateTint::orange; }
 
 CapsuleBarShare gainBar(double gain) { return {std::min(std::abs(gain), 1.0), kGainBarMinimumWidth}; }
 
@@ -73,18 +73,18 @@ QString gainText(const GainTrendEntry& entry) {
 }
 
 SymbolStyle metricVerificationSymbol(const OperationPerformanceMetric& metric) {
-    const SymbolStyle verified{QStringLiteral("checkmark.shield.fill"), CentreTint::green};
-    const SymbolStyle skipped{QStringLiteral("shield.slash"), CentreTint::secondary};
+    const SymbolStyle verified{QStringLiteral("checkmark.shield.fill"), StateTint::green};
+    const SymbolStyle skipped{QStringLiteral("shield.slash"), StateTint::secondary};
     if (metric.verificationState) {
         switch (*metric.verificationState) {
             case OperationVerificationState::verified: return verified;
-            case OperationVerificationState::pending: return {QStringLiteral("hourglass"), CentreTint::orange};
+            case OperationVerificationState::pending: return {QStringLiteral("hourglass"), StateTint::orange};
             case OperationVerificationState::skipped: return skipped;
-            case OperationVerificationState::failed: return {QStringLiteral("xmark.shield.fill"), CentreTint::red};
+            case OperationVerificationState::failed: return {QStringLiteral("xmark.shield.fill"), StateTint::red};
         }
     }
     if (metric.verified) return *metric.verified ? verified : skipped;
-    return {QStringLiteral("speedometer"), CentreTint::accent};
+    return {QStringLiteral("speedometer"), StateTint::accent};
 }
 
 QList<MetricBadge> metricBadges(const OperationPerformanceMetric& metric) {
@@ -97,8 +97,8 @@ QList<MetricBadge> metricBadges(const OperationPerformanceMetric& metric) {
 
 SymbolStyle healthCheckOutcomeSymbol(const OperationHistoryEntry& entry) {
     if (entry.status == OperationHistoryEntry::Status::failed)
-        return {QStringLiteral("xmark.shield.fill"), CentreTint::red};
-    return {QStringLiteral("checkmark.shield.fill"), CentreTint::green};
+        return {QStringLiteral("xmark.shield.fill"), StateTint::red};
+    return {QStringLiteral("checkmark.shield.fill"), StateTint::green};
 }
 
 }  // namespace nuvra

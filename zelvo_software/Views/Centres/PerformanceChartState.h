@@ -5,7 +5,7 @@
 #include <array>
 
 #include "Models/OperationPerformanceMetric.h"
-#include "Views/Centres/CentreTint.h"
+#include "Views/Kit/StateTint.h"
 #include "Views/Centres/PerformanceFilter.h"
 
 namespace nuvra {
@@ -29,7 +29,7 @@ constexpr std::array<PerformanceMetricFilter, 4> kChartKinds{PerformanceMetricFi
                                                             PerformanceMetricFilter::opening,
                                                             PerformanceMetricFilter::health,
                                                             PerformanceMetricFilter::extraction};
-CentreTint chartKindTint(PerformanceMetricFilter kind);
+StateTint chartKindTint(PerformanceMetricFilter kind);
 
 // The mean duration of the records (all of them, whatever the centre's filter) of one kind; 0 without any.
 double meanDuration(const QList<OperationPerformanceMetric>& metrics, PerformanceMetricFilter kind);
@@ -40,7 +40,7 @@ CapsuleBarShare averageDurationBar(double mean, double scale);
 struct AverageDurationRow {
     PerformanceMetricFilter kind;
     QString label;  // the kind's raw value, a string-table key
-    CentreTint tint;
+    StateTint tint;
     CapsuleBarShare bar;
     QString meanText;
 };
@@ -53,7 +53,7 @@ struct GainTrendEntry {
 };
 // The newest six records with both byte counts and an input above 0; the centre's filter does not apply.
 QList<GainTrendEntry> gainTrendEntries(const QList<OperationPerformanceMetric>& metrics);
-CentreTint gainTint(double gain);
+StateTint gainTint(double gain);
 CapsuleBarShare gainBar(double gain);
 // The record's ratio text, or "--".
 QString gainText(const GainTrendEntry& entry);
@@ -61,7 +61,7 @@ QString gainText(const GainTrendEntry& entry);
 // The symbol before a record's title: its stated verification decides, then `verified`.
 struct SymbolStyle {
     QString symbol;
-    CentreTint tint = CentreTint::secondary;
+    StateTint tint = StateTint::secondary;
     friend bool operator==(const SymbolStyle&, const SymbolStyle&) = default;
 };
 SymbolStyle metricVerificationSymbol(const OperationPerformanceMetric& metric);

@@ -30,7 +30,7 @@ QWidget* column(int spacing, QVBoxLayout** layout) {
 }
 
 QLabel* washLabel(const QString& text, ColorRole tint, double opacity) {
-    auto* label = makeCentreText(text, TextStyle::caption2, tint, {.bold = true});
+    auto* label = makePlainLabel(text, TextStyle::caption2, tint, {.bold = true});
     const QColor wash = withOpacity(kitColor(tint), opacity);
     label->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 3px 8px; }")
                              .arg(wash.name(QColor::HexArgb)));
@@ -50,7 +50,7 @@ QWidget* compactTile(const CompactTileText& tile) {
     QVBoxLayout* layout = nullptr;
     QWidget* box = column(2, &layout);
     box->setFixedWidth(74);
-    layout->addWidget(makeCentreText(lookedUp(tile.title), TextStyle::caption2, ColorRole::secondaryText));
+    layout->addWidget(makePlainLabel(lookedUp(tile.title), TextStyle::caption2, ColorRole::secondaryText));
     // One line that shrinks to three quarters of its size before it is cut.
     auto* value = new ShrinkingLabel;
     value->setText(lookedUp(tile.value));
@@ -76,11 +76,11 @@ QWidget* certificatePreview(const CertificatePreviewState& state) {
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new SymbolLabel(QStringLiteral("doc.badge.gearshape"), 14, ColorRole::orange));
-    header->addWidget(makeCentreText(localized("Sertifika Önizleme"), TextStyle::caption, ColorRole::primaryText,
+    header->addWidget(makePlainLabel(localized("Sertifika Önizleme"), TextStyle::caption, ColorRole::primaryText,
                                      {.bold = true}));
     header->addStretch(1);
     if (state.headerDate)
-        header->addWidget(makeCentreText(*state.headerDate, TextStyle::caption2, ColorRole::secondaryText));
+        header->addWidget(makePlainLabel(*state.headerDate, TextStyle::caption2, ColorRole::secondaryText));
     box->body()->addLayout(header);
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(10);
@@ -90,7 +90,7 @@ QWidget* certificatePreview(const CertificatePreviewState& state) {
     return box;
 }
 
-QWidget* barRow(QWidget* leading, CentreTint tint, const CapsuleBarShare& share, const QString& trailing,
+QWidget* barRow(QWidget* leading, StateTint tint, const CapsuleBarShare& share, const QString& trailing,
                 int trailingWidth) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -101,10 +101,10 @@ QWidget* barRow(QWidget* leading, CentreTint tint, const CapsuleBarShare& share,
     bar->setObjectName(QStringLiteral("chartBar"));
     bar->setShare(share.fraction, share.minimumWidth);
     layout->addWidget(bar, 1);
-    auto* text = makeCentreText(trailing, TextStyle::caption2, colorRole(tint == CentreTint::orange ||
-                                                                             tint == CentreTint::green
+    auto* text = makePlainLabel(trailing, TextStyle::caption2, colorRole(tint == StateTint::orange ||
+                                                                             tint == StateTint::green
                                                                          ? tint
-                                                                         : CentreTint::secondary),
+                                                                         : StateTint::secondary),
                                 {.monospaced = true});
     text->setFixedWidth(trailingWidth);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -180,7 +180,7 @@ QWidget* makeLiveHealthPanel(const CentreHealthPanelState& state, const HealthPa
     });
     actionsRow->addWidget(certificate);
     if (state.compressionRatioText)
-        actionsRow->addWidget(makeCentreText(lookedUp(*state.compressionRatioText), TextStyle::caption2,
+        actionsRow->addWidget(makePlainLabel(lookedUp(*state.compressionRatioText), TextStyle::caption2,
                                              ColorRole::secondaryText, {.bold = true}));
     actionsRow->addStretch(1);
     card->body()->addLayout(actionsRow);
@@ -196,7 +196,7 @@ QWidget* makeAverageDurationChart(const QList<OperationPerformanceMetric>& metri
     auto* card = makePlainCard(12, 12);
     card->body()->setSpacing(8);
     for (const AverageDurationRow& row : averageDurationRows(metrics)) {
-        auto* label = makeCentreText(lookedUp(row.label), TextStyle::caption, ColorRole::primaryText, {.bold = true});
+        auto* label = makePlainLabel(lookedUp(row.label), TextStyle::caption, ColorRole::primaryText, {.bold = true});
         label->setFixedWidth(92);
         card->body()->addWidget(barRow(label, row.tint, row.bar, row.meanText, 56));
     }
@@ -217,10 +217,10 @@ QWidget* makeSlowestOperationsSection(const QList<OperationPerformanceMetric>& s
         row->addWidget(new SymbolLabel(QStringLiteral("timer"), 16, ColorRole::orange));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(makeCentreText(lookedUp(metric.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}));
-        texts->addWidget(makeCentreText(lookedUp(metric.summaryText()), TextStyle::caption2, ColorRole::secondaryText));
+        texts->addWidget(makePlainLabel(lookedUp(metric.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}));
+        texts->addWidget(makePlainLabel(lookedUp(metric.summaryText()), TextStyle::caption2, ColorRole::secondaryText));
         row->addLayout(texts, 1);
-        row->addWidget(makeCentreText(metric.durationText(), TextStyle::caption, ColorRole::orange, {.bold = true}));
+        row->addWidget(makePlainLabel(metric.durationText(), TextStyle::caption, ColorRole::orange, {.bold = true}));
         card->body()->addLayout(row);
         layout->addWidget(card);
     }
@@ -245,8 +245,8 @@ QWidget* makeGainTrendSection(const QList<OperationPerformanceMetric>& metrics) 
         QVBoxLayout* texts = nullptr;
         QWidget* leading = column(2, &texts);
         leading->setFixedWidth(150);
-        texts->addWidget(makeCentreText(lookedUp(entry.metric.title), TextStyle::caption, ColorRole::primaryText, {.bold = true}));
-        texts->addWidget(makeCentreText(relativeTimeText(entry.metric.finishedAt), TextStyle::caption2, ColorRole::secondaryText));
+        texts->addWidget(makePlainLabel(lookedUp(entry.metric.title), TextStyle::caption, ColorRole::primaryText, {.bold = true}));
+        texts->addWidget(makePlainLabel(relativeTimeText(entry.metric.finishedAt), TextStyle::caption2, ColorRole::secondaryText));
         card->body()->addWidget(barRow(leading, gainTint(entry.gain), gainBar(entry.gain), gainText(entry), 72));
     }
     layout->addWidget(card);
@@ -269,12 +269,12 @@ QWidget* makeRecentHealthChecksSection(const QList<OperationHistoryEntry>& check
         row->addWidget(new SymbolLabel(outcome.symbol, 16, colorRole(outcome.tint)));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(makeCentreText(lookedUp(entry.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}));
-        auto* message = makeCentreText(lookedUp(entry.message), TextStyle::caption, ColorRole::secondaryText);
+        texts->addWidget(makePlainLabel(lookedUp(entry.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}));
+        auto* message = makePlainLabel(lookedUp(entry.message), TextStyle::caption, ColorRole::secondaryText);
         message->setWordWrap(true);
         texts->addWidget(message);
         row->addLayout(texts, 1);
-        row->addWidget(makeCentreText(sharedDateFormatter().string(entry.timestamp), TextStyle::caption2,
+        row->addWidget(makePlainLabel(sharedDateFormatter().string(entry.timestamp), TextStyle::caption2,
                                       ColorRole::secondaryText));
         card->body()->addLayout(row);
         layout->addWidget(card);
@@ -291,8 +291,8 @@ QWidget* makeMetricCard(const OperationPerformanceMetric& metric) {
     auto* icon = new SymbolLabel(symbol.symbol, 16, colorRole(symbol.tint));
     icon->setObjectName(QStringLiteral("metricVerificationSymbol"));
     title->addWidget(icon);
-    title->addWidget(makeCentreText(lookedUp(metric.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}), 1);
-    title->addWidget(makeCentreText(relativeTimeText(metric.finishedAt), TextStyle::caption2, ColorRole::secondaryText));
+    title->addWidget(makePlainLabel(lookedUp(metric.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}), 1);
+    title->addWidget(makePlainLabel(relativeTimeText(metric.finishedAt), TextStyle::caption2, ColorRole::secondaryText));
     card->body()->addLayout(title);
     auto* badges = new QHBoxLayout;
     badges->setSpacing(12);
@@ -304,7 +304,7 @@ QWidget* makeMetricCard(const OperationPerformanceMetric& metric) {
     badges->addStretch(1);
     card->body()->addLayout(badges);
     if (metric.path) {
-        auto* path = makeCentreText(*metric.path, TextStyle::caption2, ColorRole::secondaryText);
+        auto* path = makePlainLabel(*metric.path, TextStyle::caption2, ColorRole::secondaryText);
         path->setWordWrap(true);
         path->setTextInteractionFlags(Qt::TextSelectableByMouse);
         card->body()->addWidget(path);

@@ -10,25 +10,25 @@ constexpr qsizetype kRecentFailureCount = 6;
 RecoveryKindStyle recoveryKindStyle(RecoveryJobKind kind) {
     switch (kind) {
         case RecoveryJobKind::packaging:
-            return {QStringLiteral("lock.shield.fill"), CentreTint::green, QString::fromUtf8(NUVRA_TEXT("Oluşturma"))};
+            return {QStringLiteral("lock.shield.fill"), StateTint::green, QString::fromUtf8(NUVRA_TEXT("Oluşturma"))};
         case RecoveryJobKind::extraction:
-            return {QStringLiteral("square.and.arrow.down.fill"), CentreTint::blue,
+            return {QStringLiteral("square.and.arrow.down.fill"), StateTint::blue,
                     QString::fromUtf8(NUVRA_TEXT("Çıkarma"))};
         case RecoveryJobKind::healthCheck:
-            return {QStringLiteral("checkmark.shield.fill"), CentreTint::mint, QString::fromUtf8(NUVRA_TEXT("Sağlık"))};
+            return {QStringLiteral("checkmark.shield.fill"), StateTint::mint, QString::fromUtf8(NUVRA_TEXT("Sağlık"))};
         case RecoveryJobKind::opening:
-            return {QStringLiteral("lock.open.fill"), CentreTint::accent, QString::fromUtf8(NUVRA_TEXT("Açma"))};
+            return {QStringLiteral("lock.open.fill"), StateTint::accent, QString::fromUtf8(NUVRA_TEXT("Açma"))};
         case RecoveryJobKind::comparison:
-            return {QStringLiteral("arrow.left.and.right.circle.fill"), CentreTint::teal,
+            return {QStringLiteral("arrow.left.and.right.circle.fill"), StateTint::teal,
                     QString::fromUtf8(NUVRA_TEXT("Karşılaştırma"))};
         case RecoveryJobKind::reportExport:
-            return {QStringLiteral("doc.badge.gearshape"), CentreTint::orange, QString::fromUtf8(NUVRA_TEXT("Rapor"))};
+            return {QStringLiteral("doc.badge.gearshape"), StateTint::orange, QString::fromUtf8(NUVRA_TEXT("Rapor"))};
     }
     return {};
 }
 
 RecoveryBadge recoveryJobBadge(const RecoveryJob& job, const std::optional<QString>& activeJobID) {
-    if (activeJobID && *activeJobID == job.id()) return {QString::fromUtf8(NUVRA_TEXT("Aktif")), CentreTint::accent};
+    if (activeJobID && *activeJobID == job.id()) return {QString::fromUtf8(NUVRA_TEXT("Aktif")), StateTint::accent};
     const RecoveryKindStyle style = recoveryKindStyle(job.kind());
     return {style.caption, style.tint};
 }
@@ -48,7 +48,7 @@ RecoveryCenterState makeRecoveryCenterState(const RecoveryCenterInputs& inputs) 
     state.temporaryValue = QString::number(inputs.artifactCount);
     state.failedValue = QString::number(inputs.failureCount);
     state.statusValue = QString::fromUtf8(inputs.isQueueRunning ? NUVRA_TEXT("Çalışıyor") : NUVRA_TEXT("Hazır"));
-    state.statusTint = inputs.isQueueRunning ? CentreTint::accent : CentreTint::secondary;
+    state.statusTint = inputs.isQueueRunning ? StateTint::accent : StateTint::secondary;
     state.showsRunningMarker = inputs.isQueueRunning;
     state.startPauseText =
         QString::fromUtf8(inputs.isQueueRunning ? NUVRA_TEXT("Duraklat") : NUVRA_TEXT("Kuyruğu Başlat"));

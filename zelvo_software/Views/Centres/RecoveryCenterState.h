@@ -9,7 +9,7 @@
 #include "Models/OperationHistoryEntry.h"
 #include "Models/RecoveryJob.h"
 #include "Models/RecoveryJobKind.h"
-#include "Views/Centres/CentreTint.h"
+#include "Views/Kit/StateTint.h"
 #include "Views/Centres/PerformanceChartState.h"
 
 namespace nuvra {
@@ -22,7 +22,7 @@ inline constexpr const char* kRecoveryKeychainNote =
 // How a job of a kind shows: the row's symbol and colour and, while not active, its badge caption.
 struct RecoveryKindStyle {
     QString symbol;
-    CentreTint tint = CentreTint::secondary;
+    StateTint tint = StateTint::secondary;
     QString caption;  // a string-table key
 };
 RecoveryKindStyle recoveryKindStyle(RecoveryJobKind kind);
@@ -30,7 +30,7 @@ RecoveryKindStyle recoveryKindStyle(RecoveryJobKind kind);
 // A job row's badge: "Aktif" in the accent colour for the running job, otherwise the kind's caption.
 struct RecoveryBadge {
     QString text;
-    CentreTint tint = CentreTint::secondary;
+    StateTint tint = StateTint::secondary;
     friend bool operator==(const RecoveryBadge&, const RecoveryBadge&) = default;
 };
 RecoveryBadge recoveryJobBadge(const RecoveryJob& job, const std::optional<QString>& activeJobID);
@@ -54,7 +54,7 @@ struct RecoveryCenterState {
     QString temporaryValue;
     QString failedValue;
     QString statusValue;  // "Çalışıyor" or "Hazır", a string-table key
-    CentreTint statusTint = CentreTint::secondary;
+    StateTint statusTint = StateTint::secondary;
     bool showsRunningMarker = false;
     QString startPauseText;
     bool isClearAllEnabled = false;

@@ -3,8 +3,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,6 +13,7 @@
 #include "Platform/WorkspaceServices.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/RecoveryCenterState.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra {
@@ -23,8 +22,8 @@ namespace {
 QString lookedUp(const QString& text) { return localized(text.toUtf8().constData()); }
 
 // A capsule of the tint's wash with the looked-up caption in the tint.
-QLabel* makeBadge(const QString& text, CentreTint tint) {
-    auto* badge = makeCentreText(lookedUp(text), TextStyle::caption2, colorRole(tint), {.bold = true});
+QLabel* makeBadge(const QString& text, StateTint tint) {
+    auto* badge = makePlainLabel(lookedUp(text), TextStyle::caption2, colorRole(tint), {.bold = true});
     const QColor color = kitColor(colorRole(tint));
     badge->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1,%2,%3,26); border-radius: 8px; padding: 3px 7px; }")
                              .arg(color.red())
@@ -38,11 +37,11 @@ QWidget* makeDetailRow(const char* label, const QString& value) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* title = makeCentreText(localized(label), TextStyle::caption2, ColorRole::secondaryText, {.bold = true});
+    auto* title = makePlainLabel(localized(label), TextStyle::caption2, ColorRole::secondaryText, {.bold = true});
     title->setFixedWidth(86);
     title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(title, 0, Qt::AlignTop);
-    auto* text = makeCentreText(lookedUp(value), TextStyle::caption);
+    auto* text = makePlainLabel(lookedUp(value), TextStyle::caption);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(text, 1);
@@ -50,11 +49,11 @@ QWidget* makeDetailRow(const char* label, const QString& value) {
 }
 
 QLabel* makeSectionTitle(const char* title) {
-    return makeCentreText(localized(title), TextStyle::subheadline, ColorRole::primaryText, {.bold = true});
+    return makePlainLabel(localized(title), TextStyle::subheadline, ColorRole::primaryText, {.bold = true});
 }
 
 QLabel* makeQuietLine(const char* text) {
-    return makeCentreText(localized(text), TextStyle::caption, ColorRole::secondaryText);
+    return makePlainLabel(localized(text), TextStyle::caption, ColorRole::secondaryText);
 }
 
 QVBoxLayout* addSection(QVBoxLayout* parent) {
@@ -68,32 +67,22 @@ QVBoxLayout* addSection(QVBoxLayout* parent) {
 
 RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices& services,
                                        std::unique_ptr<RecoveryQueueControl> control, QWidget* parent)
-    : QDialog(parent),
+    : CentreFrame({QStringLiteral("shippingbox.fill"), ColorRole::orange, localized("Kurtarma Merkezi"),
+                   localized("Bekleyen işleri, başarısız denemeleri ve geçici artıkları yönetin.")},
+                  parent),
       m_engine(engine),
       m_services(services),
       m_control(control ? std::move(control) : makeEngineRecoveryQueueControl(engine)) {
     setObjectName(QStringLiteral("RecoveryCenterView"));
-    setWindowTitle(localized("Kurtarma Merkezi"));
     setMinimumSize(520, 460);
     resize(560, 500);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(makeCentreHeader(QStringLiteral("shippingbox.fill"), ColorRole::orange,
-                                       localized("Kurtarma Merkezi"),
-                                       localized("Bekleyen işleri, başarısız denemeleri ve geçici artıkları yönetin.")));
-    layout->addWidget(makeCentreDivider());
-
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(18);
+    QVBoxLayout* column = addScrollingContent(QStringLiteral("recoveryContent"), 18);
 
     auto* note = new QHBoxLayout;
     note->setSpacing(6);
     note->addWidget(new SymbolLabel(QStringLiteral("key.fill"), 12, ColorRole::secondaryText), 0, Qt::AlignTop);
-    auto* noteText = makeCentreText(localized(kRecoveryKeychainNote), TextStyle::caption, ColorRole::secondaryText);
+    auto* noteText = makePlainLabel(localized(kRecoveryKeychainNote), TextStyle::caption, ColorRole::secondaryText);
     noteText->setObjectName(QStringLiteral("keychainNote"));
     noteText->setWordWrap(true);
     note->addWidget(noteText, 1);
@@ -101,15 +90,15 @@ RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices
 
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
-    auto addCard = [&](const char* title, CentreTint tint, const QString& name) {
+    auto addCard = [&](const char* title, StateTint tint, const QString& name) {
         CardFrame* card = makeSummaryCard(localized(title), QString(), tint, name);
         cards->addWidget(card, 1);
         return card;
     };
-    m_pendingValue = addCard("Bekleyen", CentreTint::orange, "recoveryPending")->findChild<QLabel*>("recoveryPending");
-    m_temporaryValue = addCard("Geçici", CentreTint::blue, "recoveryTemporary")->findChild<QLabel*>("recoveryTemporary");
-    m_failedValue = addCard("Başarısız", CentreTint::red, "recoveryFailed")->findChild<QLabel*>("recoveryFailed");
-    m_statusCard = addCard("Durum", CentreTint::secondary, "recoveryStatus");
+    m_pendingValue = addCard("Bekleyen", StateTint::orange, "recoveryPending")->findChild<QLabel*>("recoveryPending");
+    m_temporaryValue = addCard("Geçici", StateTint::blue, "recoveryTemporary")->findChild<QLabel*>("recoveryTemporary");
+    m_failedValue = addCard("Başarısız", StateTint::red, "recoveryFailed")->findChild<QLabel*>("recoveryFailed");
+    m_statusCard = addCard("Durum", StateTint::secondary, "recoveryStatus");
     m_statusValue = m_statusCard->findChild<QLabel*>("recoveryStatus");
     column->addLayout(cards);
 
@@ -117,7 +106,7 @@ RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices
     auto* queueHeader = new QHBoxLayout;
     queueHeader->addWidget(makeSectionTitle("İş Kuyruğu"));
     queueHeader->addStretch(1);
-    m_runningMarker = makeCentreText(localized("Çalışıyor"), TextStyle::caption2, ColorRole::accent);
+    m_runningMarker = makePlainLabel(localized("Çalışıyor"), TextStyle::caption2, ColorRole::accent);
     m_runningMarker->setObjectName(QStringLiteral("queueRunningMarker"));
     queueHeader->addWidget(m_runningMarker);
     queue->addLayout(queueHeader);
@@ -139,33 +128,18 @@ RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices
     failures->addWidget(makeSectionTitle("Son Başarısız Denemeler"));
     m_failures = addSection(failures);
     column->addStretch(1);
-
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("recoveryContent"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
-    layout->addWidget(makeCentreDivider());
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(12, 12, 12, 12);
-    footer->addStretch(1);
-    auto* close = makeCentreButton("Kapat", QStringLiteral("closeButton"));
-    close->setDefault(true);
-    close->setAutoDefault(true);
-    footer->addWidget(close);
-    layout->addLayout(footer);
+    addFooter();
 
     connect(m_startPauseButton, &QPushButton::clicked, this, &RecoveryCenterView::toggleQueue);
     connect(m_clearAllButton, &QPushButton::clicked, this, [this] { m_control->clearRecoveryJobs(); });
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     for (auto signal : {&ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
                         &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::activeRecoveryJobIDChanged,
                         &ArchiveEngine::operationHistoryChanged, &ArchiveEngine::isContentSearchRunningChanged,
                         &ArchiveEngine::isTextIndexBuildingChanged})
-        connect(&m_engine, signal, this, &RecoveryCenterView::scheduleRefresh);
-    connect(&m_engine.operations(), &OperationController::isProcessingChanged, this,
-            &RecoveryCenterView::scheduleRefresh);
+        connect(&m_engine, signal, coalescer, &RefreshCoalescer::schedule);
+    connect(&m_engine.operations(), &OperationController::isProcessingChanged, coalescer,
+            &RefreshCoalescer::schedule);
     refresh();
 }
 
@@ -182,12 +156,6 @@ void RecoveryCenterView::toggleQueue() {
 
 void RecoveryCenterView::revealInFileManager(const QString& path) {
     if (m_services.workspace) m_services.workspace->revealInFileManager({path});
-}
-
-void RecoveryCenterView::scheduleRefresh() {
-    if (m_refreshPending) return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] { refresh(); });
 }
 
 QWidget* RecoveryCenterView::makeJobRow(const std::shared_ptr<const RecoveryJob>& job, int index) {
@@ -210,13 +178,13 @@ QWidget* RecoveryCenterView::makeJobRow(const std::shared_ptr<const RecoveryJob>
     texts->setSpacing(3);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    titleRow->addWidget(makeCentreText(lookedUp(job->title()), TextStyle::callout, ColorRole::primaryText, {.bold = true}));
+    titleRow->addWidget(makePlainLabel(lookedUp(job->title()), TextStyle::callout, ColorRole::primaryText, {.bold = true}));
     QLabel* badgeLabel = makeBadge(badge.text, badge.tint);
     badgeLabel->setObjectName(QStringLiteral("jobBadge"));
     titleRow->addWidget(badgeLabel);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    texts->addWidget(makeCentreText(firstLine(lookedUp(job->message())), TextStyle::caption, ColorRole::secondaryText));
+    texts->addWidget(makePlainLabel(firstLine(lookedUp(job->message())), TextStyle::caption, ColorRole::secondaryText));
     label->addLayout(texts, 1);
     card->body()->addLayout(label);
 
@@ -272,8 +240,8 @@ QWidget* RecoveryCenterView::makeArtifactRow(const QString& path, int index) {
     row->addWidget(symbol);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(makeCentreText(info.fileName(), TextStyle::caption, ColorRole::primaryText, {.bold = true}));
-    auto* full = makeCentreText(path, TextStyle::caption2, ColorRole::secondaryText);
+    texts->addWidget(makePlainLabel(info.fileName(), TextStyle::caption, ColorRole::primaryText, {.bold = true}));
+    auto* full = makePlainLabel(path, TextStyle::caption2, ColorRole::secondaryText);
     full->setTextInteractionFlags(Qt::TextSelectableByMouse);
     texts->addWidget(full);
     row->addLayout(texts, 1);
@@ -286,7 +254,6 @@ QWidget* RecoveryCenterView::makeArtifactRow(const QString& path, int index) {
 }
 
 void RecoveryCenterView::refresh() {
-    m_refreshPending = false;
     const RecoveryJobList& jobs = m_engine.recoveryJobs();
     const QStringList& artifacts = m_engine.recoveryArtifacts();
     const QList<OperationHistoryEntry> failures = recentRecoveryFailures(m_engine.operationHistory());
@@ -336,16 +303,16 @@ void RecoveryCenterView::refresh() {
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
         top->addWidget(new SymbolLabel(entry.systemImage(), 16, colorRole(entry.tint())));
-        top->addWidget(makeCentreText(lookedUp(entry.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}), 1);
-        top->addWidget(makeBadge(QStringLiteral("Başarısız"), CentreTint::red));
+        top->addWidget(makePlainLabel(lookedUp(entry.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}), 1);
+        top->addWidget(makeBadge(QStringLiteral("Başarısız"), StateTint::red));
         card->body()->addLayout(top);
-        auto* message = makeCentreText(lookedUp(entry.message), TextStyle::caption, ColorRole::secondaryText);
+        auto* message = makePlainLabel(lookedUp(entry.message), TextStyle::caption, ColorRole::secondaryText);
         message->setWordWrap(true);
         card->body()->addWidget(message);
         auto* bottom = new QHBoxLayout;
         bottom->setSpacing(10);
         bottom->addWidget(
-            makeCentreText(sharedDateFormatter().string(entry.timestamp), TextStyle::caption2, ColorRole::secondaryText));
+            makePlainLabel(sharedDateFormatter().string(entry.timestamp), TextStyle::caption2, ColorRole::secondaryText));
         bottom->addStretch(1);
         if (entry.path) {
             auto* reveal = makeCentreButton("İlgili Dosyayı Göster", QStringLiteral("revealFailureButton"));

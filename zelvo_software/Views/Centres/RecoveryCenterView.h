@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDialog>
 #include <QSet>
 #include <memory>
 
 #include "Views/Centres/RecoveryQueueControl.h"
+#include "Views/Kit/CentreFrame.h"
 #include "Views/Kit/ViewServices.h"
 
 class QLabel;
@@ -21,7 +21,7 @@ class RecoveryJob;
 // The recovery centre: the queue of failed jobs with its runner controls, the open vault's temporary
 // files and the newest failed operations. The sidebar presents it as a sheet (presentSheet), built
 // afresh each time. `control` serves the runner's operations (none: the engine's).
-class RecoveryCenterView : public QDialog {
+class RecoveryCenterView : public CentreFrame {
     Q_OBJECT
 public:
     RecoveryCenterView(ArchiveEngine& engine, const ViewServices& services,
@@ -33,7 +33,6 @@ public:
     void revealInFileManager(const QString& path);
 
 private:
-    void scheduleRefresh();
     void refresh();
     QWidget* makeJobRow(const std::shared_ptr<const RecoveryJob>& job, int index);
     QWidget* makeArtifactRow(const QString& path, int index);
@@ -41,7 +40,6 @@ private:
     ArchiveEngine& m_engine;
     ViewServices m_services;
     std::unique_ptr<RecoveryQueueControl> m_control;
-    bool m_refreshPending = false;
     QSet<QString> m_expandedJobs;
     QLabel* m_pendingValue = nullptr;
     QLabel* m_temporaryValue = nullptr;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDialog>
-
 #include "Models/VaultComparisonResult.h"
+#include "Views/Kit/CentreFrame.h"
 #include "Views/Kit/ViewServices.h"
 
 class QPushButton;
@@ -14,7 +13,7 @@ class ArchiveEngine;
 // The sheet of one comparison: headline, four counts, the added, removed and changed entries (20 per
 // section at most) and "Raporu Kaydet", which asks for a location and has the engine write the report.
 // The main window presents it (presentSheet) for the engine's latest comparison result.
-class VaultComparisonResultView : public QDialog {
+class VaultComparisonResultView : public CentreFrame {
     Q_OBJECT
 public:
     VaultComparisonResultView(ArchiveEngine& engine, VaultComparisonResult result, const ViewServices& services,

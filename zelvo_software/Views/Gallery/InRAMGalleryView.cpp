@@ -18,8 +18,10 @@
 #include "Views/Browser/VaultItemAccess.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/GalleryDecoding.h"
+#include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -31,12 +33,7 @@ QString sizeText(const ArchiveItem& item) {
     return item.isDirectory ? QStringLiteral("--") : sharedByteCountFormatter().string(item.size);
 }
 
-QFrame* galleryDivider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
+QFrame* galleryDivider(QWidget* parent) { return makeDivider(DividerLook::sunken, parent); }
 
 // The read runs on the engine's worker; its ending touches the gallery only while the gallery exists.
 QCoro::Task<> readForGallery(QPointer<ArchiveEngine> engine, QPointer<InRAMGalleryView> gallery, ArchiveItem item,
@@ -73,9 +70,8 @@ InRAMGalleryView::InRAMGalleryView(ArchiveEngine& engine, ArchiveItem firstItem,
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 12, 12, 12);
-    m_name = new QLabel(this);
+    m_name = makePlainLabel({}, this);
     m_name->setObjectName(QStringLiteral("gallery.name"));
-    m_name->setTextFormat(Qt::PlainText);
     setTextStyle(m_name, TextStyle::headline);
     header->addWidget(m_name, 1);
     m_position = new QLabel(this);
@@ -127,9 +123,8 @@ InRAMGalleryView::InRAMGalleryView(ArchiveEngine& engine, ArchiveItem firstItem,
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(12, 8, 12, 8);
     footer->addWidget(new SymbolLabel(QStringLiteral("doc.fill"), 10, ColorRole::secondaryText, this));
-    m_size = new QLabel(this);
+    m_size = makePlainLabel({}, this);
     m_size->setObjectName(QStringLiteral("gallery.size"));
-    m_size->setTextFormat(Qt::PlainText);
     auto* secure = new QLabel(localized("Güvenli önizleme"), this);
     for (QLabel* label : {m_size, secure}) {
         setTextStyle(label, TextStyle::caption2);

@@ -12,6 +12,7 @@
 #include "Views/Browser/InMemoryPreview.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra {
@@ -22,9 +23,8 @@ PreviewWindow::PreviewWindow(const QString& file, QWidget* parent) : QDialog(par
     setWindowTitle(info.fileName());
     resize(640, 520);
     auto* column = new QVBoxLayout(this);
-    auto* name = new QLabel(info.fileName(), this);
+    auto* name = makePlainLabel(info.fileName(), this);
     name->setObjectName(QStringLiteral("previewWindow.name"));
-    name->setTextFormat(Qt::PlainText);
     setTextStyle(name, TextStyle::headline);
     column->addWidget(name);
     m_content = new GalleryContentView(this);
@@ -47,9 +47,8 @@ PreviewWindow::PreviewWindow(const QString& file, QWidget* parent) : QDialog(par
         m_content->hide();
         auto* symbol = new SymbolLabel(probe.iconName(), 64, ColorRole::secondaryText, this);
         column->insertWidget(1, symbol, 1, Qt::AlignCenter);
-        auto* size = new QLabel(sharedByteCountFormatter().string(info.size()), this);
+        auto* size = makePlainLabel(sharedByteCountFormatter().string(info.size()), this);
         size->setObjectName(QStringLiteral("previewWindow.size"));
-        size->setTextFormat(Qt::PlainText);
         column->insertWidget(2, size, 0, Qt::AlignHCenter);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -8,17 +8,14 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/CardFrame.h"
+#include "Views/Kit/Divider.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra::InfoCard {
 
-QWidget* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
+QWidget* divider(QWidget* parent) { return makeDivider(DividerLook::sunken, parent); }
 
 QWidget* header(const QString& symbol, ColorRole tint, const QString& title, const QString& caption, QWidget* trailing,
                 QWidget* parent) {
@@ -35,15 +32,13 @@ QWidget* header(const QString& symbol, ColorRole tint, const QString& title, con
     row->addWidget(tile);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto* titleLabel = new QLabel(title, band);
+    auto* titleLabel = makePlainLabel(title, band);
     titleLabel->setObjectName(QStringLiteral("info.title"));
-    titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setWordWrap(true);
     titleLabel->setMaximumHeight(2 * titleLabel->fontMetrics().height() + 4);
     setTextStyle(titleLabel, TextStyle::headline);
-    auto* captionLabel = new QLabel(caption, band);
+    auto* captionLabel = makePlainLabel(caption, band);
     captionLabel->setObjectName(QStringLiteral("info.caption"));
-    captionLabel->setTextFormat(Qt::PlainText);
     setTextStyle(captionLabel, TextStyle::caption);
     setTextColorRole(captionLabel, ColorRole::secondaryText);
     texts->addWidget(titleLabel);

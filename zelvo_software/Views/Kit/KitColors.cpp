@@ -78,6 +78,22 @@ ColorRole colorRole(SystemColor color) {
     return ColorRole::accent;
 }
 
+ColorRole colorRole(StateTint tint) {
+    switch (tint) {
+        case StateTint::primary: return ColorRole::primaryText;
+        case StateTint::secondary: return ColorRole::secondaryText;
+        case StateTint::accent: return ColorRole::accent;
+        case StateTint::red: return ColorRole::red;
+        case StateTint::orange: return ColorRole::orange;
+        case StateTint::green: return ColorRole::green;
+        case StateTint::blue: return ColorRole::blue;
+        case StateTint::purple: return ColorRole::purple;
+        case StateTint::mint: return ColorRole::mint;
+        case StateTint::teal: return ColorRole::teal;
+    }
+    return ColorRole::secondaryText;
+}
+
 void setTextColorRole(QWidget* widget, ColorRole role) {
     QPalette palette = widget->palette();
     // The neutral roles blend the text colour: take the one the widget inherits, not a tint that an

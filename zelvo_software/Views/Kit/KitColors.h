@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "Models/SystemColor.h"
+#include "Views/Kit/StateTint.h"
 
 class QWidget;
 
@@ -37,6 +38,8 @@ QColor kitColor(ColorRole role, const QPalette& palette);
 QColor kitColor(ColorRole role);
 // A record's standard colour as a role.
 ColorRole colorRole(SystemColor color);
+// A view state's tint as a role.
+ColorRole colorRole(StateTint tint);
 // The same colour with the given opacity (0..1), for tinted backgrounds.
 QColor withOpacity(QColor color, double opacity);
 // Whether a palette is dark (its window colour is).

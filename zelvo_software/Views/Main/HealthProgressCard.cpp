@@ -8,6 +8,7 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Main/HealthStageRow.h"
@@ -38,12 +39,9 @@ HealthProgressCard::HealthProgressCard(QWidget* parent) : CardFrame(parent) {
     header->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto* title = new QLabel(localized("Kasa Sağlığı Denetleniyor"), this);
-    title->setTextFormat(Qt::PlainText);
-    setTextStyle(title, TextStyle::title3);
-    m_detail = new QLabel(this);
+    auto* title = makePlainLabel(localized("Kasa Sağlığı Denetleniyor"), TextStyle::title3, std::nullopt, {}, this);
+    m_detail = makePlainLabel({}, this);
     m_detail->setObjectName(QStringLiteral("healthProgressDetail"));
-    m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
     setTextStyle(m_detail, TextStyle::callout);
     setTextColorRole(m_detail, ColorRole::secondaryText);

@@ -8,6 +8,7 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra {
@@ -45,13 +46,8 @@ HealthStageRow::HealthStageRow(const HealthProgressStage& stage, QWidget* parent
     row->addWidget(m_stageSymbol);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new QLabel(localized(stage.title), this);
-    title->setTextFormat(Qt::PlainText);
-    setTextStyle(title, TextStyle::caption, {.bold = true});
-    auto* detail = new QLabel(localized(stage.detail), this);
-    detail->setTextFormat(Qt::PlainText);
-    setTextStyle(detail, TextStyle::caption2);
-    setTextColorRole(detail, ColorRole::secondaryText);
+    auto* title = makePlainLabel(localized(stage.title), TextStyle::caption, std::nullopt, {.bold = true}, this);
+    auto* detail = makePlainLabel(localized(stage.detail), TextStyle::caption2, ColorRole::secondaryText, {}, this);
     texts->addWidget(title);
     texts->addWidget(detail);
     row->addLayout(texts, 1);

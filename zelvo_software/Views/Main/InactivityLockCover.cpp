@@ -10,6 +10,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
@@ -37,12 +38,10 @@ InactivityLockCover::InactivityLockCover(ArchiveEngine& engine, std::function<vo
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
-    auto* title = new QLabel(localized("Güvenlik Kilidi Devrede"), this);
-    title->setTextFormat(Qt::PlainText);
-    setTextStyle(title, TextStyle::largeTitle, {.bold = true});
+    auto* title =
+        makePlainLabel(localized("Güvenlik Kilidi Devrede"), TextStyle::largeTitle, std::nullopt, {.bold = true}, this);
     texts->addWidget(title, 0, Qt::AlignHCenter);
-    auto* message = new QLabel(localized("Hareketsizlik nedeniyle kasanız otomatik olarak kilitlendi."), this);
-    message->setTextFormat(Qt::PlainText);
+    auto* message = makePlainLabel(localized("Hareketsizlik nedeniyle kasanız otomatik olarak kilitlendi."), this);
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignCenter);
     setTextStyle(message, TextStyle::callout);

@@ -12,6 +12,7 @@
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
@@ -32,10 +33,7 @@ QFrame* divider(QWidget* parent) {
 }
 
 QLabel* captionLabel(const QString& text, QWidget* parent, ColorRole role = ColorRole::secondaryText) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    setTextStyle(label, TextStyle::caption);
-    setTextColorRole(label, role);
+    auto* label = makePlainLabel(text, TextStyle::caption, role, {}, parent);
     return label;
 }
 
@@ -61,9 +59,7 @@ PasswordPromptSheet::PasswordPromptSheet(QWidget* parent) : QDialog(parent) {
     header->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    m_title = new QLabel(this);
-    m_title->setTextFormat(Qt::PlainText);
-    setTextStyle(m_title, TextStyle::headline);
+    m_title = makePlainLabel({}, TextStyle::headline, std::nullopt, {}, this);
     texts->addWidget(m_title);
     auto* lineRow = new QHBoxLayout;
     lineRow->setSpacing(4);

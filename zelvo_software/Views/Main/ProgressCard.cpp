@@ -7,6 +7,7 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Main/CoverState.h"
 
 namespace nuvra {
@@ -27,15 +28,13 @@ ProgressCard::ProgressCard(QWidget* parent) : CardFrame(parent) {
     m_spinner->setTextVisible(false);
     m_spinner->setFixedSize(120, 6);
     body()->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    m_title = new QLabel(this);
+    m_title = makePlainLabel({}, this);
     m_title->setObjectName(QStringLiteral("progressTitle"));
-    m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     setTextStyle(m_title, TextStyle::headline);
     body()->addWidget(m_title);
-    m_detail = new QLabel(this);
+    m_detail = makePlainLabel({}, this);
     m_detail->setObjectName(QStringLiteral("progressDetail"));
-    m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
     m_detail->setAlignment(Qt::AlignCenter);
     setTextStyle(m_detail, TextStyle::caption);

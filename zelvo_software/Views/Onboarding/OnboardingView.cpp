@@ -12,6 +12,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Views/Onboarding/OnboardingPageView.h"
+#include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolMap.h"
@@ -46,9 +47,7 @@ OnboardingView::OnboardingView(SettingsStore& settings, QWidget* parent)
     indicatorRow->setContentsMargins(0, 8, 0, 16);
     indicatorRow->addWidget(m_indicator, 0, Qt::AlignHCenter);
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    QFrame* divider = makeDivider(DividerLook::sunken);
 
     auto* skip = new QPushButton(localized("Geç"));
     skip->setObjectName(QStringLiteral("onboarding.skip"));

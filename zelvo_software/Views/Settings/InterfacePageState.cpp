@@ -50,7 +50,7 @@ bool applyLanguageSelection(SettingsStore& store, const QString& tag) {
 }
 
 PermissionBadge permissionBadge(NotificationPermissionState state) {
-    return {title(state), permitsNotificationDelivery(state) ? SettingsTint::green : SettingsTint::secondary};
+    return {title(state), permitsNotificationDelivery(state) ? StateTint::green : StateTint::secondary};
 }
 
 bool testNotificationEnabled(bool showCompletionNotifications) { return showCompletionNotifications; }

@@ -25,7 +25,7 @@ bool applyLanguageSelection(SettingsStore& store, const QString& tag);
 
 struct PermissionBadge {
     QString title;
-    SettingsTint tint = SettingsTint::secondary;
+    StateTint tint = StateTint::secondary;
 
     friend bool operator==(const PermissionBadge&, const PermissionBadge&) = default;
 };

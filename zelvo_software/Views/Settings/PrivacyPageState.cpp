@@ -5,9 +5,9 @@ namespace nuvra::PrivacyPage {
 std::optional<SettingsNotice> statusNotice(bool shareUsageStatistics, const std::optional<QString>& lastStatusText,
                                            bool lastSendFailed) {
     if (!lastStatusText || lastStatusText->isEmpty()) return std::nullopt;
-    if (lastSendFailed) return SettingsNotice{kWarningSymbol, SettingsTint::orange, *lastStatusText};
-    if (shareUsageStatistics) return SettingsNotice{kDoneSymbol, SettingsTint::green, *lastStatusText};
-    return SettingsNotice{QStringLiteral("hand.raised.fill"), SettingsTint::secondary, *lastStatusText};
+    if (lastSendFailed) return SettingsNotice{kWarningSymbol, StateTint::orange, *lastStatusText};
+    if (shareUsageStatistics) return SettingsNotice{kDoneSymbol, StateTint::green, *lastStatusText};
+    return SettingsNotice{QStringLiteral("hand.raised.fill"), StateTint::secondary, *lastStatusText};
 }
 
 }  // namespace nuvra::PrivacyPage

@@ -64,11 +64,11 @@ std::optional<SettingsNotice> temporaryStorageNotice(const TemporaryStorageInput
         // A refusal or items left behind are not a success: they show as a warning.
         const bool warning = inputs.cleanupOutcome == TemporaryStorageCleanupOutcome::refused ||
                              inputs.cleanupOutcome == TemporaryStorageCleanupOutcome::partialFailure;
-        if (warning) return SettingsNotice{kWarningSymbol, SettingsTint::orange, *inputs.cleanupMessage};
-        return SettingsNotice{kDoneSymbol, SettingsTint::secondary, *inputs.cleanupMessage};
+        if (warning) return SettingsNotice{kWarningSymbol, StateTint::orange, *inputs.cleanupMessage};
+        return SettingsNotice{kDoneSymbol, StateTint::secondary, *inputs.cleanupMessage};
     }
     if (inputs.previewMode)
-        return SettingsNotice{kInformationSymbol, SettingsTint::secondary,
+        return SettingsNotice{kInformationSymbol, StateTint::secondary,
                               localized("Açık kasa kapatılınca geçici önizleme dosyaları temizlenir.")};
     return std::nullopt;
 }

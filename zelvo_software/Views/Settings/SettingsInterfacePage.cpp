@@ -113,7 +113,7 @@ public:
         const NotificationPermissionState state = m_context.engine.notificationPermissionState();
         const InterfacePage::PermissionBadge badge = InterfacePage::permissionBadge(state);
         m_badge->setText(badge.title);
-        m_badge->setTint(SettingsRows::colorRole(badge.tint));
+        m_badge->setTint(colorRole(badge.tint));
         m_permissionDetail->setText(detailText(state));
         m_test->setEnabled(
             InterfacePage::testNotificationEnabled(boolSetting(store, BoundSetting::showCompletionNotifications)));

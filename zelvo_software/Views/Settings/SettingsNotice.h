@@ -2,16 +2,14 @@
 
 #include <QString>
 
-namespace nuvra {
+#include "Views/Kit/StateTint.h"
 
-// The colours the settings pages draw symbols, badges and notice boxes in; the window maps them to the
-// kit's colour roles.
-enum class SettingsTint { primary, secondary, accent, green, orange, red };
+namespace nuvra {
 
 // One notice box or status line: a symbol, its tint (also the box's tint) and the text.
 struct SettingsNotice {
     QString symbol;
-    SettingsTint tint = SettingsTint::secondary;
+    StateTint tint = StateTint::secondary;
     QString message;
 
     friend bool operator==(const SettingsNotice&, const SettingsNotice&) = default;

@@ -6,8 +6,10 @@
 #include <QVBoxLayout>
 
 #include "Views/Kit/CardFrame.h"
+#include "Views/Kit/Divider.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/NoticeBox.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/ToggleSwitch.h"
 
@@ -17,31 +19,7 @@ namespace {
 
 constexpr int kDividerInset = 34;
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 }  // namespace
-
-ColorRole colorRole(SettingsTint tint) {
-    switch (tint) {
-        case SettingsTint::primary:
-            return ColorRole::primaryText;
-        case SettingsTint::accent:
-            return ColorRole::accent;
-        case SettingsTint::green:
-            return ColorRole::green;
-        case SettingsTint::orange:
-            return ColorRole::orange;
-        case SettingsTint::red:
-            return ColorRole::red;
-        case SettingsTint::secondary:
-            break;
-    }
-    return ColorRole::secondaryText;
-}
 
 CardFrame* card(const QString& title, const QString& symbol, QWidget* parent) {
     auto* frame = new CardFrame(parent);
@@ -51,7 +29,7 @@ CardFrame* card(const QString& title, const QString& symbol, QWidget* parent) {
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(new SymbolLabel(symbol, 16, ColorRole::accent, frame));
-    QLabel* heading = plainLabel(title, frame);
+    QLabel* heading = makePlainLabel(title, frame);
     setTextStyle(heading, TextStyle::headline);
     header->addWidget(heading, 1);
     frame->body()->addLayout(header);
@@ -63,9 +41,9 @@ QWidget* label(const QString& title, const QString& detail, QLabel** detailLabel
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
-    QLabel* heading = plainLabel(title, column);
+    QLabel* heading = makePlainLabel(title, column);
     setTextStyle(heading, TextStyle::callout, {.bold = true});
-    QLabel* text = plainLabel(detail, column);
+    QLabel* text = makePlainLabel(detail, column);
     text->setWordWrap(true);
     setTextStyle(text, TextStyle::caption);
     setTextColorRole(text, ColorRole::secondaryText);
@@ -94,16 +72,9 @@ QWidget* switchRow(const QString& title, const QString& detail, const QString& o
 }
 
 void addDivider(QVBoxLayout* layout) {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, kitColor(ColorRole::separator));
-    line->setPalette(palette);
     auto* inset = new QHBoxLayout;
     inset->setContentsMargins(kDividerInset, 0, 0, 0);
-    inset->addWidget(line);
+    inset->addWidget(makeDivider(DividerLook::hairline));
     layout->addLayout(inset);
 }
 
@@ -111,9 +82,9 @@ void showNotice(NoticeBox* box, const std::optional<SettingsNotice>& notice) {
     box->setVisible(notice.has_value());
     if (!notice) return;
     NoticeBox::Kind kind = NoticeBox::Kind::info;
-    if (notice->tint == SettingsTint::orange)
+    if (notice->tint == StateTint::orange)
         kind = NoticeBox::Kind::warning;
-    else if (notice->tint == SettingsTint::red)
+    else if (notice->tint == StateTint::red)
         kind = NoticeBox::Kind::error;
     else if (notice->symbol == QLatin1String(kDoneSymbol))
         kind = NoticeBox::Kind::success;

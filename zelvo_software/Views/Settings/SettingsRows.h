@@ -20,7 +20,6 @@ class ToggleSwitch;
 // rows, dividers inset like the rows' text, and notice boxes.
 namespace SettingsRows {
 
-ColorRole colorRole(SettingsTint tint);
 
 // A card whose first line is `title` with `symbol`; rows go into its body.
 CardFrame* card(const QString& title, const QString& symbol, QWidget* parent);

@@ -8,6 +8,7 @@
 #include "Core/Localization.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/ToggleSwitch.h"
@@ -20,8 +21,7 @@ namespace nuvra {
 namespace {
 
 QLabel* secondaryLine(TextStyle style, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = makePlainLabel({}, parent);
     label->setWordWrap(true);
     setTextStyle(label, style);
     setTextColorRole(label, ColorRole::secondaryText);
@@ -57,9 +57,8 @@ public:
         status->addWidget(m_symbol, 0, Qt::AlignTop);
         auto* lines = new QVBoxLayout;
         lines->setSpacing(4);
-        m_title = new QLabel(this);
+        m_title = makePlainLabel({}, this);
         m_title->setObjectName(QStringLiteral("settings.updates.statusTitle"));
-        m_title->setTextFormat(Qt::PlainText);
         setTextStyle(m_title, TextStyle::callout, {.bold = true});
         m_message = secondaryLine(TextStyle::caption, this);
         m_detail = secondaryLine(TextStyle::caption, this);
@@ -105,7 +104,7 @@ public:
         const SettingsUpdateStatus status = m_context.updater ? m_context.updater->status() : SettingsUpdateStatus{};
         m_installed->setText(m_context.updater ? m_context.updater->installedVersionText() : QString());
         m_symbol->setSymbol(UpdatesPage::statusSymbol(status));
-        m_symbol->setTint(SettingsRows::colorRole(UpdatesPage::statusTint(status)));
+        m_symbol->setTint(colorRole(UpdatesPage::statusTint(status)));
         m_title->setText(UpdatesPage::statusTitle(status));
         m_message->setText(localized(status.statusMessage.toUtf8().constData()));
         m_detail->setVisible(UpdatesPage::showsStatusDetail(status));

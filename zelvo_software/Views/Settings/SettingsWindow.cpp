@@ -14,6 +14,7 @@
 #include "Core/Localization.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolTile.h"
 #include "Views/Kit/SymbolMap.h"
@@ -27,12 +28,6 @@ namespace {
 constexpr int kCategoryColumnWidth = 190;
 constexpr QSize kMinimumSize(640, 480);
 constexpr QSize kIdealSize(720, 560);
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 void fill(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
@@ -85,10 +80,10 @@ SettingsWindow::SettingsWindow(ArchiveEngine& engine, SettingsStore& store, Sett
     header->addWidget(tile, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_headerTitle = plainLabel({}, content);
+    m_headerTitle = makePlainLabel({}, content);
     m_headerTitle->setObjectName(QStringLiteral("settings.detail.title"));
     setTextStyle(m_headerTitle, TextStyle::title2, {.bold = true});
-    m_headerSubtitle = plainLabel({}, content);
+    m_headerSubtitle = makePlainLabel({}, content);
     setTextStyle(m_headerSubtitle, TextStyle::callout);
     setTextColorRole(m_headerSubtitle, ColorRole::secondaryText);
     texts->addWidget(m_headerTitle);
@@ -129,9 +124,9 @@ QWidget* SettingsWindow::makeCategoryColumn() {
     header->addWidget(new SymbolLabel(QStringLiteral("gearshape.fill"), 18, ColorRole::accent, column));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
-    QLabel* heading = plainLabel(localized("Ayarlar"), column);
+    QLabel* heading = makePlainLabel(localized("Ayarlar"), column);
     setTextStyle(heading, TextStyle::headline);
-    QLabel* subtitle = plainLabel(localized("Nuvra davranışları"), column);
+    QLabel* subtitle = makePlainLabel(localized("Nuvra davranışları"), column);
     setTextStyle(subtitle, TextStyle::caption2);
     setTextColorRole(subtitle, ColorRole::secondaryText);
     titles->addWidget(heading);

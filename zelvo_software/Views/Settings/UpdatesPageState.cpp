@@ -34,10 +34,10 @@ QString statusSymbol(const SettingsUpdateStatus& status) {
     return QString::fromLatin1(kDoneSymbol);
 }
 
-SettingsTint statusTint(const SettingsUpdateStatus& status) {
-    if (status.hasStatusError || status.requiresMandatoryUpdate) return SettingsTint::red;
-    if (status.latestUpdateKind == SettingsUpdateKind::critical) return SettingsTint::orange;
-    return SettingsTint::secondary;
+StateTint statusTint(const SettingsUpdateStatus& status) {
+    if (status.hasStatusError || status.requiresMandatoryUpdate) return StateTint::red;
+    if (status.latestUpdateKind == SettingsUpdateKind::critical) return StateTint::orange;
+    return StateTint::secondary;
 }
 
 bool showsStatusDetail(const SettingsUpdateStatus& status) {

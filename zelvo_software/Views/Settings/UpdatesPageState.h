@@ -13,7 +13,7 @@ namespace UpdatesPage {
 QString statusTitle(const SettingsUpdateStatus& status);
 QString statusSymbol(const SettingsUpdateStatus& status);
 // Red for an error or a mandatory update that must be installed, orange for a critical one.
-SettingsTint statusTint(const SettingsUpdateStatus& status);
+StateTint statusTint(const SettingsUpdateStatus& status);
 
 // The third line: the detail when present and not empty.
 bool showsStatusDetail(const SettingsUpdateStatus& status);

@@ -14,8 +14,10 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/About/AboutSheetView.h"
+#include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Sidebar/SidebarNavigatorSection.h"
 #include "Views/Sidebar/SidebarRecentSection.h"
@@ -74,7 +76,7 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
       m_recovery(new SidebarRecoverySection(engine, engineRecoveryJobRetry(engine))),
       m_desktop(new SidebarDesktopSection(engine)),
       m_list(new QScrollArea),
-      m_refreshTimer(new QTimer(this)),
+      m_refresh(new RefreshCoalescer(this, [this] { refresh(); })),
       m_clock(new QTimer(this)) {
     setObjectName(QStringLiteral("sidebar"));
     setMinimumWidth(190);
@@ -99,9 +101,7 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    QFrame* divider = makeDivider(DividerLook::sunken);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -119,9 +119,6 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
 
     // One refresh per event-loop turn, however many properties changed in it. The tree is not among
     // them: the navigator follows the engine's tree alone.
-    m_refreshTimer->setSingleShot(true);
-    m_refreshTimer->setInterval(0);
-    connect(m_refreshTimer, &QTimer::timeout, this, &SidebarView::refresh);
     for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::activeArchiveURLChanged,
                         &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::operationHistoryChanged,
                         &ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
@@ -199,7 +196,7 @@ void SidebarView::settingChanged(const QString& key) {
 }
 
 void SidebarView::scheduleRefresh() {
-    if (!m_refreshTimer->isActive()) m_refreshTimer->start();
+    m_refresh->schedule();
 }
 
 void SidebarView::refresh() {

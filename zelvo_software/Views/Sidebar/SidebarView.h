@@ -22,6 +22,7 @@ namespace nuvra {
 
 class AboutSheetView;
 class ArchiveEngine;
+class RefreshCoalescer;
 class SettingsStore;
 class SidebarDesktopSection;
 class SidebarHistorySection;
@@ -80,7 +81,7 @@ private:
     QScrollArea* m_list;
     QMap<SidebarSection, QWidget*> m_sections;
     QList<SidebarSection> m_visible;
-    QTimer* m_refreshTimer;
+    RefreshCoalescer* m_refresh;
     QTimer* m_clock;
     QPointer<AboutSheetView> m_about;
 };

@@ -15,6 +15,7 @@
 #include "Views/Wizard/WizardPanels.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
+#include "Views/Kit/LayoutClearing.h"
 
 namespace nuvra {
 
@@ -159,10 +160,7 @@ WizardReviewPage::WizardReviewPage(WizardSession& session, QWidget* parent) : QW
 }
 
 void WizardReviewPage::refresh() {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_rows);
     const WizardContext context = m_session.context();
     const std::vector<ReviewRow> rows = reviewSummaryRows(m_session.draft(), context, m_session.selectedPreset());
     QWidget* host = m_rows->parentWidget();

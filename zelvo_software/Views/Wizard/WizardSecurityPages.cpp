@@ -19,6 +19,7 @@
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
+#include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
@@ -290,13 +291,8 @@ void WizardAdvancedPage::refresh() {
 
 // One row per hidden item: its kind's symbol, its name, and a button that takes it out.
 void WizardAdvancedPage::refreshHiddenRows(const QStringList& paths) {
-    while (QLayoutItem* item = m_hiddenRows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    // A row's button may be the sender being handled now.
+    clearLayout(m_hiddenRows, WidgetRemoval::later);
     for (const QString& path : paths) {
         const QFileInfo info(path);
         auto* row = new CardFrame(m_hiddenBox);

@@ -44,6 +44,7 @@ void WizardSegmentedControl::keyPressEvent(QKeyEvent* event) {
 
 QColor tintColor(StateTint tint, const QPalette& palette) {
     switch (tint) {
+        case StateTint::primary: return palette.color(QPalette::WindowText);
         case StateTint::secondary: return palette.color(QPalette::PlaceholderText);
         case StateTint::accent: return palette.color(QPalette::Highlight);
         case StateTint::red: return QColor(0xD7, 0x2C, 0x2C);

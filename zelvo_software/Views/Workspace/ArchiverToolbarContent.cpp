@@ -14,8 +14,10 @@
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
 namespace nuvra {
@@ -33,14 +35,8 @@ ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsSt
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setFont(kitFont(TextStyle::caption, font()));
     setIconSize(QSize(18, 18));
-    auto queue = [this] {
-        if (m_refreshQueued) return;
-        m_refreshQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_refreshQueued = false;
-            refresh();
-        });
-    };
+    auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
+    auto queue = [coalescer] { coalescer->schedule(); };
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
                         &CreationController::secureNotesChanged})
         connect(&m_engine.creation(), signal, this, queue);
@@ -81,9 +77,8 @@ void ArchiverToolbarContent::refresh() {
         row->setSpacing(4);
         auto* symbol = new SymbolLabel(QStringLiteral("lightbulb.max.fill"), 12, ColorRole::orange, item);
         symbol->setObjectName(QStringLiteral("main.hint.symbol"));
-        auto* hint = new QLabel(item);
+        auto* hint = makePlainLabel({}, item);
         hint->setObjectName(QStringLiteral("main.hint"));
-        hint->setTextFormat(Qt::PlainText);
         hint->setToolTip(item->toolTip());
         setTextStyle(hint, TextStyle::caption);
         // A long hint is shortened on the bar rather than pushing the vault's items into the overflow.

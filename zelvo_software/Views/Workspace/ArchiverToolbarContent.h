@@ -31,7 +31,6 @@ private:
     void trigger(const QString& titleKey);
     ArchiveEngine& m_engine;
     SettingsStore* m_settings;
-    bool m_refreshQueued = false;
     // What the items show now; the same state again leaves them (and a button held down) in place.
     std::optional<ToolbarState> m_shown;
 };

@@ -135,14 +135,7 @@ void ArchiverWorkspaceView::captureBeforeChange(int kind) {
 
 void ArchiverWorkspaceView::setTargeted(bool targeted) { m_dropZone->setTargeted(targeted); }
 
-void ArchiverWorkspaceView::scheduleRefresh() {
-    if (m_refreshQueued) return;
-    m_refreshQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshQueued = false;
-        refresh();
-    });
-}
+void ArchiverWorkspaceView::scheduleRefresh() { m_refresh->schedule(); }
 
 void ArchiverWorkspaceView::refresh() {
     WorkspaceInputs inputs;

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/ViewServices.h"
 
 class QStackedWidget;
@@ -75,7 +76,7 @@ private:
     QVBoxLayout* m_summarySlot;
     OperationSummaryCard* m_summary = nullptr;
     QUuid m_shownSummaryID;
-    bool m_refreshQueued = false;
+    RefreshCoalescer* m_refresh = new RefreshCoalescer(this, [this] { refresh(); });
     std::unique_ptr<CrossFade> m_pendingFade;
 };
 

@@ -14,10 +14,12 @@
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Workspace/StatusBarState.h"
-#include "Views/Workspace/WorkspaceKitTint.h"
+#include "Views/Kit/KitColors.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
 namespace nuvra {
@@ -26,7 +28,7 @@ OperationSummaryCard::OperationSummaryCard(const OperationSummary& summary, bool
     : QWidget(parent) {
     setObjectName(QStringLiteral("workspace.summaryCard"));
     const SummaryCardStyle style = summaryCardStyle(summary.kind);
-    const ColorRole tint = colorRoleOf(style.tint);
+    const ColorRole tint = colorRole(style.tint);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* card = new CardFrame(this);
@@ -40,13 +42,10 @@ OperationSummaryCard::OperationSummaryCard(const OperationSummary& summary, bool
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new QLabel(localized(summary.title.toUtf8().constData()), card);
-    title->setTextFormat(Qt::PlainText);
-    setTextStyle(title, TextStyle::callout, {.bold = true});
-    auto* message = new QLabel(localized(summary.message.toUtf8().constData()), card);
-    message->setTextFormat(Qt::PlainText);
-    setTextStyle(message, TextStyle::caption2);
-    setTextColorRole(message, ColorRole::secondaryText);
+    auto* title = makePlainLabel(localized(summary.title.toUtf8().constData()), TextStyle::callout, std::nullopt,
+                                 {.bold = true}, card);
+    auto* message = makePlainLabel(localized(summary.message.toUtf8().constData()), TextStyle::caption2,
+                                   ColorRole::secondaryText, {}, card);
     texts->addWidget(title);
     texts->addWidget(message);
     row->addLayout(texts, 1);
@@ -116,14 +115,8 @@ CompactInfoBar::CompactInfoBar(ArchiveEngine& engine, QWidget* parent) : QWidget
     block->addWidget(m_detail);
     block->addWidget(m_bar);
     column->addWidget(m_progressBlock);
-    auto queue = [this] {
-        if (m_refreshQueued) return;
-        m_refreshQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_refreshQueued = false;
-            refresh();
-        });
-    };
+    auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
+    auto queue = [coalescer] { coalescer->schedule(); };
     for (auto signal : {&ArchiveEngine::archiveWarningMessageChanged, &ArchiveEngine::isPreviewModeChanged})
         connect(&m_engine, signal, this, queue);
     for (auto signal : {&OperationController::statusMessageChanged, &OperationController::isProcessingChanged,

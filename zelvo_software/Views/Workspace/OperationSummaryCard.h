@@ -39,7 +39,6 @@ private:
     QWidget* m_progressBlock;
     QLabel* m_detail;
     QProgressBar* m_bar;
-    bool m_refreshQueued = false;
 };
 
 }  // namespace nuvra

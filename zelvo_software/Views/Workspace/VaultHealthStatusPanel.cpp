@@ -14,11 +14,13 @@
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Pill.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolTile.h"
 #include "Views/Workspace/HealthPanelState.h"
-#include "Views/Workspace/WorkspaceKitTint.h"
+#include "Views/Kit/KitColors.h"
 
 namespace nuvra {
 
@@ -93,9 +95,8 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
     metrics->setContentsMargins(0, 0, 0, 0);
     metrics->setSpacing(10);
     for (int i = 0; i < 4; ++i) {
-        auto* cell = new QLabel(m_metrics);
+        auto* cell = makePlainLabel({}, m_metrics);
         cell->setFixedWidth(70);
-        cell->setTextFormat(Qt::PlainText);
         m_metricLabels << cell;
         metrics->addWidget(cell);
     }
@@ -120,14 +121,8 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
     connect(m_check, &QPushButton::clicked, &m_engine, &ArchiveEngine::startHealthCheck);
     connect(m_certificate, &QPushButton::clicked, this, &VaultHealthStatusPanel::promptHealthReportExport);
     connect(m_close, &QPushButton::clicked, &m_engine.health(), &HealthController::closeHealthPanel);
-    auto queue = [this] {
-        if (m_refreshQueued) return;
-        m_refreshQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_refreshQueued = false;
-            refresh();
-        });
-    };
+    auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
+    auto queue = [coalescer] { coalescer->schedule(); };
     for (auto signal : {&ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::isPreviewModeChanged})
         connect(&m_engine, signal, this, queue);
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
@@ -140,7 +135,7 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
 
 void VaultHealthStatusPanel::refresh() {
     const HealthPanelState s = makeHealthPanelState(inputsOf(m_engine));
-    const ColorRole tint = colorRoleOf(s.tint);
+    const ColorRole tint = colorRole(s.tint);
     m_card->setTint(tint);
     m_badge->setSymbol(s.symbol);
     m_badge->setTint(tint);
@@ -163,7 +158,7 @@ void VaultHealthStatusPanel::refresh() {
     for (int i = 0; i < 4; ++i) {
         m_chipLabels[i]->setText(chips[size_t(i)].first);
         m_chipLabels[i]->setSymbol(chips[size_t(i)].second);
-        m_chipLabels[i]->setTint(colorRoleOf(s.chipTint));
+        m_chipLabels[i]->setTint(colorRole(s.chipTint));
     }
     m_metrics->setVisible(!s.metrics.empty());
     for (int i = 0; i < 4 && i < int(s.metrics.size()); ++i)

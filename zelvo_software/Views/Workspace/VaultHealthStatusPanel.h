@@ -44,7 +44,6 @@ private:
     QPushButton* m_check;
     QPushButton* m_certificate;
     QPushButton* m_close;
-    bool m_refreshQueued = false;
 };
 
 }  // namespace nuvra

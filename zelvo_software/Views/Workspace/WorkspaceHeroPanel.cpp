@@ -14,10 +14,12 @@
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
-#include "Views/Workspace/WorkspaceKitTint.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
 namespace nuvra {
@@ -71,14 +73,8 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(ArchiveEngine& engine, SettingsStore* set
     m_card->body()->addLayout(pills);
 
     // One redraw per event-loop turn, however many properties change in it.
-    auto queue = [this] {
-        if (m_refreshQueued) return;
-        m_refreshQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_refreshQueued = false;
-            refresh();
-        });
-    };
+    auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
+    auto queue = [coalescer] { coalescer->schedule(); };
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
                         &CreationController::secureNotesChanged, &CreationController::stagingSizeSummaryChanged})
         connect(&m_engine.creation(), signal, this, queue);
@@ -95,19 +91,16 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(ArchiveEngine& engine, SettingsStore* set
 void WorkspaceHeroPanel::refresh() {
     const HeroPanelState state = makeHeroPanelState(WorkspaceInputs::fromEngine(m_engine, m_settings));
     m_symbol->setSymbol(state.symbol);
-    m_symbol->setTint(colorRoleOf(state.tint));
+    m_symbol->setTint(colorRole(state.tint));
     m_symbol->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px;")
-                                .arg(withOpacity(kitColor(colorRoleOf(state.tint), palette()), 0.14).name(QColor::HexArgb)));
+                                .arg(withOpacity(kitColor(colorRole(state.tint), palette()), 0.14).name(QColor::HexArgb)));
     m_title->setText(state.title);
     m_subtitle->setText(state.subtitle);
     m_secondary->setVisible(state.secondaryLine.has_value());
     m_secondary->setText(state.secondaryLine.value_or(QString()));
     m_items->setText(state.itemCountText);
     m_size->setText(state.sizeText);
-    while (QLayoutItem* item = m_buttons->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_buttons);
     for (const WorkspaceButtonState& b : state.buttons) {
         auto* button = new QPushButton(SymbolMap::icon(b.symbol, kitColor(b.isHero ? ColorRole::primaryText
                                                                                    : ColorRole::accent)),

@@ -47,7 +47,6 @@ private:
     Pill* m_items;
     Pill* m_size;
     QHBoxLayout* m_buttons;
-    bool m_refreshQueued = false;
 };
 
 }  // namespace nuvra

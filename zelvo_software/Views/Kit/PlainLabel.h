@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
+
+class QLabel;
+class QWidget;
+
+namespace nuvra {
+
+// A label that shows its text as it is: names, paths, messages and hints are data, never rich text.
+QLabel* makePlainLabel(const QString& text, QWidget* parent = nullptr);
+// The same in a text style, and in a colour role when one is given (else the inherited text colour).
+QLabel* makePlainLabel(const QString& text, TextStyle style, std::optional<ColorRole> color = std::nullopt,
+                       TextStyleOptions options = {}, QWidget* parent = nullptr);
+
+}  // namespace nuvra
