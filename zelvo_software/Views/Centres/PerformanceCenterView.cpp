@@ -77,7 +77,6 @@ PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewSe
     connect(m_filterButtons, &QButtonGroup::idClicked, this,
             [this](int id) { setSelectedFilter(PerformanceMetricFilter(id)); });
     connect(m_clearButton, &QPushButton::clicked, this, &PerformanceCenterView::clearPerformanceMetrics);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     for (auto signal : {&ArchiveEngine::operationHistoryChanged, &ArchiveEngine::activeArchiveURLChanged,
                         &ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::archiveMetadataChanged,
