@@ -8,6 +8,7 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpeningFixture.h"
+#include "support/CreationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -52,7 +53,9 @@ TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
         {"carrier",
          {},
          [](ArchiveEngine& e) { e.chooseCarrierImage(QStringLiteral("/p/kapak.png")); },
-         [](const ArchiveEngine& e) { return e.creation().carrierImageURL() == std::optional<QString>("/p/kapak.png"); }},
+         [](const ArchiveEngine& e) {
+             return e.creation().carrierImageURL() == std::optional<QString>("/p/kapak.png");
+         }},
         {"carrier cleared", [](ArchiveEngine& e) { e.chooseCarrierImage(QStringLiteral("/p/kapak.png")); },
          [](ArchiveEngine& e) { e.chooseCarrierImage(std::nullopt); },
          [](const ArchiveEngine& e) { return !e.creation().carrierImageURL(); }},
@@ -85,9 +88,8 @@ TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
          [](const ArchiveEngine& e) { return !e.latestComparisonResult(); }},
         {"audit report dismissed",
          [](ArchiveEngine& e) {
-             ASSERT_TRUE(e.creation().setProperty(
-                 "latestMetadataAuditReport",
-                 QVariant::fromValue(std::optional<MetadataAuditReport>(MetadataAuditReport{}))));
+             nuvra::testing::CreationControllerTestPeer::setLatestMetadataAuditReport(e.creation(),
+                                                                                      MetadataAuditReport{});
          },
          [](ArchiveEngine& e) { e.dismissMetadataAuditReport(); },
          [](const ArchiveEngine& e) { return !e.creation().latestMetadataAuditReport(); }},

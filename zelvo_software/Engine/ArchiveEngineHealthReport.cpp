@@ -4,8 +4,8 @@
 #include <QUuid>
 
 #include "Engine/ArchiveEngine.h"
-#include "Engine/Creation/CreationController.h"
 #include "Engine/ComparisonReportDocument.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/VaultHealthReportDocument.h"
 #include "Engine/VerificationCertificate.h"
 

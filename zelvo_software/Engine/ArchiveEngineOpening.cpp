@@ -7,8 +7,8 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/Creation/CreationController.h"
 #include "Engine/ArchiveItemList.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/VaultPathRules.h"
 #include "Models/ArchiveError.h"
@@ -124,9 +124,10 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
         ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
         QList<ArchiveItem> items = makeArchiveItems(result.manifest.entries);
         const std::optional<ArchiveMetadata> metadata =
-            result.metadata ? result.metadata
-                            : std::optional<ArchiveMetadata>(builtMetadata(
-                                  url, items, result, m_detectedCompressionLevel.value_or(creation().compressionLevel())));
+            result.metadata
+                ? result.metadata
+                : std::optional<ArchiveMetadata>(builtMetadata(
+                      url, items, result, m_detectedCompressionLevel.value_or(creation().compressionLevel())));
         updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("Görünüm hazırlanıyor"), 0.96);
         std::optional<QString> workingFolder;
         if (result.decryptedArchiveURL)

@@ -74,15 +74,19 @@ void ArchiveEngine::refreshStagingSizeSummary() {
     creation().setStagingSizeSummary(pending);
 
     const TaskHandle task = startStagingSizeTask();
-    QTimer::singleShot(kStagingSizeDelay, this, [this, task, main = creation().stagingURLs(), hidden = creation().hiddenStagingURLs()] {
-        if (task.isCancelled()) return;
-        SizeMeasure measure = m_stagingSizeMeasure ? m_stagingSizeMeasure : SizeMeasure(&FileService::recursiveSize);
-        runDetached(
-            this, [task, main, hidden, measure] { return makeStagingSizeSummary(main, hidden, task.token(), measure); },
-            [task, main, hidden](ArchiveEngine& engine, const StagingSizeSummary& summary) {
-                engine.applyStagingSizeSummary(task, main, hidden, summary);
-            });
-    });
+    QTimer::singleShot(
+        kStagingSizeDelay, this,
+        [this, task, main = creation().stagingURLs(), hidden = creation().hiddenStagingURLs()] {
+            if (task.isCancelled()) return;
+            SizeMeasure measure =
+                m_stagingSizeMeasure ? m_stagingSizeMeasure : SizeMeasure(&FileService::recursiveSize);
+            runDetached(
+                this,
+                [task, main, hidden, measure] { return makeStagingSizeSummary(main, hidden, task.token(), measure); },
+                [task, main, hidden](ArchiveEngine& engine, const StagingSizeSummary& summary) {
+                    engine.applyStagingSizeSummary(task, main, hidden, summary);
+                });
+        });
 }
 
 void ArchiveEngine::applyStagingSizeSummary(const TaskHandle& task, const QStringList& main, const QStringList& hidden,

@@ -6,6 +6,7 @@
 #include <QToolBar>
 
 #include "Engine/Creation/CreationController.h"
+#include "support/CreationControllerTestPeer.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/FileListView.h"
@@ -73,11 +74,12 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
     EXPECT_EQ(column.summaryCard(), nullptr);
 
     // Notes alone show the notes panel beside the drop zone; a staged file brings the browser.
-    engine().creation().setProperty("secureNotes", QStringLiteral("not"));
+    nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine().creation(), QStringLiteral("not"));
     settle();
     EXPECT_EQ(pane(), column.dropZone());
     EXPECT_TRUE(visibleIn(column.notesPanel(), &w));
-    engine().creation().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt")});
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine().creation(),
+                                                        QStringList{QStringLiteral("/tmp/a.txt")});
     settle();
     EXPECT_EQ(pane(), column.browser());
 
@@ -106,7 +108,7 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
 
     // The window's drop flag reaches the drop zone.
     engine().setProperty("isPreviewMode", false);
-    engine().creation().setProperty("stagingURLs", QStringList());
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine().creation(), QStringList());
     settle();
     emit w.targetedChanged(true);
     EXPECT_TRUE(column.dropZone()->isTargeted());
@@ -171,7 +173,8 @@ TEST_F(MainWindowAssemblyTest, CreateAndBatchOpenTheWizardAndOpeningsGoThroughTh
     MainWindowAssembly& a = assemble();
     store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
     window->show();
-    engine().creation().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt")});
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine().creation(),
+                                                        QStringList{QStringLiteral("/tmp/a.txt")});
     settle();
     auto* create = a.workspace()->hero()->findChild<QPushButton*>(QStringLiteral("main.createVault"));
     ASSERT_NE(create, nullptr);
@@ -184,7 +187,8 @@ TEST_F(MainWindowAssemblyTest, CreateAndBatchOpenTheWizardAndOpeningsGoThroughTh
     settle();
     ASSERT_EQ(a.handoff()->wizard(), nullptr);
 
-    engine().creation().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")});
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(
+        engine().creation(), QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")});
     settle();
     // The toolbar's batch item opens the wizard for one vault per item.
     QAction* batch = nullptr;

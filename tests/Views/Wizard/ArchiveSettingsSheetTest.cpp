@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "Engine/Creation/CreationController.h"
+#include "support/CreationControllerTestPeer.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Kit/Motion.h"
@@ -178,7 +179,7 @@ TEST_F(WizardSheetTest, HiddenItemsEachHaveTheirSymbolAndRemoveButton) {
     const QString folder = path(QStringLiteral("in/gizli"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = writeFile(QStringLiteral("in/not.txt"), "gizli");
-    engine().creation().setProperty("hiddenStagingURLs", QStringList{folder, file});
+    nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(engine().creation(), QStringList{folder, file});
     openWizard();
     typePassword(QStringLiteral("parola 123"));
     handoff->wizard()->session().goForward();

@@ -111,7 +111,8 @@ PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewSe
                         &ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::archiveMetadataChanged,
                         &ArchiveEngine::archiveWarningMessageChanged})
         connect(&m_engine, signal, this, &PerformanceCenterView::scheduleRefresh);
-    connect(&m_engine.creation(), &CreationController::secureNotesChanged, this, &PerformanceCenterView::scheduleRefresh);
+    connect(&m_engine.creation(), &CreationController::secureNotesChanged, this,
+            &PerformanceCenterView::scheduleRefresh);
     auto* clock = new QTimer(this);
     clock->start(kRelativeTimeRefreshMs);
     connect(clock, &QTimer::timeout, this, &PerformanceCenterView::scheduleRefresh);
