@@ -8,10 +8,10 @@
 #include <chrono>
 #include <cstdio>
 
-#include "Engine/Creation/CreationController.h"
 #include "Core/CancellationToken.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Interruption.h"

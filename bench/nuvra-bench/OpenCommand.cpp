@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "Engine/Creation/CreationController.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "ReadCommandSupport.h"

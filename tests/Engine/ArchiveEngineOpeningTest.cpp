@@ -5,15 +5,16 @@
 
 #include <QFileInfo>
 
-#include "Engine/Creation/CreationController.h"
 #include "Core/JsonCodec.h"
 #include "Core/SystemError.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/VaultSidecarNames.h"
 #include "Models/ArchiveError.h"
 #include "Models/ArchivePreviewCatalog.h"
+#include "support/CreationControllerTestPeer.h"
 #include "support/NestedJson.h"
 #include "support/ZipTestSupport.h"
 
@@ -161,7 +162,7 @@ TEST_F(ArchiveEngineOpeningTest, HiddenVolumeOpensWithoutTheKeyFileInItsContext)
     r.hiddenPassword = testing::secret(QStringLiteral("gizli şifre"));
     const QString vault = pack(r);
 
-    engine.creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(keyfile)));
+    nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine.creation(), std::optional<QString>(keyfile));
     open(engine, vault, QStringLiteral("gizli şifre"));
     ASSERT_TRUE(engine.isPreviewMode());
     EXPECT_TRUE(engine.isHiddenVolumeActive());
@@ -175,7 +176,7 @@ TEST_F(ArchiveEngineOpeningTest, HiddenVolumeOpensWithoutTheKeyFileInItsContext)
     engine.lockVault();
 
     // The main volume with the key file: the context keeps it.
-    engine.creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(keyfile)));
+    nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine.creation(), std::optional<QString>(keyfile));
     open(engine, vault, QStringLiteral("ana şifre"));
     ASSERT_TRUE(engine.isPreviewMode());
     EXPECT_FALSE(engine.isHiddenVolumeActive());
@@ -192,7 +193,7 @@ TEST_F(ArchiveEngineOpeningTest, KeyFileWithEmptyPasswordOpens) {
     r.keyfileURL = keyfile;
     const QString vault = pack(r);
 
-    engine.creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(keyfile)));
+    nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine.creation(), std::optional<QString>(keyfile));
     open(engine, vault, QString());
     ASSERT_TRUE(engine.isPreviewMode());
     EXPECT_EQ(rootNames(engine), QStringList({"docs", "alpha.txt"}));

@@ -8,6 +8,7 @@
 
 #include "Core/ComputePool.h"
 #include "Engine/Creation/CreationController.h"
+#include "support/CreationControllerTestPeer.h"
 #include "Engine/OpeningFixture.h"
 
 namespace nuvra {
@@ -217,7 +218,7 @@ TEST_F(ArchiveEngineSearchTest, LargeListsFilterInTheBackgroundAndOnlyTheLastRef
     const QString stagedFile = QDir(folder()).filePath(QStringLiteral("staged.txt"));
     testing::writeFile(stagedFile, "x");
     for (int i = 0; i < 1500; ++i) staged << stagedFile;
-    engine.creation().setProperty("stagingURLs", staged);
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(), staged);
     engine.showFolder(std::nullopt);
     ASSERT_TRUE(published.wait(10'000));
     EXPECT_EQ(published.count(), 1);

@@ -4,6 +4,7 @@
 #include "Engine/CreationFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/VaultCreationRules.h"
+#include "support/CreationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -115,7 +116,7 @@ TEST_F(BatchPackagingFlowTest, RefusalsBeginNothing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         stage(row.main, row.hidden);
-        engine().creation().setProperty("secureNotes", row.notes);
+        nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine().creation(), row.notes);
         batch(output, row.password);
         EXPECT_FALSE(engine().operations().isProcessing());
         ASSERT_TRUE(engine().operations().appAlert());
@@ -193,7 +194,7 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
         store().setValue("recoveryJobs", QByteArray("[]"));
         ArchiveEngine& engine = makeEngine();
         engine.setWorkspaceServices(&workspace);
-        engine.creation().setProperty("stagingURLs", roots);
+        nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(), roots);
         auto seen = std::make_shared<std::atomic<int>>(0);
         const CreationStep step = row.step;
         const bool cancel = row.action == StepAction::cancel;

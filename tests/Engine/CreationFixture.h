@@ -9,14 +9,15 @@
 #include <QTest>
 #include <atomic>
 
-#include "Engine/Creation/CreationController.h"
 #include "Core/CancellationToken.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/NewVaultVerification.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
 #include "support/ArchiveTestTree.h"
+#include "support/CreationControllerTestPeer.h"
 #include "support/Secrets.h"
 
 namespace nuvra::testing {
@@ -39,11 +40,11 @@ protected:
         store().setValue("autoVerifyAfterPackaging", autoVerify);
     }
     void stage(const QStringList& roots, const QStringList& hidden = {}) {
-        engine().creation().setProperty("stagingURLs", roots);
-        engine().creation().setProperty("hiddenStagingURLs", hidden);
+        nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine().creation(), roots);
+        nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(engine().creation(), hidden);
     }
     void setSizes(const StagingSizeSummary& summary) {
-        engine().creation().setProperty("stagingSizeSummary", QVariant::fromValue(summary));
+        nuvra::testing::CreationControllerTestPeer::setStagingSizeSummary(engine().creation(), summary);
     }
 
     // Fails (or cancels the task of) the `occurrence`-th arrival at `step`.

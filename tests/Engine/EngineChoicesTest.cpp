@@ -9,6 +9,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
+#include "support/CreationControllerTestPeer.h"
 #include "support/HealthControllerTestPeer.h"
 
 namespace nuvra {
@@ -54,7 +55,9 @@ TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
         {"carrier",
          {},
          [](ArchiveEngine& e) { e.chooseCarrierImage(QStringLiteral("/p/kapak.png")); },
-         [](const ArchiveEngine& e) { return e.creation().carrierImageURL() == std::optional<QString>("/p/kapak.png"); }},
+         [](const ArchiveEngine& e) {
+             return e.creation().carrierImageURL() == std::optional<QString>("/p/kapak.png");
+         }},
         {"carrier cleared", [](ArchiveEngine& e) { e.chooseCarrierImage(QStringLiteral("/p/kapak.png")); },
          [](ArchiveEngine& e) { e.chooseCarrierImage(std::nullopt); },
          [](const ArchiveEngine& e) { return !e.creation().carrierImageURL(); }},
@@ -90,9 +93,8 @@ TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
          [](const ArchiveEngine& e) { return !e.health().latestComparisonResult(); }},
         {"audit report dismissed",
          [](ArchiveEngine& e) {
-             ASSERT_TRUE(e.creation().setProperty(
-                 "latestMetadataAuditReport",
-                 QVariant::fromValue(std::optional<MetadataAuditReport>(MetadataAuditReport{}))));
+             nuvra::testing::CreationControllerTestPeer::setLatestMetadataAuditReport(e.creation(),
+                                                                                      MetadataAuditReport{});
          },
          [](ArchiveEngine& e) { e.dismissMetadataAuditReport(); },
          [](const ArchiveEngine& e) { return !e.creation().latestMetadataAuditReport(); }},

@@ -20,6 +20,7 @@
 #include "Vault/CryptoService.h"
 #include "Vault/VaultAccessContext.h"
 #include "Vault/VaultTestSupport.h"
+#include "support/CreationControllerTestPeer.h"
 
 namespace nuvra::testing {
 
@@ -82,7 +83,7 @@ protected:
         engine.setProperty("archiveMetadata", QVariant::fromValue(opened.metadata));
         engine.setProperty("loadedArchiveName", QFileInfo(vault).fileName());
         engine.setProperty("isArchiveEncrypted", true);
-        engine.creation().setProperty("secureNotes", opened.secureNotes);
+        nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine.creation(), opened.secureNotes);
         engine.setProperty("isHiddenVolumeActive", opened.isHiddenVolume);
         engine.setPreviewItems(items);
         engine.setActiveDecryptedArchive(decrypted);

@@ -6,14 +6,15 @@
 
 #include <QUuid>
 
-#include "Engine/Creation/CreationController.h"
 #include "Core/JsonCodec.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecoveryFixture.h"
 #include "Models/ArchivePreviewCatalog.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/SecurityScopedBookmark.h"
 #include "Vault/VaultReadingSupport.h"
+#include "support/CreationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -141,12 +142,14 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
         {"single packaging",
          [&](ArchiveEngine& engine) {
              store().setValue("autoVerifyAfterPackaging", false);
-             engine.creation().setProperty("stagingURLs", QStringList{folder() + "/Belgeler"});
-             engine.creation().setProperty("secureNotes", QStringLiteral("not"));
+             nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(),
+                                                                        QStringList{folder() + "/Belgeler"});
+             nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine.creation(), QStringLiteral("not"));
              failPackagingSteps(engine);
              QCoro::waitFor(engine.startSinglePackaging(destination, testing::secret("parola-1"), SecureBytes(), {}));
              // Whatever is staged now, the replay stages the job's own.
-             engine.creation().setProperty("stagingURLs", QStringList{folder() + "/Belgeler/alt"});
+             nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(),
+                                                                        QStringList{folder() + "/Belgeler/alt"});
              return "single-pack:" + destination;
          },
          {true, true, true, false},
@@ -156,15 +159,17 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
         {"batch packaging",
          [&](ArchiveEngine& engine) {
              store().setValue("autoVerifyAfterPackaging", false);
-             engine.creation().setProperty("stagingURLs",
-                                QStringList{folder() + "/Belgeler/not.txt", folder() + "/Belgeler/alt/veri.bin"});
+             nuvra::testing::CreationControllerTestPeer::setStagingURLs(
+                 engine.creation(), QStringList{folder() + "/Belgeler/not.txt", folder() + "/Belgeler/alt/veri.bin"});
              failPackagingSteps(engine);
              QCoro::waitFor(engine.startBatchPackaging(folder() + "/out", testing::secret("parola-1"), {}));
              return "batch-pack:" + folder() + "/out";
          },
          {true, false, false, false},
          {folder() + "/Belgeler/not.txt", folder() + "/Belgeler/alt/veri.bin"},
-         [](ArchiveEngine& engine) { engine.creation().setProperty("stagingURLs", QStringList()); },
+         [](ArchiveEngine& engine) {
+             nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(), QStringList());
+         },
          [](ArchiveEngine& engine) { engine.setCreationCheckpoint({}); }},
         {"opening",
          [&](ArchiveEngine& engine) {

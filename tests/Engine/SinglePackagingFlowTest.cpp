@@ -5,6 +5,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Engine/Health/HealthController.h"
+#include "support/CreationControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
@@ -52,7 +53,8 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         StagingSizeSummary sizes;
         sizes.mainBytes = row.stagedBytes;
         setSizes(sizes);
-        engine().creation().setProperty("secureNotes", QStringLiteral("0123456789abcdef"));  // 16 bytes of input
+        nuvra::testing::CreationControllerTestPeer::setSecureNotes(
+            engine().creation(), QStringLiteral("0123456789abcdef"));  // 16 bytes of input
         const qsizetype historyBefore = engine().operationHistory().size();
         workspace.revealCalls.clear();
         QList<double> fractions;
@@ -194,10 +196,12 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             QFile::remove(written);
             ArchiveEngine& engine = makeEngine();
             engine.setWorkspaceServices(&workspace);
-            engine.creation().setProperty("stagingURLs", this->engine().creation().stagingURLs());
+            nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(),
+                                                                       this->engine().creation().stagingURLs());
             // The hidden volume only where its steps are tested: each one costs two more key derivations.
             const bool hidden = step >= CreationStep::namingHidden;
-            engine.creation().setProperty("hiddenStagingURLs", hidden ? this->engine().creation().hiddenStagingURLs() : QStringList());
+            nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(
+                engine.creation(), hidden ? this->engine().creation().hiddenStagingURLs() : QStringList());
             engine.setCreationCheckpoint([step, cancelled](CreationStep reached) {
                 if (reached != step) return;
                 if (cancelled) {

@@ -11,6 +11,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Operations/OperationController.h"
+#include "support/CreationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -101,17 +102,19 @@ TEST_F(StagingTest, TheFileManagersItemsAreStagedOnceAndSuggestOneVaultEach) {
     EXPECT_EQ(m_engine->operations().statusMessage(), "3 öğe dosya yöneticisinden eklendi.");
 
     // Already staged: nothing is added, and the count is still what was handed over.
-    m_engine->creation().setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>()));
+    nuvra::testing::CreationControllerTestPeer::setServiceSuggestedPackagingMode(m_engine->creation(),
+                                                                                 std::optional<PackagingMode>());
     m_engine->stageFinderServiceItems(three.mid(0, 2));
     EXPECT_EQ(m_engine->creation().stagingURLs(), three);
     EXPECT_EQ(m_engine->operations().statusMessage(), "2 öğe dosya yöneticisinden eklendi.");
     EXPECT_EQ(m_engine->creation().serviceSuggestedPackagingMode(), PackagingMode::batch);
 
     // One item, or notes already written: no suggestion.
-    m_engine->creation().setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>()));
+    nuvra::testing::CreationControllerTestPeer::setServiceSuggestedPackagingMode(m_engine->creation(),
+                                                                                 std::optional<PackagingMode>());
     m_engine->stageFinderServiceItems({file("4", 1)});
     EXPECT_FALSE(m_engine->creation().serviceSuggestedPackagingMode());
-    m_engine->creation().setProperty("secureNotes", QString("not"));
+    nuvra::testing::CreationControllerTestPeer::setSecureNotes(m_engine->creation(), QString("not"));
     m_engine->stageFinderServiceItems({file("5", 1), file("6", 1)});
     EXPECT_FALSE(m_engine->creation().serviceSuggestedPackagingMode());
 }

@@ -126,9 +126,10 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
         ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
         QList<ArchiveItem> items = makeArchiveItems(result.manifest.entries);
         const std::optional<ArchiveMetadata> metadata =
-            result.metadata ? result.metadata
-                            : std::optional<ArchiveMetadata>(builtMetadata(
-                                  url, items, result, m_detectedCompressionLevel.value_or(creation().compressionLevel())));
+            result.metadata
+                ? result.metadata
+                : std::optional<ArchiveMetadata>(builtMetadata(
+                      url, items, result, m_detectedCompressionLevel.value_or(creation().compressionLevel())));
         updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("Görünüm hazırlanıyor"), 0.96);
         std::optional<QString> workingFolder;
         if (result.decryptedArchiveURL)

@@ -61,7 +61,9 @@ struct ArchiveEngine::SinglePackagingRun {
 QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, SecureBytes password,
                                                   SecureBytes hiddenPassword, PackagingOptions options) {
     // Notes count as staged as they are, a note of spaces included.
-    if (creation().stagingURLs().isEmpty() && creation().hiddenStagingURLs().isEmpty() && creation().secureNotes().isEmpty()) co_return;
+    if (creation().stagingURLs().isEmpty() && creation().hiddenStagingURLs().isEmpty() &&
+        creation().secureNotes().isEmpty())
+        co_return;
     if (refuseWhileBusy(QStringLiteral("Kasa Oluşturma"))) co_return;
 
     auto run = std::make_shared<SinglePackagingRun>();
@@ -82,7 +84,8 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
     run->hiddenRoots = creation().hiddenStagingURLs();
     run->notes = creation().secureNotes();
     // A summary still being computed is used with the sums it holds.
-    run->inputBytes = creation().stagingSizeSummary().mainBytes + creation().stagingSizeSummary().hiddenBytes + run->notes.toUtf8().size();
+    run->inputBytes = creation().stagingSizeSummary().mainBytes + creation().stagingSizeSummary().hiddenBytes +
+                      run->notes.toUtf8().size();
 
     const TaskHandle task = startCurrentTask();
     const QPointer<ArchiveEngine> self(this);

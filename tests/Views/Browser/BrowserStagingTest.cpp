@@ -5,12 +5,13 @@
 #include <QFile>
 #include <QMenu>
 
-#include "Engine/Creation/CreationController.h"
 #include "Core/Localization.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
 #include "Views/Browser/BrowserItemModel.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Kit/ViewServices.h"
+#include "support/CreationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(BrowserStagingTest, RemovingFromTheListDropsEveryCopyOfThePath) {
     ArchiveEngine& engine = makeEngine();
     const QString a = file("a.txt"), b = file("b & c.txt"), c = file("c.txt");
     // The same path staged twice (an older list may hold it so) goes with one removal.
-    engine.creation().setProperty("stagingURLs", QStringList{a, b, a, c});
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(), QStringList{a, b, a, c});
     engine.refreshFilteredItems();
     FileListView browser(engine, store(), ViewServices{});
     browser.show();

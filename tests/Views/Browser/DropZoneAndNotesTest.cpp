@@ -15,6 +15,7 @@
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/SecureNotesPanel.h"
 #include "Views/support/GoldenImage.h"
+#include "support/CreationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(DropZoneAndNotesTest, TabMovesFocusOutOfTheNotesWithoutTyping) {
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto* editor = panel->findChild<QPlainTextEdit*>("secureNotes.editor");
-    engine->creation().setProperty("secureNotes", QStringLiteral("not"));
+    nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine->creation(), QStringLiteral("not"));
     const struct {
         const char* name;
         Qt::Key key;
@@ -121,12 +122,14 @@ TEST_F(DropZoneAndNotesTest, TabMovesFocusOutOfTheNotesWithoutTyping) {
 TEST_F(DropZoneAndNotesTest, UndoNeverBringsAnotherVaultsNotesBack) {
     SecureNotesPanel panel(*engine);
     auto* editor = panel.findChild<QPlainTextEdit*>("secureNotes.editor");
-    engine->creation().setProperty("secureNotes", QStringLiteral("birinci kasanın notu"));  // a vault opened
+    nuvra::testing::CreationControllerTestPeer::setSecureNotes(
+        engine->creation(), QStringLiteral("birinci kasanın notu"));  // a vault opened
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("birinci kasanın notu"));
     editor->moveCursor(QTextCursor::End);
     editor->insertPlainText(QStringLiteral(" ek"));
-    engine->creation().setProperty("secureNotes", QString());                 // the vault closed
-    engine->creation().setProperty("secureNotes", QStringLiteral("ikinci"));  // another opened
+    nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine->creation(), QString());  // the vault closed
+    nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine->creation(),
+                                                               QStringLiteral("ikinci"));  // another opened
     EXPECT_FALSE(editor->document()->isUndoAvailable());
     editor->undo();
     EXPECT_EQ(engine->creation().secureNotes(), QStringLiteral("ikinci"));

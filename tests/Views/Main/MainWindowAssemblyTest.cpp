@@ -7,6 +7,7 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
+#include "support/CreationControllerTestPeer.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/FileListView.h"
@@ -76,11 +77,12 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
     EXPECT_EQ(column.summaryCard(), nullptr);
 
     // Notes alone show the notes panel beside the drop zone; a staged file brings the browser.
-    engine().creation().setProperty("secureNotes", QStringLiteral("not"));
+    nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine().creation(), QStringLiteral("not"));
     settle();
     EXPECT_EQ(pane(), column.dropZone());
     EXPECT_TRUE(visibleIn(column.notesPanel(), &w));
-    engine().creation().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt")});
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine().creation(),
+                                                        QStringList{QStringLiteral("/tmp/a.txt")});
     settle();
     EXPECT_EQ(pane(), column.browser());
 
@@ -109,7 +111,7 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
 
     // The window's drop flag reaches the drop zone.
     engine().setProperty("isPreviewMode", false);
-    engine().creation().setProperty("stagingURLs", QStringList());
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine().creation(), QStringList());
     settle();
     emit w.targetedChanged(true);
     EXPECT_TRUE(column.dropZone()->isTargeted());
@@ -173,7 +175,8 @@ TEST_F(MainWindowAssemblyTest, CreateAndBatchOpenTheWizardAndOpeningsGoThroughTh
     MainWindowAssembly& a = assemble();
     store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
     window->show();
-    engine().creation().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt")});
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine().creation(),
+                                                        QStringList{QStringLiteral("/tmp/a.txt")});
     settle();
     auto* create = a.workspace()->hero()->findChild<QPushButton*>(QStringLiteral("main.createVault"));
     ASSERT_NE(create, nullptr);
@@ -186,7 +189,8 @@ TEST_F(MainWindowAssemblyTest, CreateAndBatchOpenTheWizardAndOpeningsGoThroughTh
     settle();
     ASSERT_EQ(a.handoff()->wizard(), nullptr);
 
-    engine().creation().setProperty("stagingURLs", QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")});
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(
+        engine().creation(), QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")});
     settle();
     // The toolbar's batch item opens the wizard for one vault per item.
     QAction* batch = nullptr;

@@ -13,6 +13,7 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
+#include "support/CreationControllerTestPeer.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Kit/Motion.h"
@@ -179,7 +180,7 @@ TEST_F(WizardSheetTest, HiddenItemsEachHaveTheirSymbolAndRemoveButton) {
     const QString folder = path(QStringLiteral("in/gizli"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = writeFile(QStringLiteral("in/not.txt"), "gizli");
-    engine().creation().setProperty("hiddenStagingURLs", QStringList{folder, file});
+    nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(engine().creation(), QStringList{folder, file});
     openWizard();
     typePassword(QStringLiteral("parola 123"));
     handoff->wizard()->session().goForward();

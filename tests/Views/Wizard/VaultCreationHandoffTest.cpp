@@ -16,6 +16,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/SecurePasswordField.h"
+#include "support/CreationControllerTestPeer.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
@@ -106,7 +107,8 @@ TEST_F(WizardHandoffTest, ABatchOfThreeRootsGivesThreeVaults) {
     const QString out = path(QStringLiteral("batch"));
     ASSERT_TRUE(QDir().mkpath(out));
     panels.folderAnswers.push_back(out);
-    engine().creation().setProperty("serviceSuggestedPackagingMode", QVariant::fromValue(std::optional<PackagingMode>(PackagingMode::batch)));
+    nuvra::testing::CreationControllerTestPeer::setServiceSuggestedPackagingMode(engine().creation(),
+                                                                          PackagingMode::batch);
     // The suggestion opened the wizard in batch mode and was cleared.
     ASSERT_NE(handoff->wizard(), nullptr);
     EXPECT_FALSE(engine().creation().serviceSuggestedPackagingMode().has_value());
@@ -198,7 +200,7 @@ TEST_F(WizardHandoffTest, FindingsShowTheAuditSheetAndContinuePacks) {
 TEST_F(WizardHandoffTest, TheKeyFileIsTheOneTheWizardFinishedWith) {
     stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
     const QString key = writeFile(QStringLiteral("keys/one.key"), "key material one");
-    engine().creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(key)));
+    nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine().creation(), std::optional<QString>(key));
     panels.saveAnswers.push_back(path(QStringLiteral("out/Kasa.nv")));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));
     const auto hold = holdAudits();
@@ -209,7 +211,7 @@ TEST_F(WizardHandoffTest, TheKeyFileIsTheOneTheWizardFinishedWith) {
     bool deferredRan = false;
     handoff->runWhenIdle([&] {
         deferredRan = true;
-        engine().creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>()));
+        nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine().creation(), std::optional<QString>());
     });
     QTest::qWait(50);
     EXPECT_FALSE(deferredRan);
@@ -219,7 +221,7 @@ TEST_F(WizardHandoffTest, TheKeyFileIsTheOneTheWizardFinishedWith) {
     EXPECT_TRUE(deferredRan);
     const QString vault = path(QStringLiteral("out/Kasa.nv"));
     ASSERT_TRUE(QFileInfo::exists(vault));
-    engine().creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(key)));
+    nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine().creation(), std::optional<QString>(key));
     EXPECT_EQ(openedNames(vault, QStringLiteral("parola")), QStringList{QStringLiteral("a.txt")});
 }
 

@@ -12,12 +12,13 @@
 #include <deque>
 #include <memory>
 
-#include "Engine/Creation/CreationController.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "Views/Wizard/WizardPanels.h"
+#include "support/CreationControllerTestPeer.h"
 
 namespace nuvra::wizardtest {
 
@@ -72,7 +73,9 @@ protected:
         out.write(content);
         return file;
     }
-    void stage(const QStringList& paths) { m_engine->creation().setProperty("stagingURLs", paths); }
+    void stage(const QStringList& paths) {
+        nuvra::testing::CreationControllerTestPeer::setStagingURLs(m_engine->creation(), paths);
+    }
     bool waitUntilIdle(int milliseconds = 120'000) {
         return QTest::qWaitFor([&] { return !m_engine->operations().isProcessing(); }, milliseconds);
     }

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "Engine/Creation/CreationController.h"
+#include "support/CreationControllerTestPeer.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "FileService/FileService.h"
@@ -219,7 +220,8 @@ TEST_F(WorkspaceWidgetTest, ToolbarHintItemShowsItsSymbolBesideTheHint) {
 TEST_F(WorkspaceWidgetTest, ToolbarStatesAndSummaryCard) {
     ArchiverToolbarContent toolbar(*engine, store.get());
     EXPECT_TRUE(toolbar.actions().isEmpty());
-    engine->creation().setProperty("stagingURLs", QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine->creation(),
+                                                        QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
     settle();
     EXPECT_EQ(toolbar.actions().size(), 2);
     QSignalSpy open(&toolbar, &ArchiverToolbarContent::openPackagingSheet);
@@ -258,7 +260,10 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
     } cases[] = {
         {"a setting the toolbar does not show", [&] { store->setValue(QStringLiteral("unrelatedSetting"), true); }},
         {"the staged files in another order",
-         [&] { engine->creation().setProperty("stagingURLs", QStringList{QStringLiteral("/b"), QStringLiteral("/a")}); }},
+         [&] {
+             nuvra::testing::CreationControllerTestPeer::setStagingURLs(
+                 engine->creation(), QStringList{QStringLiteral("/b"), QStringLiteral("/a")});
+         }},
         // A change the toolbar shows waits for the release.
         {"a hint that comes while the button is held",
          [&] { engine->showSecurityHint(QStringLiteral("ipucu")); }},
@@ -267,7 +272,8 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
         SCOPED_TRACE(c.name);
         ArchiverToolbarContent toolbar(*engine, store.get());
         toolbar.show();
-        engine->creation().setProperty("stagingURLs", QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
+        nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine->creation(),
+                                                        QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
         settle();
         ASSERT_EQ(toolbar.actions().size(), 2);
         QPointer<QWidget> clear = toolbar.widgetForAction(toolbar.actions().at(0));

@@ -100,7 +100,8 @@ void OpenVaultActions::promptHealthReportExport() {
 }
 
 void OpenVaultActions::refreshPrompt() {
-    if (m_prompt) m_prompt->setContent(comparisonPromptContent(m_comparisonHint, m_engine.creation().selectedKeyfile()));
+    if (m_prompt)
+        m_prompt->setContent(comparisonPromptContent(m_comparisonHint, m_engine.creation().selectedKeyfile()));
 }
 
 void OpenVaultActions::closePrompt() {

@@ -16,7 +16,8 @@ namespace nuvra {
 
 VaultOpeningController::VaultOpeningController(ArchiveEngine& engine, FileDialogs& dialogs, QWidget* window)
     : QObject(window), m_engine(engine), m_dialogs(dialogs), m_window(window) {
-    connect(&engine.creation(), &CreationController::selectedKeyfileChanged, this, &VaultOpeningController::refreshPrompt);
+    connect(&engine.creation(), &CreationController::selectedKeyfileChanged, this,
+            &VaultOpeningController::refreshPrompt);
     connect(&engine, &ArchiveEngine::loadedSecurityHintChanged, this, &VaultOpeningController::refreshPrompt);
 }
 
@@ -94,7 +95,9 @@ void VaultOpeningController::selectUnlockKeyfile() {
 }
 
 void VaultOpeningController::refreshPrompt() {
-    if (m_prompt) m_prompt->setContent(unlockPromptContent(m_engine.loadedSecurityHint(), m_engine.creation().selectedKeyfile()));
+    if (m_prompt)
+        m_prompt->setContent(
+            unlockPromptContent(m_engine.loadedSecurityHint(), m_engine.creation().selectedKeyfile()));
 }
 
 void VaultOpeningController::showPrompt() {
