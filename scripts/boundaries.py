@@ -12,8 +12,10 @@ from check_includes import violations
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "zelvo_software"
 WINDOW_LAYERS = ("Views", "App")
-# A property written by name on the engine object the views hold (m_engine, engine, engine()).
-NAMED_WRITE = re.compile(r'\b(?:m_engine|engine\(\)|engine)\s*(?:\.|->)\s*setProperty\s*\(|\bwriteEngineProperty\s*\(')
+# A property written by name on the engine object the views hold (m_engine, engine, engine()) or on a
+# controller reached through it (engine.openVault().search()).
+NAMED_WRITE = re.compile(
+    r'\b(?:m_engine|engine\(\)|engine)\s*(?:\.|->)\s*(?:\w+\(\)\s*\.\s*)*setProperty\s*\(|\bwriteEngineProperty\s*\(')
 
 
 def breaches():

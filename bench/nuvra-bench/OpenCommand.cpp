@@ -11,6 +11,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "FileService/FileService.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
@@ -35,7 +36,7 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     Json published;
-    if (!engine.isPreviewMode()) {
+    if (!engine.openVault().isPreviewMode()) {
         if (engine.appAlert()) {
             published["alertTitle"] = engine.appAlert()->title.toStdString();
             published["alertMessage"] = engine.appAlert()->message.toStdString();
@@ -44,7 +45,7 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
         return false;
     }
     Json root = Json::array();
-    for (const ArchiveItem& item : engine.filteredPreviewItems())
+    for (const ArchiveItem& item : engine.openVault().filteredPreviewItems())
         root.push_back((item.name + (item.isDirectory ? QStringLiteral("/") : QString())).toStdString());
     published["rootListing"] = std::move(root);
     published["itemCount"] = engine.lastOperationSummary() ? engine.lastOperationSummary()->itemCount.value_or(0) : 0;

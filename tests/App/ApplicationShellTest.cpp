@@ -1,10 +1,10 @@
-#include <QMenu>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,12 +20,14 @@
 #include "App/UpdateCheckerSupport.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "FileService/FileService.h"
 #include "Views/About/AboutSheetView.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/MainWindow.h"
-#include "Views/Sidebar/SidebarView.h"
 #include "Views/MandatoryUpdateBlockView.h"
+#include "Views/Sidebar/SidebarView.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra::testing {
 namespace {
@@ -120,12 +122,12 @@ TEST_F(ApplicationShellTest, MandatoryScreenBlocksTheWindowWhileTheTrayStillLock
     EXPECT_EQ(updates.backend->checks, 1);
 
     // The tray menu still locks an open vault...
-    shell->engine().setProperty("isPreviewMode", true);
+    OpenVaultControllerTestPeer::setIsPreviewMode(shell->engine().openVault(), true);
     ASSERT_TRUE(statusAction("statusLockVault")->isVisible());
     EXPECT_TRUE(statusAction("statusArchiveOpen")->isVisible());
     EXPECT_FALSE(statusAction("statusReady")->isVisible());
     statusAction("statusLockVault")->trigger();
-    EXPECT_FALSE(shell->engine().isPreviewMode());
+    EXPECT_FALSE(shell->engine().openVault().isPreviewMode());
     EXPECT_FALSE(statusAction("statusLockVault")->isVisible());
     EXPECT_TRUE(statusAction("statusReady")->isVisible());
 

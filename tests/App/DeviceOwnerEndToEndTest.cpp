@@ -21,6 +21,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "FileService/FileService.h"
 #include "Platform/DeviceOwnerAuthenticator.h"
 #include "Views/Main/MainWindowAssembly.h"
@@ -150,7 +151,7 @@ protected:
             return QFile::exists(vault()) && !engine().isProcessing() &&
                    !shell->mainWindowParts().handoff()->isHandingOff() && !engine().recentVaults().isEmpty();
         }));
-        ASSERT_FALSE(engine().isPreviewMode());
+        ASSERT_FALSE(engine().openVault().isPreviewMode());
     }
     QString vault() const { return path(QStringLiteral("Arşiv.nv")); }
 
@@ -180,12 +181,13 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
     }
     bool opened() const {
-        return engine().isPreviewMode() && !engine().isProcessing() && engine().previewItems().size() == 1;
+        return engine().openVault().isPreviewMode() && !engine().isProcessing() &&
+               engine().openVault().previewItems().size() == 1;
     }
     // The opening ended without the vault: the alert says why, and OK takes it away.
     void expectRefusedAndDismiss() {
         ASSERT_TRUE(waitFor([&] { return engine().appAlert().has_value() && !engine().isProcessing(); }));
-        EXPECT_FALSE(engine().isPreviewMode());
+        EXPECT_FALSE(engine().openVault().isPreviewMode());
         EXPECT_TRUE(engine().appAlert()->message.startsWith(localized("Kimlik doğrulaması tamamlanamadı.")))
             << qPrintable(engine().appAlert()->message);
         auto* alert = qobject_cast<QMessageBox*>(visibleWindowNamed("alertSheet"));
@@ -205,7 +207,7 @@ protected:
             return button && button->isVisible();
         }));
         click(button);
-        ASSERT_TRUE(waitFor([&] { return !engine().isPreviewMode() && !engine().isProcessing(); }));
+        ASSERT_TRUE(waitFor([&] { return !engine().openVault().isPreviewMode() && !engine().isProcessing(); }));
     }
     // Locks as the inactivity timer does, then presses the cover's button that asks for the owner.
     void unlockTheCover() {
@@ -250,7 +252,7 @@ TEST_F(DeviceOwnerEndToEnd, WithoutAnAgentTheAccountPasswordOpensTheVault) {
     EXPECT_EQ(message->text(), localized("Parola yanlış. Yeniden deneyin."));
     EXPECT_TRUE(find<QLineEdit>(prompt, "accountPasswordDialog.password")->text().isEmpty());
     EXPECT_TRUE(prompt->isVisible());
-    EXPECT_FALSE(engine().isPreviewMode());
+    EXPECT_FALSE(engine().openVault().isPreviewMode());
     keepScreenshot(QStringLiteral("account-password-refused"));
     ASSERT_NO_FATAL_FAILURE(click(find(prompt, "accountPasswordDialog.cancel")));
     ASSERT_NO_FATAL_FAILURE(expectRefusedAndDismiss());
@@ -280,7 +282,7 @@ TEST_F(DeviceOwnerEndToEnd, WithoutAnAgentTheAccountPasswordOpensTheVault) {
     ASSERT_NE(prompt, nullptr);
     ASSERT_NO_FATAL_FAILURE(typeAccountPassword(prompt, m_accountPassword));
     ASSERT_TRUE(waitFor([&] { return !engine().isLockedByInactivity(); }));
-    EXPECT_TRUE(engine().isPreviewMode());
+    EXPECT_TRUE(engine().openVault().isPreviewMode());
 
     // polkit was asked first each time, for our own action.
     EXPECT_EQ(polkitActionsAsked(), QStringList(4, kAction));
@@ -307,7 +309,7 @@ TEST_F(DeviceOwnerEndToEnd, WithAnAgentPolkitAloneDecides) {
 
     ASSERT_NO_FATAL_FAILURE(unlockTheCover());
     ASSERT_TRUE(waitFor([&] { return !engine().isLockedByInactivity(); }));
-    EXPECT_TRUE(engine().isPreviewMode());
+    EXPECT_TRUE(engine().openVault().isPreviewMode());
 
     EXPECT_EQ(polkitActionsAsked(), QStringList(4, kAction));
     // The application's own prompt never came: the agent is the one that asks.

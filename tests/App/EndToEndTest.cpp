@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QAbstractItemView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +22,7 @@
 #include "App/UpdateCheckerSupport.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "FileService/FileService.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Gallery/InRAMGalleryView.h"
@@ -104,7 +105,8 @@ protected:
         click(field);
         typeText(field, password);
         QTest::keyClick(field, Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return (engine().isPreviewMode() || engine().appAlert()) && !engine().isProcessing(); }));
+        ASSERT_TRUE(waitFor(
+            [&] { return (engine().openVault().isPreviewMode() || engine().appAlert()) && !engine().isProcessing(); }));
         if (!right) {
             ASSERT_TRUE(engine().appAlert().has_value());
             return;
@@ -200,7 +202,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     // Open it from the recent vaults: every toolbar item is on the bar at the default size. Then lock and
     // close it from the toolbar.
     unlockFromRecents(password);
-    EXPECT_EQ(engine().previewItems().size(), 2);
+    EXPECT_EQ(engine().openVault().previewItems().size(), 2);
     ASSERT_NE(toolbarButton("main.toolbar.Kilitle & Kapat"), nullptr);
     for (QAction* action : workspace().toolbar()->actions()) {
         if (action->isSeparator()) continue;
@@ -209,7 +211,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     }
     EXPECT_EQ(window().size(), defaultSize);
     click(toolbarButton("main.toolbar.Kilitle & Kapat"));
-    ASSERT_TRUE(waitFor([&] { return !engine().isPreviewMode(); }));
+    ASSERT_TRUE(waitFor([&] { return !engine().openVault().isPreviewMode(); }));
 
     // A mistyped password queues the opening in the recovery centre; its replay asks for the password
     // again and the right one opens the vault and empties the queue.

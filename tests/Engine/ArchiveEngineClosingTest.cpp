@@ -9,8 +9,10 @@
 #include <set>
 
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/SleepSource.h"
 #include "Models/RecoverySamples.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -140,20 +142,28 @@ QHash<int, QVariant> samples() {
 class ArchiveEngineClosingTest : public EngineFixture {};
 
 TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
-    const ArchiveEngine& fresh = makeEngine();
+    ArchiveEngine& freshEngine = makeEngine();
     ArchiveEngine& engine = makeEngine();
-    const QMetaObject& meta = ArchiveEngine::staticMetaObject;
     const QHash<int, QVariant> values = samples();
+    // The engine's own properties and those of the controllers it owns, each beside its fresh twin.
+    const auto holders = [](ArchiveEngine& e) {
+        return std::vector<QObject*>{&e, &e.openVault(), &e.openVault().search()};
+    };
+    const std::vector<QObject*> changed = holders(engine);
+    const std::vector<QObject*> fresh = holders(freshEngine);
 
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        const QMetaProperty property = meta.property(i);
-        SCOPED_TRACE(property.name());
-        ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()), 0u)
-            << "a new property: say whether closing the vault resets it";
-        ASSERT_TRUE(property.hasNotifySignal());
-        ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
-        ASSERT_TRUE(property.write(&engine, values.value(property.metaType().id())));
-        ASSERT_NE(property.read(&engine), property.read(&fresh));
+    for (size_t h = 0; h < changed.size(); ++h) {
+        const QMetaObject& meta = *changed[h]->metaObject();
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            SCOPED_TRACE(property.name());
+            ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()), 0u)
+                << "a new property: say whether closing the vault resets it";
+            ASSERT_TRUE(property.hasNotifySignal());
+            ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
+            ASSERT_TRUE(property.write(changed[h], values.value(property.metaType().id())));
+            ASSERT_NE(property.read(changed[h]), property.read(fresh[h]));
+        }
     }
     const QString archive = temporaryFile("Decrypted");
     const QString extraction = FileService::makeTemporaryDirectory("Extract");
@@ -161,29 +171,32 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
     inside.write("gizli içerik");
     inside.close();
-    engine.setActiveDecryptedArchive(archive);
-    engine.setActiveExtractionFolder(extraction);
-    engine.setActiveArchiveRecoveryContext(
+    engine.openVault().setActiveDecryptedArchive(archive);
+    engine.openVault().setActiveExtractionFolder(extraction);
+    engine.openVault().setActiveArchiveRecoveryContext(
         VaultAccessContext{"/k/a.nv", std::nullopt, VaultAccessContext::utf8Password("parola")});
     EXPECT_EQ(engine.recoveryArtifacts(), QStringList({extraction, archive}));
 
     engine.lockVault();
     drainGeneralWorker(engine);  // the working files are removed and the temporary root measured there
 
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        const QMetaProperty property = meta.property(i);
-        SCOPED_TRACE(property.name());
-        if (kResetByLock.count(property.name()))
-            EXPECT_EQ(property.read(&engine), property.read(&fresh));
-        else
-            EXPECT_EQ(property.read(&engine), values.value(property.metaType().id()));
+    for (size_t h = 0; h < changed.size(); ++h) {
+        const QMetaObject& meta = *changed[h]->metaObject();
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            SCOPED_TRACE(property.name());
+            if (kResetByLock.count(property.name()))
+                EXPECT_EQ(property.read(changed[h]), property.read(fresh[h]));
+            else
+                EXPECT_EQ(property.read(changed[h]), values.value(property.metaType().id()));
+        }
     }
     EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_FALSE(QFileInfo::exists(extraction));
-    EXPECT_FALSE(engine.activeDecryptedArchiveURL() || engine.activeExtractionURL());
-    EXPECT_FALSE(engine.activeArchiveRecoveryContext());
-    EXPECT_TRUE(engine.activeTextIndexEntryMap().isEmpty());
+    EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL() || engine.openVault().activeExtractionURL());
+    EXPECT_FALSE(engine.openVault().activeArchiveRecoveryContext());
+    EXPECT_TRUE(engine.openVault().search().activeTextIndexEntryMap().isEmpty());
     EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
 }
 
@@ -221,7 +234,7 @@ TEST_F(ArchiveEngineClosingTest, QuitEmptiesTheTemporaryRoot) {
     const TaskHandle verification = engine.startBackgroundVerification("single:/k/a.nv");
     const QString archive = temporaryFile("Decrypted");
     const QString stray = temporaryFile("Stray", 1000);
-    engine.setActiveDecryptedArchive(archive);
+    engine.openVault().setActiveDecryptedArchive(archive);
 
     engine.prepareForQuit();
     EXPECT_TRUE(running.isCancelled());
@@ -246,12 +259,12 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
     EXPECT_FALSE(engine.isLockedByInactivity());
     EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
 
-    engine.setProperty("isPreviewMode", true);
+    OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), true);
     engine.setProperty("lastOperationSummary",
                        QVariant::fromValue(std::optional<OperationSummary>(OperationSummary{})));
     engine.handleAppBackgrounded();  // "lockWhenBackgrounded" never set counts as on
     EXPECT_TRUE(engine.isLockedByInactivity());
-    EXPECT_TRUE(engine.isPreviewMode());
+    EXPECT_TRUE(engine.openVault().isPreviewMode());
     EXPECT_EQ(engine.statusMessage(), "Kasa kilitlendi.");
     EXPECT_FALSE(engine.lastOperationSummary());
 
@@ -261,9 +274,9 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
     EXPECT_FALSE(engine.isLockedByInactivity());
 
     const QString archive = temporaryFile("Decrypted");
-    engine.setActiveDecryptedArchive(archive);
+    engine.openVault().setActiveDecryptedArchive(archive);
     sleep.fallAsleep();
-    EXPECT_FALSE(engine.isPreviewMode());
+    EXPECT_FALSE(engine.openVault().isPreviewMode());
     EXPECT_FALSE(QFileInfo::exists(archive));
 }
 

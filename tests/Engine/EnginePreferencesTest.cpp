@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 
 namespace nuvra {
 namespace {
@@ -17,8 +18,8 @@ TEST_F(EnginePreferencesTest, AnEmptyStoreGetsExactlyTheDefaultsWrittenBack) {
     EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
     EXPECT_EQ(engine.compressionLevel(), CompressionLevel::normal);
     EXPECT_EQ(engine.argon2idSecurityMode(), Argon2idSecurityMode::standard);
-    EXPECT_EQ(engine.previewSearchScope(), PreviewSearchScope::names);
-    EXPECT_FALSE(engine.isPreviewMode());
+    EXPECT_EQ(engine.openVault().search().previewSearchScope(), PreviewSearchScope::names);
+    EXPECT_FALSE(engine.openVault().isPreviewMode());
     EXPECT_TRUE(engine.operationHistory().isEmpty());
 
     const QMap<QString, QString> expected{{"defaultCompression", "Normal"},
@@ -64,7 +65,7 @@ TEST_F(EnginePreferencesTest, StoredEnumerationsAreKeptOnlyWhenSpelledExactly) {
     store().setValue("argon2idSecurityMode", QString("high"));
     const ArchiveEngine& engine = makeEngine();
     EXPECT_EQ(engine.compressionLevel(), CompressionLevel::max);
-    EXPECT_EQ(engine.previewSearchScope(), PreviewSearchScope::everything);
+    EXPECT_EQ(engine.openVault().search().previewSearchScope(), PreviewSearchScope::everything);
     EXPECT_EQ(engine.argon2idSecurityMode(), Argon2idSecurityMode::high);
 }
 

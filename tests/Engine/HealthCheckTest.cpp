@@ -7,8 +7,10 @@
 #include <QSignalSpy>
 
 #include "Engine/FailureMessages.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpenedVaultFixture.h"
 #include "Models/ArchiveError.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -80,12 +82,12 @@ TEST_F(HealthCheckTest, FirstCheckDecryptsAndKeepsItsCopyTheSecondReusesIt) {
     ArchiveEngine& engine = makeEngine();
     const QString vault = pack();
     openInEngine(engine, vault, false);
-    ASSERT_FALSE(engine.activeDecryptedArchiveURL());
+    ASSERT_FALSE(engine.openVault().activeDecryptedArchiveURL());
 
     runCheck(engine);
     ASSERT_FALSE(engine.appAlert().has_value());
-    ASSERT_TRUE(engine.activeDecryptedArchiveURL());
-    const QString copy = *engine.activeDecryptedArchiveURL();
+    ASSERT_TRUE(engine.openVault().activeDecryptedArchiveURL());
+    const QString copy = *engine.openVault().activeDecryptedArchiveURL();
     EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("preview-materialized-"));
     EXPECT_EQ(modeOf(copy), 0600);
     EXPECT_EQ(engine.statusMessage(), "Sağlık kontrolü tamamlandı.");
@@ -122,7 +124,7 @@ TEST_F(HealthCheckTest, FirstCheckDecryptsAndKeepsItsCopyTheSecondReusesIt) {
     // The second check decrypts nothing.
     const QStringList copies = ownCopies();
     runCheck(engine);
-    EXPECT_EQ(engine.activeDecryptedArchiveURL(), std::optional<QString>(copy));
+    EXPECT_EQ(engine.openVault().activeDecryptedArchiveURL(), std::optional<QString>(copy));
     EXPECT_EQ(ownCopies(), copies);
     EXPECT_EQ(engine.lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
 
@@ -150,7 +152,7 @@ TEST_F(HealthCheckTest, ATamperedWorkingArchiveFailsTheCheckAndIsRemoved) {
     ArchiveEngine& engine = makeEngine();
     const QString vault = pack();
     openInEngine(engine, vault, true);
-    const QString working = *engine.activeDecryptedArchiveURL();
+    const QString working = *engine.openVault().activeDecryptedArchiveURL();
     tamper(working, folder() + "/Belgeler/alt/veri.bin");
 
     runCheck(engine);
@@ -176,7 +178,7 @@ TEST_F(HealthCheckTest, ATamperedWorkingArchiveFailsTheCheckAndIsRemoved) {
 
     drainGeneralWorker(engine);
     EXPECT_FALSE(QFileInfo::exists(working));
-    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
     ASSERT_FALSE(engine.recentPerformanceMetrics().isEmpty());
     EXPECT_EQ(engine.recentPerformanceMetrics().first().verificationState,
               std::optional(OperationVerificationState::failed));
@@ -204,7 +206,7 @@ TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
         SCOPED_TRACE(row.name);
         ArchiveEngine& engine = makeEngine();
         openInEngine(engine, vault, row.workingArchive);
-        const std::optional<QString> working = engine.activeDecryptedArchiveURL();
+        const std::optional<QString> working = engine.openVault().activeDecryptedArchiveURL();
         const qsizetype jobsBefore = engine.recoveryJobs().size();
         {
             WorkerGate gate(engine.backgroundVerificationWorker());
@@ -257,7 +259,7 @@ TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
     drain(worker);  // verified; the result waits for the GUI thread
     engine.lockVault();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isProcessing(); }, 30'000));
-    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
     EXPECT_FALSE(engine.lastHealthReport());
     EXPECT_FALSE(engine.appAlert());
     EXPECT_TRUE(ownCopies().isEmpty());
@@ -277,7 +279,8 @@ TEST_F(HealthCheckTest, HealthReportOfTheOpenVault) {
     runCheck(engine);
     EXPECT_EQ(engine.makeHealthReport(), engine.lastHealthReport());
     // A stored report of another vault is ignored.
-    engine.setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>(folder() + "/Başka.nv")));
+    OpenVaultControllerTestPeer::setActiveArchiveURL(engine.openVault(),
+                                                     std::optional<QString>(folder() + "/Başka.nv"));
     EXPECT_EQ(engine.makeHealthReport()->verificationStatus, VaultVerificationStatus::notRun);
     engine.lockVault();
 }

@@ -7,8 +7,10 @@
 #include "Core/JsonCodec.h"
 #include "Engine/CompletionNotification.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Platform/SecurityScopedBookmark.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -226,7 +228,7 @@ TEST_F(HistoryAndRecentVaultsTest, RevealAndCopyActOnlyOnAnOpenVault) {
     EXPECT_TRUE(workspace.copied.isEmpty());
     EXPECT_TRUE(workspace.revealed.isEmpty());
 
-    engine.setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>("/k/a.nv")));
+    OpenVaultControllerTestPeer::setActiveArchiveURL(engine.openVault(), std::optional<QString>("/k/a.nv"));
     engine.copyActiveVaultPath();
     engine.revealActiveVaultInFinder();
     EXPECT_EQ(workspace.copied, QStringList{"/k/a.nv"});

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/VaultReadingSupport.h"
 
@@ -66,8 +67,12 @@ protected:
     }
     // Waits until no index build and no worker search is pending.
     static void settle(ArchiveEngine& engine) {
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !engine.isTextIndexBuilding() && !engine.isContentSearchRunning(); }, 60'000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !engine.openVault().search().isTextIndexBuilding() &&
+                       !engine.openVault().search().isContentSearchRunning();
+            },
+            60'000));
     }
 
     static QStringList temporaryItems() {
@@ -88,10 +93,10 @@ protected:
         ~ChangeLog() {
             for (const auto& c : connections) QObject::disconnect(c);
         }
-        template <typename Signal>
-        void watch(ArchiveEngine& engine, const char* name, Signal signal) {
+        template <typename Sender, typename Signal>
+        void watch(Sender& sender, const char* name, Signal signal) {
             connections.push_back(
-                QObject::connect(&engine, signal, [this, name] { changes << QString::fromLatin1(name); }));
+                QObject::connect(&sender, signal, [this, name] { changes << QString::fromLatin1(name); }));
         }
         // The first position of every name, -1 when it never fired.
         qsizetype firstOf(const QString& name) const { return changes.indexOf(name); }

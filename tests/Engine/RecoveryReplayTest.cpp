@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include "Core/JsonCodec.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/RecoveryFixture.h"
 #include "Models/ArchivePreviewCatalog.h"
 #include "Models/RecoverySecretEnvelope.h"
@@ -367,7 +368,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         if (row.secretStored) EXPECT_TRUE(secretsHeld(engine, record));
         EXPECT_EQ(engine.stagingURLs(), stagedBefore);  // a refused packaging job stages nothing
         if (std::string_view(row.title) == "Kasa Yeniden Açılıyor")
-            EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(m_vault));
+            EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(m_vault));
         engine.clearRecoveryJobs();  // the next row's engine reads the same store
         engine.lockVault();
     }
@@ -393,7 +394,7 @@ TEST_F(RecoveryReplayTest, AnOpeningJobWithoutAKeptPasswordAsksForItAndTheOpenin
     engine.clearOpenRequest();
     QCoro::waitFor(engine.openVault(m_vault, testing::secret(kPassword)));
     waitForQueueToRest(engine);
-    EXPECT_TRUE(engine.isPreviewMode());
+    EXPECT_TRUE(engine.openVault().isPreviewMode());
     EXPECT_TRUE(engine.recoveryJobs().isEmpty());
     engine.lockVault();
 }

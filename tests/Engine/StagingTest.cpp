@@ -9,6 +9,8 @@
 #include <atomic>
 
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -130,8 +132,8 @@ TEST_F(StagingTest, StagedItemsAreTheBrowsersItemsWhileNoVaultIsOpen) {
     EXPECT_EQ(items[1].size, 9);
     EXPECT_TRUE(items[1].hash.isEmpty());
 
-    m_engine->setPreviewItems({});
-    m_engine->setProperty("isPreviewMode", true);
+    m_engine->openVault().setPreviewItems({});
+    OpenVaultControllerTestPeer::setIsPreviewMode(m_engine->openVault(), true);
     EXPECT_TRUE(m_engine->makeSourceItems().isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineLog.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/SleepSource.h"
 #include "Engine/SystemSleepSource.h"
 #include "Platform/DesktopNotifications.h"
@@ -30,6 +31,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
       m_preferences(defaults),
       // Every job's action replays its own record here (the queue lives and dies with the engine).
       m_recoveryQueue(defaults, [this](const RecoveryJobRecord& record) { runRecoveryJob(record); }),
+      m_openVault(std::make_unique<OpenVaultController>(*this)),
       m_desktopFolder(std::make_unique<DesktopFolderController>(
           defaults, [this] { return m_preferences.showDesktopFiles(); },
           DesktopFolderController::Reporting{
@@ -44,7 +46,6 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
     m_statusMessage = localized("Bekleniyor...");
     m_compressionLevel = CompressionLevel::normal;
     m_argon2idSecurityMode = Argon2idSecurityMode::standard;
-    m_previewSearchScope = PreviewSearchScope::names;
     m_notificationPermissionState = NotificationPermissionState::unknown;
 
     connect(m_desktopFolder.get(), &DesktopFolderController::desktopFilesChanged, this,
@@ -132,18 +133,6 @@ void ArchiveEngine::persistOperationHistory() {
 void ArchiveEngine::subscribeToSleepNotifications(SleepSource& source) {
     m_sleepSources.append(&source);
     connect(&source, &SleepSource::sleeping, this, &ArchiveEngine::handleSystemSleep);
-}
-
-void ArchiveEngine::setActiveTextIndexSnapshot(const std::optional<ArchiveTextIndexSnapshot>& value) {
-    m_activeTextIndexSnapshot = value;
-    m_activeTextIndexEntryMap = value ? value->entriesByPath() : QHash<QString, ArchiveTextIndexEntry>();
-    // Prepared again by whoever publishes a snapshot it built; never left describing another one.
-    m_preparedTextIndex.reset();
-    emit activeTextIndexSnapshotChanged();
-}
-
-void ArchiveEngine::setActiveArchiveRecoveryContext(std::optional<VaultAccessContext> context) {
-    m_activeArchiveRecoveryContext = std::move(context);
 }
 
 void ArchiveEngine::removeSecurely(const QStringList& paths) { removeSecurelyInBackground(paths); }

@@ -22,7 +22,6 @@
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
 #include "Engine/ForegroundOperationKind.h"
-#include "Engine/OpenVaultItemSource.h"
 #include "Engine/NewVaultVerification.h"
 #include "Engine/PackagedVaultVerificationTarget.h"
 #include "Engine/PackagingVerificationPlan.h"
@@ -63,6 +62,7 @@
 namespace nuvra {
 
 class DeviceOwnerAuthenticator;
+class OpenVaultController;
 class DesktopNotifications;
 struct NotificationResponse;
 
@@ -70,7 +70,6 @@ class SettingsStore;
 class SleepSource;
 
 // Property types whose spelling holds a comma or a class of its own, named once for the property list.
-using TextMap = QMap<QString, QString>;
 using RecoveryJobList = QList<std::shared_ptr<const RecoveryJob>>;
 
 // The application's one model object, on the GUI thread: the state every window observes, the engine's
@@ -88,38 +87,20 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_STATE(std::optional<double>, progressValue, setProgressValue);
     NUVRA_ENGINE_STATE(std::optional<QString>, progressDetail, setProgressDetail);
     NUVRA_ENGINE_STATE(std::optional<nuvra::AppAlert>, appAlert, setAppAlert);
-    // The open vault and its browser.
-    NUVRA_ENGINE_STATE(bool, isPreviewMode, setIsPreviewMode);
-    NUVRA_ENGINE_STATE(QList<nuvra::ArchiveItem>, filteredPreviewItems, setFilteredPreviewItems);
     // Staging and the settings of new vaults.
     NUVRA_ENGINE_STATE(QStringList, stagingURLs, setStagingURLs);
     NUVRA_ENGINE_STATE(QStringList, hiddenStagingURLs, setHiddenStagingURLs);
-    // Search.
-    NUVRA_ENGINE_STATE(QString, searchText, setSearchText);
-    NUVRA_ENGINE_STATE(nuvra::PreviewSearchScope, previewSearchScope, setPreviewSearchScopeState);
-    NUVRA_ENGINE_STATE(nuvra::TextMap, contentSearchMatches, setContentSearchMatches);
-    NUVRA_ENGINE_STATE(bool, isContentSearchRunning, setIsContentSearchRunning);
-    NUVRA_ENGINE_STATE(std::optional<QString>, currentFolderPath, setCurrentFolderPath);
-    NUVRA_ENGINE_STATE(QList<nuvra::ArchiveTreeNode>, archiveTree, setArchiveTree);
-    NUVRA_ENGINE_STATE(QString, loadedArchiveName, setLoadedArchiveName);
-    NUVRA_ENGINE_STATE(std::optional<QString>, loadedSecurityHint, setLoadedSecurityHint);
     // The desktop folder, held by its controller.
     NUVRA_ENGINE_FORWARDED(QStringList, desktopFiles, setDesktopFiles, m_desktopFolder);
     NUVRA_ENGINE_FORWARDED(bool, desktopAccessRequiresPermission, setDesktopAccessRequiresPermission, m_desktopFolder);
     NUVRA_ENGINE_FORWARDED(std::optional<QString>, desktopAccessMessage, setDesktopAccessMessage, m_desktopFolder);
     NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
-    NUVRA_ENGINE_STATE(std::optional<nuvra::ArchiveMetadata>, archiveMetadata, setArchiveMetadata);
-    NUVRA_ENGINE_STATE(bool, isArchiveEncrypted, setIsArchiveEncrypted);
-    NUVRA_ENGINE_STATE(std::optional<QString>, archiveWarningMessage, setArchiveWarningMessage);
     NUVRA_ENGINE_STATE(std::optional<nuvra::OperationSummary>, lastOperationSummary, setLastOperationSummary);
-    NUVRA_ENGINE_STATE(std::optional<QString>, activeArchiveURL, setActiveArchiveURL);
-    NUVRA_ENGINE_STATE(std::optional<nuvra::CompressionLevel>, detectedCompressionLevel, setDetectedCompressionLevel);
     NUVRA_ENGINE_STATE(nuvra::CompressionLevel, compressionLevel, setCompressionLevel);
     NUVRA_ENGINE_STATE(nuvra::Argon2idSecurityMode, argon2idSecurityMode, setArgon2idSecurityModeState);
     NUVRA_ENGINE_STATE(std::optional<QString>, selectedKeyfile, setSelectedKeyfile);
     NUVRA_ENGINE_STATE(std::optional<QString>, carrierImageURL, setCarrierImageURL);
     NUVRA_ENGINE_STATE(QString, secureNotes, setSecureNotes);
-    NUVRA_ENGINE_STATE(bool, isHiddenVolumeActive, setIsHiddenVolumeActive);
     NUVRA_ENGINE_STATE(bool, isLockedByInactivity, setIsLockedByInactivity);
     // Recent vaults, history and the recovery queue.
     NUVRA_ENGINE_STATE(QList<nuvra::RecentVault>, recentVaults, setRecentVaults);
@@ -134,10 +115,6 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_STATE(std::optional<nuvra::VaultComparisonResult>, latestComparisonResult, setLatestComparisonResult);
     NUVRA_ENGINE_STATE(std::optional<nuvra::VaultHealthReport>, lastHealthReport, setLastHealthReport);
     NUVRA_ENGINE_STATE(bool, showVaultHealthPanel, setShowVaultHealthPanel);
-    // The text index; setting the snapshot rebuilds the entry map.
-    NUVRA_ENGINE_STATE_CUSTOM(std::optional<nuvra::ArchiveTextIndexSnapshot>, activeTextIndexSnapshot,
-                              setActiveTextIndexSnapshot);
-    NUVRA_ENGINE_STATE(bool, isTextIndexBuilding, setIsTextIndexBuilding);
     NUVRA_ENGINE_STATE(nuvra::NotificationPermissionState, notificationPermissionState, setNotificationPermissionState);
     NUVRA_ENGINE_STATE(std::optional<nuvra::MetadataAuditReport>, latestMetadataAuditReport,
                        setLatestMetadataAuditReport);
@@ -367,6 +344,11 @@ public:
     // --- The Desktop folder (Desktop/DesktopFolderController.h) ---
 
     DesktopFolderController& desktopFolder() { return *m_desktopFolder; }
+
+    // --- The open vault, its browser and its search (OpenVault/OpenVaultController.h) ---
+
+    OpenVaultController& openVault() { return *m_openVault; }
+    const OpenVaultController& openVault() const { return *m_openVault; }
 
     // --- Opening a vault (ArchiveEngineOpening.cpp) ---
 
@@ -685,23 +667,6 @@ public:
     QCoro::Task<std::optional<R>> adoptWorkerResult(QFuture<R> future, FlowStamp stamp,
                                                     std::function<QStringList(const R&)> ownedItems);
 
-    // The open vault's working files, as the opening and export flows adopt them.
-    void setActiveDecryptedArchive(const std::optional<QString>& path);
-    void setActiveExtractionFolder(const std::optional<QString>& path);
-    const std::optional<QString>& activeDecryptedArchiveURL() const { return m_activeDecryptedArchiveURL; }
-    const std::optional<QString>& activeExtractionURL() const { return m_activeExtractionURL; }
-    // What reopening the open vault needs, its password included; dropped when the vault closes.
-    void setActiveArchiveRecoveryContext(std::optional<VaultAccessContext> context);
-    const std::optional<VaultAccessContext>& activeArchiveRecoveryContext() const {
-        return m_activeArchiveRecoveryContext;
-    }
-    // A copy of where the open vault's items are read from, for one job on a worker.
-    OpenVaultItemSource openVaultItemSource() const;
-    const QHash<QString, ArchiveTextIndexEntry>& activeTextIndexEntryMap() const { return m_activeTextIndexEntryMap; }
-    const QList<ArchiveItem>& previewItems() const { return m_previewItems; }
-    void setPreviewItems(QList<ArchiveItem> items) { m_previewItems = std::move(items); }
-    const QList<ArchiveItem>& galleryItems() const { return m_galleryItems; }
-    void setGalleryItems(QList<ArchiveItem> items) { m_galleryItems = std::move(items); }
     const CryptoService& cryptoService() const { return m_cryptoService; }
     const FileService& fileService() const { return m_fileService; }
 
@@ -790,12 +755,10 @@ private:
     SettingsStore& m_defaults;
     EnginePreferences m_preferences;
     RecoveryJobQueue m_recoveryQueue;
+    // The open vault, its browser and its search.
+    std::unique_ptr<OpenVaultController> m_openVault;
     // Made on first use: it connects to the system bus.
     std::unique_ptr<DeviceOwnerAuthenticator> m_deviceOwnerAuthenticator;
-    QList<ArchiveItem> m_galleryItems;
-    QList<ArchiveItem> m_previewItems;
-    std::optional<QString> m_activeExtractionURL;
-    std::optional<QString> m_activeDecryptedArchiveURL;
     TaskSlot m_currentTask;
     TaskSlot m_searchTask;
     TaskSlot m_filterTask;
@@ -806,12 +769,10 @@ private:
     CreationCheckpoint m_creationCheckpoint;
     std::optional<TaskHandle> m_metadataAuditTask;
     MetadataAuditGate m_metadataAuditGate;
-    QHash<QString, ArchiveTextIndexEntry> m_activeTextIndexEntryMap;
     TaskSlot m_recoveryQueueMonitorTask;
     bool m_temporaryStorageWasInUse = false;
     std::optional<QString> m_currentProgressTitleForMetrics;
     std::optional<Date> m_currentProgressStartedAt;
-    std::optional<VaultAccessContext> m_activeArchiveRecoveryContext;
     // Raised by every opening that is applied and every closing, so that a flow that began with another
     // vault drops (and removes) its late result.
     quint64 m_vaultGeneration = 0;
@@ -824,8 +785,6 @@ private:
         m_vaultToken = CancellationToken();
     }
     DeviceOwnerCheck m_deviceOwnerCheck;
-    // The text index prepared for searching, kept beside the published snapshot.
-    std::shared_ptr<const TextIndexSearch::Prepared> m_preparedTextIndex;
     QList<QPointer<SleepSource>> m_sleepSources;
     ReportFileWriter::FaultInjection m_reportWriteFaults;
     WorkspaceServices* m_workspace = nullptr;

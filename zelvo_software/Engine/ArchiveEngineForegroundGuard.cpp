@@ -1,6 +1,7 @@
 #include "Core/Localization.h"
 #include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 
 namespace nuvra {
 
@@ -31,7 +32,7 @@ void ArchiveEngine::clearInactivityLock() { setIsLockedByInactivity(false); }
 
 void ArchiveEngine::chooseKeyfile(const std::optional<QString>& path) { setSelectedKeyfile(path); }
 
-void ArchiveEngine::showSecurityHint(const std::optional<QString>& hint) { setLoadedSecurityHint(hint); }
+void ArchiveEngine::showSecurityHint(const std::optional<QString>& hint) { openVault().setLoadedSecurityHint(hint); }
 
 bool ArchiveEngine::stageLocation(const QString& path) { return stageLocations({path}) > 0; }
 

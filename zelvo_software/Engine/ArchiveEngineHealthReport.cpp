@@ -5,34 +5,39 @@
 
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ComparisonReportDocument.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/VaultHealthReportDocument.h"
 #include "Engine/VerificationCertificate.h"
 
 namespace nuvra {
 
 std::optional<VaultHealthReport> ArchiveEngine::makeHealthReport() const {
-    if (m_lastHealthReport && m_lastHealthReport->archivePath == m_activeArchiveURL) return m_lastHealthReport;
-    if (!m_isPreviewMode) return std::nullopt;
+    if (m_lastHealthReport && m_lastHealthReport->archivePath == openVault().activeArchiveURL())
+        return m_lastHealthReport;
+    if (!openVault().isPreviewMode()) return std::nullopt;
     VaultHealthReport report;
     report.id = QUuid::createUuid();
-    report.archiveName = m_archiveMetadata ? m_archiveMetadata->archiveName : m_loadedArchiveName;
-    report.archivePath = m_activeArchiveURL;
-    report.createdAt = m_archiveMetadata ? std::optional<Date>(m_archiveMetadata->createdAt) : std::nullopt;
-    for (const ArchiveItem& item : m_previewItems) {
+    report.archiveName =
+        openVault().archiveMetadata() ? openVault().archiveMetadata()->archiveName : openVault().loadedArchiveName();
+    report.archivePath = openVault().activeArchiveURL();
+    report.createdAt =
+        openVault().archiveMetadata() ? std::optional<Date>(openVault().archiveMetadata()->createdAt) : std::nullopt;
+    for (const ArchiveItem& item : openVault().previewItems()) {
         if (item.isDirectory) continue;
         ++report.fileCount;
         report.totalSize += item.size;
     }
-    if (m_activeArchiveURL) {
-        const QFileInfo info(*m_activeArchiveURL);
+    if (openVault().activeArchiveURL()) {
+        const QFileInfo info(*openVault().activeArchiveURL());
         if (info.exists() && info.isFile()) report.archiveSize = info.size();
     }
-    report.isEncrypted = m_isArchiveEncrypted;
-    report.isHiddenVolume = m_isHiddenVolumeActive;
-    report.compression = rawValue(m_archiveMetadata ? m_archiveMetadata->compression : m_compressionLevel);
+    report.isEncrypted = openVault().isArchiveEncrypted();
+    report.isHiddenVolume = openVault().isHiddenVolumeActive();
+    report.compression =
+        rawValue(openVault().archiveMetadata() ? openVault().archiveMetadata()->compression : m_compressionLevel);
     report.verificationStatus = VaultVerificationStatus::notRun;
     report.hiddenVolumeVerified = false;
-    report.warningMessage = m_archiveWarningMessage;
+    report.warningMessage = openVault().archiveWarningMessage();
     report.notesActive = !m_secureNotes.isEmpty();
     return report;
 }

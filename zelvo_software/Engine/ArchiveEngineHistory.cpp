@@ -9,6 +9,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/CompletionNotification.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Platform/SecurityScopedBookmark.h"
 
 namespace nuvra {
@@ -166,12 +167,12 @@ void ArchiveEngine::openOrRevealInFinder(const QString& path) {
 }
 
 void ArchiveEngine::revealActiveVaultInFinder() {
-    if (m_activeArchiveURL) workspaceServices().revealInFileManager({*m_activeArchiveURL});
+    if (openVault().activeArchiveURL()) workspaceServices().revealInFileManager({*openVault().activeArchiveURL()});
 }
 
 void ArchiveEngine::copyActiveVaultPath() {
-    if (!m_activeArchiveURL) return;
-    workspaceServices().copyPathToClipboard(*m_activeArchiveURL);
+    if (!openVault().activeArchiveURL()) return;
+    workspaceServices().copyPathToClipboard(*openVault().activeArchiveURL());
     setStatusMessage(localized("Arşiv yolu panoya kopyalandı."));
 }
 

@@ -9,6 +9,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ArchiveItemList.h"
 #include "Engine/EngineLog.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/VaultPathRules.h"
 #include "Models/ArchiveError.h"
 
@@ -97,7 +98,7 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
         if (!answered) throw TaskCancelled{};
         BackgroundPreviewResult result = std::move(*answered);
         pending = result.decryptedArchiveURL;
-        setLoadedSecurityHint(result.hint);
+        openVault().setLoadedSecurityHint(result.hint);
         {
             // The device-owner prompt may wait on the person; the flow may be unwanted afterwards.
             bool refusedByPolicy = true;
@@ -123,9 +124,10 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
         ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
         QList<ArchiveItem> items = makeArchiveItems(result.manifest.entries);
         const std::optional<ArchiveMetadata> metadata =
-            result.metadata ? result.metadata
-                            : std::optional<ArchiveMetadata>(builtMetadata(
-                                  url, items, result, m_detectedCompressionLevel.value_or(m_compressionLevel)));
+            result.metadata
+                ? result.metadata
+                : std::optional<ArchiveMetadata>(builtMetadata(
+                      url, items, result, openVault().detectedCompressionLevel().value_or(m_compressionLevel)));
         updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("Görünüm hazırlanıyor"), 0.96);
         std::optional<QString> workingFolder;
         if (result.decryptedArchiveURL)
@@ -206,9 +208,9 @@ QCoro::Task<> ArchiveEngine::enforceVaultAccessPolicy(std::optional<ArchiveMetad
 }
 
 bool ArchiveEngine::hasActiveVaultContent() const {
-    if (m_activeDecryptedArchiveURL) return true;
-    if (m_activeExtractionURL) return true;
-    return m_isPreviewMode && m_activeArchiveURL && m_activeArchiveRecoveryContext;
+    if (openVault().activeDecryptedArchiveURL()) return true;
+    if (openVault().activeExtractionURL()) return true;
+    return openVault().isPreviewMode() && openVault().activeArchiveURL() && openVault().activeArchiveRecoveryContext();
 }
 
 QList<ArchiveItem> ArchiveEngine::makeArchiveItems(const std::vector<ArchiveEntryManifest>& entries) {
@@ -220,7 +222,7 @@ QList<ArchiveTreeNode> ArchiveEngine::buildArchiveTree(const QList<ArchiveItem>&
 }
 
 std::vector<ArchiveEntryManifest> ArchiveEngine::previewManifestEntries() const {
-    return ArchiveItemList::manifestEntries(m_previewItems);
+    return ArchiveItemList::manifestEntries(openVault().previewItems());
 }
 
 void ArchiveEngine::applyOpenedVault(OpenedVault vault) {
@@ -228,27 +230,27 @@ void ArchiveEngine::applyOpenedVault(OpenedVault vault) {
     endVaultGeneration();
     discardActiveTemporaryFiles();
 
-    setActiveExtractionFolder(vault.extractionURL);
-    setActiveDecryptedArchive(vault.decryptedArchiveURL);
-    m_previewItems = vault.items;
-    setArchiveTree(buildArchiveTree(vault.items));
-    setArchiveMetadata(vault.metadata);
-    setIsArchiveEncrypted(vault.isEncrypted);
-    setArchiveWarningMessage(vault.warningMessage);
-    setActiveArchiveURL(vault.url);
-    setLoadedArchiveName(VaultPathRules::lastPathComponent(vault.url));
-    setCurrentFolderPath(std::nullopt);
+    openVault().setActiveExtractionFolder(vault.extractionURL);
+    openVault().setActiveDecryptedArchive(vault.decryptedArchiveURL);
+    openVault().setPreviewItems(vault.items);
+    openVault().setArchiveTree(buildArchiveTree(vault.items));
+    openVault().setArchiveMetadata(vault.metadata);
+    openVault().setIsArchiveEncrypted(vault.isEncrypted);
+    openVault().setArchiveWarningMessage(vault.warningMessage);
+    openVault().setActiveArchiveURL(vault.url);
+    openVault().setLoadedArchiveName(VaultPathRules::lastPathComponent(vault.url));
+    openVault().setCurrentFolderPath(std::nullopt);
     setSecureNotes(vault.secureNotes);
-    setIsHiddenVolumeActive(vault.isHiddenVolume);
-    setIsPreviewMode(true);
+    openVault().setIsHiddenVolumeActive(vault.isHiddenVolume);
+    openVault().setIsPreviewMode(true);
     setIsLockedByInactivity(false);
-    setContentSearchMatches({});
-    setIsContentSearchRunning(false);
-    setActiveTextIndexSnapshot(std::nullopt);
-    setIsTextIndexBuilding(false);
+    openVault().search().setContentSearchMatches({});
+    openVault().search().setIsContentSearchRunning(false);
+    openVault().search().setActiveTextIndexSnapshot(std::nullopt);
+    openVault().search().setIsTextIndexBuilding(false);
     setLatestComparisonResult(std::nullopt);
     // Before the search: a search that must decrypt the vault decrypts this one, never the previous.
-    setActiveArchiveRecoveryContext(std::move(vault.accessContext));
+    openVault().setActiveArchiveRecoveryContext(std::move(vault.accessContext));
 
     refreshFilteredItems();
     rebuildTextIndex(vault.url, vault.items);

@@ -7,6 +7,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/EngineLog.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/PerformanceFigures.h"
 
 namespace nuvra {
@@ -24,7 +25,7 @@ void ArchiveEngine::loadPreferences() {
     const EnginePreferences::Mirrored mirrored = m_preferences.load();
     setCompressionLevel(mirrored.compressionLevel);
     setArgon2idSecurityModeState(mirrored.argon2idSecurityMode);
-    setPreviewSearchScopeState(mirrored.previewSearchScope);
+    openVault().search().setPreviewSearchScopeState(mirrored.previewSearchScope);
 }
 
 void ArchiveEngine::setArgon2idSecurityMode(Argon2idSecurityMode mode) {
@@ -97,7 +98,7 @@ void ArchiveEngine::makeOpenSummary(const QString& title, const QString& message
                                     const std::optional<QString>& path) {
     qint64 files = 0;
     qint64 bytes = 0;
-    for (const ArchiveItem& item : std::as_const(m_previewItems)) {
+    for (const ArchiveItem& item : std::as_const(openVault().previewItems())) {
         if (item.isDirectory) continue;
         ++files;
         bytes += item.size;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 
 namespace nuvra {
 
@@ -160,7 +161,8 @@ bool ArchiveEngine::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPaylo
         return false;
     }
     const std::optional<QString> keyfile = resolved(access.keyfileURL);
-    if (m_isPreviewMode && m_activeArchiveURL && standardized(*m_activeArchiveURL) == standardized(*vault)) {
+    if (openVault().isPreviewMode() && openVault().activeArchiveURL() &&
+        standardized(*openVault().activeArchiveURL()) == standardized(*vault)) {
         setSelectedKeyfile(keyfile);
         return true;
     }
@@ -187,9 +189,9 @@ void ArchiveEngine::replayExtraction(const ExtractionRecoveryPayload& payload) {
         exportAllContents(*folder);
         return;
     }
-    const auto item = std::find_if(m_previewItems.cbegin(), m_previewItems.cend(),
+    const auto item = std::find_if(openVault().previewItems().cbegin(), openVault().previewItems().cend(),
                                    [&](const ArchiveItem& candidate) { return candidate.path == *payload.itemPath; });
-    if (item == m_previewItems.cend()) {
+    if (item == openVault().previewItems().cend()) {
         refuseRecoveryJob(NUVRA_TEXT("Öğe Bulunamadı"),
                           NUVRA_TEXT("Kasa yeniden açıldı. Şimdi aynı işi tekrar deneyebilirsiniz."));
         return;

@@ -12,6 +12,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/DetachedTask.h"
 #include "Engine/FailureMessages.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/VaultPathRules.h"
 #include "FileService/FileService.h"
 
@@ -93,7 +94,7 @@ void ArchiveEngine::applyStagingSizeSummary(const TaskHandle& task, const QStrin
 }
 
 QList<ArchiveItem> ArchiveEngine::makeSourceItems() const {
-    if (m_isPreviewMode) return m_previewItems;
+    if (openVault().isPreviewMode()) return openVault().previewItems();
     QList<ArchiveItem> items;
     items.reserve(m_stagingURLs.size());
     for (const QString& path : m_stagingURLs) {

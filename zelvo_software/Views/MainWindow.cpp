@@ -14,6 +14,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SheetPresenter.h"
 #include "Views/Main/ActivityMonitor.h"
@@ -122,8 +123,8 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
                         &ArchiveEngine::isLockedByInactivityChanged, &ArchiveEngine::runningOperationKindChanged})
         connect(&engine, signal, this, &MainWindow::scheduleRefresh);
     connect(&engine, &ArchiveEngine::appAlertChanged, this, &MainWindow::showAlert);
-    connect(&engine, &ArchiveEngine::activeArchiveURLChanged, this, [this] {
-        if (m_engine.activeArchiveURL()) resetAutoLockCountdown();
+    connect(&engine.openVault(), &OpenVaultController::activeArchiveURLChanged, this, [this] {
+        if (m_engine.openVault().activeArchiveURL()) resetAutoLockCountdown();
     });
     connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
         if (key == QLatin1String("autoLockMinutes")) resetAutoLockCountdown();
@@ -201,7 +202,8 @@ int MainWindow::autoLockMinutes() const {
 void MainWindow::resetAutoLockCountdown() { m_countdown.reset(autoLockMinutes()); }
 
 void MainWindow::handleAutoLockTick() {
-    if (!m_countdown.tick(m_engine.isPreviewMode(), m_engine.isLockedByInactivity(), autoLockMinutes())) return;
+    if (!m_countdown.tick(m_engine.openVault().isPreviewMode(), m_engine.isLockedByInactivity(), autoLockMinutes()))
+        return;
     m_engine.lockByInactivity();
 }
 

@@ -3,21 +3,22 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
-#include <QListView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QVBoxLayout>
 #include <QToolButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include "Browser/BrowserVaultFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/BrowserCardDelegate.h"
 #include "Views/Browser/BrowserColumns.h"
 #include "Views/Browser/BrowserHeader.h"
-#include "Views/Browser/BrowserItemViews.h"
 #include "Views/Browser/BrowserItemModel.h"
+#include "Views/Browser/BrowserItemViews.h"
 #include "Views/Gallery/InRAMGalleryView.h"
 #include "Views/Info/FileInfoView.h"
 #include "Views/support/GoldenImage.h"
@@ -53,7 +54,7 @@ protected:
 };
 
 TEST_F(FileListViewTest, ListAndGridShowTheEnginesOrder) {
-    const QStringList expected = browserNames(engine().filteredPreviewItems());
+    const QStringList expected = browserNames(engine().openVault().filteredPreviewItems());
     ASSERT_EQ(expected.size(), 4);
     EXPECT_EQ(expected.first(), QStringLiteral("Belgeler"));  // folders first
     EXPECT_EQ(modelNames(), expected);
@@ -109,12 +110,12 @@ TEST_F(FileListViewTest, GridCardsShareTheRowAndTheDateColumnShowsWholeDates) {
 TEST_F(FileListViewTest, EntersFoldersAndGoesUpWithTheCrumbs) {
     browser().openItem(listed("Belgeler"));
     QApplication::processEvents();
-    EXPECT_EQ(engine().currentFolderPath(), QStringLiteral("Belgeler"));
-    EXPECT_EQ(modelNames(), browserNames(engine().filteredPreviewItems()));
+    EXPECT_EQ(engine().openVault().currentFolderPath(), QStringLiteral("Belgeler"));
+    EXPECT_EQ(modelNames(), browserNames(engine().openVault().filteredPreviewItems()));
     EXPECT_TRUE(modelNames().contains("not.txt"));
     browser().openItem(listed("alt"));
     QApplication::processEvents();
-    EXPECT_EQ(engine().currentFolderPath(), QStringLiteral("Belgeler/alt"));
+    EXPECT_EQ(engine().openVault().currentFolderPath(), QStringLiteral("Belgeler/alt"));
     EXPECT_EQ(modelNames(), QStringList{"derin.md"});
 
     QList<QToolButton*> crumbs = browser().header()->crumbButtons();
@@ -123,10 +124,10 @@ TEST_F(FileListViewTest, EntersFoldersAndGoesUpWithTheCrumbs) {
     EXPECT_EQ(crumbs[1]->text(), QStringLiteral("Belgeler"));
     crumbs[1]->click();
     QApplication::processEvents();
-    EXPECT_EQ(engine().currentFolderPath(), QStringLiteral("Belgeler"));
+    EXPECT_EQ(engine().openVault().currentFolderPath(), QStringLiteral("Belgeler"));
     browser().findChild<QToolButton*>("browser.up")->click();
     QApplication::processEvents();
-    EXPECT_EQ(engine().currentFolderPath(), std::nullopt);
+    EXPECT_EQ(engine().openVault().currentFolderPath(), std::nullopt);
     EXPECT_FALSE(browser().findChild<QToolButton*>("browser.up")->isEnabled());
 
     // A messy stored path reads Kök, a, b; its crumb b stores the clean path.
@@ -137,7 +138,7 @@ TEST_F(FileListViewTest, EntersFoldersAndGoesUpWithTheCrumbs) {
     EXPECT_EQ(crumbs[2]->text(), QStringLiteral("b"));
     crumbs[2]->click();
     QApplication::processEvents();
-    EXPECT_EQ(engine().currentFolderPath(), QStringLiteral("a/b"));
+    EXPECT_EQ(engine().openVault().currentFolderPath(), QStringLiteral("a/b"));
     EXPECT_TRUE(browser().findChild<QWidget*>("browser.empty")->isVisible());
 }
 
@@ -183,7 +184,7 @@ TEST_F(FileListViewTest, SpaceAndROnlyActWhileTheListHasFocus) {
     QTest::keyClick(search, Qt::Key_Space);
     QTest::keyClick(search, Qt::Key_R);
     EXPECT_EQ(browser().gallery(), nullptr);
-    EXPECT_EQ(engine().searchText(), QStringLiteral(" r"));  // the keys went into the field
+    EXPECT_EQ(engine().openVault().search().searchText(), QStringLiteral(" r"));  // the keys went into the field
     engine().updateSearchText(QString());
     QApplication::processEvents();
 

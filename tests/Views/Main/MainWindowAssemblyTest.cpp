@@ -1,10 +1,11 @@
-#include <QTest>
 #include <QAbstractItemView>
 #include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolBar>
 
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/FileListView.h"
@@ -25,6 +26,7 @@
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
 #include "Wizard/WizardTestSupport.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -81,7 +83,7 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
     EXPECT_EQ(pane(), column.browser());
 
     // An open vault asking for the health card shows it.
-    engine().setProperty("isPreviewMode", true);
+    OpenVaultControllerTestPeer::setIsPreviewMode(engine().openVault(), true);
     engine().setProperty("showVaultHealthPanel", true);
     settle();
     EXPECT_TRUE(visibleIn(column.healthPanel(), &w));
@@ -104,7 +106,7 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
     EXPECT_TRUE(card.isNull());
 
     // The window's drop flag reaches the drop zone.
-    engine().setProperty("isPreviewMode", false);
+    OpenVaultControllerTestPeer::setIsPreviewMode(engine().openVault(), false);
     engine().setProperty("stagingURLs", QStringList());
     settle();
     emit w.targetedChanged(true);
@@ -218,7 +220,8 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionM
                                               {{QStringLiteral("Yıllık Raporlar/rapor-2025.txt"), "rapor"},
                                                {QStringLiteral("Yıllık Raporlar/özet.md"), "özet"}})}));
     QCoro::Task<> opening = engine().openVault(vault, testing::secret(QStringLiteral("ana şifre")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().isProcessing(); }, 60'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return engine().openVault().isPreviewMode() && !engine().isProcessing(); }, 60'000));
     engine().showFolder(QStringLiteral("Belgeler Arşivi/Yıllık Raporlar"));
     settle();
     QTest::qWait(50);

@@ -5,20 +5,21 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QStyleOptionViewItem>
 #include <QImage>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/AuditTagDelegate.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
-#include "Views/Kit/SecurePasswordField.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Wizard/WizardTestSupport.h"
@@ -65,7 +66,7 @@ protected:
         QCoro::Task<> opening = engine().openVault(vault, SecureBytes::copyOf(password.toUtf8()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 120'000));
         QStringList names;
-        for (const ArchiveItem& item : engine().previewItems()) names << item.name;
+        for (const ArchiveItem& item : engine().openVault().previewItems()) names << item.name;
         names.sort();
         return names;
     }

@@ -11,6 +11,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/HealthPanelState.h"
 #include "Views/Centres/PerformanceSections.h"
@@ -106,10 +107,12 @@ PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewSe
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     for (auto signal : {&ArchiveEngine::recentPerformanceMetricsChanged, &ArchiveEngine::operationHistoryChanged,
                         &ArchiveEngine::isProcessingChanged, &ArchiveEngine::runningOperationKindChanged,
-                        &ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::activeArchiveURLChanged,
-                        &ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::archiveMetadataChanged,
-                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::archiveWarningMessageChanged})
+                        &ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::secureNotesChanged})
         connect(&m_engine, signal, this, &PerformanceCenterView::scheduleRefresh);
+    for (auto signal :
+         {&OpenVaultController::activeArchiveURLChanged, &OpenVaultController::isPreviewModeChanged,
+          &OpenVaultController::archiveMetadataChanged, &OpenVaultController::archiveWarningMessageChanged})
+        connect(&m_engine.openVault(), signal, this, &PerformanceCenterView::scheduleRefresh);
     auto* clock = new QTimer(this);
     clock->start(kRelativeTimeRefreshMs);
     connect(clock, &QTimer::timeout, this, &PerformanceCenterView::scheduleRefresh);

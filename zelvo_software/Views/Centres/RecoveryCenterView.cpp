@@ -11,6 +11,7 @@
 #include "Core/DateFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Platform/WorkspaceServices.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/RecoveryCenterState.h"
@@ -160,9 +161,11 @@ RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     for (auto signal : {&ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
                         &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::activeRecoveryJobIDChanged,
-                        &ArchiveEngine::operationHistoryChanged, &ArchiveEngine::isProcessingChanged,
-                        &ArchiveEngine::isContentSearchRunningChanged, &ArchiveEngine::isTextIndexBuildingChanged})
+                        &ArchiveEngine::operationHistoryChanged, &ArchiveEngine::isProcessingChanged})
         connect(&m_engine, signal, this, &RecoveryCenterView::scheduleRefresh);
+    for (auto signal :
+         {&SearchController::isContentSearchRunningChanged, &SearchController::isTextIndexBuildingChanged})
+        connect(&m_engine.openVault().search(), signal, this, &RecoveryCenterView::scheduleRefresh);
     refresh();
 }
 
@@ -289,7 +292,7 @@ void RecoveryCenterView::refresh() {
     const QList<OperationHistoryEntry> failures = recentRecoveryFailures(m_engine.operationHistory());
     const RecoveryCenterState state = makeRecoveryCenterState(
         {jobs.size(), artifacts.size(), failures.size(), m_engine.isRecoveryQueueRunning(), m_engine.isProcessing(),
-         m_engine.isContentSearchRunning(), m_engine.isTextIndexBuilding()});
+         m_engine.openVault().search().isContentSearchRunning(), m_engine.openVault().search().isTextIndexBuilding()});
     m_pendingValue->setText(lookedUp(state.pendingValue));
     m_temporaryValue->setText(lookedUp(state.temporaryValue));
     m_failedValue->setText(lookedUp(state.failedValue));
@@ -312,8 +315,9 @@ void RecoveryCenterView::refresh() {
         // Never while an operation, a content search or the text index may still read those files.
         discard->setEnabled(state.isDiscardTemporaryFilesEnabled);
         connect(discard, &QPushButton::clicked, this, [this] {
-            if (makeRecoveryCenterState({0, 0, 0, false, m_engine.isProcessing(), m_engine.isContentSearchRunning(),
-                                         m_engine.isTextIndexBuilding()})
+            if (makeRecoveryCenterState({0, 0, 0, false, m_engine.isProcessing(),
+                                         m_engine.openVault().search().isContentSearchRunning(),
+                                         m_engine.openVault().search().isTextIndexBuilding()})
                     .isDiscardTemporaryFilesEnabled)
                 m_engine.discardActiveTemporaryFiles();
         });

@@ -11,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/About/AboutSheetView.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -120,14 +121,15 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
     m_refreshTimer->setSingleShot(true);
     m_refreshTimer->setInterval(0);
     connect(m_refreshTimer, &QTimer::timeout, this, &SidebarView::refresh);
-    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::recentPerformanceMetricsChanged,
-                        &ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::activeArchiveURLChanged,
-                        &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::operationHistoryChanged,
-                        &ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
-                        &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::desktopFilesChanged,
-                        &ArchiveEngine::desktopAccessRequiresPermissionChanged,
-                        &ArchiveEngine::desktopAccessMessageChanged})
+    for (auto signal :
+         {&ArchiveEngine::recentPerformanceMetricsChanged, &ArchiveEngine::lastHealthReportChanged,
+          &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::operationHistoryChanged,
+          &ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
+          &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::desktopFilesChanged,
+          &ArchiveEngine::desktopAccessRequiresPermissionChanged, &ArchiveEngine::desktopAccessMessageChanged})
         connect(&m_engine, signal, this, &SidebarView::scheduleRefresh);
+    for (auto signal : {&OpenVaultController::isPreviewModeChanged, &OpenVaultController::activeArchiveURLChanged})
+        connect(&m_engine.openVault(), signal, this, &SidebarView::scheduleRefresh);
     connect(&m_settings, &SettingsStore::changed, this, &SidebarView::settingChanged);
     m_clock->setInterval(kRelativeDateRefreshMs);
     connect(m_clock, &QTimer::timeout, m_recents, &SidebarRecentSection::refresh);

@@ -9,6 +9,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -38,12 +39,13 @@ ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsSt
             refresh();
         });
     };
-    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::loadedSecurityHintChanged,
-                        &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
-                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::archiveMetadataChanged,
-                        &ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::isProcessingChanged,
+    for (auto signal : {&ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
+                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::isProcessingChanged,
                         &ArchiveEngine::lastHealthReportChanged})
         connect(&m_engine, signal, this, queue);
+    for (auto signal : {&OpenVaultController::isPreviewModeChanged, &OpenVaultController::loadedSecurityHintChanged,
+                        &OpenVaultController::archiveMetadataChanged, &OpenVaultController::activeArchiveURLChanged})
+        connect(&m_engine.openVault(), signal, this, queue);
     if (m_settings) connect(m_settings, &SettingsStore::changed, this, queue);
     refresh();
 }

@@ -10,6 +10,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Browser/SecureNotesPanel.h"
@@ -100,13 +101,15 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
     connect(m_health, &VaultHealthStatusPanel::promptHealthReportExport, this,
             &ArchiverWorkspaceView::promptHealthReportExport);
 
-    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::showVaultHealthPanelChanged,
-                        &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
-                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::lastOperationSummaryChanged})
+    for (auto signal : {&ArchiveEngine::showVaultHealthPanelChanged, &ArchiveEngine::stagingURLsChanged,
+                        &ArchiveEngine::hiddenStagingURLsChanged, &ArchiveEngine::secureNotesChanged,
+                        &ArchiveEngine::lastOperationSummaryChanged})
         connect(&engine, signal, this, &ArchiverWorkspaceView::scheduleRefresh);
+    connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this,
+            &ArchiverWorkspaceView::scheduleRefresh);
     // The picture of the old look is taken when the engine announces the change, before any part of
     // the column follows it.
-    connect(&engine, &ArchiveEngine::isPreviewModeChanged, this,
+    connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this,
             [this] { captureBeforeChange(int(MotionKind::workspaceSwitch)); });
     connect(&engine, &ArchiveEngine::lastOperationSummaryChanged, this, [this] {
         const std::optional<OperationSummary>& summary = m_engine.lastOperationSummary();
@@ -139,7 +142,7 @@ void ArchiverWorkspaceView::scheduleRefresh() {
 
 void ArchiverWorkspaceView::refresh() {
     WorkspaceInputs inputs;
-    inputs.isPreviewMode = m_engine.isPreviewMode();
+    inputs.isPreviewMode = m_engine.openVault().isPreviewMode();
     inputs.stagingURLs = m_engine.stagingURLs();
     inputs.hiddenStagingURLs = m_engine.hiddenStagingURLs();
     inputs.secureNotes = m_engine.secureNotes();

@@ -10,6 +10,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -124,9 +125,10 @@ CompactInfoBar::CompactInfoBar(ArchiveEngine& engine, QWidget* parent) : QWidget
     };
     for (auto signal : {&ArchiveEngine::statusMessageChanged, &ArchiveEngine::isProcessingChanged,
                         &ArchiveEngine::progressValueChanged, &ArchiveEngine::progressDetailChanged,
-                        &ArchiveEngine::archiveWarningMessageChanged, &ArchiveEngine::isPreviewModeChanged,
                         &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::stagingSizeSummaryChanged})
         connect(&m_engine, signal, this, queue);
+    for (auto signal : {&OpenVaultController::archiveWarningMessageChanged, &OpenVaultController::isPreviewModeChanged})
+        connect(&m_engine.openVault(), signal, this, queue);
     refresh();
 }
 

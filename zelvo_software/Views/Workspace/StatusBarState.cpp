@@ -3,6 +3,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 
 namespace nuvra {
 
@@ -21,8 +22,8 @@ StatusBarInputs StatusBarInputs::fromEngine(const ArchiveEngine& engine) {
     in.isProcessing = engine.isProcessing();
     in.progressValue = engine.progressValue();
     in.progressDetail = engine.progressDetail();
-    in.archiveWarningMessage = engine.archiveWarningMessage();
-    in.isPreviewMode = engine.isPreviewMode();
+    in.archiveWarningMessage = engine.openVault().archiveWarningMessage();
+    in.isPreviewMode = engine.openVault().isPreviewMode();
     in.hasStagedItems = !engine.stagingURLs().isEmpty();
     in.stagingSizeSummary = engine.stagingSizeSummary();
     return in;

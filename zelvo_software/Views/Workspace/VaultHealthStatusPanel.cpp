@@ -9,12 +9,13 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/SymbolLabel.h"
-#include "Views/Kit/SymbolTile.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/SymbolTile.h"
 #include "Views/Workspace/HealthPanelState.h"
 #include "Views/Workspace/WorkspaceKitTint.h"
 
@@ -128,9 +129,10 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
     };
     for (auto signal : {&ArchiveEngine::isProcessingChanged, &ArchiveEngine::statusMessageChanged,
                         &ArchiveEngine::progressValueChanged, &ArchiveEngine::progressDetailChanged,
-                        &ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::activeArchiveURLChanged,
-                        &ArchiveEngine::runningOperationKindChanged, &ArchiveEngine::isPreviewModeChanged})
+                        &ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::runningOperationKindChanged})
         connect(&m_engine, signal, this, queue);
+    for (auto signal : {&OpenVaultController::activeArchiveURLChanged, &OpenVaultController::isPreviewModeChanged})
+        connect(&m_engine.openVault(), signal, this, queue);
     refresh();
 }
 

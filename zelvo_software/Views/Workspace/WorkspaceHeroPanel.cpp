@@ -9,6 +9,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/KitFonts.h"
@@ -77,13 +78,14 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(ArchiveEngine& engine, SettingsStore* set
             refresh();
         });
     };
-    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::isHiddenVolumeActiveChanged,
-                        &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
+    for (auto signal : {&ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
                         &ArchiveEngine::secureNotesChanged, &ArchiveEngine::stagingSizeSummaryChanged,
-                        &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::loadedArchiveNameChanged,
-                        &ArchiveEngine::loadedSecurityHintChanged, &ArchiveEngine::archiveMetadataChanged,
-                        &ArchiveEngine::isProcessingChanged, &ArchiveEngine::activeArchiveURLChanged})
+                        &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::isProcessingChanged})
         connect(&m_engine, signal, this, queue);
+    for (auto signal : {&OpenVaultController::isPreviewModeChanged, &OpenVaultController::isHiddenVolumeActiveChanged,
+                        &OpenVaultController::loadedArchiveNameChanged, &OpenVaultController::loadedSecurityHintChanged,
+                        &OpenVaultController::archiveMetadataChanged, &OpenVaultController::activeArchiveURLChanged})
+        connect(&m_engine.openVault(), signal, this, queue);
     if (m_settings) connect(m_settings, &SettingsStore::changed, this, queue);
     refresh();
 }

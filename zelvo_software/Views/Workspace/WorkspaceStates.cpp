@@ -4,27 +4,28 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 
 namespace nuvra {
 
 WorkspaceInputs WorkspaceInputs::fromEngine(const ArchiveEngine& engine, const SettingsStore* settings) {
     WorkspaceInputs in;
-    in.isPreviewMode = engine.isPreviewMode();
-    in.isHiddenVolumeActive = engine.isHiddenVolumeActive();
+    in.isPreviewMode = engine.openVault().isPreviewMode();
+    in.isHiddenVolumeActive = engine.openVault().isHiddenVolumeActive();
     in.isProcessing = engine.isProcessing();
     in.hasActiveVaultContent = engine.hasActiveVaultContent();
     in.readOnlyPreviewMode =
         settings ? settings->boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false) : false;
-    in.previewItems = engine.previewItems();
+    in.previewItems = engine.openVault().previewItems();
     in.stagingURLs = engine.stagingURLs();
     in.hiddenStagingURLs = engine.hiddenStagingURLs();
     in.secureNotes = engine.secureNotes();
     in.stagingSizeSummary = engine.stagingSizeSummary();
     in.recentVaultCount = int(engine.recentVaults().size());
-    in.loadedArchiveName = engine.loadedArchiveName();
-    in.loadedSecurityHint = engine.loadedSecurityHint();
-    in.archiveMetadata = engine.archiveMetadata();
-    in.activeArchiveURL = engine.activeArchiveURL();
+    in.loadedArchiveName = engine.openVault().loadedArchiveName();
+    in.loadedSecurityHint = engine.openVault().loadedSecurityHint();
+    in.archiveMetadata = engine.openVault().archiveMetadata();
+    in.activeArchiveURL = engine.openVault().activeArchiveURL();
     if (in.isPreviewMode) in.healthReport = engine.makeHealthReport();
     return in;
 }
