@@ -12,10 +12,10 @@ from check_includes import violations
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "zelvo_software"
 WINDOW_LAYERS = ("Views", "App")
-# A property written by name on the engine object the views hold (m_engine, engine, engine()) or on one of
-# its controllers reached through it (engine.health(), ...).
+# A property written by name on the engine object the views hold (m_engine, engine, engine()) or on a
+# controller reached through it (engine.openVault().search()).
 NAMED_WRITE = re.compile(
-    r'\b(?:m_engine|engine\(\)|engine)\s*(?:\.|->)\s*(?:\w+\(\)\s*\.\s*)?setProperty\s*\(|\bwriteEngineProperty\s*\(')
+    r'\b(?:m_engine|engine\(\)|engine)\s*(?:\.|->)\s*(?:\w+\(\)\s*\.\s*)*setProperty\s*\(|\bwriteEngineProperty\s*\(')
 
 
 def breaches():

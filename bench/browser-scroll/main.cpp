@@ -15,6 +15,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Kit/ViewServices.h"
 
@@ -72,15 +73,16 @@ int main(int argc, char** argv) {
     SettingsStore store(folder.filePath("settings.json"));
     ArchiveEngine engine(store, false);
     const QList<ArchiveItem> items = manyItems();
-    engine.setPreviewItems(items);
-    engine.setProperty("isPreviewMode", true);
+    engine.openVault().setPreviewItems(items);
+    engine.openVault().setProperty("isPreviewMode", true);
 
     // The GUI-thread share of a keystroke: from the filtered list's publication to its last receiver.
     QElapsedTimer publication;
-    QObject::connect(&engine, &ArchiveEngine::filteredPreviewItemsChanged, [&] { publication.start(); });
+    QObject::connect(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged,
+                     [&] { publication.start(); });
     FileListView browser(engine, store, systemViewServices(&engine.workspaceServices()));
     double lastPublication = 0;
-    QObject::connect(&engine, &ArchiveEngine::filteredPreviewItemsChanged,
+    QObject::connect(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged,
                      [&] { lastPublication = double(publication.nsecsElapsed()) / 1e6; });
     browser.resize(900, 600);
     browser.show();
@@ -89,9 +91,9 @@ int main(int argc, char** argv) {
     // Population: the whole list (every folder's content, as a search over all of it lists) published.
     std::vector<double> population;
     for (int run = 0; run < 5; ++run) {
-        engine.setProperty("filteredPreviewItems", QVariant::fromValue(QList<ArchiveItem>()));
-        population.push_back(
-            timed(browser, [&] { engine.setProperty("filteredPreviewItems", QVariant::fromValue(items)); }));
+        engine.openVault().setProperty("filteredPreviewItems", QVariant::fromValue(QList<ArchiveItem>()));
+        population.push_back(timed(
+            browser, [&] { engine.openVault().setProperty("filteredPreviewItems", QVariant::fromValue(items)); }));
     }
     std::printf("{\"phase\":\"populate\",\"items\":%d,\"medianMs\":%.2f,\"worstMs\":%.2f}\n", kItems,
                 median(population), worst(population));
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
             call.start();
             engine.updateSearchText(word.left(length));
             calls.push_back(double(call.nsecsElapsed()) / 1e6);
-            QSignalSpy spy(&engine, &ArchiveEngine::filteredPreviewItemsChanged);
+            QSignalSpy spy(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged);
             spy.wait(2000);
             QElapsedTimer paint;
             paint.start();
@@ -114,17 +116,17 @@ int main(int argc, char** argv) {
             publications.push_back(lastPublication + double(paint.nsecsElapsed()) / 1e6);
         }
         engine.updateSearchText(QString());
-        QSignalSpy spy(&engine, &ArchiveEngine::filteredPreviewItemsChanged);
+        QSignalSpy spy(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged);
         spy.wait(2000);
     }
     std::printf(
         "{\"phase\":\"keystroke\",\"callMedianMs\":%.3f,\"callWorstMs\":%.3f,"
         "\"publishMedianMs\":%.2f,\"publishWorstMs\":%.2f,\"shownAfterLast\":%lld}\n",
         median(calls), worst(calls), median(publications), worst(publications),
-        qlonglong(engine.filteredPreviewItems().size()));
+        qlonglong(engine.openVault().filteredPreviewItems().size()));
 
     // Scrolling: one frame per page step, table then grid, over the whole list.
-    engine.setProperty("filteredPreviewItems", QVariant::fromValue(items));
+    engine.openVault().setProperty("filteredPreviewItems", QVariant::fromValue(items));
     QApplication::processEvents();
     for (BrowserDisplayMode mode : {BrowserDisplayMode::list, BrowserDisplayMode::grid}) {
         browser.setDisplayMode(mode);

@@ -18,6 +18,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "Vault/ArchiveBackgroundWorker.h"
@@ -121,27 +122,27 @@ int main(int argc, char** argv) {
     const auto openVault = [&] {
         QCoro::Task<> opening = engine.openVault(vault, password());
         waitFor([&] { return opening.isReady(); });
-        return engine.isPreviewMode();
+        return engine.openVault().isPreviewMode();
     };
     if (!openVault()) {
         std::fprintf(stderr, "opening failed\n");
         return 1;
     }
     ArchiveItem note;
-    for (const ArchiveItem& item : engine.previewItems())
+    for (const ArchiveItem& item : engine.openVault().previewItems())
         if (item.name == QStringLiteral("not.txt")) note = item;
 
     // 1. Export one item: the vault is decrypted into a working copy, which the engine keeps.
     std::optional<QCoro::Task<>> exporting;
     measure("export one item", [&] { exporting.emplace(engine.exportItem(note, destination)); },
             [&] { return exporting->isReady(); });
-    if (!engine.activeDecryptedArchiveURL()) std::fprintf(stderr, "no working copy after the export\n");
-    const double copyMiB = engine.activeDecryptedArchiveURL()
-                               ? QFileInfo(*engine.activeDecryptedArchiveURL()).size() / 1048576.0
+    if (!engine.openVault().activeDecryptedArchiveURL()) std::fprintf(stderr, "no working copy after the export\n");
+    const double copyMiB = engine.openVault().activeDecryptedArchiveURL()
+                               ? QFileInfo(*engine.openVault().activeDecryptedArchiveURL()).size() / 1048576.0
                                : 0.0;
 
     // 2. Lock: the call itself, then until the worker has removed the working copy and measured again.
-    const QString workingCopy = engine.activeDecryptedArchiveURL().value_or(QString());
+    const QString workingCopy = engine.openVault().activeDecryptedArchiveURL().value_or(QString());
     double lockReturnMs = 0;
     QFuture<void> drained;
     measure(
@@ -168,9 +169,13 @@ int main(int argc, char** argv) {
     waitFor([&] { return drained.isFinished(); });
     openVault();
     engine.setPreviewSearchScope(PreviewSearchScope::content);
-    measure("content search", [&] { engine.updateSearchText(QStringLiteral("iğne")); },
-            [&] { return !engine.isContentSearchRunning() && !engine.isTextIndexBuilding(); });
-    const bool found = !engine.contentSearchMatches().isEmpty();
+    measure(
+        "content search", [&] { engine.updateSearchText(QStringLiteral("iğne")); },
+        [&] {
+            return !engine.openVault().search().isContentSearchRunning() &&
+                   !engine.openVault().search().isTextIndexBuilding();
+        });
+    const bool found = !engine.openVault().search().contentSearchMatches().isEmpty();
     engine.lockVault();
     // The remaining working copy is gone before the scratch folder is.
     generalWorkerDrained(engine).waitForFinished();

@@ -7,6 +7,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/MainWindow.h"
 
@@ -52,8 +53,8 @@ void BM_WindowRefreshDuringHealthCheck(benchmark::State& state) {
         item.size = i;
         items.append(item);
     }
-    engine.setProperty("filteredPreviewItems", QVariant::fromValue(items));
-    engine.setProperty("isPreviewMode", true);
+    engine.openVault().setProperty("filteredPreviewItems", QVariant::fromValue(items));
+    engine.openVault().setProperty("isPreviewMode", true);
     nuvra::MainWindow window(engine, store);
     window.show();
     engine.beginProcessing(QStringLiteral("Sağlık kontrolü yapılıyor..."), QStringLiteral("Kasa bütünlüğü doğrulanıyor"),

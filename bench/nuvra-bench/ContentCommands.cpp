@@ -13,6 +13,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
@@ -60,7 +61,7 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
         engine.openVault(QFileInfo(request.vault).absoluteFilePath(), SecureBytes::copyOf(request.password.view()));
     wait(opening);
     report["openSeconds"] = secondsSince(started);
-    if (!engine.isPreviewMode()) return fail(report, engine);
+    if (!engine.openVault().isPreviewMode()) return fail(report, engine);
     const int status = body(engine, request, report);
     engine.lockVault();  // the working files go with the vault
     if (status == 0) std::printf("%s\n", report.dump().c_str());
@@ -103,7 +104,7 @@ int runPreviewCommand(const QStringList& arguments) {
     return withOpenedEngine(
         QStringLiteral("preview"), rest, 0, [itemPath](ArchiveEngine& engine, const ReadRequest&, Json& report) {
             std::optional<ArchiveItem> item;
-            for (const ArchiveItem& candidate : engine.previewItems())
+            for (const ArchiveItem& candidate : engine.openVault().previewItems())
                 if (candidate.path == itemPath) item = candidate;
             if (!item) {
                 report["error"] = "no such item";

@@ -13,6 +13,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
@@ -41,16 +42,16 @@ void applyOpenedVault(ArchiveEngine& engine, const ReadRequest& request, const B
         item.hash = entry.hash;
         items.append(item);
     }
-    engine.setProperty("isPreviewMode", true);
-    engine.setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>(request.vault)));
-    engine.setProperty("archiveMetadata", QVariant::fromValue(opened.metadata));
-    engine.setProperty("loadedArchiveName", QFileInfo(request.vault).fileName());
-    engine.setProperty("isArchiveEncrypted", true);
+    engine.openVault().setProperty("isPreviewMode", true);
+    engine.openVault().setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>(request.vault)));
+    engine.openVault().setProperty("archiveMetadata", QVariant::fromValue(opened.metadata));
+    engine.openVault().setProperty("loadedArchiveName", QFileInfo(request.vault).fileName());
+    engine.openVault().setProperty("isArchiveEncrypted", true);
     engine.creation().setProperty("secureNotes", opened.secureNotes);
-    engine.setProperty("isHiddenVolumeActive", opened.isHiddenVolume);
-    engine.setPreviewItems(items);
-    engine.setActiveDecryptedArchive(opened.decryptedArchiveURL);
-    engine.setActiveArchiveRecoveryContext(
+    engine.openVault().setProperty("isHiddenVolumeActive", opened.isHiddenVolume);
+    engine.openVault().setPreviewItems(items);
+    engine.openVault().setActiveDecryptedArchive(opened.decryptedArchiveURL);
+    engine.openVault().setActiveArchiveRecoveryContext(
         VaultAccessContext{request.vault, request.keyfile, SecureBytes::copyOf(request.password.view())});
 }
 

@@ -12,6 +12,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "ReadCommandSupport.h"
@@ -37,7 +38,7 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     Json published;
-    if (!engine.isPreviewMode()) {
+    if (!engine.openVault().isPreviewMode()) {
         if (engine.operations().appAlert()) {
             published["alertTitle"] = engine.operations().appAlert()->title.toStdString();
             published["alertMessage"] = engine.operations().appAlert()->message.toStdString();
@@ -46,7 +47,7 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
         return false;
     }
     Json root = Json::array();
-    for (const ArchiveItem& item : engine.filteredPreviewItems())
+    for (const ArchiveItem& item : engine.openVault().filteredPreviewItems())
         root.push_back((item.name + (item.isDirectory ? QStringLiteral("/") : QString())).toStdString());
     published["rootListing"] = std::move(root);
     published["itemCount"] = engine.operations().lastOperationSummary()

@@ -16,6 +16,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ItemFilter.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/TextIndexSearch.h"
 #include "FileService/FileHandle.h"
 #include "Models/ArchivePreviewCatalog.h"
@@ -128,14 +129,15 @@ int main(int argc, char** argv) {
         ArchiveEngine engine(store, false);
         QElapsedTimer timer;
         double treeAt = 0;
-        QObject::connect(&engine, &ArchiveEngine::archiveTreeChanged, [&] { treeAt = timer.nsecsElapsed() / 1e6; });
+        QObject::connect(&engine.openVault(), &OpenVaultController::archiveTreeChanged,
+                         [&] { treeAt = timer.nsecsElapsed() / 1e6; });
         timer.start();
         QCoro::Task<> opening = engine.openVault(vault, SecureBytes::copyOf(kPassword.toUtf8()));
         while (!opening.isReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         openings.push_back(timer.nsecsElapsed() / 1e6);
         trees.push_back(treeAt);
-        if (engine.previewItems().size() != kEntries) {
-            std::fprintf(stderr, "opening failed: %zu items\n", size_t(engine.previewItems().size()));
+        if (engine.openVault().previewItems().size() != kEntries) {
+            std::fprintf(stderr, "opening failed: %zu items\n", size_t(engine.openVault().previewItems().size()));
             return 1;
         }
         engine.lockVault();

@@ -20,6 +20,7 @@
 #include "App/UpdateCheckerSupport.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "Views/About/AboutSheetView.h"
@@ -27,6 +28,7 @@
 #include "Views/MainWindow.h"
 #include "Views/MandatoryUpdateBlockView.h"
 #include "Views/Sidebar/SidebarView.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra::testing {
 namespace {
@@ -121,12 +123,12 @@ TEST_F(ApplicationShellTest, MandatoryScreenBlocksTheWindowWhileTheTrayStillLock
     EXPECT_EQ(updates.backend->checks, 1);
 
     // The tray menu still locks an open vault...
-    shell->engine().setProperty("isPreviewMode", true);
+    OpenVaultControllerTestPeer::setIsPreviewMode(shell->engine().openVault(), true);
     ASSERT_TRUE(statusAction("statusLockVault")->isVisible());
     EXPECT_TRUE(statusAction("statusArchiveOpen")->isVisible());
     EXPECT_FALSE(statusAction("statusReady")->isVisible());
     statusAction("statusLockVault")->trigger();
-    EXPECT_FALSE(shell->engine().isPreviewMode());
+    EXPECT_FALSE(shell->engine().openVault().isPreviewMode());
     EXPECT_FALSE(statusAction("statusLockVault")->isVisible());
     EXPECT_TRUE(statusAction("statusReady")->isVisible());
 

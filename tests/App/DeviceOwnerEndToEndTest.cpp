@@ -22,6 +22,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "Platform/DeviceOwnerAuthenticator.h"
@@ -152,7 +153,7 @@ protected:
             return QFile::exists(vault()) && !engine().operations().isProcessing() &&
                    !shell->mainWindowParts().handoff()->isHandingOff() && !engine().recentVaults().isEmpty();
         }));
-        ASSERT_FALSE(engine().isPreviewMode());
+        ASSERT_FALSE(engine().openVault().isPreviewMode());
     }
     QString vault() const { return path(QStringLiteral("Arşiv.nv")); }
 
@@ -182,15 +183,14 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
     }
     bool opened() const {
-        return engine().isPreviewMode() && !engine().operations().isProcessing() && engine().previewItems().size() == 1;
+        return engine().openVault().isPreviewMode() && !engine().operations().isProcessing() &&
+               engine().openVault().previewItems().size() == 1;
     }
     // The opening ended without the vault: the alert says why, and OK takes it away.
     void expectRefusedAndDismiss() {
-        ASSERT_TRUE(waitFor(
-            [&] { return engine().operations().appAlert().has_value() && !engine().operations().isProcessing(); }));
-        EXPECT_FALSE(engine().isPreviewMode());
-        EXPECT_TRUE(
-            engine().operations().appAlert()->message.startsWith(localized("Kimlik doğrulaması tamamlanamadı.")))
+        ASSERT_TRUE(waitFor([&] { return engine().operations().appAlert().has_value() && !engine().operations().isProcessing(); }));
+        EXPECT_FALSE(engine().openVault().isPreviewMode());
+        EXPECT_TRUE(engine().operations().appAlert()->message.startsWith(localized("Kimlik doğrulaması tamamlanamadı.")))
             << qPrintable(engine().operations().appAlert()->message);
         auto* alert = qobject_cast<QMessageBox*>(visibleWindowNamed("alertSheet"));
         if (!alert) {
@@ -209,7 +209,7 @@ protected:
             return button && button->isVisible();
         }));
         click(button);
-        ASSERT_TRUE(waitFor([&] { return !engine().isPreviewMode() && !engine().operations().isProcessing(); }));
+        ASSERT_TRUE(waitFor([&] { return !engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }));
     }
     // Locks as the inactivity timer does, then presses the cover's button that asks for the owner.
     void unlockTheCover() {
@@ -254,7 +254,7 @@ TEST_F(DeviceOwnerEndToEnd, WithoutAnAgentTheAccountPasswordOpensTheVault) {
     EXPECT_EQ(message->text(), localized("Parola yanlış. Yeniden deneyin."));
     EXPECT_TRUE(find<QLineEdit>(prompt, "accountPasswordDialog.password")->text().isEmpty());
     EXPECT_TRUE(prompt->isVisible());
-    EXPECT_FALSE(engine().isPreviewMode());
+    EXPECT_FALSE(engine().openVault().isPreviewMode());
     keepScreenshot(QStringLiteral("account-password-refused"));
     ASSERT_NO_FATAL_FAILURE(click(find(prompt, "accountPasswordDialog.cancel")));
     ASSERT_NO_FATAL_FAILURE(expectRefusedAndDismiss());
@@ -284,7 +284,7 @@ TEST_F(DeviceOwnerEndToEnd, WithoutAnAgentTheAccountPasswordOpensTheVault) {
     ASSERT_NE(prompt, nullptr);
     ASSERT_NO_FATAL_FAILURE(typeAccountPassword(prompt, m_accountPassword));
     ASSERT_TRUE(waitFor([&] { return !engine().isLockedByInactivity(); }));
-    EXPECT_TRUE(engine().isPreviewMode());
+    EXPECT_TRUE(engine().openVault().isPreviewMode());
 
     // polkit was asked first each time, for our own action.
     EXPECT_EQ(polkitActionsAsked(), QStringList(4, kAction));
@@ -311,7 +311,7 @@ TEST_F(DeviceOwnerEndToEnd, WithAnAgentPolkitAloneDecides) {
 
     ASSERT_NO_FATAL_FAILURE(unlockTheCover());
     ASSERT_TRUE(waitFor([&] { return !engine().isLockedByInactivity(); }));
-    EXPECT_TRUE(engine().isPreviewMode());
+    EXPECT_TRUE(engine().openVault().isPreviewMode());
 
     EXPECT_EQ(polkitActionsAsked(), QStringList(4, kAction));
     // The application's own prompt never came: the agent is the one that asks.

@@ -23,6 +23,7 @@
 #include "App/UpdateCheckerSupport.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "Views/Browser/FileListView.h"
@@ -106,10 +107,8 @@ protected:
         click(field);
         typeText(field, password);
         QTest::keyClick(field, Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] {
-            return (engine().isPreviewMode() || engine().operations().appAlert()) &&
-                   !engine().operations().isProcessing();
-        }));
+        ASSERT_TRUE(waitFor(
+            [&] { return (engine().openVault().isPreviewMode() || engine().operations().appAlert()) && !engine().operations().isProcessing(); }));
         if (!right) {
             ASSERT_TRUE(engine().operations().appAlert().has_value());
             return;
@@ -208,7 +207,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     // Open it from the recent vaults: every toolbar item is on the bar at the default size. Then lock and
     // close it from the toolbar.
     unlockFromRecents(password);
-    EXPECT_EQ(engine().previewItems().size(), 2);
+    EXPECT_EQ(engine().openVault().previewItems().size(), 2);
     ASSERT_NE(toolbarButton("main.toolbar.Kilitle & Kapat"), nullptr);
     for (QAction* action : workspace().toolbar()->actions()) {
         if (action->isSeparator()) continue;
@@ -217,7 +216,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     }
     EXPECT_EQ(window().size(), defaultSize);
     click(toolbarButton("main.toolbar.Kilitle & Kapat"));
-    ASSERT_TRUE(waitFor([&] { return !engine().isPreviewMode(); }));
+    ASSERT_TRUE(waitFor([&] { return !engine().openVault().isPreviewMode(); }));
 
     // A mistyped password queues the opening in the recovery centre; its replay asks for the password
     // again and the right one opens the vault and empties the queue.

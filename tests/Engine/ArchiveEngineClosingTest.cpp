@@ -11,9 +11,11 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/SleepSource.h"
 #include "Models/RecoverySamples.h"
+#include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
@@ -145,7 +147,8 @@ class ArchiveEngineClosingTest : public EngineFixture {};
 
 // The engine and each controller that holds part of its observable state.
 std::vector<QObject*> observedParts(ArchiveEngine& engine) {
-    return {&engine, &engine.operations(), &engine.creation(), &engine.health()};
+    return {&engine,           &engine.operations(), &engine.creation(), &engine.health(),
+            &engine.openVault(), &engine.openVault().search()};
 }
 
 TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
@@ -173,9 +176,9 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
     inside.write("gizli içerik");
     inside.close();
-    engine.setActiveDecryptedArchive(archive);
-    engine.setActiveExtractionFolder(extraction);
-    engine.setActiveArchiveRecoveryContext(
+    engine.openVault().setActiveDecryptedArchive(archive);
+    engine.openVault().setActiveExtractionFolder(extraction);
+    engine.openVault().setActiveArchiveRecoveryContext(
         VaultAccessContext{"/k/a.nv", std::nullopt, VaultAccessContext::utf8Password("parola")});
     EXPECT_EQ(engine.recoveryArtifacts(), QStringList({extraction, archive}));
 
@@ -196,9 +199,9 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_FALSE(QFileInfo::exists(extraction));
-    EXPECT_FALSE(engine.activeDecryptedArchiveURL() || engine.activeExtractionURL());
-    EXPECT_FALSE(engine.activeArchiveRecoveryContext());
-    EXPECT_TRUE(engine.activeTextIndexEntryMap().isEmpty());
+    EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL() || engine.openVault().activeExtractionURL());
+    EXPECT_FALSE(engine.openVault().activeArchiveRecoveryContext());
+    EXPECT_TRUE(engine.openVault().search().activeTextIndexEntryMap().isEmpty());
     EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
 }
 
@@ -237,7 +240,7 @@ TEST_F(ArchiveEngineClosingTest, QuitEmptiesTheTemporaryRoot) {
     const TaskHandle verification = engine.startBackgroundVerification("single:/k/a.nv");
     const QString archive = temporaryFile("Decrypted");
     const QString stray = temporaryFile("Stray", 1000);
-    engine.setActiveDecryptedArchive(archive);
+    engine.openVault().setActiveDecryptedArchive(archive);
 
     engine.prepareForQuit();
     EXPECT_TRUE(running.isCancelled());
@@ -262,11 +265,11 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
     EXPECT_FALSE(engine.isLockedByInactivity());
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
 
-    engine.setProperty("isPreviewMode", true);
+    OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), true);
     OperationControllerTestPeer::setLastOperationSummary(engine.operations(), OperationSummary{});
     engine.handleAppBackgrounded();  // "lockWhenBackgrounded" never set counts as on
     EXPECT_TRUE(engine.isLockedByInactivity());
-    EXPECT_TRUE(engine.isPreviewMode());
+    EXPECT_TRUE(engine.openVault().isPreviewMode());
     EXPECT_EQ(engine.operations().statusMessage(), "Kasa kilitlendi.");
     EXPECT_FALSE(engine.operations().lastOperationSummary());
 
@@ -276,9 +279,9 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
     EXPECT_FALSE(engine.isLockedByInactivity());
 
     const QString archive = temporaryFile("Decrypted");
-    engine.setActiveDecryptedArchive(archive);
+    engine.openVault().setActiveDecryptedArchive(archive);
     sleep.fallAsleep();
-    EXPECT_FALSE(engine.isPreviewMode());
+    EXPECT_FALSE(engine.openVault().isPreviewMode());
     EXPECT_FALSE(QFileInfo::exists(archive));
 }
 

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <future>
 
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/RecordingWorkspace.h"
 
@@ -15,7 +16,7 @@ protected:
     static void await(QCoro::Task<>& task) { ASSERT_TRUE(QTest::qWaitFor([&] { return task.isReady(); }, 60'000)); }
 
     static ArchiveItem itemAt(ArchiveEngine& engine, const QString& path) {
-        for (const ArchiveItem& item : engine.previewItems())
+        for (const ArchiveItem& item : engine.openVault().previewItems())
             if (item.path == path) return item;
         ADD_FAILURE() << path.toStdString();
         return {};
@@ -33,7 +34,7 @@ TEST_F(ArchiveEngineLockTest, LockReturnsWhileTheWorkerStillHoldsTheWorkingFiles
     ArchiveEngine& engine = makeEngine();
     engine.setWorkspaceServices(&m_workspace);
     open(engine, vault, QStringLiteral("ana şifre"));
-    ASSERT_TRUE(engine.isPreviewMode());
+    ASSERT_TRUE(engine.openVault().isPreviewMode());
     const QStringList initial = temporaryItems();
 
     // An item export decrypts the vault into a working copy; opening an item fills the extraction folder.
@@ -41,7 +42,7 @@ TEST_F(ArchiveEngineLockTest, LockReturnsWhileTheWorkerStillHoldsTheWorkingFiles
     await(exporting);
     QCoro::Task<std::optional<QString>> opening = engine.extractItemToTemporaryArea(itemAt(engine, "Belgeler/b.bin"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
-    ASSERT_TRUE(engine.activeDecryptedArchiveURL());
+    ASSERT_TRUE(engine.openVault().activeDecryptedArchiveURL());
     const QStringList workingFiles = engine.recoveryArtifacts();
     ASSERT_FALSE(workingFiles.isEmpty());
     engine.remeasureTemporaryStorage();
@@ -51,8 +52,8 @@ TEST_F(ArchiveEngineLockTest, LockReturnsWhileTheWorkerStillHoldsTheWorkingFiles
     std::promise<void> gate = holdGeneralWorker(engine);
     QSignalSpy usage(&engine, &ArchiveEngine::temporaryStorageUsageChanged);
     engine.lockVault();  // returns although the worker that removes is busy
-    EXPECT_FALSE(engine.isPreviewMode());
-    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    EXPECT_FALSE(engine.openVault().isPreviewMode());
+    EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
     EXPECT_TRUE(engine.recoveryArtifacts().isEmpty());
     for (const QString& path : workingFiles) EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_EQ(usage.count(), 0);  // measured by the worker after the removal, not here

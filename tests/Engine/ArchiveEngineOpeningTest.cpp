@@ -9,6 +9,7 @@
 #include "Core/SystemError.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineEnvironment.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/VaultSidecarNames.h"
@@ -16,6 +17,7 @@
 #include "Models/ArchivePreviewCatalog.h"
 #include "support/CreationControllerTestPeer.h"
 #include "support/NestedJson.h"
+#include "support/OpenVaultControllerTestPeer.h"
 #include "support/ZipTestSupport.h"
 
 namespace nuvra {
@@ -65,7 +67,7 @@ protected:
 
 QStringList rootNames(const ArchiveEngine& engine) {
     QStringList names;
-    for (const ArchiveTreeNode& node : engine.archiveTree()) names << node.name;
+    for (const ArchiveTreeNode& node : engine.openVault().archiveTree()) names << node.name;
     return names;
 }
 
@@ -74,18 +76,20 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
     const QString vault = pack(sample(QStringLiteral("Kasa.nv")));
     testing::OpeningFixture::ChangeLog log;
 #define WATCH(name) log.watch(engine, #name, &ArchiveEngine::name##Changed)
-    WATCH(loadedSecurityHint);
-    WATCH(archiveTree);
-    WATCH(archiveMetadata);
-    WATCH(isArchiveEncrypted);
-    WATCH(activeArchiveURL);
-    WATCH(loadedArchiveName);
+#define WATCH_VAULT(name) log.watch(engine.openVault(), #name, &OpenVaultController::name##Changed)
+    WATCH_VAULT(loadedSecurityHint);
+    WATCH_VAULT(archiveTree);
+    WATCH_VAULT(archiveMetadata);
+    WATCH_VAULT(isArchiveEncrypted);
+    WATCH_VAULT(activeArchiveURL);
+    WATCH_VAULT(loadedArchiveName);
     log.watch(engine.creation(), "secureNotes", &CreationController::secureNotesChanged);
-    WATCH(isPreviewMode);
-    WATCH(filteredPreviewItems);
+    WATCH_VAULT(isPreviewMode);
+    WATCH_VAULT(filteredPreviewItems);
     log.watch(engine.operations(), "lastOperationSummary", &OperationController::lastOperationSummaryChanged);
     WATCH(operationHistory);
     log.watch(engine.operations(), "isProcessing", &OperationController::isProcessingChanged);
+#undef WATCH_VAULT
 #undef WATCH
     // An earlier version kept the index on disk; the opening deletes what it left and writes nothing.
     const QString legacyFolder = applicationSupportSubdirectory(QStringLiteral("TextIndex"));
@@ -109,10 +113,10 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
 
     EXPECT_EQ(rootNames(engine), QStringList({"docs", "alpha.txt"}));
     QStringList docs;
-    for (const ArchiveTreeNode& node : engine.archiveTree().first().children) docs << node.name;
+    for (const ArchiveTreeNode& node : engine.openVault().archiveTree().first().children) docs << node.name;
     EXPECT_EQ(docs, QStringList({"Zeta", "A.txt", "b.txt"}));
-    EXPECT_EQ(namesOf(engine.filteredPreviewItems()), QStringList({"docs", "alpha.txt"}));
-    EXPECT_EQ(engine.loadedSecurityHint(), std::optional<QString>("ipucu"));
+    EXPECT_EQ(namesOf(engine.openVault().filteredPreviewItems()), QStringList({"docs", "alpha.txt"}));
+    EXPECT_EQ(engine.openVault().loadedSecurityHint(), std::optional<QString>("ipucu"));
     EXPECT_EQ(engine.creation().secureNotes(), "gizli not");
     EXPECT_EQ(engine.operations().statusMessage(), "Arşiv açıldı.");
     EXPECT_FALSE(engine.operations().isProcessing());
@@ -122,10 +126,10 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
     EXPECT_EQ(entry.message, "İçerik önizleme için hazır.");
     EXPECT_EQ(entry.itemCount, std::optional<qint64>(4));
     // The catalog road decrypts nothing: the content is reachable only through the access context.
-    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
-    EXPECT_FALSE(engine.activeExtractionURL());
-    ASSERT_TRUE(engine.activeArchiveRecoveryContext());
-    EXPECT_EQ(engine.activeArchiveRecoveryContext()->archiveURL, vault);
+    EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
+    EXPECT_FALSE(engine.openVault().activeExtractionURL());
+    ASSERT_TRUE(engine.openVault().activeArchiveRecoveryContext());
+    EXPECT_EQ(engine.openVault().activeArchiveRecoveryContext()->archiveURL, vault);
     EXPECT_TRUE(engine.hasActiveVaultContent());
     settle(engine);
     EXPECT_EQ(QDir(legacyFolder).entryList(QDir::Files), QStringList());
@@ -135,17 +139,17 @@ TEST_F(ArchiveEngineOpeningTest, DecryptionRoadKeepsItsWorkingArchiveAndFolderUn
     ArchiveEngine& engine = makeEngine();
     const QString bare = withoutCatalog(pack(sample(QStringLiteral("Kasa.nv"))));
     open(engine, bare, QStringLiteral("ana şifre"));
-    ASSERT_TRUE(engine.isPreviewMode()) << engine.operations().appAlert()->message.toStdString();
-    ASSERT_TRUE(engine.activeDecryptedArchiveURL());
-    ASSERT_TRUE(engine.activeExtractionURL());
-    EXPECT_TRUE(QFileInfo(*engine.activeExtractionURL()).fileName().startsWith("preview-session-"));
+    ASSERT_TRUE(engine.openVault().isPreviewMode()) << engine.operations().appAlert()->message.toStdString();
+    ASSERT_TRUE(engine.openVault().activeDecryptedArchiveURL());
+    ASSERT_TRUE(engine.openVault().activeExtractionURL());
+    EXPECT_TRUE(QFileInfo(*engine.openVault().activeExtractionURL()).fileName().startsWith("preview-session-"));
     EXPECT_EQ(rootNames(engine), QStringList({"docs", "alpha.txt"}));
     settle(engine);
     // The working archive lets the index read the small text files.
-    ASSERT_TRUE(engine.activeTextIndexSnapshot());
-    EXPECT_EQ(engine.activeTextIndexSnapshot()->entries.size(), 4u);
+    ASSERT_TRUE(engine.openVault().search().activeTextIndexSnapshot());
+    EXPECT_EQ(engine.openVault().search().activeTextIndexSnapshot()->entries.size(), 4u);
 
-    const QString archive = *engine.activeDecryptedArchiveURL();
+    const QString archive = *engine.openVault().activeDecryptedArchiveURL();
     engine.lockVault();
     drainGeneralWorker(engine);
     EXPECT_FALSE(QFileInfo::exists(archive));
@@ -164,23 +168,23 @@ TEST_F(ArchiveEngineOpeningTest, HiddenVolumeOpensWithoutTheKeyFileInItsContext)
 
     nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine.creation(), std::optional<QString>(keyfile));
     open(engine, vault, QStringLiteral("gizli şifre"));
-    ASSERT_TRUE(engine.isPreviewMode());
-    EXPECT_TRUE(engine.isHiddenVolumeActive());
+    ASSERT_TRUE(engine.openVault().isPreviewMode());
+    EXPECT_TRUE(engine.openVault().isHiddenVolumeActive());
     EXPECT_EQ(engine.operations().statusMessage(), "Gizli hacim açıldı.");
-    EXPECT_EQ(engine.archiveWarningMessage(),
+    EXPECT_EQ(engine.openVault().archiveWarningMessage(),
               std::optional<QString>("Gizli bölüm açık. Bu bölüm ayrı şifreyle korunuyor."));
-    ASSERT_TRUE(engine.activeArchiveRecoveryContext());
-    EXPECT_FALSE(engine.activeArchiveRecoveryContext()->keyfileURL);
-    EXPECT_EQ(engine.operations().lastOperationSummary()->message, *engine.archiveWarningMessage());
+    ASSERT_TRUE(engine.openVault().activeArchiveRecoveryContext());
+    EXPECT_FALSE(engine.openVault().activeArchiveRecoveryContext()->keyfileURL);
+    EXPECT_EQ(engine.operations().lastOperationSummary()->message, *engine.openVault().archiveWarningMessage());
     settle(engine);
     engine.lockVault();
 
     // The main volume with the key file: the context keeps it.
     nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine.creation(), std::optional<QString>(keyfile));
     open(engine, vault, QStringLiteral("ana şifre"));
-    ASSERT_TRUE(engine.isPreviewMode());
-    EXPECT_FALSE(engine.isHiddenVolumeActive());
-    EXPECT_EQ(engine.activeArchiveRecoveryContext()->keyfileURL, std::optional<QString>(keyfile));
+    ASSERT_TRUE(engine.openVault().isPreviewMode());
+    EXPECT_FALSE(engine.openVault().isHiddenVolumeActive());
+    EXPECT_EQ(engine.openVault().activeArchiveRecoveryContext()->keyfileURL, std::optional<QString>(keyfile));
     settle(engine);
 }
 
@@ -195,7 +199,7 @@ TEST_F(ArchiveEngineOpeningTest, KeyFileWithEmptyPasswordOpens) {
 
     nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine.creation(), std::optional<QString>(keyfile));
     open(engine, vault, QString());
-    ASSERT_TRUE(engine.isPreviewMode());
+    ASSERT_TRUE(engine.openVault().isPreviewMode());
     EXPECT_EQ(rootNames(engine), QStringList({"docs", "alpha.txt"}));
     settle(engine);
 }
@@ -223,7 +227,7 @@ TEST_F(ArchiveEngineOpeningTest, ExpiredVaultIsRefusedWithoutJobOrPromptAndLeave
     EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
     EXPECT_EQ(engine.operationHistory().first().message, engine.operations().appAlert()->message);
     EXPECT_TRUE(engine.recoveryJobs().isEmpty());
-    EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(open1));
+    EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(open1));
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
 
     // A date still ahead opens, after the device owner confirmed.
@@ -232,8 +236,8 @@ TEST_F(ArchiveEngineOpeningTest, ExpiredVaultIsRefusedWithoutJobOrPromptAndLeave
     r.requiresBiometricUnlock = true;
     open(engine, pack(r), QStringLiteral("ana şifre"));
     EXPECT_EQ(prompts, 1);
-    EXPECT_TRUE(engine.isPreviewMode());
-    EXPECT_EQ(engine.archiveWarningMessage(),
+    EXPECT_TRUE(engine.openVault().isPreviewMode());
+    EXPECT_EQ(engine.openVault().archiveWarningMessage(),
               std::optional<QString>("Gerekirse sizden kimliğinizi doğrulamanız istenebilir."));
     settle(engine);
 }
@@ -275,8 +279,8 @@ TEST_F(ArchiveEngineOpeningTest, RefusedDeviceOwnerKeepsTheHintAndTheListedVault
     engine.setDeviceOwnerCheck([](std::function<void(bool)> reply) { reply(false); });
 
     open(engine, guarded, QStringLiteral("ana şifre"));
-    EXPECT_EQ(engine.loadedSecurityHint(), std::optional<QString>("korumalı ipucu"));
-    EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(first));
+    EXPECT_EQ(engine.openVault().loadedSecurityHint(), std::optional<QString>("korumalı ipucu"));
+    EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(first));
     EXPECT_EQ(engine.operations().appAlert()->title, "Kasa açılamadı");
     EXPECT_TRUE(engine.operations().appAlert()->message.startsWith("Kimlik doğrulaması tamamlanamadı."))
         << engine.operations().appAlert()->message.toStdString();
@@ -288,17 +292,17 @@ TEST_F(ArchiveEngineOpeningTest, ManifestAtTheLimitOpensAndOnePastItShowsNothing
     ArchiveEngine& engine = makeEngine();
     const QString atLimit = craftedCatalogVault(QStringLiteral("Sınırda.nv"), 25'000);
     open(engine, atLimit, QStringLiteral("ana şifre"));
-    ASSERT_TRUE(engine.isPreviewMode());
-    EXPECT_EQ(engine.previewItems().size(), 25'000);
-    EXPECT_EQ(engine.archiveTree().size(), 25'000);
+    ASSERT_TRUE(engine.openVault().isPreviewMode());
+    EXPECT_EQ(engine.openVault().previewItems().size(), 25'000);
+    EXPECT_EQ(engine.openVault().archiveTree().size(), 25'000);
     settle(engine);
     engine.lockVault();
 
     const QString past = craftedCatalogVault(QStringLiteral("Aşkın.nv"), 25'001);
     open(engine, past, QStringLiteral("ana şifre"));
-    EXPECT_FALSE(engine.isPreviewMode());
-    EXPECT_TRUE(engine.previewItems().isEmpty());
-    EXPECT_TRUE(engine.filteredPreviewItems().isEmpty());
+    EXPECT_FALSE(engine.openVault().isPreviewMode());
+    EXPECT_TRUE(engine.openVault().previewItems().isEmpty());
+    EXPECT_TRUE(engine.openVault().filteredPreviewItems().isEmpty());
     EXPECT_EQ(engine.operations().appAlert()->title, "Kasa açılamadı");
     EXPECT_EQ(temporaryItems(), QStringList());
 }
@@ -316,7 +320,7 @@ TEST_F(ArchiveEngineOpeningTest, DeeplyNestedDocumentsAreRefusedAndLeaveNoWorkin
     for (const QString& vault : {deepCatalog, deepManifest}) {
         SCOPED_TRACE(vault.toStdString());
         open(engine, vault, QStringLiteral("ana şifre"));
-        EXPECT_FALSE(engine.isPreviewMode());
+        EXPECT_FALSE(engine.openVault().isPreviewMode());
         ASSERT_TRUE(engine.operations().appAlert());
         EXPECT_EQ(engine.operations().appAlert()->title, "Kasa açılamadı");
         EXPECT_EQ(temporaryItems(), QStringList());
@@ -336,18 +340,18 @@ TEST_F(ArchiveEngineOpeningTest, ActiveVaultContentTruthTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.decrypted << c.extracted << c.preview << c.url << c.context);
-        engine.setActiveDecryptedArchive(c.decrypted ? std::optional<QString>("/tmp/a.zip") : std::nullopt);
-        engine.setActiveExtractionFolder(c.extracted ? std::optional<QString>("/tmp/b") : std::nullopt);
-        engine.setProperty("isPreviewMode", c.preview);
-        engine.setProperty("activeArchiveURL",
-                           QVariant::fromValue(c.url ? std::optional<QString>("/tmp/k.nv") : std::nullopt));
-        engine.setActiveArchiveRecoveryContext(
+        engine.openVault().setActiveDecryptedArchive(c.decrypted ? std::optional<QString>("/tmp/a.zip") : std::nullopt);
+        engine.openVault().setActiveExtractionFolder(c.extracted ? std::optional<QString>("/tmp/b") : std::nullopt);
+        OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), c.preview);
+        OpenVaultControllerTestPeer::setActiveArchiveURL(engine.openVault(),
+                                                         c.url ? std::optional<QString>("/tmp/k.nv") : std::nullopt);
+        engine.openVault().setActiveArchiveRecoveryContext(
             c.context ? std::optional<VaultAccessContext>(VaultAccessContext{"/tmp/k.nv", std::nullopt, {}})
                       : std::nullopt);
         EXPECT_EQ(engine.hasActiveVaultContent(), c.expected);
     }
-    engine.setActiveDecryptedArchive(std::nullopt);
-    engine.setActiveExtractionFolder(std::nullopt);
+    engine.openVault().setActiveDecryptedArchive(std::nullopt);
+    engine.openVault().setActiveExtractionFolder(std::nullopt);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include "Core/ComputePool.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "support/CreationControllerTestPeer.h"
 #include "Engine/OpeningFixture.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -55,22 +57,23 @@ TEST_F(ArchiveEngineSearchTest, OpeningBWithAContentQuerySearchesBNotA) {
     engine.updateSearchText(QStringLiteral("zürafa"));
     open(engine, a, QStringLiteral("ana şifre"));
     settle(engine);
-    EXPECT_TRUE(engine.contentSearchMatches().isEmpty());
-    ASSERT_TRUE(engine.activeDecryptedArchiveURL());  // A's search decrypted A
-    const QString aArchive = *engine.activeDecryptedArchiveURL();
+    EXPECT_TRUE(engine.openVault().search().contentSearchMatches().isEmpty());
+    ASSERT_TRUE(engine.openVault().activeDecryptedArchiveURL());  // A's search decrypted A
+    const QString aArchive = *engine.openVault().activeDecryptedArchiveURL();
 
     open(engine, b, QStringLiteral("ana şifre"));
     settle(engine);
     EXPECT_FALSE(QFileInfo::exists(aArchive));
-    ASSERT_TRUE(engine.contentSearchMatches().contains(QStringLiteral("B.nv/ortak.txt")))
-        << engine.contentSearchMatches().keys().join(',').toStdString();
-    EXPECT_EQ(engine.contentSearchMatches().value(QStringLiteral("B.nv/ortak.txt")), "zürafa burada");
-    ASSERT_TRUE(engine.activeTextIndexSnapshot());
-    EXPECT_EQ(engine.activeTextIndexSnapshot()->archivePath, b);
-    EXPECT_EQ(engine.activeTextIndexSnapshot()->entries.front().displayText, "zürafa burada");
-    EXPECT_EQ(namesOf(engine.filteredPreviewItems()), QStringList());  // the match is inside the folder
+    ASSERT_TRUE(engine.openVault().search().contentSearchMatches().contains(QStringLiteral("B.nv/ortak.txt")))
+        << engine.openVault().search().contentSearchMatches().keys().join(',').toStdString();
+    EXPECT_EQ(engine.openVault().search().contentSearchMatches().value(QStringLiteral("B.nv/ortak.txt")),
+              "zürafa burada");
+    ASSERT_TRUE(engine.openVault().search().activeTextIndexSnapshot());
+    EXPECT_EQ(engine.openVault().search().activeTextIndexSnapshot()->archivePath, b);
+    EXPECT_EQ(engine.openVault().search().activeTextIndexSnapshot()->entries.front().displayText, "zürafa burada");
+    EXPECT_EQ(namesOf(engine.openVault().filteredPreviewItems()), QStringList());  // the match is inside the folder
     engine.showFolder(QStringLiteral("B.nv"));
-    EXPECT_EQ(namesOf(engine.filteredPreviewItems()), QStringList({"ortak.txt"}));
+    EXPECT_EQ(namesOf(engine.openVault().filteredPreviewItems()), QStringList({"ortak.txt"}));
     engine.lockVault();
 }
 
@@ -86,16 +89,16 @@ TEST_F(ArchiveEngineSearchTest, LateSearchAndIndexOfAReplacedVaultAreDroppedAndR
 
     std::promise<void> gate = holdSearchWorker(engine);
     engine.updateSearchText(QStringLiteral("aslan"));  // queued behind the gate: will decrypt A
-    ASSERT_TRUE(engine.isContentSearchRunning());
+    ASSERT_TRUE(engine.openVault().search().isContentSearchRunning());
     open(engine, b, QStringLiteral("ana şifre"));  // meanwhile B replaces A
     gate.set_value();
     settle(engine);
     // Whatever A's search made is gone; B's own search decrypted B.
-    ASSERT_TRUE(engine.activeDecryptedArchiveURL());
-    EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(b));
-    ASSERT_TRUE(engine.activeTextIndexSnapshot());
-    EXPECT_EQ(engine.activeTextIndexSnapshot()->archivePath, b);
-    for (const ArchiveTextIndexEntry& entry : engine.activeTextIndexSnapshot()->entries)
+    ASSERT_TRUE(engine.openVault().activeDecryptedArchiveURL());
+    EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(b));
+    ASSERT_TRUE(engine.openVault().search().activeTextIndexSnapshot());
+    EXPECT_EQ(engine.openVault().search().activeTextIndexSnapshot()->archivePath, b);
+    for (const ArchiveTextIndexEntry& entry : engine.openVault().search().activeTextIndexSnapshot()->entries)
         EXPECT_NE(entry.displayText, "aslan");
     drainGeneralWorker(engine);                              // where A's late decryption is removed
     EXPECT_EQ(temporaryItems().size(), initial.size() + 1);  // B's working archive only
@@ -109,18 +112,18 @@ TEST_F(ArchiveEngineSearchTest, ClosingDuringAnIndexBuildDropsTheLateIndex) {
     const QString a = withoutCatalog(vaultOf(QStringLiteral("A.nv"), {{QStringLiteral("a.txt"), "aslan"}}));
     std::promise<void> gate = holdSearchWorker(engine);
     open(engine, a, QStringLiteral("ana şifre"));  // the decryption road: its index build waits at the gate
-    ASSERT_TRUE(engine.isTextIndexBuilding());
+    ASSERT_TRUE(engine.openVault().search().isTextIndexBuilding());
     engine.lockVault();
-    EXPECT_FALSE(engine.isTextIndexBuilding());
+    EXPECT_FALSE(engine.openVault().search().isTextIndexBuilding());
     gate.set_value();
     // A new opening's index is the next thing the worker publishes; the closed vault's never comes.
     const QString b = withoutCatalog(vaultOf(QStringLiteral("B.nv"), {{QStringLiteral("b.txt"), "zürafa"}}));
     open(engine, b, QStringLiteral("ana şifre"));
     settle(engine);
-    ASSERT_TRUE(engine.activeTextIndexSnapshot());
-    EXPECT_EQ(engine.activeTextIndexSnapshot()->archivePath, b);
-    ASSERT_EQ(engine.activeTextIndexSnapshot()->entries.size(), 1u);
-    EXPECT_EQ(engine.activeTextIndexSnapshot()->entries.front().displayText, "zürafa");
+    ASSERT_TRUE(engine.openVault().search().activeTextIndexSnapshot());
+    EXPECT_EQ(engine.openVault().search().activeTextIndexSnapshot()->archivePath, b);
+    ASSERT_EQ(engine.openVault().search().activeTextIndexSnapshot()->entries.size(), 1u);
+    EXPECT_EQ(engine.openVault().search().activeTextIndexSnapshot()->entries.front().displayText, "zürafa");
 }
 
 TEST_F(ArchiveEngineSearchTest, AWordOnlyInAFileBeyondTheIndexIsFoundByTheWorker) {
@@ -133,9 +136,9 @@ TEST_F(ArchiveEngineSearchTest, AWordOnlyInAFileBeyondTheIndexIsFoundByTheWorker
     open(engine, vault, QStringLiteral("ana şifre"));
     settle(engine);
     engine.updateSearchText(QStringLiteral("gizemli"));
-    ASSERT_TRUE(engine.isContentSearchRunning());  // the large file needs the worker
+    ASSERT_TRUE(engine.openVault().search().isContentSearchRunning());  // the large file needs the worker
     settle(engine);
-    const TextMap matches = engine.contentSearchMatches();
+    const TextMap matches = engine.openVault().search().contentSearchMatches();
     EXPECT_TRUE(matches.contains(QStringLiteral("K.nv/büyük.txt")));
     EXPECT_EQ(matches.value(QStringLiteral("K.nv/küçük.txt")), "küçük metin içinde gizemli");
     ArchiveItem small;
@@ -150,11 +153,12 @@ TEST_F(ArchiveEngineSearchTest, AllTextInTheIndexAnswersWithoutTheWorker) {
     engine.updateSearchText(QStringLiteral("x"));  // a first search decrypts and builds the index
     open(engine, vault, QStringLiteral("ana şifre"));
     settle(engine);
-    ASSERT_TRUE(engine.activeTextIndexSnapshot());
-    QSignalSpy running(&engine, &ArchiveEngine::isContentSearchRunningChanged);
+    ASSERT_TRUE(engine.openVault().search().activeTextIndexSnapshot());
+    QSignalSpy running(&engine.openVault().search(), &SearchController::isContentSearchRunningChanged);
     engine.updateSearchText(QStringLiteral("ARANAN"));
     EXPECT_EQ(running.count(), 0);
-    EXPECT_EQ(engine.contentSearchMatches().value(QStringLiteral("K.nv/a.md")), "bir iki aranan üç");
+    EXPECT_EQ(engine.openVault().search().contentSearchMatches().value(QStringLiteral("K.nv/a.md")),
+              "bir iki aranan üç");
 }
 
 // An index too large to search within a frame is searched on a helper thread; its answer is published
@@ -172,12 +176,16 @@ TEST_F(ArchiveEngineSearchTest, ALargeIndexIsSearchedOffTheGuiThreadUnderTheSame
     engine.applyTextIndexSnapshot(snapshot, vault);
     engine.setPreviewSearchScope(PreviewSearchScope::content);
 
-    QSignalSpy matches(&engine, &ArchiveEngine::contentSearchMatchesChanged);
+    QSignalSpy matches(&engine.openVault().search(), &SearchController::contentSearchMatchesChanged);
     engine.updateSearchText(QStringLiteral("özel iĞNE"));
-    EXPECT_TRUE(engine.contentSearchMatches().isEmpty());  // not answered on the GUI thread
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.contentSearchMatches().isEmpty(); }, 10'000));
-    EXPECT_TRUE(engine.contentSearchMatches().value(QStringLiteral("K.nv/a.txt")).endsWith("ÖZEL iğne son"));
-    EXPECT_FALSE(engine.isContentSearchRunning());
+    EXPECT_TRUE(engine.openVault().search().contentSearchMatches().isEmpty());  // not answered on the GUI thread
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.openVault().search().contentSearchMatches().isEmpty(); }, 10'000));
+    EXPECT_TRUE(engine.openVault()
+                    .search()
+                    .contentSearchMatches()
+                    .value(QStringLiteral("K.nv/a.txt"))
+                    .endsWith("ÖZEL iğne son"));
+    EXPECT_FALSE(engine.openVault().search().isContentSearchRunning());
 
     // Closing while the helper thread searches: its answer never arrives.
     engine.updateSearchText(QStringLiteral("kelime"));
@@ -187,32 +195,32 @@ TEST_F(ArchiveEngineSearchTest, ALargeIndexIsSearchedOffTheGuiThreadUnderTheSame
     QCoreApplication::processEvents();  // the helper's answer reaches the GUI thread
     QCoreApplication::processEvents();
     EXPECT_EQ(matches.count(), 0);
-    EXPECT_TRUE(engine.contentSearchMatches().isEmpty());
+    EXPECT_TRUE(engine.openVault().search().contentSearchMatches().isEmpty());
 }
 
 TEST_F(ArchiveEngineSearchTest, LargeListsFilterInTheBackgroundAndOnlyTheLastRefreshPublishes) {
     ArchiveEngine& engine = makeEngine();
-    engine.setProperty("isPreviewMode", true);
+    OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), true);
 
-    engine.setPreviewItems(flatItems(1499));
+    engine.openVault().setPreviewItems(flatItems(1499));
     engine.showFolder(std::nullopt);
-    EXPECT_EQ(engine.filteredPreviewItems().size(), 1499);  // at once
+    EXPECT_EQ(engine.openVault().filteredPreviewItems().size(), 1499);  // at once
 
-    engine.setPreviewItems(flatItems(1500));
-    QSignalSpy published(&engine, &ArchiveEngine::filteredPreviewItemsChanged);
+    engine.openVault().setPreviewItems(flatItems(1500));
+    QSignalSpy published(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged);
     engine.updateSearchText(QStringLiteral("dosya-1"));
     engine.updateSearchText(QStringLiteral("dosya-14"));
     engine.updateSearchText(QStringLiteral("dosya-149."));
     EXPECT_EQ(published.count(), 0);
     ASSERT_TRUE(published.wait(10'000));
     EXPECT_EQ(published.count(), 1);
-    EXPECT_EQ(namesOf(engine.filteredPreviewItems()), QStringList({"dosya-149.txt"}));
+    EXPECT_EQ(namesOf(engine.openVault().filteredPreviewItems()), QStringList({"dosya-149.txt"}));
 
     // Closing while a refresh waits: nothing computed for the closed vault is published. The next
     // background refresh (of the staged list) is the first thing to publish after the close.
     engine.updateSearchText(QString());
     engine.lockVault();
-    ASSERT_TRUE(engine.filteredPreviewItems().isEmpty());
+    ASSERT_TRUE(engine.openVault().filteredPreviewItems().isEmpty());
     published.clear();
     QStringList staged;
     const QString stagedFile = QDir(folder()).filePath(QStringLiteral("staged.txt"));
@@ -222,12 +230,12 @@ TEST_F(ArchiveEngineSearchTest, LargeListsFilterInTheBackgroundAndOnlyTheLastRef
     engine.showFolder(std::nullopt);
     ASSERT_TRUE(published.wait(10'000));
     EXPECT_EQ(published.count(), 1);
-    EXPECT_EQ(engine.filteredPreviewItems().size(), 1500);
-    EXPECT_EQ(engine.filteredPreviewItems().first().name, "staged.txt");
+    EXPECT_EQ(engine.openVault().filteredPreviewItems().size(), 1500);
+    EXPECT_EQ(engine.openVault().filteredPreviewItems().first().name, "staged.txt");
 
     // A result computed for a revision that is no longer current is ignored.
     engine.applyFilteredItems({}, 0);
-    EXPECT_EQ(engine.filteredPreviewItems().size(), 1500);
+    EXPECT_EQ(engine.openVault().filteredPreviewItems().size(), 1500);
 }
 
 }  // namespace

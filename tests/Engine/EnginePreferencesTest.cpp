@@ -4,6 +4,7 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
@@ -19,8 +20,8 @@ TEST_F(EnginePreferencesTest, AnEmptyStoreGetsExactlyTheDefaultsWrittenBack) {
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
     EXPECT_EQ(engine.creation().compressionLevel(), CompressionLevel::normal);
     EXPECT_EQ(engine.creation().argon2idSecurityMode(), Argon2idSecurityMode::standard);
-    EXPECT_EQ(engine.previewSearchScope(), PreviewSearchScope::names);
-    EXPECT_FALSE(engine.isPreviewMode());
+    EXPECT_EQ(engine.openVault().search().previewSearchScope(), PreviewSearchScope::names);
+    EXPECT_FALSE(engine.openVault().isPreviewMode());
     EXPECT_TRUE(engine.operationHistory().isEmpty());
 
     const QMap<QString, QString> expected{{"defaultCompression", "Normal"},
@@ -66,7 +67,7 @@ TEST_F(EnginePreferencesTest, StoredEnumerationsAreKeptOnlyWhenSpelledExactly) {
     store().setValue("argon2idSecurityMode", QString("high"));
     const ArchiveEngine& engine = makeEngine();
     EXPECT_EQ(engine.creation().compressionLevel(), CompressionLevel::max);
-    EXPECT_EQ(engine.previewSearchScope(), PreviewSearchScope::everything);
+    EXPECT_EQ(engine.openVault().search().previewSearchScope(), PreviewSearchScope::everything);
     EXPECT_EQ(engine.creation().argon2idSecurityMode(), Argon2idSecurityMode::high);
 }
 

@@ -5,9 +5,11 @@
 #include <QTest>
 
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/SystemSleepSource.h"
 #include "Platform/SystemSleepMonitor.h"
 #include "support/DBusMockSession.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -41,10 +43,10 @@ protected:
         ASSERT_TRUE(item.open(QIODevice::WriteOnly));
         item.write("gizli");
         item.close();
-        m_engine->setActiveDecryptedArchive(m_archive);
-        m_engine->setActiveExtractionFolder(m_extraction);
-        m_engine->setProperty("isPreviewMode", true);
-        m_engine->setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>("/k/a.nv")));
+        m_engine->openVault().setActiveDecryptedArchive(m_archive);
+        m_engine->openVault().setActiveExtractionFolder(m_extraction);
+        OpenVaultControllerTestPeer::setIsPreviewMode(m_engine->openVault(), true);
+        OpenVaultControllerTestPeer::setActiveArchiveURL(m_engine->openVault(), std::optional<QString>("/k/a.nv"));
     }
 
     qsizetype inhibitors() {
@@ -89,8 +91,8 @@ TEST_F(EngineSleepTest, SleepClosesTheVaultAndLetsTheSystemGoOnlyAfterItsFilesAr
     });
 
     prepareForSleep(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->isPreviewMode(); }, kWaitMs));
-    EXPECT_FALSE(m_engine->activeArchiveURL());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->openVault().isPreviewMode(); }, kWaitMs));
+    EXPECT_FALSE(m_engine->openVault().activeArchiveURL());
     EXPECT_FALSE(QFileInfo::exists(m_archive));
     EXPECT_FALSE(QFileInfo::exists(m_extraction));
     EXPECT_EQ(inhibitorsWhenRemoved, 1);

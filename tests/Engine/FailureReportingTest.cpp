@@ -9,6 +9,7 @@
 #include "Core/SystemError.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Operations/FailureMessages.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
 #include "Vault/AesGcmCipher.h"
@@ -186,7 +187,7 @@ TEST_F(FailureLogTest, AFailingOperationLogsItsContextButNoPathErrorTextOrPasswo
     ArchiveEngine& engine = makeEngine();
     const QString path = "/home/ayşe/Belgeler/maaş-bordrosu.nv";
     const QString password = "çok-gizli-parola-42";
-    engine.setActiveArchiveRecoveryContext(
+    engine.openVault().setActiveArchiveRecoveryContext(
         VaultAccessContext{path, std::nullopt, VaultAccessContext::utf8Password(password)});
 
     LogCapture log;

@@ -6,11 +6,13 @@
 
 #include <QSignalSpy>
 
-#include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/FailureMessages.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
 #include "Engine/Health/HealthController.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -84,12 +86,12 @@ TEST_F(HealthCheckTest, FirstCheckDecryptsAndKeepsItsCopyTheSecondReusesIt) {
     ArchiveEngine& engine = makeEngine();
     const QString vault = pack();
     openInEngine(engine, vault, false);
-    ASSERT_FALSE(engine.activeDecryptedArchiveURL());
+    ASSERT_FALSE(engine.openVault().activeDecryptedArchiveURL());
 
     runCheck(engine);
     ASSERT_FALSE(engine.operations().appAlert().has_value());
-    ASSERT_TRUE(engine.activeDecryptedArchiveURL());
-    const QString copy = *engine.activeDecryptedArchiveURL();
+    ASSERT_TRUE(engine.openVault().activeDecryptedArchiveURL());
+    const QString copy = *engine.openVault().activeDecryptedArchiveURL();
     EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("preview-materialized-"));
     EXPECT_EQ(modeOf(copy), 0600);
     EXPECT_EQ(engine.operations().statusMessage(), "Sağlık kontrolü tamamlandı.");
@@ -126,7 +128,7 @@ TEST_F(HealthCheckTest, FirstCheckDecryptsAndKeepsItsCopyTheSecondReusesIt) {
     // The second check decrypts nothing.
     const QStringList copies = ownCopies();
     runCheck(engine);
-    EXPECT_EQ(engine.activeDecryptedArchiveURL(), std::optional<QString>(copy));
+    EXPECT_EQ(engine.openVault().activeDecryptedArchiveURL(), std::optional<QString>(copy));
     EXPECT_EQ(ownCopies(), copies);
     EXPECT_EQ(engine.health().lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
 
@@ -154,7 +156,7 @@ TEST_F(HealthCheckTest, ATamperedWorkingArchiveFailsTheCheckAndIsRemoved) {
     ArchiveEngine& engine = makeEngine();
     const QString vault = pack();
     openInEngine(engine, vault, true);
-    const QString working = *engine.activeDecryptedArchiveURL();
+    const QString working = *engine.openVault().activeDecryptedArchiveURL();
     tamper(working, folder() + "/Belgeler/alt/veri.bin");
 
     runCheck(engine);
@@ -180,7 +182,7 @@ TEST_F(HealthCheckTest, ATamperedWorkingArchiveFailsTheCheckAndIsRemoved) {
 
     drainGeneralWorker(engine);
     EXPECT_FALSE(QFileInfo::exists(working));
-    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
     ASSERT_FALSE(engine.operations().recentPerformanceMetrics().isEmpty());
     EXPECT_EQ(engine.operations().recentPerformanceMetrics().first().verificationState,
               std::optional(OperationVerificationState::failed));
@@ -208,7 +210,7 @@ TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
         SCOPED_TRACE(row.name);
         ArchiveEngine& engine = makeEngine();
         openInEngine(engine, vault, row.workingArchive);
-        const std::optional<QString> working = engine.activeDecryptedArchiveURL();
+        const std::optional<QString> working = engine.openVault().activeDecryptedArchiveURL();
         const qsizetype jobsBefore = engine.recoveryJobs().size();
         {
             WorkerGate gate(engine.backgroundVerificationWorker());
@@ -261,7 +263,7 @@ TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
     drain(worker);  // verified; the result waits for the GUI thread
     engine.lockVault();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
-    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
     EXPECT_FALSE(engine.health().lastHealthReport());
     EXPECT_FALSE(engine.operations().appAlert());
     EXPECT_TRUE(ownCopies().isEmpty());
@@ -281,7 +283,8 @@ TEST_F(HealthCheckTest, HealthReportOfTheOpenVault) {
     runCheck(engine);
     EXPECT_EQ(engine.makeHealthReport(), engine.health().lastHealthReport());
     // A stored report of another vault is ignored.
-    engine.setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>(folder() + "/Başka.nv")));
+    OpenVaultControllerTestPeer::setActiveArchiveURL(engine.openVault(),
+                                                     std::optional<QString>(folder() + "/Başka.nv"));
     EXPECT_EQ(engine.makeHealthReport()->verificationStatus, VaultVerificationStatus::notRun);
     engine.lockVault();
 }

@@ -7,9 +7,11 @@
 #include "Core/JsonCodec.h"
 #include "Engine/CompletionNotification.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Platform/SecurityScopedBookmark.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -227,7 +229,7 @@ TEST_F(HistoryAndRecentVaultsTest, RevealAndCopyActOnlyOnAnOpenVault) {
     EXPECT_TRUE(workspace.copied.isEmpty());
     EXPECT_TRUE(workspace.revealed.isEmpty());
 
-    engine.setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>("/k/a.nv")));
+    OpenVaultControllerTestPeer::setActiveArchiveURL(engine.openVault(), std::optional<QString>("/k/a.nv"));
     engine.copyActiveVaultPath();
     engine.revealActiveVaultInFinder();
     EXPECT_EQ(workspace.copied, QStringList{"/k/a.nv"});

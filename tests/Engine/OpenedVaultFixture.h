@@ -15,12 +15,14 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "FileService/FileService.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/CryptoService.h"
 #include "Vault/VaultAccessContext.h"
 #include "Vault/VaultTestSupport.h"
 #include "support/CreationControllerTestPeer.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra::testing {
 
@@ -78,16 +80,16 @@ protected:
             item.hash = entry.hash;
             items.append(item);
         }
-        engine.setProperty("isPreviewMode", true);
-        engine.setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>(vault)));
-        engine.setProperty("archiveMetadata", QVariant::fromValue(opened.metadata));
-        engine.setProperty("loadedArchiveName", QFileInfo(vault).fileName());
-        engine.setProperty("isArchiveEncrypted", true);
+        OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), true);
+        OpenVaultControllerTestPeer::setActiveArchiveURL(engine.openVault(), std::optional<QString>(vault));
+        OpenVaultControllerTestPeer::setArchiveMetadata(engine.openVault(), opened.metadata);
+        OpenVaultControllerTestPeer::setLoadedArchiveName(engine.openVault(), QFileInfo(vault).fileName());
+        OpenVaultControllerTestPeer::setIsArchiveEncrypted(engine.openVault(), true);
         nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine.creation(), opened.secureNotes);
-        engine.setProperty("isHiddenVolumeActive", opened.isHiddenVolume);
-        engine.setPreviewItems(items);
-        engine.setActiveDecryptedArchive(decrypted);
-        engine.setActiveArchiveRecoveryContext(
+        OpenVaultControllerTestPeer::setIsHiddenVolumeActive(engine.openVault(), opened.isHiddenVolume);
+        engine.openVault().setPreviewItems(items);
+        engine.openVault().setActiveDecryptedArchive(decrypted);
+        engine.openVault().setActiveArchiveRecoveryContext(
             VaultAccessContext{vault, std::nullopt, SecureBytes::copyOf(password.view())});
     }
 

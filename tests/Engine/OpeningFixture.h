@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "Vault/VaultReadingSupport.h"
 
@@ -66,8 +67,12 @@ protected:
     }
     // Waits until no index build and no worker search is pending.
     static void settle(ArchiveEngine& engine) {
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !engine.isTextIndexBuilding() && !engine.isContentSearchRunning(); }, 60'000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !engine.openVault().search().isTextIndexBuilding() &&
+                       !engine.openVault().search().isContentSearchRunning();
+            },
+            60'000));
     }
 
     static QStringList temporaryItems() {

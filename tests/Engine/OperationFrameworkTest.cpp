@@ -8,6 +8,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/SystemError.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySamples.h"
@@ -111,16 +112,16 @@ TEST_F(OperationFrameworkTest, AVerificationOutcomeGoesToTheNewestFigureOfItsPat
 TEST_F(OperationFrameworkTest, TheOpenSummaryCountsFilesOnly) {
     ArchiveEngine& engine = makeEngine();
     ArchiveItem folder{"Belgeler", "Belgeler", "Belgeler", std::nullopt, true, 4096, {}, {}, {}};
-    engine.setPreviewItems({folder});
+    engine.openVault().setPreviewItems({folder});
     engine.operations().makeOpenSummary("Arşiv açıldı", "İçerik önizleme için hazır.", OperationSummary::Kind::opened,
-                                        QString("/k/a.nv"));
+                           QString("/k/a.nv"));
     ASSERT_TRUE(engine.operations().lastOperationSummary());
     EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 0);
     EXPECT_EQ(engine.operations().lastOperationSummary()->totalSize, 0);
 
     ArchiveItem file{"Belgeler/a.txt", "Belgeler/a.txt", "a.txt", QString("Belgeler"), false, 10, {}, {}, {}};
     ArchiveItem other{"b.txt", "b.txt", "b.txt", std::nullopt, false, 32, {}, {}, {}};
-    engine.setPreviewItems({folder, file, other});
+    engine.openVault().setPreviewItems({folder, file, other});
     engine.operations().makeOpenSummary("Gizli hacim açıldı", "İleti", OperationSummary::Kind::opened, std::nullopt);
     const OperationSummary& summary = *engine.operations().lastOperationSummary();
     EXPECT_EQ(summary.itemCount, 2);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "Core/Localization.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
@@ -41,13 +42,13 @@ protected:
         ArchiveEngine& engine = makeEngine();
         engine.setWorkspaceServices(&m_workspace);
         open(engine, m_vault, QStringLiteral("ana şifre"));
-        EXPECT_TRUE(engine.isPreviewMode());
+        EXPECT_TRUE(engine.openVault().isPreviewMode());
         settle(engine);
         return engine;
     }
 
     static ArchiveItem itemAt(const ArchiveEngine& engine, const QString& path) {
-        for (const ArchiveItem& item : engine.previewItems())
+        for (const ArchiveItem& item : engine.openVault().previewItems())
             if (item.path == path) return item;
         ADD_FAILURE() << path.toStdString();
         return ArchiveItem();
@@ -77,7 +78,7 @@ protected:
 
 TEST_F(PreviewAndComparisonTest, GalleryListFollowsTheOpenedItem) {
     ArchiveEngine& engine = openedEngine();
-    const auto names = [&] { return namesOf(engine.galleryItems()); };
+    const auto names = [&] { return namesOf(engine.openVault().galleryItems()); };
     engine.prepareGalleryItems(itemAt(engine, "Belgeler/notes.txt"));
     EXPECT_EQ(names(), QStringList{"notes.txt"});
     engine.prepareGalleryItems(itemAt(engine, "Belgeler/Photos/a.JPG"));
@@ -96,7 +97,7 @@ TEST_F(PreviewAndComparisonTest, GalleryListFollowsTheOpenedItem) {
 // no plaintext file, and the bytes are the item's.
 TEST_F(PreviewAndComparisonTest, PreviewReadsInMemoryWithinTheLimit) {
     ArchiveEngine& engine = openedEngine();
-    ASSERT_FALSE(engine.activeDecryptedArchiveURL());
+    ASSERT_FALSE(engine.openVault().activeDecryptedArchiveURL());
     const QStringList temporaryBefore = temporaryItems();
 
     const auto exact = read(engine, itemAt(engine, "Belgeler/Büyük/tam.bin"), kGalleryLimit);
@@ -105,11 +106,12 @@ TEST_F(PreviewAndComparisonTest, PreviewReadsInMemoryWithinTheLimit) {
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_TRUE(std::get<QByteArray>(exact) == original.readAll());
     EXPECT_EQ(temporaryItems(), temporaryBefore);
-    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
-    EXPECT_FALSE(engine.activeExtractionURL());
+    EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
+    EXPECT_FALSE(engine.openVault().activeExtractionURL());
 
     // With a wrong password in the context, a decryption would fail otherwise: the limit answers first.
-    engine.setActiveArchiveRecoveryContext(VaultAccessContext{m_vault, std::nullopt, secret(QStringLiteral("yanlış"))});
+    engine.openVault().setActiveArchiveRecoveryContext(
+        VaultAccessContext{m_vault, std::nullopt, secret(QStringLiteral("yanlış"))});
     EXPECT_EQ(read(engine, itemAt(engine, "Belgeler/Büyük/fazla.bin"), kGalleryLimit),
               (std::variant<QByteArray, int>(int(ArchiveError::extractionLimitExceeded))));
     EXPECT_EQ(read(engine, itemAt(engine, "Belgeler/Büyük/tam.bin"), kGalleryLimit),
@@ -125,9 +127,10 @@ TEST_F(PreviewAndComparisonTest, PreviewReadsAnExistingWorkingArchive) {
     ArchiveEngine& engine = openedEngine();
     const QString working = FileService::temporaryFileURL("preview-materialized", "zip");
     m_packer.decryptMainVolume(m_vault, secret(QStringLiteral("ana şifre")), std::nullopt, working);
-    engine.setActiveDecryptedArchive(working);
+    engine.openVault().setActiveDecryptedArchive(working);
     // The working archive answers: the vault itself is not read again.
-    engine.setActiveArchiveRecoveryContext(VaultAccessContext{m_vault, std::nullopt, secret(QStringLiteral("yanlış"))});
+    engine.openVault().setActiveArchiveRecoveryContext(
+        VaultAccessContext{m_vault, std::nullopt, secret(QStringLiteral("yanlış"))});
     const QStringList temporaryBefore = temporaryItems();
     EXPECT_EQ(read(engine, itemAt(engine, "Belgeler/notes.txt"), kGalleryLimit),
               (std::variant<QByteArray, int>(QByteArray("satır\n"))));
@@ -148,8 +151,8 @@ TEST_F(PreviewAndComparisonTest, OpenWithDefaultApplicationExtractsPrivateNonExe
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
     EXPECT_TRUE(engine.isExtractedToTemporaryFolder(script));
-    EXPECT_TRUE(engine.activeExtractionURL());
-    EXPECT_TRUE(file.startsWith(*engine.activeExtractionURL()));
+    EXPECT_TRUE(engine.openVault().activeExtractionURL());
+    EXPECT_TRUE(file.startsWith(*engine.openVault().activeExtractionURL()));
 
     QCoro::Task<std::optional<QString>> again = engine.extractItemToTemporaryArea(script);
     ASSERT_TRUE(QTest::qWaitFor([&] { return again.isReady(); }, 60'000));

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include "Core/SystemError.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/RecoverySecretEnvelope.h"
@@ -56,12 +57,12 @@ protected:
 
     // An open vault's access data, as the opening flow leaves it.
     static void openVaultContext(ArchiveEngine& engine, const QString& vault) {
-        engine.setActiveArchiveRecoveryContext(
+        engine.openVault().setActiveArchiveRecoveryContext(
             VaultAccessContext{vault, std::nullopt, SecureBytes::copyOf(QByteArray(kBasePassword))});
     }
     // What a failing comparison hands the queue: the open vault's access data and the second vault's.
     static RecoveryJobRecord failComparison(ArchiveEngine& engine, const QString& compared) {
-        const VaultAccessContext& base = *engine.activeArchiveRecoveryContext();
+        const VaultAccessContext& base = *engine.openVault().activeArchiveRecoveryContext();
         const RecoveryJobRecord record = engine.recoveryQueue().makeComparisonRecoveryRecord(
             base.archiveURL, base.keyfileURL, base.password, compared,
             SecureBytes::copyOf(QByteArray(kComparedPassword)), std::nullopt);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecoveryFixture.h"
 #include "Platform/DesktopNotifications.h"
@@ -254,8 +255,8 @@ TEST_F(RecoveryQueueRunnerTest, AJobThatReopensItsVaultRunsAgainOnceItIsOpen) {
     ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_EQ(engine.operations().appAlert()->title, "Kasa Yeniden Açılıyor");
     waitForQueueToRest(engine);
-    EXPECT_TRUE(engine.isPreviewMode());
-    EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(vault));
+    EXPECT_TRUE(engine.openVault().isPreviewMode());
+    EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(vault));
     EXPECT_EQ(queuedIDs(engine), QStringList{health});
 
     engine.runRecoveryQueue();

@@ -8,6 +8,7 @@
 
 #include "Core/JsonCodec.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecoveryFixture.h"
 #include "Models/ArchivePreviewCatalog.h"
@@ -374,7 +375,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         if (row.secretStored) EXPECT_TRUE(secretsHeld(engine, record));
         EXPECT_EQ(engine.creation().stagingURLs(), stagedBefore);  // a refused packaging job stages nothing
         if (std::string_view(row.title) == "Kasa Yeniden Açılıyor")
-            EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(m_vault));
+            EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(m_vault));
         engine.clearRecoveryJobs();  // the next row's engine reads the same store
         engine.lockVault();
     }
@@ -401,7 +402,7 @@ TEST_F(RecoveryReplayTest, AnOpeningJobWithoutAKeptPasswordAsksForItAndTheOpenin
     engine.clearOpenRequest();
     QCoro::waitFor(engine.openVault(m_vault, testing::secret(kPassword)));
     waitForQueueToRest(engine);
-    EXPECT_TRUE(engine.isPreviewMode());
+    EXPECT_TRUE(engine.openVault().isPreviewMode());
     EXPECT_TRUE(engine.recoveryJobs().isEmpty());
     engine.lockVault();
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/CreationFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Engine/Health/HealthController.h"
@@ -83,7 +84,7 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         EXPECT_TRUE(engine().creation().secureNotes().isEmpty());  // the open vault was closed, notes with it
         // The staged items stay staged and are listed again for the browser.
         ASSERT_EQ(engine().creation().stagingURLs().size(), 2);
-        EXPECT_EQ(engine().filteredPreviewItems().size(), 2);
+        EXPECT_EQ(engine().openVault().filteredPreviewItems().size(), 2);
         const QList<double> expected =
             row.state == OperationVerificationState::verified ? QList<double>{0.08, 0.96} : QList<double>{0.08};
         EXPECT_EQ(fractions, expected);

@@ -10,8 +10,10 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "support/CreationControllerTestPeer.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -135,8 +137,8 @@ TEST_F(StagingTest, StagedItemsAreTheBrowsersItemsWhileNoVaultIsOpen) {
     EXPECT_EQ(items[1].size, 9);
     EXPECT_TRUE(items[1].hash.isEmpty());
 
-    m_engine->setPreviewItems({});
-    m_engine->setProperty("isPreviewMode", true);
+    m_engine->openVault().setPreviewItems({});
+    OpenVaultControllerTestPeer::setIsPreviewMode(m_engine->openVault(), true);
     EXPECT_TRUE(m_engine->makeSourceItems().isEmpty());
 }
 

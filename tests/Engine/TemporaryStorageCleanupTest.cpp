@@ -13,7 +13,9 @@
 #include "Core/ByteCountFormatter.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
@@ -50,7 +52,7 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
          }},
         {"an open vault",
          [](ArchiveEngine& e) {
-             e.setProperty("isPreviewMode", true);
+             OpenVaultControllerTestPeer::setIsPreviewMode(e.openVault(), true);
              return std::function<void()>([&e] { e.lockVault(); });
          }},
         {"a foreground operation",
@@ -60,17 +62,19 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
          }},
         {"a content search",
          [](ArchiveEngine& e) {
-             e.setProperty("isContentSearchRunning", true);
-             return std::function<void()>([&e] { e.setProperty("isContentSearchRunning", false); });
+             SearchControllerTestPeer::setIsContentSearchRunning(e.openVault().search(), true);
+             return std::function<void()>(
+                 [&e] { SearchControllerTestPeer::setIsContentSearchRunning(e.openVault().search(), false); });
          }},
         {"a text-index build",
          [](ArchiveEngine& e) {
-             e.setProperty("isTextIndexBuilding", true);
-             return std::function<void()>([&e] { e.setProperty("isTextIndexBuilding", false); });
+             SearchControllerTestPeer::setIsTextIndexBuilding(e.openVault().search(), true);
+             return std::function<void()>(
+                 [&e] { SearchControllerTestPeer::setIsTextIndexBuilding(e.openVault().search(), false); });
          }},
         {"the open vault's working archive",
          [](ArchiveEngine& e) {
-             e.setActiveDecryptedArchive(temporaryFile("Decrypted", 10));
+             e.openVault().setActiveDecryptedArchive(temporaryFile("Decrypted", 10));
              return std::function<void()>([&e] { e.discardActiveTemporaryFiles(); });
          }},
     };

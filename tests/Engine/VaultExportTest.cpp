@@ -6,6 +6,7 @@
 #include <future>
 
 #include "Core/Localization.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
@@ -55,7 +56,7 @@ protected:
         ArchiveEngine& engine = makeEngine();
         engine.setWorkspaceServices(&m_workspace);
         open(engine, m_vault, QStringLiteral("ana şifre"));
-        EXPECT_TRUE(engine.isPreviewMode());
+        EXPECT_TRUE(engine.openVault().isPreviewMode());
         return engine;
     }
 
@@ -88,7 +89,7 @@ TEST_F(VaultExportTest, ExportFolderNames) {
 // exactly the vault's files, and a fresh decryption becomes the working archive.
 TEST_F(VaultExportTest, WholeExportVerifiesIntoItsOwnFolderAndLeavesExistingOnesAlone) {
     ArchiveEngine& engine = openedEngine();
-    ASSERT_FALSE(engine.activeDecryptedArchiveURL());
+    ASSERT_FALSE(engine.openVault().activeDecryptedArchiveURL());
     const QString taken = QDir(m_destination).filePath("Kasa");
     stage(QStringLiteral("../hedef/Kasa"), {{"a.txt", "benim dosyam"}, {"eski/z.txt", "dokunma"}});
     const QMap<QString, QByteArray> before = treeOf(taken);
@@ -104,9 +105,10 @@ TEST_F(VaultExportTest, WholeExportVerifiesIntoItsOwnFolderAndLeavesExistingOnes
     EXPECT_EQ(engine.operations().lastOperationSummary()->path, exported);
     EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 3);
     EXPECT_EQ(m_workspace.revealCalls, QList<QStringList>{{exported}});
-    ASSERT_TRUE(engine.activeDecryptedArchiveURL());
-    EXPECT_TRUE(QFileInfo(*engine.activeDecryptedArchiveURL()).fileName().startsWith("preview-materialized"));
-    EXPECT_TRUE(engine.recoveryArtifacts().contains(*engine.activeDecryptedArchiveURL()));
+    ASSERT_TRUE(engine.openVault().activeDecryptedArchiveURL());
+    EXPECT_TRUE(
+        QFileInfo(*engine.openVault().activeDecryptedArchiveURL()).fileName().startsWith("preview-materialized"));
+    EXPECT_TRUE(engine.recoveryArtifacts().contains(*engine.openVault().activeDecryptedArchiveURL()));
     EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
 
     // With the working archive in place the temporary root is left as it was; two exports started at
@@ -131,22 +133,22 @@ TEST_F(VaultExportTest, PartialExtractionFolderIsNotExportedAsTheVault) {
     ASSERT_TRUE(part.open(QIODevice::WriteOnly));
     part.write("birinci dosya\n");
     part.close();
-    engine.setActiveExtractionFolder(partial);
-    ASSERT_FALSE(engine.activeDecryptedArchiveURL());
+    engine.openVault().setActiveExtractionFolder(partial);
+    ASSERT_FALSE(engine.openVault().activeDecryptedArchiveURL());
 
     QCoro::Task<> exporting = engine.exportAllContents(m_destination);
     await(exporting);
 
     EXPECT_FALSE(engine.operations().appAlert());
     EXPECT_EQ(treeOf(QDir(m_destination).filePath("Kasa")), treeOf(m_source, "Belgeler"));
-    EXPECT_TRUE(engine.activeDecryptedArchiveURL());
+    EXPECT_TRUE(engine.openVault().activeDecryptedArchiveURL());
 }
 
 // A failure removes the folder the export made and nothing that was there before; one job per target.
 TEST_F(VaultExportTest, FailedExportRemovesOnlyItsOwnFolderAndQueuesOneJob) {
     ArchiveEngine& engine = openedEngine();
     // A damaged working archive: the export fails after it made its folder.
-    engine.setActiveDecryptedArchive(temporaryFile(QStringLiteral("preview-materialized"), 4096));
+    engine.openVault().setActiveDecryptedArchive(temporaryFile(QStringLiteral("preview-materialized"), 4096));
     stage(QStringLiteral("../hedef/Kasa"), {{"a.txt", "benim dosyam"}});
     const QMap<QString, QByteArray> before = treeOf(m_destination);
     const QStringList temporaryBefore = temporaryItems();
@@ -173,14 +175,15 @@ TEST_F(VaultExportTest, FailedExportRemovesOnlyItsOwnFolderAndQueuesOneJob) {
 
 TEST_F(VaultExportTest, FailedDecryptionLeavesNothing) {
     ArchiveEngine& engine = openedEngine();
-    engine.setActiveArchiveRecoveryContext(VaultAccessContext{m_vault, std::nullopt, secret(QStringLiteral("yanlış"))});
+    engine.openVault().setActiveArchiveRecoveryContext(
+        VaultAccessContext{m_vault, std::nullopt, secret(QStringLiteral("yanlış"))});
     const QStringList temporaryBefore = temporaryItems();
     QCoro::Task<> exporting = engine.exportAllContents(m_destination);
     await(exporting);
     ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_TRUE(QDir(m_destination).isEmpty());
     EXPECT_EQ(temporaryItems(), temporaryBefore);
-    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
     EXPECT_EQ(engine.recoveryJobs().size(), 1);
 }
 
@@ -205,7 +208,7 @@ TEST_F(VaultExportTest, RefusalsWithoutAnOpenVault) {
 TEST_F(VaultExportTest, ItemExportOfAFileAndOfAPartlyPreviewedFolder) {
     ArchiveEngine& engine = openedEngine();
     const auto itemAt = [&](const QString& path) {
-        for (const ArchiveItem& item : engine.previewItems())
+        for (const ArchiveItem& item : engine.openVault().previewItems())
             if (item.path == path) return item;
         ADD_FAILURE() << path.toStdString();
         return ArchiveItem();
@@ -232,8 +235,9 @@ TEST_F(VaultExportTest, ItemExportOfAFileAndOfAPartlyPreviewedFolder) {
 // Two failed exports of one item into one folder make one job; into another folder a second one.
 TEST_F(VaultExportTest, FailedItemExportsQueueOneJobPerItemAndFolder) {
     ArchiveEngine& engine = openedEngine();
-    engine.setActiveArchiveRecoveryContext(VaultAccessContext{m_vault, std::nullopt, secret(QStringLiteral("yanlış"))});
-    ArchiveItem item = engine.previewItems().first();
+    engine.openVault().setActiveArchiveRecoveryContext(
+        VaultAccessContext{m_vault, std::nullopt, secret(QStringLiteral("yanlış"))});
+    ArchiveItem item = engine.openVault().previewItems().first();
     const QString other = QDir(folder()).filePath("başka");
     ASSERT_TRUE(QDir().mkpath(other));
     for (const QString& destination : {m_destination, m_destination, other}) {
@@ -256,7 +260,7 @@ TEST_F(VaultExportTest, ExportFinishingAfterTheVaultClosedKeepsNoPlaintext) {
     await(exporting);
     EXPECT_TRUE(QDir(m_destination).isEmpty());
     EXPECT_TRUE(temporaryItems().filter("preview-materialized").isEmpty());
-    EXPECT_FALSE(engine.activeDecryptedArchiveURL());
+    EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
     EXPECT_TRUE(engine.recoveryJobs().isEmpty());  // the closed vault's password is not kept
 }
 
@@ -314,7 +318,7 @@ TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishe
         ASSERT_TRUE(QDir().mkpath(m_destination));
         ArchiveEngine& engine = openedEngine();
         ArchiveItem item;
-        for (const ArchiveItem& candidate : engine.previewItems())
+        for (const ArchiveItem& candidate : engine.openVault().previewItems())
             if (candidate.path == "Belgeler/alt") item = candidate;
         ASSERT_EQ(item.path, "Belgeler/alt");
         // The user's own folders of the export's names stay as they are, whatever happens.

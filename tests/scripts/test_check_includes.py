@@ -11,6 +11,10 @@ SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_includ
 _spec = importlib.util.spec_from_file_location("check_includes", SCRIPT)
 check_includes = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(check_includes)
+sys.path.insert(0, str(SCRIPT.parent))
+_boundaries_spec = importlib.util.spec_from_file_location("boundaries", SCRIPT.parent / "boundaries.py")
+boundaries = importlib.util.module_from_spec(_boundaries_spec)
+_boundaries_spec.loader.exec_module(boundaries)
 
 
 def check(files):
@@ -64,6 +68,23 @@ class CheckIncludesTest(unittest.TestCase):
             self.assertIn("A.h:1: #include Engine/B.h: Core may not include Engine", run.stdout)
         run = subprocess.run([sys.executable, str(SCRIPT)], capture_output=True, text=True)
         self.assertEqual(run.returncode, 0, run.stdout)
+
+
+class NamedWriteTest(unittest.TestCase):
+    def test_a_window_line_against_the_named_write_rule(self):
+        # (line of a window, a write by name)
+        cases = [
+            ('m_engine.setProperty("isProcessing", true);', True),
+            ('engine->setProperty("stagingURLs", paths);', True),
+            ('engine().openVault().setProperty("isPreviewMode", true);', True),
+            ('m_engine.openVault().search().setProperty("searchText", text);', True),
+            ("writeEngineProperty(engine, name, value);", True),
+            ("m_engine.openVault().isPreviewMode();", False),
+            ('m_label->setProperty("tint", 1);', False),
+        ]
+        for line, breach in cases:
+            with self.subTest(line=line):
+                self.assertEqual(bool(boundaries.NAMED_WRITE.search(line)), breach)
 
 
 if __name__ == "__main__":

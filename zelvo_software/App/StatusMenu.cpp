@@ -7,6 +7,7 @@
 #include "App/ShieldIcon.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -49,13 +50,13 @@ StatusMenu::StatusMenu(ArchiveEngine& engine, AppUpdateController& updater, QWid
     quit->setObjectName(QStringLiteral("statusQuit"));
     connect(quit, &QAction::triggered, this, &StatusMenu::quitRequested);
 
-    connect(&m_engine, &ArchiveEngine::isPreviewModeChanged, this, &StatusMenu::refresh);
+    connect(&m_engine.openVault(), &OpenVaultController::isPreviewModeChanged, this, &StatusMenu::refresh);
     connect(&m_updater, &AppUpdateController::changed, this, &StatusMenu::refresh);
     refresh();
 }
 
 void StatusMenu::refresh() {
-    const bool open = m_engine.isPreviewMode();
+    const bool open = m_engine.openVault().isPreviewMode();
     m_archiveOpen->setVisible(open);
     m_lockVault->setVisible(open);
     m_ready->setVisible(!open);

@@ -10,6 +10,7 @@
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/SleepSource.h"
 #include "Engine/SystemSleepSource.h"
@@ -34,6 +35,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
       m_operations(std::make_unique<OperationController>(*this)),
       // Every job's action replays its own record here (the queue lives and dies with the engine).
       m_recoveryQueue(defaults, [this](const RecoveryJobRecord& record) { runRecoveryJob(record); }),
+      m_openVault(std::make_unique<OpenVaultController>(*this)),
       m_desktopFolder(std::make_unique<DesktopFolderController>(
           defaults, [this] { return m_preferences.showDesktopFiles(); },
           DesktopFolderController::Reporting{
@@ -47,7 +49,6 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
       m_backgroundVerificationWorker(makeWorker("nuvra-verification")),
       m_searchWorker(makeWorker("nuvra-search")) {
     m_creation = std::make_unique<CreationController>(*this);
-    m_previewSearchScope = PreviewSearchScope::names;
     m_notificationPermissionState = NotificationPermissionState::unknown;
 
     connect(m_desktopFolder.get(), &DesktopFolderController::desktopFilesChanged, this,
@@ -91,7 +92,7 @@ void ArchiveEngine::loadPreferences() {
     const EnginePreferences::Mirrored mirrored = m_preferences.load();
     creation().setCompressionLevel(mirrored.compressionLevel);
     creation().setArgon2idSecurityModeState(mirrored.argon2idSecurityMode);
-    setPreviewSearchScopeState(mirrored.previewSearchScope);
+    openVault().search().setPreviewSearchScopeState(mirrored.previewSearchScope);
 }
 
 void ArchiveEngine::setArgon2idSecurityMode(Argon2idSecurityMode mode) {
@@ -179,18 +180,6 @@ void ArchiveEngine::persistOperationHistory() {
 void ArchiveEngine::subscribeToSleepNotifications(SleepSource& source) {
     m_sleepSources.append(&source);
     connect(&source, &SleepSource::sleeping, this, &ArchiveEngine::handleSystemSleep);
-}
-
-void ArchiveEngine::setActiveTextIndexSnapshot(const std::optional<ArchiveTextIndexSnapshot>& value) {
-    m_activeTextIndexSnapshot = value;
-    m_activeTextIndexEntryMap = value ? value->entriesByPath() : QHash<QString, ArchiveTextIndexEntry>();
-    // Prepared again by whoever publishes a snapshot it built; never left describing another one.
-    m_preparedTextIndex.reset();
-    emit activeTextIndexSnapshotChanged();
-}
-
-void ArchiveEngine::setActiveArchiveRecoveryContext(std::optional<VaultAccessContext> context) {
-    m_activeArchiveRecoveryContext = std::move(context);
 }
 
 void ArchiveEngine::removeSecurely(const QStringList& paths) { removeSecurelyInBackground(paths); }

@@ -21,10 +21,10 @@
 #include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
+#include "Engine/Operations/ForegroundOperationKind.h"
 #include "Engine/NewVaultVerification.h"
 #include "Engine/OpenVaultItemSource.h"
 #include "Engine/Operations/FailedOperation.h"
-#include "Engine/Operations/ForegroundOperationKind.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationOutcome.h"
 #include "Engine/PackagedVaultVerificationTarget.h"
@@ -65,6 +65,7 @@ namespace nuvra {
 
 class DeviceOwnerAuthenticator;
 class HealthController;
+class OpenVaultController;
 class OperationController;
 class DesktopNotifications;
 struct NotificationResponse;
@@ -74,7 +75,6 @@ class SleepSource;
 class CreationController;
 
 // Property types whose spelling holds a comma or a class of its own, named once for the property list.
-using TextMap = QMap<QString, QString>;
 using RecoveryJobList = QList<std::shared_ptr<const RecoveryJob>>;
 
 // The application's one model object, on the GUI thread: the state every window observes, the engine's
@@ -84,29 +84,11 @@ using RecoveryJobList = QList<std::shared_ptr<const RecoveryJob>>;
 class ArchiveEngine : public QObject {
     Q_OBJECT
 
-    // The open vault and its browser.
-    NUVRA_ENGINE_STATE(bool, isPreviewMode, setIsPreviewMode);
-    NUVRA_ENGINE_STATE(QList<nuvra::ArchiveItem>, filteredPreviewItems, setFilteredPreviewItems);
-    // Search.
-    NUVRA_ENGINE_STATE(QString, searchText, setSearchText);
-    NUVRA_ENGINE_STATE(nuvra::PreviewSearchScope, previewSearchScope, setPreviewSearchScopeState);
-    NUVRA_ENGINE_STATE(nuvra::TextMap, contentSearchMatches, setContentSearchMatches);
-    NUVRA_ENGINE_STATE(bool, isContentSearchRunning, setIsContentSearchRunning);
-    NUVRA_ENGINE_STATE(std::optional<QString>, currentFolderPath, setCurrentFolderPath);
-    NUVRA_ENGINE_STATE(QList<nuvra::ArchiveTreeNode>, archiveTree, setArchiveTree);
-    NUVRA_ENGINE_STATE(QString, loadedArchiveName, setLoadedArchiveName);
-    NUVRA_ENGINE_STATE(std::optional<QString>, loadedSecurityHint, setLoadedSecurityHint);
     // The desktop folder, held by its controller.
     NUVRA_ENGINE_FORWARDED(QStringList, desktopFiles, setDesktopFiles, m_desktopFolder);
     NUVRA_ENGINE_FORWARDED(bool, desktopAccessRequiresPermission, setDesktopAccessRequiresPermission, m_desktopFolder);
     NUVRA_ENGINE_FORWARDED(std::optional<QString>, desktopAccessMessage, setDesktopAccessMessage, m_desktopFolder);
     NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
-    NUVRA_ENGINE_STATE(std::optional<nuvra::ArchiveMetadata>, archiveMetadata, setArchiveMetadata);
-    NUVRA_ENGINE_STATE(bool, isArchiveEncrypted, setIsArchiveEncrypted);
-    NUVRA_ENGINE_STATE(std::optional<QString>, archiveWarningMessage, setArchiveWarningMessage);
-    NUVRA_ENGINE_STATE(std::optional<QString>, activeArchiveURL, setActiveArchiveURL);
-    NUVRA_ENGINE_STATE(std::optional<nuvra::CompressionLevel>, detectedCompressionLevel, setDetectedCompressionLevel);
-    NUVRA_ENGINE_STATE(bool, isHiddenVolumeActive, setIsHiddenVolumeActive);
     NUVRA_ENGINE_STATE(bool, isLockedByInactivity, setIsLockedByInactivity);
     // Recent vaults, history and the recovery queue.
     NUVRA_ENGINE_STATE(QList<nuvra::RecentVault>, recentVaults, setRecentVaults);
@@ -115,10 +97,6 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_STATE(QStringList, recoveryArtifacts, setRecoveryArtifacts);
     NUVRA_ENGINE_STATE(bool, isRecoveryQueueRunning, setIsRecoveryQueueRunning);
     NUVRA_ENGINE_STATE(std::optional<QString>, activeRecoveryJobID, setActiveRecoveryJobID);
-    // The text index; setting the snapshot rebuilds the entry map.
-    NUVRA_ENGINE_STATE_CUSTOM(std::optional<nuvra::ArchiveTextIndexSnapshot>, activeTextIndexSnapshot,
-                              setActiveTextIndexSnapshot);
-    NUVRA_ENGINE_STATE(bool, isTextIndexBuilding, setIsTextIndexBuilding);
     NUVRA_ENGINE_STATE(nuvra::NotificationPermissionState, notificationPermissionState, setNotificationPermissionState);
     // Temporary storage.
     NUVRA_ENGINE_STATE(nuvra::TemporaryStorageUsage, temporaryStorageUsage, setTemporaryStorageUsage);
@@ -338,6 +316,11 @@ public:
 
     HealthController& health() { return *m_health; }
     const HealthController& health() const { return *m_health; }
+
+    // --- The open vault, its browser and its search (OpenVault/OpenVaultController.h) ---
+
+    OpenVaultController& openVault() { return *m_openVault; }
+    const OpenVaultController& openVault() const { return *m_openVault; }
 
     // --- Opening a vault (ArchiveEngineOpening.cpp) ---
 
@@ -651,23 +634,6 @@ public:
     QCoro::Task<std::optional<R>> adoptWorkerResult(QFuture<R> future, FlowStamp stamp,
                                                     std::function<QStringList(const R&)> ownedItems);
 
-    // The open vault's working files, as the opening and export flows adopt them.
-    void setActiveDecryptedArchive(const std::optional<QString>& path);
-    void setActiveExtractionFolder(const std::optional<QString>& path);
-    const std::optional<QString>& activeDecryptedArchiveURL() const { return m_activeDecryptedArchiveURL; }
-    const std::optional<QString>& activeExtractionURL() const { return m_activeExtractionURL; }
-    // What reopening the open vault needs, its password included; dropped when the vault closes.
-    void setActiveArchiveRecoveryContext(std::optional<VaultAccessContext> context);
-    const std::optional<VaultAccessContext>& activeArchiveRecoveryContext() const {
-        return m_activeArchiveRecoveryContext;
-    }
-    // A copy of where the open vault's items are read from, for one job on a worker.
-    OpenVaultItemSource openVaultItemSource() const;
-    const QHash<QString, ArchiveTextIndexEntry>& activeTextIndexEntryMap() const { return m_activeTextIndexEntryMap; }
-    const QList<ArchiveItem>& previewItems() const { return m_previewItems; }
-    void setPreviewItems(QList<ArchiveItem> items) { m_previewItems = std::move(items); }
-    const QList<ArchiveItem>& galleryItems() const { return m_galleryItems; }
-    void setGalleryItems(QList<ArchiveItem> items) { m_galleryItems = std::move(items); }
     const CryptoService& cryptoService() const { return m_cryptoService; }
     const FileService& fileService() const { return m_fileService; }
 
@@ -757,12 +723,10 @@ private:
     EnginePreferences m_preferences;
     std::unique_ptr<OperationController> m_operations;
     RecoveryJobQueue m_recoveryQueue;
+    // The open vault, its browser and its search.
+    std::unique_ptr<OpenVaultController> m_openVault;
     // Made on first use: it connects to the system bus.
     std::unique_ptr<DeviceOwnerAuthenticator> m_deviceOwnerAuthenticator;
-    QList<ArchiveItem> m_galleryItems;
-    QList<ArchiveItem> m_previewItems;
-    std::optional<QString> m_activeExtractionURL;
-    std::optional<QString> m_activeDecryptedArchiveURL;
     TaskSlot m_currentTask;
     TaskSlot m_searchTask;
     TaskSlot m_filterTask;
@@ -773,10 +737,8 @@ private:
     CreationCheckpoint m_creationCheckpoint;
     std::optional<TaskHandle> m_metadataAuditTask;
     MetadataAuditGate m_metadataAuditGate;
-    QHash<QString, ArchiveTextIndexEntry> m_activeTextIndexEntryMap;
     TaskSlot m_recoveryQueueMonitorTask;
     bool m_temporaryStorageWasInUse = false;
-    std::optional<VaultAccessContext> m_activeArchiveRecoveryContext;
     // Raised by every opening that is applied and every closing, so that a flow that began with another
     // vault drops (and removes) its late result.
     quint64 m_vaultGeneration = 0;
@@ -789,8 +751,6 @@ private:
         m_vaultToken = CancellationToken();
     }
     DeviceOwnerCheck m_deviceOwnerCheck;
-    // The text index prepared for searching, kept beside the published snapshot.
-    std::shared_ptr<const TextIndexSearch::Prepared> m_preparedTextIndex;
     QList<QPointer<SleepSource>> m_sleepSources;
     ReportFileWriter::FaultInjection m_reportWriteFaults;
     WorkspaceServices* m_workspace = nullptr;

@@ -7,6 +7,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/EngineLog.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
@@ -23,34 +24,34 @@ void ArchiveEngine::lockVault() {
     endVaultGeneration();
 
     m_operations->dismissOperationSummary();
-    setIsPreviewMode(false);
+    openVault().setIsPreviewMode(false);
     setIsLockedByInactivity(false);
-    m_previewItems.clear();
-    m_galleryItems.clear();
-    setFilteredPreviewItems({});
-    setArchiveTree({});
-    setCurrentFolderPath(std::nullopt);
-    setLoadedSecurityHint(std::nullopt);
-    setArchiveMetadata(std::nullopt);
-    setIsArchiveEncrypted(false);
-    setArchiveWarningMessage(std::nullopt);
-    setActiveArchiveURL(std::nullopt);
-    m_activeArchiveRecoveryContext.reset();  // the password kept for later operations goes with it
-    setDetectedCompressionLevel(std::nullopt);
+    openVault().setPreviewItems({});
+    openVault().setGalleryItems({});
+    openVault().setFilteredPreviewItems({});
+    openVault().setArchiveTree({});
+    openVault().setCurrentFolderPath(std::nullopt);
+    openVault().setLoadedSecurityHint(std::nullopt);
+    openVault().setArchiveMetadata(std::nullopt);
+    openVault().setIsArchiveEncrypted(false);
+    openVault().setArchiveWarningMessage(std::nullopt);
+    openVault().setActiveArchiveURL(std::nullopt);
+    openVault().setActiveArchiveRecoveryContext(std::nullopt);  // the password kept for later operations goes with it
+    openVault().setDetectedCompressionLevel(std::nullopt);
     creation().setSelectedKeyfile(std::nullopt);
     creation().setCarrierImageURL(std::nullopt);
     creation().setSecureNotes(QString());
-    setIsHiddenVolumeActive(false);
-    setContentSearchMatches({});
-    setIsContentSearchRunning(false);
-    setActiveTextIndexSnapshot(std::nullopt);
-    setIsTextIndexBuilding(false);
+    openVault().setIsHiddenVolumeActive(false);
+    openVault().search().setContentSearchMatches({});
+    openVault().search().setIsContentSearchRunning(false);
+    openVault().search().setActiveTextIndexSnapshot(std::nullopt);
+    openVault().search().setIsTextIndexBuilding(false);
     m_health->setLatestComparisonResult(std::nullopt);
     m_health->setLastHealthReport(std::nullopt);
     m_health->setShowVaultHealthPanel(false);
     creation().setLatestMetadataAuditReport(std::nullopt);
-    setLoadedArchiveName(QString());
-    setSearchText(QString());
+    openVault().setLoadedArchiveName(QString());
+    openVault().search().setSearchText(QString());
 
     m_operations->showStatus(localized("Bekleniyor..."));
     m_operations->clearProgress();
@@ -66,37 +67,9 @@ void ArchiveEngine::discardActiveTemporaryFiles() {
     removeSecurely(released);
 }
 
-QStringList ArchiveEngine::releaseActiveTemporaryFiles() {
-    QStringList released;
-    for (std::optional<QString>* path : {&m_activeExtractionURL, &m_activeDecryptedArchiveURL})
-        if (*path) released.append(*std::exchange(*path, std::nullopt));
-    return released;
-}
+QStringList ArchiveEngine::releaseActiveTemporaryFiles() { return openVault().releaseWorkingFiles(); }
 
-void ArchiveEngine::refreshRecoveryArtifacts() {
-    QStringList artifacts;
-    for (const std::optional<QString>* path : {&m_activeExtractionURL, &m_activeDecryptedArchiveURL}) {
-        if (*path && QFileInfo(**path).exists()) artifacts.append(**path);
-    }
-    setRecoveryArtifacts(artifacts);
-}
-
-void ArchiveEngine::setActiveDecryptedArchive(const std::optional<QString>& path) {
-    m_activeDecryptedArchiveURL = path;
-    refreshRecoveryArtifacts();
-}
-
-void ArchiveEngine::setActiveExtractionFolder(const std::optional<QString>& path) {
-    m_activeExtractionURL = path;
-    refreshRecoveryArtifacts();
-}
-
-OpenVaultItemSource ArchiveEngine::openVaultItemSource() const {
-    OpenVaultItemSource source{m_activeExtractionURL, m_activeDecryptedArchiveURL, nullptr, m_isHiddenVolumeActive};
-    if (m_activeArchiveRecoveryContext)
-        source.context = std::make_shared<const VaultAccessContext>(m_activeArchiveRecoveryContext->copy());
-    return source;
-}
+void ArchiveEngine::refreshRecoveryArtifacts() { setRecoveryArtifacts(openVault().existingWorkingFiles()); }
 
 void ArchiveEngine::handleSystemSleep() {
     // The system sleeps once this returns, so the working files go here, before the vault is closed.
@@ -107,7 +80,7 @@ void ArchiveEngine::handleSystemSleep() {
 }
 
 void ArchiveEngine::handleAppBackgrounded() {
-    if (!m_isPreviewMode || !m_preferences.lockWhenBackgrounded()) return;
+    if (!openVault().isPreviewMode() || !m_preferences.lockWhenBackgrounded()) return;
     setIsLockedByInactivity(true);
     m_operations->showStatus(localized("Kasa kilitlendi."));
     m_operations->clearProgress();

@@ -9,6 +9,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Recovery/ExtractionRecovery.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
 #include "Engine/VaultExportJob.h"
@@ -62,13 +63,13 @@ QCoro::Task<> ArchiveEngine::exportAllContents(QString destination) {
 
     auto run = std::make_shared<ExportRun>();
     run->destination = destination;
-    run->vaultName = m_loadedArchiveName;
-    run->source = {m_activeExtractionURL, m_activeDecryptedArchiveURL};
-    if (m_activeArchiveRecoveryContext)
-        run->context = std::make_shared<const VaultAccessContext>(m_activeArchiveRecoveryContext->copy());
-    run->hidden = m_isHiddenVolumeActive;
+    run->vaultName = openVault().loadedArchiveName();
+    run->source = {openVault().activeExtractionURL(), openVault().activeDecryptedArchiveURL()};
+    if (openVault().activeArchiveRecoveryContext())
+        run->context = std::make_shared<const VaultAccessContext>(openVault().activeArchiveRecoveryContext()->copy());
+    run->hidden = openVault().isHiddenVolumeActive();
     run->manifest = std::make_shared<const ArchiveManifest>(ArchiveManifest{previewManifestEntries()});
-    for (const ArchiveItem& item : std::as_const(m_previewItems)) {
+    for (const ArchiveItem& item : std::as_const(openVault().previewItems())) {
         if (item.isDirectory) continue;
         ++run->fileCount;
         run->totalSize += item.size;
@@ -193,7 +194,7 @@ void ArchiveEngine::finishExportFailure(const ExportRun& run, const std::excepti
 
 void ArchiveEngine::queueExportRecovery(const ExportRun& run) {
     // The job replays the vault this export began with, never whichever is open now.
-    if (!run.context || !m_activeArchiveRecoveryContext) return;
+    if (!run.context || !openVault().activeArchiveRecoveryContext()) return;
     enqueueRecoveryJob(ExtractionRecovery::makeRecord(
         m_recoveryQueue, *run.context, run.destination,
         {QStringLiteral("Kasayı yeniden dışa aktar"), run.vaultName,
@@ -202,19 +203,20 @@ void ArchiveEngine::queueExportRecovery(const ExportRun& run) {
 
 void ArchiveEngine::adoptWorkingFiles(const std::optional<QString>& extractionRoot,
                                       const std::optional<QString>& materialized, bool rebuildIndex) {
-    if (extractionRoot && extractionRoot != m_activeExtractionURL) {
+    if (extractionRoot && extractionRoot != openVault().activeExtractionURL()) {
         // The folder it replaces would be nobody's to remove.
-        const std::optional<QString> previous = m_activeExtractionURL;
-        setActiveExtractionFolder(extractionRoot);
+        const std::optional<QString> previous = openVault().activeExtractionURL();
+        openVault().setActiveExtractionFolder(extractionRoot);
         if (previous) removeSecurely({*previous});
     }
-    if (!materialized || materialized == m_activeDecryptedArchiveURL) return;
-    if (m_activeDecryptedArchiveURL && QFileInfo::exists(*m_activeDecryptedArchiveURL)) {
+    if (!materialized || materialized == openVault().activeDecryptedArchiveURL()) return;
+    if (openVault().activeDecryptedArchiveURL() && QFileInfo::exists(*openVault().activeDecryptedArchiveURL())) {
         removeSecurely({*materialized});
         return;
     }
-    setActiveDecryptedArchive(materialized);
-    if (rebuildIndex && m_activeArchiveURL) rebuildTextIndex(*m_activeArchiveURL, m_previewItems);
+    openVault().setActiveDecryptedArchive(materialized);
+    if (rebuildIndex && openVault().activeArchiveURL())
+        rebuildTextIndex(*openVault().activeArchiveURL(), openVault().previewItems());
 }
 
 }  // namespace nuvra

@@ -2,6 +2,7 @@
 #include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
@@ -21,7 +22,7 @@ void ArchiveEngine::clearInactivityLock() { setIsLockedByInactivity(false); }
 
 void ArchiveEngine::chooseKeyfile(const std::optional<QString>& path) { creation().setSelectedKeyfile(path); }
 
-void ArchiveEngine::showSecurityHint(const std::optional<QString>& hint) { setLoadedSecurityHint(hint); }
+void ArchiveEngine::showSecurityHint(const std::optional<QString>& hint) { openVault().setLoadedSecurityHint(hint); }
 
 bool ArchiveEngine::stageLocation(const QString& path) { return stageLocations({path}) > 0; }
 

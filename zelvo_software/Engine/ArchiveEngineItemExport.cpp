@@ -6,6 +6,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Recovery/ExtractionRecovery.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
 #include "Models/ArchiveError.h"
@@ -19,13 +20,13 @@ const char* const kItemExportContext = NUVRA_TEXT("öğe dışa aktarılırken")
 }  // namespace
 
 QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
-    if (!m_isPreviewMode) {
+    if (!openVault().isPreviewMode()) {
         presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Önce bir kasa açın."));
         co_return;
     }
     beginProcessing(QStringLiteral("Dışa aktarılıyor..."), localizedFormat("%@ hazırlanıyor", item.name), 0.08);
     ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
-    const OpenVaultItemSource source = openVaultItemSource();
+    const OpenVaultItemSource source = openVault().openVaultItemSource();
     // Only without any other source may a folder be taken from the extraction folder as it is.
     const bool reuseFolders = !source.decrypted && !source.context;
     const TaskHandle task = startCurrentTask();
@@ -94,7 +95,7 @@ QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
                   cancelled ? localized("İşlem iptal edildi.") : userMessage(failure, errorContext), destination);
     // The job replays the vault this export began with, never whichever is open now; a vault closed
     // meanwhile keeps no password.
-    if (vaultStillOpen && source.context && m_activeArchiveRecoveryContext) {
+    if (vaultStillOpen && source.context && openVault().activeArchiveRecoveryContext()) {
         enqueueRecoveryJob(ExtractionRecovery::makeRecord(
             m_recoveryQueue, *source.context, destination,
             {QStringLiteral("Öğeyi yeniden dışa aktar"), item.name,

@@ -11,6 +11,7 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/ArchiveItemList.h"
 #include "Engine/EngineLog.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/VaultPathRules.h"
 #include "Models/ArchiveError.h"
@@ -100,7 +101,7 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
         if (!answered) throw TaskCancelled{};
         BackgroundPreviewResult result = std::move(*answered);
         pending = result.decryptedArchiveURL;
-        setLoadedSecurityHint(result.hint);
+        openVault().setLoadedSecurityHint(result.hint);
         {
             // The device-owner prompt may wait on the person; the flow may be unwanted afterwards.
             bool refusedByPolicy = true;
@@ -129,7 +130,7 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
             result.metadata
                 ? result.metadata
                 : std::optional<ArchiveMetadata>(builtMetadata(
-                      url, items, result, m_detectedCompressionLevel.value_or(creation().compressionLevel())));
+                      url, items, result, openVault().detectedCompressionLevel().value_or(creation().compressionLevel())));
         updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("Görünüm hazırlanıyor"), 0.96);
         std::optional<QString> workingFolder;
         if (result.decryptedArchiveURL)
@@ -210,9 +211,9 @@ QCoro::Task<> ArchiveEngine::enforceVaultAccessPolicy(std::optional<ArchiveMetad
 }
 
 bool ArchiveEngine::hasActiveVaultContent() const {
-    if (m_activeDecryptedArchiveURL) return true;
-    if (m_activeExtractionURL) return true;
-    return m_isPreviewMode && m_activeArchiveURL && m_activeArchiveRecoveryContext;
+    if (openVault().activeDecryptedArchiveURL()) return true;
+    if (openVault().activeExtractionURL()) return true;
+    return openVault().isPreviewMode() && openVault().activeArchiveURL() && openVault().activeArchiveRecoveryContext();
 }
 
 QList<ArchiveItem> ArchiveEngine::makeArchiveItems(const std::vector<ArchiveEntryManifest>& entries) {
@@ -224,7 +225,7 @@ QList<ArchiveTreeNode> ArchiveEngine::buildArchiveTree(const QList<ArchiveItem>&
 }
 
 std::vector<ArchiveEntryManifest> ArchiveEngine::previewManifestEntries() const {
-    return ArchiveItemList::manifestEntries(m_previewItems);
+    return ArchiveItemList::manifestEntries(openVault().previewItems());
 }
 
 void ArchiveEngine::applyOpenedVault(OpenedVault vault) {
@@ -232,27 +233,27 @@ void ArchiveEngine::applyOpenedVault(OpenedVault vault) {
     endVaultGeneration();
     discardActiveTemporaryFiles();
 
-    setActiveExtractionFolder(vault.extractionURL);
-    setActiveDecryptedArchive(vault.decryptedArchiveURL);
-    m_previewItems = vault.items;
-    setArchiveTree(buildArchiveTree(vault.items));
-    setArchiveMetadata(vault.metadata);
-    setIsArchiveEncrypted(vault.isEncrypted);
-    setArchiveWarningMessage(vault.warningMessage);
-    setActiveArchiveURL(vault.url);
-    setLoadedArchiveName(VaultPathRules::lastPathComponent(vault.url));
-    setCurrentFolderPath(std::nullopt);
+    openVault().setActiveExtractionFolder(vault.extractionURL);
+    openVault().setActiveDecryptedArchive(vault.decryptedArchiveURL);
+    openVault().setPreviewItems(vault.items);
+    openVault().setArchiveTree(buildArchiveTree(vault.items));
+    openVault().setArchiveMetadata(vault.metadata);
+    openVault().setIsArchiveEncrypted(vault.isEncrypted);
+    openVault().setArchiveWarningMessage(vault.warningMessage);
+    openVault().setActiveArchiveURL(vault.url);
+    openVault().setLoadedArchiveName(VaultPathRules::lastPathComponent(vault.url));
+    openVault().setCurrentFolderPath(std::nullopt);
     creation().setSecureNotes(vault.secureNotes);
-    setIsHiddenVolumeActive(vault.isHiddenVolume);
-    setIsPreviewMode(true);
+    openVault().setIsHiddenVolumeActive(vault.isHiddenVolume);
+    openVault().setIsPreviewMode(true);
     setIsLockedByInactivity(false);
-    setContentSearchMatches({});
-    setIsContentSearchRunning(false);
-    setActiveTextIndexSnapshot(std::nullopt);
-    setIsTextIndexBuilding(false);
+    openVault().search().setContentSearchMatches({});
+    openVault().search().setIsContentSearchRunning(false);
+    openVault().search().setActiveTextIndexSnapshot(std::nullopt);
+    openVault().search().setIsTextIndexBuilding(false);
     m_health->setLatestComparisonResult(std::nullopt);
     // Before the search: a search that must decrypt the vault decrypts this one, never the previous.
-    setActiveArchiveRecoveryContext(std::move(vault.accessContext));
+    openVault().setActiveArchiveRecoveryContext(std::move(vault.accessContext));
 
     refreshFilteredItems();
     rebuildTextIndex(vault.url, vault.items);

@@ -8,6 +8,7 @@
 
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 
 namespace nuvra {
 
@@ -161,7 +162,8 @@ bool ArchiveEngine::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPaylo
         return false;
     }
     const std::optional<QString> keyfile = resolved(access.keyfileURL);
-    if (m_isPreviewMode && m_activeArchiveURL && standardized(*m_activeArchiveURL) == standardized(*vault)) {
+    if (openVault().isPreviewMode() && openVault().activeArchiveURL() &&
+        standardized(*openVault().activeArchiveURL()) == standardized(*vault)) {
         creation().setSelectedKeyfile(keyfile);
         return true;
     }
@@ -188,9 +190,9 @@ void ArchiveEngine::replayExtraction(const ExtractionRecoveryPayload& payload) {
         exportAllContents(*folder);
         return;
     }
-    const auto item = std::find_if(m_previewItems.cbegin(), m_previewItems.cend(),
+    const auto item = std::find_if(openVault().previewItems().cbegin(), openVault().previewItems().cend(),
                                    [&](const ArchiveItem& candidate) { return candidate.path == *payload.itemPath; });
-    if (item == m_previewItems.cend()) {
+    if (item == openVault().previewItems().cend()) {
         refuseRecoveryJob(NUVRA_TEXT("Öğe Bulunamadı"),
                           NUVRA_TEXT("Kasa yeniden açıldı. Şimdi aynı işi tekrar deneyebilirsiniz."));
         return;

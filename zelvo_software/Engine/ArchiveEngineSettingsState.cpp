@@ -3,6 +3,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
@@ -10,19 +11,21 @@ namespace nuvra {
 bool ArchiveEngine::isTemporaryStorageInUse() const {
     // Each of these may hold working files in the root (a search or an index build may decrypt the open
     // vault there); emptying the root under them would destroy what they are reading or writing.
-    return m_isPreviewMode || m_operations->isProcessing() || m_operations->runningOperationKind().has_value() ||
-           m_isContentSearchRunning || m_isTextIndexBuilding || !m_backgroundVerificationTasks.isEmpty() ||
-           m_isRecoveryQueueRunning || m_recoveryQueueMonitorTask.isRunning() ||
-           m_activeDecryptedArchiveURL.has_value() || m_activeExtractionURL.has_value();
+    return openVault().isPreviewMode() || m_operations->isProcessing() || m_operations->runningOperationKind().has_value() ||
+           openVault().search().isContentSearchRunning() || openVault().search().isTextIndexBuilding() ||
+           !m_backgroundVerificationTasks.isEmpty() || m_isRecoveryQueueRunning ||
+           m_recoveryQueueMonitorTask.isRunning() || openVault().activeDecryptedArchiveURL().has_value() ||
+           openVault().activeExtractionURL().has_value();
 }
 
 void ArchiveEngine::watchTemporaryStorageOwners() {
     const auto note = [this] { noteTemporaryStorageOwners(); };
-    connect(this, &ArchiveEngine::isPreviewModeChanged, this, note);
-    connect(m_operations.get(), &OperationController::isProcessingChanged, this, note);
-    connect(m_operations.get(), &OperationController::runningOperationKindChanged, this, note);
-    connect(this, &ArchiveEngine::isContentSearchRunningChanged, this, note);
-    connect(this, &ArchiveEngine::isTextIndexBuildingChanged, this, note);
+    for (auto signal : {&OperationController::isProcessingChanged, &OperationController::runningOperationKindChanged})
+        connect(&this->operations(), signal, this, note);
+    connect(&this->openVault(), &OpenVaultController::isPreviewModeChanged, this, note);
+    for (auto signal : {&SearchController::isContentSearchRunningChanged,
+                        &SearchController::isTextIndexBuildingChanged})
+        connect(&this->openVault().search(), signal, this, note);
     connect(this, &ArchiveEngine::isRecoveryQueueRunningChanged, this, note);
     connect(this, &ArchiveEngine::recoveryArtifactsChanged, this, note);
 }

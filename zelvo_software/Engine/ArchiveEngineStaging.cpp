@@ -11,7 +11,9 @@
 #include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/DetachedTask.h"
 #include "Engine/Operations/FailureMessages.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/VaultPathRules.h"
 #include "FileService/FileService.h"
@@ -96,7 +98,7 @@ void ArchiveEngine::applyStagingSizeSummary(const TaskHandle& task, const QStrin
 }
 
 QList<ArchiveItem> ArchiveEngine::makeSourceItems() const {
-    if (m_isPreviewMode) return m_previewItems;
+    if (openVault().isPreviewMode()) return openVault().previewItems();
     QList<ArchiveItem> items;
     items.reserve(creation().stagingURLs().size());
     for (const QString& path : creation().stagingURLs()) {

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -11,6 +12,9 @@
 #include "Models/ArchiveTextIndexEntry.h"
 
 namespace nuvra {
+
+// A content search's matches: each item's path and the snippet around its first match.
+using TextMap = QMap<QString, QString>;
 
 // The rules of content search and of the in-memory text index that do not touch engine state: which
 // files are candidates, and how a query is answered from the index's texts.

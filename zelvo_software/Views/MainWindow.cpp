@@ -14,6 +14,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/LayoutClearing.h"
@@ -126,8 +127,8 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
                         &OperationController::runningOperationKindChanged})
         connect(&engine.operations(), signal, this, &MainWindow::scheduleRefresh);
     connect(&engine.operations(), &OperationController::appAlertChanged, this, &MainWindow::showAlert);
-    connect(&engine, &ArchiveEngine::activeArchiveURLChanged, this, [this] {
-        if (m_engine.activeArchiveURL()) resetAutoLockCountdown();
+    connect(&engine.openVault(), &OpenVaultController::activeArchiveURLChanged, this, [this] {
+        if (m_engine.openVault().activeArchiveURL()) resetAutoLockCountdown();
     });
     connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
         if (key == QLatin1String("autoLockMinutes")) resetAutoLockCountdown();
@@ -202,7 +203,8 @@ int MainWindow::autoLockMinutes() const {
 void MainWindow::resetAutoLockCountdown() { m_countdown.reset(autoLockMinutes()); }
 
 void MainWindow::handleAutoLockTick() {
-    if (!m_countdown.tick(m_engine.isPreviewMode(), m_engine.isLockedByInactivity(), autoLockMinutes())) return;
+    if (!m_countdown.tick(m_engine.openVault().isPreviewMode(), m_engine.isLockedByInactivity(), autoLockMinutes()))
+        return;
     m_engine.lockByInactivity();
 }
 

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "Browser/BrowserVaultFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Gallery/GalleryFixtures.h"
 #include "Views/Browser/InMemoryPreview.h"
@@ -120,7 +121,7 @@ TEST_F(BrowserGalleryLimitTest, TheLimitsItemLoadsAndOneByteMoreIsRefusedBeforeA
 TEST_F(BrowserGalleryLimitTest, SteppingFromATooLargeItemShowsTheNextOne) {
     const ArchiveItem big = listed("taşan.png");
     const ArchiveItem small = listed("a b & c.csv");
-    engine().setGalleryItems({big, small});
+    engine().openVault().setGalleryItems({big, small});
     InRAMGalleryView gallery(engine(), big);
     ASSERT_TRUE(gallery.loadError().has_value());
     gallery.showNext();

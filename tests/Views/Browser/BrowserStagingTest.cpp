@@ -8,6 +8,7 @@
 #include "Core/Localization.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/BrowserItemModel.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Kit/ViewServices.h"
@@ -50,7 +51,7 @@ TEST_F(BrowserStagingTest, RemovingFromTheListDropsEveryCopyOfThePath) {
     QApplication::processEvents();
     ASSERT_EQ(listedIds(browser), (QStringList{a, a, b, c}));  // by name
 
-    const ArchiveItem staged = engine.filteredPreviewItems().first();
+    const ArchiveItem staged = engine.openVault().filteredPreviewItems().first();
     choose(browser, staged, localized("Listeden Çıkar"));
     QApplication::processEvents();
     EXPECT_EQ(engine.creation().stagingURLs(), (QStringList{b, c}));

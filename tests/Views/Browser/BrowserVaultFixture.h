@@ -12,6 +12,7 @@
 #include <QTest>
 #include <memory>
 
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpeningFixture.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Kit/FileDialogs.h"
@@ -70,7 +71,7 @@ protected:
         m_engine = &makeEngine();
         open(*m_engine, m_vault, "ana şifre");
         settle(*m_engine);
-        ASSERT_TRUE(m_engine->isPreviewMode());
+        ASSERT_TRUE(m_engine->openVault().isPreviewMode());
         m_services.fileDialogs = &m_dialogs;
         m_services.workspace = &m_engine->workspaceServices();
     }
@@ -116,7 +117,7 @@ protected:
     }
 
     ArchiveItem listed(const QString& name) {
-        for (const ArchiveItem& item : engine().filteredPreviewItems())
+        for (const ArchiveItem& item : engine().openVault().filteredPreviewItems())
             if (item.name == name) return item;
         ADD_FAILURE() << "not listed: " << name.toStdString();
         return {};

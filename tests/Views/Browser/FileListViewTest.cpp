@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Browser/BrowserVaultFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Browser/BrowserCardDelegate.h"
 #include "Views/Browser/BrowserColumns.h"
@@ -54,7 +55,7 @@ protected:
 };
 
 TEST_F(FileListViewTest, ListAndGridShowTheEnginesOrder) {
-    const QStringList expected = browserNames(engine().filteredPreviewItems());
+    const QStringList expected = browserNames(engine().openVault().filteredPreviewItems());
     ASSERT_EQ(expected.size(), 4);
     EXPECT_EQ(expected.first(), QStringLiteral("Belgeler"));  // folders first
     EXPECT_EQ(modelNames(), expected);
@@ -110,12 +111,12 @@ TEST_F(FileListViewTest, GridCardsShareTheRowAndTheDateColumnShowsWholeDates) {
 TEST_F(FileListViewTest, EntersFoldersAndGoesUpWithTheCrumbs) {
     browser().openItem(listed("Belgeler"));
     QApplication::processEvents();
-    EXPECT_EQ(engine().currentFolderPath(), QStringLiteral("Belgeler"));
-    EXPECT_EQ(modelNames(), browserNames(engine().filteredPreviewItems()));
+    EXPECT_EQ(engine().openVault().currentFolderPath(), QStringLiteral("Belgeler"));
+    EXPECT_EQ(modelNames(), browserNames(engine().openVault().filteredPreviewItems()));
     EXPECT_TRUE(modelNames().contains("not.txt"));
     browser().openItem(listed("alt"));
     QApplication::processEvents();
-    EXPECT_EQ(engine().currentFolderPath(), QStringLiteral("Belgeler/alt"));
+    EXPECT_EQ(engine().openVault().currentFolderPath(), QStringLiteral("Belgeler/alt"));
     EXPECT_EQ(modelNames(), QStringList{"derin.md"});
 
     QList<QToolButton*> crumbs = browser().header()->crumbButtons();
@@ -124,10 +125,10 @@ TEST_F(FileListViewTest, EntersFoldersAndGoesUpWithTheCrumbs) {
     EXPECT_EQ(crumbs[1]->text(), QStringLiteral("Belgeler"));
     crumbs[1]->click();
     QApplication::processEvents();
-    EXPECT_EQ(engine().currentFolderPath(), QStringLiteral("Belgeler"));
+    EXPECT_EQ(engine().openVault().currentFolderPath(), QStringLiteral("Belgeler"));
     browser().findChild<QToolButton*>("browser.up")->click();
     QApplication::processEvents();
-    EXPECT_EQ(engine().currentFolderPath(), std::nullopt);
+    EXPECT_EQ(engine().openVault().currentFolderPath(), std::nullopt);
     EXPECT_FALSE(browser().findChild<QToolButton*>("browser.up")->isEnabled());
 
     // A messy stored path reads Kök, a, b; its crumb b stores the clean path.
@@ -138,7 +139,7 @@ TEST_F(FileListViewTest, EntersFoldersAndGoesUpWithTheCrumbs) {
     EXPECT_EQ(crumbs[2]->text(), QStringLiteral("b"));
     crumbs[2]->click();
     QApplication::processEvents();
-    EXPECT_EQ(engine().currentFolderPath(), QStringLiteral("a/b"));
+    EXPECT_EQ(engine().openVault().currentFolderPath(), QStringLiteral("a/b"));
     EXPECT_TRUE(browser().findChild<QWidget*>("browser.empty")->isVisible());
 }
 
@@ -184,7 +185,7 @@ TEST_F(FileListViewTest, SpaceAndROnlyActWhileTheListHasFocus) {
     QTest::keyClick(search, Qt::Key_Space);
     QTest::keyClick(search, Qt::Key_R);
     EXPECT_EQ(browser().gallery(), nullptr);
-    EXPECT_EQ(engine().searchText(), QStringLiteral(" r"));  // the keys went into the field
+    EXPECT_EQ(engine().openVault().search().searchText(), QStringLiteral(" r"));  // the keys went into the field
     engine().updateSearchText(QString());
     QApplication::processEvents();
 

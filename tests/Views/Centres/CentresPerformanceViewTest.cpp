@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "Centres/CentresViewSupport.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Centres/PerformanceCenterView.h"
 #include "Views/Kit/ShrinkingLabel.h"
@@ -123,7 +124,7 @@ TEST_F(CentresPerformanceViewTest, RecordMenuCopiesExactlyThePath) {
 
 TEST_F(CentresPerformanceViewTest, TheCheckButtonReadsTheEngineKindNotTheStatusText) {
     openVault(VaultVerificationStatus::verified);
-    harness.engine().setActiveExtractionFolder(harness.path("x"));  // vault content at hand
+    harness.engine().openVault().setActiveExtractionFolder(harness.path("x"));  // vault content at hand
     PerformanceCenterView view(harness.engine(), harness.services);
     EXPECT_EQ(button(view, "healthCheckButton")->text(), localized("Tekrar Kontrol Et"));
     EXPECT_TRUE(button(view, "healthCheckButton")->isEnabled());

@@ -9,10 +9,11 @@
 #include <QUrl>
 
 #include "Centres/CentresViewSupport.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Models/RecoverySamples.h"
 #include "Platform/DesktopWorkspace.h"
-#include "Views/Centres/RecoveryCenterView.h"
 #include "Views/Centres/RecoveryCenterState.h"
+#include "Views/Centres/RecoveryCenterView.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/support/GoldenImage.h"
 #include "support/DBusMockSession.h"
@@ -118,7 +119,7 @@ TEST_F(CentresRecoveryViewTest, TemporaryFilesWaitForEveryReader) {
     ArchiveEngine& engine = harness.engine();
     const QString folder = harness.path("extraction");
     ASSERT_TRUE(QDir().mkpath(folder));
-    engine.setActiveExtractionFolder(folder);
+    engine.openVault().setActiveExtractionFolder(folder);
     ASSERT_EQ(engine.recoveryArtifacts(), QStringList{folder});
     auto view = makeView();
     EXPECT_EQ(value(*view, "recoveryTemporary"), "1");

@@ -3,12 +3,15 @@
 // What the centres' widget tests share: fakes at the kit's seams and an engine of their own on a
 // throwaway settings store. Everything here is per test file (anonymous namespace).
 
+#include <gtest/gtest.h>
+
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/ViewServices.h"
@@ -87,7 +90,14 @@ private:
 
 template <typename T>
 void centresSetState(ArchiveEngine& engine, const char* property, const T& value) {
-    engine.setProperty(property, QVariant::fromValue(value));
+    // Written on whichever of the engine and its controllers holds the property.
+    for (QObject* holder :
+         std::initializer_list<QObject*>{&engine, &engine.openVault(), &engine.openVault().search()}) {
+        if (holder->metaObject()->indexOfProperty(property) < 0) continue;
+        holder->setProperty(property, QVariant::fromValue(value));
+        return;
+    }
+    ADD_FAILURE() << "no holder of " << property;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "FileService/FileService.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/FileListView.h"
@@ -19,6 +20,7 @@
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Workspace/ArchiverWorkspaceView.h"
 #include "Views/Workspace/OperationSummaryCard.h"
+#include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
@@ -43,7 +45,7 @@ const MotionCase kMotionCases[] = {
     {"a vault opens", 200,
      [](ArchiveEngine& engine, SettingsStore& settings, QWidget& host, auto& change, auto& changed) -> QWidget* {
          auto* workspace = new ArchiverWorkspaceView(engine, settings, ViewServices{}, &host);
-         change = [&engine] { engine.setProperty("isPreviewMode", true); };
+         change = [&engine] { OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), true); };
          changed = [workspace] { return workspace->browser()->isVisible() && !workspace->dropZone()->isVisible(); };
          return workspace;
      }},

@@ -1,7 +1,9 @@
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/MainWindowFixture.h"
 #include "Views/support/GoldenImage.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -21,7 +23,7 @@ TEST_F(MainGoldenFixture, EmptyWindow) { EXPECT_MATCHES_GOLDEN(shownWindow(), "M
 
 TEST_F(MainGoldenFixture, LockCover) {
     MainWindow& w = shownWindow();
-    engine().setProperty("isPreviewMode", true);
+    OpenVaultControllerTestPeer::setIsPreviewMode(engine().openVault(), true);
     engine().lockByInactivity();
     w.refreshNow();
     QCoreApplication::processEvents();

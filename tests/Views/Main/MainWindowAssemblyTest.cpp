@@ -6,6 +6,7 @@
 #include <QToolBar>
 
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "support/CreationControllerTestPeer.h"
 #include "Views/Browser/BrowserHeader.h"
@@ -29,6 +30,7 @@
 #include "Views/Workspace/WorkspaceHeroPanel.h"
 #include "Wizard/WizardTestSupport.h"
 #include "support/HealthControllerTestPeer.h"
+#include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
@@ -87,7 +89,7 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
     EXPECT_EQ(pane(), column.browser());
 
     // An open vault asking for the health card shows it.
-    engine().setProperty("isPreviewMode", true);
+    OpenVaultControllerTestPeer::setIsPreviewMode(engine().openVault(), true);
     HealthControllerTestPeer::setShowVaultHealthPanel(engine().health(), true);
     settle();
     EXPECT_TRUE(visibleIn(column.healthPanel(), &w));
@@ -110,7 +112,7 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
     EXPECT_TRUE(card.isNull());
 
     // The window's drop flag reaches the drop zone.
-    engine().setProperty("isPreviewMode", false);
+    OpenVaultControllerTestPeer::setIsPreviewMode(engine().openVault(), false);
     nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine().creation(), QStringList());
     settle();
     emit w.targetedChanged(true);
@@ -226,7 +228,7 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionM
                                                {QStringLiteral("Yıllık Raporlar/özet.md"), "özet"}})}));
     QCoro::Task<> opening = engine().openVault(vault, testing::secret(QStringLiteral("ana şifre")));
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
+        QTest::qWaitFor([&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
     engine().showFolder(QStringLiteral("Belgeler Arşivi/Yıllık Raporlar"));
     settle();
     QTest::qWait(50);

@@ -11,12 +11,14 @@
 #include <QWheelEvent>
 
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/InactivityLockCover.h"
 #include "Views/Main/MainWindowFixture.h"
+#include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
@@ -26,10 +28,10 @@ using testing::MainWindowFixture;
 
 // The state of an open vault, without opening one (the engine's setters are its own).
 void setActiveVault(ArchiveEngine& engine, const std::optional<QString>& path) {
-    engine.setProperty("activeArchiveURL", QVariant::fromValue(path));
+    OpenVaultControllerTestPeer::setActiveArchiveURL(engine.openVault(), path);
 }
 void setPreviewOpen(ArchiveEngine& engine) {
-    engine.setProperty("isPreviewMode", true);
+    OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), true);
     setActiveVault(engine, QStringLiteral("/tmp/acik.nv"));
 }
 
@@ -184,8 +186,8 @@ TEST_F(MainWindowFixture, CloseVaultOnTheLockCoverClosesTheVault) {
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(engine().isLockedByInactivity());
-    EXPECT_FALSE(engine().isPreviewMode());
-    EXPECT_FALSE(engine().activeArchiveURL().has_value());
+    EXPECT_FALSE(engine().openVault().isPreviewMode());
+    EXPECT_FALSE(engine().openVault().activeArchiveURL().has_value());
 }
 
 TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItClearsWithTheTitleBack) {
@@ -231,9 +233,8 @@ TEST_F(MainWindowFixture, EngineRefusesASecondForegroundOperationWhileBusy) {
     EXPECT_EQ(engine().operations().runningOperationKind(), ForegroundOperationKind::singlePackaging);
     EXPECT_EQ(engine().operations().statusMessage(), QStringLiteral("Kasa hazırlanıyor..."));
     ASSERT_TRUE(engine().operations().appAlert().has_value());
-    EXPECT_EQ(engine().operations().appAlert()->message,
-              QStringLiteral("Devam eden işlem bitmeden yeni bir işlem başlatılamaz."));
-    EXPECT_FALSE(engine().isPreviewMode());
+    EXPECT_EQ(engine().operations().appAlert()->message, QStringLiteral("Devam eden işlem bitmeden yeni bir işlem başlatılamaz."));
+    EXPECT_FALSE(engine().openVault().isPreviewMode());
 }
 
 TEST_F(MainWindowFixture, DroppedEncryptedVaultReachesThePromptAndUnlocks) {
@@ -260,8 +261,8 @@ TEST_F(MainWindowFixture, DroppedEncryptedVaultReachesThePromptAndUnlocks) {
     QTest::mouseClick(unlock, Qt::LeftButton);
     EXPECT_EQ(w.opening()->prompt(), nullptr);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
-    EXPECT_EQ(engine().activeArchiveURL(), vault);
+        QTest::qWaitFor([&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
+    EXPECT_EQ(engine().openVault().activeArchiveURL(), vault);
     settle(engine());
 }
 
@@ -284,7 +285,7 @@ TEST_F(MainWindowFixture, CommandLineAndPendingRequestsTakeTheSameRouteAndPlainF
     w.opening()->prompt()->passwordField()->setText(QStringLiteral("ana şifre"));
     w.opening()->unlockPendingArchive();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return engine().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
+        QTest::qWaitFor([&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
     settle(engine());
 }
 
@@ -466,21 +467,21 @@ TEST_F(MainWindowFixture, OneKeystrokeInTheSearchFieldSearchesOnce) {
     w.show();
     open(engine(), makeVault(), QStringLiteral("ana şifre"));
     settle(engine());
-    ASSERT_TRUE(engine().isPreviewMode());
+    ASSERT_TRUE(engine().openVault().isPreviewMode());
     engine().setPreviewSearchScope(PreviewSearchScope::content);
     auto* field = w.findChild<QLineEdit*>(QStringLiteral("browser.search"));
     ASSERT_NE(field, nullptr);
     QTest::keyClicks(field, QStringLiteral("merh"));
     settle(engine());
-    ASSERT_FALSE(engine().contentSearchMatches().isEmpty())
-        << engine().searchText().toStdString() << " " << engine().previewItems().size() << " "
-        << int(engine().previewSearchScope()) << " " << field->isVisible();
+    ASSERT_FALSE(engine().openVault().search().contentSearchMatches().isEmpty())
+        << engine().openVault().search().searchText().toStdString() << " " << engine().openVault().previewItems().size()
+        << " " << int(engine().openVault().search().previewSearchScope()) << " " << field->isVisible();
 
-    QSignalSpy published(&engine(), &ArchiveEngine::contentSearchMatchesChanged);
+    QSignalSpy published(&engine().openVault().search(), &SearchController::contentSearchMatchesChanged);
     QTest::keyClick(field, Qt::Key_A);
     settle(engine());
-    EXPECT_EQ(engine().searchText(), QStringLiteral("merha"));
-    EXPECT_FALSE(engine().contentSearchMatches().isEmpty());
+    EXPECT_EQ(engine().openVault().search().searchText(), QStringLiteral("merha"));
+    EXPECT_FALSE(engine().openVault().search().contentSearchMatches().isEmpty());
     EXPECT_EQ(published.count(), 2);  // cleared for the new text, then its matches
     engine().lockVault();
 }

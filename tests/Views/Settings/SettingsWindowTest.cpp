@@ -14,6 +14,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "Views/Kit/NoticeBox.h"
@@ -26,6 +27,7 @@
 #include "Views/Settings/SettingsUpdateSource.h"
 #include "Views/Settings/SettingsWindow.h"
 #include "Views/support/GoldenImage.h"
+#include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
@@ -163,11 +165,11 @@ TEST_F(SettingsWindowTest, CleanUpFollowsTheEngineLive) {
     EXPECT_TRUE(clean->isEnabled());
     EXPECT_TRUE(notice->isHidden());
 
-    m_engine->setProperty("isPreviewMode", true);
+    OpenVaultControllerTestPeer::setIsPreviewMode(m_engine->openVault(), true);
     EXPECT_FALSE(clean->isEnabled());
     EXPECT_FALSE(notice->isHidden());
     EXPECT_EQ(notice->message(), "Açık kasa kapatılınca geçici önizleme dosyaları temizlenir.");
-    m_engine->setProperty("isPreviewMode", false);
+    OpenVaultControllerTestPeer::setIsPreviewMode(m_engine->openVault(), false);
 
     const TaskHandle verification = m_engine->startBackgroundVerification("single:/k/a.nv");
     EXPECT_FALSE(clean->isEnabled());
@@ -268,7 +270,7 @@ TEST_F(SettingsWindowTest, UpdatesAndPrivacyFollowTheirControllersAndLinksCarryT
 
 // Information notices are grey with the symbol each names; every card's title symbol has a picture.
 TEST_F(SettingsWindowTest, NoticesDrawTheirOwnSymbolsInGrey) {
-    m_engine->setProperty("isPreviewMode", true);
+    OpenVaultControllerTestPeer::setIsPreviewMode(m_engine->openVault(), true);
     m_telemetry.publish(QStringLiteral("Kullanım verileri paylaşımı kapalı."), false);
     const struct {
         SettingsCategory page;

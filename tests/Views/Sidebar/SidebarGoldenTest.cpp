@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Platform/SecurityScopedBookmark.h"
 #include "Sidebar/SidebarFixture.h"
 #include "Views/support/GoldenImage.h"
+#include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
@@ -56,11 +58,11 @@ TEST_F(SidebarGoldenTest, OpenVaultWithAllSections) {
     store().setValue("showDesktopFiles", true);
     store().setValue("desktopDirectoryBookmark", *SecurityScopedBookmark::create(m_desktop));
     ArchiveEngine& engine = makeEngine();
-    engine.setProperty("isPreviewMode", true);
-    engine.setProperty("archiveTree",
-                       QVariant::fromValue(QList<ArchiveTreeNode>{
-                           node("Belgeler", true, {node("Belgeler/alt", true), node("Belgeler/not.txt", false)}),
-                           node("Resimler", true), node("özet.pdf", false)}));
+    OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), true);
+    OpenVaultControllerTestPeer::setArchiveTree(
+        engine.openVault(),
+        QList<ArchiveTreeNode>{node("Belgeler", true, {node("Belgeler/alt", true), node("Belgeler/not.txt", false)}),
+                               node("Resimler", true), node("özet.pdf", false)});
     OperationPerformanceMetric metric;
     metric.title = QStringLiteral("Kasa Açma");
     metric.duration = 1.5;

@@ -5,10 +5,12 @@
 #include <QSignalSpy>
 #include <QTreeView>
 
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpenedVaultFixture.h"
 #include "Sidebar/SidebarFixture.h"
 #include "Views/Sidebar/ArchiveTreeModel.h"
 #include "Views/Sidebar/SidebarNavigatorSection.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -40,7 +42,7 @@ TEST_F(SidebarNavigatorTest, FollowsTheOpenVaultAndMovesTheBrowserToAChosenFolde
 
     QCoro::Task<> opening = engine.openVault(vault, SecureBytes::copyOf(QByteArray(kPassword)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
-    ASSERT_TRUE(engine.isPreviewMode());
+    ASSERT_TRUE(engine.openVault().isPreviewMode());
     settleSidebar();
     EXPECT_EQ(root->text(), "Kasa İçeriği");
     ASSERT_TRUE(sidebar.navigator().treeView().isVisible());
@@ -57,18 +59,19 @@ TEST_F(SidebarNavigatorTest, FollowsTheOpenVaultAndMovesTheBrowserToAChosenFolde
 
     QSignalSpy chosen(&sidebar, &SidebarView::folderChosen);
     clickRow(sub);
-    EXPECT_EQ(engine.currentFolderPath(), sub.data(ArchiveTreeModel::PathRole).toString());
+    EXPECT_EQ(engine.openVault().currentFolderPath(), sub.data(ArchiveTreeModel::PathRole).toString());
     ASSERT_EQ(chosen.count(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return engine.filteredPreviewItems().size() == 1 && engine.filteredPreviewItems()[0].name == "veri.bin";
+        return engine.openVault().filteredPreviewItems().size() == 1 &&
+               engine.openVault().filteredPreviewItems()[0].name == "veri.bin";
     }));
 
     clickRow(note);  // a file changes nothing
-    EXPECT_EQ(engine.currentFolderPath(), sub.data(ArchiveTreeModel::PathRole).toString());
+    EXPECT_EQ(engine.openVault().currentFolderPath(), sub.data(ArchiveTreeModel::PathRole).toString());
     EXPECT_EQ(chosen.count(), 1);
 
     QTest::mouseClick(root, Qt::LeftButton);
-    EXPECT_FALSE(engine.currentFolderPath());
+    EXPECT_FALSE(engine.openVault().currentFolderPath());
     EXPECT_EQ(chosen.count(), 2);
 
     engine.lockVault();
@@ -104,8 +107,8 @@ TEST_F(SidebarNavigatorTest, ALargeTreeIsAppliedAtOnceAndProgressNeverRebuildsIt
 
     QElapsedTimer clock;
     clock.start();
-    engine.setProperty("archiveTree", QVariant::fromValue(tree));
-    engine.setProperty("isPreviewMode", true);
+    OpenVaultControllerTestPeer::setArchiveTree(engine.openVault(), tree);
+    OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), true);
     settleSidebar();
     const qint64 applied = clock.elapsed();
     EXPECT_EQ(resets.count(), 1);

@@ -14,10 +14,11 @@
 #include <thread>
 
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/SecurePasswordField.h"
-#include "support/CreationControllerTestPeer.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "support/CreationControllerTestPeer.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Wizard/AuditTagDelegate.h"
@@ -68,7 +69,7 @@ protected:
         QCoro::Task<> opening = engine().openVault(vault, SecureBytes::copyOf(password.toUtf8()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 120'000));
         QStringList names;
-        for (const ArchiveItem& item : engine().previewItems()) names << item.name;
+        for (const ArchiveItem& item : engine().openVault().previewItems()) names << item.name;
         names.sort();
         return names;
     }

@@ -13,6 +13,7 @@
 #include "support/CreationControllerTestPeer.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "FileService/FileService.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/Pill.h"
@@ -25,6 +26,7 @@
 #include "Views/Workspace/WorkspaceHeroPanel.h"
 #include "Views/support/GoldenImage.h"
 #include "support/HealthControllerTestPeer.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -64,9 +66,10 @@ protected:
         return path;
     }
     void openFakeVault(VaultVerificationStatus status) {
-        engine->setProperty("isPreviewMode", true);
-        engine->setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>(QStringLiteral("/v/Kasa.nv"))));
-        engine->setProperty("loadedArchiveName", QStringLiteral("Kasa.nv"));
+        OpenVaultControllerTestPeer::setIsPreviewMode(engine->openVault(), true);
+        OpenVaultControllerTestPeer::setActiveArchiveURL(engine->openVault(),
+                                                         std::optional<QString>(QStringLiteral("/v/Kasa.nv")));
+        OpenVaultControllerTestPeer::setLoadedArchiveName(engine->openVault(), QStringLiteral("Kasa.nv"));
         VaultHealthReport report;
         report.archivePath = QStringLiteral("/v/Kasa.nv");
         report.verificationStatus = status;
@@ -118,7 +121,7 @@ TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
     EXPECT_EQ(title->text(), QStringLiteral("Kasa açık"));
     EXPECT_NE(hero.findChild<QPushButton*>(QStringLiteral("main.extractAll")), nullptr);
     EXPECT_MATCHES_GOLDEN(hero, "Workspace/hero_vault_open");
-    engine->setProperty("isHiddenVolumeActive", true);
+    OpenVaultControllerTestPeer::setIsHiddenVolumeActive(engine->openVault(), true);
     settle();
     EXPECT_EQ(title->text(), QStringLiteral("Gizli bölüm açık"));
     EXPECT_MATCHES_GOLDEN(hero, "Workspace/hero_hidden_volume");
@@ -203,7 +206,8 @@ TEST_F(WorkspaceWidgetTest, HealthPanelDrawsItsBadgeTileAndChipsWithSymbols) {
 TEST_F(WorkspaceWidgetTest, ToolbarHintItemShowsItsSymbolBesideTheHint) {
     ArchiverToolbarContent toolbar(*engine, store.get());
     toolbar.show();
-    engine->setProperty("loadedSecurityHint", QVariant::fromValue(std::optional<QString>(QStringLiteral("doğum\nşehri"))));
+    OpenVaultControllerTestPeer::setLoadedSecurityHint(engine->openVault(),
+                                                       std::optional<QString>(QStringLiteral("doğum\nşehri")));
     settle();
     auto* symbol = toolbar.findChild<SymbolLabel*>(QStringLiteral("main.hint.symbol"));
     auto* hint = toolbar.findChild<QLabel*>(QStringLiteral("main.hint"));
@@ -211,7 +215,7 @@ TEST_F(WorkspaceWidgetTest, ToolbarHintItemShowsItsSymbolBesideTheHint) {
     EXPECT_EQ(symbol->symbol(), QStringLiteral("lightbulb.max.fill"));
     EXPECT_TRUE(SymbolMap::contains(symbol->symbol()));
     EXPECT_EQ(hint->text(), QStringLiteral("İpucu: doğum şehri"));
-    engine->setProperty("loadedSecurityHint", QVariant::fromValue(std::optional<QString>()));
+    OpenVaultControllerTestPeer::setLoadedSecurityHint(engine->openVault(), std::optional<QString>());
     settle();
     auto* gone = toolbar.findChild<SymbolLabel*>(QStringLiteral("main.hint.symbol"));
     EXPECT_TRUE(gone == nullptr || !gone->isVisibleTo(&toolbar));

@@ -10,6 +10,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/EngineLog.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySecretEnvelope.h"
@@ -137,7 +138,7 @@ void ArchiveEngine::reportHealthStage(const QString& detail, double progress) {
 }
 
 void ArchiveEngine::startHealthCheck() {
-    if (!m_isPreviewMode || !hasActiveVaultContent()) {
+    if (!openVault().isPreviewMode() || !hasActiveVaultContent()) {
         presentAlert(localized(kHealthTitle), localized("Önce bir kasayı açın."));
         return;
     }
@@ -150,12 +151,13 @@ void ArchiveEngine::startHealthCheck() {
                     0.12, ForegroundOperationKind::healthCheck);
 
     auto request = std::make_shared<HealthCheckRequest>();
-    request->manifest = manifestOf(m_previewItems);
-    request->archivePath = m_activeArchiveURL;
-    request->archiveSize = fileSizeOf(m_activeArchiveURL);
-    request->decryptedArchiveURL = m_activeDecryptedArchiveURL;
-    if (m_activeArchiveRecoveryContext) request->accessContext = m_activeArchiveRecoveryContext->copy();
-    request->isHiddenVolume = m_isHiddenVolumeActive;
+    request->manifest = manifestOf(openVault().previewItems());
+    request->archivePath = openVault().activeArchiveURL();
+    request->archiveSize = fileSizeOf(openVault().activeArchiveURL());
+    request->decryptedArchiveURL = openVault().activeDecryptedArchiveURL();
+    if (openVault().activeArchiveRecoveryContext())
+        request->accessContext = openVault().activeArchiveRecoveryContext()->copy();
+    request->isHiddenVolume = openVault().isHiddenVolumeActive();
 
     const TaskHandle task = startCurrentTask();
     runHealthCheck(std::move(request), stamp(task));
@@ -214,35 +216,38 @@ VaultHealthReport ArchiveEngine::makeCheckedHealthReport(const HealthCheckReques
                                                          const HealthCheckOutcome& outcome) const {
     VaultHealthReport report;
     report.id = QUuid::createUuid();
-    report.archiveName = m_archiveMetadata ? m_archiveMetadata->archiveName : m_loadedArchiveName;
+    report.archiveName =
+        openVault().archiveMetadata() ? openVault().archiveMetadata()->archiveName : openVault().loadedArchiveName();
     report.archivePath = request.archivePath;
-    report.createdAt = m_archiveMetadata ? std::optional<Date>(m_archiveMetadata->createdAt) : std::nullopt;
+    report.createdAt =
+        openVault().archiveMetadata() ? std::optional<Date>(openVault().archiveMetadata()->createdAt) : std::nullopt;
     if (verified) {
         report.checkedAt = outcome.result->checkedAt;
         report.fileCount = outcome.result->fileCount;
         report.totalSize = outcome.result->totalSize;
     } else {
         report.checkedAt = Date::now();
-        for (const ArchiveItem& item : m_previewItems) {
+        for (const ArchiveItem& item : openVault().previewItems()) {
             if (item.isDirectory) continue;
             ++report.fileCount;
             report.totalSize += item.size;
         }
     }
     report.archiveSize = request.archiveSize;
-    report.isEncrypted = m_isArchiveEncrypted;
-    report.isHiddenVolume = m_isHiddenVolumeActive;
-    report.compression = rawValue(m_archiveMetadata ? m_archiveMetadata->compression : creation().compressionLevel());
+    report.isEncrypted = openVault().isArchiveEncrypted();
+    report.isHiddenVolume = openVault().isHiddenVolumeActive();
+    report.compression =
+        rawValue(openVault().archiveMetadata() ? openVault().archiveMetadata()->compression : creation().compressionLevel());
     report.verificationStatus = verified ? VaultVerificationStatus::verified : VaultVerificationStatus::failed;
-    report.hiddenVolumeVerified = verified && m_isHiddenVolumeActive;
-    report.warningMessage = m_archiveWarningMessage;
+    report.hiddenVolumeVerified = verified && openVault().isHiddenVolumeActive();
+    report.warningMessage = openVault().archiveWarningMessage();
     report.notesActive = !creation().secureNotes().isEmpty();
     return report;
 }
 
 void ArchiveEngine::finishHealthCheckSuccess(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
                                              const FlowStamp& flow) {
-    if (outcome.ownCopy) setActiveDecryptedArchive(outcome.ownCopy);
+    if (outcome.ownCopy) openVault().setActiveDecryptedArchive(outcome.ownCopy);
     const VaultHealthCheckResult& result = *outcome.result;
     const QString message = localizedCount("%d dosya doğrulandı.", result.fileCount, result.fileCount);
     const QString title = localized("Sağlık kontrolü tamamlandı");
@@ -260,7 +265,8 @@ void ArchiveEngine::finishHealthCheckSuccess(const HealthCheckRequest& request, 
     details.itemCount = result.fileCount;
     details.inputBytes = result.totalSize;
     details.outputBytes = request.archiveSize;
-    details.compression = m_archiveMetadata ? m_archiveMetadata->compression : creation().compressionLevel();
+    details.compression =
+        openVault().archiveMetadata() ? openVault().archiveMetadata()->compression : creation().compressionLevel();
     details.verified = true;
     details.verificationState = OperationVerificationState::verified;
     operations().describeNewestPerformanceMetric(details);
@@ -271,9 +277,9 @@ void ArchiveEngine::finishHealthCheckSuccess(const HealthCheckRequest& request, 
 void ArchiveEngine::finishHealthCheckFailure(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
                                              const std::exception_ptr& error, const FlowStamp& flow) {
     // A working archive that failed its check is dropped, so that the next check decrypts afresh.
-    if (outcome.verifiedWorkingArchive && m_activeDecryptedArchiveURL == request.decryptedArchiveURL) {
-        const QString archive = *m_activeDecryptedArchiveURL;
-        setActiveDecryptedArchive(std::nullopt);
+    if (outcome.verifiedWorkingArchive && openVault().activeDecryptedArchiveURL() == request.decryptedArchiveURL) {
+        const QString archive = *openVault().activeDecryptedArchiveURL();
+        openVault().setActiveDecryptedArchive(std::nullopt);
         removeSecurely({archive});
     }
     const VaultHealthReport report = makeCheckedHealthReport(request, false, outcome);
@@ -290,7 +296,8 @@ void ArchiveEngine::finishHealthCheckFailure(const HealthCheckRequest& request, 
     details.itemCount = report.fileCount;
     details.inputBytes = report.totalSize;
     details.outputBytes = request.archiveSize;
-    details.compression = m_archiveMetadata ? m_archiveMetadata->compression : creation().compressionLevel();
+    details.compression =
+        openVault().archiveMetadata() ? openVault().archiveMetadata()->compression : creation().compressionLevel();
     details.verified = false;
     details.verificationState = OperationVerificationState::failed;
     operations().describeNewestPerformanceMetric(details);
@@ -316,18 +323,19 @@ void ArchiveEngine::finishHealthCheckCancellation(const HealthCheckRequest& requ
 }
 
 std::optional<RecoveryJobRecord> ArchiveEngine::makeHealthCheckRecoveryRecord() {
-    if (!m_activeArchiveRecoveryContext) return std::nullopt;
-    const VaultAccessContext& context = *m_activeArchiveRecoveryContext;
+    if (!openVault().activeArchiveRecoveryContext()) return std::nullopt;
+    const VaultAccessContext& context = *openVault().activeArchiveRecoveryContext();
     HealthCheckRecoveryPayload payload{
         m_recoveryQueue.makeRecoveryArchiveAccess(context.archiveURL, context.keyfileURL, context.password)};
-    return RecoveryJobRecord{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-                             RecoveryJobKind::healthCheck,
-                             localized("Sağlık kontrolünü yeniden dene"),
-                             m_loadedArchiveName,
-                             m_activeArchiveURL,
-                             Date::now(),
-                             QStringLiteral("health:") + m_activeArchiveURL.value_or(m_loadedArchiveName),
-                             RecoveryJobPayload::healthCheck(std::move(payload))};
+    return RecoveryJobRecord{
+        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+        RecoveryJobKind::healthCheck,
+        localized("Sağlık kontrolünü yeniden dene"),
+        openVault().loadedArchiveName(),
+        openVault().activeArchiveURL(),
+        Date::now(),
+        QStringLiteral("health:") + openVault().activeArchiveURL().value_or(openVault().loadedArchiveName()),
+        RecoveryJobPayload::healthCheck(std::move(payload))};
 }
 
 }  // namespace nuvra

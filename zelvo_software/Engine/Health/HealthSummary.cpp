@@ -9,33 +9,37 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/Health/VaultHealthReportDocument.h"
 #include "Engine/Health/VerificationCertificate.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 
 namespace nuvra {
 
 std::optional<VaultHealthReport> ArchiveEngine::makeHealthReport() const {
-    const std::optional<VaultHealthReport>& last = m_health->lastHealthReport();
-    if (last && last->archivePath == m_activeArchiveURL) return last;
-    if (!m_isPreviewMode) return std::nullopt;
+    if (m_health->lastHealthReport() && m_health->lastHealthReport()->archivePath == openVault().activeArchiveURL())
+        return m_health->lastHealthReport();
+    if (!openVault().isPreviewMode()) return std::nullopt;
     VaultHealthReport report;
     report.id = QUuid::createUuid();
-    report.archiveName = m_archiveMetadata ? m_archiveMetadata->archiveName : m_loadedArchiveName;
-    report.archivePath = m_activeArchiveURL;
-    report.createdAt = m_archiveMetadata ? std::optional<Date>(m_archiveMetadata->createdAt) : std::nullopt;
-    for (const ArchiveItem& item : m_previewItems) {
+    report.archiveName =
+        openVault().archiveMetadata() ? openVault().archiveMetadata()->archiveName : openVault().loadedArchiveName();
+    report.archivePath = openVault().activeArchiveURL();
+    report.createdAt =
+        openVault().archiveMetadata() ? std::optional<Date>(openVault().archiveMetadata()->createdAt) : std::nullopt;
+    for (const ArchiveItem& item : openVault().previewItems()) {
         if (item.isDirectory) continue;
         ++report.fileCount;
         report.totalSize += item.size;
     }
-    if (m_activeArchiveURL) {
-        const QFileInfo info(*m_activeArchiveURL);
+    if (openVault().activeArchiveURL()) {
+        const QFileInfo info(*openVault().activeArchiveURL());
         if (info.exists() && info.isFile()) report.archiveSize = info.size();
     }
-    report.isEncrypted = m_isArchiveEncrypted;
-    report.isHiddenVolume = m_isHiddenVolumeActive;
-    report.compression = rawValue(m_archiveMetadata ? m_archiveMetadata->compression : creation().compressionLevel());
+    report.isEncrypted = openVault().isArchiveEncrypted();
+    report.isHiddenVolume = openVault().isHiddenVolumeActive();
+    report.compression =
+        rawValue(openVault().archiveMetadata() ? openVault().archiveMetadata()->compression : creation().compressionLevel());
     report.verificationStatus = VaultVerificationStatus::notRun;
     report.hiddenVolumeVerified = false;
-    report.warningMessage = m_archiveWarningMessage;
+    report.warningMessage = openVault().archiveWarningMessage();
     report.notesActive = !creation().secureNotes().isEmpty();
     return report;
 }

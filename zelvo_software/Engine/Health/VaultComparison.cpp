@@ -6,6 +6,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/VaultPathRules.h"
 #include "Models/ArchiveError.h"
@@ -42,13 +43,14 @@ struct ArchiveEngine::ComparisonRun {
 };
 
 QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile) {
-    if (!m_isPreviewMode) {
+    if (!openVault().isPreviewMode()) {
         presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
         co_return;
     }
     beginProcessing(QStringLiteral("Kasalar karşılaştırılıyor..."), QStringLiteral("İkinci kasa hazırlanıyor"), 0.1);
-    const std::vector<ArchiveItem> base(m_previewItems.begin(), m_previewItems.end());
-    const QString baseName = m_archiveMetadata ? m_archiveMetadata->archiveName : m_loadedArchiveName;
+    const std::vector<ArchiveItem> base(openVault().previewItems().begin(), openVault().previewItems().end());
+    const QString baseName =
+        openVault().archiveMetadata() ? openVault().archiveMetadata()->archiveName : openVault().loadedArchiveName();
     auto run = std::make_shared<ComparisonRun>(ComparisonRun{url, std::move(password), keyfile, startCurrentTask()});
     QPointer<ArchiveEngine> guard(this);
     ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
@@ -130,8 +132,8 @@ void ArchiveEngine::finishComparisonFailure(const ComparisonRun& run, const std:
 std::optional<RecoveryJobRecord> ArchiveEngine::enqueueComparisonRecovery(const QString& url,
                                                                           const SecureBytes& password,
                                                                           const std::optional<QString>& keyfile) {
-    if (!m_activeArchiveRecoveryContext) return std::nullopt;
-    const VaultAccessContext& base = *m_activeArchiveRecoveryContext;
+    if (!openVault().activeArchiveRecoveryContext()) return std::nullopt;
+    const VaultAccessContext& base = *openVault().activeArchiveRecoveryContext();
     const RecoveryArchiveAccessPayload baseAccess =
         m_recoveryQueue.makeRecoveryArchiveAccess(base.archiveURL, base.keyfileURL, base.password);
     const QString account = RecoverySecretEnvelope::makeAccountName();

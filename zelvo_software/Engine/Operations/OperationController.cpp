@@ -8,6 +8,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/PerformanceFigures.h"
 
 namespace nuvra {
@@ -112,7 +113,7 @@ void OperationController::makeOpenSummary(const QString& title, const QString& m
                                           const std::optional<QString>& path) {
     qint64 files = 0;
     qint64 bytes = 0;
-    for (const ArchiveItem& item : m_engine.previewItems()) {
+    for (const ArchiveItem& item : m_engine.openVault().previewItems()) {
         if (item.isDirectory) continue;
         ++files;
         bytes += item.size;

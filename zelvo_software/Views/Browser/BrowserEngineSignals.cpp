@@ -1,16 +1,18 @@
 #include "Views/Browser/BrowserEngineSignals.h"
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 
 void connectEngineRefresh(ArchiveEngine& engine, QObject* context, const std::function<void()>& refresh) {
-    for (auto signal : {&ArchiveEngine::filteredPreviewItemsChanged, &ArchiveEngine::searchTextChanged,
-                        &ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::activeArchiveURLChanged,
-                        &ArchiveEngine::recoveryArtifactsChanged})
-        QObject::connect(&engine, signal, context, refresh);
+    QObject::connect(&engine, &ArchiveEngine::recoveryArtifactsChanged, context, refresh);
     QObject::connect(&engine.operations(), &OperationController::isProcessingChanged, context, refresh);
+    for (auto signal : {&OpenVaultController::filteredPreviewItemsChanged, &OpenVaultController::isPreviewModeChanged,
+                        &OpenVaultController::activeArchiveURLChanged})
+        QObject::connect(&engine.openVault(), signal, context, refresh);
+    QObject::connect(&engine.openVault().search(), &SearchController::searchTextChanged, context, refresh);
 }
 
 }  // namespace nuvra

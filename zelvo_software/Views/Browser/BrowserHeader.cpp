@@ -5,16 +5,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <algorithm>
 #include <QToolButton>
+#include <algorithm>
 
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/BrowserSymbols.h"
 #include "Views/Browser/FolderNavigation.h"
 #include "Views/Kit/LayoutClearing.h"
@@ -121,11 +122,13 @@ BrowserHeader::BrowserHeader(ArchiveEngine& engine, QWidget* parent) : QWidget(p
     connect(m_modes, &QButtonGroup::idClicked, this,
             [this](int id) { emit displayModePicked(static_cast<BrowserDisplayMode>(id)); });
 
-    for (auto signal : {&ArchiveEngine::currentFolderPathChanged, &ArchiveEngine::searchTextChanged,
-                        &ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::previewSearchScopeChanged,
-                        &ArchiveEngine::isContentSearchRunningChanged, &ArchiveEngine::isTextIndexBuildingChanged})
-        connect(&engine, signal, this, &BrowserHeader::refresh);
-    connect(&engine, &ArchiveEngine::currentFolderPathChanged, this, &BrowserHeader::rebuildCrumbs);
+    for (auto signal : {&OpenVaultController::currentFolderPathChanged, &OpenVaultController::isPreviewModeChanged})
+        connect(&engine.openVault(), signal, this, &BrowserHeader::refresh);
+    for (auto signal :
+         {&SearchController::searchTextChanged, &SearchController::previewSearchScopeChanged,
+          &SearchController::isContentSearchRunningChanged, &SearchController::isTextIndexBuildingChanged})
+        connect(&engine.openVault().search(), signal, this, &BrowserHeader::refresh);
+    connect(&engine.openVault(), &OpenVaultController::currentFolderPathChanged, this, &BrowserHeader::rebuildCrumbs);
     rebuildCrumbs();
     refresh();
 }
@@ -145,7 +148,7 @@ void BrowserHeader::rebuildCrumbs() {
     connect(root, &QToolButton::clicked, this, &BrowserHeader::showRootFolder);
     m_crumbs->addWidget(root);
     m_crumbList.append(root);
-    const QStringList components = FolderNavigation::pathComponents(m_engine.currentFolderPath());
+    const QStringList components = FolderNavigation::pathComponents(m_engine.openVault().currentFolderPath());
     for (qsizetype i = 0; i < components.size(); ++i) {
         auto* chevron = new QLabel(m_crumbRow);
         chevron->setPixmap(BrowserLook::symbol(QStringLiteral("chevron.right")).pixmap(8, 8));
@@ -169,27 +172,28 @@ void BrowserHeader::rebuildCrumbs() {
 }
 
 void BrowserHeader::refresh() {
-    m_up->setEnabled(m_engine.currentFolderPath().has_value());
-    if (m_search->text() != m_engine.searchText()) m_search->setText(m_engine.searchText());
-    m_clear->setVisible(!m_engine.searchText().isEmpty());
-    const bool preview = m_engine.isPreviewMode();
+    m_up->setEnabled(m_engine.openVault().currentFolderPath().has_value());
+    if (m_search->text() != m_engine.openVault().search().searchText())
+        m_search->setText(m_engine.openVault().search().searchText());
+    m_clear->setVisible(!m_engine.openVault().search().searchText().isEmpty());
+    const bool preview = m_engine.openVault().isPreviewMode();
     m_scope->setVisible(preview);
     for (int i = 0; i < int(std::size(kScopes)); ++i)
-        if (kScopes[i] == m_engine.previewSearchScope()) m_scope->setCurrentIndex(i);
-    m_searching->setVisible(preview && m_engine.isContentSearchRunning());
-    m_indexing->setVisible(preview && m_engine.isTextIndexBuilding());
+        if (kScopes[i] == m_engine.openVault().search().previewSearchScope()) m_scope->setCurrentIndex(i);
+    m_searching->setVisible(preview && m_engine.openVault().search().isContentSearchRunning());
+    m_indexing->setVisible(preview && m_engine.openVault().search().isTextIndexBuilding());
 }
 
 void BrowserHeader::goToParentFolder() {
-    if (!m_engine.currentFolderPath()) return;
-    m_engine.showFolder(FolderNavigation::parentFolder(m_engine.currentFolderPath()));
+    if (!m_engine.openVault().currentFolderPath()) return;
+    m_engine.showFolder(FolderNavigation::parentFolder(m_engine.openVault().currentFolderPath()));
 }
 
 void BrowserHeader::showRootFolder() { m_engine.showFolder(std::nullopt); }
 
 void BrowserHeader::showFolderThroughComponent(qsizetype index) {
     // The components as they are at the moment of the click.
-    const QStringList components = FolderNavigation::pathComponents(m_engine.currentFolderPath());
+    const QStringList components = FolderNavigation::pathComponents(m_engine.openVault().currentFolderPath());
     if (const std::optional<QString> path = FolderNavigation::folderThroughComponent(components, index))
         m_engine.showFolder(path);
 }

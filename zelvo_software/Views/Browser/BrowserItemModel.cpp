@@ -6,21 +6,22 @@
 #include "Core/DateFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 
 namespace nuvra {
 
 BrowserItemModel::BrowserItemModel(ArchiveEngine& engine, QObject* parent)
-    : QAbstractTableModel(parent), m_engine(engine), m_items(engine.filteredPreviewItems()) {
-    connect(&engine, &ArchiveEngine::filteredPreviewItemsChanged, this, &BrowserItemModel::reload);
+    : QAbstractTableModel(parent), m_engine(engine), m_items(engine.openVault().filteredPreviewItems()) {
+    connect(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged, this, &BrowserItemModel::reload);
     // Snippets show only while there is a search text.
-    connect(&engine, &ArchiveEngine::searchTextChanged, this, [this] {
+    connect(&engine.openVault().search(), &SearchController::searchTextChanged, this, [this] {
         if (!m_items.isEmpty()) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {snippetRole});
     });
 }
 
 void BrowserItemModel::reload() {
     beginResetModel();
-    m_items = m_engine.filteredPreviewItems();
+    m_items = m_engine.openVault().filteredPreviewItems();
     endResetModel();
 }
 
@@ -65,7 +66,7 @@ QVariant BrowserItemModel::data(const QModelIndex& index, int role) const {
         case dateTextRole:
             return dateText(*item);
         case snippetRole: {
-            if (m_engine.searchText().isEmpty()) return {};
+            if (m_engine.openVault().search().searchText().isEmpty()) return {};
             const std::optional<QString> snippet = m_engine.searchSnippet(*item);
             return snippet ? QVariant(*snippet) : QVariant();
         }

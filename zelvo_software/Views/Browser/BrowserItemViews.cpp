@@ -12,6 +12,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/BrowserCardDelegate.h"
 #include "Views/Browser/BrowserColumns.h"
 #include "Views/Browser/BrowserItemModel.h"
@@ -127,12 +128,12 @@ BrowserEmptyState::BrowserEmptyState(ArchiveEngine& engine, QWidget* parent) : Q
 
 void BrowserEmptyState::refresh() {
     // A text of blanks counts as a search.
-    const bool searching = !m_engine.searchText().isEmpty();
+    const bool searching = !m_engine.openVault().search().searchText().isEmpty();
     m_symbol->setPixmap(
         BrowserLook::symbol(searching ? QStringLiteral("magnifyingglass") : QStringLiteral("tray")).pixmap(36, 36));
     m_title->setText(localized(searching ? "Sonuç bulunamadı" : "Bu klasörde öğe yok"));
     m_line->setVisible(searching);
-    m_line->setText(localizedFormat("\"%@\" için eşleşen öğe yok.", m_engine.searchText()));
+    m_line->setText(localizedFormat("\"%@\" için eşleşen öğe yok.", m_engine.openVault().search().searchText()));
     m_clear->setVisible(searching);
 }
 

@@ -12,6 +12,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/BrowserCardDelegate.h"
 #include "Views/Browser/BrowserColumns.h"
 #include "Views/Browser/BrowserEngineSignals.h"
@@ -86,7 +87,7 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
     auto* names = new BrowserNameDelegate(
         [this](const QModelIndex& index) {
             const ArchiveItem* item = m_model->itemAt(index.row());
-            return item && showsRowPreviewButton(*item, m_selection == item->id, m_engine.isPreviewMode(),
+            return item && showsRowPreviewButton(*item, m_selection == item->id, m_engine.openVault().isPreviewMode(),
                                                  m_engine.hasActiveVaultContent());
         },
         m_table);
@@ -136,8 +137,8 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
     connect(&engine, &ArchiveEngine::isLockedByInactivityChanged, this, [this] {
         if (m_engine.isLockedByInactivity()) closePresentations();
     });
-    connect(&engine, &ArchiveEngine::isPreviewModeChanged, this, [this] {
-        if (!m_engine.isPreviewMode()) closePresentations();
+    connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this, [this] {
+        if (!m_engine.openVault().isPreviewMode()) closePresentations();
     });
     connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
         if (key == QLatin1String(kDefaultBrowserDisplayModeKey)) followStoredDisplayMode();
@@ -222,11 +223,11 @@ void FileListView::scheduleSelectionBar() { m_selectionBarRefresh->schedule(); }
 
 void FileListView::refreshSelectionBar() {
     const std::optional<ArchiveItem> item = selectedItem();
-    const bool shown = m_engine.isPreviewMode() && item;
+    const bool shown = m_engine.openVault().isPreviewMode() && item;
     // While a vault is open the bar's band keeps its place, empty without a selection: the first click on a
     // row never moves the rows under the pointer, so the second click of a double click lands on the same row.
-    m_barArea->setVisible(m_engine.isPreviewMode());
-    m_barDivider->setVisible(m_engine.isPreviewMode());
+    m_barArea->setVisible(m_engine.openVault().isPreviewMode());
+    m_barDivider->setVisible(m_engine.openVault().isPreviewMode());
     m_bar->setVisible(shown);
     if (!shown) return;
     m_bar->present(*item, selectionBarState(*item, m_engine.hasActiveVaultContent(), readOnlyPreviewMode(),

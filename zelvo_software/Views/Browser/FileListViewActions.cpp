@@ -7,6 +7,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Browser/ItemMenuEntries.h"
 #include "Views/Browser/LazyVaultFileMimeData.h"
@@ -92,7 +93,7 @@ void FileListView::quickLookItem(const ArchiveItem& item) {
 void FileListView::extractAndOpen(const ArchiveItem& item) { openCopy(QPointer<ArchiveEngine>(&m_engine), item); }
 
 void FileListView::openItem(const ArchiveItem& item) {
-    if (m_engine.isPreviewMode()) {
+    if (m_engine.openVault().isPreviewMode()) {
         if (item.isDirectory) {
             m_engine.showFolder(item.path);
         } else {
@@ -119,7 +120,7 @@ QMenu* FileListView::itemContextMenu(const ArchiveItem& item, QWidget* parent) {
     menu->setObjectName(QStringLiteral("browser.itemMenu"));
     const bool readOnly = readOnlyPreviewMode();
     for (ItemMenuEntry entry :
-         itemMenuEntries(item, m_engine.isPreviewMode(), m_engine.hasActiveVaultContent(), readOnly)) {
+         itemMenuEntries(item, m_engine.openVault().isPreviewMode(), m_engine.hasActiveVaultContent(), readOnly)) {
         if (entry == ItemMenuEntry::divider) {
             menu->addSeparator();
             continue;
@@ -159,7 +160,7 @@ QMenu* FileListView::itemContextMenu(const ArchiveItem& item, QWidget* parent) {
 }
 
 bool FileListView::mayDragOut(const ArchiveItem& item) const {
-    return m_engine.isPreviewMode() && !readOnlyPreviewMode() && !item.isDirectory;
+    return m_engine.openVault().isPreviewMode() && !readOnlyPreviewMode() && !item.isDirectory;
 }
 
 QMimeData* FileListView::dragMimeData(const ArchiveItem& item) {

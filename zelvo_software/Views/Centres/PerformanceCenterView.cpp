@@ -12,6 +12,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/HealthPanelState.h"
@@ -78,15 +79,16 @@ PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewSe
             [this](int id) { setSelectedFilter(PerformanceMetricFilter(id)); });
     connect(m_clearButton, &QPushButton::clicked, this, &PerformanceCenterView::clearPerformanceMetrics);
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
-    for (auto signal : {&ArchiveEngine::operationHistoryChanged, &ArchiveEngine::activeArchiveURLChanged,
-                        &ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::archiveMetadataChanged,
-                        &ArchiveEngine::archiveWarningMessageChanged})
-        connect(&m_engine, signal, coalescer, &RefreshCoalescer::schedule);
+    connect(&m_engine, &ArchiveEngine::operationHistoryChanged, coalescer, &RefreshCoalescer::schedule);
     for (auto signal : {&OperationController::recentPerformanceMetricsChanged,
                         &OperationController::isProcessingChanged, &OperationController::runningOperationKindChanged})
         connect(&m_engine.operations(), signal, coalescer, &RefreshCoalescer::schedule);
     connect(&m_engine.creation(), &CreationController::secureNotesChanged, coalescer, &RefreshCoalescer::schedule);
     connect(&m_engine.health(), &HealthController::lastHealthReportChanged, coalescer, &RefreshCoalescer::schedule);
+    for (auto signal :
+         {&OpenVaultController::activeArchiveURLChanged, &OpenVaultController::isPreviewModeChanged,
+          &OpenVaultController::archiveMetadataChanged, &OpenVaultController::archiveWarningMessageChanged})
+        connect(&m_engine.openVault(), signal, coalescer, &RefreshCoalescer::schedule);
     auto* clock = new QTimer(this);
     clock->start(kRelativeTimeRefreshMs);
     connect(clock, &QTimer::timeout, coalescer, &RefreshCoalescer::schedule);

@@ -9,6 +9,7 @@
 #include "Core/DateFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Platform/WorkspaceServices.h"
 #include "Views/Centres/CentreWidgets.h"
@@ -135,11 +136,13 @@ RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     for (auto signal : {&ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
                         &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::activeRecoveryJobIDChanged,
-                        &ArchiveEngine::operationHistoryChanged, &ArchiveEngine::isContentSearchRunningChanged,
-                        &ArchiveEngine::isTextIndexBuildingChanged})
+                        &ArchiveEngine::operationHistoryChanged})
         connect(&m_engine, signal, coalescer, &RefreshCoalescer::schedule);
     connect(&m_engine.operations(), &OperationController::isProcessingChanged, coalescer,
             &RefreshCoalescer::schedule);
+    for (auto signal :
+         {&SearchController::isContentSearchRunningChanged, &SearchController::isTextIndexBuildingChanged})
+        connect(&m_engine.openVault().search(), signal, coalescer, &RefreshCoalescer::schedule);
     refresh();
 }
 
@@ -259,7 +262,8 @@ void RecoveryCenterView::refresh() {
     const QList<OperationHistoryEntry> failures = recentRecoveryFailures(m_engine.operationHistory());
     const RecoveryCenterState state = makeRecoveryCenterState(
         {jobs.size(), artifacts.size(), failures.size(), m_engine.isRecoveryQueueRunning(),
-         m_engine.operations().isProcessing(), m_engine.isContentSearchRunning(), m_engine.isTextIndexBuilding()});
+         m_engine.operations().isProcessing(), m_engine.openVault().search().isContentSearchRunning(),
+         m_engine.openVault().search().isTextIndexBuilding()});
     m_pendingValue->setText(lookedUp(state.pendingValue));
     m_temporaryValue->setText(lookedUp(state.temporaryValue));
     m_failedValue->setText(lookedUp(state.failedValue));
@@ -283,7 +287,8 @@ void RecoveryCenterView::refresh() {
         discard->setEnabled(state.isDiscardTemporaryFilesEnabled);
         connect(discard, &QPushButton::clicked, this, [this] {
             if (makeRecoveryCenterState({0, 0, 0, false, m_engine.operations().isProcessing(),
-                                         m_engine.isContentSearchRunning(), m_engine.isTextIndexBuilding()})
+                                         m_engine.openVault().search().isContentSearchRunning(),
+                                         m_engine.openVault().search().isTextIndexBuilding()})
                     .isDiscardTemporaryFilesEnabled)
                 m_engine.discardActiveTemporaryFiles();
         });

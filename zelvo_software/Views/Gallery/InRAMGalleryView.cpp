@@ -14,6 +14,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/InMemoryPreview.h"
 #include "Views/Browser/VaultItemAccess.h"
 #include "Views/Gallery/GalleryContentView.h"
@@ -139,8 +140,8 @@ InRAMGalleryView::InRAMGalleryView(ArchiveEngine& engine, ArchiveItem firstItem,
     connect(&engine, &ArchiveEngine::isLockedByInactivityChanged, this, [this] {
         if (m_engine.isLockedByInactivity()) closeAndForget();
     });
-    connect(&engine, &ArchiveEngine::isPreviewModeChanged, this, [this] {
-        if (!m_engine.isPreviewMode()) closeAndForget();
+    connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this, [this] {
+        if (!m_engine.openVault().isPreviewMode()) closeAndForget();
     });
     connect(m_content, &GalleryContentView::contentShown, this, [this] {
         m_isLoading = false;
@@ -153,14 +154,14 @@ InRAMGalleryView::InRAMGalleryView(ArchiveEngine& engine, ArchiveItem firstItem,
 InRAMGalleryView::~InRAMGalleryView() { m_previewData.reset(); }
 
 qsizetype InRAMGalleryView::position() const {
-    const qsizetype index = m_engine.galleryItems().indexOf(m_currentItem);
+    const qsizetype index = m_engine.openVault().galleryItems().indexOf(m_currentItem);
     return index < 0 ? 0 : index;
 }
 
 void InRAMGalleryView::refreshChrome() {
     m_name->setText(m_currentItem.name);
     m_size->setText(sizeText(m_currentItem));
-    const qsizetype count = m_engine.galleryItems().size();
+    const qsizetype count = m_engine.openVault().galleryItems().size();
     const bool stepping = count >= 2;
     m_position->setVisible(stepping);
     m_navigation->setVisible(stepping);
@@ -183,13 +184,13 @@ void InRAMGalleryView::setCurrentItem(const ArchiveItem& item) {
 }
 
 void InRAMGalleryView::showPrevious() {
-    const QList<ArchiveItem>& items = m_engine.galleryItems();
+    const QList<ArchiveItem>& items = m_engine.openVault().galleryItems();
     const qsizetype index = items.indexOf(m_currentItem);
     if (index > 0) setCurrentItem(items.at(index - 1));
 }
 
 void InRAMGalleryView::showNext() {
-    const QList<ArchiveItem>& items = m_engine.galleryItems();
+    const QList<ArchiveItem>& items = m_engine.openVault().galleryItems();
     const qsizetype index = position();
     if (index < items.size() - 1) setCurrentItem(items.at(index + 1));
 }

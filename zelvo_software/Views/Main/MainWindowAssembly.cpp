@@ -5,6 +5,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Centres/HistoryCenterView.h"
 #include "Views/Centres/PerformanceCenterView.h"
 #include "Views/Centres/RecoveryCenterView.h"
@@ -96,10 +97,11 @@ OnboardingView* MainWindowAssembly::onboarding() const { return m_onboarding; }
 VaultComparisonResultView* MainWindowAssembly::comparisonSheet() const { return m_comparison; }
 
 void MainWindowAssembly::showArchiveInfo() {
-    const std::optional<ArchiveMetadata>& meta = m_engine.archiveMetadata();
+    const std::optional<ArchiveMetadata>& meta = m_engine.openVault().archiveMetadata();
     if (!meta) return;
-    auto* info = new ArchiveInfoView(*meta, m_engine.isArchiveEncrypted(), m_engine.activeArchiveURL(),
-                                     m_engine.archiveWarningMessage());
+    auto* info =
+        new ArchiveInfoView(*meta, m_engine.openVault().isArchiveEncrypted(), m_engine.openVault().activeArchiveURL(),
+                            m_engine.openVault().archiveWarningMessage());
     info->setObjectName(QStringLiteral("main.archiveInfo"));
     m_window.presentArchiveInfo(info);
 }

@@ -6,6 +6,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
@@ -16,9 +17,8 @@ namespace nuvra {
 
 VaultOpeningController::VaultOpeningController(ArchiveEngine& engine, FileDialogs& dialogs, QWidget* window)
     : QObject(window), m_engine(engine), m_dialogs(dialogs), m_window(window) {
-    connect(&engine.creation(), &CreationController::selectedKeyfileChanged, this,
-            &VaultOpeningController::refreshPrompt);
-    connect(&engine, &ArchiveEngine::loadedSecurityHintChanged, this, &VaultOpeningController::refreshPrompt);
+    connect(&engine.creation(), &CreationController::selectedKeyfileChanged, this, &VaultOpeningController::refreshPrompt);
+    connect(&engine.openVault(), &OpenVaultController::loadedSecurityHintChanged, this, &VaultOpeningController::refreshPrompt);
 }
 
 void VaultOpeningController::handleIncomingURLs(const QStringList& paths) {
@@ -97,7 +97,7 @@ void VaultOpeningController::selectUnlockKeyfile() {
 void VaultOpeningController::refreshPrompt() {
     if (m_prompt)
         m_prompt->setContent(
-            unlockPromptContent(m_engine.loadedSecurityHint(), m_engine.creation().selectedKeyfile()));
+            unlockPromptContent(m_engine.openVault().loadedSecurityHint(), m_engine.creation().selectedKeyfile()));
 }
 
 void VaultOpeningController::showPrompt() {

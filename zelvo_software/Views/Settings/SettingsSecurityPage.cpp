@@ -11,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/NoticeBox.h"
@@ -111,10 +112,11 @@ public:
         for (auto signal :
              {&ArchiveEngine::temporaryStorageUsageChanged, &ArchiveEngine::isTemporaryStorageCleanupRunningChanged,
               &ArchiveEngine::temporaryStorageCleanupMessageChanged,
-              &ArchiveEngine::temporaryStorageCleanupOutcomeChanged, &ArchiveEngine::isPreviewModeChanged,
+              &ArchiveEngine::temporaryStorageCleanupOutcomeChanged,
               &ArchiveEngine::temporaryStorageInUseChanged, &ArchiveEngine::desktopAccessMessageChanged})
             connect(engine, signal, this, [this] { refresh(); });
         connect(&engine->operations(), &OperationController::isProcessingChanged, this, [this] { refresh(); });
+        connect(&engine->openVault(), &OpenVaultController::isPreviewModeChanged, this, [this] { refresh(); });
         refresh();
     }
 
@@ -139,8 +141,9 @@ public:
         m_argon2idDetail->setText(SecurityPage::argon2idModeDescription(stored));
         m_usageDetail->setText(SecurityPage::temporaryStorageUsageText(engine.temporaryStorageUsage().totalBytes));
         const SecurityPage::TemporaryStorageInputs inputs{
-            engine.isTemporaryStorageCleanupRunning(), engine.isTemporaryStorageInUse(), engine.isPreviewMode(),
-            engine.temporaryStorageCleanupMessage(), engine.temporaryStorageCleanupOutcome()};
+            engine.isTemporaryStorageCleanupRunning(), engine.isTemporaryStorageInUse(),
+            engine.openVault().isPreviewMode(), engine.temporaryStorageCleanupMessage(),
+            engine.temporaryStorageCleanupOutcome()};
         m_clean->setEnabled(SecurityPage::cleanButtonEnabled(inputs));
         SettingsRows::showNotice(m_storageNotice, SecurityPage::temporaryStorageNotice(inputs));
         const auto warning =

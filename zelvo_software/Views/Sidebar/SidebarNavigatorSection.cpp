@@ -8,6 +8,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -74,18 +75,18 @@ SidebarNavigatorSection::SidebarNavigatorSection(ArchiveEngine& engine, QWidget*
     });
     connect(m_tree, &QTreeView::clicked, this, &SidebarNavigatorSection::choose);
     connect(m_tree, &QTreeView::activated, this, &SidebarNavigatorSection::choose);
-    connect(&m_engine, &ArchiveEngine::archiveTreeChanged, this, &SidebarNavigatorSection::applyTree);
+    connect(&m_engine.openVault(), &OpenVaultController::archiveTreeChanged, this, &SidebarNavigatorSection::applyTree);
     applyTree();
     refresh();
 }
 
 void SidebarNavigatorSection::refresh() {
-    m_root->setText(m_engine.isPreviewMode() ? localized("Kasa İçeriği") : localized("Hazırlık Listesi"));
+    m_root->setText(m_engine.openVault().isPreviewMode() ? localized("Kasa İçeriği") : localized("Hazırlık Listesi"));
 }
 
 void SidebarNavigatorSection::applyTree() {
     // Every node starts collapsed again with a new tree.
-    m_model->setTree(m_engine.archiveTree());
+    m_model->setTree(m_engine.openVault().archiveTree());
     m_tree->setVisible(!m_model->tree().isEmpty());
     fitTreeHeight();
 }

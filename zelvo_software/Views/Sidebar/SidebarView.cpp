@@ -12,6 +12,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/About/AboutSheetView.h"
 #include "Views/Kit/Divider.h"
@@ -119,16 +120,16 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
 
     // One refresh per event-loop turn, however many properties changed in it. The tree is not among
     // them: the navigator follows the engine's tree alone.
-    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::activeArchiveURLChanged,
-                        &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::operationHistoryChanged,
+    for (auto signal : {&ArchiveEngine::recentVaultsChanged, &ArchiveEngine::operationHistoryChanged,
                         &ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
                         &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::desktopFilesChanged,
                         &ArchiveEngine::desktopAccessRequiresPermissionChanged,
                         &ArchiveEngine::desktopAccessMessageChanged})
         connect(&m_engine, signal, this, &SidebarView::scheduleRefresh);
-    connect(&m_engine.operations(), &OperationController::recentPerformanceMetricsChanged, this,
-            &SidebarView::scheduleRefresh);
+    connect(&m_engine.operations(), &OperationController::recentPerformanceMetricsChanged, this, &SidebarView::scheduleRefresh);
     connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, &SidebarView::scheduleRefresh);
+    for (auto signal : {&OpenVaultController::isPreviewModeChanged, &OpenVaultController::activeArchiveURLChanged})
+        connect(&m_engine.openVault(), signal, this, &SidebarView::scheduleRefresh);
     connect(&m_settings, &SettingsStore::changed, this, &SidebarView::settingChanged);
     m_clock->setInterval(kRelativeDateRefreshMs);
     connect(m_clock, &QTimer::timeout, m_recents, &SidebarRecentSection::refresh);

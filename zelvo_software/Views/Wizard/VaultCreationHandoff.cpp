@@ -9,6 +9,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/PasswordConfiguration.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
@@ -56,7 +57,7 @@ void VaultCreationHandoff::runWhenIdle(std::function<void()> action) {
 
 void VaultCreationHandoff::handleSuggestedPackagingMode() {
     const auto suggested = m_engine.creation().serviceSuggestedPackagingMode();
-    if (!suggested || m_sheet || m_handingOff || m_engine.isPreviewMode()) return;
+    if (!suggested || m_sheet || m_handingOff || m_engine.openVault().isPreviewMode()) return;
     openPackagingSheet();
 }
 

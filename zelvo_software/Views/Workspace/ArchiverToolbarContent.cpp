@@ -11,6 +11,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -37,14 +38,14 @@ ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsSt
     setIconSize(QSize(18, 18));
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     auto queue = [coalescer] { coalescer->schedule(); };
+    connect(&m_engine.operations(), &OperationController::isProcessingChanged, this, queue);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
                         &CreationController::secureNotesChanged})
         connect(&m_engine.creation(), signal, this, queue);
-    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::loadedSecurityHintChanged,
-                        &ArchiveEngine::archiveMetadataChanged, &ArchiveEngine::activeArchiveURLChanged})
-        connect(&m_engine, signal, this, queue);
-    connect(&m_engine.operations(), &OperationController::isProcessingChanged, this, queue);
     connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, queue);
+    for (auto signal : {&OpenVaultController::isPreviewModeChanged, &OpenVaultController::loadedSecurityHintChanged,
+                        &OpenVaultController::archiveMetadataChanged, &OpenVaultController::activeArchiveURLChanged})
+        connect(&m_engine.openVault(), signal, this, queue);
     if (m_settings) connect(m_settings, &SettingsStore::changed, this, queue);
     refresh();
 }

@@ -12,6 +12,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/FileListView.h"
@@ -103,7 +104,6 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
     connect(m_health, &VaultHealthStatusPanel::promptHealthReportExport, this,
             &ArchiverWorkspaceView::promptHealthReportExport);
 
-    connect(&engine, &ArchiveEngine::isPreviewModeChanged, this, &ArchiverWorkspaceView::scheduleRefresh);
     connect(&engine.operations(), &OperationController::lastOperationSummaryChanged, this,
             &ArchiverWorkspaceView::scheduleRefresh);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
@@ -111,9 +111,11 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
         connect(&engine.creation(), signal, this, &ArchiverWorkspaceView::scheduleRefresh);
     connect(&engine.health(), &HealthController::showVaultHealthPanelChanged, this,
             &ArchiverWorkspaceView::scheduleRefresh);
+    connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this,
+            &ArchiverWorkspaceView::scheduleRefresh);
     // The picture of the old look is taken when the engine announces the change, before any part of
     // the column follows it.
-    connect(&engine, &ArchiveEngine::isPreviewModeChanged, this,
+    connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this,
             [this] { captureBeforeChange(int(MotionKind::workspaceSwitch)); });
     connect(&engine.operations(), &OperationController::lastOperationSummaryChanged, this, [this] {
         const std::optional<OperationSummary>& summary = m_engine.operations().lastOperationSummary();
@@ -139,7 +141,7 @@ void ArchiverWorkspaceView::scheduleRefresh() { m_refresh->schedule(); }
 
 void ArchiverWorkspaceView::refresh() {
     WorkspaceInputs inputs;
-    inputs.isPreviewMode = m_engine.isPreviewMode();
+    inputs.isPreviewMode = m_engine.openVault().isPreviewMode();
     inputs.stagingURLs = m_engine.creation().stagingURLs();
     inputs.hiddenStagingURLs = m_engine.creation().hiddenStagingURLs();
     inputs.secureNotes = m_engine.creation().secureNotes();

@@ -11,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
@@ -117,13 +118,14 @@ CompactInfoBar::CompactInfoBar(ArchiveEngine& engine, QWidget* parent) : QWidget
     column->addWidget(m_progressBlock);
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     auto queue = [coalescer] { coalescer->schedule(); };
-    for (auto signal : {&ArchiveEngine::archiveWarningMessageChanged, &ArchiveEngine::isPreviewModeChanged})
-        connect(&m_engine, signal, this, queue);
     for (auto signal : {&OperationController::statusMessageChanged, &OperationController::isProcessingChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged})
         connect(&m_engine.operations(), signal, this, queue);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::stagingSizeSummaryChanged})
         connect(&m_engine.creation(), signal, this, queue);
+    for (auto signal : {&OpenVaultController::archiveWarningMessageChanged,
+                        &OpenVaultController::isPreviewModeChanged})
+        connect(&m_engine.openVault(), signal, this, queue);
     refresh();
 }
 

@@ -4,6 +4,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
@@ -23,8 +24,8 @@ StatusBarInputs StatusBarInputs::fromEngine(const ArchiveEngine& engine) {
     in.isProcessing = engine.operations().isProcessing();
     in.progressValue = engine.operations().progressValue();
     in.progressDetail = engine.operations().progressDetail();
-    in.archiveWarningMessage = engine.archiveWarningMessage();
-    in.isPreviewMode = engine.isPreviewMode();
+    in.archiveWarningMessage = engine.openVault().archiveWarningMessage();
+    in.isPreviewMode = engine.openVault().isPreviewMode();
     in.hasStagedItems = !engine.creation().stagingURLs().isEmpty();
     in.stagingSizeSummary = engine.creation().stagingSizeSummary();
     return in;

@@ -10,6 +10,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
@@ -123,13 +124,13 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
     connect(m_close, &QPushButton::clicked, &m_engine.health(), &HealthController::closeHealthPanel);
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     auto queue = [coalescer] { coalescer->schedule(); };
-    for (auto signal : {&ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::isPreviewModeChanged})
-        connect(&m_engine, signal, this, queue);
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
                         &OperationController::runningOperationKindChanged})
         connect(&m_engine.operations(), signal, this, queue);
     connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, queue);
+    for (auto signal : {&OpenVaultController::activeArchiveURLChanged, &OpenVaultController::isPreviewModeChanged})
+        connect(&m_engine.openVault(), signal, this, queue);
     refresh();
 }
 

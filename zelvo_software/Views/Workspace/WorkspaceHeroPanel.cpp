@@ -10,6 +10,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/FileDialogs.h"
@@ -75,15 +76,17 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(ArchiveEngine& engine, SettingsStore* set
     // One redraw per event-loop turn, however many properties change in it.
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     auto queue = [coalescer] { coalescer->schedule(); };
+    connect(&m_engine, &ArchiveEngine::recentVaultsChanged, this, queue);
+    connect(&m_engine.operations(), &OperationController::isProcessingChanged, this, queue);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
                         &CreationController::secureNotesChanged, &CreationController::stagingSizeSummaryChanged})
         connect(&m_engine.creation(), signal, this, queue);
-    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::isHiddenVolumeActiveChanged,
-                        &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::loadedArchiveNameChanged,
-                        &ArchiveEngine::loadedSecurityHintChanged, &ArchiveEngine::archiveMetadataChanged,
-                        &ArchiveEngine::activeArchiveURLChanged})
-        connect(&m_engine, signal, this, queue);
-    connect(&m_engine.operations(), &OperationController::isProcessingChanged, this, queue);
+    for (auto signal : {&OpenVaultController::isPreviewModeChanged,
+                        &OpenVaultController::isHiddenVolumeActiveChanged,
+                        &OpenVaultController::loadedArchiveNameChanged,
+                        &OpenVaultController::loadedSecurityHintChanged,
+                        &OpenVaultController::archiveMetadataChanged, &OpenVaultController::activeArchiveURLChanged})
+        connect(&m_engine.openVault(), signal, this, queue);
     if (m_settings) connect(m_settings, &SettingsStore::changed, this, queue);
     refresh();
 }

@@ -5,28 +5,29 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 
 WorkspaceInputs WorkspaceInputs::fromEngine(const ArchiveEngine& engine, const SettingsStore* settings) {
     WorkspaceInputs in;
-    in.isPreviewMode = engine.isPreviewMode();
-    in.isHiddenVolumeActive = engine.isHiddenVolumeActive();
+    in.isPreviewMode = engine.openVault().isPreviewMode();
+    in.isHiddenVolumeActive = engine.openVault().isHiddenVolumeActive();
     in.isProcessing = engine.operations().isProcessing();
     in.hasActiveVaultContent = engine.hasActiveVaultContent();
     in.readOnlyPreviewMode =
         settings ? settings->boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false) : false;
-    in.previewItems = engine.previewItems();
+    in.previewItems = engine.openVault().previewItems();
     in.stagingURLs = engine.creation().stagingURLs();
     in.hiddenStagingURLs = engine.creation().hiddenStagingURLs();
     in.secureNotes = engine.creation().secureNotes();
     in.stagingSizeSummary = engine.creation().stagingSizeSummary();
     in.recentVaultCount = int(engine.recentVaults().size());
-    in.loadedArchiveName = engine.loadedArchiveName();
-    in.loadedSecurityHint = engine.loadedSecurityHint();
-    in.archiveMetadata = engine.archiveMetadata();
-    in.activeArchiveURL = engine.activeArchiveURL();
+    in.loadedArchiveName = engine.openVault().loadedArchiveName();
+    in.loadedSecurityHint = engine.openVault().loadedSecurityHint();
+    in.archiveMetadata = engine.openVault().archiveMetadata();
+    in.activeArchiveURL = engine.openVault().activeArchiveURL();
     if (in.isPreviewMode) in.healthReport = engine.makeHealthReport();
     return in;
 }

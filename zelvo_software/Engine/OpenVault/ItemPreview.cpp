@@ -3,6 +3,7 @@
 #include "Core/CancellationToken.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ArchiveItemList.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Models/ArchiveError.h"
 #include "Vault/InMemoryItemReader.h"
 
@@ -20,26 +21,26 @@ bool isPicture(const ArchiveItem& item) {
 
 void ArchiveEngine::prepareGalleryItems(const ArchiveItem& item) {
     if (!isPicture(item)) {
-        setGalleryItems({item});
+        openVault().setGalleryItems({item});
         return;
     }
     const std::optional<QString> folder = item.isDirectory ? std::optional<QString>(item.path) : item.parentPath;
     QList<ArchiveItem> everyPicture;
     QList<ArchiveItem> inFolder;
-    for (const ArchiveItem& entry : std::as_const(m_previewItems)) {
+    for (const ArchiveItem& entry : std::as_const(openVault().previewItems())) {
         if (!isPicture(entry)) continue;
         everyPicture.append(entry);
         if (entry.parentPath == folder) inFolder.append(entry);
     }
     QList<ArchiveItem> gallery = inFolder.isEmpty() ? everyPicture : inFolder;
     ArchiveItemList::sortFoldersFirst(gallery);
-    setGalleryItems(std::move(gallery));
+    openVault().setGalleryItems(std::move(gallery));
 }
 
 QCoro::Task<QByteArray> ArchiveEngine::previewData(ArchiveItem item, qint64 maxBytes) {
     if (item.isDirectory) throw ArchiveError(ArchiveError::invalidArchiveState);
     ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
-    const OpenVaultItemSource source = openVaultItemSource();
+    const OpenVaultItemSource source = openVault().openVaultItemSource();
     const FlowStamp flow = stamp(TaskHandle());
     QPointer<ArchiveEngine> guard(this);
 

@@ -5,14 +5,15 @@
 
 #include "Core/CancellationToken.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
 
 bool ArchiveEngine::isExtractedToTemporaryFolder(const ArchiveItem& item) const {
-    if (!m_activeExtractionURL) return false;
+    if (!openVault().activeExtractionURL()) return false;
     try {
-        return QFileInfo::exists(FileService::safeDestinationURL(item.path, *m_activeExtractionURL));
+        return QFileInfo::exists(FileService::safeDestinationURL(item.path, *openVault().activeExtractionURL()));
     } catch (...) {
         return false;
     }
@@ -20,7 +21,7 @@ bool ArchiveEngine::isExtractedToTemporaryFolder(const ArchiveItem& item) const 
 
 QCoro::Task<std::optional<QString>> ArchiveEngine::extractItemToTemporaryArea(ArchiveItem item) {
     ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
-    const OpenVaultItemSource source = openVaultItemSource();
+    const OpenVaultItemSource source = openVault().openVaultItemSource();
     // The caller's task, not the foreground operation's: cancelling that one does not stop this.
     const FlowStamp flow = stamp(TaskHandle());
     QPointer<ArchiveEngine> guard(this);

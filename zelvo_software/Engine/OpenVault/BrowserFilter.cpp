@@ -10,6 +10,8 @@
 #include "Core/LocalizedText.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ItemFilter.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/ThreadPoolFuture.h"
 #include "Engine/VaultPathRules.h"
 
 namespace nuvra {
@@ -34,17 +36,18 @@ QCoro::Task<> filterInBackground(QPointer<ArchiveEngine> engine, ItemFilter::Inp
 
 void ArchiveEngine::refreshFilteredItems() {
     ItemFilter::Input input;
-    input.query = LocalizedText::trimmed(m_searchText);
-    input.currentFolderPath = m_currentFolderPath;
+    input.query = LocalizedText::trimmed(openVault().search().searchText());
+    input.currentFolderPath = openVault().currentFolderPath();
     input.items = makeSourceItems();
-    input.isPreviewMode = m_isPreviewMode;
-    input.scope = m_previewSearchScope;
-    for (auto it = m_contentSearchMatches.cbegin(); it != m_contentSearchMatches.cend(); ++it)
+    input.isPreviewMode = openVault().isPreviewMode();
+    input.scope = openVault().search().previewSearchScope();
+    for (auto it = openVault().search().contentSearchMatches().cbegin();
+         it != openVault().search().contentSearchMatches().cend(); ++it)
         input.contentMatchPaths.insert(it.key());
     const auto [task, revision] = startFilterTask();
     if (input.items.size() < ItemFilter::backgroundThreshold) {
         m_filterTask.finish(task);
-        setFilteredPreviewItems(ItemFilter::filterPreviewItems(input));
+        openVault().setFilteredPreviewItems(ItemFilter::filterPreviewItems(input));
         return;
     }
     filterInBackground(QPointer<ArchiveEngine>(this), std::move(input), task, revision);
@@ -52,12 +55,12 @@ void ArchiveEngine::refreshFilteredItems() {
 
 void ArchiveEngine::applyFilteredItems(QList<ArchiveItem> items, quint64 revision) {
     if (!isFilterRevisionCurrent(revision)) return;  // a newer refresh owns the list and the handle
-    setFilteredPreviewItems(items);
+    openVault().setFilteredPreviewItems(items);
     m_filterTask.cancel();  // the finished task's handle only
 }
 
 void ArchiveEngine::showFolder(const std::optional<QString>& path) {
-    setCurrentFolderPath(path);
+    openVault().setCurrentFolderPath(path);
     refreshFilteredItems();
 }
 

@@ -12,6 +12,8 @@
 #include "Core/TextUtilities.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/EngineEnvironment.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/ThreadPoolFuture.h"
 #include "Engine/VaultPathRules.h"
 
 namespace nuvra {
@@ -39,51 +41,55 @@ QString ArchiveEngine::legacyTextIndexFileName(const QString& vaultURL) {
 }
 
 void ArchiveEngine::updateSearchText(const QString& text) {
-    setSearchText(text);
+    openVault().search().setSearchText(text);
     runContentSearch();
 }
 
 void ArchiveEngine::setPreviewSearchScope(PreviewSearchScope scope) {
-    setPreviewSearchScopeState(scope);
+    openVault().search().setPreviewSearchScopeState(scope);
     m_preferences.storePreviewSearchScope(scope);
     runContentSearch();
 }
 
 std::optional<QString> ArchiveEngine::searchSnippet(const ArchiveItem& item) const {
-    const auto entry = m_activeTextIndexEntryMap.constFind(nfc(item.path));
-    const auto match = m_contentSearchMatches.constFind(item.path);
-    if (entry != m_activeTextIndexEntryMap.cend() && !m_searchText.isEmpty()) {
-        if (match != m_contentSearchMatches.cend()) return *match;
+    const auto entry = openVault().search().activeTextIndexEntryMap().constFind(nfc(item.path));
+    const auto match = openVault().search().contentSearchMatches().constFind(item.path);
+    if (entry != openVault().search().activeTextIndexEntryMap().cend() &&
+        !openVault().search().searchText().isEmpty()) {
+        if (match != openVault().search().contentSearchMatches().cend()) return *match;
         return TextIndexSearch::flattened(entry->displayText);
     }
-    if (match != m_contentSearchMatches.cend()) return *match;
+    if (match != openVault().search().contentSearchMatches().cend()) return *match;
     return std::nullopt;
 }
 
 void ArchiveEngine::runContentSearch() {
     m_searchTask.cancel();
-    setContentSearchMatches({});
-    const QString query = LocalizedText::trimmed(m_searchText);
-    if (!m_isPreviewMode || query.isEmpty() || m_previewSearchScope == PreviewSearchScope::names) {
-        setIsContentSearchRunning(false);
+    openVault().search().setContentSearchMatches({});
+    const QString query = LocalizedText::trimmed(openVault().search().searchText());
+    if (!openVault().isPreviewMode() || query.isEmpty() ||
+        openVault().search().previewSearchScope() == PreviewSearchScope::names) {
+        openVault().search().setIsContentSearchRunning(false);
         refreshFilteredItems();
         return;
     }
 
     QList<ArchiveItem> workerCandidates;
-    for (const ArchiveItem& item : TextIndexSearch::contentSearchCandidates(m_previewItems)) {
-        const auto entry = m_activeTextIndexEntryMap.constFind(nfc(item.path));
-        if (entry == m_activeTextIndexEntryMap.cend() || entry->isTruncated) workerCandidates.append(item);
+    for (const ArchiveItem& item : TextIndexSearch::contentSearchCandidates(openVault().previewItems())) {
+        const auto entry = openVault().search().activeTextIndexEntryMap().constFind(nfc(item.path));
+        if (entry == openVault().search().activeTextIndexEntryMap().cend() || entry->isTruncated)
+            workerCandidates.append(item);
     }
-    if (m_activeTextIndexSnapshot && !m_preparedTextIndex)
-        m_preparedTextIndex = TextIndexSearch::prepare(m_activeTextIndexSnapshot->entries);
+    SearchController& search = openVault().search();
+    if (search.activeTextIndexSnapshot() && !search.m_preparedTextIndex)
+        search.m_preparedTextIndex = TextIndexSearch::prepare(search.activeTextIndexSnapshot()->entries);
     const std::shared_ptr<const TextIndexSearch::Prepared> index =
-        m_activeTextIndexSnapshot ? m_preparedTextIndex : nullptr;
+        search.activeTextIndexSnapshot() ? search.m_preparedTextIndex : nullptr;
 
     if (index && index->characters > TextIndexSearch::inlineSearchCharacters) {
         // A large index is searched on a helper thread; the result counts only while this search is
         // still the current one of the same vault.
-        setIsContentSearchRunning(!workerCandidates.isEmpty());
+        openVault().search().setIsContentSearchRunning(!workerCandidates.isEmpty());
         const TaskHandle task = startSearchTask();
         searchLargeIndex(stamp(task), index, query, std::move(workerCandidates));
         return;
@@ -94,13 +100,13 @@ void ArchiveEngine::runContentSearch() {
         for (auto it = found.cbegin(); it != found.cend(); ++it) indexMatches.insert(it.key(), it.value());
     }
     if (workerCandidates.isEmpty()) {
-        setContentSearchMatches(indexMatches);
-        setIsContentSearchRunning(false);
+        openVault().search().setContentSearchMatches(indexMatches);
+        openVault().search().setIsContentSearchRunning(false);
         refreshFilteredItems();
         return;
     }
 
-    setIsContentSearchRunning(true);
+    openVault().search().setIsContentSearchRunning(true);
     const TaskHandle task = startSearchTask();
     searchWithWorker(stamp(task), std::move(workerCandidates), query, std::move(indexMatches));
 }
@@ -115,8 +121,8 @@ QCoro::Task<> ArchiveEngine::searchLargeIndex(FlowStamp flow, std::shared_ptr<co
     TextMap indexMatches;
     for (auto it = found.cbegin(); it != found.cend(); ++it) indexMatches.insert(it.key(), it.value());
     if (workerCandidates.isEmpty()) {
-        setContentSearchMatches(indexMatches);
-        setIsContentSearchRunning(false);
+        openVault().search().setContentSearchMatches(indexMatches);
+        openVault().search().setIsContentSearchRunning(false);
         refreshFilteredItems();
         co_return;
     }
@@ -127,7 +133,7 @@ QCoro::Task<> ArchiveEngine::searchLargeIndex(FlowStamp flow, std::shared_ptr<co
 
 QCoro::Task<> ArchiveEngine::searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query,
                                               TextMap indexMatches) {
-    const OpenVaultItemSource source = openVaultItemSource();
+    const OpenVaultItemSource source = openVault().openVaultItemSource();
     ArchiveBackgroundWorker* worker = m_searchWorker.get();
     QPointer<ArchiveEngine> guard(this);
     QFuture<BackgroundSearchResult> future = worker->run(flow.task.token(), [worker, candidates, query, source] {
@@ -141,12 +147,12 @@ QCoro::Task<> ArchiveEngine::searchWithWorker(FlowStamp flow, QList<ArchiveItem>
     } catch (const TaskCancelled&) {
         // Only the current search speaks for the running flag: a replaced one (skipped before it started,
         // or stopped on its way) must not clear it while its successor still runs.
-        if (guard && m_searchTask.isCurrent(flow.task)) setIsContentSearchRunning(false);
+        if (guard && m_searchTask.isCurrent(flow.task)) openVault().search().setIsContentSearchRunning(false);
         co_return;
     } catch (...) {
         if (!guard || !isStillWanted(flow)) co_return;
-        setIsContentSearchRunning(false);
-        setContentSearchMatches({});
+        openVault().search().setIsContentSearchRunning(false);
+        openVault().search().setContentSearchMatches({});
         refreshFilteredItems();
         co_return;
     }
@@ -162,20 +168,21 @@ QCoro::Task<> ArchiveEngine::searchWithWorker(FlowStamp flow, QList<ArchiveItem>
     if (result.materializedArchiveURL) {
         // Adopted only as the working archive of the vault it was decrypted from, and only when the vault
         // has none yet; anything else is plaintext nobody owns.
-        const bool ofOpenVault = source.context && m_activeArchiveURL &&
-                                 source.context->archiveURL == *m_activeArchiveURL && m_activeArchiveRecoveryContext &&
-                                 m_activeArchiveRecoveryContext->archiveURL == source.context->archiveURL;
-        if (ofOpenVault && !m_activeDecryptedArchiveURL) {
-            setActiveDecryptedArchive(result.materializedArchiveURL);
-            rebuildTextIndex(*m_activeArchiveURL, m_previewItems);
+        const bool ofOpenVault = source.context && openVault().activeArchiveURL() &&
+                                 source.context->archiveURL == *openVault().activeArchiveURL() &&
+                                 openVault().activeArchiveRecoveryContext() &&
+                                 openVault().activeArchiveRecoveryContext()->archiveURL == source.context->archiveURL;
+        if (ofOpenVault && !openVault().activeDecryptedArchiveURL()) {
+            openVault().setActiveDecryptedArchive(result.materializedArchiveURL);
+            rebuildTextIndex(*openVault().activeArchiveURL(), openVault().previewItems());
         } else {
             removeSecurely({*result.materializedArchiveURL});
         }
     }
     for (auto it = result.matches.cbegin(); it != result.matches.cend(); ++it)
         indexMatches.insert(it.key(), it.value());
-    setContentSearchMatches(indexMatches);
-    setIsContentSearchRunning(false);
+    openVault().search().setContentSearchMatches(indexMatches);
+    openVault().search().setIsContentSearchRunning(false);
     refreshFilteredItems();
 }
 
@@ -183,12 +190,12 @@ void ArchiveEngine::rebuildTextIndex(const QString& vaultURL, const QList<Archiv
     m_textIndexTask.cancel();
     removeLegacyTextIndexFile(vaultURL);
     QList<ArchiveItem> candidates = TextIndexSearch::textIndexCandidates(items);
-    if (candidates.isEmpty() || (!m_activeExtractionURL && !m_activeDecryptedArchiveURL)) {
-        setActiveTextIndexSnapshot(std::nullopt);
-        setIsTextIndexBuilding(false);
+    if (candidates.isEmpty() || (!openVault().activeExtractionURL() && !openVault().activeDecryptedArchiveURL())) {
+        openVault().search().setActiveTextIndexSnapshot(std::nullopt);
+        openVault().search().setIsTextIndexBuilding(false);
         return;
     }
-    setIsTextIndexBuilding(true);
+    openVault().search().setIsTextIndexBuilding(true);
     const TaskHandle task = startTextIndexTask();
     buildTextIndex(stamp(task), vaultURL, std::move(candidates));
 }
@@ -199,8 +206,8 @@ QCoro::Task<> ArchiveEngine::buildTextIndex(FlowStamp flow, QString vaultURL, QL
     snapshot.archiveName = VaultPathRules::lastPathComponent(vaultURL);
     snapshot.archiveModifiedAt = contentModificationDate(vaultURL);
     snapshot.archiveIdentity = ArchiveFileIdentity::ofFile(vaultURL);
-    const std::optional<QString> extraction = m_activeExtractionURL;
-    const std::optional<QString> decrypted = m_activeDecryptedArchiveURL;
+    const std::optional<QString> extraction = openVault().activeExtractionURL();
+    const std::optional<QString> decrypted = openVault().activeDecryptedArchiveURL();
     ArchiveBackgroundWorker* worker = m_searchWorker.get();
     QPointer<ArchiveEngine> guard(this);
     QFuture<std::shared_ptr<const TextIndexSearch::Prepared>> future =
@@ -213,7 +220,7 @@ QCoro::Task<> ArchiveEngine::buildTextIndex(FlowStamp flow, QString vaultURL, QL
     try {
         prepared = co_await future;
     } catch (...) {
-        if (guard && m_textIndexTask.isCurrent(flow.task)) setIsTextIndexBuilding(false);
+        if (guard && m_textIndexTask.isCurrent(flow.task)) openVault().search().setIsTextIndexBuilding(false);
         co_return;
     }
     if (!guard || !isStillWanted(flow)) co_return;
@@ -225,11 +232,13 @@ QCoro::Task<> ArchiveEngine::buildTextIndex(FlowStamp flow, QString vaultURL, QL
 
 void ArchiveEngine::applyTextIndexSnapshot(ArchiveTextIndexSnapshot snapshot, const QString& vaultURL,
                                            std::shared_ptr<const TextIndexSearch::Prepared> prepared) {
-    if (!m_activeArchiveURL || *m_activeArchiveURL != vaultURL) return;  // closed, or another vault open
-    setActiveTextIndexSnapshot(std::move(snapshot));
-    m_preparedTextIndex = std::move(prepared);
-    setIsTextIndexBuilding(false);
-    if (m_previewSearchScope != PreviewSearchScope::names && !LocalizedText::trimmed(m_searchText).isEmpty())
+    if (!openVault().activeArchiveURL() || *openVault().activeArchiveURL() != vaultURL)
+        return;  // closed, or another vault open
+    openVault().search().setActiveTextIndexSnapshot(std::move(snapshot));
+    openVault().search().m_preparedTextIndex = std::move(prepared);
+    openVault().search().setIsTextIndexBuilding(false);
+    if (openVault().search().previewSearchScope() != PreviewSearchScope::names &&
+        !LocalizedText::trimmed(openVault().search().searchText()).isEmpty())
         runContentSearch();
 }
 
