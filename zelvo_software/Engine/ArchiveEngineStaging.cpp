@@ -11,7 +11,6 @@
 #include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
-#include "Engine/DetachedTask.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"

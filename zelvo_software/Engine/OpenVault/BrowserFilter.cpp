@@ -11,7 +11,6 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ItemFilter.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Engine/ThreadPoolFuture.h"
 #include "Engine/VaultPathRules.h"
 
 namespace nuvra {

@@ -13,7 +13,6 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Engine/ThreadPoolFuture.h"
 #include "Engine/VaultPathRules.h"
 
 namespace nuvra {
