@@ -12,6 +12,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
@@ -82,7 +83,7 @@ int runExportCommand(const QStringList& arguments) {
                 QCoro::Task<> exporting = engine.exportAllContents(destination);
                 wait(exporting);
                 const double seconds = secondsSince(started);
-                const auto& history = engine.operationHistory();
+                const auto& history = engine.history().operationHistory();
                 if (history.isEmpty() || history.first().status != OperationHistoryEntry::Status::succeeded)
                     return fail(report, engine);
                 report[pass] = {

@@ -8,6 +8,7 @@
 #include <future>
 #include <set>
 
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/SleepSource.h"
@@ -146,7 +147,7 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     ArchiveEngine& engine = makeEngine();
     const QHash<int, QVariant> values = samples();
     // The engine and the controllers that hold its state, each beside the fresh engine's own.
-    const auto parts = [](ArchiveEngine& e) { return QList<QObject*>{&e, &e.operations()}; };
+    const auto parts = [](ArchiveEngine& e) { return QList<QObject*>{&e, &e.operations(), &e.history()}; };
     const QList<QObject*> touched = parts(engine);
     const QList<QObject*> untouched = parts(freshEngine);
 

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Operations/OperationController.h"
 
@@ -20,7 +21,7 @@ TEST_F(EnginePreferencesTest, AnEmptyStoreGetsExactlyTheDefaultsWrittenBack) {
     EXPECT_EQ(engine.argon2idSecurityMode(), Argon2idSecurityMode::standard);
     EXPECT_EQ(engine.previewSearchScope(), PreviewSearchScope::names);
     EXPECT_FALSE(engine.isPreviewMode());
-    EXPECT_TRUE(engine.operationHistory().isEmpty());
+    EXPECT_TRUE(engine.history().operationHistory().isEmpty());
 
     const QMap<QString, QString> expected{{"defaultCompression", "Normal"},
                                           {"argon2idSecurityMode", "standard"},

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include "Core/JsonCodec.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecoveryFixture.h"
 #include "Models/ArchivePreviewCatalog.h"
@@ -435,13 +436,14 @@ TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
         openInEngine(engine, m_vault, false);
         const RecoveryJobRecord record = row.make(engine);
         engine.enqueueRecoveryJob(record);
-        const qsizetype historyBefore = engine.operationHistory().size();
+        const qsizetype historyBefore = engine.history().operationHistory().size();
         engine.runRecoveryQueue();
         waitForQueueToRest(engine);
         if (engine.operations().appAlert()) EXPECT_FALSE(refusalTitles.contains(engine.operations().appAlert()->title));
-        const bool succeeded = engine.operationHistory().size() > historyBefore &&
-                               engine.operationHistory().first().kind == row.kind &&
-                               engine.operationHistory().first().status == OperationHistoryEntry::Status::succeeded;
+        const bool succeeded =
+            engine.history().operationHistory().size() > historyBefore &&
+            engine.history().operationHistory().first().kind == row.kind &&
+            engine.history().operationHistory().first().status == OperationHistoryEntry::Status::succeeded;
         EXPECT_EQ(queuedIDs(engine).contains(record.id), !succeeded);
         engine.clearRecoveryJobs();  // the next row's engine reads the same store
         engine.lockVault();

@@ -8,6 +8,7 @@
 #include "Core/SystemError.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/ArchiveItemList.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/VaultPathRules.h"
@@ -254,7 +255,7 @@ void ArchiveEngine::applyOpenedVault(OpenedVault vault) {
     refreshFilteredItems();
     rebuildTextIndex(vault.url, vault.items);
     runContentSearch();
-    rememberRecentVault(vault.url);
+    history().rememberRecentVault(vault.url);
 
     const QString title = vault.isHiddenVolume ? localized("Gizli hacim açıldı") : localized("Arşiv açıldı");
     const QString message = vault.warningMessage.value_or(localized("İçerik önizleme için hazır."));

@@ -1,5 +1,5 @@
 // What the settings window reads and assigns: who owns temporary items now, a fresh measurement of the
-// temporary root, and the emptied recent-vault list.
+// temporary root.
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
@@ -35,10 +35,5 @@ void ArchiveEngine::noteTemporaryStorageOwners() {
 }
 
 void ArchiveEngine::remeasureTemporaryStorage() { setTemporaryStorageUsage(m_fileService.temporaryStorageUsage()); }
-
-void ArchiveEngine::forgetRecentVaults() {
-    setRecentVaults({});
-    m_defaults.remove(QString::fromLatin1(EnginePreferences::recentsKey));
-}
 
 }  // namespace nuvra

@@ -9,6 +9,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/PackagingFailure.h"
@@ -156,7 +157,7 @@ void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, Packa
     lockVault();
     // The staged items stay staged: the browser lists them again rather than the closed vault's nothing.
     refreshFilteredItems();
-    rememberRecentVault(vault);
+    history().rememberRecentVault(vault);
 
     VaultHealthReport report;
     report.id = QUuid::createUuid();

@@ -9,6 +9,8 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/ViewServices.h"
@@ -87,7 +89,12 @@ private:
 
 template <typename T>
 void centresSetState(ArchiveEngine& engine, const char* property, const T& value) {
-    engine.setProperty(property, QVariant::fromValue(value));
+    // Written on the engine or on the controller that holds the property.
+    for (QObject* part : QList<QObject*>{&engine, &engine.operations(), &engine.history()}) {
+        if (part->metaObject()->indexOfProperty(property) < 0) continue;
+        part->setProperty(property, QVariant::fromValue(value));
+        return;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Platform/SecurityScopedBookmark.h"
 #include "Sidebar/SidebarFixture.h"
 #include "Views/support/GoldenImage.h"
+#include "support/HistoryControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
@@ -66,11 +67,10 @@ TEST_F(SidebarGoldenTest, OpenVaultWithAllSections) {
     metric.duration = 1.5;
     OperationControllerTestPeer::setRecentPerformanceMetrics(engine.operations(), {metric});
     RecentVault recent{folder() + "/Aile.nv", QStringLiteral("Aile.nv"), Date::fromUnixSeconds(1'767'225'600), {}};
-    engine.setProperty("recentVaults", QVariant::fromValue(QList<RecentVault>{recent}));
+    HistoryControllerTestPeer::setRecentVaults(engine.history(), {recent});
     OperationHistoryEntry failed;
     failed.status = OperationHistoryEntry::Status::failed;
-    engine.setProperty("operationHistory",
-                       QVariant::fromValue(QList<OperationHistoryEntry>{OperationHistoryEntry{}, failed}));
+    HistoryControllerTestPeer::setOperationHistory(engine.history(), {OperationHistoryEntry{}, failed});
     engine.setProperty("recoveryJobs", QVariant::fromValue(RecoveryJobList{recoveryJob("JOB-1")}));
     engine.setProperty("recoveryArtifacts", QStringList{folder() + "/preview-1.zip"});
     SidebarView& sidebar = showSidebar(engine);

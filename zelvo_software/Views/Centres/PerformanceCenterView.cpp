@@ -11,6 +11,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/HealthPanelState.h"
@@ -105,11 +106,12 @@ PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewSe
             [this](int id) { setSelectedFilter(PerformanceMetricFilter(id)); });
     connect(m_clearButton, &QPushButton::clicked, this, &PerformanceCenterView::clearPerformanceMetrics);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    for (auto signal : {&ArchiveEngine::operationHistoryChanged, &ArchiveEngine::lastHealthReportChanged,
-                        &ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::isPreviewModeChanged,
-                        &ArchiveEngine::archiveMetadataChanged, &ArchiveEngine::secureNotesChanged,
-                        &ArchiveEngine::archiveWarningMessageChanged})
+    for (auto signal : {&ArchiveEngine::lastHealthReportChanged, &ArchiveEngine::activeArchiveURLChanged,
+                        &ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::archiveMetadataChanged,
+                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::archiveWarningMessageChanged})
         connect(&m_engine, signal, this, &PerformanceCenterView::scheduleRefresh);
+    connect(&m_engine.history(), &HistoryController::operationHistoryChanged, this,
+            &PerformanceCenterView::scheduleRefresh);
     for (auto signal : {&OperationController::recentPerformanceMetricsChanged,
                         &OperationController::isProcessingChanged, &OperationController::runningOperationKindChanged})
         connect(&m_engine.operations(), signal, this, &PerformanceCenterView::scheduleRefresh);
@@ -178,7 +180,7 @@ void PerformanceCenterView::refresh() {
     m_slowestValue->setText(lookedUp(values.slowest));
     m_clearButton->setEnabled(!all.isEmpty());
 
-    const QList<OperationHistoryEntry>& history = m_engine.operationHistory();
+    const QList<OperationHistoryEntry>& history = m_engine.history().operationHistory();
     const CentreHealthPanelInputs inputs{
         m_engine.operations().isProcessing(),
         isHealthCheckRunning(m_engine.operations().isProcessing(), m_engine.operations().runningOperationKind()),

@@ -11,6 +11,7 @@
 #include "Core/DateFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Platform/WorkspaceServices.h"
 #include "Views/Centres/CentreWidgets.h"
@@ -161,9 +162,10 @@ RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     for (auto signal : {&ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
                         &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::activeRecoveryJobIDChanged,
-                        &ArchiveEngine::operationHistoryChanged, &ArchiveEngine::isContentSearchRunningChanged,
-                        &ArchiveEngine::isTextIndexBuildingChanged})
+                        &ArchiveEngine::isContentSearchRunningChanged, &ArchiveEngine::isTextIndexBuildingChanged})
         connect(&m_engine, signal, this, &RecoveryCenterView::scheduleRefresh);
+    connect(&m_engine.history(), &HistoryController::operationHistoryChanged, this,
+            &RecoveryCenterView::scheduleRefresh);
     connect(&m_engine.operations(), &OperationController::isProcessingChanged, this,
             &RecoveryCenterView::scheduleRefresh);
     refresh();
@@ -289,7 +291,7 @@ void RecoveryCenterView::refresh() {
     m_refreshPending = false;
     const RecoveryJobList& jobs = m_engine.recoveryJobs();
     const QStringList& artifacts = m_engine.recoveryArtifacts();
-    const QList<OperationHistoryEntry> failures = recentRecoveryFailures(m_engine.operationHistory());
+    const QList<OperationHistoryEntry> failures = recentRecoveryFailures(m_engine.history().operationHistory());
     const RecoveryCenterState state = makeRecoveryCenterState(
         {jobs.size(), artifacts.size(), failures.size(), m_engine.isRecoveryQueueRunning(),
          m_engine.operations().isProcessing(), m_engine.isContentSearchRunning(), m_engine.isTextIndexBuilding()});

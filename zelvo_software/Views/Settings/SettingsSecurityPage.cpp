@@ -113,10 +113,9 @@ public:
               &ArchiveEngine::temporaryStorageCleanupMessageChanged,
               &ArchiveEngine::temporaryStorageCleanupOutcomeChanged, &ArchiveEngine::isPreviewModeChanged,
               &ArchiveEngine::temporaryStorageInUseChanged, &ArchiveEngine::desktopAccessMessageChanged})
-            connect(engine, signal, this, [this] {
-                refresh();
-                connect(&engine->operations(), &OperationController::isProcessingChanged, this, [this] { refresh(); });
-                refresh();
+            connect(engine, signal, this, [this] { refresh(); });
+        connect(&engine->operations(), &OperationController::isProcessingChanged, this, [this] { refresh(); });
+        refresh();
     }
 
     void refresh() override {

@@ -11,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/About/AboutSheetView.h"
 #include "Views/Kit/KitColors.h"
@@ -122,12 +123,13 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
     m_refreshTimer->setInterval(0);
     connect(m_refreshTimer, &QTimer::timeout, this, &SidebarView::refresh);
     for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::lastHealthReportChanged,
-                        &ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::recentVaultsChanged,
-                        &ArchiveEngine::operationHistoryChanged, &ArchiveEngine::recoveryJobsChanged,
+                        &ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::recoveryJobsChanged,
                         &ArchiveEngine::recoveryArtifactsChanged, &ArchiveEngine::isRecoveryQueueRunningChanged,
                         &ArchiveEngine::desktopFilesChanged, &ArchiveEngine::desktopAccessRequiresPermissionChanged,
                         &ArchiveEngine::desktopAccessMessageChanged})
         connect(&m_engine, signal, this, &SidebarView::scheduleRefresh);
+    for (auto signal : {&HistoryController::recentVaultsChanged, &HistoryController::operationHistoryChanged})
+        connect(&m_engine.history(), signal, this, &SidebarView::scheduleRefresh);
     connect(&m_engine.operations(), &OperationController::recentPerformanceMetricsChanged, this,
             &SidebarView::scheduleRefresh);
     connect(&m_settings, &SettingsStore::changed, this, &SidebarView::settingChanged);
@@ -202,9 +204,9 @@ void SidebarView::scheduleRefresh() {
 
 void SidebarView::refresh() {
     const SidebarDisplaySettings settings = SidebarDisplaySettings::read(m_settings);
-    m_visible = visibleSidebarSections(settings, {!m_engine.recentVaults().isEmpty(),
-                                                  !m_engine.recoveryJobs().isEmpty(),
-                                                  !m_engine.recoveryArtifacts().isEmpty()});
+    m_visible =
+        visibleSidebarSections(settings, {!m_engine.history().recentVaults().isEmpty(),
+                                          !m_engine.recoveryJobs().isEmpty(), !m_engine.recoveryArtifacts().isEmpty()});
     for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it) it.value()->setVisible(m_visible.contains(it.key()));
     m_performance->refresh();
     m_navigator->refresh();

@@ -9,6 +9,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/FileDialogs.h"
@@ -81,10 +82,10 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(ArchiveEngine& engine, SettingsStore* set
     for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::isHiddenVolumeActiveChanged,
                         &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
                         &ArchiveEngine::secureNotesChanged, &ArchiveEngine::stagingSizeSummaryChanged,
-                        &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::loadedArchiveNameChanged,
-                        &ArchiveEngine::loadedSecurityHintChanged, &ArchiveEngine::archiveMetadataChanged,
-                        &ArchiveEngine::activeArchiveURLChanged})
+                        &ArchiveEngine::loadedArchiveNameChanged, &ArchiveEngine::loadedSecurityHintChanged,
+                        &ArchiveEngine::archiveMetadataChanged, &ArchiveEngine::activeArchiveURLChanged})
         connect(&m_engine, signal, this, queue);
+    connect(&m_engine.history(), &HistoryController::recentVaultsChanged, this, queue);
     connect(&m_engine.operations(), &OperationController::isProcessingChanged, this, queue);
     if (m_settings) connect(m_settings, &SettingsStore::changed, this, queue);
     refresh();

@@ -4,6 +4,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
@@ -21,7 +22,7 @@ WorkspaceInputs WorkspaceInputs::fromEngine(const ArchiveEngine& engine, const S
     in.hiddenStagingURLs = engine.hiddenStagingURLs();
     in.secureNotes = engine.secureNotes();
     in.stagingSizeSummary = engine.stagingSizeSummary();
-    in.recentVaultCount = int(engine.recentVaults().size());
+    in.recentVaultCount = int(engine.history().recentVaults().size());
     in.loadedArchiveName = engine.loadedArchiveName();
     in.loadedSecurityHint = engine.loadedSecurityHint();
     in.archiveMetadata = engine.archiveMetadata();
