@@ -13,6 +13,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "ReadCommandSupport.h"
@@ -84,7 +85,7 @@ int runExportCommand(const QStringList& arguments) {
                 QCoro::Task<> exporting = engine.exportAllContents(destination);
                 wait(exporting);
                 const double seconds = secondsSince(started);
-                const auto& history = engine.operationHistory();
+                const auto& history = engine.history().operationHistory();
                 if (history.isEmpty() || history.first().status != OperationHistoryEntry::Status::succeeded)
                     return fail(report, engine);
                 report[pass] = {

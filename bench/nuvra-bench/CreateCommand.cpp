@@ -11,6 +11,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/VaultCreationRules.h"
 #include "Interruption.h"
@@ -146,7 +147,7 @@ int runCreateCommand(const QStringList& arguments) {
         }
 
         const OperationHistoryEntry* created = nullptr;
-        for (const OperationHistoryEntry& entry : engine.operationHistory()) {
+        for (const OperationHistoryEntry& entry : engine.history().operationHistory()) {
             if (entry.kind != OperationSummary::Kind::healthChecked) created = &entry;
         }
         if (!created || created->status != OperationHistoryEntry::Status::succeeded) {
@@ -155,7 +156,7 @@ int runCreateCommand(const QStringList& arguments) {
             std::fprintf(stderr, "%s\n", report.dump().c_str());
             return 1;
         }
-        const OperationHistoryEntry& last = engine.operationHistory().first();
+        const OperationHistoryEntry& last = engine.history().operationHistory().first();
         const OperationPerformanceMetric figure = engine.operations().recentPerformanceMetrics().isEmpty()
                                                       ? OperationPerformanceMetric{}
                                                       : engine.operations().recentPerformanceMetrics().first();

@@ -22,6 +22,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
@@ -151,7 +152,7 @@ protected:
         QTest::keyClick(wizard, Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(waitFor([&] {
             return QFile::exists(vault()) && !engine().operations().isProcessing() &&
-                   !shell->mainWindowParts().handoff()->isHandingOff() && !engine().recentVaults().isEmpty();
+                   !shell->mainWindowParts().handoff()->isHandingOff() && !engine().history().recentVaults().isEmpty();
         }));
         ASSERT_FALSE(engine().openVault().isPreviewMode());
     }

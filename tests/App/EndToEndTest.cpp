@@ -23,6 +23,7 @@
 #include "App/UpdateCheckerSupport.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
@@ -198,7 +199,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
         return QFile::exists(vault) && !engine().operations().isProcessing() &&
                !shell->mainWindowParts().handoff()->isHandingOff();
     }));
-    EXPECT_TRUE(waitFor([&] { return !engine().recentVaults().isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] { return !engine().history().recentVaults().isEmpty(); }));
     // The staged files stay listed in the browser.
     auto* table = find<QAbstractItemView>(&window(), "browser.table");
     ASSERT_NE(table, nullptr);

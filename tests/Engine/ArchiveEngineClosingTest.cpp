@@ -9,6 +9,7 @@
 #include <set>
 
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -147,8 +148,8 @@ class ArchiveEngineClosingTest : public EngineFixture {};
 
 // The engine and each controller that holds part of its observable state.
 std::vector<QObject*> observedParts(ArchiveEngine& engine) {
-    return {&engine,           &engine.operations(), &engine.creation(), &engine.health(),
-            &engine.openVault(), &engine.openVault().search()};
+    return {&engine,           &engine.operations(), &engine.history(),           &engine.creation(),
+            &engine.health(),  &engine.openVault(),  &engine.openVault().search()};
 }
 
 TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {

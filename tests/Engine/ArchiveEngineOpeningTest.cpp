@@ -8,6 +8,7 @@
 #include "Core/JsonCodec.h"
 #include "Core/SystemError.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpeningFixture.h"
@@ -87,7 +88,7 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
     WATCH_VAULT(isPreviewMode);
     WATCH_VAULT(filteredPreviewItems);
     log.watch(engine.operations(), "lastOperationSummary", &OperationController::lastOperationSummaryChanged);
-    WATCH(operationHistory);
+    log.watch(engine.history(), "operationHistory", &HistoryController::operationHistoryChanged);
     log.watch(engine.operations(), "isProcessing", &OperationController::isProcessingChanged);
 #undef WATCH_VAULT
 #undef WATCH
@@ -120,8 +121,8 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
     EXPECT_EQ(engine.creation().secureNotes(), "gizli not");
     EXPECT_EQ(engine.operations().statusMessage(), "Arşiv açıldı.");
     EXPECT_FALSE(engine.operations().isProcessing());
-    ASSERT_FALSE(engine.operationHistory().isEmpty());
-    const OperationHistoryEntry& entry = engine.operationHistory().first();
+    ASSERT_FALSE(engine.history().operationHistory().isEmpty());
+    const OperationHistoryEntry& entry = engine.history().operationHistory().first();
     EXPECT_EQ(entry.status, OperationHistoryEntry::Status::succeeded);
     EXPECT_EQ(entry.message, "İçerik önizleme için hazır.");
     EXPECT_EQ(entry.itemCount, std::optional<qint64>(4));
@@ -224,8 +225,8 @@ TEST_F(ArchiveEngineOpeningTest, ExpiredVaultIsRefusedWithoutJobOrPromptAndLeave
     ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_EQ(engine.operations().appAlert()->title, "Süre Doldu");
     EXPECT_EQ(engine.operations().appAlert()->message, "Bu kasanın süresi dolmuş. İçerik artık açılamıyor.");
-    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
-    EXPECT_EQ(engine.operationHistory().first().message, engine.operations().appAlert()->message);
+    EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
+    EXPECT_EQ(engine.history().operationHistory().first().message, engine.operations().appAlert()->message);
     EXPECT_TRUE(engine.recoveryJobs().isEmpty());
     EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(open1));
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
@@ -254,8 +255,8 @@ TEST_F(ArchiveEngineOpeningTest, GeneralFailureDiscardsRecordsAlertsAndQueuesOne
         EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
         EXPECT_FALSE(engine.operations().isProcessing());
     }
-    EXPECT_EQ(engine.operationHistory().size(), 2);
-    EXPECT_EQ(engine.operationHistory().first().title, "Kasa açılamadı");
+    EXPECT_EQ(engine.history().operationHistory().size(), 2);
+    EXPECT_EQ(engine.history().operationHistory().first().title, "Kasa açılamadı");
     ASSERT_EQ(engine.recoveryJobs().size(), 1);
     const RecoveryJobRecord& job = engine.recoveryJobs().first()->record();
     EXPECT_EQ(job.kind, RecoveryJobKind::opening);

@@ -3,6 +3,7 @@
 #include <future>
 
 #include "Engine/CreationFixture.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
@@ -53,15 +54,15 @@ private:
 TEST_F(BackgroundVerificationTest, ReplacingAKeysTaskLeavesTheOldOneUnrecorded) {
     gateVerifications();
     const QString key = "single:" + vault;
-    const qsizetype before = engine().operationHistory().size();
+    const qsizetype before = engine().history().operationHistory().size();
     engine().scheduleBackgroundVerification(request());
     engine().scheduleBackgroundVerification(request());  // cancels the first, which is still held
     EXPECT_TRUE(engine().isBackgroundVerificationRegistered(key));
     open();
     settleBackground();
     // Only the second records; the first's end did not unregister the second early.
-    EXPECT_EQ(engine().operationHistory().size(), before + 1);
-    EXPECT_EQ(engine().operationHistory().first().title, "Arka plan doğrulaması tamamlandı");
+    EXPECT_EQ(engine().history().operationHistory().size(), before + 1);
+    EXPECT_EQ(engine().history().operationHistory().first().title, "Arka plan doğrulaması tamamlandı");
     EXPECT_TRUE(plaintextCopies().isEmpty());
 }
 
@@ -76,7 +77,7 @@ TEST_F(BackgroundVerificationTest, AFinishingTaskRemovesOnlyItsOwnRegistration) 
 
 TEST_F(BackgroundVerificationTest, QuittingEmptiesTheRegistryAndRecordsNothing) {
     gateVerifications();
-    const qsizetype before = engine().operationHistory().size();
+    const qsizetype before = engine().history().operationHistory().size();
     engine().scheduleBackgroundVerification(request());
     engine().scheduleBatchBackgroundVerification({{vault, 17, QFileInfo(vault).size()}}, test::secret("parola-1"),
                                                  std::nullopt, tree.path("out"));
@@ -86,7 +87,7 @@ TEST_F(BackgroundVerificationTest, QuittingEmptiesTheRegistryAndRecordsNothing) 
     open();
     QTest::qWait(300);
     ASSERT_TRUE(QTest::qWaitFor([&] { return plaintextCopies().isEmpty(); }, 20'000));
-    EXPECT_EQ(engine().operationHistory().size(), before);
+    EXPECT_EQ(engine().history().operationHistory().size(), before);
     EXPECT_FALSE(engine().hasBackgroundVerifications());
 }
 
@@ -97,7 +98,7 @@ TEST_F(BackgroundVerificationTest, AFailureIsRecordedWithoutAlertOrJob) {
     } rows[] = {{"single", false}, {"batch", true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const qsizetype before = engine().operationHistory().size();
+        const qsizetype before = engine().history().operationHistory().size();
         if (row.batch) {
             engine().scheduleBatchBackgroundVerification({{vault, 17, 100}, {vault, 17, 100}}, test::secret("yanlış"),
                                                          std::nullopt, tree.path("out"));
@@ -105,8 +106,8 @@ TEST_F(BackgroundVerificationTest, AFailureIsRecordedWithoutAlertOrJob) {
             engine().scheduleBackgroundVerification(request("yanlış"));
         }
         settleBackground();
-        ASSERT_EQ(engine().operationHistory().size(), before + 1);
-        const OperationHistoryEntry& entry = engine().operationHistory().first();
+        ASSERT_EQ(engine().history().operationHistory().size(), before + 1);
+        const OperationHistoryEntry& entry = engine().history().operationHistory().first();
         EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
         EXPECT_EQ(entry.title, row.batch ? "Toplu arka plan doğrulaması başarısız" : "Arka plan doğrulaması başarısız");
         EXPECT_EQ(entry.path, vault);

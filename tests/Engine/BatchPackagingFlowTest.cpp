@@ -2,6 +2,7 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/CreationFixture.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/VaultCreationRules.h"
 #include "support/CreationControllerTestPeer.h"
@@ -54,7 +55,7 @@ TEST_F(BatchPackagingFlowTest, EachPlanMakesOneVaultPerRootAndRevealsThemTogethe
         SCOPED_TRACE(row.name);
         setMode(row.mode, row.autoVerify);
         workspace.revealCalls.clear();
-        const qsizetype historyBefore = engine().operationHistory().size();
+        const qsizetype historyBefore = engine().history().operationHistory().size();
         QList<double> fractions;
         const auto connection =
             QObject::connect(&engine().operations(), &OperationController::progressValueChanged, &engine(), [&] {
@@ -71,9 +72,9 @@ TEST_F(BatchPackagingFlowTest, EachPlanMakesOneVaultPerRootAndRevealsThemTogethe
         EXPECT_EQ(workspace.revealCalls.first(),
                   QStringList({output + "/report.nv", output + "/report 2.nv", output + "/Photos.nv"}));
         EXPECT_EQ(engine().operations().statusMessage(), row.status);
-        EXPECT_EQ(engine().operationHistory().size(), historyBefore + 1);
-        EXPECT_EQ(engine().operationHistory().first().kind, OperationSummary::Kind::batchCreated);
-        EXPECT_EQ(engine().operationHistory().first().path, output);
+        EXPECT_EQ(engine().history().operationHistory().size(), historyBefore + 1);
+        EXPECT_EQ(engine().history().operationHistory().first().kind, OperationSummary::Kind::batchCreated);
+        EXPECT_EQ(engine().history().operationHistory().first().path, output);
         EXPECT_TRUE(engine().operations().lastOperationSummary()->message.startsWith(row.headline));
         EXPECT_EQ(newestFigure().path, output);
         EXPECT_EQ(newestFigure().verificationState, row.state);
@@ -88,7 +89,7 @@ TEST_F(BatchPackagingFlowTest, EachPlanMakesOneVaultPerRootAndRevealsThemTogethe
         }
         settleBackground();
         if (row.state == OperationVerificationState::pending) {
-            EXPECT_EQ(engine().operationHistory().first().title, "Toplu arka plan doğrulaması tamamlandı");
+            EXPECT_EQ(engine().history().operationHistory().first().title, "Toplu arka plan doğrulaması tamamlandı");
             EXPECT_EQ(engine().operations().statusMessage(), "Toplu kasalar doğrulandı.");
             EXPECT_EQ(newestFigure().verificationState, OperationVerificationState::verified);
         }
@@ -121,7 +122,7 @@ TEST_F(BatchPackagingFlowTest, RefusalsBeginNothing) {
         EXPECT_FALSE(engine().operations().isProcessing());
         ASSERT_TRUE(engine().operations().appAlert());
         EXPECT_EQ(engine().operations().appAlert()->title, row.title);
-        EXPECT_TRUE(engine().operationHistory().isEmpty());
+        EXPECT_TRUE(engine().history().operationHistory().isEmpty());
         EXPECT_TRUE(vaultNames().isEmpty());
     }
 }
@@ -213,8 +214,8 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
         EXPECT_EQ(vaultNames(), row.left);
         EXPECT_TRUE(plaintextCopies().isEmpty());
         EXPECT_TRUE(workspace.revealCalls.isEmpty());
-        ASSERT_EQ(engine.operationHistory().size(), 1);
-        const OperationHistoryEntry& entry = engine.operationHistory().first();
+        ASSERT_EQ(engine.history().operationHistory().size(), 1);
+        const OperationHistoryEntry& entry = engine.history().operationHistory().first();
         EXPECT_EQ(entry.kind, OperationSummary::Kind::batchCreated);
         EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
         const QString failed = row.failedVault ? output + '/' + row.failedVault : QString();
@@ -257,7 +258,7 @@ TEST_F(BatchPackagingFlowTest, ACancellationBeforeTheFirstRootWritesNothing) {
     EXPECT_EQ(engine().operations().statusMessage(), "İşlem iptal edildi.");
     ASSERT_EQ(engine().recoveryJobs().size(), 1);
     EXPECT_EQ(engine().recoveryJobs().first()->record().dedupeKey, "batch-pack:" + output);
-    EXPECT_EQ(engine().operationHistory().size(), 1);
+    EXPECT_EQ(engine().history().operationHistory().size(), 1);
 }
 
 }  // namespace

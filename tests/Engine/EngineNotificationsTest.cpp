@@ -3,6 +3,7 @@
 #include <QDBusConnectionInterface>
 #include <QTest>
 
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
@@ -118,7 +119,7 @@ TEST_F(EngineNotificationsTest, HistoryEntriesAnnounceThemselvesByCategory) {
     store().remove("showCompletionNotifications");
     m_engine->recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv");
     EXPECT_EQ(posted(expected).size(), expected);
-    EXPECT_EQ(m_engine->operationHistory().size(), 9);
+    EXPECT_EQ(m_engine->history().operationHistory().size(), 9);
     EXPECT_EQ(m_engine->notificationPermissionState(), NotificationPermissionState::authorized);
 }
 

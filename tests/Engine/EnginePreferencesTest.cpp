@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -22,7 +23,7 @@ TEST_F(EnginePreferencesTest, AnEmptyStoreGetsExactlyTheDefaultsWrittenBack) {
     EXPECT_EQ(engine.creation().argon2idSecurityMode(), Argon2idSecurityMode::standard);
     EXPECT_EQ(engine.openVault().search().previewSearchScope(), PreviewSearchScope::names);
     EXPECT_FALSE(engine.openVault().isPreviewMode());
-    EXPECT_TRUE(engine.operationHistory().isEmpty());
+    EXPECT_TRUE(engine.history().operationHistory().isEmpty());
 
     const QMap<QString, QString> expected{{"defaultCompression", "Normal"},
                                           {"argon2idSecurityMode", "standard"},

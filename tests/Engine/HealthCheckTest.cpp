@@ -6,9 +6,10 @@
 
 #include <QSignalSpy>
 
+#include "Engine/Desktop/HistoryController.h"
+#include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
 #include "Engine/Health/HealthController.h"
@@ -109,9 +110,9 @@ TEST_F(HealthCheckTest, FirstCheckDecryptsAndKeepsItsCopyTheSecondReusesIt) {
     ASSERT_TRUE(engine.operations().lastOperationSummary());
     EXPECT_EQ(engine.operations().lastOperationSummary()->message, "2 dosya doğrulandı.");
     EXPECT_EQ(engine.operations().lastOperationSummary()->timestamp, *report.checkedAt);
-    ASSERT_FALSE(engine.operationHistory().isEmpty());
-    EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü tamamlandı");
-    EXPECT_EQ(engine.operationHistory().first().itemCount, std::optional<qint64>(2));
+    ASSERT_FALSE(engine.history().operationHistory().isEmpty());
+    EXPECT_EQ(engine.history().operationHistory().first().title, "Sağlık kontrolü tamamlandı");
+    EXPECT_EQ(engine.history().operationHistory().first().itemCount, std::optional<qint64>(2));
     ASSERT_FALSE(engine.operations().recentPerformanceMetrics().isEmpty());
     EXPECT_EQ(engine.operations().recentPerformanceMetrics().first().verificationState,
               std::optional(OperationVerificationState::verified));
@@ -172,10 +173,10 @@ TEST_F(HealthCheckTest, ATamperedWorkingArchiveFailsTheCheckAndIsRemoved) {
         std::make_exception_ptr(ArchiveError(ArchiveError::invalidArchiveState)), "kasa sağlık kontrolü yapılırken");
     EXPECT_TRUE(message.startsWith("Sağlık kontrolü kasanın bütünlüğünü doğrulayamadı."));
     message.insert(message.indexOf("\n\n"), "\nÖğe: Belgeler/alt/veri.bin");
-    ASSERT_FALSE(engine.operationHistory().isEmpty());
-    EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü başarısız");
-    EXPECT_EQ(engine.operationHistory().first().message, message);
-    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
+    ASSERT_FALSE(engine.history().operationHistory().isEmpty());
+    EXPECT_EQ(engine.history().operationHistory().first().title, "Sağlık kontrolü başarısız");
+    EXPECT_EQ(engine.history().operationHistory().first().message, message);
+    EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
     ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_EQ(engine.operations().appAlert()->title, "Kontrol tamamlanamadı");
     EXPECT_EQ(engine.operations().appAlert()->message, message);
@@ -223,9 +224,9 @@ TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
         EXPECT_FALSE(engine.operations().appAlert().has_value());
         EXPECT_EQ(engine.operations().statusMessage(), "İşlem iptal edildi.");
-        ASSERT_FALSE(engine.operationHistory().isEmpty());
-        EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü iptal edildi");
-        EXPECT_EQ(engine.operationHistory().first().message, "İşlem kullanıcı tarafından durduruldu.");
+        ASSERT_FALSE(engine.history().operationHistory().isEmpty());
+        EXPECT_EQ(engine.history().operationHistory().first().title, "Sağlık kontrolü iptal edildi");
+        EXPECT_EQ(engine.history().operationHistory().first().message, "İşlem kullanıcı tarafından durduruldu.");
         EXPECT_FALSE(engine.health().lastHealthReport().has_value());
         // The working archive stays with a cancelled check; closing removes it.
         drainGeneralWorker(engine);

@@ -6,6 +6,7 @@
 
 #include "Core/JsonCodec.h"
 #include "Engine/CompletionNotification.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -46,16 +47,16 @@ TEST_F(HistoryAndRecentVaultsTest, KeepsTheNewestFortyEntriesAndStoresThem) {
     for (int i = 1; i <= 41; ++i)
         engine.recordHistory(Kind::extracted, Status::succeeded, "Çıkarıldı", QString::number(i), std::nullopt);
 
-    ASSERT_EQ(engine.operationHistory().size(), 40);
-    EXPECT_EQ(engine.operationHistory().first().message, "41");
-    EXPECT_EQ(engine.operationHistory().last().message, "2");
+    ASSERT_EQ(engine.history().operationHistory().size(), 40);
+    EXPECT_EQ(engine.history().operationHistory().first().message, "41");
+    EXPECT_EQ(engine.history().operationHistory().last().message, "2");
     const auto stored =
         json::decode<std::vector<OperationHistoryEntry>>(json::parse(*store().bytesValue("operationHistory")));
     ASSERT_EQ(stored.size(), 40u);
     EXPECT_EQ(stored.front().message, "41");
 
     // A later run reads the same list back, unchanged.
-    EXPECT_EQ(makeEngine().operationHistory(), engine.operationHistory());
+    EXPECT_EQ(makeEngine().history().operationHistory(), engine.history().operationHistory());
 }
 
 TEST_F(HistoryAndRecentVaultsTest, CompletionNotificationFollowsTheEntry) {
@@ -102,28 +103,28 @@ TEST_F(HistoryAndRecentVaultsTest, CompletionNotificationFollowsTheEntry) {
 TEST_F(HistoryAndRecentVaultsTest, RemembersTenVaultsOncePerPathOnlyWhenAllowed) {
     ArchiveEngine& engine = makeEngine();
     const QString first = file("v/0.nv");
-    engine.rememberRecentVault(first);
-    EXPECT_TRUE(engine.recentVaults().isEmpty());
+    engine.history().rememberRecentVault(first);
+    EXPECT_TRUE(engine.history().recentVaults().isEmpty());
     EXPECT_FALSE(store().contains("recentVaults"));
 
     remember(true);
-    for (int i = 0; i < 11; ++i) engine.rememberRecentVault(file(QString("v/%1.nv").arg(i)));
-    ASSERT_EQ(engine.recentVaults().size(), 10);
-    EXPECT_EQ(engine.recentVaults().first().name, "10.nv");
-    EXPECT_EQ(engine.recentVaults().last().name, "1.nv");
+    for (int i = 0; i < 11; ++i) engine.history().rememberRecentVault(file(QString("v/%1.nv").arg(i)));
+    ASSERT_EQ(engine.history().recentVaults().size(), 10);
+    EXPECT_EQ(engine.history().recentVaults().first().name, "10.nv");
+    EXPECT_EQ(engine.history().recentVaults().last().name, "1.nv");
 
-    const RecentVault before = engine.recentVaults()[3];
-    engine.rememberRecentVault(before.path);
-    ASSERT_EQ(engine.recentVaults().size(), 10);
-    EXPECT_EQ(engine.recentVaults().first().path, before.path);
-    EXPECT_GE(engine.recentVaults().first().openedAt, before.openedAt);
-    EXPECT_EQ(engine.recentVaults().count(engine.recentVaults().first()), 1);
+    const RecentVault before = engine.history().recentVaults()[3];
+    engine.history().rememberRecentVault(before.path);
+    ASSERT_EQ(engine.history().recentVaults().size(), 10);
+    EXPECT_EQ(engine.history().recentVaults().first().path, before.path);
+    EXPECT_GE(engine.history().recentVaults().first().openedAt, before.openedAt);
+    EXPECT_EQ(engine.history().recentVaults().count(engine.history().recentVaults().first()), 1);
     EXPECT_EQ(storedRecents().size(), 10u);
     EXPECT_EQ(storedRecents().front().path, before.path);
 
     // Switched off: the next run shows none, and the stored list stays.
     remember(false);
-    EXPECT_TRUE(makeEngine().recentVaults().isEmpty());
+    EXPECT_TRUE(makeEngine().history().recentVaults().isEmpty());
     EXPECT_EQ(storedRecents().size(), 10u);
 }
 
@@ -150,13 +151,14 @@ TEST_F(HistoryAndRecentVaultsTest, LoadingFindsVaultsByBookmarkAndDropsMovedOnes
     file("v/replaced.nv", "another file");
 
     ArchiveEngine& engine = makeEngine();
-    ASSERT_EQ(engine.recentVaults().size(), 2);
-    EXPECT_EQ(engine.recentVaults()[0].path, kept);
-    EXPECT_EQ(engine.recentVaults()[0].bookmarkData, stored[0].bookmarkData);
-    EXPECT_EQ(engine.recentVaults()[1].path, unbookmarked);
-    EXPECT_EQ(engine.recentVaults()[1].openedAt, when);
-    EXPECT_TRUE(engine.recentVaults()[1].bookmarkData);  // gained one
-    EXPECT_EQ(storedRecents(), std::vector<RecentVault>(engine.recentVaults().cbegin(), engine.recentVaults().cend()));
+    ASSERT_EQ(engine.history().recentVaults().size(), 2);
+    EXPECT_EQ(engine.history().recentVaults()[0].path, kept);
+    EXPECT_EQ(engine.history().recentVaults()[0].bookmarkData, stored[0].bookmarkData);
+    EXPECT_EQ(engine.history().recentVaults()[1].path, unbookmarked);
+    EXPECT_EQ(engine.history().recentVaults()[1].openedAt, when);
+    EXPECT_TRUE(engine.history().recentVaults()[1].bookmarkData);  // gained one
+    EXPECT_EQ(storedRecents(), std::vector<RecentVault>(engine.history().recentVaults().cbegin(),
+                                                        engine.history().recentVaults().cend()));
 
     // An unchanged list is not written again at the next start.
     QSignalSpy writes(&store(), &SettingsStore::changed);
@@ -169,17 +171,17 @@ TEST_F(HistoryAndRecentVaultsTest, OpeningARecentVaultWhoseFileWentDropsIt) {
     ArchiveEngine& engine = makeEngine();
     const QString there = file("v/a.nv");
     const QString going = file("v/b.nv");
-    engine.rememberRecentVault(there);
-    engine.rememberRecentVault(going);
+    engine.history().rememberRecentVault(there);
+    engine.history().rememberRecentVault(going);
 
-    engine.openRecentVault(engine.recentVaults()[1]);
+    engine.history().openRecentVault(engine.history().recentVaults()[1]);
     EXPECT_EQ(engine.pendingOpenURL(), there);
 
     ASSERT_TRUE(QFile::remove(going));
-    engine.openRecentVault(engine.recentVaults()[0]);
+    engine.history().openRecentVault(engine.history().recentVaults()[0]);
     EXPECT_EQ(engine.pendingOpenURL(), there);
-    ASSERT_EQ(engine.recentVaults().size(), 1);
-    EXPECT_EQ(engine.recentVaults()[0].path, there);
+    ASSERT_EQ(engine.history().recentVaults().size(), 1);
+    EXPECT_EQ(engine.history().recentVaults()[0].path, there);
 }
 
 TEST_F(HistoryAndRecentVaultsTest, OpeningAHistoryEntryOpensRevealsOrSays) {
@@ -193,14 +195,14 @@ TEST_F(HistoryAndRecentVaultsTest, OpeningAHistoryEntryOpensRevealsOrSays) {
         return e;
     };
 
-    engine.openHistoryEntry(entry(Kind::created, std::nullopt));
+    engine.history().openHistoryEntry(entry(Kind::created, std::nullopt));
     EXPECT_EQ(engine.operations().appAlert()->message, "Bu kayıt açılabilir bir yol içermiyor.");
-    engine.openHistoryEntry(entry(Kind::created, QDir(folder()).filePath("yok.nv")));
+    engine.history().openHistoryEntry(entry(Kind::created, QDir(folder()).filePath("yok.nv")));
     EXPECT_EQ(engine.operations().appAlert()->title, "Geçmiş Kaydı");
     EXPECT_EQ(engine.operations().appAlert()->message, "Bu öğe artık bulunduğu konumda yok.");
 
     const QString vault = file("k/kasa.NV");
-    engine.openHistoryEntry(entry(Kind::opened, vault));
+    engine.history().openHistoryEntry(entry(Kind::opened, vault));
     EXPECT_EQ(engine.pendingOpenURL(), vault);
 
     // A picture without a vault header is revealed once the worker has looked; a report is opened; a
@@ -209,9 +211,9 @@ TEST_F(HistoryAndRecentVaultsTest, OpeningAHistoryEntryOpensRevealsOrSays) {
     const QString report = file("k/rapor.md", "# Rapor");
     const QString extracted = QDir(folder()).filePath("k/cikti");
     QDir().mkpath(extracted);
-    engine.openHistoryEntry(entry(Kind::healthChecked, picture));
-    engine.openHistoryEntry(entry(Kind::reported, report));
-    engine.openHistoryEntry(entry(Kind::extracted, extracted));
+    engine.history().openHistoryEntry(entry(Kind::healthChecked, picture));
+    engine.history().openHistoryEntry(entry(Kind::reported, report));
+    engine.history().openHistoryEntry(entry(Kind::extracted, extracted));
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.revealed.size() == 1; }, 10'000));
     EXPECT_EQ(workspace.revealed, QStringList{picture});
     EXPECT_EQ(workspace.opened, (QStringList{report, extracted}));

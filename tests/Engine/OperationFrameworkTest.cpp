@@ -7,6 +7,7 @@
 
 #include "Core/ByteCountFormatter.h"
 #include "Core/SystemError.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -156,8 +157,8 @@ TEST_F(OperationFrameworkTest, AFailureLeavesItsHistoryEntryRecoveryJobAndAlert)
     ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_EQ(engine.operations().appAlert()->title, "Kasa açılamadı");
     EXPECT_EQ(engine.operations().appAlert()->message, message);
-    ASSERT_EQ(engine.operationHistory().size(), 1);
-    const OperationHistoryEntry& entry = engine.operationHistory().first();
+    ASSERT_EQ(engine.history().operationHistory().size(), 1);
+    const OperationHistoryEntry& entry = engine.history().operationHistory().first();
     EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
     EXPECT_EQ(entry.kind, OperationSummary::Kind::opened);
     EXPECT_EQ(entry.message, message);
@@ -167,7 +168,7 @@ TEST_F(OperationFrameworkTest, AFailureLeavesItsHistoryEntryRecoveryJobAndAlert)
     EXPECT_EQ(engine.operations().recentPerformanceMetrics().size(), 1);
 
     // The history persists; a later engine reads it back.
-    EXPECT_EQ(makeEngine().operationHistory(), engine.operationHistory());
+    EXPECT_EQ(makeEngine().history().operationHistory(), engine.history().operationHistory());
 }
 
 TEST_F(OperationFrameworkTest, TheHistoryKeepsFortyNewestFirst) {
@@ -175,9 +176,9 @@ TEST_F(OperationFrameworkTest, TheHistoryKeepsFortyNewestFirst) {
     for (int i = 1; i <= 41; ++i)
         engine.recordHistory(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded,
                              QString::number(i), "İleti", std::nullopt, i, std::nullopt);
-    ASSERT_EQ(engine.operationHistory().size(), 40);
-    EXPECT_EQ(engine.operationHistory().first().title, "41");
-    EXPECT_EQ(engine.operationHistory().last().title, "2");
+    ASSERT_EQ(engine.history().operationHistory().size(), 40);
+    EXPECT_EQ(engine.history().operationHistory().first().title, "41");
+    EXPECT_EQ(engine.history().operationHistory().last().title, "2");
 }
 
 TEST_F(OperationFrameworkTest, CompletionPhrases) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "Core/Localization.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
@@ -120,7 +121,7 @@ TEST_F(PreviewAndComparisonTest, PreviewReadsInMemoryWithinTheLimit) {
               (std::variant<QByteArray, int>(int(ArchiveError::invalidArchiveState))));
     EXPECT_EQ(temporaryItems(), temporaryBefore);
     EXPECT_FALSE(engine.operations().appAlert());
-    EXPECT_TRUE(engine.operationHistory().size() == 1);  // the opening's entry only
+    EXPECT_TRUE(engine.history().operationHistory().size() == 1);  // the opening's entry only
 }
 
 TEST_F(PreviewAndComparisonTest, PreviewReadsAnExistingWorkingArchive) {
@@ -211,7 +212,7 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return refused.isReady(); }, 10'000));
     ASSERT_TRUE(closed.operations().appAlert());
     EXPECT_EQ(closed.operations().appAlert()->message, localized("Önce bir kasayı açın."));
-    EXPECT_TRUE(closed.operationHistory().isEmpty());
+    EXPECT_TRUE(closed.history().operationHistory().isEmpty());
 
     ArchiveEngine& engine = openedEngine();
     // A wrong password twice: history and alert, but no job: a password never proven is not kept, and
@@ -220,8 +221,8 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
         QCoro::Task<> failing = engine.compareVaults(m_vault, secret(QStringLiteral("yanlış")), std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return failing.isReady(); }, 60'000));
         ASSERT_TRUE(engine.operations().appAlert());
-        EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
-        EXPECT_EQ(engine.operationHistory().first().path, m_vault);
+        EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
+        EXPECT_EQ(engine.history().operationHistory().first().path, m_vault);
         EXPECT_TRUE(engine.recoveryJobs().isEmpty());
     }
     EXPECT_FALSE(engine.health().latestComparisonResult());
@@ -232,8 +233,8 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     const QString expired = pack(r);
     QCoro::Task<> expiring = engine.compareVaults(expired, secret(QStringLiteral("ana şifre")), std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return expiring.isReady(); }, 60'000));
-    EXPECT_EQ(engine.operationHistory().first().path, expired);
-    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
+    EXPECT_EQ(engine.history().operationHistory().first().path, expired);
+    EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
     EXPECT_TRUE(engine.recoveryJobs().isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include "Core/SystemError.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/OperationController.h"
@@ -156,7 +157,7 @@ TEST_F(RecoveryJobQueueEngineTest, AComparisonThatNeverUnlockedKeepsNoSecretAndN
         QCoro::Task<> comparing = engine.compareVaults(vault, SecureBytes::copyOf(c.password), c.keyfile);
         ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
         ASSERT_TRUE(engine.operations().appAlert());
-        EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
+        EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
         EXPECT_EQ(engine.recoveryJobs().size(), 0);
         EXPECT_EQ(keyringAccounts(), QStringList());
         EXPECT_FALSE(settingsText().contains("compare:"));
@@ -167,7 +168,7 @@ TEST_F(RecoveryJobQueueEngineTest, AComparisonThatNeverUnlockedKeepsNoSecretAndN
     QCoro::Task<> comparing = engine.compareVaults(vault, SecureBytes::copyOf(QByteArray(kPassword)), std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
     EXPECT_TRUE(engine.health().latestComparisonResult());
-    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
+    EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
     EXPECT_EQ(keyringAccounts(), QStringList());
 }
 

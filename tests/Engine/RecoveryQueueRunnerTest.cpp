@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecoveryFixture.h"
@@ -73,7 +74,7 @@ TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsAgainStopsTheQueueAndARetryRunsI
     EXPECT_EQ(queuedIDs(engine), (QStringList{first, second}));
     EXPECT_TRUE(secretsHeld(engine, *recordOf(engine, first)));
     EXPECT_FALSE(engine.activeRecoveryJobDidFail());
-    EXPECT_EQ(engine.operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
+    EXPECT_EQ(engine.history().operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
     EXPECT_TRUE(revealedFiles().isEmpty());
 
     engine.setReportWriteFaultInjection({});
@@ -126,7 +127,7 @@ TEST_F(RecoveryQueueRunnerTest, PausingLetsTheRunningJobFinishAndStartsNoOther) 
         EXPECT_EQ(engine.activeRecoveryJobID(), std::optional<QString>(health));
     }
     waitForQueueToRest(engine);
-    EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü tamamlandı");
+    EXPECT_EQ(engine.history().operationHistory().first().title, "Sağlık kontrolü tamamlandı");
     EXPECT_EQ(queuedIDs(engine), QStringList{saved});  // done and removed; the next one waits
     EXPECT_TRUE(revealedFiles().isEmpty());
 
@@ -172,7 +173,7 @@ TEST_F(RecoveryQueueRunnerTest, RemovingTheRunningJobLeavesItsOperationAndTheRes
     }
     waitWhileProcessing(engine);
     QTest::qWait(50);
-    EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü tamamlandı");
+    EXPECT_EQ(engine.history().operationHistory().first().title, "Sağlık kontrolü tamamlandı");
     EXPECT_EQ(queuedIDs(engine), QStringList{saved});
     EXPECT_TRUE(revealedFiles().isEmpty());
 
@@ -237,7 +238,7 @@ TEST_F(RecoveryQueueRunnerTest, ClearingWhileAReplayRunsRemovesEverySecretAndThe
         EXPECT_TRUE(engine.operations().isProcessing());  // the replay's check goes on
     }
     waitForQueueToRest(engine);
-    EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü tamamlandı");
+    EXPECT_EQ(engine.history().operationHistory().first().title, "Sağlık kontrolü tamamlandı");
     EXPECT_TRUE(engine.recoveryJobs().isEmpty());
     EXPECT_FALSE(store().contains("recoveryJobs"));
     engine.lockVault();
@@ -261,7 +262,7 @@ TEST_F(RecoveryQueueRunnerTest, AJobThatReopensItsVaultRunsAgainOnceItIsOpen) {
 
     engine.runRecoveryQueue();
     waitForQueueToRest(engine);
-    EXPECT_EQ(engine.operationHistory().first().title, "Sağlık kontrolü tamamlandı");
+    EXPECT_EQ(engine.history().operationHistory().first().title, "Sağlık kontrolü tamamlandı");
     EXPECT_TRUE(engine.recoveryJobs().isEmpty());
     engine.lockVault();
 }

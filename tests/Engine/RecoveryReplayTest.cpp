@@ -8,6 +8,7 @@
 
 #include "Core/JsonCodec.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecoveryFixture.h"
@@ -442,13 +443,14 @@ TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
         openInEngine(engine, m_vault, false);
         const RecoveryJobRecord record = row.make(engine);
         engine.enqueueRecoveryJob(record);
-        const qsizetype historyBefore = engine.operationHistory().size();
+        const qsizetype historyBefore = engine.history().operationHistory().size();
         engine.runRecoveryQueue();
         waitForQueueToRest(engine);
         if (engine.operations().appAlert()) EXPECT_FALSE(refusalTitles.contains(engine.operations().appAlert()->title));
-        const bool succeeded = engine.operationHistory().size() > historyBefore &&
-                               engine.operationHistory().first().kind == row.kind &&
-                               engine.operationHistory().first().status == OperationHistoryEntry::Status::succeeded;
+        const bool succeeded =
+            engine.history().operationHistory().size() > historyBefore &&
+            engine.history().operationHistory().first().kind == row.kind &&
+            engine.history().operationHistory().first().status == OperationHistoryEntry::Status::succeeded;
         EXPECT_EQ(queuedIDs(engine).contains(record.id), !succeeded);
         engine.clearRecoveryJobs();  // the next row's engine reads the same store
         engine.lockVault();

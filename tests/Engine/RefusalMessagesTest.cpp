@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 
 #include "Core/JsonCodec.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
@@ -84,9 +85,9 @@ protected:
             EXPECT_EQ(engine.health().lastHealthReport()->verificationStatus, VaultVerificationStatus::failed);
         if (!engine.operations().appAlert()) return QStringLiteral("no alert");
         // The history keeps the same words as the alert.
-        EXPECT_FALSE(engine.operationHistory().isEmpty());
-        if (!engine.operationHistory().isEmpty())
-            EXPECT_EQ(engine.operationHistory().first().message, engine.operations().appAlert()->message);
+        EXPECT_FALSE(engine.history().operationHistory().isEmpty());
+        if (!engine.history().operationHistory().isEmpty())
+            EXPECT_EQ(engine.history().operationHistory().first().message, engine.operations().appAlert()->message);
         engine.lockVault();
         return engine.operations().appAlert()->message;
     }

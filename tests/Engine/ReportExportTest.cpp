@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "Core/SystemError.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenedVaultFixture.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
@@ -85,14 +86,14 @@ TEST_F(ReportExportTest, RefusalsChangeNothing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         row.prepare();
-        const auto history = engine.operationHistory();
+        const auto history = engine.history().operationHistory();
         const QString status = engine.operations().statusMessage();
         row.act();
         QTest::qWait(20);
         ASSERT_TRUE(engine.operations().appAlert());
         EXPECT_EQ(engine.operations().appAlert()->title, QString::fromUtf8(row.title));
         EXPECT_EQ(engine.operations().appAlert()->message, row.message);
-        EXPECT_EQ(engine.operationHistory(), history);
+        EXPECT_EQ(engine.history().operationHistory(), history);
         EXPECT_EQ(engine.operations().statusMessage(), status);
         EXPECT_FALSE(QFileInfo::exists(destination));
     }
@@ -130,7 +131,7 @@ TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
               std::optional<qint64>(engine.health().lastHealthReport()->fileCount));
     EXPECT_EQ(engine.operations().lastOperationSummary()->totalSize,
               std::optional<qint64>(engine.health().lastHealthReport()->totalSize));
-    EXPECT_EQ(engine.operationHistory().first().title, "Doğrulama sertifikası kaydedildi");
+    EXPECT_EQ(engine.history().operationHistory().first().title, "Doğrulama sertifikası kaydedildi");
     engine.lockVault();
 }
 
@@ -152,8 +153,8 @@ TEST_F(ReportExportTest, AFailedSaveKeepsTheOldFileAndQueuesOneJob) {
         EXPECT_EQ(contentsOf(destination), "eski rapor");
         EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
         ASSERT_TRUE(engine.operations().appAlert());
-        EXPECT_EQ(engine.operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
-        EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
+        EXPECT_EQ(engine.history().operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
+        EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
         ASSERT_EQ(engine.recoveryJobs().size(), 1);  // the second failure adds no second job
         EXPECT_EQ(engine.recoveryJobs().first()->dedupeKey(), "comparison-report:" + destination);
         EXPECT_EQ(ArchiveEngine::reportKindOfDedupeKey(engine.recoveryJobs().first()->dedupeKey()),
@@ -172,8 +173,8 @@ TEST_F(ReportExportTest, ReplayOfAComparisonReportShowsItsOwnTexts) {
     EXPECT_EQ(engine.operations().progressDetail(), std::optional<QString>("Kayıt tekrar deneniyor"));
     waitForEnd(engine);
     EXPECT_EQ(engine.operations().statusMessage(), "Karşılaştırma raporu hazır.");
-    EXPECT_EQ(engine.operationHistory().first().title, "Karşılaştırma raporu kaydedildi");
-    EXPECT_EQ(engine.operationHistory().first().itemCount, std::nullopt);
+    EXPECT_EQ(engine.history().operationHistory().first().title, "Karşılaştırma raporu kaydedildi");
+    EXPECT_EQ(engine.history().operationHistory().first().itemCount, std::nullopt);
     EXPECT_FALSE(engine.operations().lastOperationSummary());
     EXPECT_EQ(contentsOf(destination), markdown.toUtf8());
 
@@ -183,7 +184,7 @@ TEST_F(ReportExportTest, ReplayOfAComparisonReportShowsItsOwnTexts) {
     waitForEnd(engine);
     EXPECT_TRUE(engine.activeRecoveryJobDidFail());
     EXPECT_TRUE(engine.recoveryJobs().isEmpty());
-    EXPECT_EQ(engine.operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
+    EXPECT_EQ(engine.history().operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
     EXPECT_EQ(contentsOf(destination), markdown.toUtf8());
 }

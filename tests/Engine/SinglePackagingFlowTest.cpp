@@ -2,6 +2,7 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/CreationFixture.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/RecoverySecretEnvelope.h"
@@ -56,7 +57,7 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         setSizes(sizes);
         nuvra::testing::CreationControllerTestPeer::setSecureNotes(
             engine().creation(), QStringLiteral("0123456789abcdef"));  // 16 bytes of input
-        const qsizetype historyBefore = engine().operationHistory().size();
+        const qsizetype historyBefore = engine().history().operationHistory().size();
         workspace.revealCalls.clear();
         QList<double> fractions;
         QObject::connect(&engine().operations(), &OperationController::progressValueChanged, &engine(), [&] {
@@ -72,9 +73,9 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         EXPECT_TRUE(QFileInfo::exists(vault));
         EXPECT_FALSE(engine().operations().isProcessing());
         EXPECT_EQ(engine().operations().statusMessage(), row.status);
-        EXPECT_EQ(engine().operationHistory().size(), historyBefore + 1);
-        EXPECT_EQ(engine().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
-        EXPECT_EQ(engine().operationHistory().first().path, vault);
+        EXPECT_EQ(engine().history().operationHistory().size(), historyBefore + 1);
+        EXPECT_EQ(engine().history().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
+        EXPECT_EQ(engine().history().operationHistory().first().path, vault);
         EXPECT_EQ(newestFigure().path, vault);
         EXPECT_EQ(newestFigure().verificationState, row.state);
         ASSERT_TRUE(engine().health().lastHealthReport());
@@ -95,8 +96,8 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         }
         if (row.background) {
             settleBackground();
-            EXPECT_EQ(engine().operationHistory().size(), historyBefore + 2);
-            EXPECT_EQ(engine().operationHistory().first().title, "Arka plan doğrulaması tamamlandı");
+            EXPECT_EQ(engine().history().operationHistory().size(), historyBefore + 2);
+            EXPECT_EQ(engine().history().operationHistory().first().title, "Arka plan doğrulaması tamamlandı");
             EXPECT_EQ(engine().operations().statusMessage(), "Kasa doğrulandı.");
             EXPECT_EQ(newestFigure().verificationState, OperationVerificationState::verified);
             EXPECT_EQ(engine().health().lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
@@ -169,7 +170,7 @@ TEST_F(SinglePackagingFlowTest, RefusalsBeginNothing) {
         if (row.alertTitle) {
             EXPECT_EQ(engine().operations().appAlert()->title, row.alertTitle);
         }
-        EXPECT_TRUE(engine().operationHistory().isEmpty());
+        EXPECT_TRUE(engine().history().operationHistory().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(destination()));
     }
 }
@@ -221,8 +222,8 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             EXPECT_EQ(sha256(taken), takenBytes);
             EXPECT_TRUE(plaintextCopies().isEmpty());
             EXPECT_TRUE(workspace.revealCalls.isEmpty());
-            ASSERT_EQ(engine.operationHistory().size(), 1);
-            const OperationHistoryEntry& entry = engine.operationHistory().first();
+            ASSERT_EQ(engine.history().operationHistory().size(), 1);
+            const OperationHistoryEntry& entry = engine.history().operationHistory().first();
             EXPECT_EQ(entry.kind, OperationSummary::Kind::created);
             EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
             const bool namesWritten = vaultWritten && !cancelled;
@@ -263,7 +264,7 @@ TEST_F(SinglePackagingFlowTest, TheVaultErrorCancelledIsAFailureNotACancellation
     engine().setCreationCheckpoint([](CreationStep) { throw ArchiveError(ArchiveError::cancelled); });
     single(destination());
     EXPECT_EQ(engine().operations().statusMessage(), "Bekleniyor...");
-    EXPECT_EQ(engine().operationHistory().first().title, "Kasa oluşturulamadı");
+    EXPECT_EQ(engine().history().operationHistory().first().title, "Kasa oluşturulamadı");
     EXPECT_TRUE(engine().operations().appAlert());
 }
 

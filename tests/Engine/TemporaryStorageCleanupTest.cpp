@@ -11,10 +11,12 @@
 #include <ctime>
 
 #include "Core/ByteCountFormatter.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "support/HistoryControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
@@ -267,9 +269,9 @@ TEST_F(TemporaryStorageCleanupTest, TheSettingsWindowsAssignmentsReachTheState) 
     EXPECT_GE(engine.temporaryStorageUsage().totalBytes, 900);
 
     store().setValue("recentVaults", QByteArray("[]"));
-    engine.setProperty("recentVaults", QVariant::fromValue(QList<RecentVault>{RecentVault{"/k/a.nv", "a.nv", {}, {}}}));
-    engine.forgetRecentVaults();
-    EXPECT_TRUE(engine.recentVaults().isEmpty());
+    HistoryControllerTestPeer::setRecentVaults(engine.history(), {RecentVault{"/k/a.nv", "a.nv", {}, {}}});
+    engine.history().clearRecentVaults();
+    EXPECT_TRUE(engine.history().recentVaults().isEmpty());
     EXPECT_FALSE(store().contains("recentVaults"));
 
     OperationPerformanceMetric figure;

@@ -6,6 +6,7 @@
 #include <future>
 
 #include "Core/Localization.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
@@ -109,7 +110,7 @@ TEST_F(VaultExportTest, WholeExportVerifiesIntoItsOwnFolderAndLeavesExistingOnes
     EXPECT_TRUE(
         QFileInfo(*engine.openVault().activeDecryptedArchiveURL()).fileName().startsWith("preview-materialized"));
     EXPECT_TRUE(engine.recoveryArtifacts().contains(*engine.openVault().activeDecryptedArchiveURL()));
-    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
+    EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
 
     // With the working archive in place the temporary root is left as it was; two exports started at
     // once each get a folder of their own.
@@ -161,8 +162,8 @@ TEST_F(VaultExportTest, FailedExportRemovesOnlyItsOwnFolderAndQueuesOneJob) {
     EXPECT_EQ(treeOf(m_destination), before);
     EXPECT_EQ(temporaryItems(), temporaryBefore);
     ASSERT_TRUE(engine.operations().appAlert());
-    EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
-    EXPECT_EQ(engine.operationHistory().first().path, m_destination);
+    EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
+    EXPECT_EQ(engine.history().operationHistory().first().path, m_destination);
     ASSERT_EQ(engine.recoveryJobs().size(), 1);
     const RecoveryJobRecord& job = engine.recoveryJobs().first()->record();
     EXPECT_EQ(job.kind, RecoveryJobKind::extraction);
@@ -199,7 +200,7 @@ TEST_F(VaultExportTest, RefusalsWithoutAnOpenVault) {
     await(one);
     EXPECT_EQ(engine.operations().appAlert()->message, localized("Önce bir kasa açın."));
     EXPECT_FALSE(engine.operations().isProcessing());
-    EXPECT_TRUE(engine.operationHistory().isEmpty());
+    EXPECT_TRUE(engine.history().operationHistory().isEmpty());
     EXPECT_TRUE(QDir(m_destination).isEmpty());
 }
 
@@ -326,7 +327,7 @@ TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishe
         stage(QStringLiteral("../hedef/alt"), {{"b.txt", "benim"}});
         const QMap<QString, QByteArray> before = treeOf(m_destination);
         const QStringList temporaryBefore = temporaryItems();
-        const qsizetype historyBefore = engine.operationHistory().size();
+        const qsizetype historyBefore = engine.history().operationHistory().size();
 
         ExportWriteGate gate;
         QCoro::Task<> exporting =
@@ -348,8 +349,8 @@ TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishe
         EXPECT_FALSE(engine.operations().isProcessing());
         EXPECT_TRUE(engine.recoveryJobs().isEmpty());  // the closed vault's password is not kept
         EXPECT_TRUE(temporaryItems().filter("preview-materialized").isEmpty());
-        ASSERT_EQ(engine.operationHistory().size(), historyBefore + 1);
-        const OperationHistoryEntry& entry = engine.operationHistory().first();
+        ASSERT_EQ(engine.history().operationHistory().size(), historyBefore + 1);
+        const OperationHistoryEntry& entry = engine.history().operationHistory().first();
         const QString exported = QDir(m_destination).filePath(c.wholeVault ? "Kasa 2" : "alt 2");
         if (c.closeWhileWriting) {
             EXPECT_EQ(treeOf(m_destination), before);

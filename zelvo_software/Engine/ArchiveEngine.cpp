@@ -7,6 +7,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Health/HealthController.h"
@@ -33,6 +34,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
       m_defaults(defaults),
       m_preferences(defaults),
       m_operations(std::make_unique<OperationController>(*this)),
+      m_history(std::make_unique<HistoryController>(*this, defaults, m_preferences)),
       // Every job's action replays its own record here (the queue lives and dies with the engine).
       m_recoveryQueue(defaults, [this](const RecoveryJobRecord& record) { runRecoveryJob(record); }),
       m_openVault(std::make_unique<OpenVaultController>(*this)),
@@ -65,8 +67,8 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
     watchTemporaryStorageOwners();
 
     loadPreferences();
-    loadRecentVaults();
-    loadOperationHistory();
+    m_history->loadRecentVaults();
+    m_history->loadOperationHistory();
     loadRecoveryJobs();
     removeStaleCacheFolders();
 
@@ -126,6 +128,13 @@ void ArchiveEngine::reportOperationFailure(const FailedOperation& operation, con
     m_operations->reportOperationFailure(operation, error);
 }
 
+void ArchiveEngine::recordHistory(OperationSummary::Kind kind, OperationHistoryEntry::Status status,
+                                  const QString& title, const QString& message, const std::optional<QString>& path,
+                                  std::optional<qint64> itemCount, std::optional<qint64> totalSize,
+                                  HistoryNotice notice) {
+    m_history->recordHistory(kind, status, title, message, path, itemCount, totalSize, notice);
+}
+
 bool ArchiveEngine::refuseWhileBusy(const QString& title) { return m_operations->refuseWhileBusy(title); }
 
 QString ArchiveEngine::userMessage(const std::exception_ptr& error, const QString& context) {
@@ -149,32 +158,6 @@ void ArchiveEngine::startDesktopServices() {
 void ArchiveEngine::loadRecoveryJobs() {
     m_recoveryQueue.loadRecoveryJobs();
     setRecoveryJobs(m_recoveryQueue.recoveryJobs());
-}
-
-void ArchiveEngine::loadOperationHistory() {
-    const std::optional<QByteArray> data =
-        m_defaults.bytesValue(QString::fromLatin1(EnginePreferences::operationHistoryKey));
-    QList<OperationHistoryEntry> history;
-    if (data) {
-        try {
-            for (OperationHistoryEntry& entry : json::decode<std::vector<OperationHistoryEntry>>(json::parse(*data)))
-                history.append(std::move(entry));
-        } catch (const std::exception&) {
-            // An undecodable list shows empty and stays in the store as it is.
-            history.clear();
-        }
-    }
-    setOperationHistory(history);
-}
-
-void ArchiveEngine::persistOperationHistory() {
-    std::vector<OperationHistoryEntry> entries(m_operationHistory.cbegin(), m_operationHistory.cend());
-    try {
-        m_defaults.setValue(QString::fromLatin1(EnginePreferences::operationHistoryKey),
-                            json::serialize(json::encode(entries)));
-    } catch (const std::exception&) {
-        // The stored list stays as it was.
-    }
 }
 
 void ArchiveEngine::subscribeToSleepNotifications(SleepSource& source) {

@@ -19,6 +19,7 @@
 #include "Core/Date.h"
 #include "Core/SecureBytes.h"
 #include "Engine/Desktop/DesktopFolderController.h"
+#include "Engine/Desktop/HistoryNotice.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
 #include "Engine/Operations/ForegroundOperationKind.h"
@@ -65,6 +66,7 @@ namespace nuvra {
 
 class DeviceOwnerAuthenticator;
 class HealthController;
+class HistoryController;
 class OpenVaultController;
 class OperationController;
 class DesktopNotifications;
@@ -90,9 +92,6 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_FORWARDED(std::optional<QString>, desktopAccessMessage, setDesktopAccessMessage, m_desktopFolder);
     NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
     NUVRA_ENGINE_STATE(bool, isLockedByInactivity, setIsLockedByInactivity);
-    // Recent vaults, history and the recovery queue.
-    NUVRA_ENGINE_STATE(QList<nuvra::RecentVault>, recentVaults, setRecentVaults);
-    NUVRA_ENGINE_STATE(QList<nuvra::OperationHistoryEntry>, operationHistory, setOperationHistory);
     NUVRA_ENGINE_STATE(nuvra::RecoveryJobList, recoveryJobs, setRecoveryJobs);
     NUVRA_ENGINE_STATE(QStringList, recoveryArtifacts, setRecoveryArtifacts);
     NUVRA_ENGINE_STATE(bool, isRecoveryQueueRunning, setIsRecoveryQueueRunning);
@@ -146,9 +145,8 @@ public:
     void reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error);
 
     // Whether recording a history entry also announces it as a completion notification.
-    enum class HistoryNotice { announce, silent };
-    // Inserts an entry at the head of the history (at most 40) and persists the list; unless `notice` is
-    // silent, announces it under the completion-notification rule.
+    using HistoryNotice = nuvra::HistoryNotice;
+    // The history's entry point every flow calls (Desktop/HistoryController.h).
     void recordHistory(OperationSummary::Kind kind, OperationHistoryEntry::Status status, const QString& title,
                        const QString& message, const std::optional<QString>& path,
                        std::optional<qint64> itemCount = std::nullopt, std::optional<qint64> totalSize = std::nullopt,
@@ -170,10 +168,10 @@ public:
     RecoveryJobQueue& recoveryQueue() { return m_recoveryQueue; }
     const KeychainSecretStore& recoverySecureStore() const { return m_recoveryQueue.recoverySecureStore(); }
 
-    // --- What the history centre clears (ArchiveEngineCentres.cpp) ---
+    // --- Operation history and recent vaults (Desktop/HistoryController.h) ---
 
-    // Empties the history and removes its stored list, so that it stays empty after a restart.
-    void clearOperationHistory();
+    HistoryController& history() { return *m_history; }
+    const HistoryController& history() const { return *m_history; }
 
     // --- Access checks (ArchiveEngineAccess.cpp) ---
 
@@ -209,7 +207,7 @@ public:
     // thread.
     void sweepStaleTemporaryItems();
 
-    // --- The settings window's view of temporary storage, recents and figures (ArchiveEngineSettingsState.cpp) ---
+    // --- The settings window's view of temporary storage (ArchiveEngineSettingsState.cpp) ---
     // What the last clean-up message reports; `none` while there is no message.
     NUVRA_ENGINE_STATE(nuvra::TemporaryStorageCleanupOutcome, temporaryStorageCleanupOutcome,
                        setTemporaryStorageCleanupOutcome);
@@ -222,8 +220,6 @@ public:
     Q_SIGNAL void temporaryStorageInUseChanged();
     // Measures the temporary root on the general worker; temporaryStorageUsage changes when it is done.
     void remeasureTemporaryStorage();
-    // Empties the recent-vault list and removes its stored key.
-    void forgetRecentVaults();
 
     // --- The desktop around the engine (ArchiveEngineDesktop.cpp) ---
 
@@ -234,35 +230,19 @@ public:
     // and, when it passes, posts later on this thread; returns at once.
     void scheduleNotification(const QString& title, const QString& body, bool deliverWhenActive,
                               const std::optional<QString>& categoryIdentifier, const QVariantMap& userInfo);
-    // Puts the vault at the head of the recent list (at most 10, one per path) when the user allows it.
-    void rememberRecentVault(const QString& path);
     // The file manager, the default applications and the clipboard. Tests put their own in place; the
     // engine does not own what is set here.
     void setWorkspaceServices(WorkspaceServices* workspace) { m_workspace = workspace; }
     WorkspaceServices& workspaceServices();
 
-    // --- Operation history and recent vaults (ArchiveEngineHistory.cpp) ---
+    // --- The open vault's reveal and copy-path actions (ArchiveEngineDesktop.cpp) ---
 
-    void persistRecentVaults();
-    // Publishes the stored list, each record found again by its bookmark (or, without one, its path);
-    // a record whose file is gone, or whose bookmark now names another file, is dropped. Writes the list
-    // back only when it changed.
-    void loadRecentVaults();
-    void openRecentVault(const RecentVault& vault);
-    void openHistoryEntry(const OperationHistoryEntry& entry);
     void openOrRevealInFinder(const QString& path);
     void revealActiveVaultInFinder();
     void copyActiveVaultPath();
 
-    // --- The sidebar's actions on recent vaults, staging and opening (ArchiveEngineSidebar.cpp) ---
+    // --- The sidebar's actions on staging and opening (ArchiveEngineSidebar.cpp) ---
 
-    // Forgets every recent entry with the vault's path and stores the rest.
-    void removeRecentVault(const RecentVault& vault);
-    // Empties the recent list and removes its stored key, so a later start finds nothing stored.
-    void clearRecentVaults();
-    // Shows a recent vault in the file manager: where its bookmark leads (stale or not), else its path
-    // while something is there. False, and nothing shown, when neither gives a location.
-    bool revealRecentVault(const RecentVault& vault);
     // Appends an item to the staging list unless an equal one is there, then recomputes the sizes and
     // the browser's list. False when it was staged already (then nothing is recomputed).
     bool addStagingItem(const QString& path);
@@ -692,15 +672,10 @@ private:
     void applySingleVerificationFailure(const BackgroundVerificationRequest& request, const std::exception_ptr& error);
 
     void loadPreferences();
-    void loadOperationHistory();
-    void persistOperationHistory();
-    // The completion notification of a history entry, under the posting rule.
-    void announceHistoryEntry(const OperationHistoryEntry& entry);
     QCoro::Task<NotificationPermissionState> readNotificationPermissionState();
     QCoro::Task<> deliverNotification(QString title, QString body, QVariantMap userInfo,
                                       std::optional<QString> categoryIdentifier);
     QCoro::Task<> runTestNotification();
-    QCoro::Task<> probeHistoryEntry(OperationHistoryEntry entry, QString path);
     bool isApplicationActive() const;
     void applyStagingSizeSummary(const TaskHandle& task, const QStringList& main, const QStringList& hidden,
                                  const StagingSizeSummary& summary);
@@ -722,6 +697,7 @@ private:
     SettingsStore& m_defaults;
     EnginePreferences m_preferences;
     std::unique_ptr<OperationController> m_operations;
+    std::unique_ptr<HistoryController> m_history;
     RecoveryJobQueue m_recoveryQueue;
     // The open vault, its browser and its search.
     std::unique_ptr<OpenVaultController> m_openVault;

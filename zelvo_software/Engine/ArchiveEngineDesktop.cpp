@@ -1,6 +1,11 @@
-// The file manager, the default applications and the clipboard around the engine.
+// The file manager, the default applications and the clipboard around the engine, and the open vault's
+// reveal and copy-path actions.
 
+#include <QFileInfo>
+
+#include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationController.h"
 #include "Platform/WorkspaceServices.h"
 
 namespace nuvra {
@@ -22,6 +27,23 @@ WorkspaceServices& ArchiveEngine::workspaceServices() {
     // Construction puts the desktop's workspace here when it starts the services.
     if (!m_ownedWorkspace) m_ownedWorkspace = std::make_unique<InertWorkspace>();
     return *m_ownedWorkspace;
+}
+
+void ArchiveEngine::openOrRevealInFinder(const QString& path) {
+    if (QFileInfo(path).isDir())
+        workspaceServices().openWithDefaultApplication(path);
+    else
+        workspaceServices().revealInFileManager({path});
+}
+
+void ArchiveEngine::revealActiveVaultInFinder() {
+    if (m_activeArchiveURL) workspaceServices().revealInFileManager({*m_activeArchiveURL});
+}
+
+void ArchiveEngine::copyActiveVaultPath() {
+    if (!m_activeArchiveURL) return;
+    workspaceServices().copyPathToClipboard(*m_activeArchiveURL);
+    operations().showStatus(localized("Arşiv yolu panoya kopyalandı."));
 }
 
 }  // namespace nuvra

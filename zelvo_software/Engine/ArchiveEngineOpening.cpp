@@ -10,6 +10,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/ArchiveItemList.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -258,7 +259,7 @@ void ArchiveEngine::applyOpenedVault(OpenedVault vault) {
     refreshFilteredItems();
     rebuildTextIndex(vault.url, vault.items);
     runContentSearch();
-    rememberRecentVault(vault.url);
+    history().rememberRecentVault(vault.url);
 
     const QString title = vault.isHiddenVolume ? localized("Gizli hacim açıldı") : localized("Arşiv açıldı");
     const QString message = vault.warningMessage.value_or(localized("İçerik önizleme için hazır."));

@@ -1,5 +1,5 @@
 // What the settings window reads and assigns: who owns temporary items now, a fresh measurement of the
-// temporary root, and the emptied recent-vault list.
+// temporary root.
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
@@ -40,10 +40,5 @@ void ArchiveEngine::noteTemporaryStorageOwners() {
 // Walking the temporary root reads the disk: the general worker measures it, behind any removal queued
 // before, and the usage is published when it is done.
 void ArchiveEngine::remeasureTemporaryStorage() { removeSecurely({}); }
-
-void ArchiveEngine::forgetRecentVaults() {
-    setRecentVaults({});
-    m_defaults.remove(QString::fromLatin1(EnginePreferences::recentsKey));
-}
 
 }  // namespace nuvra

@@ -10,6 +10,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/OperationController.h"
@@ -161,7 +162,7 @@ void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, Packa
     lockVault();
     // The staged items stay staged: the browser lists them again rather than the closed vault's nothing.
     refreshFilteredItems();
-    rememberRecentVault(vault);
+    history().rememberRecentVault(vault);
 
     VaultHealthReport report;
     report.id = QUuid::createUuid();

@@ -16,6 +16,7 @@
 #include "Views/Browser/SecureNotesPanel.h"
 #include "Views/support/GoldenImage.h"
 #include "support/CreationControllerTestPeer.h"
+#include "support/HistoryControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -27,7 +28,7 @@ protected:
         for (int i = 0; i < count; ++i)
             vaults.append({QStringLiteral("/kasalar/k%1.nv").arg(i), QStringLiteral("Kasa %1 & Co").arg(i),
                            Date::fromReferenceSeconds(1000 - i), std::nullopt});
-        engine->setProperty("recentVaults", QVariant::fromValue(vaults));
+        HistoryControllerTestPeer::setRecentVaults(engine->history(), vaults);
         QApplication::processEvents();
     }
     void SetUp() override {

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "Centres/CentresViewSupport.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Centres/HistoryCenterView.h"
 #include "Views/support/GoldenImage.h"
@@ -129,9 +130,9 @@ TEST_F(CentresHistoryViewTest, ClearingRemovesTheStoredKeySoARestartStaysEmpty) 
     auto* clear = view.findChild<QPushButton*>("clearHistoryButton");
     ASSERT_TRUE(clear->isEnabled());
     clear->click();
-    EXPECT_TRUE(harness.engine().operationHistory().isEmpty());
+    EXPECT_TRUE(harness.engine().history().operationHistory().isEmpty());
     EXPECT_FALSE(harness.store().contains("operationHistory"));
-    EXPECT_TRUE(harness.restartedEngine()->operationHistory().isEmpty());
+    EXPECT_TRUE(harness.restartedEngine()->history().operationHistory().isEmpty());
     QTest::qWait(1);
     EXPECT_FALSE(clear->isEnabled());
 }

@@ -11,7 +11,9 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/ViewServices.h"
@@ -91,8 +93,8 @@ private:
 template <typename T>
 void centresSetState(ArchiveEngine& engine, const char* property, const T& value) {
     // Written on whichever of the engine and its controllers holds the property.
-    for (QObject* holder :
-         std::initializer_list<QObject*>{&engine, &engine.openVault(), &engine.openVault().search()}) {
+    for (QObject* holder : std::initializer_list<QObject*>{&engine, &engine.operations(), &engine.history(),
+                                                           &engine.openVault(), &engine.openVault().search()}) {
         if (holder->metaObject()->indexOfProperty(property) < 0) continue;
         holder->setProperty(property, QVariant::fromValue(value));
         return;

@@ -7,6 +7,7 @@
 #include "Platform/SecurityScopedBookmark.h"
 #include "Sidebar/SidebarFixture.h"
 #include "Views/support/GoldenImage.h"
+#include "support/HistoryControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
@@ -68,11 +69,10 @@ TEST_F(SidebarGoldenTest, OpenVaultWithAllSections) {
     metric.duration = 1.5;
     OperationControllerTestPeer::setRecentPerformanceMetrics(engine.operations(), {metric});
     RecentVault recent{folder() + "/Aile.nv", QStringLiteral("Aile.nv"), Date::fromUnixSeconds(1'767'225'600), {}};
-    engine.setProperty("recentVaults", QVariant::fromValue(QList<RecentVault>{recent}));
+    HistoryControllerTestPeer::setRecentVaults(engine.history(), {recent});
     OperationHistoryEntry failed;
     failed.status = OperationHistoryEntry::Status::failed;
-    engine.setProperty("operationHistory",
-                       QVariant::fromValue(QList<OperationHistoryEntry>{OperationHistoryEntry{}, failed}));
+    HistoryControllerTestPeer::setOperationHistory(engine.history(), {OperationHistoryEntry{}, failed});
     engine.setProperty("recoveryJobs", QVariant::fromValue(RecoveryJobList{recoveryJob("JOB-1")}));
     engine.setProperty("recoveryArtifacts", QStringList{folder() + "/preview-1.zip"});
     SidebarView& sidebar = showSidebar(engine);

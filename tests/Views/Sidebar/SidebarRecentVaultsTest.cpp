@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QUrl>
 
+#include "Engine/Desktop/HistoryController.h"
 #include "Platform/DesktopWorkspace.h"
 #include "Sidebar/SidebarFixture.h"
 #include "Views/Sidebar/SidebarRowButton.h"
 #include "support/DBusMockSession.h"
+#include "support/HistoryControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -49,8 +51,8 @@ TEST_F(SidebarRecentVaultsTest, OpenRemoveRevealAndClearTheRememberedVaults) {
     ArchiveEngine& engine = makeEngine();
     engine.setWorkspaceServices(&workspace);
     const QString first = vaultFile("Birinci.nv"), second = vaultFile("İkinci kasa.nv");
-    engine.rememberRecentVault(first);
-    engine.rememberRecentVault(second);
+    engine.history().rememberRecentVault(first);
+    engine.history().rememberRecentVault(second);
     showSidebar(engine);
     ASSERT_TRUE(sectionShown("recentVaults"));
     ASSERT_EQ(rows().size(), 2);
@@ -70,17 +72,17 @@ TEST_F(SidebarRecentVaultsTest, OpenRemoveRevealAndClearTheRememberedVaults) {
     // Forgetting one entry removes it at once and from the stored list.
     rowAction(rows()[0], "sidebar.recent.remove")->trigger();
     settleSidebar();
-    ASSERT_EQ(engine.recentVaults().size(), 1);
+    ASSERT_EQ(engine.history().recentVaults().size(), 1);
     ASSERT_EQ(rows().size(), 1);
     EXPECT_EQ(rows()[0]->title(), "Birinci.nv");
     EXPECT_FALSE(store().bytesValue("recentVaults")->contains("kinci kasa"));
-    engine.loadRecentVaults();
-    EXPECT_EQ(engine.recentVaults().size(), 1);
+    engine.history().loadRecentVaults();
+    EXPECT_EQ(engine.history().recentVaults().size(), 1);
 
     // "Tümünü Temizle" removes the stored key rather than storing an empty list; the section goes.
     QTest::mouseClick(find("sidebar.recent.clear"), Qt::LeftButton);
     settleSidebar();
-    EXPECT_TRUE(engine.recentVaults().isEmpty());
+    EXPECT_TRUE(engine.history().recentVaults().isEmpty());
     EXPECT_FALSE(store().contains("recentVaults"));
     EXPECT_FALSE(sectionShown("recentVaults"));
 }
@@ -96,14 +98,14 @@ TEST_F(SidebarRecentVaultsTest, AVaultWithoutBookmarkOrFileIsNotRevealedAndDrops
     ArchiveEngine& engine = makeEngine();
     engine.setWorkspaceServices(&recorder);
     const QString gone = vaultFile("Taşındı.nv");
-    engine.rememberRecentVault(gone);
+    engine.history().rememberRecentVault(gone);
     showSidebar(engine);
     ASSERT_EQ(rows().size(), 1);
 
     // Moved away, and its bookmark removed: nothing to reveal, nothing said.
-    RecentVault record = engine.recentVaults().first();
+    RecentVault record = engine.history().recentVaults().first();
     record.bookmarkData.reset();
-    engine.setProperty("recentVaults", QVariant::fromValue(QList<RecentVault>{record}));
+    HistoryControllerTestPeer::setRecentVaults(engine.history(), {record});
     ASSERT_TRUE(QFile::rename(gone, folder() + "/başka.nv"));
     settleSidebar();
     rowAction(rows()[0], "sidebar.recent.reveal")->trigger();

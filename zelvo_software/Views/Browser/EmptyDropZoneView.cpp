@@ -10,6 +10,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Views/Browser/BrowserSymbols.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -73,7 +74,7 @@ EmptyDropZoneView::EmptyDropZoneView(ArchiveEngine& engine, QWidget* parent, con
     column->addWidget(m_recents, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    connect(&engine, &ArchiveEngine::recentVaultsChanged, this, &EmptyDropZoneView::refreshRecents);
+    connect(&engine.history(), &HistoryController::recentVaultsChanged, this, &EmptyDropZoneView::refreshRecents);
     refreshRecents();
     refreshLook();
 }
@@ -101,7 +102,7 @@ void EmptyDropZoneView::refreshRecents() {
         button->deleteLater();
     }
     m_recentButtons.clear();
-    const QList<RecentVault>& vaults = m_engine.recentVaults();
+    const QList<RecentVault>& vaults = m_engine.history().recentVaults();
     for (qsizetype i = 0; i < vaults.size() && i < kShownRecentVaults; ++i) {
         const RecentVault vault = vaults.at(i);
         auto* button = new QPushButton(

@@ -12,6 +12,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/RelativeTimeText.h"
 #include "Views/Kit/ClipboardAccess.h"
@@ -104,7 +105,7 @@ HistoryCenterView::HistoryCenterView(ArchiveEngine& engine, const ViewServices& 
             [this](int id) { setStatusFilter(HistoryStatusFilter(id)); });
     connect(m_clearButton, &QPushButton::clicked, this, &HistoryCenterView::clearHistory);
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
-    connect(&m_engine, &ArchiveEngine::operationHistoryChanged, coalescer, &RefreshCoalescer::schedule);
+    connect(&m_engine.history(), &HistoryController::operationHistoryChanged, coalescer, &RefreshCoalescer::schedule);
     auto* clock = new QTimer(this);
     clock->start(kRelativeTimeRefreshMs);
     connect(clock, &QTimer::timeout, coalescer, &RefreshCoalescer::schedule);
@@ -124,18 +125,16 @@ void HistoryCenterView::setStatusFilter(HistoryStatusFilter filter) {
 }
 
 QList<OperationHistoryEntry> HistoryCenterView::filteredEntries() const {
-    return filterHistoryEntries(m_engine.operationHistory(), m_searchText, m_statusFilter);
+    return filterHistoryEntries(m_engine.history().operationHistory(), m_searchText, m_statusFilter);
 }
 
-void HistoryCenterView::openEntry(const OperationHistoryEntry& entry) { m_engine.openHistoryEntry(entry); }
+void HistoryCenterView::openEntry(const OperationHistoryEntry& entry) { m_engine.history().openHistoryEntry(entry); }
 
 void HistoryCenterView::copyPath(const OperationHistoryEntry& entry) {
     if (entry.path && m_services.clipboard) m_services.clipboard->setText(*entry.path);
 }
 
-void HistoryCenterView::clearHistory() {
-    m_engine.clearOperationHistory();
-}
+void HistoryCenterView::clearHistory() { m_engine.history().clearOperationHistory(); }
 
 QMenu* HistoryCenterView::makeContextMenu(const OperationHistoryEntry& entry) {
     auto* menu = new QMenu(this);
@@ -166,7 +165,7 @@ bool HistoryCenterView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void HistoryCenterView::refresh() {
-    const QList<OperationHistoryEntry>& history = m_engine.operationHistory();
+    const QList<OperationHistoryEntry>& history = m_engine.history().operationHistory();
     m_totalValue->setText(QString::number(history.size()));
     m_failedValue->setText(QString::number(failedHistoryCount(history)));
     m_clearButton->setEnabled(!history.isEmpty());

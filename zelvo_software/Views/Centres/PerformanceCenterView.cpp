@@ -11,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -79,7 +80,7 @@ PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewSe
             [this](int id) { setSelectedFilter(PerformanceMetricFilter(id)); });
     connect(m_clearButton, &QPushButton::clicked, this, &PerformanceCenterView::clearPerformanceMetrics);
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
-    connect(&m_engine, &ArchiveEngine::operationHistoryChanged, coalescer, &RefreshCoalescer::schedule);
+    connect(&m_engine.history(), &HistoryController::operationHistoryChanged, coalescer, &RefreshCoalescer::schedule);
     for (auto signal : {&OperationController::recentPerformanceMetricsChanged,
                         &OperationController::isProcessingChanged, &OperationController::runningOperationKindChanged})
         connect(&m_engine.operations(), signal, coalescer, &RefreshCoalescer::schedule);
@@ -147,7 +148,7 @@ void PerformanceCenterView::refresh() {
     m_slowestValue->setText(lookedUp(values.slowest));
     m_clearButton->setEnabled(!all.isEmpty());
 
-    const QList<OperationHistoryEntry>& history = m_engine.operationHistory();
+    const QList<OperationHistoryEntry>& history = m_engine.history().operationHistory();
     const CentreHealthPanelInputs inputs{
         m_engine.operations().isProcessing(),
         isHealthCheckRunning(m_engine.operations().isProcessing(), m_engine.operations().runningOperationKind()),

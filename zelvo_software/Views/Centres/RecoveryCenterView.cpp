@@ -9,6 +9,7 @@
 #include "Core/DateFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Platform/WorkspaceServices.h"
@@ -135,9 +136,9 @@ RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices
     connect(m_clearAllButton, &QPushButton::clicked, this, [this] { m_control->clearRecoveryJobs(); });
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     for (auto signal : {&ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
-                        &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::activeRecoveryJobIDChanged,
-                        &ArchiveEngine::operationHistoryChanged})
+                        &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::activeRecoveryJobIDChanged})
         connect(&m_engine, signal, coalescer, &RefreshCoalescer::schedule);
+    connect(&m_engine.history(), &HistoryController::operationHistoryChanged, coalescer, &RefreshCoalescer::schedule);
     connect(&m_engine.operations(), &OperationController::isProcessingChanged, coalescer,
             &RefreshCoalescer::schedule);
     for (auto signal :
@@ -259,7 +260,7 @@ QWidget* RecoveryCenterView::makeArtifactRow(const QString& path, int index) {
 void RecoveryCenterView::refresh() {
     const RecoveryJobList& jobs = m_engine.recoveryJobs();
     const QStringList& artifacts = m_engine.recoveryArtifacts();
-    const QList<OperationHistoryEntry> failures = recentRecoveryFailures(m_engine.operationHistory());
+    const QList<OperationHistoryEntry> failures = recentRecoveryFailures(m_engine.history().operationHistory());
     const RecoveryCenterState state = makeRecoveryCenterState(
         {jobs.size(), artifacts.size(), failures.size(), m_engine.isRecoveryQueueRunning(),
          m_engine.operations().isProcessing(), m_engine.openVault().search().isContentSearchRunning(),

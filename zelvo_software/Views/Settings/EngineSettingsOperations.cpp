@@ -1,10 +1,11 @@
 #include "Views/Settings/EngineSettingsOperations.h"
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 
 namespace nuvra {
 
-void EngineSettingsOperations::forgetRecentVaults() { m_engine.forgetRecentVaults(); }
+void EngineSettingsOperations::forgetRecentVaults() { m_engine.history().clearRecentVaults(); }
 bool EngineSettingsOperations::storedShowDesktopFiles() const {
     return m_engine.preferences().showDesktopFiles();
 }

@@ -6,6 +6,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolMap.h"
@@ -32,12 +33,12 @@ SidebarRecentSection::SidebarRecentSection(ArchiveEngine& engine, QWidget* paren
     layout->setSpacing(2);
     layout->addLayout(m_rows);
     layout->addWidget(clear, 0, Qt::AlignLeft);
-    connect(clear, &QPushButton::clicked, this, [this] { m_engine.clearRecentVaults(); });
+    connect(clear, &QPushButton::clicked, this, [this] { m_engine.history().clearRecentVaults(); });
     refresh();
 }
 
 void SidebarRecentSection::refresh() {
-    const QList<RecentVault>& recents = m_engine.recentVaults();
+    const QList<RecentVault>& recents = m_engine.history().recentVaults();
     const Date now = Date::now();
     if (recents != m_shown) {
         qDeleteAll(m_rowButtons);
@@ -50,14 +51,14 @@ void SidebarRecentSection::refresh() {
             row->setSymbol(SymbolMap::icon(QStringLiteral("archivebox.fill"), kitColor(ColorRole::accent)));
             row->setTitle(vault.name);
             row->setDetailLineLimit(1);
-            connect(row, &QPushButton::clicked, this, [this, vault] { m_engine.openRecentVault(vault); });
+            connect(row, &QPushButton::clicked, this, [this, vault] { m_engine.history().openRecentVault(vault); });
 
             auto* remove = new QAction(localized("Bu Kasayı Listeden Kaldır"), row);
             remove->setObjectName(QStringLiteral("sidebar.recent.remove"));
-            connect(remove, &QAction::triggered, this, [this, vault] { m_engine.removeRecentVault(vault); });
+            connect(remove, &QAction::triggered, this, [this, vault] { m_engine.history().removeRecentVault(vault); });
             auto* reveal = new QAction(localized("Dosya Yöneticisinde Göster"), row);
             reveal->setObjectName(QStringLiteral("sidebar.recent.reveal"));
-            connect(reveal, &QAction::triggered, this, [this, vault] { m_engine.revealRecentVault(vault); });
+            connect(reveal, &QAction::triggered, this, [this, vault] { m_engine.history().revealRecentVault(vault); });
             row->addActions({remove, reveal});
             row->setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -81,7 +82,7 @@ SidebarHistorySection::SidebarHistorySection(ArchiveEngine& engine, QWidget* par
 }
 
 void SidebarHistorySection::refresh() {
-    const SidebarHistorySummary summary = sidebarHistorySummary(m_engine.operationHistory());
+    const SidebarHistorySummary summary = sidebarHistorySummary(m_engine.history().operationHistory());
     m_row->setTitle(summary.title);
     m_row->setDetail(summary.text);
 }

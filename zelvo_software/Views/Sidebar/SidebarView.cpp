@@ -11,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -120,13 +121,15 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
 
     // One refresh per event-loop turn, however many properties changed in it. The tree is not among
     // them: the navigator follows the engine's tree alone.
-    for (auto signal : {&ArchiveEngine::recentVaultsChanged, &ArchiveEngine::operationHistoryChanged,
-                        &ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
+    for (auto signal : {&ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
                         &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::desktopFilesChanged,
                         &ArchiveEngine::desktopAccessRequiresPermissionChanged,
                         &ArchiveEngine::desktopAccessMessageChanged})
         connect(&m_engine, signal, this, &SidebarView::scheduleRefresh);
-    connect(&m_engine.operations(), &OperationController::recentPerformanceMetricsChanged, this, &SidebarView::scheduleRefresh);
+    for (auto signal : {&HistoryController::recentVaultsChanged, &HistoryController::operationHistoryChanged})
+        connect(&m_engine.history(), signal, this, &SidebarView::scheduleRefresh);
+    connect(&m_engine.operations(), &OperationController::recentPerformanceMetricsChanged, this,
+            &SidebarView::scheduleRefresh);
     connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, &SidebarView::scheduleRefresh);
     for (auto signal : {&OpenVaultController::isPreviewModeChanged, &OpenVaultController::activeArchiveURLChanged})
         connect(&m_engine.openVault(), signal, this, &SidebarView::scheduleRefresh);
@@ -202,9 +205,9 @@ void SidebarView::scheduleRefresh() {
 
 void SidebarView::refresh() {
     const SidebarDisplaySettings settings = SidebarDisplaySettings::read(m_settings);
-    m_visible = visibleSidebarSections(settings, {!m_engine.recentVaults().isEmpty(),
-                                                  !m_engine.recoveryJobs().isEmpty(),
-                                                  !m_engine.recoveryArtifacts().isEmpty()});
+    m_visible =
+        visibleSidebarSections(settings, {!m_engine.history().recentVaults().isEmpty(),
+                                          !m_engine.recoveryJobs().isEmpty(), !m_engine.recoveryArtifacts().isEmpty()});
     for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it) it.value()->setVisible(m_visible.contains(it.key()));
     m_performance->refresh();
     m_navigator->refresh();

@@ -5,6 +5,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 
@@ -23,7 +24,7 @@ WorkspaceInputs WorkspaceInputs::fromEngine(const ArchiveEngine& engine, const S
     in.hiddenStagingURLs = engine.creation().hiddenStagingURLs();
     in.secureNotes = engine.creation().secureNotes();
     in.stagingSizeSummary = engine.creation().stagingSizeSummary();
-    in.recentVaultCount = int(engine.recentVaults().size());
+    in.recentVaultCount = int(engine.history().recentVaults().size());
     in.loadedArchiveName = engine.openVault().loadedArchiveName();
     in.loadedSecurityHint = engine.openVault().loadedSecurityHint();
     in.archiveMetadata = engine.openVault().archiveMetadata();
