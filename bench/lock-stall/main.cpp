@@ -21,6 +21,7 @@
 #include "FileService/FileService.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "support/EventLoopLatencyProbe.h"
+#include "Engine/Health/HealthController.h"
 
 using namespace nuvra;
 
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
 
     // 3. Health check of the open vault.
     openVault();
-    measure("health check", [&] { engine.startHealthCheck(); }, [&] { return !engine.isProcessing(); });
+    measure("health check", [&] { engine.health().startHealthCheck(); }, [&] { return !engine.isProcessing(); });
 
     // 4. Content search with no working copy: the search decrypts the vault to read its files.
     engine.lockVault();

@@ -12,6 +12,7 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/SleepSource.h"
 #include "Models/RecoverySamples.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -141,7 +142,7 @@ QHash<int, QVariant> samples() {
 class ArchiveEngineClosingTest : public EngineFixture {};
 
 // The engine and each controller that holds part of its observable state.
-std::vector<QObject*> observedParts(ArchiveEngine& engine) { return {&engine, &engine.health()}; }
+std::vector<QObject*> observedParts(ArchiveEngine& engine) { return {&engine, &engine.health(), &engine.recovery()}; }
 
 TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
     const std::vector<QObject*> fresh = observedParts(makeEngine());
@@ -172,7 +173,7 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     engine.setActiveExtractionFolder(extraction);
     engine.setActiveArchiveRecoveryContext(
         VaultAccessContext{"/k/a.nv", std::nullopt, VaultAccessContext::utf8Password("parola")});
-    EXPECT_EQ(engine.recoveryArtifacts(), QStringList({extraction, archive}));
+    EXPECT_EQ(engine.recovery().recoveryArtifacts(), QStringList({extraction, archive}));
 
     engine.lockVault();
     drainGeneralWorker(engine);  // the working files are removed and the temporary root measured there
@@ -239,7 +240,7 @@ TEST_F(ArchiveEngineClosingTest, QuitEmptiesTheTemporaryRoot) {
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_FALSE(QFileInfo::exists(stray));
     EXPECT_EQ(engine.temporaryStorageUsage().totalBytes, 0);
-    EXPECT_TRUE(engine.recoveryArtifacts().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryArtifacts().isEmpty());
 }
 
 class FakeSleepSource : public SleepSource {

@@ -14,6 +14,7 @@
 #include "Models/ArchivePreviewCatalog.h"
 #include "support/NestedJson.h"
 #include "support/ZipTestSupport.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -219,7 +220,7 @@ TEST_F(ArchiveEngineOpeningTest, ExpiredVaultIsRefusedWithoutJobOrPromptAndLeave
     EXPECT_EQ(engine.appAlert()->message, "Bu kasanın süresi dolmuş. İçerik artık açılamıyor.");
     EXPECT_EQ(engine.operationHistory().first().status, OperationHistoryEntry::Status::failed);
     EXPECT_EQ(engine.operationHistory().first().message, engine.appAlert()->message);
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(engine.activeArchiveURL(), std::optional<QString>(open1));
     EXPECT_EQ(engine.statusMessage(), "Bekleniyor...");
 
@@ -249,8 +250,8 @@ TEST_F(ArchiveEngineOpeningTest, GeneralFailureDiscardsRecordsAlertsAndQueuesOne
     }
     EXPECT_EQ(engine.operationHistory().size(), 2);
     EXPECT_EQ(engine.operationHistory().first().title, "Kasa açılamadı");
-    ASSERT_EQ(engine.recoveryJobs().size(), 1);
-    const RecoveryJobRecord& job = engine.recoveryJobs().first()->record();
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+    const RecoveryJobRecord& job = engine.recovery().recoveryJobs().first()->record();
     EXPECT_EQ(job.kind, RecoveryJobKind::opening);
     EXPECT_EQ(job.dedupeKey, "open:" + vault);
     EXPECT_EQ(job.title, "Kasayı yeniden aç");
@@ -277,8 +278,8 @@ TEST_F(ArchiveEngineOpeningTest, RefusedDeviceOwnerKeepsTheHintAndTheListedVault
     EXPECT_EQ(engine.appAlert()->title, "Kasa açılamadı");
     EXPECT_TRUE(engine.appAlert()->message.startsWith("Kimlik doğrulaması tamamlanamadı."))
         << engine.appAlert()->message.toStdString();
-    ASSERT_EQ(engine.recoveryJobs().size(), 1);
-    EXPECT_FALSE(engine.recoveryJobs().first()->record().payload.get<RecoveryArchiveAccessPayload>()->secretAccount);
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+    EXPECT_FALSE(engine.recovery().recoveryJobs().first()->record().payload.get<RecoveryArchiveAccessPayload>()->secretAccount);
 }
 
 TEST_F(ArchiveEngineOpeningTest, ManifestAtTheLimitOpensAndOnePastItShowsNothing) {

@@ -3,6 +3,7 @@
 #include <future>
 
 #include "Engine/CreationFixture.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(BackgroundVerificationTest, AFailureIsRecordedWithoutAlertOrJob) {
         EXPECT_EQ(engine().statusMessage(),
                   row.batch ? "Toplu arka plan doğrulaması başarısız." : "Arka plan doğrulaması başarısız.");
         EXPECT_FALSE(engine().appAlert());
-        EXPECT_TRUE(engine().recoveryJobs().isEmpty());
+        EXPECT_TRUE(engine().recovery().recoveryJobs().isEmpty());
         EXPECT_TRUE(plaintextCopies().isEmpty());
     }
 }

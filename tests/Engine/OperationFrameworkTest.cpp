@@ -10,6 +10,7 @@
 #include "Engine/EngineFixture.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySamples.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -160,8 +161,8 @@ TEST_F(OperationFrameworkTest, AFailureLeavesItsHistoryEntryRecoveryJobAndAlert)
     EXPECT_EQ(entry.kind, OperationSummary::Kind::opened);
     EXPECT_EQ(entry.message, message);
     EXPECT_EQ(entry.path, "/k/a.nv");
-    ASSERT_EQ(engine.recoveryJobs().size(), 1);
-    EXPECT_EQ(engine.recoveryJobs().first()->record(), job);
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+    EXPECT_EQ(engine.recovery().recoveryJobs().first()->record(), job);
     EXPECT_EQ(engine.recentPerformanceMetrics().size(), 1);
 
     // The history persists; a later engine reads it back.

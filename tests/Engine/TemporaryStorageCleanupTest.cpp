@@ -14,6 +14,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineFixture.h"
+#include "support/RecoveryControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -44,8 +45,9 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
          }},
         {"the recovery queue marked running",
          [](ArchiveEngine& e) {
-             e.setProperty("isRecoveryQueueRunning", true);
-             return std::function<void()>([&e] { e.setProperty("isRecoveryQueueRunning", false); });
+             RecoveryControllerTestPeer::setIsRecoveryQueueRunning(e.recovery(), true);
+             return std::function<void()>(
+                 [&e] { RecoveryControllerTestPeer::setIsRecoveryQueueRunning(e.recovery(), false); });
          }},
         {"an open vault",
          [](ArchiveEngine& e) {

@@ -6,6 +6,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/EngineLog.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 
@@ -77,7 +78,7 @@ void ArchiveEngine::refreshRecoveryArtifacts() {
     for (const std::optional<QString>* path : {&m_activeExtractionURL, &m_activeDecryptedArchiveURL}) {
         if (*path && QFileInfo(**path).exists()) artifacts.append(**path);
     }
-    setRecoveryArtifacts(artifacts);
+    m_recovery->setRecoveryArtifacts(artifacts);
 }
 
 void ArchiveEngine::setActiveDecryptedArchive(const std::optional<QString>& path) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 
@@ -58,7 +59,7 @@ void ArchiveEngine::runRecoveryJob(const RecoveryJobRecord& record) {
             return;
         case RecoveryJobPayload::Case::healthCheck:
             if (reopenRecoveryVaultIfNeeded(payload.get<HealthCheckRecoveryPayload>()->archiveContext))
-                startHealthCheck();
+                m_health->startHealthCheck();
             return;
         case RecoveryJobPayload::Case::reportExport:
             replayReportExport(*payload.get<ReportExportRecoveryPayload>(), record.dedupeKey);
@@ -207,7 +208,7 @@ void ArchiveEngine::replayComparison(const ComparisonRecoveryPayload& payload) {
     // A lost second password is no refusal: the comparison then fails on its own.
     const RecoverySecrets* secrets = loadRecoverySecrets(payload.comparedSecretAccount);
     SecureBytes password = secrets ? secretOf(secrets->primaryPassword) : SecureBytes();
-    compareVaults(*compared, std::move(password), resolved(payload.comparedKeyfileURL));
+    m_health->compareVaults(*compared, std::move(password), resolved(payload.comparedKeyfileURL));
 }
 
 void ArchiveEngine::replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey) {
@@ -229,7 +230,7 @@ void ArchiveEngine::replayReportExport(const ReportExportRecoveryPayload& payloa
         refuseRecoveryJob(NUVRA_TEXT("Sertifika Kaydedilemedi"), NUVRA_TEXT("Sertifikanın metni artık bulunamıyor."));
         return;
     }
-    retryReportExport(*markdown, *destination, reportKindOfDedupeKey(dedupeKey));
+    m_health->retryReportExport(*markdown, *destination, HealthController::reportKindOfDedupeKey(dedupeKey));
 }
 
 }  // namespace nuvra

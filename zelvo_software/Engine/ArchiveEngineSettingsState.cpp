@@ -3,6 +3,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 
@@ -10,7 +11,7 @@ bool ArchiveEngine::isTemporaryStorageInUse() const {
     // Each of these may hold working files in the root (a search or an index build may decrypt the open
     // vault there); emptying the root under them would destroy what they are reading or writing.
     return m_isPreviewMode || m_isProcessing || m_runningOperationKind.has_value() || m_isContentSearchRunning ||
-           m_isTextIndexBuilding || !m_backgroundVerificationTasks.isEmpty() || m_isRecoveryQueueRunning ||
+           m_isTextIndexBuilding || !m_backgroundVerificationTasks.isEmpty() || m_recovery->isRecoveryQueueRunning() ||
            m_recoveryQueueMonitorTask.isRunning() || m_activeDecryptedArchiveURL.has_value() ||
            m_activeExtractionURL.has_value();
 }
@@ -22,8 +23,8 @@ void ArchiveEngine::watchTemporaryStorageOwners() {
     connect(this, &ArchiveEngine::runningOperationKindChanged, this, note);
     connect(this, &ArchiveEngine::isContentSearchRunningChanged, this, note);
     connect(this, &ArchiveEngine::isTextIndexBuildingChanged, this, note);
-    connect(this, &ArchiveEngine::isRecoveryQueueRunningChanged, this, note);
-    connect(this, &ArchiveEngine::recoveryArtifactsChanged, this, note);
+    connect(m_recovery.get(), &RecoveryController::isRecoveryQueueRunningChanged, this, note);
+    connect(m_recovery.get(), &RecoveryController::recoveryArtifactsChanged, this, note);
 }
 
 void ArchiveEngine::noteTemporaryStorageOwners() {

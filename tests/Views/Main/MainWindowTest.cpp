@@ -15,6 +15,7 @@
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/InactivityLockCover.h"
 #include "Views/Main/MainWindowFixture.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 namespace {
@@ -208,7 +209,7 @@ TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItCle
     // Unlocked while it still runs: its own title, and its progress goes on.
     engine().clearInactivityLock();
     EXPECT_EQ(engine().statusMessage(), QStringLiteral("Sağlık kontrolü yapılıyor..."));
-    engine().reportHealthStage(QStringLiteral("Manifest doğrulanıyor"), 0.9);
+    engine().health().reportHealthStage(QStringLiteral("Manifest doğrulanıyor"), 0.9);
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine().progressValue() == 0.9; }, 5000));
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::progress);

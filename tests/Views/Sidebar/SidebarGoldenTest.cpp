@@ -6,6 +6,7 @@
 #include "Platform/SecurityScopedBookmark.h"
 #include "Sidebar/SidebarFixture.h"
 #include "Views/support/GoldenImage.h"
+#include "support/RecoveryControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -70,8 +71,8 @@ TEST_F(SidebarGoldenTest, OpenVaultWithAllSections) {
     failed.status = OperationHistoryEntry::Status::failed;
     engine.setProperty("operationHistory",
                        QVariant::fromValue(QList<OperationHistoryEntry>{OperationHistoryEntry{}, failed}));
-    engine.setProperty("recoveryJobs", QVariant::fromValue(RecoveryJobList{recoveryJob("JOB-1")}));
-    engine.setProperty("recoveryArtifacts", QStringList{folder() + "/preview-1.zip"});
+    RecoveryControllerTestPeer::setRecoveryJobs(engine.recovery(), RecoveryJobList{recoveryJob("JOB-1")});
+    RecoveryControllerTestPeer::setRecoveryArtifacts(engine.recovery(), QStringList{folder() + "/preview-1.zip"});
     SidebarView& sidebar = showSidebar(engine);
     ASSERT_EQ(sidebar.visibleSections().size(), 6);
     testing::prepareForScreenshot(sidebar, QSize(220, 900));

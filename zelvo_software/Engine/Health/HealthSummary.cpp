@@ -4,50 +4,51 @@
 #include <QUuid>
 
 #include "Engine/ArchiveEngine.h"
-#include "Engine/Health/HealthController.h"
 #include "Engine/Health/ComparisonReportDocument.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Health/VaultHealthReportDocument.h"
 #include "Engine/Health/VerificationCertificate.h"
 
 namespace nuvra {
 
-std::optional<VaultHealthReport> ArchiveEngine::makeHealthReport() const {
-    const std::optional<VaultHealthReport>& last = m_health->lastHealthReport();
-    if (last && last->archivePath == m_activeArchiveURL) return last;
-    if (!m_isPreviewMode) return std::nullopt;
+std::optional<VaultHealthReport> HealthController::makeHealthReport() const {
+    const std::optional<QString>& vault = m_engine.activeArchiveURL();
+    if (m_lastHealthReport && m_lastHealthReport->archivePath == vault) return m_lastHealthReport;
+    if (!m_engine.isPreviewMode()) return std::nullopt;
+    const std::optional<ArchiveMetadata>& metadata = m_engine.archiveMetadata();
     VaultHealthReport report;
     report.id = QUuid::createUuid();
-    report.archiveName = m_archiveMetadata ? m_archiveMetadata->archiveName : m_loadedArchiveName;
-    report.archivePath = m_activeArchiveURL;
-    report.createdAt = m_archiveMetadata ? std::optional<Date>(m_archiveMetadata->createdAt) : std::nullopt;
-    for (const ArchiveItem& item : m_previewItems) {
+    report.archiveName = metadata ? metadata->archiveName : m_engine.loadedArchiveName();
+    report.archivePath = vault;
+    report.createdAt = metadata ? std::optional<Date>(metadata->createdAt) : std::nullopt;
+    for (const ArchiveItem& item : m_engine.previewItems()) {
         if (item.isDirectory) continue;
         ++report.fileCount;
         report.totalSize += item.size;
     }
-    if (m_activeArchiveURL) {
-        const QFileInfo info(*m_activeArchiveURL);
+    if (vault) {
+        const QFileInfo info(*vault);
         if (info.exists() && info.isFile()) report.archiveSize = info.size();
     }
-    report.isEncrypted = m_isArchiveEncrypted;
-    report.isHiddenVolume = m_isHiddenVolumeActive;
-    report.compression = rawValue(m_archiveMetadata ? m_archiveMetadata->compression : m_compressionLevel);
+    report.isEncrypted = m_engine.isArchiveEncrypted();
+    report.isHiddenVolume = m_engine.isHiddenVolumeActive();
+    report.compression = rawValue(metadata ? metadata->compression : m_engine.compressionLevel());
     report.verificationStatus = VaultVerificationStatus::notRun;
     report.hiddenVolumeVerified = false;
-    report.warningMessage = m_archiveWarningMessage;
-    report.notesActive = !m_secureNotes.isEmpty();
+    report.warningMessage = m_engine.archiveWarningMessage();
+    report.notesActive = !m_engine.secureNotes().isEmpty();
     return report;
 }
 
-QString ArchiveEngine::makeHealthReportMarkdown(const VaultHealthReport& report) {
+QString HealthController::makeHealthReportMarkdown(const VaultHealthReport& report) {
     return VaultHealthReportDocument::markdown(report);
 }
 
-QString ArchiveEngine::makeCertificateIdentifier(const VaultHealthReport& report) {
+QString HealthController::makeCertificateIdentifier(const VaultHealthReport& report) {
     return VerificationCertificate::identifier(report);
 }
 
-QString ArchiveEngine::makeComparisonReportMarkdown(const VaultComparisonResult& result) {
+QString HealthController::makeComparisonReportMarkdown(const VaultComparisonResult& result) {
     return ComparisonReportDocument::markdown(result);
 }
 

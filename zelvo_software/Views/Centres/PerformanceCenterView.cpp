@@ -130,7 +130,7 @@ void PerformanceCenterView::saveVerificationCertificate() {
         m_services.fileDialogs->saveFile(this, localized("Doğrulama sertifikasının kaydedileceği konumu seçin"),
                                          localized("Kasa-Doğrulama-Sertifikası.md"), QString());
     if (!destination || destination->isEmpty()) return;
-    m_engine.exportVerificationCertificate(*destination);
+    m_engine.health().exportVerificationCertificate(*destination);
 }
 
 void PerformanceCenterView::clearPerformanceMetrics() { m_engine.clearPerformanceMetrics(); }
@@ -181,11 +181,11 @@ void PerformanceCenterView::refresh() {
     const CentreHealthPanelInputs inputs{m_engine.isProcessing(),
                                    isHealthCheckRunning(m_engine.isProcessing(), m_engine.runningOperationKind()),
                                    m_engine.hasActiveVaultContent()};
-    const CentreHealthPanelState health = makeCentreHealthPanelState(m_engine.makeHealthReport(), inputs, recentReports(history),
+    const CentreHealthPanelState health = makeCentreHealthPanelState(m_engine.health().makeHealthReport(), inputs, recentReports(history),
                                                          sharedDateFormatter(), sharedByteCountFormatter());
     clearLayout(m_sections);
     m_sections->addWidget(makeLiveHealthPanel(
-        health, {[this] { m_engine.startHealthCheck(); }, [this] { saveVerificationCertificate(); }}));
+        health, {[this] { m_engine.health().startHealthCheck(); }, [this] { saveVerificationCertificate(); }}));
     m_sections->addWidget(makeAverageDurationChart(all));
     m_sections->addWidget(makeSlowestOperationsSection(slowestPerformanceMetrics(m_shownRecords)));
     m_sections->addWidget(makeGainTrendSection(all));

@@ -15,6 +15,7 @@
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/RecoveryCenterState.h"
 #include "Views/Kit/SymbolLabel.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -158,9 +159,11 @@ RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices
     connect(m_startPauseButton, &QPushButton::clicked, this, &RecoveryCenterView::toggleQueue);
     connect(m_clearAllButton, &QPushButton::clicked, this, [this] { m_control->clearRecoveryJobs(); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    for (auto signal : {&ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
-                        &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::activeRecoveryJobIDChanged,
-                        &ArchiveEngine::operationHistoryChanged, &ArchiveEngine::isProcessingChanged,
+    for (auto signal : {&RecoveryController::recoveryJobsChanged, &RecoveryController::recoveryArtifactsChanged,
+                        &RecoveryController::isRecoveryQueueRunningChanged,
+                        &RecoveryController::activeRecoveryJobIDChanged})
+        connect(&m_engine.recovery(), signal, this, &RecoveryCenterView::scheduleRefresh);
+    for (auto signal : {&ArchiveEngine::operationHistoryChanged, &ArchiveEngine::isProcessingChanged,
                         &ArchiveEngine::isContentSearchRunningChanged, &ArchiveEngine::isTextIndexBuildingChanged})
         connect(&m_engine, signal, this, &RecoveryCenterView::scheduleRefresh);
     refresh();
@@ -169,9 +172,9 @@ RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices
 RecoveryCenterView::~RecoveryCenterView() = default;
 
 void RecoveryCenterView::toggleQueue() {
-    if (m_engine.isRecoveryQueueRunning()) {
+    if (m_engine.recovery().isRecoveryQueueRunning()) {
         // Pausing starts no further job; the running one keeps its mark until its operation ends.
-        m_engine.publishRecoveryQueue(false, m_engine.activeRecoveryJobID());
+        m_engine.publishRecoveryQueue(false, m_engine.recovery().activeRecoveryJobID());
         return;
     }
     m_control->runRecoveryQueue();
@@ -189,7 +192,7 @@ void RecoveryCenterView::scheduleRefresh() {
 
 QWidget* RecoveryCenterView::makeJobRow(const std::shared_ptr<const RecoveryJob>& job, int index) {
     const RecoveryKindStyle style = recoveryKindStyle(job->kind());
-    const RecoveryBadge badge = recoveryJobBadge(*job, m_engine.activeRecoveryJobID());
+    const RecoveryBadge badge = recoveryJobBadge(*job, m_engine.recovery().activeRecoveryJobID());
     auto* card = makePlainCard(10, 10);
     card->setObjectName(QStringLiteral("recoveryJob%1").arg(index));
     auto* label = new QHBoxLayout;
@@ -284,11 +287,11 @@ QWidget* RecoveryCenterView::makeArtifactRow(const QString& path, int index) {
 
 void RecoveryCenterView::refresh() {
     m_refreshPending = false;
-    const RecoveryJobList& jobs = m_engine.recoveryJobs();
-    const QStringList& artifacts = m_engine.recoveryArtifacts();
+    const RecoveryJobList& jobs = m_engine.recovery().recoveryJobs();
+    const QStringList& artifacts = m_engine.recovery().recoveryArtifacts();
     const QList<OperationHistoryEntry> failures = recentRecoveryFailures(m_engine.operationHistory());
     const RecoveryCenterState state = makeRecoveryCenterState(
-        {jobs.size(), artifacts.size(), failures.size(), m_engine.isRecoveryQueueRunning(), m_engine.isProcessing(),
+        {jobs.size(), artifacts.size(), failures.size(), m_engine.recovery().isRecoveryQueueRunning(), m_engine.isProcessing(),
          m_engine.isContentSearchRunning(), m_engine.isTextIndexBuilding()});
     m_pendingValue->setText(lookedUp(state.pendingValue));
     m_temporaryValue->setText(lookedUp(state.temporaryValue));

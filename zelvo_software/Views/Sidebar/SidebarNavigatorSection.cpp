@@ -14,6 +14,7 @@
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Sidebar/SidebarRowButton.h"
 #include "Views/Sidebar/SidebarSummaries.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 
@@ -32,7 +33,7 @@ SidebarPerformanceSection::SidebarPerformanceSection(ArchiveEngine& engine, QWid
 }
 
 void SidebarPerformanceSection::refresh() {
-    m_row->setDetail(sidebarPerformanceSummaryText(m_engine.makeHealthReport(), m_engine.recentPerformanceMetrics()));
+    m_row->setDetail(sidebarPerformanceSummaryText(m_engine.health().makeHealthReport(), m_engine.recentPerformanceMetrics()));
 }
 
 SidebarNavigatorSection::SidebarNavigatorSection(ArchiveEngine& engine, QWidget* parent)

@@ -19,6 +19,7 @@
 #include "Views/Sidebar/SidebarNavigatorSection.h"
 #include "Views/Sidebar/SidebarRecentSection.h"
 #include "Views/Sidebar/SidebarRecoveryDesktopSection.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 
@@ -123,12 +124,14 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
     connect(m_refreshTimer, &QTimer::timeout, this, &SidebarView::refresh);
     for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::recentPerformanceMetricsChanged,
                         &ArchiveEngine::activeArchiveURLChanged, &ArchiveEngine::recentVaultsChanged, &ArchiveEngine::operationHistoryChanged,
-                        &ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
-                        &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::desktopFilesChanged,
+                        &ArchiveEngine::desktopFilesChanged,
                         &ArchiveEngine::desktopAccessRequiresPermissionChanged,
                         &ArchiveEngine::desktopAccessMessageChanged})
         connect(&m_engine, signal, this, &SidebarView::scheduleRefresh);
     connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, &SidebarView::scheduleRefresh);
+    for (auto signal : {&RecoveryController::recoveryJobsChanged, &RecoveryController::recoveryArtifactsChanged,
+                        &RecoveryController::isRecoveryQueueRunningChanged})
+        connect(&m_engine.recovery(), signal, this, &SidebarView::scheduleRefresh);
     connect(&m_settings, &SettingsStore::changed, this, &SidebarView::settingChanged);
     m_clock->setInterval(kRelativeDateRefreshMs);
     connect(m_clock, &QTimer::timeout, m_recents, &SidebarRecentSection::refresh);
@@ -202,8 +205,8 @@ void SidebarView::scheduleRefresh() {
 void SidebarView::refresh() {
     const SidebarDisplaySettings settings = SidebarDisplaySettings::read(m_settings);
     m_visible = visibleSidebarSections(settings, {!m_engine.recentVaults().isEmpty(),
-                                                  !m_engine.recoveryJobs().isEmpty(),
-                                                  !m_engine.recoveryArtifacts().isEmpty()});
+                                                  !m_engine.recovery().recoveryJobs().isEmpty(),
+                                                  !m_engine.recovery().recoveryArtifacts().isEmpty()});
     for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it) it.value()->setVisible(m_visible.contains(it.key()));
     m_performance->refresh();
     m_navigator->refresh();

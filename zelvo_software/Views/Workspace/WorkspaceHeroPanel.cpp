@@ -17,6 +17,7 @@
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Workspace/WorkspaceKitTint.h"
 #include "Views/Workspace/WorkspaceStates.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 
@@ -121,7 +122,7 @@ void WorkspaceHeroPanel::refresh() {
 
 void WorkspaceHeroPanel::trigger(const QString& key) {
     if (key == QStringLiteral("Bilgi")) emit showArchiveInfo();
-    else if (key == QStringLiteral("Sağlık")) m_engine.startHealthCheck();
+    else if (key == QStringLiteral("Sağlık")) m_engine.health().startHealthCheck();
     else if (key == QStringLiteral("Karşılaştır")) emit promptVaultComparison();
     else if (key == QStringLiteral("Tümünü Çıkart")) emit promptExtract();
     else if (key == QStringLiteral("Dosya Seç")) chooseFiles();

@@ -4,6 +4,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 
@@ -25,7 +26,7 @@ WorkspaceInputs WorkspaceInputs::fromEngine(const ArchiveEngine& engine, const S
     in.loadedSecurityHint = engine.loadedSecurityHint();
     in.archiveMetadata = engine.archiveMetadata();
     in.activeArchiveURL = engine.activeArchiveURL();
-    if (in.isPreviewMode) in.healthReport = engine.makeHealthReport();
+    if (in.isPreviewMode) in.healthReport = engine.health().makeHealthReport();
     return in;
 }
 
