@@ -23,6 +23,7 @@
 #include "FileService/FileService.h"
 #include "Vault/ArchiveBackgroundWorker.h"
 #include "support/EventLoopLatencyProbe.h"
+#include "Engine/Health/HealthController.h"
 
 using namespace nuvra;
 
@@ -160,8 +161,7 @@ int main(int argc, char** argv) {
 
     // 3. Health check of the open vault.
     openVault();
-    measure(
-        "health check", [&] { engine.startHealthCheck(); }, [&] { return !engine.operations().isProcessing(); });
+    measure("health check", [&] { engine.health().startHealthCheck(); }, [&] { return !engine.operations().isProcessing(); });
 
     // 4. Content search with no working copy: the search decrypts the vault to read its files.
     engine.lockVault();

@@ -91,7 +91,7 @@ int runHealthCommand(const QStringList& arguments) {
             if (!engine.operations().isProcessing()) loop.quit();
         });
         Interruption::cancelOnRequest(&engine, [&engine] { engine.cancelCurrentOperation(); });
-        engine.startHealthCheck();
+        engine.health().startHealthCheck();
         if (engine.operations().isProcessing()) loop.exec();
         const double checkSeconds = secondsSince(checking);
 
@@ -104,9 +104,9 @@ int runHealthCommand(const QStringList& arguments) {
         const std::optional<VaultHealthReport> health = engine.health().lastHealthReport();
         const bool verified = health && health->verificationStatus == VaultVerificationStatus::verified;
         if (health) {
-            std::printf("%s\n\n", ArchiveEngine::makeHealthReportMarkdown(*health).toUtf8().constData());
+            std::printf("%s\n\n", HealthController::makeHealthReportMarkdown(*health).toUtf8().constData());
             report["status"] = rawValue(health->verificationStatus).toStdString();
-            report["certificate"] = ArchiveEngine::makeCertificateIdentifier(*health).toStdString();
+            report["certificate"] = HealthController::makeCertificateIdentifier(*health).toStdString();
             report["files"] = health->fileCount;
             report["bytes"] = health->totalSize;
         }

@@ -39,6 +39,8 @@
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Workspace/ArchiverToolbarContent.h"
 #include "Views/Workspace/ArchiverWorkspaceView.h"
+#include "Engine/Health/HealthController.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 // The whole application as a person uses it, on a real X display (Xvfb), at the window's default size: the
 // shell that main() builds,
@@ -222,7 +224,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     // A mistyped password queues the opening in the recovery centre; its replay asks for the password
     // again and the right one opens the vault and empties the queue.
     unlockFromRecents(QStringLiteral("yanlış parola"), false);
-    ASSERT_TRUE(waitFor([&] { return engine().recoveryJobs().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return engine().recovery().recoveryJobs().size() == 1; }));
     QWidget* alert = QApplication::activeModalWidget();
     ASSERT_NE(alert, nullptr);
     QTest::keyClick(alert, Qt::Key_Return);
@@ -232,7 +234,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     ASSERT_TRUE(waitFor([&] { return (centre = find(&window(), "RecoveryCenterView")) && centre->isVisible(); }));
     click(find(centre, "startPauseQueueButton"));
     enterPasswordInPrompt(password);
-    ASSERT_TRUE(waitFor([&] { return engine().recoveryJobs().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return engine().recovery().recoveryJobs().isEmpty(); }));
     click(find(centre, "closeButton"));
     ASSERT_TRUE(waitFor([&] { return !centre || !centre->isVisible(); }));
 
@@ -266,7 +268,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     click(toolbarButton("main.healthCheck"));
     ASSERT_TRUE(waitFor([&] {
         if (engine().operations().isProcessing()) return false;
-        const std::optional<VaultHealthReport> report = engine().makeHealthReport();
+        const std::optional<VaultHealthReport> report = engine().health().makeHealthReport();
         return report && report->verificationStatus == VaultVerificationStatus::verified;
     }));
 

@@ -16,6 +16,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/SleepSource.h"
 #include "Models/RecoverySamples.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
@@ -149,7 +150,7 @@ class ArchiveEngineClosingTest : public EngineFixture {};
 // The engine and each controller that holds part of its observable state.
 std::vector<QObject*> observedParts(ArchiveEngine& engine) {
     return {&engine,           &engine.operations(), &engine.history(),           &engine.creation(),
-            &engine.health(),  &engine.openVault(),  &engine.openVault().search()};
+            &engine.health(),  &engine.recovery(),   &engine.openVault(),         &engine.openVault().search()};
 }
 
 TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
@@ -181,7 +182,7 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     engine.openVault().setActiveExtractionFolder(extraction);
     engine.openVault().setActiveArchiveRecoveryContext(
         VaultAccessContext{"/k/a.nv", std::nullopt, VaultAccessContext::utf8Password("parola")});
-    EXPECT_EQ(engine.recoveryArtifacts(), QStringList({extraction, archive}));
+    EXPECT_EQ(engine.recovery().recoveryArtifacts(), QStringList({extraction, archive}));
 
     engine.lockVault();
     drainGeneralWorker(engine);  // the working files are removed and the temporary root measured there
@@ -249,7 +250,7 @@ TEST_F(ArchiveEngineClosingTest, QuitEmptiesTheTemporaryRoot) {
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_FALSE(QFileInfo::exists(stray));
     EXPECT_EQ(engine.temporaryStorageUsage().totalBytes, 0);
-    EXPECT_TRUE(engine.recoveryArtifacts().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryArtifacts().isEmpty());
 }
 
 class FakeSleepSource : public SleepSource {

@@ -7,6 +7,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/RecordingWorkspace.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(ArchiveEngineLockTest, LockReturnsWhileTheWorkerStillHoldsTheWorkingFiles
     QCoro::Task<std::optional<QString>> opening = engine.extractItemToTemporaryArea(itemAt(engine, "Belgeler/b.bin"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
     ASSERT_TRUE(engine.openVault().activeDecryptedArchiveURL());
-    const QStringList workingFiles = engine.recoveryArtifacts();
+    const QStringList workingFiles = engine.recovery().recoveryArtifacts();
     ASSERT_FALSE(workingFiles.isEmpty());
     engine.remeasureTemporaryStorage();
     drainGeneralWorker(engine);
@@ -54,7 +55,7 @@ TEST_F(ArchiveEngineLockTest, LockReturnsWhileTheWorkerStillHoldsTheWorkingFiles
     engine.lockVault();  // returns although the worker that removes is busy
     EXPECT_FALSE(engine.openVault().isPreviewMode());
     EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
-    EXPECT_TRUE(engine.recoveryArtifacts().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryArtifacts().isEmpty());
     for (const QString& path : workingFiles) EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_EQ(usage.count(), 0);  // measured by the worker after the removal, not here
 
@@ -80,7 +81,7 @@ TEST_F(ArchiveEngineLockTest, AnEngineDestroyedAfterTheLockLeavesNoWorkingCopy) 
         open(engine, vault, QStringLiteral("ana şifre"));
         QCoro::Task<> exporting = engine.exportItem(itemAt(engine, "Belgeler/a.txt"), destination);
         await(exporting);
-        workingFiles = engine.recoveryArtifacts();
+        workingFiles = engine.recovery().recoveryArtifacts();
         ASSERT_FALSE(workingFiles.isEmpty());
         std::promise<void> gate = holdGeneralWorker(engine);
         engine.lockVault();

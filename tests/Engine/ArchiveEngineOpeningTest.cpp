@@ -20,6 +20,7 @@
 #include "support/NestedJson.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/ZipTestSupport.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -227,7 +228,7 @@ TEST_F(ArchiveEngineOpeningTest, ExpiredVaultIsRefusedWithoutJobOrPromptAndLeave
     EXPECT_EQ(engine.operations().appAlert()->message, "Bu kasanın süresi dolmuş. İçerik artık açılamıyor.");
     EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
     EXPECT_EQ(engine.history().operationHistory().first().message, engine.operations().appAlert()->message);
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(open1));
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
 
@@ -257,8 +258,8 @@ TEST_F(ArchiveEngineOpeningTest, GeneralFailureDiscardsRecordsAlertsAndQueuesOne
     }
     EXPECT_EQ(engine.history().operationHistory().size(), 2);
     EXPECT_EQ(engine.history().operationHistory().first().title, "Kasa açılamadı");
-    ASSERT_EQ(engine.recoveryJobs().size(), 1);
-    const RecoveryJobRecord& job = engine.recoveryJobs().first()->record();
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+    const RecoveryJobRecord& job = engine.recovery().recoveryJobs().first()->record();
     EXPECT_EQ(job.kind, RecoveryJobKind::opening);
     EXPECT_EQ(job.dedupeKey, "open:" + vault);
     EXPECT_EQ(job.title, "Kasayı yeniden aç");
@@ -285,8 +286,8 @@ TEST_F(ArchiveEngineOpeningTest, RefusedDeviceOwnerKeepsTheHintAndTheListedVault
     EXPECT_EQ(engine.operations().appAlert()->title, "Kasa açılamadı");
     EXPECT_TRUE(engine.operations().appAlert()->message.startsWith("Kimlik doğrulaması tamamlanamadı."))
         << engine.operations().appAlert()->message.toStdString();
-    ASSERT_EQ(engine.recoveryJobs().size(), 1);
-    EXPECT_FALSE(engine.recoveryJobs().first()->record().payload.get<RecoveryArchiveAccessPayload>()->secretAccount);
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+    EXPECT_FALSE(engine.recovery().recoveryJobs().first()->record().payload.get<RecoveryArchiveAccessPayload>()->secretAccount);
 }
 
 TEST_F(ArchiveEngineOpeningTest, ManifestAtTheLimitOpensAndOnePastItShowsNothing) {

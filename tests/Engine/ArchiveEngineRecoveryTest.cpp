@@ -7,6 +7,7 @@
 #include "Engine/EngineFixture.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySamples.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -31,7 +32,7 @@ protected:
     }
     QList<QString> queuedIDs(const ArchiveEngine& engine) {
         QList<QString> ids;
-        for (const auto& job : engine.recoveryJobs()) ids.append(job->record().id);
+        for (const auto& job : engine.recovery().recoveryJobs()) ids.append(job->record().id);
         return ids;
     }
 };
@@ -53,7 +54,7 @@ TEST_F(ArchiveEngineRecoveryTest, ARetryThatFailsAgainIsMarkedAndAddsNothing) {
     const RecoveryJobRecord job = recordFor("/k/a.nv", 0);
     fail(engine, job);
     engine.publishRecoveryQueue(true, job.id);
-    EXPECT_EQ(engine.activeRecoveryJobID(), job.id);
+    EXPECT_EQ(engine.recovery().activeRecoveryJobID(), job.id);
 
     fail(engine, recordFor("/k/a.nv", 0));
     EXPECT_TRUE(engine.activeRecoveryJobDidFail());

@@ -5,6 +5,7 @@
 #include "Engine/CreationFixture.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -114,7 +115,7 @@ TEST_F(BackgroundVerificationTest, AFailureIsRecordedWithoutAlertOrJob) {
         EXPECT_EQ(engine().operations().statusMessage(),
                   row.batch ? "Toplu arka plan doğrulaması başarısız." : "Arka plan doğrulaması başarısız.");
         EXPECT_FALSE(engine().operations().appAlert());
-        EXPECT_TRUE(engine().recoveryJobs().isEmpty());
+        EXPECT_TRUE(engine().recovery().recoveryJobs().isEmpty());
         EXPECT_TRUE(plaintextCopies().isEmpty());
     }
 }

@@ -5,6 +5,7 @@
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/VaultCreationRules.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "support/CreationControllerTestPeer.h"
 
 namespace nuvra {
@@ -94,7 +95,7 @@ TEST_F(BatchPackagingFlowTest, EachPlanMakesOneVaultPerRootAndRevealsThemTogethe
             EXPECT_EQ(newestFigure().verificationState, OperationVerificationState::verified);
         }
         EXPECT_TRUE(plaintextCopies().isEmpty());
-        EXPECT_TRUE(engine().recoveryJobs().isEmpty());
+        EXPECT_TRUE(engine().recovery().recoveryJobs().isEmpty());
         for (const QString& vault : expected) QFile::remove(vault);
     }
 }
@@ -220,8 +221,8 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
         EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
         const QString failed = row.failedVault ? output + '/' + row.failedVault : QString();
         EXPECT_EQ(entry.path, row.failedVault ? failed : output);
-        ASSERT_EQ(engine.recoveryJobs().size(), 1);
-        const RecoveryJobRecord& job = engine.recoveryJobs().first()->record();
+        ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+        const RecoveryJobRecord& job = engine.recovery().recoveryJobs().first()->record();
         EXPECT_EQ(job.dedupeKey, "batch-pack:" + output);
         EXPECT_EQ(job.title, "Toplu kasa işlemini yeniden dene");
         EXPECT_EQ(job.message, row.failedVault ? QString(row.failedVault) : QString("out"));
@@ -256,8 +257,8 @@ TEST_F(BatchPackagingFlowTest, ACancellationBeforeTheFirstRootWritesNothing) {
     QCoro::waitFor(flow);
     EXPECT_TRUE(vaultNames().isEmpty());
     EXPECT_EQ(engine().operations().statusMessage(), "İşlem iptal edildi.");
-    ASSERT_EQ(engine().recoveryJobs().size(), 1);
-    EXPECT_EQ(engine().recoveryJobs().first()->record().dedupeKey, "batch-pack:" + output);
+    ASSERT_EQ(engine().recovery().recoveryJobs().size(), 1);
+    EXPECT_EQ(engine().recovery().recoveryJobs().first()->record().dedupeKey, "batch-pack:" + output);
     EXPECT_EQ(engine().history().operationHistory().size(), 1);
 }
 

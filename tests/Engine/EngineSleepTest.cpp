@@ -9,6 +9,7 @@
 #include "Engine/SystemSleepSource.h"
 #include "Platform/SystemSleepMonitor.h"
 #include "support/DBusMockSession.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
@@ -85,8 +86,8 @@ protected:
 TEST_F(EngineSleepTest, SleepClosesTheVaultAndLetsTheSystemGoOnlyAfterItsFilesAreGone) {
     // When the vault's files have just been removed, the inhibitor must still hold the system back.
     qsizetype inhibitorsWhenRemoved = -1;
-    QObject::connect(m_engine, &ArchiveEngine::recoveryArtifactsChanged, [&] {
-        if (m_engine->recoveryArtifacts().isEmpty() && !QFileInfo::exists(m_archive))
+    QObject::connect(&m_engine->recovery(), &RecoveryController::recoveryArtifactsChanged, [&] {
+        if (m_engine->recovery().recoveryArtifacts().isEmpty() && !QFileInfo::exists(m_archive))
             inhibitorsWhenRemoved = inhibitors();
     });
 

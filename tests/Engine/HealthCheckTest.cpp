@@ -13,6 +13,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
@@ -39,7 +40,7 @@ protected:
             QObject::connect(&engine.operations(), &OperationController::runningOperationKindChanged, [&] {
                 if (!firstKind) firstKind = engine.operations().runningOperationKind();
             });
-        engine.startHealthCheck();
+        engine.health().startHealthCheck();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
         EXPECT_EQ(firstKind, ForegroundOperationKind::healthCheck);
         EXPECT_EQ(engine.operations().runningOperationKind(), std::nullopt);
@@ -73,7 +74,7 @@ TEST_F(HealthCheckTest, RefusesWithoutAnOpenVaultAndWhileBusy) {
         SCOPED_TRACE(row.name);
         if (row.open) openInEngine(engine, vault, false);
         engine.beginProcessing("Başka bir işlem");
-        engine.startHealthCheck();
+        engine.health().startHealthCheck();
         ASSERT_TRUE(engine.operations().appAlert().has_value());
         EXPECT_EQ(engine.operations().appAlert()->title, "Sağlık Kontrolü");
         EXPECT_EQ(engine.operations().appAlert()->message, QString::fromUtf8(row.message));
@@ -188,8 +189,8 @@ TEST_F(HealthCheckTest, ATamperedWorkingArchiveFailsTheCheckAndIsRemoved) {
     EXPECT_EQ(engine.operations().recentPerformanceMetrics().first().verificationState,
               std::optional(OperationVerificationState::failed));
     EXPECT_EQ(engine.operations().recentPerformanceMetrics().first().verified, std::optional(false));
-    ASSERT_EQ(engine.recoveryJobs().size(), 1);
-    EXPECT_EQ(engine.recoveryJobs().first()->dedupeKey(), "health:" + vault);
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+    EXPECT_EQ(engine.recovery().recoveryJobs().first()->dedupeKey(), "health:" + vault);
     engine.lockVault();
 }
 
@@ -212,10 +213,10 @@ TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
         ArchiveEngine& engine = makeEngine();
         openInEngine(engine, vault, row.workingArchive);
         const std::optional<QString> working = engine.openVault().activeDecryptedArchiveURL();
-        const qsizetype jobsBefore = engine.recoveryJobs().size();
+        const qsizetype jobsBefore = engine.recovery().recoveryJobs().size();
         {
             WorkerGate gate(engine.backgroundVerificationWorker());
-            engine.startHealthCheck();
+            engine.health().startHealthCheck();
             if (row.close)
                 engine.lockVault();
             else
@@ -233,11 +234,11 @@ TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
         if (working) EXPECT_EQ(QFileInfo::exists(*working), !row.close);
         // A closed vault has no access context left to offer again; a cancelled check is queued once per vault.
         if (row.close) {
-            EXPECT_EQ(engine.recoveryJobs().size(), jobsBefore);
+            EXPECT_EQ(engine.recovery().recoveryJobs().size(), jobsBefore);
             EXPECT_TRUE(ownCopies().isEmpty());
         } else {
-            ASSERT_FALSE(engine.recoveryJobs().isEmpty());
-            EXPECT_EQ(engine.recoveryJobs().last()->dedupeKey(), "health:" + vault);
+            ASSERT_FALSE(engine.recovery().recoveryJobs().isEmpty());
+            EXPECT_EQ(engine.recovery().recoveryJobs().last()->dedupeKey(), "health:" + vault);
         }
         engine.lockVault();
         drainGeneralWorker(engine);
@@ -253,7 +254,7 @@ TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
     ArchiveBackgroundWorker& worker = engine.backgroundVerificationWorker();
     {
         WorkerGate first(worker);
-        engine.startHealthCheck();  // the decryption waits behind the gate
+        engine.health().startHealthCheck();  // the decryption waits behind the gate
     }
     drain(worker);  // decrypted; the flow has not resumed yet
     {
@@ -273,20 +274,20 @@ TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
 
 TEST_F(HealthCheckTest, HealthReportOfTheOpenVault) {
     ArchiveEngine& engine = makeEngine();
-    EXPECT_FALSE(engine.makeHealthReport());
+    EXPECT_FALSE(engine.health().makeHealthReport());
     const QString vault = pack();
     openInEngine(engine, vault, false);
-    std::optional<VaultHealthReport> summary = engine.makeHealthReport();
+    std::optional<VaultHealthReport> summary = engine.health().makeHealthReport();
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->verificationStatus, VaultVerificationStatus::notRun);
     EXPECT_FALSE(summary->checkedAt);
     EXPECT_EQ(summary->fileCount, 2);
     runCheck(engine);
-    EXPECT_EQ(engine.makeHealthReport(), engine.health().lastHealthReport());
+    EXPECT_EQ(engine.health().makeHealthReport(), engine.health().lastHealthReport());
     // A stored report of another vault is ignored.
     OpenVaultControllerTestPeer::setActiveArchiveURL(engine.openVault(),
                                                      std::optional<QString>(folder() + "/Başka.nv"));
-    EXPECT_EQ(engine.makeHealthReport()->verificationStatus, VaultVerificationStatus::notRun);
+    EXPECT_EQ(engine.health().makeHealthReport()->verificationStatus, VaultVerificationStatus::notRun);
     engine.lockVault();
 }
 

@@ -13,6 +13,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySamples.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -163,8 +164,8 @@ TEST_F(OperationFrameworkTest, AFailureLeavesItsHistoryEntryRecoveryJobAndAlert)
     EXPECT_EQ(entry.kind, OperationSummary::Kind::opened);
     EXPECT_EQ(entry.message, message);
     EXPECT_EQ(entry.path, "/k/a.nv");
-    ASSERT_EQ(engine.recoveryJobs().size(), 1);
-    EXPECT_EQ(engine.recoveryJobs().first()->record(), job);
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+    EXPECT_EQ(engine.recovery().recoveryJobs().first()->record(), job);
     EXPECT_EQ(engine.operations().recentPerformanceMetrics().size(), 1);
 
     // The history persists; a later engine reads it back.

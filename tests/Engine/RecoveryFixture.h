@@ -13,6 +13,8 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Models/VaultComparisonResult.h"
+#include "Engine/Health/HealthController.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra::testing {
 
@@ -37,26 +39,26 @@ protected:
 
     // Saves a comparison report that fails, as the user's save did; answers the id of its job.
     static QString failReportSave(ArchiveEngine& engine, const QString& destination) {
-        engine.setReportWriteFaultInjection(failingWrites());
-        engine.exportComparisonReport(sampleComparison(), destination);
+        engine.health().setReportWriteFaultInjection(failingWrites());
+        engine.health().exportComparisonReport(sampleComparison(), destination);
         waitWhileProcessing(engine);
-        engine.setReportWriteFaultInjection({});
+        engine.health().setReportWriteFaultInjection({});
         return jobIDFor(engine, QStringLiteral("comparison-report:") + destination);
     }
 
     static QString jobIDFor(const ArchiveEngine& engine, const QString& dedupeKey) {
-        for (const auto& job : engine.recoveryJobs())
+        for (const auto& job : engine.recovery().recoveryJobs())
             if (job->dedupeKey() == dedupeKey) return job->id();
         ADD_FAILURE() << "no job for " << dedupeKey.toStdString();
         return {};
     }
     static QStringList queuedIDs(const ArchiveEngine& engine) {
         QStringList ids;
-        for (const auto& job : engine.recoveryJobs()) ids.append(job->id());
+        for (const auto& job : engine.recovery().recoveryJobs()) ids.append(job->id());
         return ids;
     }
     static std::optional<RecoveryJobRecord> recordOf(const ArchiveEngine& engine, const QString& id) {
-        for (const auto& job : engine.recoveryJobs())
+        for (const auto& job : engine.recovery().recoveryJobs())
             if (job->id() == id) return job->record();
         return std::nullopt;
     }
@@ -80,10 +82,7 @@ protected:
     // Until the queue rests: stopped, no job active and no operation running.
     static void waitForQueueToRest(ArchiveEngine& engine) {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return !engine.isRecoveryQueueRunning() && !engine.activeRecoveryJobID() &&
-                       !engine.operations().isProcessing();
-            },
+            [&] { return !engine.recovery().isRecoveryQueueRunning() && !engine.recovery().activeRecoveryJobID() && !engine.operations().isProcessing(); },
             60'000));
         QCoreApplication::processEvents();
     }

@@ -19,6 +19,7 @@
 #include "Platform/KeyringExecutor.h"
 #include "Vault/VaultAccessContext.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -75,11 +76,11 @@ protected:
         ArchiveItem item;
         item.id = item.path = item.name = QString::fromLatin1(kReportMarker) + ".txt";
         item.hash = QStringLiteral("a");
-        engine.setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
-        engine.exportComparisonReport(VaultComparisonResult({item}, {}, "A.nv", "B.nv", Date::now()), destination);
+        engine.health().setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
+        engine.health().exportComparisonReport(VaultComparisonResult({item}, {}, "A.nv", "B.nv", Date::now()), destination);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
-        engine.setReportWriteFaultInjection({});
-        return engine.recoveryJobs().last()->record();
+        engine.health().setReportWriteFaultInjection({});
+        return engine.recovery().recoveryJobs().last()->record();
     }
 
     // Everything the settings file holds as text: the document and every bytes value decoded.
@@ -93,10 +94,7 @@ protected:
     }
     static void waitForQueueToRest(ArchiveEngine& engine) {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return !engine.isRecoveryQueueRunning() && !engine.activeRecoveryJobID() &&
-                       !engine.operations().isProcessing();
-            },
+            [&] { return !engine.recovery().isRecoveryQueueRunning() && !engine.recovery().activeRecoveryJobID() && !engine.operations().isProcessing(); },
             30'000));
     }
 };
@@ -111,9 +109,9 @@ TEST_F(RecoveryJobQueueEngineTest, TwoFailedComparisonsKeepOneJobAndNoSecretReac
     EXPECT_EQ(keyringAccounts(), accountsOf(first));
     failComparison(engine, compared);
 
-    ASSERT_EQ(engine.recoveryJobs().size(), 1);
-    EXPECT_EQ(engine.recoveryJobs().first()->record(), first);
-    EXPECT_EQ(engine.recoveryJobs().first()->dedupeKey(), "compare:" + compared);
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+    EXPECT_EQ(engine.recovery().recoveryJobs().first()->record(), first);
+    EXPECT_EQ(engine.recovery().recoveryJobs().first()->dedupeKey(), "compare:" + compared);
     EXPECT_EQ(keyringAccounts(), accountsOf(first)) << "the refused record's two items are deleted";
     const auto* payload = first.payload.get<ComparisonRecoveryPayload>();
     ASSERT_TRUE(payload && payload->baseArchiveContext.secretAccount && payload->comparedSecretAccount);
@@ -123,8 +121,8 @@ TEST_F(RecoveryJobQueueEngineTest, TwoFailedComparisonsKeepOneJobAndNoSecretReac
               QByteArray(R"({"primaryPassword":"ikinci-parola-9Z"})"));
 
     const RecoveryJobRecord report = failReportSave(engine, folder() + "/rapor.md");
-    engine.enqueueRecoveryJob(*engine.makeHealthCheckRecoveryRecord());
-    ASSERT_EQ(engine.recoveryJobs().size(), 3);
+    engine.enqueueRecoveryJob(*engine.health().makeHealthCheckRecoveryRecord());
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 3);
     EXPECT_EQ(keyringAccounts().size(), 4);
     EXPECT_TRUE(
         QString::fromUtf8(keyring().load(accountsOf(report).value(0))->view().toByteArray()).contains(kReportMarker));
@@ -154,18 +152,18 @@ TEST_F(RecoveryJobQueueEngineTest, AComparisonThatNeverUnlockedKeepsNoSecretAndN
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QCoro::Task<> comparing = engine.compareVaults(vault, SecureBytes::copyOf(c.password), c.keyfile);
+        QCoro::Task<> comparing = engine.health().compareVaults(vault, SecureBytes::copyOf(c.password), c.keyfile);
         ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
         ASSERT_TRUE(engine.operations().appAlert());
         EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
-        EXPECT_EQ(engine.recoveryJobs().size(), 0);
+        EXPECT_EQ(engine.recovery().recoveryJobs().size(), 0);
         EXPECT_EQ(keyringAccounts(), QStringList());
         EXPECT_FALSE(settingsText().contains("compare:"));
         EXPECT_FALSE(engine.health().latestComparisonResult());
     }
 
     // The same comparison with the right password succeeds and keeps nothing either.
-    QCoro::Task<> comparing = engine.compareVaults(vault, SecureBytes::copyOf(QByteArray(kPassword)), std::nullopt);
+    QCoro::Task<> comparing = engine.health().compareVaults(vault, SecureBytes::copyOf(QByteArray(kPassword)), std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
     EXPECT_TRUE(engine.health().latestComparisonResult());
     EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
@@ -180,7 +178,7 @@ TEST_F(RecoveryJobQueueEngineTest, ClearingTheQueueRemovesEveryItemAndTheStoredK
     ASSERT_EQ(keyringAccounts().size(), 3);
 
     engine.clearRecoveryJobs();
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_TRUE(keyringAccounts().isEmpty());
     EXPECT_FALSE(store().contains("recoveryJobs"));
     EXPECT_FALSE(settingsText().contains("recoveryJobs"));
@@ -198,8 +196,8 @@ TEST_F(RecoveryJobQueueEngineTest, AnItemNoJobNamesIsSweptAtStart) {
     ASSERT_TRUE(store().synchronize());
 
     ArchiveEngine& restarted = makeEngine();
-    ASSERT_EQ(restarted.recoveryJobs().size(), 1);
-    EXPECT_EQ(restarted.recoveryJobs().first()->record(), kept);
+    ASSERT_EQ(restarted.recovery().recoveryJobs().size(), 1);
+    EXPECT_EQ(restarted.recovery().recoveryJobs().first()->record(), kept);
     EXPECT_EQ(keyringAccounts(), accountsOf(kept));
     EXPECT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), orphan), 0);
 }
@@ -212,20 +210,20 @@ TEST_F(RecoveryJobQueueEngineTest, OnlyASuccessfulReplayDeletesTheKeyringItem) {
     KeyringExecutor::shared().waitForIdle();
     ASSERT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 1);
 
-    engine.setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(ENOSPC, "write"); });
+    engine.health().setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(ENOSPC, "write"); });
     engine.runRecoveryQueue();
     waitForQueueToRest(engine);
-    ASSERT_EQ(engine.recoveryJobs().size(), 1);
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
     KeyringExecutor::shared().waitForIdle();
     EXPECT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 1);
 
     // After a restart the report comes back from the keyring, and the saved file is that report.
-    engine.setReportWriteFaultInjection({});
+    engine.health().setReportWriteFaultInjection({});
     ASSERT_TRUE(store().synchronize());
     ArchiveEngine& restarted = makeEngine();
     restarted.runRecoveryQueue();
     waitForQueueToRest(restarted);
-    EXPECT_TRUE(restarted.recoveryJobs().isEmpty());
+    EXPECT_TRUE(restarted.recovery().recoveryJobs().isEmpty());
     KeyringExecutor::shared().waitForIdle();  // the deletion is written on the keyring's thread
     EXPECT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 0);
     QFile saved(destination);
@@ -251,7 +249,7 @@ TEST_F(RecoveryJobQueueEngineTest, SecretsComeFromMemoryFirstAndOnlyFromTheKeyri
     ASSERT_TRUE(store().synchronize());
 
     ArchiveEngine& restarted = makeEngine();
-    ASSERT_EQ(restarted.recoveryJobs().size(), 2);
+    ASSERT_EQ(restarted.recovery().recoveryJobs().size(), 2);
     EXPECT_EQ(restarted.loadRecoverySecrets(memoryOnly), nullptr);
     const RecoverySecrets* loaded = restarted.loadRecoverySecrets(stored);
     ASSERT_NE(loaded, nullptr);

@@ -9,6 +9,8 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecoveryFixture.h"
 #include "Platform/DesktopNotifications.h"
+#include "Engine/Health/HealthController.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -19,7 +21,7 @@ class RecoveryQueueRunnerTest : public RecoveryFixture {
 protected:
     // A health check of the open vault that failed the way the check's flow queues it; answers its id.
     static QString queueHealthCheck(ArchiveEngine& engine) {
-        const std::optional<RecoveryJobRecord> record = engine.makeHealthCheckRecoveryRecord();
+        const std::optional<RecoveryJobRecord> record = engine.health().makeHealthCheckRecoveryRecord();
         EXPECT_TRUE(record.has_value());
         engine.enqueueRecoveryJob(*record);
         return record->id;
@@ -35,10 +37,10 @@ protected:
 TEST_F(RecoveryQueueRunnerTest, StartingAnEmptyQueueDoesNothing) {
     ArchiveEngine& engine = recoveryEngine();
     engine.runRecoveryQueue();
-    EXPECT_FALSE(engine.isRecoveryQueueRunning());
+    EXPECT_FALSE(engine.recovery().isRecoveryQueueRunning());
     // A retry of a job no longer queued marks the queue running, and the empty queue ends the run at once.
     engine.retryRecoveryJob(QStringLiteral("GONE"));
-    EXPECT_FALSE(engine.isRecoveryQueueRunning());
+    EXPECT_FALSE(engine.recovery().isRecoveryQueueRunning());
     EXPECT_FALSE(store().contains("recoveryJobs"));
 }
 
@@ -52,11 +54,11 @@ TEST_F(RecoveryQueueRunnerTest, DrainsTheQueueInOrderAndEachJobLeavesWithItsSecr
     ASSERT_TRUE(secretsHeld(engine, firstRecord) && secretsHeld(engine, secondRecord));
 
     engine.runRecoveryQueue();
-    EXPECT_TRUE(engine.isRecoveryQueueRunning());
-    EXPECT_EQ(engine.activeRecoveryJobID(), std::optional<QString>(first));
+    EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
+    EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(first));
     waitForQueueToRest(engine);
 
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(revealedFiles(), (QStringList{report("a.md"), report("b.md")}));
     EXPECT_TRUE(contentsOf(report("b.md")).startsWith("# "));  // the report kept for the job
     EXPECT_TRUE(secretsGone(engine, firstRecord) && secretsGone(engine, secondRecord));
@@ -68,7 +70,7 @@ TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsAgainStopsTheQueueAndARetryRunsI
     const QString first = failReportSave(engine, report("a.md"));
     const QString second = failReportSave(engine, report("b.md"));
 
-    engine.setReportWriteFaultInjection(failingWrites());
+    engine.health().setReportWriteFaultInjection(failingWrites());
     engine.runRecoveryQueue();
     waitForQueueToRest(engine);
     EXPECT_EQ(queuedIDs(engine), (QStringList{first, second}));
@@ -77,10 +79,10 @@ TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsAgainStopsTheQueueAndARetryRunsI
     EXPECT_EQ(engine.history().operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
     EXPECT_TRUE(revealedFiles().isEmpty());
 
-    engine.setReportWriteFaultInjection({});
+    engine.health().setReportWriteFaultInjection({});
     engine.retryRecoveryJob(second);
     waitForQueueToRest(engine);
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(revealedFiles(), (QStringList{report("b.md"), report("a.md")}));
 }
 
@@ -121,10 +123,10 @@ TEST_F(RecoveryQueueRunnerTest, PausingLetsTheRunningJobFinishAndStartsNoOther) 
     {
         WorkerGate gate(engine.backgroundVerificationWorker());
         engine.runRecoveryQueue();
-        EXPECT_EQ(engine.activeRecoveryJobID(), std::optional<QString>(health));
+        EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(health));
         engine.pauseRecoveryQueue();
-        EXPECT_FALSE(engine.isRecoveryQueueRunning());
-        EXPECT_EQ(engine.activeRecoveryJobID(), std::optional<QString>(health));
+        EXPECT_FALSE(engine.recovery().isRecoveryQueueRunning());
+        EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(health));
     }
     waitForQueueToRest(engine);
     EXPECT_EQ(engine.history().operationHistory().first().title, "Sağlık kontrolü tamamlandı");
@@ -133,7 +135,7 @@ TEST_F(RecoveryQueueRunnerTest, PausingLetsTheRunningJobFinishAndStartsNoOther) 
 
     engine.runRecoveryQueue();
     waitForQueueToRest(engine);
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});
     engine.lockVault();
 }
@@ -150,11 +152,11 @@ TEST_F(RecoveryQueueRunnerTest, RemovingAnotherJobWhileOneRunsLeavesTheRunningOn
         engine.removeRecoveryJob(saved);
         EXPECT_EQ(queuedIDs(engine), QStringList{health});
         EXPECT_TRUE(secretsGone(engine, savedRecord));
-        EXPECT_EQ(engine.activeRecoveryJobID(), std::optional<QString>(health));
-        EXPECT_TRUE(engine.isRecoveryQueueRunning());
+        EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(health));
+        EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
     }
     waitForQueueToRest(engine);
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_TRUE(revealedFiles().isEmpty());
     engine.lockVault();
 }
@@ -168,8 +170,8 @@ TEST_F(RecoveryQueueRunnerTest, RemovingTheRunningJobLeavesItsOperationAndTheRes
         WorkerGate gate(engine.backgroundVerificationWorker());
         engine.runRecoveryQueue();
         engine.removeRecoveryJob(health);
-        EXPECT_FALSE(engine.activeRecoveryJobID());
-        EXPECT_TRUE(engine.isRecoveryQueueRunning());
+        EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
+        EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
     }
     waitWhileProcessing(engine);
     QTest::qWait(50);
@@ -179,7 +181,7 @@ TEST_F(RecoveryQueueRunnerTest, RemovingTheRunningJobLeavesItsOperationAndTheRes
 
     engine.runRecoveryQueue();
     waitForQueueToRest(engine);
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     engine.lockVault();
 }
 
@@ -192,13 +194,13 @@ TEST_F(RecoveryQueueRunnerTest, ARetryWhileAnotherJobRunsWaitsForIt) {
     {
         WorkerGate gate(engine.backgroundVerificationWorker());
         engine.retryRecoveryJob(health);
-        EXPECT_EQ(engine.activeRecoveryJobID(), std::optional<QString>(health));
+        EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(health));
         engine.retryRecoveryJob(last);
         EXPECT_EQ(queuedIDs(engine), (QStringList{last, health, first}));
-        EXPECT_EQ(engine.activeRecoveryJobID(), std::optional<QString>(health));
+        EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(health));
     }
     waitForQueueToRest(engine);
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(revealedFiles(), (QStringList{report("c.md"), report("a.md")}));
     engine.lockVault();
 }
@@ -209,13 +211,13 @@ TEST_F(RecoveryQueueRunnerTest, TheQueueWaitsForAnOperationThatIsNoReplay) {
     const TaskHandle foreign = engine.startCurrentTask();
     engine.runRecoveryQueue();
     QTest::qWait(3 * RecoveryQueueRunner::idlePollMilliseconds);
-    EXPECT_FALSE(engine.activeRecoveryJobID());
-    EXPECT_EQ(engine.recoveryJobs().size(), 1);
-    EXPECT_TRUE(engine.isRecoveryQueueRunning());
+    EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
+    EXPECT_EQ(engine.recovery().recoveryJobs().size(), 1);
+    EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
 
     engine.finishCurrentTask(foreign);
     waitForQueueToRest(engine);
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});
 }
 
@@ -230,16 +232,16 @@ TEST_F(RecoveryQueueRunnerTest, ClearingWhileAReplayRunsRemovesEverySecretAndThe
         WorkerGate gate(engine.backgroundVerificationWorker());
         engine.runRecoveryQueue();
         engine.clearRecoveryJobs();
-        EXPECT_TRUE(engine.recoveryJobs().isEmpty());
-        EXPECT_FALSE(engine.isRecoveryQueueRunning());
-        EXPECT_FALSE(engine.activeRecoveryJobID());
+        EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
+        EXPECT_FALSE(engine.recovery().isRecoveryQueueRunning());
+        EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
         EXPECT_FALSE(store().contains("recoveryJobs"));
         EXPECT_TRUE(secretsGone(engine, healthRecord) && secretsGone(engine, savedRecord));
         EXPECT_TRUE(engine.operations().isProcessing());  // the replay's check goes on
     }
     waitForQueueToRest(engine);
     EXPECT_EQ(engine.history().operationHistory().first().title, "Sağlık kontrolü tamamlandı");
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_FALSE(store().contains("recoveryJobs"));
     engine.lockVault();
 }
@@ -263,7 +265,7 @@ TEST_F(RecoveryQueueRunnerTest, AJobThatReopensItsVaultRunsAgainOnceItIsOpen) {
     engine.runRecoveryQueue();
     waitForQueueToRest(engine);
     EXPECT_EQ(engine.history().operationHistory().first().title, "Sağlık kontrolü tamamlandı");
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     engine.lockVault();
 }
 
@@ -277,7 +279,7 @@ TEST_F(RecoveryQueueRunnerTest, TheNotificationsRetryRunsTheJobItNames) {
     engine.handleNotificationResponse(response);
     waitForQueueToRest(engine);
     EXPECT_EQ(revealedFiles(), (QStringList{report("b.md"), report("a.md")}));
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/SecurityScopedBookmark.h"
 #include "Vault/VaultReadingSupport.h"
+#include "Engine/Health/HealthController.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "support/CreationControllerTestPeer.h"
 
 namespace nuvra {
@@ -189,7 +191,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
              openInEngine(engine, m_vault, false);
              original = contentsOf(m_vault);
              flipByteIn(m_vault, original.size() / 2);
-             engine.startHealthCheck();
+             engine.health().startHealthCheck();
              waitWhileProcessing(engine);
              return "health:" + m_vault;
          },
@@ -208,15 +210,15 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
          },
          {false, false, false, true},
          {},
-         [](ArchiveEngine& engine) { engine.setReportWriteFaultInjection(failingWrites()); },
-         [](ArchiveEngine& engine) { engine.setReportWriteFaultInjection({}); }},
+         [](ArchiveEngine& engine) { engine.health().setReportWriteFaultInjection(failingWrites()); },
+         [](ArchiveEngine& engine) { engine.health().setReportWriteFaultInjection({}); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ArchiveEngine& engine = recoveryEngine();
         const QString dedupeKey = row.fail(engine);
-        ASSERT_EQ(engine.recoveryJobs().size(), 1);
-        const RecoveryJobRecord record = engine.recoveryJobs().first()->record();
+        ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+        const RecoveryJobRecord record = engine.recovery().recoveryJobs().first()->record();
         EXPECT_EQ(record.dedupeKey, dedupeKey);
         EXPECT_EQ(shapeOf(engine, record), row.shape);
 
@@ -232,7 +234,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
             row.repair(engine);
             engine.runRecoveryQueue();
             waitForQueueToRest(engine);
-            EXPECT_TRUE(engine.recoveryJobs().isEmpty())
+            EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty())
                 << engine.operations().appAlert().value_or(AppAlert{}).message.toStdString();
             EXPECT_TRUE(secretsGone(engine, record));
         }
@@ -388,8 +390,8 @@ TEST_F(RecoveryReplayTest, AnOpeningJobWithoutAKeptPasswordAsksForItAndTheOpenin
     ArchiveEngine& engine = recoveryEngine();
     QCoro::waitFor(engine.openVault(m_vault, testing::secret("yanlış parola")));
     waitForQueueToRest(engine);
-    ASSERT_EQ(engine.recoveryJobs().size(), 1);
-    const RecoveryJobRecord record = engine.recoveryJobs().first()->record();
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+    const RecoveryJobRecord record = engine.recovery().recoveryJobs().first()->record();
     ASSERT_FALSE(record.payload.get<RecoveryArchiveAccessPayload>()->secretAccount.has_value());
     engine.operations().dismissAlert();
 
@@ -404,7 +406,7 @@ TEST_F(RecoveryReplayTest, AnOpeningJobWithoutAKeptPasswordAsksForItAndTheOpenin
     QCoro::waitFor(engine.openVault(m_vault, testing::secret(kPassword)));
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.openVault().isPreviewMode());
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     engine.lockVault();
 }
 

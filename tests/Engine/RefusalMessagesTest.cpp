@@ -78,7 +78,7 @@ protected:
     QString healthMessage(const QString& vault) {
         ArchiveEngine& engine = makeEngine();
         openInEngine(engine, vault, false);
-        engine.startHealthCheck();
+        engine.health().startHealthCheck();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
         EXPECT_TRUE(engine.health().lastHealthReport());
         if (engine.health().lastHealthReport())

@@ -9,6 +9,7 @@
 #include "Engine/Health/ComparisonReportDocument.h"
 #include "Engine/Health/VaultHealthReportDocument.h"
 #include "Engine/Health/VerificationCertificate.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 namespace {
@@ -73,7 +74,7 @@ TEST(VerificationCertificateTest, IdentifiersAreTheFirstEightDigestBytesOfTheTen
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(VerificationCertificate::identifierInput(row.report), QString::fromUtf8(row.input));
-        EXPECT_EQ(ArchiveEngine::makeCertificateIdentifier(row.report), QString::fromLatin1(row.identifier));
+        EXPECT_EQ(HealthController::makeCertificateIdentifier(row.report), QString::fromLatin1(row.identifier));
     }
 }
 
@@ -128,7 +129,7 @@ TEST(VaultHealthReportDocumentTest, AFullReportHasItsTwentyFiveLines) {
         "- Not: Bu sertifika yerel doğrulama sonucudur; kasa değişirse sağlık kontrolünü yeniden çalıştırın.",
     };
     EXPECT_EQ(VaultHealthReportDocument::lines(report), expected);
-    EXPECT_EQ(ArchiveEngine::makeHealthReportMarkdown(report), expected.join('\n'));
+    EXPECT_EQ(HealthController::makeHealthReportMarkdown(report), expected.join('\n'));
     EXPECT_EQ(expected.size(), 25);
 }
 
@@ -153,7 +154,7 @@ TEST(VaultHealthReportDocumentTest, ASummaryLeavesOutWhatItDoesNotKnow) {
         "- Kapsam: 3 dosya / " + size(512),
         "- Not: Bu sertifika yerel doğrulama sonucudur; kasa değişirse sağlık kontrolünü yeniden çalıştırın.",
     };
-    const QString markdown = ArchiveEngine::makeHealthReportMarkdown(summaryReport());
+    const QString markdown = HealthController::makeHealthReportMarkdown(summaryReport());
     EXPECT_EQ(markdown, expected.join('\n'));
     EXPECT_FALSE(markdown.endsWith('\n'));
     EXPECT_FALSE(markdown.contains("\n\n\n"));
@@ -222,7 +223,7 @@ TEST(ComparisonReportDocumentTest, SummaryAndSectionsForEachKindOfResult) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const VaultComparisonResult result(row.base, row.compared, "A.nv", "B.nv", when);
-        EXPECT_EQ(ArchiveEngine::makeComparisonReportMarkdown(result), row.expected);
+        EXPECT_EQ(HealthController::makeComparisonReportMarkdown(result), row.expected);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Engine/OpenedVaultFixture.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -69,18 +70,18 @@ TEST_F(ReportExportTest, RefusalsChangeNothing) {
     };
     const QString vault = pack();
     const Row rows[] = {
-        {"certificate, no vault", [] {}, [&] { engine.exportVerificationCertificate(destination); },
+        {"certificate, no vault", [] {}, [&] { engine.health().exportVerificationCertificate(destination); },
          "Doğrulama Sertifikası", certificateRefusal},
         {"certificate, no check yet", [&] { openInEngine(engine, vault, false); },
-         [&] { engine.exportVerificationCertificate(destination); }, "Doğrulama Sertifikası", certificateRefusal},
+         [&] { engine.health().exportVerificationCertificate(destination); }, "Doğrulama Sertifikası", certificateRefusal},
         {"certificate, busy",
          [&] {
-             engine.startHealthCheck();
+             engine.health().startHealthCheck();
              waitForEnd(engine);
              engine.beginProcessing("Başka bir işlem");
          },
-         [&] { engine.exportVerificationCertificate(destination); }, "Doğrulama Sertifikası", busyRefusal},
-        {"comparison report, busy", [] {}, [&] { engine.exportComparisonReport(comparison(), destination); },
+         [&] { engine.health().exportVerificationCertificate(destination); }, "Doğrulama Sertifikası", busyRefusal},
+        {"comparison report, busy", [] {}, [&] { engine.health().exportComparisonReport(comparison(), destination); },
          "Karşılaştırma Raporu", busyRefusal},
     };
     for (const Row& row : rows) {
@@ -107,7 +108,7 @@ TEST_F(ReportExportTest, RefusalsChangeNothing) {
 TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
     ArchiveEngine& engine = engineWithWorkspace();
     openInEngine(engine, pack(), false);
-    engine.startHealthCheck();
+    engine.health().startHealthCheck();
     waitForEnd(engine);
     const QString destination = folder() + "/Kasa-Doğrulama-Sertifikası.md";
     {
@@ -115,11 +116,11 @@ TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(5000, 'x'));
     }
-    engine.exportVerificationCertificate(destination);
+    engine.health().exportVerificationCertificate(destination);
     EXPECT_TRUE(engine.operations().isProcessing());
     EXPECT_EQ(engine.operations().statusMessage(), "Doğrulama sertifikası hazırlanıyor...");
     waitForEnd(engine);
-    EXPECT_EQ(contentsOf(destination), ArchiveEngine::makeHealthReportMarkdown(*engine.health().lastHealthReport()).toUtf8());
+    EXPECT_EQ(contentsOf(destination), HealthController::makeHealthReportMarkdown(*engine.health().lastHealthReport()).toUtf8());
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(destination).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -143,22 +144,22 @@ TEST_F(ReportExportTest, AFailedSaveKeepsTheOldFileAndQueuesOneJob) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("eski rapor");
     }
-    engine.setReportWriteFaultInjection([](ReportFileWriter::Step step) {
+    engine.health().setReportWriteFaultInjection([](ReportFileWriter::Step step) {
         if (step == ReportFileWriter::Step::writeContents) throw SystemError::fromErrno(ENOSPC, "write");
     });
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
-        engine.exportComparisonReport(comparison(), destination);
+        engine.health().exportComparisonReport(comparison(), destination);
         waitForEnd(engine);
         EXPECT_EQ(contentsOf(destination), "eski rapor");
         EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
         ASSERT_TRUE(engine.operations().appAlert());
         EXPECT_EQ(engine.history().operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
         EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
-        ASSERT_EQ(engine.recoveryJobs().size(), 1);  // the second failure adds no second job
-        EXPECT_EQ(engine.recoveryJobs().first()->dedupeKey(), "comparison-report:" + destination);
-        EXPECT_EQ(ArchiveEngine::reportKindOfDedupeKey(engine.recoveryJobs().first()->dedupeKey()),
-                  ArchiveEngine::ReportKind::comparison);
+        ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);  // the second failure adds no second job
+        EXPECT_EQ(engine.recovery().recoveryJobs().first()->dedupeKey(), "comparison-report:" + destination);
+        EXPECT_EQ(HealthController::reportKindOfDedupeKey(engine.recovery().recoveryJobs().first()->dedupeKey()),
+                  HealthController::ReportKind::comparison);
     }
     EXPECT_TRUE(m_workspace.revealed.isEmpty());
 }
@@ -167,8 +168,8 @@ TEST_F(ReportExportTest, AFailedSaveKeepsTheOldFileAndQueuesOneJob) {
 TEST_F(ReportExportTest, ReplayOfAComparisonReportShowsItsOwnTexts) {
     ArchiveEngine& engine = engineWithWorkspace();
     const QString destination = folder() + "/Karşılaştırma-Raporu.md";
-    const QString markdown = ArchiveEngine::makeComparisonReportMarkdown(comparison());
-    engine.retryReportExport(markdown, destination, ArchiveEngine::ReportKind::comparison);
+    const QString markdown = HealthController::makeComparisonReportMarkdown(comparison());
+    engine.health().retryReportExport(markdown, destination, HealthController::ReportKind::comparison);
     EXPECT_EQ(engine.operations().statusMessage(), "Karşılaştırma raporu hazırlanıyor...");
     EXPECT_EQ(engine.operations().progressDetail(), std::optional<QString>("Kayıt tekrar deneniyor"));
     waitForEnd(engine);
@@ -179,11 +180,11 @@ TEST_F(ReportExportTest, ReplayOfAComparisonReportShowsItsOwnTexts) {
     EXPECT_EQ(contentsOf(destination), markdown.toUtf8());
 
     // A replay that fails again marks the job failed and queues nothing.
-    engine.setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
-    engine.retryReportExport(markdown, destination, ArchiveEngine::ReportKind::comparison);
+    engine.health().setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
+    engine.health().retryReportExport(markdown, destination, HealthController::ReportKind::comparison);
     waitForEnd(engine);
     EXPECT_TRUE(engine.activeRecoveryJobDidFail());
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(engine.history().operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
     EXPECT_EQ(contentsOf(destination), markdown.toUtf8());

@@ -7,6 +7,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "support/CreationControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
@@ -103,7 +104,7 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
             EXPECT_EQ(engine().health().lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
         }
         EXPECT_TRUE(plaintextCopies().isEmpty());
-        EXPECT_TRUE(engine().recoveryJobs().isEmpty());
+        EXPECT_TRUE(engine().recovery().recoveryJobs().isEmpty());
         QFile::remove(vault);
     }
 }
@@ -228,8 +229,8 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
             const bool namesWritten = vaultWritten && !cancelled;
             EXPECT_EQ(entry.path, namesWritten ? written : destination());
-            ASSERT_EQ(engine.recoveryJobs().size(), 1);
-            const RecoveryJobRecord& job = engine.recoveryJobs().first()->record();
+            ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+            const RecoveryJobRecord& job = engine.recovery().recoveryJobs().first()->record();
             EXPECT_EQ(job.dedupeKey, "single-pack:" + destination());
             EXPECT_EQ(job.title, "Kasa oluşturmayı yeniden dene");
             EXPECT_EQ(job.path, namesWritten ? written : destination());

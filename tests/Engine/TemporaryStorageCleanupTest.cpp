@@ -19,6 +19,7 @@
 #include "support/HistoryControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
+#include "support/RecoveryControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -49,8 +50,9 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
          }},
         {"the recovery queue marked running",
          [](ArchiveEngine& e) {
-             e.setProperty("isRecoveryQueueRunning", true);
-             return std::function<void()>([&e] { e.setProperty("isRecoveryQueueRunning", false); });
+             RecoveryControllerTestPeer::setIsRecoveryQueueRunning(e.recovery(), true);
+             return std::function<void()>(
+                 [&e] { RecoveryControllerTestPeer::setIsRecoveryQueueRunning(e.recovery(), false); });
          }},
         {"an open vault",
          [](ArchiveEngine& e) {

@@ -13,6 +13,7 @@
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
 #include "Vault/ExportOutput.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -107,9 +108,8 @@ TEST_F(VaultExportTest, WholeExportVerifiesIntoItsOwnFolderAndLeavesExistingOnes
     EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 3);
     EXPECT_EQ(m_workspace.revealCalls, QList<QStringList>{{exported}});
     ASSERT_TRUE(engine.openVault().activeDecryptedArchiveURL());
-    EXPECT_TRUE(
-        QFileInfo(*engine.openVault().activeDecryptedArchiveURL()).fileName().startsWith("preview-materialized"));
-    EXPECT_TRUE(engine.recoveryArtifacts().contains(*engine.openVault().activeDecryptedArchiveURL()));
+    EXPECT_TRUE(QFileInfo(*engine.openVault().activeDecryptedArchiveURL()).fileName().startsWith("preview-materialized"));
+    EXPECT_TRUE(engine.recovery().recoveryArtifacts().contains(*engine.openVault().activeDecryptedArchiveURL()));
     EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
 
     // With the working archive in place the temporary root is left as it was; two exports started at
@@ -164,8 +164,8 @@ TEST_F(VaultExportTest, FailedExportRemovesOnlyItsOwnFolderAndQueuesOneJob) {
     ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
     EXPECT_EQ(engine.history().operationHistory().first().path, m_destination);
-    ASSERT_EQ(engine.recoveryJobs().size(), 1);
-    const RecoveryJobRecord& job = engine.recoveryJobs().first()->record();
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+    const RecoveryJobRecord& job = engine.recovery().recoveryJobs().first()->record();
     EXPECT_EQ(job.kind, RecoveryJobKind::extraction);
     EXPECT_EQ(job.dedupeKey, "extract-all:" + m_destination + ":Kasa.nv");
     const auto* payload = job.payload.get<ExtractionRecoveryPayload>();
@@ -185,7 +185,7 @@ TEST_F(VaultExportTest, FailedDecryptionLeavesNothing) {
     EXPECT_TRUE(QDir(m_destination).isEmpty());
     EXPECT_EQ(temporaryItems(), temporaryBefore);
     EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
-    EXPECT_EQ(engine.recoveryJobs().size(), 1);
+    EXPECT_EQ(engine.recovery().recoveryJobs().size(), 1);
 }
 
 TEST_F(VaultExportTest, RefusalsWithoutAnOpenVault) {
@@ -245,9 +245,9 @@ TEST_F(VaultExportTest, FailedItemExportsQueueOneJobPerItemAndFolder) {
         QCoro::Task<> exporting = engine.exportItem(item, destination);
         await(exporting);
     }
-    ASSERT_EQ(engine.recoveryJobs().size(), 2);
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 2);
     QStringList keys;
-    for (const auto& job : engine.recoveryJobs()) keys << job->record().dedupeKey;
+    for (const auto& job : engine.recovery().recoveryJobs()) keys << job->record().dedupeKey;
     EXPECT_TRUE(keys.contains("extract-item:" + m_destination + ":" + item.path));
     EXPECT_TRUE(keys.contains("extract-item:" + other + ":" + item.path));
     EXPECT_TRUE(QDir(m_destination).isEmpty());
@@ -262,7 +262,7 @@ TEST_F(VaultExportTest, ExportFinishingAfterTheVaultClosedKeepsNoPlaintext) {
     EXPECT_TRUE(QDir(m_destination).isEmpty());
     EXPECT_TRUE(temporaryItems().filter("preview-materialized").isEmpty());
     EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
-    EXPECT_TRUE(engine.recoveryJobs().isEmpty());  // the closed vault's password is not kept
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());  // the closed vault's password is not kept
 }
 
 // Holds every export at the moment its content is all written, until released, so that a test can close
@@ -347,7 +347,7 @@ TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishe
 
         EXPECT_FALSE(engine.operations().appAlert());
         EXPECT_FALSE(engine.operations().isProcessing());
-        EXPECT_TRUE(engine.recoveryJobs().isEmpty());  // the closed vault's password is not kept
+        EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());  // the closed vault's password is not kept
         EXPECT_TRUE(temporaryItems().filter("preview-materialized").isEmpty());
         ASSERT_EQ(engine.history().operationHistory().size(), historyBefore + 1);
         const OperationHistoryEntry& entry = engine.history().operationHistory().first();

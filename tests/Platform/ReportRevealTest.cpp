@@ -13,6 +13,7 @@
 #include "support/DBusMockSession.h"
 #include "Engine/ArchiveEngine.h"
 #include "Platform/DesktopWorkspace.h"
+#include "Engine/Health/HealthController.h"
 
 using namespace nuvra;
 
@@ -36,7 +37,7 @@ TEST(ReportRevealTest, ASavedReportIsShownInTheFileManager) {
     engine.setWorkspaceServices(&workspace);
 
     const QString destination = folder.filePath("Karşılaştırma Raporu #1.md");
-    engine.retryReportExport(QStringLiteral("# rapor"), destination, ArchiveEngine::ReportKind::comparison);
+    engine.health().retryReportExport(QStringLiteral("# rapor"), destination, HealthController::ReportKind::comparison);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mock.calls(path, QStringLiteral("ShowItems")).isEmpty(); }, 10'000));
     const auto calls = mock.calls(path, QStringLiteral("ShowItems"));
     ASSERT_EQ(calls.size(), 1);

@@ -18,6 +18,7 @@
 #include "Platform/DesktopNotifications.h"
 #include "Platform/DesktopWorkspace.h"
 #include "Platform/DeviceOwnerAuthenticator.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 
@@ -46,6 +47,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
                   presentFailure(title, context, error);
               }})),
       m_health(std::make_unique<HealthController>(*this)),
+      m_recovery(std::make_unique<RecoveryController>(*this)),
       m_backgroundWorker(makeWorker("nuvra-background")),
       m_packagingWorker(makeWorker("nuvra-packaging")),
       m_backgroundVerificationWorker(makeWorker("nuvra-verification")),
@@ -61,9 +63,9 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
             &ArchiveEngine::desktopAccessMessageChanged);
     connect(this, &ArchiveEngine::isLockedByInactivityChanged, this, &ArchiveEngine::restoreOperationStatusAfterLock);
     connect(&m_recoveryQueue, &RecoveryJobQueue::recoveryJobsChanged, this,
-            [this] { setRecoveryJobs(m_recoveryQueue.recoveryJobs()); });
+            [this] { m_recovery->setRecoveryJobs(m_recoveryQueue.recoveryJobs()); });
     connect(&m_recoveryQueue, &RecoveryJobQueue::activeRecoveryJobIDChanged, this,
-            [this] { setActiveRecoveryJobID(m_recoveryQueue.activeRecoveryJobID()); });
+            [this] { m_recovery->setActiveRecoveryJobID(m_recoveryQueue.activeRecoveryJobID()); });
     watchTemporaryStorageOwners();
 
     loadPreferences();
@@ -157,7 +159,12 @@ void ArchiveEngine::startDesktopServices() {
 
 void ArchiveEngine::loadRecoveryJobs() {
     m_recoveryQueue.loadRecoveryJobs();
-    setRecoveryJobs(m_recoveryQueue.recoveryJobs());
+    m_recovery->setRecoveryJobs(m_recoveryQueue.recoveryJobs());
+}
+
+void ArchiveEngine::publishRecoveryQueue(bool isRunning, const std::optional<QString>& activeJobID) {
+    m_recovery->setIsRecoveryQueueRunning(isRunning);
+    m_recoveryQueue.setActiveRecoveryJobID(activeJobID);
 }
 
 void ArchiveEngine::subscribeToSleepNotifications(SleepSource& source) {

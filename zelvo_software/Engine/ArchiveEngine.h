@@ -69,6 +69,7 @@ class HealthController;
 class HistoryController;
 class OpenVaultController;
 class OperationController;
+class RecoveryController;
 class DesktopNotifications;
 struct NotificationResponse;
 
@@ -77,7 +78,6 @@ class SleepSource;
 class CreationController;
 
 // Property types whose spelling holds a comma or a class of its own, named once for the property list.
-using RecoveryJobList = QList<std::shared_ptr<const RecoveryJob>>;
 
 // The application's one model object, on the GUI thread: the state every window observes, the engine's
 // own settings, the operation framework, failure reporting, and closing and locking the open vault.
@@ -85,6 +85,8 @@ using RecoveryJobList = QList<std::shared_ptr<const RecoveryJob>>;
 // them. Heavy work goes to the four serial workers; a flow awaits a worker and applies its result here.
 class ArchiveEngine : public QObject {
     Q_OBJECT
+    // The health controller's flows run under the operation framework and publish through its setters.
+    friend class HealthController;
 
     // The desktop folder, held by its controller.
     NUVRA_ENGINE_FORWARDED(QStringList, desktopFiles, setDesktopFiles, m_desktopFolder);
@@ -92,10 +94,6 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_FORWARDED(std::optional<QString>, desktopAccessMessage, setDesktopAccessMessage, m_desktopFolder);
     NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
     NUVRA_ENGINE_STATE(bool, isLockedByInactivity, setIsLockedByInactivity);
-    NUVRA_ENGINE_STATE(nuvra::RecoveryJobList, recoveryJobs, setRecoveryJobs);
-    NUVRA_ENGINE_STATE(QStringList, recoveryArtifacts, setRecoveryArtifacts);
-    NUVRA_ENGINE_STATE(bool, isRecoveryQueueRunning, setIsRecoveryQueueRunning);
-    NUVRA_ENGINE_STATE(std::optional<QString>, activeRecoveryJobID, setActiveRecoveryJobID);
     NUVRA_ENGINE_STATE(nuvra::NotificationPermissionState, notificationPermissionState, setNotificationPermissionState);
     // Temporary storage.
     NUVRA_ENGINE_STATE(nuvra::TemporaryStorageUsage, temporaryStorageUsage, setTemporaryStorageUsage);
@@ -159,10 +157,7 @@ public:
     void loadRecoveryJobs();
 
     // The queue's running state as its runner publishes it through the engine.
-    void publishRecoveryQueue(bool isRunning, const std::optional<QString>& activeJobID) {
-        setIsRecoveryQueueRunning(isRunning);
-        m_recoveryQueue.setActiveRecoveryJobID(activeJobID);
-    }
+    void publishRecoveryQueue(bool isRunning, const std::optional<QString>& activeJobID);
     bool activeRecoveryJobDidFail() const { return m_recoveryQueue.activeRecoveryJobDidFail(); }
     void setActiveRecoveryJobDidFail(bool failed) { m_recoveryQueue.setActiveRecoveryJobDidFail(failed); }
     RecoveryJobQueue& recoveryQueue() { return m_recoveryQueue; }
@@ -302,6 +297,11 @@ public:
     OpenVaultController& openVault() { return *m_openVault; }
     const OpenVaultController& openVault() const { return *m_openVault; }
 
+    // --- The recovery queue as the windows see it (Recovery/RecoveryController.h) ---
+
+    RecoveryController& recovery() { return *m_recovery; }
+    const RecoveryController& recovery() const { return *m_recovery; }
+
     // --- Opening a vault (ArchiveEngineOpening.cpp) ---
 
     // Opens the vault at `url` with `password` (UTF-8, may be empty) and the key file selected now. Runs
@@ -429,47 +429,6 @@ public:
     // an operation starts.
     void setCreationCheckpoint(CreationCheckpoint checkpoint) { m_creationCheckpoint = std::move(checkpoint); }
 
-    // --- Health check progress (any thread) ---
-
-    // Applies the stage later on this thread, and only while the health check's operation is the one shown.
-    void reportHealthStage(const QString& detail, double progress);
-
-    // --- Health check (ArchiveEngineHealthCheck.cpp) ---
-
-    // Verifies the open volume against the manifest the engine shows, on the verification worker; refuses
-    // with an alert without an open vault or while another operation runs. The outcome arrives later.
-    void startHealthCheck();
-    // The recovery record of a health check of the open vault; none without its access context.
-    std::optional<RecoveryJobRecord> makeHealthCheckRecoveryRecord();
-
-    // --- Health report and report documents (ArchiveEngineHealthReport.cpp) ---
-
-    // The last check's report when it belongs to the open vault, else a summary of the open vault (never
-    // verified), else nothing.
-    std::optional<VaultHealthReport> makeHealthReport() const;
-    static QString makeHealthReportMarkdown(const VaultHealthReport& report);
-    static QString makeCertificateIdentifier(const VaultHealthReport& report);
-    static QString makeComparisonReportMarkdown(const VaultComparisonResult& result);
-
-    // --- Report export (ArchiveEngineReportExport.cpp) ---
-
-    enum class ReportKind { certificate, comparison };
-    // The kind of report a report-export recovery record saves, told by its dedupe key.
-    static ReportKind reportKindOfDedupeKey(const QString& dedupeKey);
-    // Each refuses with an alert while another operation runs; otherwise it begins the operation and
-    // writes the file a moment later, then reveals it in the file manager.
-    void exportVerificationCertificate(const QString& destination);
-    void exportComparisonReport(const VaultComparisonResult& result, const QString& destination);
-    // The replay of a failed save: the texts follow `kind`, no summary is published and no job is queued.
-    void retryReportExport(const QString& markdown, const QString& destination,
-                           ReportKind kind = ReportKind::certificate);
-    // Writes the UTF-8 text atomically with mode 0600 (ReportFileWriter); throws the write's error.
-    void writeReportFile(const QString& markdown, const QString& destination);
-    // Tests fail chosen steps of the report writer through this.
-    void setReportWriteFaultInjection(ReportFileWriter::FaultInjection faults) {
-        m_reportWriteFaults = std::move(faults);
-    }
-
     // --- One foreground operation at a time (ArchiveEngineForegroundGuard.cpp) ---
 
     // While a foreground operation runs, a new one is refused: the alert `title` / "another operation
@@ -512,9 +471,9 @@ public:
     void editSecureNotes(const QString& notes);
     void dismissMetadataAuditReport();
 
-    // --- Getting content out: exports, default applications, preview and gallery, comparison ---
+    // --- Getting content out: exports, default applications, preview and gallery ---
     // (ArchiveEngineExport.cpp, ArchiveEngineItemExport.cpp, ArchiveEngineOpenWith.cpp,
-    // ArchiveEnginePreview.cpp, ArchiveEngineComparison.cpp.) Every late worker result is adopted only
+    // ArchiveEnginePreview.cpp.) Every late worker result is adopted only
     // while the vault the flow began with is still open; otherwise its plaintext is removed securely.
     // The returned tasks may be dropped; the recovery queue's replay and tests await them.
 
@@ -538,22 +497,15 @@ public:
     // The item's bytes in memory, at most `maxBytes` (checked before any decryption). Throws
     // ArchiveError::invalidArchiveState for a folder, ArchiveError::extractionLimitExceeded past the limit.
     QCoro::Task<QByteArray> previewData(ArchiveItem item, qint64 maxBytes);
-    // Diffs the open vault's items against a second vault's, opened on the worker under the same policy.
-    QCoro::Task<> compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile);
-    // The comparison's recovery record, its passwords kept in the keyring; none without an access context.
-    std::optional<RecoveryJobRecord> enqueueComparisonRecovery(const QString& url, const SecureBytes& password,
-                                                               const std::optional<QString>& keyfile);
 
 private:
     struct ExportRun;
-    struct ComparisonRun;
     // The endings of the whole-vault export. A finished export is the user's also once its vault is
     // closed (nothing of the vault is shown then); a cancelled one has removed what it made.
     void finishExportSuccess(const ExportRun& run, const QString& exported, bool vaultStillOpen);
     void finishExportCancellation(const ExportRun& run, bool vaultStillOpen);
     void finishExportFailure(const ExportRun& run, const std::exception_ptr& error);
     void queueExportRecovery(const ExportRun& run);
-    void finishComparisonFailure(const ComparisonRun& run, const std::exception_ptr& error);
     // A fresh decryption or extraction folder a worker made for the open vault, adopted as its working file.
     void adoptWorkingFiles(const std::optional<QString>& extractionRoot, const std::optional<QString>& materialized,
                            bool rebuildIndex);
@@ -618,29 +570,6 @@ public:
     const FileService& fileService() const { return m_fileService; }
 
 private:
-    struct HealthCheckRequest;
-    struct HealthCheckOutcome;
-    QCoro::Task<> runHealthCheck(std::shared_ptr<const HealthCheckRequest> request, FlowStamp flow);
-    struct DecryptedCopy;
-    static QFuture<DecryptedCopy> decryptOwnCopy(ArchiveBackgroundWorker& worker, const CancellationToken& token,
-                                                 std::shared_ptr<const HealthCheckRequest> request);
-    static QFuture<VaultHealthCheckResult> verifyOnWorker(ArchiveBackgroundWorker& worker,
-                                                          const CancellationToken& token,
-                                                          std::shared_ptr<const HealthCheckRequest> request,
-                                                          const QString& archive,
-                                                          const std::function<void(const QString&, double)>& stage);
-    void finishHealthCheckSuccess(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
-                                  const FlowStamp& flow);
-    void finishHealthCheckFailure(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
-                                  const std::exception_ptr& error, const FlowStamp& flow);
-    void finishHealthCheckCancellation(const HealthCheckRequest& request, const FlowStamp& flow);
-    VaultHealthReport makeCheckedHealthReport(const HealthCheckRequest& request, bool verified,
-                                              const HealthCheckOutcome& outcome) const;
-
-    struct ReportExport;
-    void startReportExport(ReportExport exportJob);
-    void finishReportExport(const ReportExport& exportJob, const TaskHandle& task, const std::exception_ptr& error);
-
     // The worker's halves of content search and of the text index.
     QCoro::Task<> searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query, TextMap indexMatches);
     QCoro::Task<> buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates);
@@ -728,7 +657,6 @@ private:
     }
     DeviceOwnerCheck m_deviceOwnerCheck;
     QList<QPointer<SleepSource>> m_sleepSources;
-    ReportFileWriter::FaultInjection m_reportWriteFaults;
     WorkspaceServices* m_workspace = nullptr;
     std::unique_ptr<WorkspaceServices> m_ownedWorkspace;
     DesktopNotifications* m_notifications = nullptr;
@@ -739,6 +667,7 @@ private:
     std::unique_ptr<DesktopFolderController> m_desktopFolder;
     std::unique_ptr<CreationController> m_creation;
     std::unique_ptr<HealthController> m_health;
+    std::unique_ptr<RecoveryController> m_recovery;
     std::unique_ptr<SleepSource> m_systemSleepSource;
     // Whether construction started the desktop's services (and so the real file manager may serve).
     bool m_servicesStarted = false;

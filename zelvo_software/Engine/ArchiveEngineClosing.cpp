@@ -9,6 +9,7 @@
 #include "Engine/EngineLog.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 
@@ -69,7 +70,7 @@ void ArchiveEngine::discardActiveTemporaryFiles() {
 
 QStringList ArchiveEngine::releaseActiveTemporaryFiles() { return openVault().releaseWorkingFiles(); }
 
-void ArchiveEngine::refreshRecoveryArtifacts() { setRecoveryArtifacts(openVault().existingWorkingFiles()); }
+void ArchiveEngine::refreshRecoveryArtifacts() { m_recovery->setRecoveryArtifacts(openVault().existingWorkingFiles()); }
 
 void ArchiveEngine::handleSystemSleep() {
     // The system sleeps once this returns, so the working files go here, before the vault is closed.

@@ -8,6 +8,7 @@
 
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 
 namespace nuvra {
@@ -60,7 +61,7 @@ void ArchiveEngine::runRecoveryJob(const RecoveryJobRecord& record) {
             return;
         case RecoveryJobPayload::Case::healthCheck:
             if (reopenRecoveryVaultIfNeeded(payload.get<HealthCheckRecoveryPayload>()->archiveContext))
-                startHealthCheck();
+                m_health->startHealthCheck();
             return;
         case RecoveryJobPayload::Case::reportExport:
             replayReportExport(*payload.get<ReportExportRecoveryPayload>(), record.dedupeKey);
@@ -210,7 +211,7 @@ void ArchiveEngine::replayComparison(const ComparisonRecoveryPayload& payload) {
     // A lost second password is no refusal: the comparison then fails on its own.
     const RecoverySecrets* secrets = loadRecoverySecrets(payload.comparedSecretAccount);
     SecureBytes password = secrets ? secretOf(secrets->primaryPassword) : SecureBytes();
-    compareVaults(*compared, std::move(password), resolved(payload.comparedKeyfileURL));
+    m_health->compareVaults(*compared, std::move(password), resolved(payload.comparedKeyfileURL));
 }
 
 void ArchiveEngine::replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey) {
@@ -232,7 +233,7 @@ void ArchiveEngine::replayReportExport(const ReportExportRecoveryPayload& payloa
         refuseRecoveryJob(NUVRA_TEXT("Sertifika Kaydedilemedi"), NUVRA_TEXT("Sertifikanın metni artık bulunamıyor."));
         return;
     }
-    retryReportExport(*markdown, *destination, reportKindOfDedupeKey(dedupeKey));
+    m_health->retryReportExport(*markdown, *destination, HealthController::reportKindOfDedupeKey(dedupeKey));
 }
 
 }  // namespace nuvra

@@ -5,6 +5,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 
@@ -13,7 +14,7 @@ bool ArchiveEngine::isTemporaryStorageInUse() const {
     // vault there); emptying the root under them would destroy what they are reading or writing.
     return openVault().isPreviewMode() || m_operations->isProcessing() || m_operations->runningOperationKind().has_value() ||
            openVault().search().isContentSearchRunning() || openVault().search().isTextIndexBuilding() ||
-           !m_backgroundVerificationTasks.isEmpty() || m_isRecoveryQueueRunning ||
+           !m_backgroundVerificationTasks.isEmpty() || m_recovery->isRecoveryQueueRunning() ||
            m_recoveryQueueMonitorTask.isRunning() || openVault().activeDecryptedArchiveURL().has_value() ||
            openVault().activeExtractionURL().has_value();
 }
@@ -21,13 +22,14 @@ bool ArchiveEngine::isTemporaryStorageInUse() const {
 void ArchiveEngine::watchTemporaryStorageOwners() {
     const auto note = [this] { noteTemporaryStorageOwners(); };
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::runningOperationKindChanged})
-        connect(&this->operations(), signal, this, note);
-    connect(&this->openVault(), &OpenVaultController::isPreviewModeChanged, this, note);
+        connect(&this->operations().operations(), signal, this, note);
+    connect(&this->operations().openVault(), &OpenVaultController::isPreviewModeChanged, this, note);
     for (auto signal : {&SearchController::isContentSearchRunningChanged,
                         &SearchController::isTextIndexBuildingChanged})
-        connect(&this->openVault().search(), signal, this, note);
-    connect(this, &ArchiveEngine::isRecoveryQueueRunningChanged, this, note);
-    connect(this, &ArchiveEngine::recoveryArtifactsChanged, this, note);
+        connect(&this->operations().openVault().search(), signal, this, note);
+    for (auto signal : {&RecoveryController::isRecoveryQueueRunningChanged,
+                        &RecoveryController::recoveryArtifactsChanged})
+        connect(&this->operations().recovery(), signal, this, note);
 }
 
 void ArchiveEngine::noteTemporaryStorageOwners() {

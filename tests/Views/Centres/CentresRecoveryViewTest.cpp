@@ -17,6 +17,8 @@
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/support/GoldenImage.h"
 #include "support/DBusMockSession.h"
+#include "Engine/Recovery/RecoveryController.h"
+#include "support/RecoveryControllerTestPeer.h"
 
 using namespace nuvra;
 
@@ -84,7 +86,7 @@ TEST_F(CentresRecoveryViewTest, QueueControlsActOnTheQueuedJobs) {
     ArchiveEngine& engine = harness.engine();
     engine.enqueueRecoveryJob(centresQueuedRecord(0, QString("/home/ayse/a.nv")));
     engine.enqueueRecoveryJob(centresQueuedRecord(1, std::nullopt));
-    ASSERT_EQ(engine.recoveryJobs().size(), 2);
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 2);
     auto view = makeView();
     EXPECT_EQ(value(*view, "recoveryPending"), "2");
 
@@ -97,7 +99,7 @@ TEST_F(CentresRecoveryViewTest, QueueControlsActOnTheQueuedJobs) {
     EXPECT_EQ(calls, (QStringList{"retry:JOB-0", "remove:JOB-0", "clear"}));
 
     // Running: the button pauses by clearing the engine's flag; the running job keeps its mark.
-    centresSetState(engine, "isRecoveryQueueRunning", true);
+    RecoveryControllerTestPeer::setIsRecoveryQueueRunning(engine.recovery(), true);
     engine.publishRecoveryQueue(true, QString("JOB-1"));
     QTest::qWait(1);
     EXPECT_EQ(value(*view, "recoveryStatus"), localized("Çalışıyor"));
@@ -105,8 +107,8 @@ TEST_F(CentresRecoveryViewTest, QueueControlsActOnTheQueuedJobs) {
     EXPECT_EQ(toggle->text(), localized("Duraklat"));
     EXPECT_EQ(view->findChild<QWidget*>("recoveryJob1")->findChild<QLabel*>("jobBadge")->text(), localized("Aktif"));
     toggle->click();
-    EXPECT_FALSE(engine.isRecoveryQueueRunning());
-    EXPECT_EQ(engine.activeRecoveryJobID(), QString("JOB-1"));
+    EXPECT_FALSE(engine.recovery().isRecoveryQueueRunning());
+    EXPECT_EQ(engine.recovery().activeRecoveryJobID(), QString("JOB-1"));
     QTest::qWait(1);
     EXPECT_EQ(toggle->text(), localized("Kuyruğu Başlat"));
     EXPECT_EQ(view->findChild<QWidget*>("recoveryJob1")->findChild<QLabel*>("jobBadge")->text(), localized("Aktif"));
@@ -120,7 +122,7 @@ TEST_F(CentresRecoveryViewTest, TemporaryFilesWaitForEveryReader) {
     const QString folder = harness.path("extraction");
     ASSERT_TRUE(QDir().mkpath(folder));
     engine.openVault().setActiveExtractionFolder(folder);
-    ASSERT_EQ(engine.recoveryArtifacts(), QStringList{folder});
+    ASSERT_EQ(engine.recovery().recoveryArtifacts(), QStringList{folder});
     auto view = makeView();
     EXPECT_EQ(value(*view, "recoveryTemporary"), "1");
     auto* symbol = view->findChild<QWidget*>("recoveryArtifact0")->findChild<SymbolLabel*>("artifactSymbol");
@@ -136,7 +138,7 @@ TEST_F(CentresRecoveryViewTest, TemporaryFilesWaitForEveryReader) {
     auto* discard = view->findChild<QPushButton*>("discardTemporaryFilesButton");
     ASSERT_TRUE(discard->isEnabled());
     discard->click();
-    EXPECT_TRUE(engine.recoveryArtifacts().isEmpty());
+    EXPECT_TRUE(engine.recovery().recoveryArtifacts().isEmpty());
     // Removed on the engine's worker, not while the click is handled.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(folder); }, 10'000));
 }

@@ -18,6 +18,7 @@
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/InactivityLockCover.h"
 #include "Views/Main/MainWindowFixture.h"
+#include "Engine/Health/HealthController.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
@@ -213,7 +214,7 @@ TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItCle
     // Unlocked while it still runs: its own title, and its progress goes on.
     engine().clearInactivityLock();
     EXPECT_EQ(engine().operations().statusMessage(), QStringLiteral("Sağlık kontrolü yapılıyor..."));
-    engine().reportHealthStage(QStringLiteral("Manifest doğrulanıyor"), 0.9);
+    engine().health().reportHealthStage(QStringLiteral("Manifest doğrulanıyor"), 0.9);
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine().operations().progressValue() == 0.9; }, 5000));
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::progress);

@@ -10,6 +10,7 @@
 #include "support/HistoryControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
+#include "support/RecoveryControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -72,9 +73,10 @@ TEST_F(SidebarGoldenTest, OpenVaultWithAllSections) {
     HistoryControllerTestPeer::setRecentVaults(engine.history(), {recent});
     OperationHistoryEntry failed;
     failed.status = OperationHistoryEntry::Status::failed;
-    HistoryControllerTestPeer::setOperationHistory(engine.history(), {OperationHistoryEntry{}, failed});
-    engine.setProperty("recoveryJobs", QVariant::fromValue(RecoveryJobList{recoveryJob("JOB-1")}));
-    engine.setProperty("recoveryArtifacts", QStringList{folder() + "/preview-1.zip"});
+    engine.setProperty("operationHistory",
+                       QVariant::fromValue(QList<OperationHistoryEntry>{OperationHistoryEntry{}, failed}));
+    RecoveryControllerTestPeer::setRecoveryJobs(engine.recovery(), RecoveryJobList{recoveryJob("JOB-1")});
+    RecoveryControllerTestPeer::setRecoveryArtifacts(engine.recovery(), QStringList{folder() + "/preview-1.zip"});
     SidebarView& sidebar = showSidebar(engine);
     ASSERT_EQ(sidebar.visibleSections().size(), 6);
     testing::prepareForScreenshot(sidebar, QSize(220, 900));

@@ -8,6 +8,7 @@
 #include "Sidebar/SidebarFixture.h"
 #include "Views/About/AboutSheetView.h"
 #include "Views/Sidebar/SidebarRowButton.h"
+#include "support/RecoveryControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -39,13 +40,13 @@ TEST_F(SidebarViewTest, SectionsFollowSwitchesAndListsWhileShown) {
     EXPECT_FALSE(sectionShown("performance"));
 
     // A single artefact without any job is enough for the recovery section.
-    engine.setProperty("recoveryArtifacts", QStringList{folder() + "/preview-x.zip"});
+    RecoveryControllerTestPeer::setRecoveryArtifacts(engine.recovery(), QStringList{folder() + "/preview-x.zip"});
     settleSidebar();
     EXPECT_EQ(sidebar.visibleSections(), (QList<S>{S::navigator, S::recovery}));
     EXPECT_TRUE(sectionShown("recovery"));
     EXPECT_FALSE(find("sidebar.recovery.runFirst")->isVisible());
     EXPECT_EQ(find<SidebarRowButton>("sidebar.recovery")->detail(), "0 bekleyen iş, 1 geçici öğe");
-    engine.setProperty("recoveryArtifacts", QStringList{});
+    RecoveryControllerTestPeer::setRecoveryArtifacts(engine.recovery(), QStringList{});
     settleSidebar();
     EXPECT_FALSE(sectionShown("recovery"));
 }
@@ -70,13 +71,13 @@ TEST_F(SidebarViewTest, SectionsStackWithoutGaps) {
     };
     checkStacked();
     store().setValue("showPerformanceMetrics", false);
-    engine.setProperty("recoveryArtifacts", QStringList{folder() + "/preview-x.zip"});
+    RecoveryControllerTestPeer::setRecoveryArtifacts(engine.recovery(), QStringList{folder() + "/preview-x.zip"});
     checkStacked();
 }
 
 TEST_F(SidebarViewTest, RecoveryRowOpensTheCentreAndRunsTheFirstJobAsShown) {
     ArchiveEngine& engine = makeEngine();
-    engine.setProperty("recoveryJobs", QVariant::fromValue(sidebarJobs(3)));
+    RecoveryControllerTestPeer::setRecoveryJobs(engine.recovery(), sidebarJobs(3));
     SidebarView& sidebar = showSidebar(engine);
     QStringList retried;
     sidebar.setRecoveryJobRetry([&](const std::shared_ptr<const RecoveryJob>& job) { retried << job->id(); });
@@ -89,7 +90,7 @@ TEST_F(SidebarViewTest, RecoveryRowOpensTheCentreAndRunsTheFirstJobAsShown) {
     EXPECT_EQ(centre.count(), 1);
 
     // Shown and usable while the queue runs as well.
-    engine.setProperty("isRecoveryQueueRunning", true);
+    RecoveryControllerTestPeer::setIsRecoveryQueueRunning(engine.recovery(), true);
     settleSidebar();
     EXPECT_EQ(row->title(), "Kuyruk çalışıyor");
     QTest::mouseClick(find("sidebar.recovery.runFirst"), Qt::LeftButton);

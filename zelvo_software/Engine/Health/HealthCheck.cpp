@@ -53,10 +53,15 @@ bool isCancellation(const std::exception_ptr& error) {
     return false;
 }
 
+// The compression a figure names: the open vault's, else the one chosen for new vaults.
+CompressionLevel compressionOf(const ArchiveEngine& engine) {
+    return engine.openVault().archiveMetadata() ? engine.openVault().archiveMetadata()->compression : engine.creation().compressionLevel();
+}
+
 }  // namespace
 
 // What the check works from, taken on the GUI thread when it starts.
-struct ArchiveEngine::HealthCheckRequest {
+struct HealthController::HealthCheckRequest {
     ArchiveManifest manifest;
     std::optional<QString> archivePath;
     std::optional<qint64> archiveSize;
@@ -66,7 +71,7 @@ struct ArchiveEngine::HealthCheckRequest {
 };
 
 // What the run found: its own decrypted copy, if it made one, and the verification's figures.
-struct ArchiveEngine::HealthCheckOutcome {
+struct HealthController::HealthCheckOutcome {
     std::optional<QString> ownCopy;
     bool verifiedWorkingArchive = false;  // the request's working archive was the file verified
     std::optional<VaultHealthCheckResult> result;
@@ -74,15 +79,14 @@ struct ArchiveEngine::HealthCheckOutcome {
 
 // The run's own decrypted copy; its path comes back only when decrypting succeeded, and a failed or
 // cancelled decryption has removed what it wrote.
-struct ArchiveEngine::DecryptedCopy {
+struct HealthController::DecryptedCopy {
     std::optional<QString> path;
     std::exception_ptr error;
 };
 
 // The worker jobs are built outside the coroutine, so nothing they capture lives in its frame.
-QFuture<ArchiveEngine::DecryptedCopy> ArchiveEngine::decryptOwnCopy(ArchiveBackgroundWorker& worker,
-                                                                    const CancellationToken& token,
-                                                                    std::shared_ptr<const HealthCheckRequest> request) {
+QFuture<HealthController::DecryptedCopy> HealthController::decryptOwnCopy(
+    ArchiveBackgroundWorker& worker, const CancellationToken& token, std::shared_ptr<const HealthCheckRequest> request) {
     return worker.run(token, [request = std::move(request), &worker]() {
         DecryptedCopy made;
         try {
@@ -102,7 +106,7 @@ QFuture<ArchiveEngine::DecryptedCopy> ArchiveEngine::decryptOwnCopy(ArchiveBackg
     });
 }
 
-QFuture<VaultHealthCheckResult> ArchiveEngine::verifyOnWorker(
+QFuture<VaultHealthCheckResult> HealthController::verifyOnWorker(
     ArchiveBackgroundWorker& worker, const CancellationToken& token, std::shared_ptr<const HealthCheckRequest> request,
     const QString& archive, const std::function<void(const QString&, double)>& stage) {
     return worker.run(token, [request = std::move(request), archive, stage]() {
@@ -125,46 +129,48 @@ QFuture<VaultHealthCheckResult> ArchiveEngine::verifyOnWorker(
     });
 }
 
-void ArchiveEngine::reportHealthStage(const QString& detail, double progress) {
+void HealthController::reportHealthStage(const QString& detail, double progress) {
     QMetaObject::invokeMethod(
         this,
         [this, detail, progress] {
             // A stage that arrives after the check ended, or under another status, changes nothing.
-            if (!operations().isProcessing() || !operations().statusMessage().startsWith(localized("Sağlık kontrolü")))
-                return;
-            updateProgress(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), detail, progress);
+            if (!m_engine.operations().isProcessing() || !m_engine.operations().statusMessage().startsWith(localized("Sağlık kontrolü"))) return;
+            m_engine.updateProgress(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), detail, progress);
         },
         Qt::QueuedConnection);
 }
 
-void ArchiveEngine::startHealthCheck() {
-    if (!openVault().isPreviewMode() || !hasActiveVaultContent()) {
-        presentAlert(localized(kHealthTitle), localized("Önce bir kasayı açın."));
+void HealthController::startHealthCheck() {
+    if (!m_engine.openVault().isPreviewMode() || !m_engine.hasActiveVaultContent()) {
+        m_engine.presentAlert(localized(kHealthTitle), localized("Önce bir kasayı açın."));
         return;
     }
-    if (operations().isProcessing()) {
-        presentAlert(localized(kHealthTitle), localized("Devam eden işlem bitmeden sağlık kontrolü başlatılamaz."));
+    if (m_engine.operations().isProcessing()) {
+        m_engine.presentAlert(localized(kHealthTitle),
+                              localized("Devam eden işlem bitmeden sağlık kontrolü başlatılamaz."));
         return;
     }
-    m_health->setShowVaultHealthPanel(true);
-    beginProcessing(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), QString::fromUtf8("Kasa bütünlüğü doğrulanıyor"),
+    setShowVaultHealthPanel(true);
+    m_engine.beginProcessing(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), QString::fromUtf8("Kasa bütünlüğü doğrulanıyor"),
                     0.12, ForegroundOperationKind::healthCheck);
 
     auto request = std::make_shared<HealthCheckRequest>();
-    request->manifest = manifestOf(openVault().previewItems());
-    request->archivePath = openVault().activeArchiveURL();
-    request->archiveSize = fileSizeOf(openVault().activeArchiveURL());
-    request->decryptedArchiveURL = openVault().activeDecryptedArchiveURL();
-    if (openVault().activeArchiveRecoveryContext())
-        request->accessContext = openVault().activeArchiveRecoveryContext()->copy();
-    request->isHiddenVolume = openVault().isHiddenVolumeActive();
+    request->manifest = manifestOf(m_engine.openVault().previewItems());
+    request->archivePath = m_engine.openVault().activeArchiveURL();
+    request->archiveSize = fileSizeOf(m_engine.openVault().activeArchiveURL());
+    request->decryptedArchiveURL = m_engine.openVault().activeDecryptedArchiveURL();
+    if (m_engine.openVault().activeArchiveRecoveryContext())
+        request->accessContext = m_engine.openVault().activeArchiveRecoveryContext()->copy();
+    request->isHiddenVolume = m_engine.openVault().isHiddenVolumeActive();
 
-    const TaskHandle task = startCurrentTask();
-    runHealthCheck(std::move(request), stamp(task));
+    const ArchiveEngine::FlowStamp flow = m_engine.stamp(m_engine.startCurrentTask());
+    runHealthCheck(std::move(request), flow.task, flow.vaultGeneration);
 }
 
-QCoro::Task<> ArchiveEngine::runHealthCheck(std::shared_ptr<const HealthCheckRequest> request, FlowStamp flow) {
-    ArchiveBackgroundWorker& worker = *m_backgroundVerificationWorker;
+QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheckRequest> request, TaskHandle task,
+                                               quint64 vaultGeneration) {
+    const ArchiveEngine::FlowStamp flow{task, vaultGeneration};
+    ArchiveBackgroundWorker& worker = m_engine.backgroundVerificationWorker();
     HealthCheckOutcome outcome;
     std::exception_ptr error;
     try {
@@ -183,9 +189,9 @@ QCoro::Task<> ArchiveEngine::runHealthCheck(std::shared_ptr<const HealthCheckReq
             throw ArchiveError(ArchiveError::invalidArchiveState);
         }
 
-        QPointer<ArchiveEngine> engine(this);
-        const HealthCheckProgressText::StageReporter stage = [engine](const QString& detail, double progress) {
-            if (engine) engine->reportHealthStage(detail, progress);
+        QPointer<HealthController> health(this);
+        const HealthCheckProgressText::StageReporter stage = [health](const QString& detail, double progress) {
+            if (health) health->reportHealthStage(detail, progress);
         };
         QFuture<VaultHealthCheckResult> verifying = verifyOnWorker(worker, flow.task.token(), request, archive, stage);
         outcome.result = co_await verifying;
@@ -194,7 +200,7 @@ QCoro::Task<> ArchiveEngine::runHealthCheck(std::shared_ptr<const HealthCheckReq
     }
 
     // A check that failed, was cancelled, or whose vault was closed or replaced meanwhile keeps no copy.
-    if (outcome.ownCopy && (error || !isStillWanted(flow))) {
+    if (outcome.ownCopy && (error || !m_engine.isStillWanted(flow))) {
         const QString copy = *outcome.ownCopy;
         outcome.ownCopy.reset();
         QFuture<TemporaryStorageUsage> removing = worker.run(CancellationToken(), [copy] {
@@ -202,93 +208,92 @@ QCoro::Task<> ArchiveEngine::runHealthCheck(std::shared_ptr<const HealthCheckReq
             return FileService::temporaryStorageUsage();
         });
         const TemporaryStorageUsage usage = co_await removing;
-        setTemporaryStorageUsage(usage);
+        m_engine.setTemporaryStorageUsage(usage);
     }
-    if (!isStillWanted(flow) || isCancellation(error))
-        finishHealthCheckCancellation(*request, flow);
+    if (!m_engine.isStillWanted(flow) || isCancellation(error))
+        finishHealthCheckCancellation(*request, flow.task, flow.vaultGeneration);
     else if (error)
-        finishHealthCheckFailure(*request, outcome, error, flow);
+        finishHealthCheckFailure(*request, outcome, error, flow.task);
     else
-        finishHealthCheckSuccess(*request, outcome, flow);
+        finishHealthCheckSuccess(*request, outcome, flow.task);
 }
 
-VaultHealthReport ArchiveEngine::makeCheckedHealthReport(const HealthCheckRequest& request, bool verified,
-                                                         const HealthCheckOutcome& outcome) const {
+VaultHealthReport HealthController::makeCheckedHealthReport(const HealthCheckRequest& request, bool verified,
+                                                            const HealthCheckOutcome& outcome) const {
+    const std::optional<ArchiveMetadata>& metadata = m_engine.openVault().archiveMetadata();
     VaultHealthReport report;
     report.id = QUuid::createUuid();
-    report.archiveName =
-        openVault().archiveMetadata() ? openVault().archiveMetadata()->archiveName : openVault().loadedArchiveName();
+    report.archiveName = metadata ? metadata->archiveName : m_engine.openVault().loadedArchiveName();
     report.archivePath = request.archivePath;
-    report.createdAt =
-        openVault().archiveMetadata() ? std::optional<Date>(openVault().archiveMetadata()->createdAt) : std::nullopt;
+    report.createdAt = metadata ? std::optional<Date>(metadata->createdAt) : std::nullopt;
     if (verified) {
         report.checkedAt = outcome.result->checkedAt;
         report.fileCount = outcome.result->fileCount;
         report.totalSize = outcome.result->totalSize;
     } else {
         report.checkedAt = Date::now();
-        for (const ArchiveItem& item : openVault().previewItems()) {
+        for (const ArchiveItem& item : m_engine.openVault().previewItems()) {
             if (item.isDirectory) continue;
             ++report.fileCount;
             report.totalSize += item.size;
         }
     }
     report.archiveSize = request.archiveSize;
-    report.isEncrypted = openVault().isArchiveEncrypted();
-    report.isHiddenVolume = openVault().isHiddenVolumeActive();
-    report.compression =
-        rawValue(openVault().archiveMetadata() ? openVault().archiveMetadata()->compression : creation().compressionLevel());
+    report.isEncrypted = m_engine.openVault().isArchiveEncrypted();
+    report.isHiddenVolume = m_engine.openVault().isHiddenVolumeActive();
+    report.compression = rawValue(metadata ? metadata->compression : m_engine.creation().compressionLevel());
     report.verificationStatus = verified ? VaultVerificationStatus::verified : VaultVerificationStatus::failed;
-    report.hiddenVolumeVerified = verified && openVault().isHiddenVolumeActive();
-    report.warningMessage = openVault().archiveWarningMessage();
-    report.notesActive = !creation().secureNotes().isEmpty();
+    report.hiddenVolumeVerified = verified && m_engine.openVault().isHiddenVolumeActive();
+    report.warningMessage = m_engine.openVault().archiveWarningMessage();
+    report.notesActive = !m_engine.creation().secureNotes().isEmpty();
     return report;
 }
 
-void ArchiveEngine::finishHealthCheckSuccess(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
-                                             const FlowStamp& flow) {
-    if (outcome.ownCopy) openVault().setActiveDecryptedArchive(outcome.ownCopy);
+void HealthController::finishHealthCheckSuccess(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
+                                                const TaskHandle& task) {
+    if (outcome.ownCopy) m_engine.openVault().setActiveDecryptedArchive(outcome.ownCopy);
     const VaultHealthCheckResult& result = *outcome.result;
     const QString message = localizedCount("%d dosya doğrulandı.", result.fileCount, result.fileCount);
     const QString title = localized("Sağlık kontrolü tamamlandı");
     const VaultHealthReport report = makeCheckedHealthReport(request, true, outcome);
-    m_health->setLastHealthReport(report);
-    operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, title,
-                                              message, request.archivePath, result.fileCount, result.totalSize,
-                                              result.checkedAt});
-    recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded, title, message,
-                  request.archivePath, result.fileCount, result.totalSize);
-    finishProcessing(QString::fromUtf8("Sağlık kontrolü tamamlandı."));
+    setLastHealthReport(report);
+    m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                                                      title, message, request.archivePath, result.fileCount,
+                                                      result.totalSize, result.checkedAt});
+    m_engine.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded, title,
+                           message, request.archivePath, result.fileCount, result.totalSize);
+    m_engine.finishProcessing(QString::fromUtf8("Sağlık kontrolü tamamlandı."));
 
     OperationPerformanceMetric details;
     details.path = request.archivePath;
     details.itemCount = result.fileCount;
     details.inputBytes = result.totalSize;
     details.outputBytes = request.archiveSize;
-    details.compression =
-        openVault().archiveMetadata() ? openVault().archiveMetadata()->compression : creation().compressionLevel();
+    details.compression = compressionOf(m_engine);
     details.verified = true;
     details.verificationState = OperationVerificationState::verified;
-    operations().describeNewestPerformanceMetric(details);
-    removeSecurely({});  // nothing to remove: the temporary root is measured again on the worker
-    finishCurrentTask(flow.task, OperationOutcome::finished);
+    m_engine.operations().describeNewestPerformanceMetric(details);
+    m_engine.removeSecurely({});  // nothing to remove: the temporary root is measured again on the worker
+    m_engine.finishCurrentTask(task, OperationOutcome::finished);
 }
 
-void ArchiveEngine::finishHealthCheckFailure(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
-                                             const std::exception_ptr& error, const FlowStamp& flow) {
+void HealthController::finishHealthCheckFailure(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
+                                                const std::exception_ptr& error, const TaskHandle& task) {
     // A working archive that failed its check is dropped, so that the next check decrypts afresh.
-    if (outcome.verifiedWorkingArchive && openVault().activeDecryptedArchiveURL() == request.decryptedArchiveURL) {
-        const QString archive = *openVault().activeDecryptedArchiveURL();
-        openVault().setActiveDecryptedArchive(std::nullopt);
-        removeSecurely({archive});
+    if (outcome.verifiedWorkingArchive && m_engine.openVault().activeDecryptedArchiveURL() == request.decryptedArchiveURL) {
+        const QString archive = *m_engine.openVault().activeDecryptedArchiveURL();
+        m_engine.openVault().setActiveDecryptedArchive(std::nullopt);
+        m_engine.removeSecurely({archive});
     }
     const VaultHealthReport report = makeCheckedHealthReport(request, false, outcome);
-    m_health->setLastHealthReport(report);
+    setLastHealthReport(report);
     const QString context = QString::fromUtf8(kHealthContext);
-    recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
-                  localized("Sağlık kontrolü başarısız"), userMessage(error, context), request.archivePath);
-    if (const std::optional<RecoveryJobRecord> record = makeHealthCheckRecoveryRecord()) enqueueRecoveryJob(*record);
-    finishProcessing(QString::fromUtf8("Bekleniyor..."));
+    m_engine.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
+                           localized("Sağlık kontrolü başarısız"), ArchiveEngine::userMessage(error, context),
+                           request.archivePath);
+    if (const std::optional<RecoveryJobRecord> record = makeHealthCheckRecoveryRecord())
+        m_engine.enqueueRecoveryJob(*record);
+    m_engine.finishProcessing(QString::fromUtf8("Bekleniyor..."));
 
     // A failed check is recorded as failed, not as a check that was skipped.
     OperationPerformanceMetric details;
@@ -296,46 +301,45 @@ void ArchiveEngine::finishHealthCheckFailure(const HealthCheckRequest& request, 
     details.itemCount = report.fileCount;
     details.inputBytes = report.totalSize;
     details.outputBytes = request.archiveSize;
-    details.compression =
-        openVault().archiveMetadata() ? openVault().archiveMetadata()->compression : creation().compressionLevel();
+    details.compression = compressionOf(m_engine);
     details.verified = false;
     details.verificationState = OperationVerificationState::failed;
-    operations().describeNewestPerformanceMetric(details);
-    removeSecurely({});  // nothing to remove: the temporary root is measured again on the worker
-    presentFailure(QString::fromUtf8(kHealthTitle), context, error);
-    finishCurrentTask(flow.task, OperationOutcome::failed);
+    m_engine.operations().describeNewestPerformanceMetric(details);
+    m_engine.removeSecurely({});  // nothing to remove: the temporary root is measured again on the worker
+    m_engine.presentFailure(QString::fromUtf8(kHealthTitle), context, error);
+    m_engine.finishCurrentTask(task, OperationOutcome::failed);
 }
 
-void ArchiveEngine::finishHealthCheckCancellation(const HealthCheckRequest& request, const FlowStamp& flow) {
-    recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
-                  localized("Sağlık kontrolü iptal edildi"), localized("İşlem kullanıcı tarafından durduruldu."),
-                  request.archivePath);
+void HealthController::finishHealthCheckCancellation(const HealthCheckRequest& request, const TaskHandle& task,
+                                                     quint64 vaultGeneration) {
+    m_engine.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
+                           localized("Sağlık kontrolü iptal edildi"),
+                           localized("İşlem kullanıcı tarafından durduruldu."), request.archivePath);
     // Only the vault the check began with is offered again; a closed vault has no context any more, and a
     // vault opened since is not the one that was being checked.
-    if (flow.vaultGeneration == m_vaultGeneration) {
+    if (vaultGeneration == m_engine.m_vaultGeneration) {
         if (const std::optional<RecoveryJobRecord> record = makeHealthCheckRecoveryRecord())
-            enqueueRecoveryJob(*record);
+            m_engine.enqueueRecoveryJob(*record);
     }
     // Another operation may have begun since the cancellation: its status is left alone.
-    if (!m_currentTask.isRunning() || m_currentTask.isCurrent(flow.task))
-        finishProcessing(QString::fromUtf8("İşlem iptal edildi."));
-    finishCurrentTask(flow.task, OperationOutcome::cancelled);
+    if (!m_engine.m_currentTask.isRunning() || m_engine.m_currentTask.isCurrent(task))
+        m_engine.finishProcessing(QString::fromUtf8("İşlem iptal edildi."));
+    m_engine.finishCurrentTask(task, OperationOutcome::cancelled);
 }
 
-std::optional<RecoveryJobRecord> ArchiveEngine::makeHealthCheckRecoveryRecord() {
-    if (!openVault().activeArchiveRecoveryContext()) return std::nullopt;
-    const VaultAccessContext& context = *openVault().activeArchiveRecoveryContext();
-    HealthCheckRecoveryPayload payload{
-        m_recoveryQueue.makeRecoveryArchiveAccess(context.archiveURL, context.keyfileURL, context.password)};
-    return RecoveryJobRecord{
-        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-        RecoveryJobKind::healthCheck,
-        localized("Sağlık kontrolünü yeniden dene"),
-        openVault().loadedArchiveName(),
-        openVault().activeArchiveURL(),
-        Date::now(),
-        QStringLiteral("health:") + openVault().activeArchiveURL().value_or(openVault().loadedArchiveName()),
-        RecoveryJobPayload::healthCheck(std::move(payload))};
+std::optional<RecoveryJobRecord> HealthController::makeHealthCheckRecoveryRecord() {
+    if (!m_engine.openVault().activeArchiveRecoveryContext()) return std::nullopt;
+    const VaultAccessContext& context = *m_engine.openVault().activeArchiveRecoveryContext();
+    HealthCheckRecoveryPayload payload{m_engine.recoveryQueue().makeRecoveryArchiveAccess(
+        context.archiveURL, context.keyfileURL, context.password)};
+    return RecoveryJobRecord{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                             RecoveryJobKind::healthCheck,
+                             localized("Sağlık kontrolünü yeniden dene"),
+                             m_engine.openVault().loadedArchiveName(),
+                             m_engine.openVault().activeArchiveURL(),
+                             Date::now(),
+                             QStringLiteral("health:") + m_engine.openVault().activeArchiveURL().value_or(m_engine.openVault().loadedArchiveName()),
+                             RecoveryJobPayload::healthCheck(std::move(payload))};
 }
 
 }  // namespace nuvra

@@ -13,46 +13,44 @@
 
 namespace nuvra {
 
-std::optional<VaultHealthReport> ArchiveEngine::makeHealthReport() const {
-    if (m_health->lastHealthReport() && m_health->lastHealthReport()->archivePath == openVault().activeArchiveURL())
-        return m_health->lastHealthReport();
-    if (!openVault().isPreviewMode()) return std::nullopt;
+std::optional<VaultHealthReport> HealthController::makeHealthReport() const {
+    const std::optional<QString>& vault = m_engine.openVault().activeArchiveURL();
+    if (m_lastHealthReport && m_lastHealthReport->archivePath == vault) return m_lastHealthReport;
+    if (!m_engine.openVault().isPreviewMode()) return std::nullopt;
+    const std::optional<ArchiveMetadata>& metadata = m_engine.openVault().archiveMetadata();
     VaultHealthReport report;
     report.id = QUuid::createUuid();
-    report.archiveName =
-        openVault().archiveMetadata() ? openVault().archiveMetadata()->archiveName : openVault().loadedArchiveName();
-    report.archivePath = openVault().activeArchiveURL();
-    report.createdAt =
-        openVault().archiveMetadata() ? std::optional<Date>(openVault().archiveMetadata()->createdAt) : std::nullopt;
-    for (const ArchiveItem& item : openVault().previewItems()) {
+    report.archiveName = metadata ? metadata->archiveName : m_engine.openVault().loadedArchiveName();
+    report.archivePath = vault;
+    report.createdAt = metadata ? std::optional<Date>(metadata->createdAt) : std::nullopt;
+    for (const ArchiveItem& item : m_engine.openVault().previewItems()) {
         if (item.isDirectory) continue;
         ++report.fileCount;
         report.totalSize += item.size;
     }
-    if (openVault().activeArchiveURL()) {
-        const QFileInfo info(*openVault().activeArchiveURL());
+    if (vault) {
+        const QFileInfo info(*vault);
         if (info.exists() && info.isFile()) report.archiveSize = info.size();
     }
-    report.isEncrypted = openVault().isArchiveEncrypted();
-    report.isHiddenVolume = openVault().isHiddenVolumeActive();
-    report.compression =
-        rawValue(openVault().archiveMetadata() ? openVault().archiveMetadata()->compression : creation().compressionLevel());
+    report.isEncrypted = m_engine.openVault().isArchiveEncrypted();
+    report.isHiddenVolume = m_engine.openVault().isHiddenVolumeActive();
+    report.compression = rawValue(metadata ? metadata->compression : m_engine.creation().compressionLevel());
     report.verificationStatus = VaultVerificationStatus::notRun;
     report.hiddenVolumeVerified = false;
-    report.warningMessage = openVault().archiveWarningMessage();
-    report.notesActive = !creation().secureNotes().isEmpty();
+    report.warningMessage = m_engine.openVault().archiveWarningMessage();
+    report.notesActive = !m_engine.creation().secureNotes().isEmpty();
     return report;
 }
 
-QString ArchiveEngine::makeHealthReportMarkdown(const VaultHealthReport& report) {
+QString HealthController::makeHealthReportMarkdown(const VaultHealthReport& report) {
     return VaultHealthReportDocument::markdown(report);
 }
 
-QString ArchiveEngine::makeCertificateIdentifier(const VaultHealthReport& report) {
+QString HealthController::makeCertificateIdentifier(const VaultHealthReport& report) {
     return VerificationCertificate::identifier(report);
 }
 
-QString ArchiveEngine::makeComparisonReportMarkdown(const VaultComparisonResult& result) {
+QString HealthController::makeComparisonReportMarkdown(const VaultComparisonResult& result) {
     return ComparisonReportDocument::markdown(result);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoverySecrets.h"
 #include "Models/RecoverySecretEnvelope.h"
@@ -58,8 +59,8 @@ constexpr ReportTexts kComparisonTexts{
 constexpr const char* kReplayDetail = NUVRA_TEXT("Kayıt tekrar deneniyor");
 constexpr const char* kBusyMessage = NUVRA_TEXT("Devam eden işlem bitmeden rapor kaydedilemez.");
 
-const ReportTexts& textsOf(ArchiveEngine::ReportKind kind) {
-    return kind == ArchiveEngine::ReportKind::comparison ? kComparisonTexts : kCertificateTexts;
+const ReportTexts& textsOf(HealthController::ReportKind kind) {
+    return kind == HealthController::ReportKind::comparison ? kComparisonTexts : kCertificateTexts;
 }
 
 QString text(const char* key) { return QString::fromUtf8(key); }
@@ -67,7 +68,7 @@ QString text(const char* key) { return QString::fromUtf8(key); }
 }  // namespace
 
 // One save: what is written where, and what the success handler publishes.
-struct ArchiveEngine::ReportExport {
+struct HealthController::ReportExport {
     ReportKind kind = ReportKind::certificate;
     bool isReplay = false;
     QString markdown;
@@ -76,60 +77,60 @@ struct ArchiveEngine::ReportExport {
     std::optional<qint64> totalSize;
 };
 
-ArchiveEngine::ReportKind ArchiveEngine::reportKindOfDedupeKey(const QString& dedupeKey) {
+HealthController::ReportKind HealthController::reportKindOfDedupeKey(const QString& dedupeKey) {
     return dedupeKey.startsWith(QString::fromLatin1(kComparisonTexts.dedupePrefix) + QLatin1Char(':'))
                ? ReportKind::comparison
                : ReportKind::certificate;
 }
 
-void ArchiveEngine::exportVerificationCertificate(const QString& destination) {
+void HealthController::exportVerificationCertificate(const QString& destination) {
     const std::optional<VaultHealthReport> report = makeHealthReport();
     if (!report || report->verificationStatus != VaultVerificationStatus::verified || !report->checkedAt) {
-        presentAlert(text(kCertificateTexts.alertTitle),
-                     QString::fromUtf8("Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın."));
+        m_engine.presentAlert(text(kCertificateTexts.alertTitle),
+                              QString::fromUtf8("Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın."));
         return;
     }
-    if (operations().isProcessing()) {
-        presentAlert(text(kCertificateTexts.alertTitle), text(kBusyMessage));
+    if (m_engine.operations().isProcessing()) {
+        m_engine.presentAlert(text(kCertificateTexts.alertTitle), text(kBusyMessage));
         return;
     }
-    beginProcessing(text(kCertificateTexts.beginTitle), text(kCertificateTexts.beginDetail), 0.18,
-                    ForegroundOperationKind::certificateExport);
+    m_engine.beginProcessing(text(kCertificateTexts.beginTitle), text(kCertificateTexts.beginDetail), 0.18,
+                             ForegroundOperationKind::certificateExport);
     startReportExport({ReportKind::certificate, false, makeHealthReportMarkdown(*report), destination,
                        report->fileCount, report->totalSize});
 }
 
-void ArchiveEngine::exportComparisonReport(const VaultComparisonResult& result, const QString& destination) {
-    if (operations().isProcessing()) {
-        presentAlert(text(kComparisonTexts.alertTitle), text(kBusyMessage));
+void HealthController::exportComparisonReport(const VaultComparisonResult& result, const QString& destination) {
+    if (m_engine.operations().isProcessing()) {
+        m_engine.presentAlert(text(kComparisonTexts.alertTitle), text(kBusyMessage));
         return;
     }
     const QString markdown = makeComparisonReportMarkdown(result);
-    beginProcessing(text(kComparisonTexts.beginTitle), text(kComparisonTexts.beginDetail), 0.18,
-                    ForegroundOperationKind::comparisonReportExport);
+    m_engine.beginProcessing(text(kComparisonTexts.beginTitle), text(kComparisonTexts.beginDetail), 0.18,
+                             ForegroundOperationKind::comparisonReportExport);
     const qint64 differences =
         qint64(result.added().size()) + qint64(result.removed().size()) + qint64(result.changed().size());
     startReportExport({ReportKind::comparison, false, markdown, destination, differences, std::nullopt});
 }
 
-void ArchiveEngine::retryReportExport(const QString& markdown, const QString& destination, ReportKind kind) {
+void HealthController::retryReportExport(const QString& markdown, const QString& destination, ReportKind kind) {
     const ReportTexts& texts = textsOf(kind);
-    if (operations().isProcessing()) {
+    if (m_engine.operations().isProcessing()) {
         // The queue keeps the job: a refused replay counts as a replay that failed.
-        setActiveRecoveryJobDidFail(true);
-        presentAlert(text(texts.alertTitle), text(kBusyMessage));
+        m_engine.setActiveRecoveryJobDidFail(true);
+        m_engine.presentAlert(text(texts.alertTitle), text(kBusyMessage));
         return;
     }
-    beginProcessing(text(texts.beginTitle), text(kReplayDetail), 0.18, ForegroundOperationKind::reportExport);
+    m_engine.beginProcessing(text(texts.beginTitle), text(kReplayDetail), 0.18, ForegroundOperationKind::reportExport);
     startReportExport({kind, true, markdown, destination, std::nullopt, std::nullopt});
 }
 
-void ArchiveEngine::writeReportFile(const QString& markdown, const QString& destination) {
+void HealthController::writeReportFile(const QString& markdown, const QString& destination) {
     ReportFileWriter::write(markdown.toUtf8(), destination, m_reportWriteFaults);
 }
 
-void ArchiveEngine::startReportExport(ReportExport exportJob) {
-    const TaskHandle task = startCurrentTask();
+void HealthController::startReportExport(ReportExport exportJob) {
+    const TaskHandle task = m_engine.startCurrentTask();
     // The write runs once the caller has returned; a cancellation does not stop it.
     QMetaObject::invokeMethod(
         this,
@@ -145,36 +146,37 @@ void ArchiveEngine::startReportExport(ReportExport exportJob) {
         Qt::QueuedConnection);
 }
 
-void ArchiveEngine::finishReportExport(const ReportExport& exportJob, const TaskHandle& task,
-                                       const std::exception_ptr& error) {
+void HealthController::finishReportExport(const ReportExport& exportJob, const TaskHandle& task,
+                                          const std::exception_ptr& error) {
     const ReportTexts& texts = textsOf(exportJob.kind);
     // Another operation begun after a cancellation keeps its own status.
-    const bool ownsStatus = !m_currentTask.isRunning() || m_currentTask.isCurrent(task);
+    const bool ownsStatus = !m_engine.m_currentTask.isRunning() || m_engine.m_currentTask.isCurrent(task);
     if (!error) {
         const QString title = localized(texts.savedTitle);
         const QString message = localized(texts.savedMessage);
         if (!exportJob.isReplay)
-            operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::reported, title,
-                                                      message, exportJob.destination, exportJob.itemCount,
-                                                      exportJob.totalSize, Date::now()});
-        recordHistory(OperationSummary::Kind::reported, OperationHistoryEntry::Status::succeeded, title, message,
-                      exportJob.destination, exportJob.itemCount, exportJob.totalSize);
-        if (ownsStatus) finishProcessing(text(texts.readyStatus));
-        workspaceServices().revealInFileManager({exportJob.destination});
-        finishCurrentTask(task, OperationOutcome::finished);
+            m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::reported,
+                                                              title, message, exportJob.destination,
+                                                              exportJob.itemCount, exportJob.totalSize, Date::now()});
+        m_engine.recordHistory(OperationSummary::Kind::reported, OperationHistoryEntry::Status::succeeded, title,
+                               message, exportJob.destination, exportJob.itemCount, exportJob.totalSize);
+        if (ownsStatus) m_engine.finishProcessing(text(texts.readyStatus));
+        m_engine.workspaceServices().revealInFileManager({exportJob.destination});
+        m_engine.finishCurrentTask(task, OperationOutcome::finished);
         return;
     }
 
-    if (exportJob.isReplay) setActiveRecoveryJobDidFail(true);
+    if (exportJob.isReplay) m_engine.setActiveRecoveryJobDidFail(true);
     const QString context = text(texts.context);
-    recordHistory(OperationSummary::Kind::reported, OperationHistoryEntry::Status::failed, localized(texts.failedTitle),
-                  userMessage(error, context), exportJob.destination);
+    m_engine.recordHistory(OperationSummary::Kind::reported, OperationHistoryEntry::Status::failed,
+                           localized(texts.failedTitle), ArchiveEngine::userMessage(error, context),
+                           exportJob.destination);
     if (!exportJob.isReplay) {
         // The report names files inside the vault: its text waits in the keyring, not in the settings store.
         const QString account = RecoverySecretEnvelope::makeAccountName();
         RecoverySecrets secrets;
         secrets.reportMarkdown = SecureBytes::copyOf(exportJob.markdown.toUtf8());
-        m_recoveryQueue.storeRecoverySecrets(account, std::move(secrets));
+        m_engine.recoveryQueue().storeRecoverySecrets(account, std::move(secrets));
         const RecoveryJobRecord record{
             QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
             RecoveryJobKind::reportExport,
@@ -186,11 +188,11 @@ void ArchiveEngine::finishReportExport(const ReportExport& exportJob, const Task
             RecoveryJobPayload::reportExport(ReportExportRecoveryPayload::sealed(
                 RecoveryScopedURL{exportJob.destination, SecurityScopedBookmark::create(exportJob.destination)},
                 account))};
-        enqueueRecoveryJob(record);
+        m_engine.enqueueRecoveryJob(record);
     }
-    if (ownsStatus) finishProcessing(QString::fromUtf8("Bekleniyor..."));
-    presentFailure(text(texts.alertTitle), context, error);
-    finishCurrentTask(task, OperationOutcome::failed);
+    if (ownsStatus) m_engine.finishProcessing(QString::fromUtf8("Bekleniyor..."));
+    m_engine.presentFailure(text(texts.alertTitle), context, error);
+    m_engine.finishCurrentTask(task, OperationOutcome::failed);
 }
 
 }  // namespace nuvra

@@ -33,7 +33,7 @@ RecoveryScopedURL scopedLocation(const QString& path) { return {path, SecuritySc
 
 }  // namespace
 
-struct ArchiveEngine::ComparisonRun {
+struct HealthController::ComparisonRun {
     QString url;
     SecureBytes password;
     std::optional<QString> keyfile;
@@ -42,18 +42,21 @@ struct ArchiveEngine::ComparisonRun {
     bool unlocked = false;
 };
 
-QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile) {
-    if (!openVault().isPreviewMode()) {
-        presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
+QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile) {
+    if (!m_engine.openVault().isPreviewMode()) {
+        m_engine.presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
         co_return;
     }
-    beginProcessing(QStringLiteral("Kasalar karşılaştırılıyor..."), QStringLiteral("İkinci kasa hazırlanıyor"), 0.1);
-    const std::vector<ArchiveItem> base(openVault().previewItems().begin(), openVault().previewItems().end());
-    const QString baseName =
-        openVault().archiveMetadata() ? openVault().archiveMetadata()->archiveName : openVault().loadedArchiveName();
-    auto run = std::make_shared<ComparisonRun>(ComparisonRun{url, std::move(password), keyfile, startCurrentTask()});
-    QPointer<ArchiveEngine> guard(this);
-    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
+    m_engine.beginProcessing(QStringLiteral("Kasalar karşılaştırılıyor..."),
+                             QStringLiteral("İkinci kasa hazırlanıyor"), 0.1);
+    const QList<ArchiveItem>& items = m_engine.openVault().previewItems();
+    const std::vector<ArchiveItem> base(items.begin(), items.end());
+    const std::optional<ArchiveMetadata>& metadata = m_engine.openVault().archiveMetadata();
+    const QString baseName = metadata ? metadata->archiveName : m_engine.openVault().loadedArchiveName();
+    auto run = std::make_shared<ComparisonRun>(
+        ComparisonRun{url, std::move(password), keyfile, m_engine.startCurrentTask()});
+    QPointer<HealthController> guard(this);
+    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
 
     std::optional<QString> decrypted;  // the second vault's decrypted ZIP, removed on every path
     std::exception_ptr failure;
@@ -76,28 +79,28 @@ QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, st
             decrypted.reset();
         }
         if (!guard) co_return;
-        QCoro::Task<> policy = enforceVaultAccessPolicy(result.metadata);
+        QCoro::Task<> policy = m_engine.enforceVaultAccessPolicy(result.metadata);
         co_await policy;
         if (!guard) co_return;
         run->unlocked = true;
         ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
-        const QList<ArchiveItem> items = makeArchiveItems(result.manifest.entries);
+        const QList<ArchiveItem> compared = ArchiveEngine::makeArchiveItems(result.manifest.entries);
         const QString comparedName =
             result.metadata ? result.metadata->archiveName : VaultPathRules::lastPathComponent(url);
-        VaultComparisonResult comparison(base, std::vector<ArchiveItem>(items.begin(), items.end()), baseName,
+        VaultComparisonResult comparison(base, std::vector<ArchiveItem>(compared.begin(), compared.end()), baseName,
                                          comparedName, Date::now());
         const qint64 differences =
             qint64(comparison.added().size() + comparison.removed().size() + comparison.changed().size());
-        m_health->setLatestComparisonResult(std::move(comparison));
+        setLatestComparisonResult(std::move(comparison));
         const QString title = localized("Kasa karşılaştırması tamamlandı");
         const QString message = differences > 0 ? localizedCount("%d fark bulundu.", differences, differences)
                                                 : localized("Kasalar aynı görünüyor.");
-        operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::compared, title, message,
-                                                  url, differences, std::nullopt, Date::now()});
-        recordHistory(OperationSummary::Kind::compared, OperationHistoryEntry::Status::succeeded, title, message, url,
-                      differences);
-        finishProcessing(QStringLiteral("Karşılaştırma tamamlandı."));
-        finishCurrentTask(run->task);
+        m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::compared, title,
+                                                          message, url, differences, std::nullopt, Date::now()});
+        m_engine.recordHistory(OperationSummary::Kind::compared, OperationHistoryEntry::Status::succeeded, title,
+                               message, url, differences);
+        m_engine.finishProcessing(QStringLiteral("Karşılaştırma tamamlandı."));
+        m_engine.finishCurrentTask(run->task);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -107,39 +110,40 @@ QCoro::Task<> ArchiveEngine::compareVaults(QString url, SecureBytes password, st
         co_return;
     }
     if (decrypted) {
-        QCoro::Task<> removing = removeSecurelyInBackground({*std::exchange(decrypted, std::nullopt)});
+        QCoro::Task<> removing = m_engine.removeSecurelyInBackground({*std::exchange(decrypted, std::nullopt)});
         co_await removing;
         if (!guard) co_return;
     }
     finishComparisonFailure(*run, failure);
 }
 
-void ArchiveEngine::finishComparisonFailure(const ComparisonRun& run, const std::exception_ptr& error) {
+void HealthController::finishComparisonFailure(const ComparisonRun& run, const std::exception_ptr& error) {
     const QString context = QString::fromUtf8(kComparisonContext);
-    recordHistory(OperationSummary::Kind::compared, OperationHistoryEntry::Status::failed,
-                  localized("Kasa karşılaştırması başarısız"), userMessage(error, context), run.url);
+    m_engine.recordHistory(OperationSummary::Kind::compared, OperationHistoryEntry::Status::failed,
+                           localized("Kasa karşılaştırması başarısız"), ArchiveEngine::userMessage(error, context),
+                           run.url);
     // A password that never opened the second vault is not kept (as opening keeps none), and an expired
     // vault stays expired: retrying either cannot succeed, so no job and no kept password.
     if (run.unlocked && !isExpiry(error)) {
         if (const std::optional<RecoveryJobRecord> job = enqueueComparisonRecovery(run.url, run.password, run.keyfile))
-            enqueueRecoveryJob(*job);
+            m_engine.enqueueRecoveryJob(*job);
     }
-    finishProcessing(QStringLiteral("Bekleniyor..."));
-    presentFailure(QStringLiteral("Kasa Karşılaştır"), context, error);
-    finishCurrentTask(run.task);
+    m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
+    m_engine.presentFailure(QStringLiteral("Kasa Karşılaştır"), context, error);
+    m_engine.finishCurrentTask(run.task);
 }
 
-std::optional<RecoveryJobRecord> ArchiveEngine::enqueueComparisonRecovery(const QString& url,
-                                                                          const SecureBytes& password,
-                                                                          const std::optional<QString>& keyfile) {
-    if (!openVault().activeArchiveRecoveryContext()) return std::nullopt;
-    const VaultAccessContext& base = *openVault().activeArchiveRecoveryContext();
+std::optional<RecoveryJobRecord> HealthController::enqueueComparisonRecovery(const QString& url,
+                                                                             const SecureBytes& password,
+                                                                             const std::optional<QString>& keyfile) {
+    if (!m_engine.openVault().activeArchiveRecoveryContext()) return std::nullopt;
+    const VaultAccessContext& base = *m_engine.openVault().activeArchiveRecoveryContext();
     const RecoveryArchiveAccessPayload baseAccess =
-        m_recoveryQueue.makeRecoveryArchiveAccess(base.archiveURL, base.keyfileURL, base.password);
+        m_engine.recoveryQueue().makeRecoveryArchiveAccess(base.archiveURL, base.keyfileURL, base.password);
     const QString account = RecoverySecretEnvelope::makeAccountName();
     RecoverySecrets secrets;
     secrets.primaryPassword = SecureBytes::copyOf(password.view());
-    m_recoveryQueue.storeRecoverySecrets(account, std::move(secrets));
+    m_engine.recoveryQueue().storeRecoverySecrets(account, std::move(secrets));
     ComparisonRecoveryPayload payload{
         baseAccess, scopedLocation(url),
         keyfile ? std::optional<RecoveryScopedURL>(scopedLocation(*keyfile)) : std::nullopt, account};

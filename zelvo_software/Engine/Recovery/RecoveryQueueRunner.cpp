@@ -3,6 +3,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 
@@ -40,7 +41,7 @@ void RecoveryQueueRunner::clear() {
 }
 
 void RecoveryQueueRunner::step() {
-    if (!m_engine.isRecoveryQueueRunning()) return;
+    if (!m_engine.recovery().isRecoveryQueueRunning()) return;
     if (m_engine.hasCurrentTask()) {
         waitUntilIdle();
         return;
@@ -65,7 +66,7 @@ void RecoveryQueueRunner::waitUntilIdle() {
 }
 
 void RecoveryQueueRunner::lookWhetherIdle() {
-    const bool running = m_engine.isRecoveryQueueRunning();
+    const bool running = m_engine.recovery().isRecoveryQueueRunning();
     if (running && !m_queue.activeRecoveryJobID() && m_engine.hasCurrentTask()) return;
     m_idleWaiter.stop();
     if (running && !m_queue.activeRecoveryJobID()) step();

@@ -3,11 +3,12 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 
 void connectEngineRefresh(ArchiveEngine& engine, QObject* context, const std::function<void()>& refresh) {
-    QObject::connect(&engine, &ArchiveEngine::recoveryArtifactsChanged, context, refresh);
+    QObject::connect(&engine.recovery(), &RecoveryController::recoveryArtifactsChanged, context, refresh);
     QObject::connect(&engine.operations(), &OperationController::isProcessingChanged, context, refresh);
     for (auto signal : {&OpenVaultController::filteredPreviewItemsChanged, &OpenVaultController::isPreviewModeChanged,
                         &OpenVaultController::activeArchiveURLChanged})

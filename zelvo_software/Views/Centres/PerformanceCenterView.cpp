@@ -108,7 +108,7 @@ void PerformanceCenterView::saveVerificationCertificate() {
         m_services.fileDialogs->saveFile(this, localized("Doğrulama sertifikasının kaydedileceği konumu seçin"),
                                          localized("Kasa-Doğrulama-Sertifikası.md"), QString());
     if (!destination || destination->isEmpty()) return;
-    m_engine.exportVerificationCertificate(*destination);
+    m_engine.health().exportVerificationCertificate(*destination);
 }
 
 void PerformanceCenterView::clearPerformanceMetrics() { m_engine.operations().clearPerformanceMetrics(); }
@@ -149,15 +149,14 @@ void PerformanceCenterView::refresh() {
     m_clearButton->setEnabled(!all.isEmpty());
 
     const QList<OperationHistoryEntry>& history = m_engine.history().operationHistory();
-    const CentreHealthPanelInputs inputs{
-        m_engine.operations().isProcessing(),
-        isHealthCheckRunning(m_engine.operations().isProcessing(), m_engine.operations().runningOperationKind()),
-        m_engine.hasActiveVaultContent()};
-    const CentreHealthPanelState health = makeCentreHealthPanelState(m_engine.makeHealthReport(), inputs, recentReports(history),
+    const CentreHealthPanelInputs inputs{m_engine.operations().isProcessing(),
+                                   isHealthCheckRunning(m_engine.operations().isProcessing(), m_engine.operations().runningOperationKind()),
+                                   m_engine.hasActiveVaultContent()};
+    const CentreHealthPanelState health = makeCentreHealthPanelState(m_engine.health().makeHealthReport(), inputs, recentReports(history),
                                                          sharedDateFormatter(), sharedByteCountFormatter());
     clearLayout(m_sections);
     m_sections->addWidget(makeLiveHealthPanel(
-        health, {[this] { m_engine.startHealthCheck(); }, [this] { saveVerificationCertificate(); }}));
+        health, {[this] { m_engine.health().startHealthCheck(); }, [this] { saveVerificationCertificate(); }}));
     m_sections->addWidget(makeAverageDurationChart(all));
     m_sections->addWidget(makeSlowestOperationsSection(slowestPerformanceMetrics(m_shownRecords)));
     m_sections->addWidget(makeGainTrendSection(all));

@@ -17,6 +17,7 @@
 #include "Views/Centres/RecoveryCenterState.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -135,9 +136,10 @@ RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices
     connect(m_startPauseButton, &QPushButton::clicked, this, &RecoveryCenterView::toggleQueue);
     connect(m_clearAllButton, &QPushButton::clicked, this, [this] { m_control->clearRecoveryJobs(); });
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
-    for (auto signal : {&ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
-                        &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::activeRecoveryJobIDChanged})
-        connect(&m_engine, signal, coalescer, &RefreshCoalescer::schedule);
+    for (auto signal : {&RecoveryController::recoveryJobsChanged, &RecoveryController::recoveryArtifactsChanged,
+                        &RecoveryController::isRecoveryQueueRunningChanged,
+                        &RecoveryController::activeRecoveryJobIDChanged})
+        connect(&m_engine.recovery(), signal, coalescer, &RefreshCoalescer::schedule);
     connect(&m_engine.history(), &HistoryController::operationHistoryChanged, coalescer, &RefreshCoalescer::schedule);
     connect(&m_engine.operations(), &OperationController::isProcessingChanged, coalescer,
             &RefreshCoalescer::schedule);
@@ -150,9 +152,9 @@ RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices
 RecoveryCenterView::~RecoveryCenterView() = default;
 
 void RecoveryCenterView::toggleQueue() {
-    if (m_engine.isRecoveryQueueRunning()) {
+    if (m_engine.recovery().isRecoveryQueueRunning()) {
         // Pausing starts no further job; the running one keeps its mark until its operation ends.
-        m_engine.publishRecoveryQueue(false, m_engine.activeRecoveryJobID());
+        m_engine.publishRecoveryQueue(false, m_engine.recovery().activeRecoveryJobID());
         return;
     }
     m_control->runRecoveryQueue();
@@ -164,7 +166,7 @@ void RecoveryCenterView::revealInFileManager(const QString& path) {
 
 QWidget* RecoveryCenterView::makeJobRow(const std::shared_ptr<const RecoveryJob>& job, int index) {
     const RecoveryKindStyle style = recoveryKindStyle(job->kind());
-    const RecoveryBadge badge = recoveryJobBadge(*job, m_engine.activeRecoveryJobID());
+    const RecoveryBadge badge = recoveryJobBadge(*job, m_engine.recovery().activeRecoveryJobID());
     auto* card = makePlainCard(10, 10);
     card->setObjectName(QStringLiteral("recoveryJob%1").arg(index));
     auto* label = new QHBoxLayout;
@@ -258,13 +260,12 @@ QWidget* RecoveryCenterView::makeArtifactRow(const QString& path, int index) {
 }
 
 void RecoveryCenterView::refresh() {
-    const RecoveryJobList& jobs = m_engine.recoveryJobs();
-    const QStringList& artifacts = m_engine.recoveryArtifacts();
+    const RecoveryJobList& jobs = m_engine.recovery().recoveryJobs();
+    const QStringList& artifacts = m_engine.recovery().recoveryArtifacts();
     const QList<OperationHistoryEntry> failures = recentRecoveryFailures(m_engine.history().operationHistory());
     const RecoveryCenterState state = makeRecoveryCenterState(
-        {jobs.size(), artifacts.size(), failures.size(), m_engine.isRecoveryQueueRunning(),
-         m_engine.operations().isProcessing(), m_engine.openVault().search().isContentSearchRunning(),
-         m_engine.openVault().search().isTextIndexBuilding()});
+        {jobs.size(), artifacts.size(), failures.size(), m_engine.recovery().isRecoveryQueueRunning(), m_engine.operations().isProcessing(),
+         m_engine.openVault().search().isContentSearchRunning(), m_engine.openVault().search().isTextIndexBuilding()});
     m_pendingValue->setText(lookedUp(state.pendingValue));
     m_temporaryValue->setText(lookedUp(state.temporaryValue));
     m_failedValue->setText(lookedUp(state.failedValue));

@@ -11,6 +11,7 @@
 #include "Views/Centres/ComparisonViewState.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SymbolLabel.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 namespace {
@@ -93,7 +94,7 @@ void VaultComparisonResultView::saveReport() {
         m_services.fileDialogs->saveFile(this, localized("Karşılaştırma raporunun kaydedileceği konumu seçin"),
                                          localized("Karşılaştırma-Raporu.md"), QString());
     if (!destination || destination->isEmpty()) return;
-    m_engine.exportComparisonReport(m_result, *destination);
+    m_engine.health().exportComparisonReport(m_result, *destination);
 }
 
 }  // namespace nuvra

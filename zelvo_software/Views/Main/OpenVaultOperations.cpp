@@ -2,6 +2,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 
@@ -17,10 +18,10 @@ OpenVaultOperations engineOpenVaultOperations(ArchiveEngine& engine) {
             password.wipe();
             return;
         }
-        e->compareVaults(url, std::move(password), std::move(keyfile));
+        e->health().compareVaults(url, std::move(password), std::move(keyfile));
     };
     operations.exportVerificationCertificate = [e](const QString& destination) {
-        e->exportVerificationCertificate(destination);
+        e->health().exportVerificationCertificate(destination);
     };
     return operations;
 }

@@ -16,6 +16,7 @@
 #include "Views/Sidebar/ArchiveTreeModel.h"
 #include "Views/Sidebar/SidebarRowButton.h"
 #include "Views/Sidebar/SidebarSummaries.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 
@@ -34,8 +35,7 @@ SidebarPerformanceSection::SidebarPerformanceSection(ArchiveEngine& engine, QWid
 }
 
 void SidebarPerformanceSection::refresh() {
-    m_row->setDetail(
-        sidebarPerformanceSummaryText(m_engine.makeHealthReport(), m_engine.operations().recentPerformanceMetrics()));
+    m_row->setDetail(sidebarPerformanceSummaryText(m_engine.health().makeHealthReport(), m_engine.operations().recentPerformanceMetrics()));
 }
 
 SidebarNavigatorSection::SidebarNavigatorSection(ArchiveEngine& engine, QWidget* parent)

@@ -15,6 +15,7 @@
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Sidebar/SidebarRowButton.h"
 #include "Views/Sidebar/SidebarSummaries.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 
@@ -40,9 +41,10 @@ SidebarRecoverySection::SidebarRecoverySection(ArchiveEngine& engine, RecoveryJo
 }
 
 void SidebarRecoverySection::refresh() {
-    const RecoveryJobList& jobs = m_engine.recoveryJobs();
+    const RecoveryController& recovery = m_engine.recovery();
+    const RecoveryJobList& jobs = recovery.recoveryJobs();
     const SidebarRecoverySummary summary =
-        sidebarRecoverySummary(jobs.size(), m_engine.recoveryArtifacts().size(), m_engine.isRecoveryQueueRunning());
+        sidebarRecoverySummary(jobs.size(), recovery.recoveryArtifacts().size(), recovery.isRecoveryQueueRunning());
     m_row->setSymbol(SymbolMap::icon(summary.symbol, kitColor(colorRole(summary.tint))));
     m_row->setTitle(summary.title);
     m_row->setDetail(summary.text);

@@ -24,6 +24,7 @@
 #include "Views/Sidebar/SidebarNavigatorSection.h"
 #include "Views/Sidebar/SidebarRecentSection.h"
 #include "Views/Sidebar/SidebarRecoveryDesktopSection.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 
@@ -121,11 +122,12 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
 
     // One refresh per event-loop turn, however many properties changed in it. The tree is not among
     // them: the navigator follows the engine's tree alone.
-    for (auto signal : {&ArchiveEngine::recoveryJobsChanged, &ArchiveEngine::recoveryArtifactsChanged,
-                        &ArchiveEngine::isRecoveryQueueRunningChanged, &ArchiveEngine::desktopFilesChanged,
-                        &ArchiveEngine::desktopAccessRequiresPermissionChanged,
+    for (auto signal : {&ArchiveEngine::desktopFilesChanged, &ArchiveEngine::desktopAccessRequiresPermissionChanged,
                         &ArchiveEngine::desktopAccessMessageChanged})
         connect(&m_engine, signal, this, &SidebarView::scheduleRefresh);
+    for (auto signal : {&RecoveryController::recoveryJobsChanged, &RecoveryController::recoveryArtifactsChanged,
+                        &RecoveryController::isRecoveryQueueRunningChanged})
+        connect(&m_engine.recovery(), signal, this, &SidebarView::scheduleRefresh);
     for (auto signal : {&HistoryController::recentVaultsChanged, &HistoryController::operationHistoryChanged})
         connect(&m_engine.history(), signal, this, &SidebarView::scheduleRefresh);
     connect(&m_engine.operations(), &OperationController::recentPerformanceMetricsChanged, this,
@@ -133,6 +135,9 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
     connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, &SidebarView::scheduleRefresh);
     for (auto signal : {&OpenVaultController::isPreviewModeChanged, &OpenVaultController::activeArchiveURLChanged})
         connect(&m_engine.openVault(), signal, this, &SidebarView::scheduleRefresh);
+    for (auto signal : {&RecoveryController::recoveryJobsChanged, &RecoveryController::recoveryArtifactsChanged,
+                        &RecoveryController::isRecoveryQueueRunningChanged})
+        connect(&m_engine.recovery(), signal, this, &SidebarView::scheduleRefresh);
     connect(&m_settings, &SettingsStore::changed, this, &SidebarView::settingChanged);
     m_clock->setInterval(kRelativeDateRefreshMs);
     connect(m_clock, &QTimer::timeout, m_recents, &SidebarRecentSection::refresh);
@@ -205,9 +210,9 @@ void SidebarView::scheduleRefresh() {
 
 void SidebarView::refresh() {
     const SidebarDisplaySettings settings = SidebarDisplaySettings::read(m_settings);
-    m_visible =
-        visibleSidebarSections(settings, {!m_engine.history().recentVaults().isEmpty(),
-                                          !m_engine.recoveryJobs().isEmpty(), !m_engine.recoveryArtifacts().isEmpty()});
+    m_visible = visibleSidebarSections(settings, {!m_engine.history().recentVaults().isEmpty(),
+                                                  !m_engine.recovery().recoveryJobs().isEmpty(),
+                                                  !m_engine.recovery().recoveryArtifacts().isEmpty()});
     for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it) it.value()->setVisible(m_visible.contains(it.key()));
     m_performance->refresh();
     m_navigator->refresh();

@@ -123,7 +123,7 @@ void ArchiverToolbarContent::trigger(const QString& key) {
     } else if (key == QStringLiteral("Tümünü Çıkart")) {
         emit promptExtract();
     } else if (key == QStringLiteral("Sağlık Kontrolü")) {
-        m_engine.startHealthCheck();
+        m_engine.health().startHealthCheck();
     } else if (key == QStringLiteral("Doğrulama Sertifikası")) {
         emit promptHealthReportExport();
     } else if (key == QStringLiteral("Karşılaştır")) {

@@ -33,7 +33,7 @@ HealthPanelInputs VaultHealthStatusPanel::inputsOf(const ArchiveEngine& engine) 
     in.progressValue = engine.operations().progressValue();
     in.progressDetail = engine.operations().progressDetail();
     in.hasActiveVaultContent = engine.hasActiveVaultContent();
-    in.report = engine.makeHealthReport();
+    in.report = engine.health().makeHealthReport();
     return in;
 }
 
@@ -119,7 +119,7 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
     row->addWidget(m_close);
     m_card->body()->addLayout(row);
 
-    connect(m_check, &QPushButton::clicked, &m_engine, &ArchiveEngine::startHealthCheck);
+    connect(m_check, &QPushButton::clicked, &m_engine.health(), &HealthController::startHealthCheck);
     connect(m_certificate, &QPushButton::clicked, this, &VaultHealthStatusPanel::promptHealthReportExport);
     connect(m_close, &QPushButton::clicked, &m_engine.health(), &HealthController::closeHealthPanel);
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });

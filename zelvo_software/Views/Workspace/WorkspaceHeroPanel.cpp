@@ -23,6 +23,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Workspace/WorkspaceStates.h"
+#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 
@@ -128,7 +129,7 @@ void WorkspaceHeroPanel::refresh() {
 
 void WorkspaceHeroPanel::trigger(const QString& key) {
     if (key == QStringLiteral("Bilgi")) emit showArchiveInfo();
-    else if (key == QStringLiteral("Sağlık")) m_engine.startHealthCheck();
+    else if (key == QStringLiteral("Sağlık")) m_engine.health().startHealthCheck();
     else if (key == QStringLiteral("Karşılaştır")) emit promptVaultComparison();
     else if (key == QStringLiteral("Tümünü Çıkart")) emit promptExtract();
     else if (key == QStringLiteral("Dosya Seç")) chooseFiles();

@@ -6,6 +6,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 
@@ -29,7 +30,7 @@ WorkspaceInputs WorkspaceInputs::fromEngine(const ArchiveEngine& engine, const S
     in.loadedSecurityHint = engine.openVault().loadedSecurityHint();
     in.archiveMetadata = engine.openVault().archiveMetadata();
     in.activeArchiveURL = engine.openVault().activeArchiveURL();
-    if (in.isPreviewMode) in.healthReport = engine.makeHealthReport();
+    if (in.isPreviewMode) in.healthReport = engine.health().makeHealthReport();
     return in;
 }
 
