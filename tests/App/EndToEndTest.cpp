@@ -35,6 +35,7 @@
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Workspace/ArchiverToolbarContent.h"
 #include "Views/Workspace/ArchiverWorkspaceView.h"
+#include "support/TestFiles.h"
 
 // The whole application as a person uses it, on a real X display (Xvfb), at the window's default size: the
 // shell that main() builds,
@@ -63,10 +64,7 @@ protected:
     QString path(const QString& relative) const { return m_folder.filePath(relative); }
     QString write(const QString& relative, const QByteArray& content) const {
         const QString file = path(relative);
-        QDir().mkpath(QFileInfo(file).path());
-        QFile out(file);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(content);
+        testsupport::writeFile(file, content);
         return file;
     }
     ArchiveEngine& engine() const { return shell->engine(); }

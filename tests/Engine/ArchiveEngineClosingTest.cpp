@@ -11,6 +11,7 @@
 #include "Engine/EngineFixture.h"
 #include "Engine/SleepSource.h"
 #include "Models/RecoverySamples.h"
+#include "support/ArchiveEngineTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -255,7 +256,7 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
     EXPECT_EQ(engine.statusMessage(), "Kasa kilitlendi.");
     EXPECT_FALSE(engine.lastOperationSummary());
 
-    engine.setProperty("isLockedByInactivity", false);
+    ArchiveEngineTestPeer::setIsLockedByInactivity(engine, false);
     store().setValue("lockWhenBackgrounded", false);
     engine.handleAppBackgrounded();
     EXPECT_FALSE(engine.isLockedByInactivity());

@@ -14,6 +14,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineFixture.h"
+#include "support/ArchiveEngineTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -246,7 +247,7 @@ TEST_F(TemporaryStorageCleanupTest, TheSettingsWindowsAssignmentsReachTheState) 
 TEST_F(TemporaryStorageCleanupTest, ASweepThatRemovesNothingLeavesTheMessage) {
     ArchiveEngine& engine = makeEngine();
     const QString young = temporaryFile("Young", 500);
-    engine.setProperty("temporaryStorageCleanupMessage", QVariant::fromValue(std::optional<QString>("önceki")));
+    ArchiveEngineTestPeer::setTemporaryStorageCleanupMessage(engine, QStringLiteral("önceki"));
     engine.sweepStaleTemporaryItems();
     // The sweep's work has ended and its result is queued for this thread; take it.
     QThreadPool::globalInstance()->waitForDone();

@@ -79,6 +79,7 @@ using RecoveryJobList = QList<std::shared_ptr<const RecoveryJob>>;
 // them. Heavy work goes to the four serial workers; a flow awaits a worker and applies its result here.
 class ArchiveEngine : public QObject {
     Q_OBJECT
+    friend struct ArchiveEngineTestPeer;
 
     // Operation status.
     NUVRA_ENGINE_STATE(QString, statusMessage, setStatusMessage);
