@@ -3,6 +3,7 @@
 
 - An include points only downward in the layer order (scripts/check_includes.py holds the order).
 - The windows change engine state only through its operations, never by writing a property by name.
+- Tests write the state a test peer (tests/support/*TestPeer.h) sets through that peer, not by name.
 """
 import pathlib
 import re
@@ -11,11 +12,40 @@ import sys
 from check_includes import violations
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "zelvo_software"
+TESTS = ROOT.parent / "tests"
 WINDOW_LAYERS = ("Views", "App")
 # A property written by name on the engine object the views hold (m_engine, engine, engine()) or on a
 # controller reached through it (engine.openVault().search()).
 NAMED_WRITE = re.compile(
     r'\b(?:m_engine|engine\(\)|engine)\s*(?:\.|->)\s*(?:\w+\(\)\s*\.\s*)*setProperty\s*\(|\bwriteEngineProperty\s*\(')
+# An observable state of the engine or a controller: its property name and its private setter.
+STATE = re.compile(r'NUVRA_ENGINE_STATE(?:_CUSTOM)?\(\s*.+?,\s*(\w+),\s*(\w+)\s*\)', re.S)
+PEER_CALL = re.compile(r'\.\s*(set\w+)\s*\(')
+BY_NAME = re.compile(r'\bsetProperty\s*\(\s*"(\w+)"')
+
+
+def peer_written_states():
+    """The names of the states some test peer writes through the owner's setter."""
+    setters = {}
+    for header in sorted((ROOT / "Engine").rglob("*.h")):
+        for name, setter in STATE.findall(header.read_text(encoding="utf-8", errors="replace")):
+            setters[setter] = name
+    called = set()
+    for peer in sorted((TESTS / "support").glob("*TestPeer.h")):
+        called.update(PEER_CALL.findall(peer.read_text(encoding="utf-8", errors="replace")))
+    return {setters[s] for s in called if s in setters}
+
+
+def test_breaches():
+    peer_states = peer_written_states()
+    for path in sorted(TESTS.rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        text = path.read_text(encoding="utf-8", errors="replace")
+        for line_no, line in enumerate(text.splitlines(), 1):
+            for name in BY_NAME.findall(line):
+                if name in peer_states:
+                    yield f"{path.relative_to(ROOT.parent)}:{line_no}: {name} written by name (use its test peer)"
 
 
 def breaches():
@@ -29,6 +59,7 @@ def breaches():
             for line_no, line in enumerate(text.splitlines(), 1):
                 if NAMED_WRITE.search(line):
                     yield f"{path.relative_to(ROOT.parent)}:{line_no}: engine state written by name"
+    yield from test_breaches()
 
 
 def main():

@@ -187,6 +187,15 @@ protected:
         return engine().openVault().isPreviewMode() && !engine().operations().isProcessing() &&
                engine().openVault().previewItems().size() == 1;
     }
+    // The vault's password, then the right account password in the prompt that follows: the vault opens.
+    void openWithTheAccountPassword() {
+        ASSERT_NO_FATAL_FAILURE(typeVaultPassword());
+        QWidget* prompt = waitForAccountPrompt();
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_NO_FATAL_FAILURE(typeAccountPassword(prompt, m_accountPassword));
+        ASSERT_TRUE(waitFor([&] { return opened() || engine().operations().appAlert().has_value(); }));
+        ASSERT_FALSE(engine().operations().appAlert().has_value()) << qPrintable(engine().operations().appAlert()->message);
+    }
     // The opening ended without the vault: the alert says why, and OK takes it away.
     void expectRefusedAndDismiss() {
         ASSERT_TRUE(waitFor([&] { return engine().operations().appAlert().has_value() && !engine().operations().isProcessing(); }));
@@ -262,22 +271,12 @@ TEST_F(DeviceOwnerEndToEnd, WithoutAnAgentTheAccountPasswordOpensTheVault) {
     EXPECT_EQ(visibleWindowNamed("accountPasswordDialog"), nullptr);
 
     // The right one opens it.
-    ASSERT_NO_FATAL_FAILURE(typeVaultPassword());
-    prompt = waitForAccountPrompt();
-    ASSERT_NE(prompt, nullptr);
-    ASSERT_NO_FATAL_FAILURE(typeAccountPassword(prompt, m_accountPassword));
-    ASSERT_TRUE(waitFor([&] { return opened() || engine().operations().appAlert().has_value(); }));
-    ASSERT_FALSE(engine().operations().appAlert().has_value()) << qPrintable(engine().operations().appAlert()->message);
+    ASSERT_NO_FATAL_FAILURE(openWithTheAccountPassword());
     EXPECT_EQ(visibleWindowNamed("accountPasswordDialog"), nullptr);
 
     // Locked, then opened again the same way.
     ASSERT_NO_FATAL_FAILURE(lockAndClose());
-    ASSERT_NO_FATAL_FAILURE(typeVaultPassword());
-    prompt = waitForAccountPrompt();
-    ASSERT_NE(prompt, nullptr);
-    ASSERT_NO_FATAL_FAILURE(typeAccountPassword(prompt, m_accountPassword));
-    ASSERT_TRUE(waitFor([&] { return opened() || engine().operations().appAlert().has_value(); }));
-    ASSERT_FALSE(engine().operations().appAlert().has_value()) << qPrintable(engine().operations().appAlert()->message);
+    ASSERT_NO_FATAL_FAILURE(openWithTheAccountPassword());
 
     // The cover of an inactivity lock comes off the same way.
     ASSERT_NO_FATAL_FAILURE(unlockTheCover());

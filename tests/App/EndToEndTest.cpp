@@ -41,6 +41,7 @@
 #include "Views/Workspace/ArchiverWorkspaceView.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "support/TestFiles.h"
 
 // The whole application as a person uses it, on a real X display (Xvfb), at the window's default size: the
 // shell that main() builds,
@@ -69,10 +70,7 @@ protected:
     QString path(const QString& relative) const { return m_folder.filePath(relative); }
     QString write(const QString& relative, const QByteArray& content) const {
         const QString file = path(relative);
-        QDir().mkpath(QFileInfo(file).path());
-        QFile out(file);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(content);
+        testsupport::writeFile(file, content);
         return file;
     }
     ArchiveEngine& engine() const { return shell->engine(); }

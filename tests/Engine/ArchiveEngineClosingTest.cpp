@@ -17,6 +17,7 @@
 #include "Engine/SleepSource.h"
 #include "Models/RecoverySamples.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "support/ArchiveEngineTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
@@ -275,7 +276,7 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
     EXPECT_EQ(engine.operations().statusMessage(), "Kasa kilitlendi.");
     EXPECT_FALSE(engine.operations().lastOperationSummary());
 
-    engine.setProperty("isLockedByInactivity", false);
+    ArchiveEngineTestPeer::setIsLockedByInactivity(engine, false);
     store().setValue("lockWhenBackgrounded", false);
     engine.handleAppBackgrounded();
     EXPECT_FALSE(engine.isLockedByInactivity());

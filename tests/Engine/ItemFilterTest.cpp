@@ -10,6 +10,7 @@
 #include "Engine/ItemFilter.h"
 #include "Engine/TextIndexSearch.h"
 #include "Engine/VaultPathRules.h"
+#include "Vault/VaultFileText.h"
 
 namespace nuvra {
 namespace {
@@ -176,6 +177,22 @@ TEST(TextIndexSearchTest, CandidatesStopAtTheFirstFileThatDoesNotFit) {
     EXPECT_EQ(names(TextIndexSearch::contentSearchCandidates(
                   {item("iki.txt", false, 2 * 1'048'576), item("dev.txt", false, 17 * 1'048'576)})),
               QStringList({"iki.txt"}));
+}
+
+// The engine picks exactly the files the vault reads whole: a text file at a read limit is a candidate,
+// one byte more is not.
+TEST(TextIndexSearchTest, CandidatesEndAtTheVaultsReadLimits) {
+    const struct {
+        const char* name;
+        QList<ArchiveItem> (*candidates)(const QList<ArchiveItem>&);
+        qint64 limit;
+    } cases[] = {{"index", &TextIndexSearch::textIndexCandidates, VaultFileText::indexReadLimit},
+                 {"search", &TextIndexSearch::contentSearchCandidates, VaultFileText::searchReadLimit}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(names(c.candidates({item("sınırda.txt", false, c.limit), item("taşan.txt", false, c.limit + 1)})),
+                  QStringList({"sınırda.txt"}));
+    }
 }
 
 TEST(TextIndexSearchTest, SnippetsCountUserPerceivedCharacters) {

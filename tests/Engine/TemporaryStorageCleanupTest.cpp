@@ -16,6 +16,7 @@
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "support/ArchiveEngineTestPeer.h"
 #include "support/HistoryControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
@@ -287,7 +288,7 @@ TEST_F(TemporaryStorageCleanupTest, TheSettingsWindowsAssignmentsReachTheState) 
 TEST_F(TemporaryStorageCleanupTest, ASweepThatRemovesNothingLeavesTheMessage) {
     ArchiveEngine& engine = makeEngine();
     const QString young = temporaryFile("Young", 500);
-    engine.setProperty("temporaryStorageCleanupMessage", QVariant::fromValue(std::optional<QString>("önceki")));
+    ArchiveEngineTestPeer::setTemporaryStorageCleanupMessage(engine, QStringLiteral("önceki"));
     engine.sweepStaleTemporaryItems();
     // The sweep runs on the general worker; its result is then queued for this thread: take it.
     drainGeneralWorker(engine);

@@ -87,6 +87,7 @@ class ArchiveEngine : public QObject {
     Q_OBJECT
     // The health controller's flows run under the operation framework and publish through its setters.
     friend class HealthController;
+    friend struct ArchiveEngineTestPeer;
 
     // The desktop folder, held by its controller.
     NUVRA_ENGINE_FORWARDED(QStringList, desktopFiles, setDesktopFiles, m_desktopFolder);

@@ -6,6 +6,7 @@
 #include "Core/TextUtilities.h"
 #include "Engine/VaultPathRules.h"
 #include "Vault/ContentSearch.h"
+#include "Vault/VaultFileText.h"
 
 namespace nuvra {
 
@@ -25,7 +26,7 @@ QList<ArchiveItem> TextIndexSearch::textIndexCandidates(const QList<ArchiveItem>
     QList<ArchiveItem> candidates;
     qint64 total = 0;
     for (const ArchiveItem& item : items) {
-        if (item.isDirectory || !hasTextExtension(item) || item.size > maximumIndexFileBytes) continue;
+        if (item.isDirectory || !hasTextExtension(item) || item.size > VaultFileText::indexReadLimit) continue;
         if (candidates.size() >= maximumIndexFiles) break;
         const qint64 size = std::max<qint64>(item.size, 0);
         if (total + size > maximumIndexBytes) break;
@@ -38,7 +39,7 @@ QList<ArchiveItem> TextIndexSearch::textIndexCandidates(const QList<ArchiveItem>
 QList<ArchiveItem> TextIndexSearch::contentSearchCandidates(const QList<ArchiveItem>& items) {
     QList<ArchiveItem> candidates;
     for (const ArchiveItem& item : items) {
-        if (!item.isDirectory && hasTextExtension(item) && item.size <= maximumSearchFileBytes) candidates.append(item);
+        if (!item.isDirectory && hasTextExtension(item) && item.size <= VaultFileText::searchReadLimit) candidates.append(item);
     }
     return candidates;
 }

@@ -20,18 +20,16 @@ using TextMap = QMap<QString, QString>;
 // files are candidates, and how a query is answered from the index's texts.
 struct TextIndexSearch {
     static constexpr qint64 maximumIndexFiles = 2000;
-    static constexpr qint64 maximumIndexFileBytes = 1'048'576;
     static constexpr qint64 maximumIndexBytes = 67'108'864;
-    static constexpr qint64 maximumSearchFileBytes = 16'777'216;
 
     // The eleven lower-case extensions content search and the index treat as text.
     static const QStringList& textSearchExtensions();
     static bool hasTextExtension(const ArchiveItem& item);
 
-    // Text files in item order, each at most 1 MiB, at most 2,000 of them and 64 MiB in all; the walk
+    // Text files in item order, each within the index's read limit (VaultFileText), at most 2,000 of them and 64 MiB in all; the walk
     // stops at the first file that would break a total limit.
     static QList<ArchiveItem> textIndexCandidates(const QList<ArchiveItem>& items);
-    // Text files of at most 16 MiB, in item order.
+    // Text files within the search's read limit (VaultFileText), in item order.
     static QList<ArchiveItem> contentSearchCandidates(const QList<ArchiveItem>& items);
 
     // The index's texts prepared once for the locale's containment test (texts composed, NFC); immutable,

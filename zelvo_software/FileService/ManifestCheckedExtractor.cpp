@@ -24,6 +24,7 @@
 #include "FileService/ArchiveInput.h"
 #include "FileService/ArchiveLimits.h"
 #include "FileService/ArchivePaths.h"
+#include "FileService/ArchiveProgress.h"
 #include "FileService/ExtractionDestination.h"
 #include "FileService/ExtractionRun.h"
 #include "FileService/FileHandle.h"
@@ -43,7 +44,6 @@ constexpr qsizetype kBlockSize = 256 * 1024;
 // hand-over, small enough that the cores stay busy to the end.
 constexpr quint64 kBatchBytes = 4 * 1024 * 1024;
 constexpr qsizetype kBatchEntries = 64;
-constexpr quint64 kProgressStep = 16 * 1024 * 1024;
 
 // Content that disagrees with the manifest, named by its path: what decrypted is damaged, the password
 // was right.
@@ -299,7 +299,7 @@ VerifiedArchiveFigures extractIndexed(const ZIPArchiveIndex& index,
         quint64 lastReported = 0;
         const auto reportProgress = [&] {
             const quint64 done = run.processed.load();
-            if (progress && done >= lastReported + kProgressStep) {
+            if (progress && done >= lastReported + kArchiveProgressStep) {
                 lastReported = done;
                 progress(done, matched.totalBytes);
             }

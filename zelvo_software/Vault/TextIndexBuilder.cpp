@@ -8,7 +8,6 @@ namespace nuvra {
 std::vector<ArchiveTextIndexEntry> TextIndexBuilder::build(const QList<ArchiveItem>& candidates,
                                                            const std::optional<QString>& extractionRoot,
                                                            const std::optional<QString>& decryptedArchive) {
-    static_assert(truncationSize == VaultFileText::indexReadLimit);
     std::vector<ArchiveTextIndexEntry> entries;
     for (const ArchiveItem& item : candidates) {
         throwIfCancelled();
@@ -16,7 +15,7 @@ std::vector<ArchiveTextIndexEntry> TextIndexBuilder::build(const QList<ArchiveIt
         std::optional<QString> text =
             VaultFileText::read(item.path, extractionRoot, decryptedArchive, VaultFileText::indexReadLimit);
         if (!text) continue;
-        entries.push_back(ArchiveTextIndexEntry{item.path, std::move(*text), item.size > truncationSize});
+        entries.push_back(ArchiveTextIndexEntry{item.path, std::move(*text), item.size > VaultFileText::indexReadLimit});
     }
     return entries;
 }

@@ -15,8 +15,10 @@
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/SecureNotesPanel.h"
 #include "Views/support/GoldenImage.h"
+#include "support/ArchiveEngineTestPeer.h"
 #include "support/CreationControllerTestPeer.h"
 #include "support/HistoryControllerTestPeer.h"
+#include "support/TabFocus.h"
 
 namespace nuvra {
 namespace {
@@ -78,12 +80,12 @@ TEST_F(DropZoneAndNotesTest, NotesPanelCountsCharactersAndLocks) {
     EXPECT_EQ(engine->creation().secureNotes(), QStringLiteral("abe\u0301\U0001F44D\U0001F3FD"));
     EXPECT_EQ(count->text(), QStringLiteral("4 kr"));
 
-    engine->setProperty("isLockedByInactivity", true);
+    ArchiveEngineTestPeer::setIsLockedByInactivity(*engine, true);
     EXPECT_FALSE(editor->isEnabled());
     EXPECT_TRUE(panel.findChild<QWidget*>("secureNotes.locked")->isVisible());
     QTest::keyClicks(editor, QStringLiteral("zz"));
     EXPECT_EQ(engine->creation().secureNotes(), QStringLiteral("abe\u0301\U0001F44D\U0001F3FD"));
-    engine->setProperty("isLockedByInactivity", false);
+    ArchiveEngineTestPeer::setIsLockedByInactivity(*engine, false);
     EXPECT_TRUE(editor->isEnabled());
     EXPECT_FALSE(panel.findChild<QWidget*>("secureNotes.locked")->isVisible());
 }
@@ -102,22 +104,10 @@ TEST_F(DropZoneAndNotesTest, TabMovesFocusOutOfTheNotesWithoutTyping) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto* editor = panel->findChild<QPlainTextEdit*>("secureNotes.editor");
     nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine->creation(), QStringLiteral("not"));
-    const struct {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        QWidget* expected;
-    } cases[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier, after},
-                 {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, before}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        editor->setFocus();
-        ASSERT_TRUE(editor->hasFocus());
-        QTest::keyClick(editor, c.key, c.modifiers);
-        EXPECT_EQ(QApplication::focusWidget(), c.expected);
+    testsupport::expectTabLeavesTheControl(editor, before, after, [] {}, [&] {
         EXPECT_EQ(editor->toPlainText(), QStringLiteral("not"));
         EXPECT_EQ(engine->creation().secureNotes(), QStringLiteral("not"));
-    }
+    });
 }
 
 TEST_F(DropZoneAndNotesTest, UndoNeverBringsAnotherVaultsNotesBack) {

@@ -23,6 +23,8 @@
 #include "Views/Gallery/InRAMGalleryView.h"
 #include "Views/Info/FileInfoView.h"
 #include "Views/support/GoldenImage.h"
+#include "support/ArchiveEngineTestPeer.h"
+#include "support/TabFocus.h"
 
 namespace nuvra {
 namespace {
@@ -224,12 +226,12 @@ TEST_F(FileListViewTest, LockingClosesGalleryAndInformationAndNothingReopens) {
     ASSERT_NE(browser().gallery(), nullptr);
     ASSERT_NE(browser().infoView(), nullptr);
     QPointer<InRAMGalleryView> gallery = browser().gallery();
-    engine().setProperty("isLockedByInactivity", true);
+    ArchiveEngineTestPeer::setIsLockedByInactivity(engine(), true);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gallery.isNull());
     EXPECT_EQ(browser().infoView(), nullptr);
-    engine().setProperty("isLockedByInactivity", false);
+    ArchiveEngineTestPeer::setIsLockedByInactivity(engine(), false);
     QApplication::processEvents();
     EXPECT_EQ(browser().gallery(), nullptr);
     EXPECT_EQ(browser().infoView(), nullptr);
@@ -263,22 +265,9 @@ TEST(BrowserTableKeys, TabAndShiftTabLeaveTheTable) {
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const struct {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        QWidget* expected;
-    } cases[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier, after},
-                 {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, before}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        table->setCurrentIndex(model.index(1, 0));
-        table->setFocus();
-        ASSERT_TRUE(table->hasFocus());
-        QTest::keyClick(table, c.key, c.modifiers);
-        EXPECT_EQ(QApplication::focusWidget(), c.expected);
-        EXPECT_EQ(table->currentIndex(), model.index(1, 0));
-    }
+    testsupport::expectTabLeavesTheControl(
+        table, before, after, [&] { table->setCurrentIndex(model.index(1, 0)); },
+        [&] { EXPECT_EQ(table->currentIndex(), model.index(1, 0)); });
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Workspace/ArchiverWorkspaceView.h"
 #include "Views/Workspace/OperationSummaryCard.h"
+#include "support/EngineWidgetFixture.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
@@ -82,27 +83,13 @@ const MotionCase kMotionCases[] = {
      }},
 };
 
-class MotionTest : public ::testing::TestWithParam<std::tuple<MotionCase, bool>> {
+class MotionTest : public testsupport::EngineWidgetFixture<::testing::TestWithParam<std::tuple<MotionCase, bool>>> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath(QStringLiteral("data"))));
-        store = std::make_unique<SettingsStore>(folder.filePath(QStringLiteral("settings.json")));
-        engine = std::make_unique<ArchiveEngine>(*store, false);
-    }
     void TearDown() override {
         host.reset();
-        engine.reset();
-        FileService::cleanTemporaryStorage(std::nullopt);
-    }
-    static void settle() {
-        QApplication::processEvents();
-        QApplication::processEvents();
+        EngineWidgetFixture::TearDown();
     }
 
-    QTemporaryDir folder;
-    std::unique_ptr<SettingsStore> store;
-    std::unique_ptr<ArchiveEngine> engine;
     std::unique_ptr<QWidget> host;
 };
 

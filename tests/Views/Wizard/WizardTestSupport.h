@@ -19,6 +19,7 @@
 #include "FileService/FileService.h"
 #include "Views/Wizard/WizardPanels.h"
 #include "support/CreationControllerTestPeer.h"
+#include "support/TestFiles.h"
 
 namespace nuvra::wizardtest {
 
@@ -67,10 +68,7 @@ protected:
     QString path(const QString& relative) const { return m_folder.filePath(relative); }
     QString writeFile(const QString& relative, const QByteArray& content) {
         const QString file = path(relative);
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-        QFile out(file);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(content);
+        testsupport::writeFile(file, content);
         return file;
     }
     void stage(const QStringList& paths) {

@@ -25,8 +25,10 @@
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
 #include "Views/support/GoldenImage.h"
+#include "support/EngineWidgetFixture.h"
 #include "support/HealthControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
@@ -42,27 +44,11 @@ public:
     }
 };
 
-class WorkspaceWidgetTest : public ::testing::Test {
+class WorkspaceWidgetTest : public testsupport::EngineWidgetFixture<> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath(QStringLiteral("data"))));
-        store = std::make_unique<SettingsStore>(folder.filePath(QStringLiteral("settings.json")));
-        engine = std::make_unique<ArchiveEngine>(*store, false);
-    }
-    void TearDown() override {
-        engine.reset();
-        FileService::cleanTemporaryStorage(std::nullopt);
-    }
-    void settle() {
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
     QString writeFile(const QString& name, int bytes) {
         const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(bytes, 'x'));
+        testsupport::writeFile(path, QByteArray(bytes, 'x'));
         return path;
     }
     void openFakeVault(VaultVerificationStatus status) {
@@ -81,9 +67,6 @@ protected:
         HealthControllerTestPeer::setLastHealthReport(engine->health(), report);
     }
 
-    QTemporaryDir folder;
-    std::unique_ptr<SettingsStore> store;
-    std::unique_ptr<ArchiveEngine> engine;
     WorkspaceFakeDialogs dialogs;
 };
 

@@ -5,14 +5,12 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "FileService/ArchiveLimits.h"
+#include "Views/Browser/InMemoryPreview.h"
 #include "Vault/CryptoService.h"
 
 namespace nuvra {
 
 namespace {
-
-// The largest item the in-memory preview is said to take.
-constexpr qint64 kPreviewLimitBytes = 16'777'216;
 
 QString prefixed(const char* prefix, const char* title, const QString& given) {
     if (!given.isEmpty()) return given;
@@ -75,7 +73,7 @@ QList<AboutInfoRow> aboutLimitRows() {
     return {row(NUVRA_TEXT("Tek dosya"), bytes.string(ArchiveLimits::maximumFileSize)),
             row(NUVRA_TEXT("Toplam kasa"), bytes.string(ArchiveLimits::maximumTotalSize)),
             row(NUVRA_TEXT("Dosya sayısı"), QLocale().toString(ArchiveLimits::maximumFileCount)),
-            row(NUVRA_TEXT("Önizleme"), bytes.string(kPreviewLimitBytes))};
+            row(NUVRA_TEXT("Önizleme"), bytes.string(kInMemoryPreviewByteLimit))};
 }
 
 }  // namespace nuvra

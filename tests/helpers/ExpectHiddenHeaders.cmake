@@ -1,0 +1,30 @@
+# Compiles each probe (an object library of one file that includes a header the library may see, then one of
+# a layer above it) and passes only when every probe fails on exactly that upper header not being found.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DPROBES=target:lower:upper,... -P ExpectHiddenHeaders.cmake
+string(REPLACE "," ";" probes "${PROBES}")
+set(failures "")
+foreach(probe ${probes})
+    string(REPLACE ":" ";" fields "${probe}")
+    list(GET fields 0 target)
+    list(GET fields 1 lower)
+    list(GET fields 2 upper)
+    # A renamed header would be "not found" for the wrong reason.
+    foreach(header ${lower} ${upper})
+        if(NOT EXISTS "${SOURCE_DIR}/${header}")
+            string(APPEND failures "${target}: ${header} is no header of the source tree (rename it in the probe table)\n")
+        endif()
+    endforeach()
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    string(REPLACE "." "\\." pattern "${upper}")
+    if(result EQUAL 0)
+        string(APPEND failures "${target}: compiled, so ${upper} is visible to a layer below it\n")
+    elseif(NOT output MATCHES "'${pattern}' file not found|${pattern}: No such file")
+        string(APPEND failures "${target}: failed for another reason than ${upper} being hidden:\n${output}\n")
+    else()
+        message(STATUS "${target}: ${lower} found, ${upper} hidden")
+    endif()
+endforeach()
+if(failures)
+    message(FATAL_ERROR "${failures}")
+endif()
