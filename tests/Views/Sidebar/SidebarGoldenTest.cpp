@@ -73,8 +73,7 @@ TEST_F(SidebarGoldenTest, OpenVaultWithAllSections) {
     HistoryControllerTestPeer::setRecentVaults(engine.history(), {recent});
     OperationHistoryEntry failed;
     failed.status = OperationHistoryEntry::Status::failed;
-    engine.setProperty("operationHistory",
-                       QVariant::fromValue(QList<OperationHistoryEntry>{OperationHistoryEntry{}, failed}));
+    HistoryControllerTestPeer::setOperationHistory(engine.history(), {OperationHistoryEntry{}, failed});
     RecoveryControllerTestPeer::setRecoveryJobs(engine.recovery(), RecoveryJobList{recoveryJob("JOB-1")});
     RecoveryControllerTestPeer::setRecoveryArtifacts(engine.recovery(), QStringList{folder() + "/preview-1.zip"});
     SidebarView& sidebar = showSidebar(engine);
