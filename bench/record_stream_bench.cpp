@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "Vault/ArchiveMessageAuthenticator.h"
-#include "Vault/RecordOpener.h"
-#include "Vault/RecordSealer.h"
+#include "Vault/Crypto/ArchiveMessageAuthenticator.h"
+#include "Vault/Crypto/RecordOpener.h"
+#include "Vault/Crypto/RecordSealer.h"
 
 using namespace nuvra;
 

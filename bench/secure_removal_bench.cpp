@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "FileService/FileService.h"
-#include "FileService/UniqueFd.h"
+#include "FileService/Files/UniqueFd.h"
 
 extern char** environ;
 

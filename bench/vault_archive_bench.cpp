@@ -18,10 +18,10 @@
 #include <cstdio>
 #include <map>
 
-#include "FileService/FileHandle.h"
+#include "FileService/Files/FileHandle.h"
 #include "FileService/FileService.h"
-#include "FileService/VaultSidecarNames.h"
-#include "FileService/ZipFileSink.h"
+#include "FileService/Planning/VaultSidecarNames.h"
+#include "FileService/Zip/ZipFileSink.h"
 
 using namespace nuvra;
 

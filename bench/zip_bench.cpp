@@ -19,12 +19,12 @@
 #include <map>
 #include <memory>
 
-#include "FileService/FileHandle.h"
-#include "FileService/FileZipEntryProvider.h"
-#include "FileService/StreamingZIPWriter.h"
-#include "FileService/ZIPArchiveIndex.h"
-#include "FileService/ZipEntryDataReader.h"
-#include "FileService/ZipFileSink.h"
+#include "FileService/Files/FileHandle.h"
+#include "FileService/Zip/FileZipEntryProvider.h"
+#include "FileService/Zip/StreamingZIPWriter.h"
+#include "FileService/Zip/ZIPArchiveIndex.h"
+#include "FileService/Zip/ZipEntryDataReader.h"
+#include "FileService/Zip/ZipFileSink.h"
 
 using namespace nuvra;
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "Core/SystemError.h"
-#include "FileService/FileHandle.h"
-#include "FileService/ZIPArchiveReaderError.h"
-#include "FileService/ZipEntryDataReader.h"
+#include "FileService/Files/FileHandle.h"
+#include "FileService/Zip/ZIPArchiveReaderError.h"
+#include "FileService/Zip/ZipEntryDataReader.h"
 #include "Metadata/OfficePackageDirectory.h"
 #include "Metadata/OpenXmlReferences.h"
 #include "Models/ArchiveError.h"

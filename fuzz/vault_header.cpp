@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "Models/ArchiveError.h"
-#include "Vault/AesGcmCipher.h"
-#include "Vault/ArchiveMessageAuthenticator.h"
-#include "Vault/CryptoService.h"
-#include "Vault/RecordOpener.h"
-#include "Vault/RecordSealer.h"
+#include "Vault/Crypto/AesGcmCipher.h"
+#include "Vault/Crypto/ArchiveMessageAuthenticator.h"
+#include "Vault/Crypto/CryptoService.h"
+#include "Vault/Crypto/RecordOpener.h"
+#include "Vault/Crypto/RecordSealer.h"
 
 using namespace nuvra;
 

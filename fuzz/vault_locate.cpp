@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "Models/ArchiveError.h"
-#include "Vault/CryptoService.h"
-#include "Vault/HeaderLocator.h"
+#include "Vault/Crypto/CryptoService.h"
+#include "Vault/Container/HeaderLocator.h"
 
 using namespace nuvra;
 

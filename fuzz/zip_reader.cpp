@@ -9,11 +9,11 @@
 #include <exception>
 
 #include "Core/SystemError.h"
-#include "FileService/FileHandle.h"
+#include "FileService/Files/FileHandle.h"
 #include "FileService/FileService.h"
-#include "FileService/ZIPArchiveIndex.h"
-#include "FileService/ZIPArchiveReaderError.h"
-#include "FileService/ZipEntryDataReader.h"
+#include "FileService/Zip/ZIPArchiveIndex.h"
+#include "FileService/Zip/ZIPArchiveReaderError.h"
+#include "FileService/Zip/ZipEntryDataReader.h"
 #include "Models/ArchiveError.h"
 
 using namespace nuvra;

@@ -21,7 +21,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
-#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "support/EventLoopLatencyProbe.h"
 #include "Engine/Health/HealthController.h"
 

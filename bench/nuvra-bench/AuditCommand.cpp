@@ -15,7 +15,7 @@
 #include "Core/FailedItem.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "MetadataModeArgument.h"
-#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
 

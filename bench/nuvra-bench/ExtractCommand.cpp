@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "FileService/FileService.h"
-#include "FileService/VaultSidecarNames.h"
+#include "FileService/Planning/VaultSidecarNames.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
-#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
 

@@ -17,7 +17,7 @@
 #include "FileService/FileService.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
-#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
 

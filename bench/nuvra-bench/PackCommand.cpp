@@ -28,8 +28,8 @@
 #include "PeakMemory.h"
 #include "MetadataModeArgument.h"
 #include "PasswordInput.h"
-#include "Vault/ArchiveBackgroundWorker.h"
-#include "Vault/FinishedFileMover.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "Vault/Packaging/FinishedFileMover.h"
 
 namespace nuvra::bench {
 

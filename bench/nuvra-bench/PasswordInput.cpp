@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "Core/SystemError.h"
-#include "Vault/KeyDerivation.h"
+#include "Vault/Crypto/KeyDerivation.h"
 
 namespace nuvra::bench {
 

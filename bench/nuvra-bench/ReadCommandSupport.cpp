@@ -14,7 +14,7 @@
 #include "Models/ArchiveError.h"
 #include "PasswordInput.h"
 #include "PeakMemory.h"
-#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
 

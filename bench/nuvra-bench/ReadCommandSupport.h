@@ -7,8 +7,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "Vault/BackgroundPreviewResult.h"
-#include "Vault/OpenedMainKeys.h"
+#include "Vault/Worker/BackgroundPreviewResult.h"
+#include "Vault/Container/OpenedMainKeys.h"
 #include "Vault/SecureBytes.h"
 #include "Vault/VaultReadStatistics.h"
 

@@ -18,11 +18,11 @@
 #include "Engine/ItemFilter.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/TextIndexSearch.h"
-#include "FileService/FileHandle.h"
+#include "FileService/Files/FileHandle.h"
 #include "Models/ArchivePreviewCatalog.h"
-#include "Vault/ArchiveBackgroundWorker.h"
-#include "Vault/ContainerFileWriter.h"
-#include "Vault/CryptoService.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "Vault/Container/ContainerFileWriter.h"
+#include "Vault/Crypto/CryptoService.h"
 
 using namespace nuvra;
 

@@ -13,7 +13,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
-#include "FileService/VaultSidecarNames.h"
+#include "FileService/Planning/VaultSidecarNames.h"
 #include "Models/ArchiveError.h"
 #include "Models/ArchivePreviewCatalog.h"
 #include "support/CreationControllerTestPeer.h"

@@ -8,7 +8,7 @@
 #include "Core/SystemError.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Models/ArchiveError.h"
-#include "Vault/KeyDerivation.h"
+#include "Vault/Crypto/KeyDerivation.h"
 
 namespace nuvra {
 namespace {

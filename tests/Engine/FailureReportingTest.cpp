@@ -12,7 +12,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Models/ArchiveError.h"
-#include "Vault/AesGcmCipher.h"
+#include "Vault/Crypto/AesGcmCipher.h"
 
 namespace nuvra {
 namespace {

@@ -10,7 +10,7 @@
 #include "Engine/ItemFilter.h"
 #include "Engine/TextIndexSearch.h"
 #include "Engine/VaultPathRules.h"
-#include "Vault/VaultFileText.h"
+#include "Vault/Reading/VaultFileText.h"
 
 namespace nuvra {
 namespace {

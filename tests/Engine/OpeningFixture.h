@@ -12,7 +12,7 @@
 
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "Vault/VaultReadingSupport.h"
 
 namespace nuvra::testing {

@@ -12,7 +12,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
-#include "Vault/ExportOutput.h"
+#include "Vault/Reading/ExportOutput.h"
 #include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "FileService/FileService.h"
-#include "FileService/LittleEndian.h"
+#include "FileService/Zip/LittleEndian.h"
 #include "Models/ArchiveError.h"
 
 using namespace nuvra;

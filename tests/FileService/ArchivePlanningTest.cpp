@@ -7,7 +7,7 @@
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
-#include "FileService/ItemStatus.h"
+#include "FileService/Files/ItemStatus.h"
 #include "Models/ArchiveError.h"
 #include "support/ArchiveErrors.h"
 #include "support/ArchiveTestTree.h"

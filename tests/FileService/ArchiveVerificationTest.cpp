@@ -4,9 +4,9 @@
 #include <QRandomGenerator>
 
 #include "Core/CancellationToken.h"
-#include "FileService/DataZipEntryProvider.h"
+#include "FileService/Zip/DataZipEntryProvider.h"
 #include "FileService/FileService.h"
-#include "FileService/StreamingZIPWriter.h"
+#include "FileService/Zip/StreamingZIPWriter.h"
 #include "Models/ArchiveError.h"
 #include "support/ArchiveTestTree.h"
 #include "support/ZipTestSupport.h"

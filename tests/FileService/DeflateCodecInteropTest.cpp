@@ -4,9 +4,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include "FileService/DeflateCodec.h"
-#include "FileService/FileHandle.h"
-#include "FileService/ZipEntryDataReader.h"
+#include "FileService/Deflate/DeflateCodec.h"
+#include "FileService/Files/FileHandle.h"
+#include "FileService/Zip/ZipEntryDataReader.h"
 #include "support/ZipTestSupport.h"
 
 using namespace nuvra;

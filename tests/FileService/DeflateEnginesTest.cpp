@@ -9,9 +9,9 @@
 #include <optional>
 #include <set>
 
-#include "FileService/DeflateCodec.h"
-#include "FileService/DeflateEngine.h"
-#include "FileService/DeflateStreamJoin.h"
+#include "FileService/Deflate/DeflateCodec.h"
+#include "FileService/Deflate/DeflateEngine.h"
+#include "FileService/Deflate/DeflateStreamJoin.h"
 #include "Models/ArchiveError.h"
 
 using namespace nuvra;

@@ -11,9 +11,9 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
-#include "FileService/FileHandle.h"
+#include "FileService/Files/FileHandle.h"
 #include "FileService/FileService.h"
-#include "FileService/ZipFileSink.h"
+#include "FileService/Zip/ZipFileSink.h"
 #include "support/ZipTestSupport.h"
 
 using namespace nuvra;

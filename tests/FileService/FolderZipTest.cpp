@@ -3,7 +3,7 @@
 #include "support/ArchiveTestTree.h"
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
-#include "FileService/ZIPArchiveIndex.h"
+#include "FileService/Zip/ZIPArchiveIndex.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {

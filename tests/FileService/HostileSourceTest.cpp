@@ -10,9 +10,9 @@
 
 #include "Core/SystemError.h"
 #include "Core/FailedItem.h"
-#include "FileService/FileNameEncoding.h"
+#include "FileService/Zip/FileNameEncoding.h"
 #include "FileService/FileService.h"
-#include "FileService/ZIPArchiveIndexCacheStore.h"
+#include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
 #include "Models/ArchiveError.h"
 #include "support/ArchiveErrors.h"
 #include "support/ArchiveTestTree.h"

@@ -6,7 +6,7 @@
 #include <QUuid>
 
 #include "FileService/FileService.h"
-#include "FileService/InFlightPartialJournal.h"
+#include "FileService/Extraction/InFlightPartialJournal.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "support/OtherFileSystem.h"
 

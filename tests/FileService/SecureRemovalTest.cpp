@@ -9,9 +9,9 @@
 
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
-#include "FileService/RandomKeystream.h"
-#include "FileService/SecureRemover.h"
-#include "FileService/UniqueFd.h"
+#include "FileService/Temporary/RandomKeystream.h"
+#include "FileService/Temporary/SecureRemover.h"
+#include "FileService/Files/UniqueFd.h"
 #include "Models/ArchiveError.h"
 #include "TemporaryBaseFixture.h"
 

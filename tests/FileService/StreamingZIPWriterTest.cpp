@@ -6,9 +6,9 @@
 #include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
-#include "FileService/DeflateEngine.h"
-#include "FileService/FileZipEntryProvider.h"
-#include "FileService/ZIPWriterError.h"
+#include "FileService/Deflate/DeflateEngine.h"
+#include "FileService/Zip/FileZipEntryProvider.h"
+#include "FileService/Zip/ZIPWriterError.h"
 #include "Models/ArchiveError.h"
 #include "support/ZipTestSupport.h"
 

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "FileService/UniqueFd.h"
+#include "FileService/Files/UniqueFd.h"
 #include "support/TestFiles.h"
 
 // Makes `file` impossible to overwrite or unlink; returns the undo, or nothing when this machine

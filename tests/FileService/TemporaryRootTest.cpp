@@ -7,7 +7,7 @@
 
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
-#include "FileService/TemporaryRoot.h"
+#include "FileService/Temporary/TemporaryRoot.h"
 #include "TemporaryBaseFixture.h"
 
 using namespace nuvra;

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "FileService/FileService.h"
-#include "FileService/TemporaryRootLock.h"
-#include "FileService/UniqueFd.h"
+#include "FileService/Temporary/TemporaryRootLock.h"
+#include "FileService/Files/UniqueFd.h"
 #include "TemporaryBaseFixture.h"
 
 using namespace nuvra;

@@ -5,7 +5,7 @@
 
 #include "support/ArchiveTestTree.h"
 #include "FileService/FileService.h"
-#include "FileService/ZIPArchiveIndexCacheStore.h"
+#include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {

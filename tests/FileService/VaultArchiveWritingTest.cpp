@@ -4,10 +4,10 @@
 
 #include "support/ArchiveTestTree.h"
 #include "Core/CancellationToken.h"
-#include "FileService/DataZipEntryProvider.h"
+#include "FileService/Zip/DataZipEntryProvider.h"
 #include "FileService/FileService.h"
-#include "FileService/ZIPArchiveIndex.h"
-#include "FileService/ZIPWriterError.h"
+#include "FileService/Zip/ZIPArchiveIndex.h"
+#include "FileService/Zip/ZIPWriterError.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {

@@ -5,8 +5,8 @@
 
 #include "Core/CancellationToken.h"
 #include "FileService/FileService.h"
-#include "FileService/ZIPArchiveIndex.h"
-#include "FileService/ZIPArchiveReaderError.h"
+#include "FileService/Zip/ZIPArchiveIndex.h"
+#include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
 #include "support/ZipTestSupport.h"
 

@@ -6,11 +6,11 @@
 #include <QDirIterator>
 #include <QRandomGenerator>
 
-#include "FileService/DeflateEngine.h"
+#include "FileService/Deflate/DeflateEngine.h"
 #include "FileService/FileService.h"
-#include "FileService/ZIPArchiveIndex.h"
-#include "FileService/ZIPArchiveIndexCacheStore.h"
-#include "FileService/ZipEntryDataReader.h"
+#include "FileService/Zip/ZIPArchiveIndex.h"
+#include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
+#include "FileService/Zip/ZipEntryDataReader.h"
 #include "support/ZipTestSupport.h"
 
 using namespace nuvra;

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "FileService/FileService.h"
-#include "FileService/FileZipEntryProvider.h"
-#include "FileService/ZIPArchiveIndex.h"
-#include "FileService/ZipEntryDataReader.h"
+#include "FileService/Zip/FileZipEntryProvider.h"
+#include "FileService/Zip/ZIPArchiveIndex.h"
+#include "FileService/Zip/ZipEntryDataReader.h"
 #include "support/ZipTestSupport.h"
 
 using namespace nuvra;

@@ -9,7 +9,7 @@
 #include "Metadata/OfficeSamples.h"
 #include "Metadata/PdfSamples.h"
 #include "Models/ArchiveError.h"
-#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "support/ArchiveErrors.h"
 #include "support/ArchiveTestTree.h"
 

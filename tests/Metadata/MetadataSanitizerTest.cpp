@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FileService/FileService.h"
-#include "FileService/MetadataFileTypes.h"
+#include "FileService/Planning/MetadataFileTypes.h"
 #include "Metadata/MetadataSanitizer.h"
 #include "Metadata/MetadataTestSupport.h"
 #include "Metadata/OfficeSamples.h"

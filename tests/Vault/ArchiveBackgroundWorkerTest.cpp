@@ -7,7 +7,7 @@
 #include <limits>
 #include <semaphore>
 
-#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "support/ConcurrencyProbes.h"
 
 namespace nuvra {

@@ -7,9 +7,9 @@
 #include <future>
 
 #include "Core/CancellationToken.h"
-#include "Vault/AesGcmCipher.h"
-#include "Vault/BackgroundRecordSealer.h"
-#include "Vault/SealedBox.h"
+#include "Vault/Crypto/AesGcmCipher.h"
+#include "Vault/Crypto/BackgroundRecordSealer.h"
+#include "Vault/Crypto/SealedBox.h"
 #include "VaultTestSupport.h"
 
 namespace nuvra {

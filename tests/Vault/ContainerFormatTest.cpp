@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include "Vault/AesGcmCipher.h"
-#include "Vault/HiddenContainerWriter.h"
+#include "Vault/Crypto/AesGcmCipher.h"
+#include "Vault/Container/HiddenContainerWriter.h"
 #include "VaultTestSupport.h"
 
 namespace nuvra {

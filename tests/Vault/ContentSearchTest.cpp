@@ -4,8 +4,8 @@
 #include <future>
 
 #include "Core/CancellationToken.h"
-#include "Vault/ArchiveBackgroundWorker.h"
-#include "Vault/ContentSearch.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "Vault/Reading/ContentSearch.h"
 #include "DecryptedVolumeSupport.h"
 
 namespace nuvra {

@@ -5,9 +5,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "Vault/AesGcmCipher.h"
-#include "Vault/ArchiveMessageAuthenticator.h"
-#include "Vault/CryptoService.h"
+#include "Vault/Crypto/AesGcmCipher.h"
+#include "Vault/Crypto/ArchiveMessageAuthenticator.h"
+#include "Vault/Crypto/CryptoService.h"
 #include "Vault/SecureBytes.h"
 
 namespace nuvra {

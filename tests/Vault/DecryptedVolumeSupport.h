@@ -14,7 +14,7 @@
 #include "Models/ArchiveError.h"
 #include "Models/ArchiveItem.h"
 #include "Vault/VaultAccessContext.h"
-#include "Vault/VolumeDecrypting.h"
+#include "Vault/Reading/VolumeDecrypting.h"
 
 namespace nuvra::readingtest {
 

@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 
 #include "Core/SystemError.h"
-#include "FileService/InFlightPartialJournal.h"
+#include "FileService/Extraction/InFlightPartialJournal.h"
 #include "FileService/TemporaryBaseFixture.h"
-#include "Vault/ArchiveBackgroundWorker.h"
-#include "Vault/FinishedFileMover.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "Vault/Packaging/FinishedFileMover.h"
 #include "support/OtherFileSystem.h"
 #include "support/TestFiles.h"
 

@@ -4,7 +4,7 @@
 
 #include <QtEndian>
 
-#include "Vault/CryptoService.h"
+#include "Vault/Crypto/CryptoService.h"
 #include "VaultTestSupport.h"
 
 namespace nuvra {

@@ -6,7 +6,7 @@
 #include <QtEndian>
 
 #include "FileService/TemporaryBaseFixture.h"
-#include "Vault/HeaderLocator.h"
+#include "Vault/Container/HeaderLocator.h"
 #include "Vault/VaultReadingSupport.h"
 
 namespace nuvra {

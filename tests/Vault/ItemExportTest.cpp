@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Vault/ExportOutput.h"
-#include "Vault/ItemExport.h"
+#include "Vault/Reading/ExportOutput.h"
+#include "Vault/Reading/ItemExport.h"
 #include "DecryptedVolumeSupport.h"
 
 namespace nuvra {

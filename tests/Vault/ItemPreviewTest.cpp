@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Vault/ArchiveBackgroundWorker.h"
-#include "Vault/ItemPreview.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "Vault/Reading/ItemPreview.h"
 #include "DecryptedVolumeSupport.h"
 
 namespace nuvra {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Models/ArchiveError.h"
-#include "Vault/KeyDerivation.h"
-#include "Vault/KeyDerivationExecutor.h"
+#include "Vault/Crypto/KeyDerivation.h"
+#include "Vault/Crypto/KeyDerivationExecutor.h"
 #include "VaultTestSupport.h"
 
 namespace nuvra {

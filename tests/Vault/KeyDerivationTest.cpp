@@ -8,7 +8,7 @@
 
 #include "Core/SystemError.h"
 #include "Models/Argon2idSecurityMode.h"
-#include "Vault/CryptoService.h"
+#include "Vault/Crypto/CryptoService.h"
 #include "VaultTestSupport.h"
 
 namespace nuvra {

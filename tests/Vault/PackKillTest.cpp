@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "FileService/FileService.h"
-#include "FileService/InFlightPartialJournal.h"
+#include "FileService/Extraction/InFlightPartialJournal.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "support/OtherFileSystem.h"
 

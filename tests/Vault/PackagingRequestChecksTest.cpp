@@ -11,10 +11,10 @@
 #include "Core/SystemError.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "Models/ArchiveError.h"
-#include "Vault/ArchiveBackgroundWorker.h"
-#include "Vault/KeyDerivation.h"
-#include "Vault/PackagingRequestChecks.h"
-#include "FileService/InFlightPartialJournal.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "Vault/Crypto/KeyDerivation.h"
+#include "Vault/Packaging/PackagingRequestChecks.h"
+#include "FileService/Extraction/InFlightPartialJournal.h"
 #include "support/Secrets.h"
 
 namespace nuvra {

@@ -12,9 +12,9 @@
 #include <QtEndian>
 
 #include "Core/CancellationToken.h"
-#include "Vault/AesGcmCipher.h"
-#include "Vault/HiddenContainerWriter.h"
-#include "Vault/RecordSealer.h"
+#include "Vault/Crypto/AesGcmCipher.h"
+#include "Vault/Container/HiddenContainerWriter.h"
+#include "Vault/Crypto/RecordSealer.h"
 #include "VaultTestSupport.h"
 
 namespace nuvra {

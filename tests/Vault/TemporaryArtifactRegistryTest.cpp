@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "FileService/FileService.h"
-#include "Vault/TemporaryArtifactRegistry.h"
+#include "Vault/Packaging/TemporaryArtifactRegistry.h"
 
 namespace nuvra {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Core/CancellationToken.h"
-#include "Vault/ArchiveBackgroundWorker.h"
-#include "Vault/HealthCheckProgressText.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "Vault/Worker/HealthCheckProgressText.h"
 #include "DecryptedVolumeSupport.h"
 
 namespace nuvra {

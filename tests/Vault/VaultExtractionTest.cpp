@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "FileService/VaultSidecarNames.h"
-#include "FileService/ZIPArchiveIndexCacheStore.h"
-#include "Vault/ArchiveBackgroundWorker.h"
-#include "Vault/VaultExtraction.h"
+#include "FileService/Planning/VaultSidecarNames.h"
+#include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "Vault/Reading/VaultExtraction.h"
 #include "DecryptedVolumeSupport.h"
 
 namespace nuvra {

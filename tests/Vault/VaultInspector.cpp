@@ -7,10 +7,10 @@
 #include <stdexcept>
 
 #include "Core/JsonCodec.h"
-#include "Vault/AesGcmCipher.h"
-#include "Vault/ArchiveMessageAuthenticator.h"
-#include "Vault/ContainerKeys.h"
-#include "Vault/RecordOpener.h"
+#include "Vault/Crypto/AesGcmCipher.h"
+#include "Vault/Crypto/ArchiveMessageAuthenticator.h"
+#include "Vault/Container/ContainerKeys.h"
+#include "Vault/Crypto/RecordOpener.h"
 
 namespace nuvra::test {
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "Models/ArchivePreviewCatalog.h"
-#include "Vault/CryptoService.h"
+#include "Vault/Crypto/CryptoService.h"
 
 namespace nuvra::test {
 

@@ -9,13 +9,13 @@
 #include <QDir>
 #include <QFile>
 
-#include "FileService/FileHandle.h"
+#include "FileService/Files/FileHandle.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "Models/ArchiveError.h"
-#include "Vault/ArchiveBackgroundWorker.h"
-#include "Vault/ContainerFileWriter.h"
-#include "Vault/CryptoService.h"
-#include "Vault/HiddenContainerWriter.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "Vault/Container/ContainerFileWriter.h"
+#include "Vault/Crypto/CryptoService.h"
+#include "Vault/Container/HiddenContainerWriter.h"
 #include "Vault/SecureBytes.h"
 #include "Vault/VaultTestSupport.h"
 

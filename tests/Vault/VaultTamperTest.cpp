@@ -8,7 +8,7 @@
 #include <set>
 
 #include "FileService/FileService.h"
-#include "Vault/HeaderLocator.h"
+#include "Vault/Container/HeaderLocator.h"
 #include "Vault/VaultReadingSupport.h"
 
 namespace nuvra {

@@ -8,13 +8,13 @@
 #include <QFile>
 #include <QList>
 
-#include "FileService/FileHandle.h"
+#include "FileService/Files/FileHandle.h"
 #include "Models/ArchiveError.h"
-#include "Vault/ArchiveMessageAuthenticator.h"
-#include "Vault/ContainerFileWriter.h"
-#include "Vault/ContainerKeys.h"
-#include "Vault/CryptoService.h"
-#include "Vault/RecordOpener.h"
+#include "Vault/Crypto/ArchiveMessageAuthenticator.h"
+#include "Vault/Container/ContainerFileWriter.h"
+#include "Vault/Container/ContainerKeys.h"
+#include "Vault/Crypto/CryptoService.h"
+#include "Vault/Crypto/RecordOpener.h"
 #include "support/ArchiveErrors.h"
 #include "support/TestFiles.h"
 

@@ -15,10 +15,10 @@
 
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
-#include "FileService/MetadataSanitizing.h"
+#include "FileService/Planning/MetadataSanitizing.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "Models/ArchiveError.h"
-#include "Vault/ArchiveBackgroundWorker.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "Vault/VaultInspector.h"
 #include "support/Secrets.h"
 

@@ -6,14 +6,14 @@
 #include <QProcess>
 
 #include "Core/JsonCodec.h"
-#include "FileService/FileHandle.h"
-#include "FileService/ZIPArchiveReaderError.h"
-#include "Vault/AesGcmCipher.h"
-#include "Vault/HeaderLocator.h"
-#include "Vault/PayloadIntegrityChecker.h"
+#include "FileService/Files/FileHandle.h"
+#include "FileService/Zip/ZIPArchiveReaderError.h"
+#include "Vault/Crypto/AesGcmCipher.h"
+#include "Vault/Container/HeaderLocator.h"
+#include "Vault/Container/PayloadIntegrityChecker.h"
 #include "Vault/VaultReadingSupport.h"
-#include "Vault/VolumeDecryptor.h"
-#include "Vault/VolumeSidecarReader.h"
+#include "Vault/Reading/VolumeDecryptor.h"
+#include "Vault/Container/VolumeSidecarReader.h"
 
 namespace nuvra {
 namespace {

@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "Core/CancellationToken.h"
-#include "FileService/ArchiveInput.h"
-#include "Vault/DecryptedVolumeInput.h"
+#include "FileService/Planning/ArchiveInput.h"
+#include "Vault/Reading/DecryptedVolumeInput.h"
 #include "Vault/VaultReadingSupport.h"
-#include "Vault/VolumeRecordIndex.h"
-#include "Vault/VolumeStreamExtraction.h"
+#include "Vault/Container/VolumeRecordIndex.h"
+#include "Vault/Reading/VolumeStreamExtraction.h"
 
 namespace nuvra {
 namespace {

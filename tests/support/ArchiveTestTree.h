@@ -14,10 +14,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "FileService/FileHandle.h"
+#include "FileService/Files/FileHandle.h"
 #include "FileService/FileService.h"
-#include "FileService/VaultSidecarNames.h"
-#include "FileService/ZipFileSink.h"
+#include "FileService/Planning/VaultSidecarNames.h"
+#include "FileService/Zip/ZipFileSink.h"
 #include "support/ZipTestSupport.h"
 
 // Readable texts in failure messages.

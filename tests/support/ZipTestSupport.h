@@ -18,12 +18,12 @@
 #include <memory>
 #include <vector>
 
-#include "FileService/DataZipEntryProvider.h"
-#include "FileService/FileHandle.h"
-#include "FileService/LittleEndian.h"
-#include "FileService/StreamingZIPWriter.h"
-#include "FileService/ZipFileSink.h"
-#include "FileService/ZipFormat.h"
+#include "FileService/Zip/DataZipEntryProvider.h"
+#include "FileService/Files/FileHandle.h"
+#include "FileService/Zip/LittleEndian.h"
+#include "FileService/Zip/StreamingZIPWriter.h"
+#include "FileService/Zip/ZipFileSink.h"
+#include "FileService/Zip/ZipFormat.h"
 #include "support/TestFiles.h"
 
 namespace nuvra::ziptest {

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 
 #include "Engine/PasswordConfiguration.h"
-#include "Vault/ArchiveBackgroundWorker.h"
-#include "Vault/ScopedTemporaryItem.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "Vault/Packaging/ScopedTemporaryItem.h"
 
 namespace nuvra {
 

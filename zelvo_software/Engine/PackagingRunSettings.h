@@ -6,7 +6,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Recovery/PackagingRecovery.h"
 #include "Models/Argon2idParameters.h"
-#include "Vault/SingleVaultPackagingRequest.h"
+#include "Vault/Packaging/SingleVaultPackagingRequest.h"
 
 namespace nuvra {
 

@@ -5,8 +5,8 @@
 #include "Core/LocalizedText.h"
 #include "Core/TextUtilities.h"
 #include "Engine/VaultPathRules.h"
-#include "Vault/ContentSearch.h"
-#include "Vault/VaultFileText.h"
+#include "Vault/Reading/ContentSearch.h"
+#include "Vault/Reading/VaultFileText.h"
 
 namespace nuvra {
 

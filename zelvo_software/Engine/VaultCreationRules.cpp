@@ -6,7 +6,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/EnumTraits.h"
 #include "FileService/FileService.h"
-#include "FileService/ItemLocation.h"
+#include "FileService/Files/ItemLocation.h"
 #include "Platform/NotificationCatalog.h"
 
 namespace nuvra::VaultCreationRules {

@@ -2,10 +2,10 @@
 
 #include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
-#include "Vault/ArchiveBackgroundWorker.h"
-#include "Vault/ExportOutput.h"
-#include "Vault/ScopedTemporaryItem.h"
-#include "Vault/VaultExtraction.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "Vault/Reading/ExportOutput.h"
+#include "Vault/Packaging/ScopedTemporaryItem.h"
+#include "Vault/Reading/VaultExtraction.h"
 
 namespace nuvra {
 

@@ -3,16 +3,16 @@
 
 #include "FileService/FileService.h"
 
-#include "FileService/ArchiveEntryReader.h"
-#include "FileService/ArchiveExtractor.h"
-#include "FileService/ArchivePaths.h"
-#include "FileService/ArchiveVerifier.h"
-#include "FileService/ExtractedTreeVerifier.h"
-#include "FileService/FileHandle.h"
-#include "FileService/FolderArchiver.h"
-#include "FileService/ManifestCheckedExtractor.h"
-#include "FileService/PassThroughMetadataSanitizer.h"
-#include "FileService/VaultZipStreamWriter.h"
+#include "FileService/Zip/ArchiveEntryReader.h"
+#include "FileService/Extraction/ArchiveExtractor.h"
+#include "FileService/Files/ArchivePaths.h"
+#include "FileService/Extraction/ArchiveVerifier.h"
+#include "FileService/Extraction/ExtractedTreeVerifier.h"
+#include "FileService/Files/FileHandle.h"
+#include "FileService/Planning/FolderArchiver.h"
+#include "FileService/Extraction/ManifestCheckedExtractor.h"
+#include "FileService/Planning/PassThroughMetadataSanitizer.h"
+#include "FileService/Zip/VaultZipStreamWriter.h"
 #include "Models/ArchiveItem.h"
 
 namespace nuvra {

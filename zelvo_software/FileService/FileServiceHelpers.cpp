@@ -6,9 +6,9 @@
 #include <QFile>
 
 #include "FileService/FileService.h"
-#include "FileService/FolderNames.h"
-#include "FileService/ItemLocation.h"
-#include "FileService/SecureRemover.h"
+#include "FileService/Files/FolderNames.h"
+#include "FileService/Files/ItemLocation.h"
+#include "FileService/Temporary/SecureRemover.h"
 
 namespace nuvra {
 

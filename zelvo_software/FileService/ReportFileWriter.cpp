@@ -12,7 +12,7 @@
 
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
-#include "FileService/UniqueFd.h"
+#include "FileService/Files/UniqueFd.h"
 
 namespace nuvra {
 

@@ -4,9 +4,9 @@
 
 #include "Core/Localization.h"
 #include "Core/TextUtilities.h"
-#include "FileService/ItemNames.h"
-#include "FileService/MetadataFileTypes.h"
-#include "FileService/SidecarLookupCache.h"
+#include "FileService/Files/ItemNames.h"
+#include "FileService/Planning/MetadataFileTypes.h"
+#include "FileService/Planning/SidecarLookupCache.h"
 #include "Metadata/OfficeMetadata.h"
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PictureMetadata.h"

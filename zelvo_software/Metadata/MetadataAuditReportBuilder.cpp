@@ -4,10 +4,10 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
-#include "FileService/DirectoryListing.h"
-#include "FileService/ItemNames.h"
-#include "FileService/ItemStatus.h"
-#include "FileService/MetadataSanitizing.h"
+#include "FileService/Files/DirectoryListing.h"
+#include "FileService/Files/ItemNames.h"
+#include "FileService/Files/ItemStatus.h"
+#include "FileService/Planning/MetadataSanitizing.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {

@@ -1,6 +1,6 @@
 #include "Metadata/MetadataSanitizer.h"
 
-#include "FileService/MetadataFileTypes.h"
+#include "FileService/Planning/MetadataFileTypes.h"
 #include "Metadata/MetadataAuditEntries.h"
 #include "Metadata/OfficeMetadata.h"
 #include "Metadata/PdfMetadata.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileService/MetadataSanitizing.h"
+#include "FileService/Planning/MetadataSanitizing.h"
 
 namespace nuvra {
 

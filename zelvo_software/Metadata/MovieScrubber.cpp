@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "Core/SystemError.h"
-#include "FileService/FileHandle.h"
+#include "FileService/Files/FileHandle.h"
 #include "Metadata/IsoByteSource.h"
 #include "Metadata/MovieMetadataScanner.h"
 #include "Models/ArchiveError.h"

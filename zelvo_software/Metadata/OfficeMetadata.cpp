@@ -4,8 +4,8 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
-#include "FileService/FileHandle.h"
-#include "FileService/MetadataFileTypes.h"
+#include "FileService/Files/FileHandle.h"
+#include "FileService/Planning/MetadataFileTypes.h"
 #include "Metadata/OfficePackageDirectory.h"
 #include "Metadata/OfficePackageRewriter.h"
 #include "Metadata/OpenXmlReferences.h"

@@ -1,8 +1,8 @@
 #include "Metadata/OfficePackageDirectory.h"
 
 #include "FileService/ArchiveLimits.h"
-#include "FileService/FileHandle.h"
-#include "FileService/ZipEntryDataReader.h"
+#include "FileService/Files/FileHandle.h"
+#include "FileService/Zip/ZipEntryDataReader.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "FileService/ZIPArchiveIndex.h"
+#include "FileService/Zip/ZIPArchiveIndex.h"
 
 namespace nuvra {
 

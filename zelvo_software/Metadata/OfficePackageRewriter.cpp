@@ -4,11 +4,11 @@
 #include <QSet>
 #include <memory>
 
-#include "FileService/DataZipEntryProvider.h"
-#include "FileService/FileHandle.h"
-#include "FileService/StreamingZIPWriter.h"
-#include "FileService/ZipEntryDataReader.h"
-#include "FileService/ZipFileSink.h"
+#include "FileService/Zip/DataZipEntryProvider.h"
+#include "FileService/Files/FileHandle.h"
+#include "FileService/Zip/StreamingZIPWriter.h"
+#include "FileService/Zip/ZipEntryDataReader.h"
+#include "FileService/Zip/ZipFileSink.h"
 #include "Metadata/OfficePackageDirectory.h"
 #include "Metadata/OpenXmlReferences.h"
 #include "Metadata/WorkingCopyFile.h"

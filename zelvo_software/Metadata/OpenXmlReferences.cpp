@@ -7,7 +7,7 @@
 #include <QXmlStreamReader>
 #include <functional>
 
-#include "FileService/ZIPArchiveIndex.h"
+#include "FileService/Zip/ZIPArchiveIndex.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {

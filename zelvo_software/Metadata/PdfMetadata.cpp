@@ -2,7 +2,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
-#include "FileService/MetadataFileTypes.h"
+#include "FileService/Planning/MetadataFileTypes.h"
 #include "Metadata/QpdfDocument.h"
 #include "Metadata/WorkingCopyFile.h"
 #include "Metadata/XmpDocumentFields.h"

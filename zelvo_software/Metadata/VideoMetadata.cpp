@@ -2,7 +2,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
-#include "FileService/FileHandle.h"
+#include "FileService/Files/FileHandle.h"
 #include "Metadata/BlockingBridge.h"
 #include "Metadata/IsoByteSource.h"
 #include "Metadata/MovieFormats.h"

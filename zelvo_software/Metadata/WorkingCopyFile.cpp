@@ -6,7 +6,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
-#include "FileService/SecureRemover.h"
+#include "FileService/Temporary/SecureRemover.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "FileService/FileHandle.h"
+#include "FileService/Files/FileHandle.h"
 
 namespace nuvra {
 

@@ -15,7 +15,7 @@
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/SecurityScopedBookmark.h"
-#include "Vault/HealthCheckProgressText.h"
+#include "Vault/Worker/HealthCheckProgressText.h"
 #include "Vault/VaultHealthCheckResult.h"
 
 namespace nuvra {

@@ -5,7 +5,7 @@
 #include "Engine/ArchiveItemList.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Models/ArchiveError.h"
-#include "Vault/InMemoryItemReader.h"
+#include "Vault/Reading/InMemoryItemReader.h"
 
 namespace nuvra {
 

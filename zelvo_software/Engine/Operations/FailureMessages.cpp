@@ -9,10 +9,10 @@
 #include "Core/JsonCodec.h"
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
-#include "FileService/ZIPArchiveReaderError.h"
+#include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
-#include "Vault/KeyDerivation.h"
-#include "Vault/VolumeDecryptor.h"
+#include "Vault/Crypto/KeyDerivation.h"
+#include "Vault/Reading/VolumeDecryptor.h"
 
 namespace nuvra {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "FileService/FileHandle.h"
-#include "FileService/UniqueFd.h"
+#include "FileService/Files/FileHandle.h"
+#include "FileService/Files/UniqueFd.h"
 #include "Metadata/Pictures/HeifContext.h"
 #include "Metadata/Pictures/PictureEncoding.h"
 #include "Metadata/Pictures/PictureLimits.h"

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FileService/FileHandle.h"
+#include "FileService/Files/FileHandle.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra::pictures {

@@ -1,7 +1,7 @@
 #include "Metadata/Pictures/PictureCopy.h"
 
-#include "FileService/FileHandle.h"
-#include "FileService/UniqueFd.h"
+#include "FileService/Files/FileHandle.h"
+#include "FileService/Files/UniqueFd.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra::pictures {

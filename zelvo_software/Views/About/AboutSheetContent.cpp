@@ -6,7 +6,7 @@
 #include "Core/Localization.h"
 #include "FileService/ArchiveLimits.h"
 #include "Views/Browser/InMemoryPreview.h"
-#include "Vault/CryptoService.h"
+#include "Vault/Crypto/CryptoService.h"
 
 namespace nuvra {
 

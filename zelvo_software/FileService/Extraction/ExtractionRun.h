@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <optional>
+
+#include "FileService/Extraction/InFlightPartialJournal.h"
+#include "FileService/Files/UniqueFd.h"
+
+namespace nuvra {
+
+// The files of one extraction are written under hidden partial names in their folders and renamed to their
+// own names only once complete, so a killed run never leaves a truncated file under a real name. The run is
+// recorded in the temporary root's journal while it lasts; the sweep after a crash removes its partials.
+class ExtractionRun {
+public:
+    // Records the run into `destination` (an existing folder). A destination inside the temporary root
+    // needs no record: the root's own sweep takes it. Throws SystemError.
+    explicit ExtractionRun(const QString& destination);
+
+    // One file being written. Removed securely when it goes away without having been placed.
+    class Partial {
+    public:
+        Partial(Partial&& other) noexcept;
+        Partial& operator=(Partial&&) = delete;
+        ~Partial();
+
+        // The descriptor to write through; the caller closes it before place().
+        UniqueFd takeDescriptor() noexcept { return std::move(m_fd); }
+        // Moves the complete file to `name` in its folder. With `existingPath`, what stands there (as that
+        // path names it) is removed securely first; without, a file there is replaced and a folder refused.
+        // Throws SystemError.
+        void place(const QByteArray& name, const QString& existingPath);
+
+    private:
+        friend class ExtractionRun;
+        Partial(int parent, QByteArray name, UniqueFd fd) noexcept
+            : m_parent(parent), m_name(std::move(name)), m_fd(std::move(fd)) {}
+        int m_parent;
+        QByteArray m_name;
+        UniqueFd m_fd;
+        bool m_pending = true;
+    };
+
+    // A new partial file in the folder open at `parent`: mode 0600, created exclusively, never through a
+    // link. ArchiveError::failedDeserialization when it cannot be made. Any thread.
+    Partial createPartial(int parent);
+
+private:
+    QByteArray m_run;
+    std::atomic<quint64> m_next{0};
+    std::optional<InFlightPartialJournal::Entry> m_record;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,264 @@
+#include "FileService/Extraction/InFlightPartialJournal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QList>
+#include <QUuid>
+#include <cerrno>
+#include <mutex>
+#include <set>
+
+#include "Core/SystemError.h"
+#include "FileService/Files/FolderNames.h"
+#include "FileService/Temporary/SecureRemover.h"
+#include "FileService/Files/UniqueFd.h"
+
+namespace nuvra {
+
+namespace {
+
+constexpr char kRecordPrefix[] = "partial-journal.";
+constexpr char kRecordMagic[] = "nuvra-partial 1";
+constexpr char kExtractionMagic[] = "nuvra-extraction 1";
+constexpr char kExtractionPrefix[] = ".nuvra-";
+constexpr char kPartialSuffix[] = ".partial";
+constexpr qsizetype kUuidLength = 36;
+static_assert(InFlightPartialJournal::partialNameExtraBytes == 2 + kUuidLength + qsizetype(sizeof kPartialSuffix) - 1);
+constexpr qsizetype kMaximumRecordSize = 64 * 1024;
+
+bool isUuid(const QByteArray& text) {
+    return text.size() == kUuidLength && !QUuid::fromString(QLatin1String(text)).isNull();
+}
+
+bool isRecordName(const QByteArray& name) {
+    return name.startsWith(kRecordPrefix) && isUuid(name.sliced(qsizetype(sizeof kRecordPrefix) - 1));
+}
+
+// The records this process holds: a sweep in this process leaves their partials alone.
+std::mutex g_heldMutex;
+std::set<QByteArray> g_held;
+
+void hold(const QByteArray& recordName) {
+    const std::lock_guard lock(g_heldMutex);
+    g_held.insert(recordName);
+}
+
+void release(const QByteArray& recordName) {
+    const std::lock_guard lock(g_heldMutex);
+    g_held.erase(recordName);
+}
+
+bool isHeld(const QByteArray& recordName) {
+    const std::lock_guard lock(g_heldMutex);
+    return g_held.count(recordName) != 0;
+}
+
+// One partial file by its name, or every partial of an extraction run (the name is the run) below the folder.
+struct Record {
+    QByteArray folder, name;
+    quint64 device = 0, inode = 0;
+    bool isExtraction = false;
+};
+
+// Hex for the byte strings: a path may hold any byte but NUL, line breaks included.
+QByteArray encodeRecord(const Record& record) {
+    return QByteArray(record.isExtraction ? kExtractionMagic : kRecordMagic) + '\n' + record.folder.toHex() + '\n' +
+           record.name.toHex() + '\n' + QByteArray::number(record.device) + ' ' + QByteArray::number(record.inode) +
+           '\n';
+}
+
+std::optional<Record> decodeRecord(const QByteArray& bytes) {
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() != 5 || (lines[0] != kRecordMagic && lines[0] != kExtractionMagic) || !lines[4].isEmpty())
+        return std::nullopt;
+    Record record{QByteArray::fromHex(lines[1]), QByteArray::fromHex(lines[2])};
+    record.isExtraction = lines[0] == kExtractionMagic;
+    const QList<QByteArray> identity = lines[3].split(' ');
+    bool deviceOk = false, inodeOk = false;
+    if (identity.size() == 2) {
+        record.device = identity[0].toULongLong(&deviceOk);
+        record.inode = identity[1].toULongLong(&inodeOk);
+    }
+    if (!deviceOk || !inodeOk || !record.folder.startsWith('/') || record.folder.contains('\0') ||
+        record.name.contains('/') || record.name.contains('\0'))
+        return std::nullopt;
+    if (record.isExtraction ? !isUuid(record.name) : !InFlightPartialJournal::isPartialName(record.name))
+        return std::nullopt;
+    return record;
+}
+
+std::optional<QByteArray> readRecord(int rootFd, const QByteArray& recordName) {
+    const UniqueFd fd(::openat(rootFd, recordName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (!fd || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaximumRecordSize)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        done += n;
+    }
+    return bytes;
+}
+
+void writeAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw SystemError::fromErrno(errno, QStringLiteral("write"));
+        done += n;
+    }
+}
+
+enum class Disposal { done, keep, failed };
+
+// Whether `name` is a partial of the extraction `run`: ".nuvra-<run>-<digits>.partial".
+bool isExtractionPartial(const QByteArray& name, const QByteArray& run) {
+    const QByteArray head = kExtractionPrefix + run + '-';
+    const qsizetype suffix = qsizetype(sizeof kPartialSuffix) - 1;
+    if (!name.startsWith(head) || !name.endsWith(kPartialSuffix) || name.size() <= head.size() + suffix) return false;
+    for (qsizetype i = head.size(); i < name.size() - suffix; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
+// Removes, securely, the run's partial files in `folder` and the folders below it on the same device.
+bool removeExtractionPartials(int folder, const QByteArray& run, quint64 device, int depth,
+                              TemporaryCleanupResult& result) {
+    if (depth >= SecureRemover::kMaxDepth) return true;
+    const std::optional<std::vector<QByteArray>> names = listFolderNames(folder);
+    if (!names) return false;
+    bool complete = true;
+    SecureRemover remover;
+    for (const QByteArray& name : *names) {
+        struct stat status {};
+        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(status.st_mode)) {
+            if (quint64(status.st_dev) != device) continue;
+            const UniqueFd child(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (child) complete = removeExtractionPartials(child.get(), run, device, depth + 1, result) && complete;
+            continue;
+        }
+        if (!S_ISREG(status.st_mode) || !isExtractionPartial(name, run)) continue;
+        const SecureRemovalResult removal = remover.removeAt(folder, name);
+        if (removal.failed) {
+            complete = false;
+        } else if (removal.removed) {
+            ++result.removedCount;
+            result.bytesFreed += removal.bytes;
+        }
+    }
+    return complete;
+}
+
+// Removes the partial a record names (or its run's partials), if still there and still ours.
+Disposal removePartial(const Record& record, TemporaryCleanupResult& result) {
+    const UniqueFd folder(::open(record.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) return errno == ENOENT || errno == ENOTDIR ? Disposal::done : Disposal::failed;
+    struct stat folderStatus {};
+    if (::fstat(folder.get(), &folderStatus) != 0) return Disposal::failed;
+    // Another file system mounted there now (a removable disk that is away): try again at a later sweep.
+    if (quint64(folderStatus.st_dev) != record.device) return Disposal::keep;
+    // A different folder by that path: the one that held the partial went with its content.
+    if (quint64(folderStatus.st_ino) != record.inode) return Disposal::done;
+    if (record.isExtraction)
+        return removeExtractionPartials(folder.get(), record.name, record.device, 0, result) ? Disposal::done
+                                                                                             : Disposal::failed;
+
+    struct stat status {};
+    if (::fstatat(folder.get(), record.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Disposal::done : Disposal::failed;
+    if (!S_ISREG(status.st_mode)) return Disposal::done;  // not what was written there
+    if (::unlinkat(folder.get(), record.name.constData(), 0) != 0)
+        return errno == ENOENT ? Disposal::done : Disposal::failed;
+    ++result.removedCount;
+    result.bytesFreed += status.st_size > 0 ? qint64(status.st_size) : 0;
+    ::fsync(folder.get());
+    return Disposal::done;
+}
+
+}  // namespace
+
+QString InFlightPartialJournal::partialName(const QString& finalName) {
+    return u'.' + finalName + u'.' + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1String(kPartialSuffix);
+}
+
+bool InFlightPartialJournal::isPartialName(const QByteArray& name) noexcept {
+    const qsizetype suffix = qsizetype(sizeof kPartialSuffix) - 1;
+    // "." + final name (at least one byte) + "." + UUID + ".partial"
+    if (!name.startsWith('.') || !name.endsWith(kPartialSuffix) || name.size() < 3 + kUuidLength + suffix) return false;
+    const qsizetype uuidStart = name.size() - suffix - kUuidLength;
+    return name[uuidStart - 1] == '.' && isUuid(name.sliced(uuidStart, kUuidLength));
+}
+
+InFlightPartialJournal::Entry::Entry(TemporaryRoot root, QByteArray recordName) noexcept
+    : m_root(std::move(root)), m_recordName(std::move(recordName)) {}
+
+InFlightPartialJournal::Entry::Entry(Entry&& other) noexcept
+    : m_root(std::exchange(other.m_root, std::nullopt)), m_recordName(std::move(other.m_recordName)) {}
+
+InFlightPartialJournal::Entry::~Entry() {
+    if (!m_root) return;
+    ::unlinkat(m_root->descriptor(), m_recordName.constData(), 0);
+    release(m_recordName);
+}
+
+InFlightPartialJournal::Entry InFlightPartialJournal::record(const QString& folderPath, const QString& name) {
+    return writeRecord(folderPath, QFile::encodeName(name), false);
+}
+
+QByteArray InFlightPartialJournal::newExtractionRun() { return QUuid::createUuid().toByteArray(QUuid::WithoutBraces); }
+
+QByteArray InFlightPartialJournal::extractionPartialName(const QByteArray& run, quint64 index) {
+    return kExtractionPrefix + run + '-' + QByteArray::number(index) + kPartialSuffix;
+}
+
+InFlightPartialJournal::Entry InFlightPartialJournal::recordExtraction(const QString& folderPath,
+                                                                       const QByteArray& run) {
+    return writeRecord(folderPath, run, true);
+}
+
+InFlightPartialJournal::Entry InFlightPartialJournal::writeRecord(const QString& folderPath, const QByteArray& name,
+                                                                  bool isExtraction) {
+    Record record{QFile::encodeName(folderPath), name};
+    record.isExtraction = isExtraction;
+    struct stat folder {};
+    if (::stat(record.folder.constData(), &folder) != 0) throw SystemError::fromErrno(errno, QStringLiteral("stat"));
+    record.device = quint64(folder.st_dev);
+    record.inode = quint64(folder.st_ino);
+
+    TemporaryRoot root = TemporaryRoot::open();
+    const QByteArray recordName = kRecordPrefix + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    hold(recordName);
+    Entry entry(std::move(root), recordName);  // from here on, a failure takes the record away again
+    const UniqueFd fd(::openat(entry.m_root->descriptor(), recordName.constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) throw SystemError::fromErrno(errno, QStringLiteral("create %1").arg(QLatin1String(recordName)));
+    writeAll(fd.get(), encodeRecord(record));
+    if (::fsync(fd.get()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
+    ::fsync(entry.m_root->descriptor());
+    return entry;
+}
+
+TemporaryCleanupResult InFlightPartialJournal::sweep(int rootFd) noexcept {
+    TemporaryCleanupResult result;
+    try {
+        for (const QByteArray& recordName : listFolderNames(rootFd).value_or(std::vector<QByteArray>{})) {
+            if (!isRecordName(recordName) || isHeld(recordName)) continue;
+            const std::optional<QByteArray> bytes = readRecord(rootFd, recordName);
+            const std::optional<Record> record = bytes ? decodeRecord(*bytes) : std::nullopt;
+            const Disposal disposal = record ? removePartial(*record, result) : Disposal::done;
+            if (disposal == Disposal::failed) ++result.failedCount;
+            if (disposal == Disposal::done) ::unlinkat(rootFd, recordName.constData(), 0);
+        }
+    } catch (...) {
+    }
+    return result;
+}
+
+}  // namespace nuvra

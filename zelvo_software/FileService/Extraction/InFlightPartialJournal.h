@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+#include "FileService/Temporary/TemporaryCleanupResult.h"
+#include "FileService/Temporary/TemporaryRoot.h"
+
+namespace nuvra {
+
+// Partial copies that live outside the temporary root (a finished file staged beside its destination on
+// another file system, where no unnamed file is available) are recorded in the root for as long as they
+// exist. A process killed meanwhile leaves its record behind, and the next sweep of the root removes the
+// partial that the record names. Each record is one file "partial-journal.<UUID>" in the root holding the
+// partial's folder (path, device, inode) and name. An extraction records its whole run once instead: its
+// files are written as ".nuvra-<run UUID>-<n>.partial" anywhere below the destination, and the sweep removes
+// (securely: they hold plaintext) every file so named below the recorded folder.
+class InFlightPartialJournal {
+public:
+    // The hidden name ".<final name>.<UUID>.partial" for a partial of `finalName`; the sweep removes
+    // nothing outside the root that is not named this way.
+    static QString partialName(const QString& finalName);
+    // How many bytes partialName() adds to the final name: "." + name + "." + UUID (36) + ".partial".
+    static constexpr qsizetype partialNameExtraBytes = 1 + 1 + 36 + 8;
+    static bool isPartialName(const QByteArray& name) noexcept;
+
+    // One record, removed when the entry is destroyed: by then its partial has been renamed into place
+    // or removed.
+    class Entry {
+    public:
+        Entry(Entry&& other) noexcept;
+        Entry& operator=(Entry&&) = delete;
+        Entry(const Entry&) = delete;
+        ~Entry();
+
+    private:
+        friend class InFlightPartialJournal;
+        Entry(TemporaryRoot root, QByteArray recordName) noexcept;
+        std::optional<TemporaryRoot> m_root;
+        QByteArray m_recordName;
+    };
+
+    // Records the partial `name` (from partialName()) in the folder `folderPath`, durably, before the
+    // partial is created. Throws SystemError.
+    static Entry record(const QString& folderPath, const QString& name);
+
+    // A fresh run identifier, and the hidden name of the run's `index`-th partial file.
+    static QByteArray newExtractionRun();
+    static QByteArray extractionPartialName(const QByteArray& run, quint64 index);
+    // Records the extraction `run` into the destination folder `folderPath` (existing), durably, before
+    // its first partial is created. Throws SystemError.
+    static Entry recordExtraction(const QString& folderPath, const QByteArray& run);
+
+    // Removes the partial of every record that this process does not hold, then the record. Runs under
+    // the root's sweep lock, so no other running instance holds any record. A record is kept when its
+    // partial could not be removed (counted as failed) or when another file system is mounted at its
+    // folder now.
+    static TemporaryCleanupResult sweep(int rootFd) noexcept;
+
+private:
+    // Writes the record into the root, durably, held by this process while the entry lives.
+    static Entry writeRecord(const QString& folderPath, const QByteArray& name, bool isExtraction);
+};
+
+}  // namespace nuvra

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+#include "Core/Date.h"
+#include "FileService/Files/FileIdentity.h"
+
+namespace nuvra {
+
+// One item to be packed into a volume's ZIP stream.
+struct PlannedArchiveSource {
+    QString archivePath;  // components joined by "/", no leading or trailing "/"
+    QString sourceURL;    // the user's item or a scrubbed copy; empty for content held in memory
+    bool isDirectory = false;
+    qint64 size = 0;  // bytes to pack; 0 for a folder
+    Date createdAt;   // of the user's own item, also when a scrubbed copy is packed
+    Date modifiedAt;
+    // Content that never touches the disk (the secure notes).
+    std::optional<QByteArray> content;
+    // The file or folder at `sourceURL` as planning saw it. Writing refuses anything else found there
+    // (a link or another file swapped in) as a changed source.
+    std::optional<FileIdentity> identity;
+};
+
+}  // namespace nuvra

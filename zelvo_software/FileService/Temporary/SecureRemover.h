@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "FileService/Files/FileStatus.h"
+#include "FileService/Temporary/RandomKeystream.h"
+#include "FileService/Temporary/SecureRemovalResult.h"
+
+namespace nuvra {
+
+// Removes files and folder trees without ever following a symbolic link. A regular file with a single
+// hard link is overwritten in place with random bytes and then zeros, synced once, and unlinked only
+// while its name still leads to the file that was overwritten; links, pipes, sockets and devices are
+// unlinked; folders are emptied depth first, never across a mount point, at most kMaxDepth levels deep.
+// Everything works relative to open folder descriptors. One remover keeps its two blocks and its
+// keystream for all files of one removal.
+class SecureRemover {
+public:
+    static constexpr qint64 kBlockSize = 1 << 20;
+    static constexpr int kMaxDepth = 256;
+
+    SecureRemover();
+    ~SecureRemover();
+    SecureRemover(const SecureRemover&) = delete;
+    SecureRemover& operator=(const SecureRemover&) = delete;
+
+    // Never throws; the outcome says what went.
+    SecureRemovalResult remove(const QString& path) noexcept;
+    // One removal with a remover of its own; also never throws.
+    static SecureRemovalResult removeItem(const QString& path) noexcept;
+    SecureRemovalResult removeAt(int folderFd, const QByteArray& name) noexcept;
+
+    // The lstat status of `name` in the folder. Throws SystemError (errno).
+    static FileStatus statusAt(int folderFd, const char* name);
+
+    // Overwrites the file in place and syncs it (unless the caller syncs a batch itself); returns the
+    // status of the opened file. Throws SystemError for a failed system call or random source,
+    // ArchiveError::invalidArchiveState when the opened file is not the expected single-link regular file.
+    enum class Sync { now, byCaller };
+    FileStatus overwriteAt(int folderFd, const char* name, const FileStatus& expected, Sync sync = Sync::now);
+
+    // Unlinks `name` while it still names the expected file; an already missing name is no failure.
+    // Throws ArchiveError::invalidArchiveState when another file has taken the name, else SystemError.
+    static void unlinkIfUnchangedAt(int folderFd, const char* name, const FileStatus& expected);
+
+    // The last resort after a failed step: a link is unlinked, an empty folder removed, anything else
+    // (a regular file above all) left alone. True when nothing is at the name afterwards.
+    static bool removeLinkOrEmptyFolderAt(int folderFd, const char* name) noexcept;
+
+private:
+    // Small files of one folder that are overwritten but not yet unlinked. One sync of the file system
+    // makes all their overwrites durable before any of their names goes: one device flush for many
+    // files instead of one each.
+    struct PendingFile {
+        QByteArray name;
+        FileStatus expected;
+        qint64 size = 0;
+    };
+    static constexpr qint64 kMaxBatchedFileSize = kBlockSize;
+    static constexpr std::size_t kMaxPendingFiles = 256;
+
+    SecureRemovalResult removeAt(int folderFd, const char* name, int depth) noexcept;
+    SecureRemovalResult removeItem(int folderFd, const char* name, const FileStatus& status, int depth) noexcept;
+    SecureRemovalResult removeFolder(int parentFd, const char* name, const FileStatus& status, int depth);
+    SecureRemovalResult removeFile(int parentFd, const char* name, const FileStatus& status);
+    static SecureRemovalResult unlinkPending(int folderFd, std::vector<PendingFile>& pending) noexcept;
+    static SecureRemovalResult fallback(int folderFd, const char* name) noexcept;
+
+    std::unique_ptr<char[]> m_zeroBlock;
+    std::unique_ptr<char[]> m_randomBlock;
+    std::optional<RandomKeystream> m_keystream;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "FileService/Temporary/TemporaryRootLock.h"
+#include "FileService/Files/UniqueFd.h"
+
+namespace nuvra {
+
+// The private temporary root "<base>/Nuvra". The base is a per-user, disk-backed folder (working
+// archives reach 32 GiB, so no tmpfs): $NUVRA_TEMP_BASE when set, else "nuvra-<uid>" in
+// $XDG_CACHE_HOME or ~/.cache. Base and root must be real folders (never links) owned by this user
+// with mode 0700; anything else is refused, so that no other account can read decrypted content or
+// plant items in it. Outside the root only the lock file in the base is touched, and the sweep removes
+// the partial vault copies that its journal records in destination folders (InFlightPartialJournal).
+class TemporaryRoot {
+public:
+    static constexpr const char* kRootName = "Nuvra";
+
+    static QString basePath();
+    static QString rootPath();
+
+    // Creates base and root as needed, checks both and attaches this process to the root.
+    // Throws SystemError (EPERM when a folder is not private, ELOOP for a link, else the failing call's errno).
+    static TemporaryRoot open();
+
+    // The existing root, checked, without creating or attaching anything; nothing when it is absent or
+    // not private.
+    static std::optional<TemporaryRoot> openExisting() noexcept;
+
+    int descriptor() const noexcept { return m_fd.get(); }
+    const QString& path() const noexcept { return m_path; }
+
+    // This process's attachment (only for a root made by open()).
+    TemporaryRootLock* lock() const noexcept { return m_lock.get(); }
+
+private:
+    TemporaryRoot(UniqueFd fd, QString path, std::shared_ptr<TemporaryRootLock> lock)
+        : m_fd(std::move(fd)), m_path(std::move(path)), m_lock(std::move(lock)) {}
+
+    UniqueFd m_fd;
+    QString m_path;
+    std::shared_ptr<TemporaryRootLock> m_lock;
+};
+
+}  // namespace nuvra

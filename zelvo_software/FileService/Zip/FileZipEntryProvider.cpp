@@ -1,0 +1,89 @@
+#include "FileService/Zip/FileZipEntryProvider.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
+#include "Core/SystemError.h"
+#include "FileService/Files/FileHandle.h"
+#include "FileService/Files/ItemLocation.h"
+#include "FileService/Files/ItemStatus.h"
+#include "Models/ArchiveError.h"
+
+namespace nuvra {
+
+namespace {
+
+// The planned file, opened so that what is read is what planning saw: never through a final link
+// swapped in since (O_NOFOLLOW, relative to the open folder), and with the planned device and inode
+// (a link swapped in higher up leads to another file).
+FileHandle openPlannedFile(const QString& path, const std::optional<FileIdentity>& identity) {
+    // A source that changed since planning is named, as is one that no longer opens.
+    const auto changed = [&] { throwAboutItem(ArchiveError(ArchiveError::zipWriterInvariantFailed), path); };
+    const ItemLocation location = ItemLocation::open(path);
+    int descriptor;
+    do {
+        descriptor = ::openat(location.folder.get(), location.name.constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        if (errno == ELOOP) changed();
+        throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open")), path);
+    }
+    FileHandle file(descriptor);
+    const ItemStatus status = ItemStatus::ofDescriptor(descriptor);
+    if (!status.isRegularFile() || (identity && status.identity() != *identity)) changed();
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
+class FileBlockReader final : public ZipEntryBlockReader {
+public:
+    explicit FileBlockReader(FileHandle file) : m_file(std::move(file)) {}
+
+    qsizetype readAt(quint64 offset, char* buffer, qsizetype count) const override {
+        qsizetype done = 0;
+        while (done < count) {
+            const ssize_t n =
+                ::pread(m_file.descriptor(), buffer + done, size_t(count - done), off_t(offset + quint64(done)));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw SystemError::fromErrno(errno, QStringLiteral("pread"));
+            }
+            if (n == 0) break;
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    FileHandle m_file;
+};
+
+}  // namespace
+
+std::shared_ptr<const ZipEntryBlockReader> FileZipEntryProvider::openBlockReader() const {
+    return std::make_shared<FileBlockReader>(openPlannedFile(m_path, m_identity));
+}
+
+void FileZipEntryProvider::stream(qsizetype chunkSize, const ZipChunkBody& body) const {
+    FileHandle file = openPlannedFile(m_path, m_identity);
+    ::posix_fadvise(file.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    // A small file needs no buffer of a whole piece; a file that has grown still streams in full.
+    const qsizetype piece = std::max<qsizetype>(chunkSize, 1);
+    const quint64 wanted = std::max<quint64>(m_size, 64 * 1024);
+    QByteArray buffer(qsizetype(std::min<quint64>(wanted, quint64(piece))), Qt::Uninitialized);
+    for (;;) {
+        const qsizetype n = file.read(buffer.data(), buffer.size());
+        if (n == 0) break;
+        throwIfCancelled();
+        body(QByteArrayView(buffer.constData(), n));
+        if (n < buffer.size()) break;  // read() came back short only because it met the end
+    }
+}
+
+}  // namespace nuvra

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include "FileService/Files/FileHandle.h"
+
+namespace nuvra {
+
+// Writing an export into the user's folder: every item is created exclusively by the request that
+// writes it, so a failed request can remove exactly what it made and nothing that was there before.
+struct ExportOutput {
+    struct Created {
+        QString path;
+        FileHandle file;  // open for writing when a file was created; closed for a folder
+    };
+
+    // Creates `preferredPath` or, when that name is taken, the next free sibling name ("a 2.txt", ...):
+    // a folder with mkdir (0700), a file with O_CREAT | O_EXCL | O_NOFOLLOW (0600). A name taken between
+    // the look and the create moves on to the next sibling. Throws SystemError.
+    static Created createExclusively(const QString& preferredPath, bool isFolder);
+
+    // Copies everything below `source` into the existing folder `destination`, hidden items included;
+    // ".DS_Store" leftovers are dropped, a link or special file fails with ArchiveError::invalidArchiveEntry.
+    // Every folder (0700) and file (0600) is created exclusively; nothing is replaced.
+    static void copyTree(const QString& source, const QString& destination);
+
+    // Copies one regular file's content (a link is refused) into `output`.
+    static void copyFile(const QString& source, FileHandle& output);
+
+    // Called by an export once its content is all written, before it is handed over: an export
+    // cancelled up to here throws TaskCancelled, so that it removes what it made; one that passes is
+    // finished and the user's.
+    static void contentWritten(const QString& path);
+
+    // For tests: a function called at contentWritten() before the cancellation test (none by default),
+    // so a test can act while an export is under way.
+    using WrittenHook = void (*)(const QString& path);
+    static void setWrittenHook(WrittenHook hook) noexcept;
+};
+
+}  // namespace nuvra

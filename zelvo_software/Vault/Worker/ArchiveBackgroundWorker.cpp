@@ -1,0 +1,29 @@
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+
+#include "Metadata/MetadataSanitizer.h"
+#include "Vault/Reading/VaultFileDecryptor.h"
+
+namespace nuvra {
+
+namespace {
+
+ArchiveBackgroundWorker::Configuration named(const QString& name) {
+    ArchiveBackgroundWorker::Configuration configuration;
+    configuration.name = name;
+    return configuration;
+}
+
+}  // namespace
+
+ArchiveBackgroundWorker::ArchiveBackgroundWorker(Configuration configuration)
+    : m_onDemandExtraction{std::move(configuration.onDemandExtractionRoot), {}},
+      m_volumeDecryptor(configuration.volumeDecryptor ? std::move(configuration.volumeDecryptor)
+                                                      : std::make_shared<VaultFileDecryptor>()),
+      m_executor(configuration.name) {
+    m_fileService.setMetadataSanitizer(configuration.metadataSanitizer ? std::move(configuration.metadataSanitizer)
+                                                                       : std::make_shared<MetadataSanitizer>());
+}
+
+ArchiveBackgroundWorker::ArchiveBackgroundWorker(const QString& name) : ArchiveBackgroundWorker(named(name)) {}
+
+}  // namespace nuvra
