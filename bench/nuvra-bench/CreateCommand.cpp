@@ -13,7 +13,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/VaultCreationRules.h"
+#include "Engine/Creation/VaultCreationRules.h"
 #include "Interruption.h"
 #include "Models/Argon2idSecurityMode.h"
 #include "PasswordInput.h"

@@ -14,7 +14,7 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/SleepSource.h"
+#include "Engine/Desktop/SleepSource.h"
 #include "Models/RecoverySamples.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "support/ArchiveEngineTestPeer.h"

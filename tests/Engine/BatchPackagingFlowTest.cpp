@@ -4,7 +4,7 @@
 #include "Engine/CreationFixture.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/VaultCreationRules.h"
+#include "Engine/Creation/VaultCreationRules.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "support/CreationControllerTestPeer.h"
 

@@ -12,7 +12,7 @@
 #include "Core/CancellationToken.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
-#include "Engine/NewVaultVerification.h"
+#include "Engine/Creation/NewVaultVerification.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"

@@ -6,7 +6,7 @@
 
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Engine/SystemSleepSource.h"
+#include "Engine/Desktop/SystemSleepSource.h"
 #include "Platform/SystemSleepMonitor.h"
 #include "support/DBusMockSession.h"
 #include "Engine/Recovery/RecoveryController.h"

@@ -8,7 +8,7 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
-#include "Engine/FileManagerHandOver.h"
+#include "Engine/Desktop/FileManagerHandOver.h"
 #include "Engine/Operations/OperationController.h"
 #include "Platform/PrivateRuntimeFolder.h"
 #include "Platform/SingleInstanceChannel.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "Core/JsonCodec.h"
-#include "Engine/CompletionNotification.h"
+#include "Engine/Desktop/CompletionNotification.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"

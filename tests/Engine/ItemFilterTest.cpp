@@ -6,9 +6,9 @@
 #include <QCryptographicHash>
 
 #include "Core/LocalizedText.h"
-#include "Engine/ArchiveItemList.h"
-#include "Engine/ItemFilter.h"
-#include "Engine/TextIndexSearch.h"
+#include "Engine/OpenVault/ArchiveItemList.h"
+#include "Engine/OpenVault/ItemFilter.h"
+#include "Engine/OpenVault/TextIndexSearch.h"
 #include "Engine/VaultPathRules.h"
 #include "Vault/Reading/VaultFileText.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Engine/PasswordConfiguration.h"
+#include "Engine/Creation/PasswordConfiguration.h"
 #include "Models/ArchiveError.h"
 #include "support/Secrets.h"
 

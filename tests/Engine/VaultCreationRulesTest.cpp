@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Core/CancellationToken.h"
-#include "Engine/PackagingCompletionMessage.h"
-#include "Engine/VaultCreationRules.h"
+#include "Engine/Creation/PackagingCompletionMessage.h"
+#include "Engine/Creation/VaultCreationRules.h"
 #include "support/ArchiveTestTree.h"
 
 namespace nuvra {

@@ -23,19 +23,19 @@
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
 #include "Engine/Operations/ForegroundOperationKind.h"
-#include "Engine/NewVaultVerification.h"
-#include "Engine/OpenVaultItemSource.h"
+#include "Engine/Creation/NewVaultVerification.h"
+#include "Engine/OpenVault/OpenVaultItemSource.h"
 #include "Engine/Operations/FailedOperation.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationOutcome.h"
-#include "Engine/PackagedVaultVerificationTarget.h"
-#include "Engine/PackagingCompletionMessage.h"
-#include "Engine/PackagingVerificationPlan.h"
+#include "Engine/Creation/PackagedVaultVerificationTarget.h"
+#include "Engine/Creation/PackagingCompletionMessage.h"
+#include "Engine/Creation/PackagingVerificationPlan.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Engine/Recovery/RecoveryQueueRunner.h"
 #include "Engine/TaskHandle.h"
 #include "Engine/TemporaryStorageCleanupOutcome.h"
-#include "Engine/TextIndexSearch.h"
+#include "Engine/OpenVault/TextIndexSearch.h"
 #include "FileService/FileService.h"
 #include "FileService/ReportFileWriter.h"
 #include "FileService/Temporary/TemporaryStorageUsage.h"
@@ -107,7 +107,7 @@ public:
     ArchiveEngine(SettingsStore& defaults, bool startServices, QObject* parent = nullptr);
     ~ArchiveEngine() override;
 
-    // --- Preferences and the verification plan (ArchiveEnginePreferences.cpp) ---
+    // --- Preferences and the verification plan (ArchiveEngine.cpp) ---
 
     void setArgon2idSecurityMode(Argon2idSecurityMode mode);
     bool autoVerifyAfterPackaging() const { return m_preferences.autoVerifyAfterPackaging(); }
@@ -217,7 +217,7 @@ public:
     // Measures the temporary root on the general worker; temporaryStorageUsage changes when it is done.
     void remeasureTemporaryStorage();
 
-    // --- The desktop around the engine (ArchiveEngineDesktop.cpp) ---
+    // --- The desktop around the engine (Desktop/DesktopServices.cpp) ---
 
     // Posts one local notification; nothing when notifications are not allowed. Never throws.
     void postNotification(const QString& title, const QString& body, const QVariantMap& userInfo,
@@ -231,13 +231,13 @@ public:
     void setWorkspaceServices(WorkspaceServices* workspace) { m_workspace = workspace; }
     WorkspaceServices& workspaceServices();
 
-    // --- The open vault's reveal and copy-path actions (ArchiveEngineDesktop.cpp) ---
+    // --- The open vault's reveal and copy-path actions (Desktop/DesktopServices.cpp) ---
 
     void openOrRevealInFinder(const QString& path);
     void revealActiveVaultInFinder();
     void copyActiveVaultPath();
 
-    // --- The sidebar's actions on staging and opening (ArchiveEngineSidebar.cpp) ---
+    // --- The sidebar's actions on staging and opening (Desktop/SidebarActions.cpp) ---
 
     // Appends an item to the staging list unless an equal one is there, then recomputes the sizes and
     // the browser's list. False when it was staged already (then nothing is recomputed).
@@ -245,7 +245,7 @@ public:
     // Asks the main window to open an item, as a file handed over by the file manager is opened.
     void requestOpenItem(const QString& path) { setPendingOpenURL(path); }
 
-    // --- Local notifications (ArchiveEngineNotifications.cpp) ---
+    // --- Local notifications (Desktop/Notifications.cpp) ---
 
     void registerNotificationCategories();
     // Reads whether a notification server answers and publishes notificationPermissionState; asks nothing.
@@ -260,7 +260,7 @@ public:
     // Whether the application is the active one; tests set their own answer.
     void setApplicationActiveProbe(std::function<bool()> probe) { m_applicationActive = std::move(probe); }
 
-    // --- Staging sizes and the file manager's hand-over (ArchiveEngineStaging.cpp) ---
+    // --- Staging sizes and the file manager's hand-over (Creation/Staging.cpp) ---
 
     // Recomputes the staging lists' byte totals 150 ms after the last change, off the GUI thread.
     void refreshStagingSizeSummary();
@@ -303,7 +303,7 @@ public:
     RecoveryController& recovery() { return *m_recovery; }
     const RecoveryController& recovery() const { return *m_recovery; }
 
-    // --- Opening a vault (ArchiveEngineOpening.cpp) ---
+    // --- Opening a vault (OpenVault/Opening.cpp) ---
 
     // Opens the vault at `url` with `password` (UTF-8, may be empty) and the key file selected now. Runs
     // as the foreground operation and publishes its outcome in the engine's state, the history, the
@@ -343,7 +343,7 @@ public:
     using DeviceOwnerCheck = std::function<void(std::function<void(bool)>)>;
     void setDeviceOwnerCheck(DeviceOwnerCheck check) { m_deviceOwnerCheck = std::move(check); }
 
-    // --- The item filter (ArchiveEngineFilter.cpp) ---
+    // --- The item filter (OpenVault/BrowserFilter.cpp) ---
 
     // Recomputes the browser's list: at once for fewer than 1,500 source items, otherwise after 80 ms off
     // the GUI thread, published only when no newer refresh or closing came meanwhile.
@@ -352,7 +352,7 @@ public:
     // The browser moves to a folder of the open vault (none: the top level).
     void showFolder(const std::optional<QString>& path);
 
-    // --- Content search and the text index (ArchiveEngineSearch.cpp) ---
+    // --- Content search and the text index (OpenVault/SearchFlows.cpp) ---
 
     // The search field changed: stores the text and searches again.
     void updateSearchText(const QString& text);
@@ -364,7 +364,7 @@ public:
     void applyTextIndexSnapshot(ArchiveTextIndexSnapshot snapshot, const QString& vaultURL,
                                 std::shared_ptr<const TextIndexSearch::Prepared> prepared = nullptr);
     static QString legacyTextIndexFileName(const QString& vaultURL);
-    // --- Creating vaults (ArchiveEngineSinglePackaging.cpp, ArchiveEngineBatchPackaging.cpp) ---
+    // --- Creating vaults (Creation/SinglePackaging.cpp, Creation/BatchPackaging.cpp) ---
 
     // The settings every vault of one creation shares besides its secrets and locations.
     struct PackagingOptions {
@@ -383,7 +383,7 @@ public:
     // One vault per main staged item in `outputDirectory`, all under the trimmed `password`.
     QCoro::Task<> startBatchPackaging(QString outputDirectory, SecureBytes password, PackagingOptions options);
 
-    // --- The metadata audit before a new vault is packed, and the header probe (ArchiveEngineAudit.cpp) ---
+    // --- The metadata audit before a new vault is packed, and the header probe (Creation/MetadataAudit.cpp) ---
 
     enum class MetadataAuditOutcome { clean, findings, cancelled, failed };
     // Audits the staged items (main and hidden) under `mode` on the general worker as the foreground
@@ -398,7 +398,7 @@ public:
     // Reads a file's vault header on the general worker: whether it is encrypted, and its hint.
     QFuture<HeaderSummary> probeVaultHeader(const QString& path);
 
-    // --- Verifying new vaults after their operation (ArchiveEngineVerification.cpp) ---
+    // --- Verifying new vaults after their operation (Creation/BackgroundVerification.cpp) ---
 
     // A single vault's check, with what its packaging knew for the texts of a failure.
     struct BackgroundVerificationRequest {
@@ -473,8 +473,8 @@ public:
     void dismissMetadataAuditReport();
 
     // --- Getting content out: exports, default applications, preview and gallery ---
-    // (ArchiveEngineExport.cpp, ArchiveEngineItemExport.cpp, ArchiveEngineOpenWith.cpp,
-    // ArchiveEnginePreview.cpp.) Every late worker result is adopted only
+    // (OpenVault/VaultExport.cpp, OpenVault/ItemExport.cpp, OpenVault/OpenWith.cpp,
+    // OpenVault/ItemPreview.cpp.) Every late worker result is adopted only
     // while the vault the flow began with is still open; otherwise its plaintext is removed securely.
     // The returned tasks may be dropped; the recovery queue's replay and tests await them.
 
@@ -520,7 +520,7 @@ public:
     ArchiveBackgroundWorker& searchWorker() { return *m_searchWorker; }
 
     // Cancel-and-replace handles per kind. The foreground task's start and end also tell the recovery
-    // queue's runner about the operations its replays start (ArchiveEngineRecoveryQueue.cpp).
+    // queue's runner about the operations its replays start (Recovery/RecoveryQueue.cpp).
     TaskHandle startCurrentTask();
     void finishCurrentTask(const TaskHandle& task);
     TaskHandle startSearchTask() { return m_searchTask.replace(); }
@@ -679,8 +679,8 @@ private:
     std::unique_ptr<ArchiveBackgroundWorker> m_backgroundVerificationWorker;
     std::unique_ptr<ArchiveBackgroundWorker> m_searchWorker;
 
-    // --- The recovery queue's runner and the replay of its jobs (ArchiveEngineRecoveryQueue.cpp,
-    // ArchiveEngineRecoveryReplay.cpp, RecoveryQueueRunner.cpp) ---
+    // --- The recovery queue's runner and the replay of its jobs (Recovery/RecoveryQueue.cpp,
+    // Recovery/RecoveryReplay.cpp, RecoveryQueueRunner.cpp) ---
 public:
     // The recovery centre's and the sidebar's commands. Pausing lets a running replay end.
     void runRecoveryQueue() { m_recoveryQueueRunner->run(); }

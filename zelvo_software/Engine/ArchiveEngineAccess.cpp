@@ -2,7 +2,7 @@
 #include <QPromise>
 
 #include "Engine/ArchiveEngine.h"
-#include "Engine/PasswordConfiguration.h"
+#include "Engine/Creation/PasswordConfiguration.h"
 #include "Platform/DeviceOwnerAuthenticator.h"
 
 namespace nuvra {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "Engine/PackagingVerificationPlan.h"
+#include "Engine/Creation/PackagingVerificationPlan.h"
 #include "Models/Argon2idSecurityMode.h"
 #include "Models/SettingsEnums.h"
 

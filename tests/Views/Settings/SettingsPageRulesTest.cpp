@@ -4,7 +4,7 @@
 
 #include "Core/ByteCountFormatter.h"
 #include "Core/SettingsStore.h"
-#include "Engine/NotificationDelivery.h"
+#include "Engine/Desktop/NotificationDelivery.h"
 #include "Views/Settings/ArchivePageState.h"
 #include "Views/Settings/BoundSettings.h"
 #include "Views/Settings/InterfacePageState.h"

@@ -11,7 +11,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/CompletionNotification.h"
+#include "Engine/Desktop/CompletionNotification.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"

@@ -2,7 +2,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/ArchiveItemList.h"
+#include "Engine/OpenVault/ArchiveItemList.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Reading/InMemoryItemReader.h"

@@ -8,7 +8,7 @@
 
 #include "Engine/EngineState.h"
 #include "Engine/OpenVault/SearchController.h"
-#include "Engine/OpenVaultItemSource.h"
+#include "Engine/OpenVault/OpenVaultItemSource.h"
 #include "Models/ArchiveItem.h"
 #include "Models/ArchiveMetadata.h"
 #include "Models/ArchiveTreeNode.h"

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "Engine/EngineState.h"
-#include "Engine/TextIndexSearch.h"
+#include "Engine/OpenVault/TextIndexSearch.h"
 #include "Models/ArchiveTextIndexEntry.h"
 #include "Models/ArchiveTextIndexSnapshot.h"
 #include "Models/SettingsEnums.h"

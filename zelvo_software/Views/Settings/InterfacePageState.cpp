@@ -3,7 +3,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
-#include "Engine/NotificationDelivery.h"
+#include "Engine/Desktop/NotificationDelivery.h"
 #include "Models/AppLanguagePreference.h"
 #include "Views/Settings/BoundSettings.h"
 

@@ -10,7 +10,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Engine/PasswordConfiguration.h"
+#include "Engine/Creation/PasswordConfiguration.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/VaultDestination.h"

@@ -1,6 +1,6 @@
 #include "Views/Wizard/WizardRules.h"
 
-#include "Engine/PasswordConfiguration.h"
+#include "Engine/Creation/PasswordConfiguration.h"
 
 namespace nuvra {
 

@@ -12,10 +12,10 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/PackagingFailure.h"
-#include "Engine/PackagingRunSettings.h"
-#include "Engine/PasswordConfiguration.h"
-#include "Engine/VaultCreationRules.h"
+#include "Engine/Creation/PackagingFailure.h"
+#include "Engine/Creation/PackagingRunSettings.h"
+#include "Engine/Creation/PasswordConfiguration.h"
+#include "Engine/Creation/VaultCreationRules.h"
 
 namespace nuvra {
 

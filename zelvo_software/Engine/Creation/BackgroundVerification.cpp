@@ -12,7 +12,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/PackagingFailure.h"
+#include "Engine/Creation/PackagingFailure.h"
 
 namespace nuvra {
 

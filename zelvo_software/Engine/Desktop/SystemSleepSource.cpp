@@ -1,4 +1,4 @@
-#include "Engine/SystemSleepSource.h"
+#include "Engine/Desktop/SystemSleepSource.h"
 
 #include "Platform/SystemSleepMonitor.h"
 

@@ -6,8 +6,8 @@
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/PackagingFailure.h"
-#include "Engine/VaultCreationRules.h"
+#include "Engine/Creation/PackagingFailure.h"
+#include "Engine/Creation/VaultCreationRules.h"
 #include "Models/RecoverySecretEnvelope.h"
 
 namespace nuvra {

@@ -8,7 +8,7 @@
 #include "Engine/Recovery/ExtractionRecovery.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/PackagingFailure.h"
+#include "Engine/Creation/PackagingFailure.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {

@@ -14,10 +14,10 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/PackagingFailure.h"
-#include "Engine/PackagingRunSettings.h"
-#include "Engine/PasswordConfiguration.h"
-#include "Engine/VaultCreationRules.h"
+#include "Engine/Creation/PackagingFailure.h"
+#include "Engine/Creation/PackagingRunSettings.h"
+#include "Engine/Creation/PasswordConfiguration.h"
+#include "Engine/Creation/VaultCreationRules.h"
 
 namespace nuvra {
 

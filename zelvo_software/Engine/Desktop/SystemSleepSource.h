@@ -3,7 +3,7 @@
 #include <QDBusConnection>
 #include <memory>
 
-#include "Engine/SleepSource.h"
+#include "Engine/Desktop/SleepSource.h"
 
 namespace nuvra {
 

@@ -1,4 +1,4 @@
-#include "Engine/ArchiveItemList.h"
+#include "Engine/OpenVault/ArchiveItemList.h"
 
 #include <QHash>
 #include <algorithm>

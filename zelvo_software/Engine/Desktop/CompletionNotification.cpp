@@ -1,4 +1,4 @@
-#include "Engine/CompletionNotification.h"
+#include "Engine/Desktop/CompletionNotification.h"
 
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"

@@ -1,4 +1,4 @@
-#include "Engine/TextIndexSearch.h"
+#include "Engine/OpenVault/TextIndexSearch.h"
 
 #include <QCryptographicHash>
 

@@ -1,7 +1,7 @@
-#include "Engine/ItemFilter.h"
+#include "Engine/OpenVault/ItemFilter.h"
 
 #include "Core/LocalizedText.h"
-#include "Engine/ArchiveItemList.h"
+#include "Engine/OpenVault/ArchiveItemList.h"
 
 namespace nuvra {
 

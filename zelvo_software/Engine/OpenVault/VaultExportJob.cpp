@@ -1,4 +1,4 @@
-#include "Engine/VaultExportJob.h"
+#include "Engine/OpenVault/VaultExportJob.h"
 
 #include "FileService/FileService.h"
 #include "Models/ArchiveError.h"

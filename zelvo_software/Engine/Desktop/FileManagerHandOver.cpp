@@ -1,4 +1,4 @@
-#include "Engine/FileManagerHandOver.h"
+#include "Engine/Desktop/FileManagerHandOver.h"
 
 #include "Engine/ArchiveEngine.h"
 #include "Platform/SingleInstanceChannel.h"

@@ -1,4 +1,4 @@
-#include "Engine/PackagingRunSettings.h"
+#include "Engine/Creation/PackagingRunSettings.h"
 
 #include "Engine/Creation/CreationController.h"
 

@@ -11,8 +11,8 @@
 #include "Engine/Recovery/ExtractionRecovery.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/PackagingFailure.h"
-#include "Engine/VaultExportJob.h"
+#include "Engine/Creation/PackagingFailure.h"
+#include "Engine/OpenVault/VaultExportJob.h"
 #include "Engine/VaultPathRules.h"
 #include "Models/ArchiveError.h"
 

@@ -1,4 +1,4 @@
-#include "Engine/PackagingCompletionMessage.h"
+#include "Engine/Creation/PackagingCompletionMessage.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "Engine/NewVaultVerification.h"
+#include "Engine/Creation/NewVaultVerification.h"
 
 #include <QFileInfo>
 
-#include "Engine/PasswordConfiguration.h"
+#include "Engine/Creation/PasswordConfiguration.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "Vault/Packaging/ScopedTemporaryItem.h"
 

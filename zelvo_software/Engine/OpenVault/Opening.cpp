@@ -9,7 +9,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
-#include "Engine/ArchiveItemList.h"
+#include "Engine/OpenVault/ArchiveItemList.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/OpenVault/OpenVaultController.h"

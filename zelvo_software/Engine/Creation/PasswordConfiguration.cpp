@@ -1,4 +1,4 @@
-#include "Engine/PasswordConfiguration.h"
+#include "Engine/Creation/PasswordConfiguration.h"
 
 #include "Models/ArchiveError.h"
 

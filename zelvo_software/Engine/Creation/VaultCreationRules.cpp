@@ -1,4 +1,4 @@
-#include "Engine/VaultCreationRules.h"
+#include "Engine/Creation/VaultCreationRules.h"
 
 #include <QFileInfo>
 #include <algorithm>
