@@ -22,14 +22,14 @@ bool ArchiveEngine::isTemporaryStorageInUse() const {
 void ArchiveEngine::watchTemporaryStorageOwners() {
     const auto note = [this] { noteTemporaryStorageOwners(); };
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::runningOperationKindChanged})
-        connect(&this->operations().operations(), signal, this, note);
-    connect(&this->operations().openVault(), &OpenVaultController::isPreviewModeChanged, this, note);
+        connect(&operations(), signal, this, note);
+    connect(&openVault(), &OpenVaultController::isPreviewModeChanged, this, note);
     for (auto signal : {&SearchController::isContentSearchRunningChanged,
                         &SearchController::isTextIndexBuildingChanged})
-        connect(&this->operations().openVault().search(), signal, this, note);
+        connect(&openVault().search(), signal, this, note);
     for (auto signal : {&RecoveryController::isRecoveryQueueRunningChanged,
                         &RecoveryController::recoveryArtifactsChanged})
-        connect(&this->operations().recovery(), signal, this, note);
+        connect(&recovery(), signal, this, note);
 }
 
 void ArchiveEngine::noteTemporaryStorageOwners() {

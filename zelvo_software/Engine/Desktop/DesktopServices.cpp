@@ -5,6 +5,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Platform/WorkspaceServices.h"
 
@@ -37,12 +38,12 @@ void ArchiveEngine::openOrRevealInFinder(const QString& path) {
 }
 
 void ArchiveEngine::revealActiveVaultInFinder() {
-    if (m_activeArchiveURL) workspaceServices().revealInFileManager({*m_activeArchiveURL});
+    if (openVault().activeArchiveURL()) workspaceServices().revealInFileManager({*openVault().activeArchiveURL()});
 }
 
 void ArchiveEngine::copyActiveVaultPath() {
-    if (!m_activeArchiveURL) return;
-    workspaceServices().copyPathToClipboard(*m_activeArchiveURL);
+    if (!openVault().activeArchiveURL()) return;
+    workspaceServices().copyPathToClipboard(*openVault().activeArchiveURL());
     operations().showStatus(localized("Arşiv yolu panoya kopyalandı."));
 }
 

@@ -78,12 +78,6 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(ArchiveEngine& engine, SettingsStore* set
     // One redraw per event-loop turn, however many properties change in it.
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     auto queue = [coalescer] { coalescer->schedule(); };
-    for (auto signal : {&ArchiveEngine::isPreviewModeChanged, &ArchiveEngine::isHiddenVolumeActiveChanged,
-                        &ArchiveEngine::stagingURLsChanged, &ArchiveEngine::hiddenStagingURLsChanged,
-                        &ArchiveEngine::secureNotesChanged, &ArchiveEngine::stagingSizeSummaryChanged,
-                        &ArchiveEngine::loadedArchiveNameChanged, &ArchiveEngine::loadedSecurityHintChanged,
-                        &ArchiveEngine::archiveMetadataChanged, &ArchiveEngine::activeArchiveURLChanged})
-        connect(&m_engine, signal, this, queue);
     connect(&m_engine.history(), &HistoryController::recentVaultsChanged, this, queue);
     connect(&m_engine.operations(), &OperationController::isProcessingChanged, this, queue);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
