@@ -32,6 +32,8 @@ protected:
         ASSERT_TRUE(kt::insidePrivateKeyring())
             << "run this program through scripts/with-private-keyring.sh (ctest does), never against your own keyring";
         ASSERT_TRUE(m_folder.isValid());
+        // A write the previous test queued on the keyring's thread lands before this one starts.
+        KeyringExecutor::shared().waitForIdle();
         const KeychainSecretStore store(QString::fromLatin1(RecoveryJobQueue::secretService));
         for (const auto& item : store.items()) store.deleteItem(item.account);
         ASSERT_TRUE(store.items().empty());
