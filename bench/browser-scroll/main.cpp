@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         for (qsizetype length = 1; length <= word.size(); ++length) {
             QElapsedTimer call;
             call.start();
-            engine.updateSearchText(word.left(length));
+            engine.openVault().search().updateSearchText(word.left(length));
             calls.push_back(double(call.nsecsElapsed()) / 1e6);
             QSignalSpy spy(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged);
             spy.wait(2000);
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
             browser.repaint();
             publications.push_back(lastPublication + double(paint.nsecsElapsed()) / 1e6);
         }
-        engine.updateSearchText(QString());
+        engine.openVault().search().updateSearchText(QString());
         QSignalSpy spy(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged);
         spy.wait(2000);
     }

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         stalls.push_back({phase, wall.nsecsElapsed() / 1e6, probe.longestStallMs()});
     };
     const auto openVault = [&] {
-        QCoro::Task<> opening = engine.openVault(vault, password());
+        QCoro::Task<> opening = engine.openVault().open(vault, password());
         waitFor([&] { return opening.isReady(); });
         return engine.openVault().isPreviewMode();
     };
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
 
     // 1. Export one item: the vault is decrypted into a working copy, which the engine keeps.
     std::optional<QCoro::Task<>> exporting;
-    measure("export one item", [&] { exporting.emplace(engine.exportItem(note, destination)); },
+    measure("export one item", [&] { exporting.emplace(engine.openVault().exportItem(note, destination)); },
             [&] { return exporting->isReady(); });
     if (!engine.openVault().activeDecryptedArchiveURL()) std::fprintf(stderr, "no working copy after the export\n");
     const double copyMiB = engine.openVault().activeDecryptedArchiveURL()
@@ -168,9 +168,9 @@ int main(int argc, char** argv) {
     drained = generalWorkerDrained(engine);
     waitFor([&] { return drained.isFinished(); });
     openVault();
-    engine.setPreviewSearchScope(PreviewSearchScope::content);
+    engine.openVault().search().setPreviewSearchScope(PreviewSearchScope::content);
     measure(
-        "content search", [&] { engine.updateSearchText(QStringLiteral("iğne")); },
+        "content search", [&] { engine.openVault().search().updateSearchText(QStringLiteral("iğne")); },
         [&] {
             return !engine.openVault().search().isContentSearchRunning() &&
                    !engine.openVault().search().isTextIndexBuilding();

@@ -58,8 +58,8 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     if (request.keyfile)
         engine.creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
     const auto started = Clock::now();
-    QCoro::Task<> opening =
-        engine.openVault(QFileInfo(request.vault).absoluteFilePath(), SecureBytes::copyOf(request.password.view()));
+    QCoro::Task<> opening = engine.openVault().open(QFileInfo(request.vault).absoluteFilePath(),
+                                                    SecureBytes::copyOf(request.password.view()));
     wait(opening);
     report["openSeconds"] = secondsSince(started);
     if (!engine.openVault().isPreviewMode()) return fail(report, engine);
@@ -82,7 +82,7 @@ int runExportCommand(const QStringList& arguments) {
             // The first export decrypts the vault; a second one reads the working archive it left.
             for (const char* pass : {"first", "again"}) {
                 const auto started = Clock::now();
-                QCoro::Task<> exporting = engine.exportAllContents(destination);
+                QCoro::Task<> exporting = engine.openVault().exportAllContents(destination);
                 wait(exporting);
                 const double seconds = secondsSince(started);
                 const auto& history = engine.history().operationHistory();
@@ -113,7 +113,7 @@ int runPreviewCommand(const QStringList& arguments) {
             }
             constexpr qint64 kGalleryLimit = 16'777'216;
             const auto started = Clock::now();
-            QCoro::Task<QByteArray> reading = engine.previewData(*item, kGalleryLimit);
+            QCoro::Task<QByteArray> reading = engine.openVault().previewData(*item, kGalleryLimit);
             wait(reading);
             qint64 bytes = -1;
             QCoro::Task<> collecting = [](QCoro::Task<QByteArray>& task, qint64& size, Json& out) -> QCoro::Task<> {

@@ -32,8 +32,8 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
     if (request.keyfile)
         engine.creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
     const auto started = std::chrono::steady_clock::now();
-    QCoro::Task<> opening =
-        engine.openVault(QFileInfo(request.vault).absoluteFilePath(), SecureBytes::copyOf(request.password.view()));
+    QCoro::Task<> opening = engine.openVault().open(QFileInfo(request.vault).absoluteFilePath(),
+                                                    SecureBytes::copyOf(request.password.view()));
     while (!opening.isReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         QObject::connect(&engine.openVault(), &OpenVaultController::archiveTreeChanged,
                          [&] { treeAt = timer.nsecsElapsed() / 1e6; });
         timer.start();
-        QCoro::Task<> opening = engine.openVault(vault, SecureBytes::copyOf(kPassword.toUtf8()));
+        QCoro::Task<> opening = engine.openVault().open(vault, SecureBytes::copyOf(kPassword.toUtf8()));
         while (!opening.isReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         openings.push_back(timer.nsecsElapsed() / 1e6);
         trees.push_back(treeAt);
@@ -154,10 +154,10 @@ int main(int argc, char** argv) {
         ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
         const double limitsMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
-        const QList<ArchiveItem> items = ArchiveEngine::makeArchiveItems(result.manifest.entries);
+        const QList<ArchiveItem> items = OpenVaultController::makeArchiveItems(result.manifest.entries);
         const double itemsMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
-        const QList<ArchiveTreeNode> tree = ArchiveEngine::buildArchiveTree(items);
+        const QList<ArchiveTreeNode> tree = OpenVaultController::buildArchiveTree(items);
         const double treeMs = timer.nsecsElapsed() / 1e6;
         std::printf("  worker opening %.1f ms, manifest limits %.1f ms, items %.1f ms, tree %.1f ms (%lld roots)\n",
                     workerMs, limitsMs, itemsMs, treeMs, (long long)tree.size());
@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
     // 2. Filter and sort 25,000 items with a query, as the background filter runs it.
     ItemFilter::Input input;
     for (const ArchiveEntryManifest& entry : catalog.manifest.entries)
-        if (const auto item = ArchiveEngine::makeArchiveItems({entry}); !item.isEmpty()) input.items << item.first();
+        if (const auto item = OpenVaultController::makeArchiveItems({entry}); !item.isEmpty())
+            input.items << item.first();
     input.query = QStringLiteral("belge 1");
     std::vector<double> filters;
     std::vector<double> sorts;

@@ -219,7 +219,7 @@ TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTas
     const TaskHandle export2 = engine.startCurrentTask();  // replaces the first
     EXPECT_TRUE(export1.isCancelled());
     EXPECT_FALSE(export2.isCancelled());
-    const TaskHandle search = engine.startSearchTask();
+    const TaskHandle search = engine.openVault().search().startSearchTask();
     const TaskHandle verification = engine.startBackgroundVerification("single:/k/a.nv");
     const TaskHandle other = engine.startBackgroundVerification("batch:/k");
 

@@ -39,9 +39,10 @@ TEST_F(ArchiveEngineLockTest, LockReturnsWhileTheWorkerStillHoldsTheWorkingFiles
     const QStringList initial = temporaryItems();
 
     // An item export decrypts the vault into a working copy; opening an item fills the extraction folder.
-    QCoro::Task<> exporting = engine.exportItem(itemAt(engine, "Belgeler/a.txt"), destination);
+    QCoro::Task<> exporting = engine.openVault().exportItem(itemAt(engine, "Belgeler/a.txt"), destination);
     await(exporting);
-    QCoro::Task<std::optional<QString>> opening = engine.extractItemToTemporaryArea(itemAt(engine, "Belgeler/b.bin"));
+    QCoro::Task<std::optional<QString>> opening =
+        engine.openVault().extractItemToTemporaryArea(itemAt(engine, "Belgeler/b.bin"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
     ASSERT_TRUE(engine.openVault().activeDecryptedArchiveURL());
     const QStringList workingFiles = engine.recovery().recoveryArtifacts();
@@ -79,7 +80,7 @@ TEST_F(ArchiveEngineLockTest, AnEngineDestroyedAfterTheLockLeavesNoWorkingCopy) 
         ArchiveEngine engine(store, false);
         engine.setWorkspaceServices(&m_workspace);
         open(engine, vault, QStringLiteral("ana şifre"));
-        QCoro::Task<> exporting = engine.exportItem(itemAt(engine, "Belgeler/a.txt"), destination);
+        QCoro::Task<> exporting = engine.openVault().exportItem(itemAt(engine, "Belgeler/a.txt"), destination);
         await(exporting);
         workingFiles = engine.recovery().recoveryArtifacts();
         ASSERT_FALSE(workingFiles.isEmpty());

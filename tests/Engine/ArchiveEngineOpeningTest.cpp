@@ -95,7 +95,7 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
 #undef WATCH
     // An earlier version kept the index on disk; the opening deletes what it left and writes nothing.
     const QString legacyFolder = applicationSupportSubdirectory(QStringLiteral("TextIndex"));
-    const QString legacy = QDir(legacyFolder).filePath(ArchiveEngine::legacyTextIndexFileName(vault) + ".json");
+    const QString legacy = QDir(legacyFolder).filePath(SearchController::legacyTextIndexFileName(vault) + ".json");
     testing::writeFile(legacy, "{}");
     open(engine, vault, QStringLiteral("ana şifre"));
     EXPECT_FALSE(QFileInfo::exists(legacy));
@@ -132,7 +132,7 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
     EXPECT_FALSE(engine.openVault().activeExtractionURL());
     ASSERT_TRUE(engine.openVault().activeArchiveRecoveryContext());
     EXPECT_EQ(engine.openVault().activeArchiveRecoveryContext()->archiveURL, vault);
-    EXPECT_TRUE(engine.hasActiveVaultContent());
+    EXPECT_TRUE(engine.openVault().hasActiveVaultContent());
     settle(engine);
     EXPECT_EQ(QDir(legacyFolder).entryList(QDir::Files), QStringList());
 }
@@ -350,7 +350,7 @@ TEST_F(ArchiveEngineOpeningTest, ActiveVaultContentTruthTable) {
         engine.openVault().setActiveArchiveRecoveryContext(
             c.context ? std::optional<VaultAccessContext>(VaultAccessContext{"/tmp/k.nv", std::nullopt, {}})
                       : std::nullopt);
-        EXPECT_EQ(engine.hasActiveVaultContent(), c.expected);
+        EXPECT_EQ(engine.openVault().hasActiveVaultContent(), c.expected);
     }
     engine.openVault().setActiveDecryptedArchive(std::nullopt);
     engine.openVault().setActiveExtractionFolder(std::nullopt);

@@ -53,8 +53,8 @@ TEST_F(ArchiveEngineSearchTest, OpeningBWithAContentQuerySearchesBNotA) {
     ArchiveEngine& engine = makeEngine();
     const QString a = vaultOf(QStringLiteral("A.nv"), {{QStringLiteral("ortak.txt"), "aslan burada"}});
     const QString b = vaultOf(QStringLiteral("B.nv"), {{QStringLiteral("ortak.txt"), "zürafa burada"}});
-    engine.setPreviewSearchScope(PreviewSearchScope::content);
-    engine.updateSearchText(QStringLiteral("zürafa"));
+    engine.openVault().search().setPreviewSearchScope(PreviewSearchScope::content);
+    engine.openVault().search().updateSearchText(QStringLiteral("zürafa"));
     open(engine, a, QStringLiteral("ana şifre"));
     settle(engine);
     EXPECT_TRUE(engine.openVault().search().contentSearchMatches().isEmpty());
@@ -72,7 +72,7 @@ TEST_F(ArchiveEngineSearchTest, OpeningBWithAContentQuerySearchesBNotA) {
     EXPECT_EQ(engine.openVault().search().activeTextIndexSnapshot()->archivePath, b);
     EXPECT_EQ(engine.openVault().search().activeTextIndexSnapshot()->entries.front().displayText, "zürafa burada");
     EXPECT_EQ(namesOf(engine.openVault().filteredPreviewItems()), QStringList());  // the match is inside the folder
-    engine.showFolder(QStringLiteral("B.nv"));
+    engine.openVault().showFolder(QStringLiteral("B.nv"));
     EXPECT_EQ(namesOf(engine.openVault().filteredPreviewItems()), QStringList({"ortak.txt"}));
     engine.lockVault();
 }
@@ -83,12 +83,12 @@ TEST_F(ArchiveEngineSearchTest, LateSearchAndIndexOfAReplacedVaultAreDroppedAndR
     const QStringList initial = temporaryItems();
     const QString a = vaultOf(QStringLiteral("A.nv"), {{QStringLiteral("a.txt"), "aslan"}});
     const QString b = vaultOf(QStringLiteral("B.nv"), {{QStringLiteral("b.txt"), "zürafa"}});
-    engine.setPreviewSearchScope(PreviewSearchScope::everything);
+    engine.openVault().search().setPreviewSearchScope(PreviewSearchScope::everything);
     open(engine, a, QStringLiteral("ana şifre"));
     settle(engine);
 
     std::promise<void> gate = holdSearchWorker(engine);
-    engine.updateSearchText(QStringLiteral("aslan"));  // queued behind the gate: will decrypt A
+    engine.openVault().search().updateSearchText(QStringLiteral("aslan"));  // queued behind the gate: will decrypt A
     ASSERT_TRUE(engine.openVault().search().isContentSearchRunning());
     open(engine, b, QStringLiteral("ana şifre"));  // meanwhile B replaces A
     gate.set_value();
@@ -132,10 +132,10 @@ TEST_F(ArchiveEngineSearchTest, AWordOnlyInAFileBeyondTheIndexIsFoundByTheWorker
     large.replace(1'500'000, 7, "gizemli");
     const QString vault = vaultOf(QStringLiteral("K.nv"), {{QStringLiteral("küçük.txt"), "küçük metin içinde gizemli"},
                                                            {QStringLiteral("büyük.txt"), large}});
-    engine.setPreviewSearchScope(PreviewSearchScope::content);
+    engine.openVault().search().setPreviewSearchScope(PreviewSearchScope::content);
     open(engine, vault, QStringLiteral("ana şifre"));
     settle(engine);
-    engine.updateSearchText(QStringLiteral("gizemli"));
+    engine.openVault().search().updateSearchText(QStringLiteral("gizemli"));
     ASSERT_TRUE(engine.openVault().search().isContentSearchRunning());  // the large file needs the worker
     settle(engine);
     const TextMap matches = engine.openVault().search().contentSearchMatches();
@@ -143,19 +143,19 @@ TEST_F(ArchiveEngineSearchTest, AWordOnlyInAFileBeyondTheIndexIsFoundByTheWorker
     EXPECT_EQ(matches.value(QStringLiteral("K.nv/küçük.txt")), "küçük metin içinde gizemli");
     ArchiveItem small;
     small.path = QStringLiteral("K.nv/küçük.txt");
-    EXPECT_EQ(engine.searchSnippet(small), std::optional<QString>("küçük metin içinde gizemli"));
+    EXPECT_EQ(engine.openVault().search().searchSnippet(small), std::optional<QString>("küçük metin içinde gizemli"));
 }
 
 TEST_F(ArchiveEngineSearchTest, AllTextInTheIndexAnswersWithoutTheWorker) {
     ArchiveEngine& engine = makeEngine();
     const QString vault = vaultOf(QStringLiteral("K.nv"), {{QStringLiteral("a.md"), "bir\niki aranan üç"}});
-    engine.setPreviewSearchScope(PreviewSearchScope::content);
-    engine.updateSearchText(QStringLiteral("x"));  // a first search decrypts and builds the index
+    engine.openVault().search().setPreviewSearchScope(PreviewSearchScope::content);
+    engine.openVault().search().updateSearchText(QStringLiteral("x"));  // a first search decrypts and builds the index
     open(engine, vault, QStringLiteral("ana şifre"));
     settle(engine);
     ASSERT_TRUE(engine.openVault().search().activeTextIndexSnapshot());
     QSignalSpy running(&engine.openVault().search(), &SearchController::isContentSearchRunningChanged);
-    engine.updateSearchText(QStringLiteral("ARANAN"));
+    engine.openVault().search().updateSearchText(QStringLiteral("ARANAN"));
     EXPECT_EQ(running.count(), 0);
     EXPECT_EQ(engine.openVault().search().contentSearchMatches().value(QStringLiteral("K.nv/a.md")),
               "bir iki aranan üç");
@@ -173,11 +173,11 @@ TEST_F(ArchiveEngineSearchTest, ALargeIndexIsSearchedOffTheGuiThreadUnderTheSame
     const QString text = QString(QStringLiteral("kelime ")).repeated(800'000) + QStringLiteral("ÖZEL iğne son");
     snapshot.entries = {{QStringLiteral("K.nv/a.txt"), text, false}};
     ASSERT_GT(text.size(), TextIndexSearch::inlineSearchCharacters);
-    engine.applyTextIndexSnapshot(snapshot, vault);
-    engine.setPreviewSearchScope(PreviewSearchScope::content);
+    engine.openVault().search().applyTextIndexSnapshot(snapshot, vault);
+    engine.openVault().search().setPreviewSearchScope(PreviewSearchScope::content);
 
     QSignalSpy matches(&engine.openVault().search(), &SearchController::contentSearchMatchesChanged);
-    engine.updateSearchText(QStringLiteral("özel iĞNE"));
+    engine.openVault().search().updateSearchText(QStringLiteral("özel iĞNE"));
     EXPECT_TRUE(engine.openVault().search().contentSearchMatches().isEmpty());  // not answered on the GUI thread
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.openVault().search().contentSearchMatches().isEmpty(); }, 10'000));
     EXPECT_TRUE(engine.openVault()
@@ -188,7 +188,7 @@ TEST_F(ArchiveEngineSearchTest, ALargeIndexIsSearchedOffTheGuiThreadUnderTheSame
     EXPECT_FALSE(engine.openVault().search().isContentSearchRunning());
 
     // Closing while the helper thread searches: its answer never arrives.
-    engine.updateSearchText(QStringLiteral("kelime"));
+    engine.openVault().search().updateSearchText(QStringLiteral("kelime"));
     engine.lockVault();
     matches.clear();
     ASSERT_TRUE(ComputePool::shared().waitForIdle(std::chrono::seconds(10)));
@@ -203,14 +203,14 @@ TEST_F(ArchiveEngineSearchTest, LargeListsFilterInTheBackgroundAndOnlyTheLastRef
     OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), true);
 
     engine.openVault().setPreviewItems(flatItems(1499));
-    engine.showFolder(std::nullopt);
+    engine.openVault().showFolder(std::nullopt);
     EXPECT_EQ(engine.openVault().filteredPreviewItems().size(), 1499);  // at once
 
     engine.openVault().setPreviewItems(flatItems(1500));
     QSignalSpy published(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged);
-    engine.updateSearchText(QStringLiteral("dosya-1"));
-    engine.updateSearchText(QStringLiteral("dosya-14"));
-    engine.updateSearchText(QStringLiteral("dosya-149."));
+    engine.openVault().search().updateSearchText(QStringLiteral("dosya-1"));
+    engine.openVault().search().updateSearchText(QStringLiteral("dosya-14"));
+    engine.openVault().search().updateSearchText(QStringLiteral("dosya-149."));
     EXPECT_EQ(published.count(), 0);
     ASSERT_TRUE(published.wait(10'000));
     EXPECT_EQ(published.count(), 1);
@@ -218,7 +218,7 @@ TEST_F(ArchiveEngineSearchTest, LargeListsFilterInTheBackgroundAndOnlyTheLastRef
 
     // Closing while a refresh waits: nothing computed for the closed vault is published. The next
     // background refresh (of the staged list) is the first thing to publish after the close.
-    engine.updateSearchText(QString());
+    engine.openVault().search().updateSearchText(QString());
     engine.lockVault();
     ASSERT_TRUE(engine.openVault().filteredPreviewItems().isEmpty());
     published.clear();
@@ -227,14 +227,14 @@ TEST_F(ArchiveEngineSearchTest, LargeListsFilterInTheBackgroundAndOnlyTheLastRef
     testing::writeFile(stagedFile, "x");
     for (int i = 0; i < 1500; ++i) staged << stagedFile;
     nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(), staged);
-    engine.showFolder(std::nullopt);
+    engine.openVault().showFolder(std::nullopt);
     ASSERT_TRUE(published.wait(10'000));
     EXPECT_EQ(published.count(), 1);
     EXPECT_EQ(engine.openVault().filteredPreviewItems().size(), 1500);
     EXPECT_EQ(engine.openVault().filteredPreviewItems().first().name, "staged.txt");
 
     // A result computed for a revision that is no longer current is ignored.
-    engine.applyFilteredItems({}, 0);
+    engine.openVault().applyFilteredItems({}, 0);
     EXPECT_EQ(engine.openVault().filteredPreviewItems().size(), 1500);
 }
 

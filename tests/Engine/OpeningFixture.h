@@ -62,7 +62,7 @@ protected:
 
     // Opens through the engine and waits for the opening to end.
     static void open(ArchiveEngine& engine, const QString& url, const QString& password) {
-        QCoro::Task<> opening = engine.openVault(url, secret(password));
+        QCoro::Task<> opening = engine.openVault().open(url, secret(password));
         ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
     }
     // Waits until no index build and no worker search is pending.

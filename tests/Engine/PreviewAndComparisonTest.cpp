@@ -58,7 +58,7 @@ protected:
 
     // The bytes, or the ArchiveError code the read failed with (-1: some other error).
     static std::variant<QByteArray, int> read(ArchiveEngine& engine, const ArchiveItem& item, qint64 limit) {
-        QCoro::Task<QByteArray> reading = engine.previewData(item, limit);
+        QCoro::Task<QByteArray> reading = engine.openVault().previewData(item, limit);
         EXPECT_TRUE(QTest::qWaitFor([&] { return reading.isReady(); }, 60'000));
         std::variant<QByteArray, int> outcome = -1;
         QCoro::Task<> collect = [](QCoro::Task<QByteArray>& task, std::variant<QByteArray, int>& out) -> QCoro::Task<> {
@@ -81,17 +81,17 @@ protected:
 TEST_F(PreviewAndComparisonTest, GalleryListFollowsTheOpenedItem) {
     ArchiveEngine& engine = openedEngine();
     const auto names = [&] { return namesOf(engine.openVault().galleryItems()); };
-    engine.prepareGalleryItems(itemAt(engine, "Belgeler/notes.txt"));
+    engine.openVault().prepareGalleryItems(itemAt(engine, "Belgeler/notes.txt"));
     EXPECT_EQ(names(), QStringList{"notes.txt"});
-    engine.prepareGalleryItems(itemAt(engine, "Belgeler/Photos/a.JPG"));
+    engine.openVault().prepareGalleryItems(itemAt(engine, "Belgeler/Photos/a.JPG"));
     EXPECT_EQ(names(), (QStringList{"a.JPG", "b.png", "c.heic"}));
-    engine.prepareGalleryItems(itemAt(engine, "Belgeler/d.gif"));
+    engine.openVault().prepareGalleryItems(itemAt(engine, "Belgeler/d.gif"));
     EXPECT_EQ(names(), QStringList{"d.gif"});
 
     // A picture whose folder lists no picture: every picture of the vault, in the browser's order.
     ArchiveItem elsewhere = itemAt(engine, "Belgeler/Büyük/tam.bin");
     elsewhere.name = "x.webp";
-    engine.prepareGalleryItems(elsewhere);
+    engine.openVault().prepareGalleryItems(elsewhere);
     EXPECT_EQ(names(), (QStringList{"a.JPG", "b.png", "c.heic", "d.gif"}));
 }
 
@@ -144,26 +144,26 @@ TEST_F(PreviewAndComparisonTest, PreviewReadsAnExistingWorkingArchive) {
 TEST_F(PreviewAndComparisonTest, OpenWithDefaultApplicationExtractsPrivateNonExecutableFiles) {
     ArchiveEngine& engine = openedEngine();
     const ArchiveItem script = itemAt(engine, "Belgeler/Photos/script.sh");
-    EXPECT_FALSE(engine.isExtractedToTemporaryFolder(script));
-    QCoro::Task<> opening = engine.openWithDefaultApp(script);
+    EXPECT_FALSE(engine.openVault().isExtractedToTemporaryFolder(script));
+    QCoro::Task<> opening = engine.openVault().openWithDefaultApp(script);
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
     ASSERT_EQ(m_workspace.opened.size(), 1);
     const QString file = m_workspace.opened.first();
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
-    EXPECT_TRUE(engine.isExtractedToTemporaryFolder(script));
+    EXPECT_TRUE(engine.openVault().isExtractedToTemporaryFolder(script));
     EXPECT_TRUE(engine.openVault().activeExtractionURL());
     EXPECT_TRUE(file.startsWith(*engine.openVault().activeExtractionURL()));
 
-    QCoro::Task<std::optional<QString>> again = engine.extractItemToTemporaryArea(script);
+    QCoro::Task<std::optional<QString>> again = engine.openVault().extractItemToTemporaryArea(script);
     ASSERT_TRUE(QTest::qWaitFor([&] { return again.isReady(); }, 60'000));
-    EXPECT_TRUE(engine.isExtractedToTemporaryFolder(script));
+    EXPECT_TRUE(engine.openVault().isExtractedToTemporaryFolder(script));
 
     // A failure: one alert, nothing opened, no history or job.
     ArchiveItem missing = script;
     missing.id = missing.path = "Belgeler/Photos/yok.txt";
-    QCoro::Task<> failing = engine.openWithDefaultApp(missing);
+    QCoro::Task<> failing = engine.openVault().openWithDefaultApp(missing);
     ASSERT_TRUE(QTest::qWaitFor([&] { return failing.isReady(); }, 60'000));
     ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_EQ(m_workspace.opened.size(), 1);

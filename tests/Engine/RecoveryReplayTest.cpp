@@ -178,7 +178,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
         {"opening",
          [&](ArchiveEngine& engine) {
              writeOversizedVault(oversized);
-             QCoro::waitFor(engine.openVault(oversized, testing::secret(kPassword)));
+             QCoro::waitFor(engine.openVault().open(oversized, testing::secret(kPassword)));
              return "open:" + oversized;
          },
          // Refused on the worker: no unproven password is kept, so its replay asks for one again.
@@ -388,7 +388,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
 // asks for the password; the vault opening with the right one leaves nothing for the job to do.
 TEST_F(RecoveryReplayTest, AnOpeningJobWithoutAKeptPasswordAsksForItAndTheOpeningCompletesIt) {
     ArchiveEngine& engine = recoveryEngine();
-    QCoro::waitFor(engine.openVault(m_vault, testing::secret("yanlış parola")));
+    QCoro::waitFor(engine.openVault().open(m_vault, testing::secret("yanlış parola")));
     waitForQueueToRest(engine);
     ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
     const RecoveryJobRecord record = engine.recovery().recoveryJobs().first()->record();
@@ -403,7 +403,7 @@ TEST_F(RecoveryReplayTest, AnOpeningJobWithoutAKeptPasswordAsksForItAndTheOpenin
     EXPECT_EQ(queuedIDs(engine), QStringList{record.id});  // waits for the answer at the head
 
     engine.clearOpenRequest();
-    QCoro::waitFor(engine.openVault(m_vault, testing::secret(kPassword)));
+    QCoro::waitFor(engine.openVault().open(m_vault, testing::secret(kPassword)));
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.openVault().isPreviewMode());
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());

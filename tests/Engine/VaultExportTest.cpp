@@ -78,13 +78,13 @@ TEST_F(VaultExportTest, ExportFolderNames) {
                                                          {"   ", fallback},    {"", fallback},
                                                          {"notlar", "notlar"}, {".nv", ".nv"}};
     for (const auto& [vault, expected] : cases)
-        EXPECT_EQ(ArchiveEngine::exportFolderName(vault), expected) << vault.toStdString();
+        EXPECT_EQ(OpenVaultController::exportFolderName(vault), expected) << vault.toStdString();
 
     const QString base = QDir(folder()).filePath(fallback);
-    EXPECT_EQ(ArchiveEngine::uniqueExportFolderURL(base), base);
+    EXPECT_EQ(OpenVaultController::uniqueExportFolderURL(base), base);
     ASSERT_TRUE(QDir().mkpath(base));
     ASSERT_TRUE(QDir().mkpath(base + " 2"));
-    EXPECT_EQ(ArchiveEngine::uniqueExportFolderURL(base), base + " 3");
+    EXPECT_EQ(OpenVaultController::uniqueExportFolderURL(base), base + " 3");
 }
 
 // Pre-existing folders of the export's name stay untouched; the export gets the next free name, holds
@@ -96,7 +96,7 @@ TEST_F(VaultExportTest, WholeExportVerifiesIntoItsOwnFolderAndLeavesExistingOnes
     stage(QStringLiteral("../hedef/Kasa"), {{"a.txt", "benim dosyam"}, {"eski/z.txt", "dokunma"}});
     const QMap<QString, QByteArray> before = treeOf(taken);
 
-    QCoro::Task<> exporting = engine.exportAllContents(m_destination);
+    QCoro::Task<> exporting = engine.openVault().exportAllContents(m_destination);
     await(exporting);
 
     EXPECT_FALSE(engine.operations().appAlert()) << engine.operations().appAlert()->message.toStdString();
@@ -115,8 +115,8 @@ TEST_F(VaultExportTest, WholeExportVerifiesIntoItsOwnFolderAndLeavesExistingOnes
     // With the working archive in place the temporary root is left as it was; two exports started at
     // once each get a folder of their own.
     const QStringList temporaryBefore = temporaryItems();
-    QCoro::Task<> first = engine.exportAllContents(m_destination);
-    QCoro::Task<> second = engine.exportAllContents(m_destination);
+    QCoro::Task<> first = engine.openVault().exportAllContents(m_destination);
+    QCoro::Task<> second = engine.openVault().exportAllContents(m_destination);
     await(first);
     await(second);
     EXPECT_EQ(treeOf(taken + " 3"), treeOf(m_source, "Belgeler"));
@@ -137,7 +137,7 @@ TEST_F(VaultExportTest, PartialExtractionFolderIsNotExportedAsTheVault) {
     engine.openVault().setActiveExtractionFolder(partial);
     ASSERT_FALSE(engine.openVault().activeDecryptedArchiveURL());
 
-    QCoro::Task<> exporting = engine.exportAllContents(m_destination);
+    QCoro::Task<> exporting = engine.openVault().exportAllContents(m_destination);
     await(exporting);
 
     EXPECT_FALSE(engine.operations().appAlert());
@@ -155,7 +155,7 @@ TEST_F(VaultExportTest, FailedExportRemovesOnlyItsOwnFolderAndQueuesOneJob) {
     const QStringList temporaryBefore = temporaryItems();
 
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QCoro::Task<> exporting = engine.exportAllContents(m_destination);
+        QCoro::Task<> exporting = engine.openVault().exportAllContents(m_destination);
         await(exporting);
     }
 
@@ -179,7 +179,7 @@ TEST_F(VaultExportTest, FailedDecryptionLeavesNothing) {
     engine.openVault().setActiveArchiveRecoveryContext(
         VaultAccessContext{m_vault, std::nullopt, secret(QStringLiteral("yanlış"))});
     const QStringList temporaryBefore = temporaryItems();
-    QCoro::Task<> exporting = engine.exportAllContents(m_destination);
+    QCoro::Task<> exporting = engine.openVault().exportAllContents(m_destination);
     await(exporting);
     ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_TRUE(QDir(m_destination).isEmpty());
@@ -190,13 +190,13 @@ TEST_F(VaultExportTest, FailedDecryptionLeavesNothing) {
 
 TEST_F(VaultExportTest, RefusalsWithoutAnOpenVault) {
     ArchiveEngine& engine = makeEngine();
-    QCoro::Task<> all = engine.exportAllContents(m_destination);
+    QCoro::Task<> all = engine.openVault().exportAllContents(m_destination);
     await(all);
     ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_EQ(engine.operations().appAlert()->message, localized("Şu anda dışa aktarılacak içerik yok."));
     ArchiveItem item;
     item.id = item.path = item.name = "a.txt";
-    QCoro::Task<> one = engine.exportItem(item, m_destination);
+    QCoro::Task<> one = engine.openVault().exportItem(item, m_destination);
     await(one);
     EXPECT_EQ(engine.operations().appAlert()->message, localized("Önce bir kasa açın."));
     EXPECT_FALSE(engine.operations().isProcessing());
@@ -214,18 +214,19 @@ TEST_F(VaultExportTest, ItemExportOfAFileAndOfAPartlyPreviewedFolder) {
         ADD_FAILURE() << path.toStdString();
         return ArchiveItem();
     };
-    QCoro::Task<std::optional<QString>> opening = engine.extractItemToTemporaryArea(itemAt("Belgeler/alt/b.txt"));
+    QCoro::Task<std::optional<QString>> opening =
+        engine.openVault().extractItemToTemporaryArea(itemAt("Belgeler/alt/b.txt"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
 
-    QCoro::Task<> file = engine.exportItem(itemAt("Belgeler/a.txt"), m_destination);
+    QCoro::Task<> file = engine.openVault().exportItem(itemAt("Belgeler/a.txt"), m_destination);
     await(file);
     EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 1);
     EXPECT_EQ(engine.operations().lastOperationSummary()->totalSize, 14);
-    QCoro::Task<> again = engine.exportItem(itemAt("Belgeler/a.txt"), m_destination);
+    QCoro::Task<> again = engine.openVault().exportItem(itemAt("Belgeler/a.txt"), m_destination);
     await(again);
     EXPECT_EQ(engine.operations().lastOperationSummary()->path, QDir(m_destination).filePath("a 2.txt"));
 
-    QCoro::Task<> folderExport = engine.exportItem(itemAt("Belgeler/alt"), m_destination);
+    QCoro::Task<> folderExport = engine.openVault().exportItem(itemAt("Belgeler/alt"), m_destination);
     await(folderExport);
     EXPECT_FALSE(engine.operations().appAlert());
     EXPECT_FALSE(engine.operations().lastOperationSummary()->itemCount);
@@ -242,7 +243,7 @@ TEST_F(VaultExportTest, FailedItemExportsQueueOneJobPerItemAndFolder) {
     const QString other = QDir(folder()).filePath("başka");
     ASSERT_TRUE(QDir().mkpath(other));
     for (const QString& destination : {m_destination, m_destination, other}) {
-        QCoro::Task<> exporting = engine.exportItem(item, destination);
+        QCoro::Task<> exporting = engine.openVault().exportItem(item, destination);
         await(exporting);
     }
     ASSERT_EQ(engine.recovery().recoveryJobs().size(), 2);
@@ -256,7 +257,7 @@ TEST_F(VaultExportTest, FailedItemExportsQueueOneJobPerItemAndFolder) {
 // A late result for a vault that was closed meanwhile is not adopted: its plaintext goes.
 TEST_F(VaultExportTest, ExportFinishingAfterTheVaultClosedKeepsNoPlaintext) {
     ArchiveEngine& engine = openedEngine();
-    QCoro::Task<> exporting = engine.exportAllContents(m_destination);
+    QCoro::Task<> exporting = engine.openVault().exportAllContents(m_destination);
     engine.lockVault();
     await(exporting);
     EXPECT_TRUE(QDir(m_destination).isEmpty());
@@ -330,8 +331,8 @@ TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishe
         const qsizetype historyBefore = engine.history().operationHistory().size();
 
         ExportWriteGate gate;
-        QCoro::Task<> exporting =
-            c.wholeVault ? engine.exportAllContents(m_destination) : engine.exportItem(item, m_destination);
+        QCoro::Task<> exporting = c.wholeVault ? engine.openVault().exportAllContents(m_destination)
+                                               : engine.openVault().exportItem(item, m_destination);
         ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, 60'000));
         if (!c.closeWhileWriting) {
             gate.release();

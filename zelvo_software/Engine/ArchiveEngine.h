@@ -22,6 +22,7 @@
 #include "Engine/Desktop/HistoryNotice.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
+#include "Engine/FlowStamp.h"
 #include "Engine/Operations/ForegroundOperationKind.h"
 #include "Engine/Creation/NewVaultVerification.h"
 #include "Engine/OpenVault/OpenVaultItemSource.h"
@@ -85,8 +86,10 @@ class CreationController;
 // them. Heavy work goes to the four serial workers; a flow awaits a worker and applies its result here.
 class ArchiveEngine : public QObject {
     Q_OBJECT
-    // The health controller's flows run under the operation framework and publish through its setters.
+    // The controllers' flows run under the operation framework and publish through its setters.
     friend class HealthController;
+    friend class OpenVaultController;
+    friend class SearchController;
     friend struct ArchiveEngineTestPeer;
 
     // The desktop folder, held by its controller.
@@ -179,6 +182,9 @@ public:
     // is told no whenever the check cannot be made.
     void evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply);
     QCoro::Task<bool> authenticateWithBiometrics();
+    // Answers the device-owner confirmation in place of the system's (tests); empty restores the system's.
+    using DeviceOwnerCheck = std::function<void(std::function<void(bool)>)>;
+    void setDeviceOwnerCheck(DeviceOwnerCheck check) { m_deviceOwnerCheck = std::move(check); }
 
     // --- Closing, locking and cancelling (ArchiveEngineClosing.cpp) ---
 
@@ -303,67 +309,13 @@ public:
     RecoveryController& recovery() { return *m_recovery; }
     const RecoveryController& recovery() const { return *m_recovery; }
 
-    // --- Opening a vault (OpenVault/Opening.cpp) ---
-
-    // Opens the vault at `url` with `password` (UTF-8, may be empty) and the key file selected now. Runs
-    // as the foreground operation and publishes its outcome in the engine's state, the history, the
-    // recovery queue and the alert; the returned task may be dropped (tests await it).
-    QCoro::Task<> openVault(QString url, SecureBytes password);
-    // Refuses an expired vault (ArchiveError::expiredArchive; a date equal to now still opens), then asks
-    // for the device owner when the vault demands it (a refusal throws SystemError
-    // "ArchiveEngine.Biometrics" 3001). Without metadata nothing applies.
-    QCoro::Task<> enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata);
-    // Whether the open vault's content can be reached: a working archive or folder, or an open vault
-    // with its access context.
-    bool hasActiveVaultContent() const;
-
-    // What the apply step publishes for an opened vault.
-    struct OpenedVault {
-        QString url;
-        QList<ArchiveItem> items;
-        std::optional<ArchiveMetadata> metadata;
-        std::optional<QString> decryptedArchiveURL;
-        std::optional<QString> extractionURL;
-        bool isEncrypted = true;
-        bool isHiddenVolume = false;
-        QString secureNotes;
-        std::optional<QString> statusMessage;
-        std::optional<QString> warningMessage;
-        // Written before the content search starts, so that a search decrypting the vault uses this one.
-        std::optional<VaultAccessContext> accessContext;
-    };
-    // Publishes an opened vault in one fixed order, restarts filter, index and search, and ends the
-    // foreground operation. Every flow stamped before it drops its late result.
-    void applyOpenedVault(OpenedVault vault);
-    static QList<ArchiveItem> makeArchiveItems(const std::vector<ArchiveEntryManifest>& entries);
-    static QList<ArchiveTreeNode> buildArchiveTree(const QList<ArchiveItem>& items);
-    std::vector<ArchiveEntryManifest> previewManifestEntries() const;
-
-    // Answers the device-owner confirmation in place of the system's (tests); empty restores the system's.
-    using DeviceOwnerCheck = std::function<void(std::function<void(bool)>)>;
-    void setDeviceOwnerCheck(DeviceOwnerCheck check) { m_deviceOwnerCheck = std::move(check); }
-
-    // --- The item filter (OpenVault/BrowserFilter.cpp) ---
-
-    // Recomputes the browser's list: at once for fewer than 1,500 source items, otherwise after 80 ms off
-    // the GUI thread, published only when no newer refresh or closing came meanwhile.
+    // Forwarders for the flows not yet moved off the facade (creation, recovery, desktop); they go once
+    // those call the open-vault controller themselves.
     void refreshFilteredItems();
-    void applyFilteredItems(QList<ArchiveItem> items, quint64 revision);
-    // The browser moves to a folder of the open vault (none: the top level).
-    void showFolder(const std::optional<QString>& path);
+    QCoro::Task<> openVault(QString url, SecureBytes password);
+    QCoro::Task<> exportAllContents(QString destination);
+    QCoro::Task<> exportItem(ArchiveItem item, QString destination);
 
-    // --- Content search and the text index (OpenVault/SearchFlows.cpp) ---
-
-    // The search field changed: stores the text and searches again.
-    void updateSearchText(const QString& text);
-    void setPreviewSearchScope(PreviewSearchScope scope);
-    void runContentSearch();
-    std::optional<QString> searchSnippet(const ArchiveItem& item) const;
-    void rebuildTextIndex(const QString& vaultURL, const QList<ArchiveItem>& items);
-    // `prepared`, when given, is the snapshot's texts already prepared for searching.
-    void applyTextIndexSnapshot(ArchiveTextIndexSnapshot snapshot, const QString& vaultURL,
-                                std::shared_ptr<const TextIndexSearch::Prepared> prepared = nullptr);
-    static QString legacyTextIndexFileName(const QString& vaultURL);
     // --- Creating vaults (Creation/SinglePackaging.cpp, Creation/BatchPackaging.cpp) ---
 
     // The settings every vault of one creation shares besides its secrets and locations.
@@ -472,45 +424,6 @@ public:
     void editSecureNotes(const QString& notes);
     void dismissMetadataAuditReport();
 
-    // --- Getting content out: exports, default applications, preview and gallery ---
-    // (OpenVault/VaultExport.cpp, OpenVault/ItemExport.cpp, OpenVault/OpenWith.cpp,
-    // OpenVault/ItemPreview.cpp.) Every late worker result is adopted only
-    // while the vault the flow began with is still open; otherwise its plaintext is removed securely.
-    // The returned tasks may be dropped; the recovery queue's replay and tests await them.
-
-    // Writes the open content into a new folder inside `destination`, verifies it against the manifest
-    // and reveals it; a failure removes only a folder this call created.
-    QCoro::Task<> exportAllContents(QString destination);
-    // The export folder's name for a vault name: trimmed, extension dropped, "Çıkartılan Arşiv" if blank.
-    static QString exportFolderName(const QString& vaultName);
-    // `candidate` when free, else "name 2" ... "name 10000", else "<UUID>-name" untested.
-    static QString uniqueExportFolderURL(const QString& candidate);
-    // Writes one file or folder of the open vault into `destination` under a free name and reveals it.
-    QCoro::Task<> exportItem(ArchiveItem item, QString destination);
-    // Whether the item is already a file (or folder) in the open vault's extraction folder.
-    bool isExtractedToTemporaryFolder(const ArchiveItem& item) const;
-    // Makes the item a file (0600, no execute bit) in the temporary root; none after a shown failure.
-    QCoro::Task<std::optional<QString>> extractItemToTemporaryArea(ArchiveItem item);
-    // The item's file handed to its default application through the workspace (never a shell).
-    QCoro::Task<> openWithDefaultApp(ArchiveItem item);
-    // What the gallery pages through when `item` is opened in it.
-    void prepareGalleryItems(const ArchiveItem& item);
-    // The item's bytes in memory, at most `maxBytes` (checked before any decryption). Throws
-    // ArchiveError::invalidArchiveState for a folder, ArchiveError::extractionLimitExceeded past the limit.
-    QCoro::Task<QByteArray> previewData(ArchiveItem item, qint64 maxBytes);
-
-private:
-    struct ExportRun;
-    // The endings of the whole-vault export. A finished export is the user's also once its vault is
-    // closed (nothing of the vault is shown then); a cancelled one has removed what it made.
-    void finishExportSuccess(const ExportRun& run, const QString& exported, bool vaultStillOpen);
-    void finishExportCancellation(const ExportRun& run, bool vaultStillOpen);
-    void finishExportFailure(const ExportRun& run, const std::exception_ptr& error);
-    void queueExportRecovery(const ExportRun& run);
-    // A fresh decryption or extraction folder a worker made for the open vault, adopted as its working file.
-    void adoptWorkingFiles(const std::optional<QString>& extractionRoot, const std::optional<QString>& materialized,
-                           bool rebuildIndex);
-
 public:
     // --- Flow plumbing for the packaging, opening, search, health and recovery flows ---
 
@@ -523,8 +436,6 @@ public:
     // queue's runner about the operations its replays start (Recovery/RecoveryQueue.cpp).
     TaskHandle startCurrentTask();
     void finishCurrentTask(const TaskHandle& task);
-    TaskHandle startSearchTask() { return m_searchTask.replace(); }
-    TaskHandle startTextIndexTask() { return m_textIndexTask.replace(); }
     TaskHandle startStagingSizeTask() { return m_stagingSizeSummaryTask.replace(); }
     TaskHandle startRecoveryQueueMonitor() {
         TaskHandle task = m_recoveryQueueMonitorTask.replace();
@@ -535,9 +446,6 @@ public:
         m_recoveryQueueMonitorTask.finish(task);
         noteTemporaryStorageOwners();
     }
-    // A filter run: its handle and the revision a late result must still match to be published.
-    std::pair<TaskHandle, quint64> startFilterTask() { return {m_filterTask.replace(), ++m_filterRevision}; }
-    bool isFilterRevisionCurrent(quint64 revision) const { return revision == m_filterRevision; }
     TaskHandle startBackgroundVerification(const QString& key) {
         TaskHandle task = m_backgroundVerificationTasks.replace(key);
         noteTemporaryStorageOwners();
@@ -549,10 +457,7 @@ public:
     }
 
     // What a flow carries across an await: its task and the open vault it began with.
-    struct FlowStamp {
-        TaskHandle task;
-        quint64 vaultGeneration = 0;
-    };
+    using FlowStamp = nuvra::FlowStamp;
     FlowStamp stamp(const TaskHandle& task) const { return {task, m_vaultGeneration}; }
     // Whether a flow resuming now may still apply its result: its task was not cancelled and the vault
     // it began with was not closed in the meantime.
@@ -571,11 +476,6 @@ public:
     const FileService& fileService() const { return m_fileService; }
 
 private:
-    // The worker's halves of content search and of the text index.
-    QCoro::Task<> searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query, TextMap indexMatches);
-    QCoro::Task<> buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates);
-    QCoro::Task<> searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
-                                   QString query, QList<ArchiveItem> workerCandidates);
     // The creation flows' runs and endings, defined with the flows.
     struct PackagingRunSettings;
     struct SinglePackagingRun;
@@ -634,10 +534,6 @@ private:
     // Made on first use: it connects to the system bus.
     std::unique_ptr<DeviceOwnerAuthenticator> m_deviceOwnerAuthenticator;
     TaskSlot m_currentTask;
-    TaskSlot m_searchTask;
-    TaskSlot m_filterTask;
-    quint64 m_filterRevision = 0;
-    TaskSlot m_textIndexTask;
     TaskSlot m_stagingSizeSummaryTask;
     KeyedTaskSlots m_backgroundVerificationTasks;
     CreationCheckpoint m_creationCheckpoint;

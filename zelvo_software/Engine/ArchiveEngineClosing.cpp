@@ -15,11 +15,9 @@ namespace nuvra {
 
 void ArchiveEngine::lockVault() {
     cancelCurrentOperation();
-    m_searchTask.cancel();
-    m_textIndexTask.cancel();
+    m_openVault->search().cancelRunning();
     // No list computed for the closed vault may be published afterwards.
-    m_filterTask.cancel();
-    ++m_filterRevision;
+    m_openVault->cancelFilter();
     // A flow that began with this vault and resumes later drops what its worker returned (a finished
     // export stays the user's), and an export still writing stops and removes what it wrote.
     endVaultGeneration();

@@ -45,7 +45,7 @@ TEST_F(BrowserStagingTest, RemovingFromTheListDropsEveryCopyOfThePath) {
     const QString a = file("a.txt"), b = file("b & c.txt"), c = file("c.txt");
     // The same path staged twice (an older list may hold it so) goes with one removal.
     nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(), QStringList{a, b, a, c});
-    engine.refreshFilteredItems();
+    engine.openVault().refreshFilteredItems();
     FileListView browser(engine, store(), ViewServices{});
     browser.show();
     QApplication::processEvents();

@@ -106,7 +106,7 @@ protected:
 
     // Moves the engine to a folder and waits for its list.
     void showFolder(const std::optional<QString>& path) {
-        engine().showFolder(path);
+        engine().openVault().showFolder(path);
         QApplication::processEvents();
     }
 

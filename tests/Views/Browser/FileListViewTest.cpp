@@ -160,11 +160,11 @@ TEST_F(FileListViewTest, SelectionBarOffersWhatTheItemAndModeAllow) {
     EXPECT_EQ(barButtons(), QStringList{"browser.bar.preview"});
 
     // A selection that leaves the list hides the bar and comes back with its item.
-    engine().updateSearchText(QStringLiteral("zzz-yok"));
+    engine().openVault().search().updateSearchText(QStringLiteral("zzz-yok"));
     QApplication::processEvents();
     EXPECT_FALSE(bar()->isVisible());
     EXPECT_TRUE(browser().selection().has_value());
-    engine().updateSearchText(QString());
+    engine().openVault().search().updateSearchText(QString());
     QApplication::processEvents();
     EXPECT_TRUE(bar()->isVisible());
 }
@@ -188,7 +188,7 @@ TEST_F(FileListViewTest, SpaceAndROnlyActWhileTheListHasFocus) {
     QTest::keyClick(search, Qt::Key_R);
     EXPECT_EQ(browser().gallery(), nullptr);
     EXPECT_EQ(engine().openVault().search().searchText(), QStringLiteral(" r"));  // the keys went into the field
-    engine().updateSearchText(QString());
+    engine().openVault().search().updateSearchText(QString());
     QApplication::processEvents();
 
     table()->setFocus();

@@ -226,10 +226,10 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionM
                                        {stage(QStringLiteral("Belgeler Arşivi"),
                                               {{QStringLiteral("Yıllık Raporlar/rapor-2025.txt"), "rapor"},
                                                {QStringLiteral("Yıllık Raporlar/özet.md"), "özet"}})}));
-    QCoro::Task<> opening = engine().openVault(vault, testing::secret(QStringLiteral("ana şifre")));
+    QCoro::Task<> opening = engine().openVault().open(vault, testing::secret(QStringLiteral("ana şifre")));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
-    engine().showFolder(QStringLiteral("Belgeler Arşivi/Yıllık Raporlar"));
+    engine().openVault().showFolder(QStringLiteral("Belgeler Arşivi/Yıllık Raporlar"));
     settle();
     QTest::qWait(50);
     ASSERT_EQ(window->size(), defaultSize);

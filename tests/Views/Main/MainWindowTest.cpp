@@ -229,7 +229,7 @@ TEST_F(MainWindowFixture, EngineRefusesASecondForegroundOperationWhileBusy) {
     const QString vault = makeVault();
     engine().beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), std::nullopt, 0.3,
                              ForegroundOperationKind::singlePackaging);
-    QCoro::Task<> opening = engine().openVault(vault, testing::secret(QStringLiteral("ana şifre")));
+    QCoro::Task<> opening = engine().openVault().open(vault, testing::secret(QStringLiteral("ana şifre")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 5000));
     EXPECT_EQ(engine().operations().runningOperationKind(), ForegroundOperationKind::singlePackaging);
     EXPECT_EQ(engine().operations().statusMessage(), QStringLiteral("Kasa hazırlanıyor..."));
@@ -469,7 +469,7 @@ TEST_F(MainWindowFixture, OneKeystrokeInTheSearchFieldSearchesOnce) {
     open(engine(), makeVault(), QStringLiteral("ana şifre"));
     settle(engine());
     ASSERT_TRUE(engine().openVault().isPreviewMode());
-    engine().setPreviewSearchScope(PreviewSearchScope::content);
+    engine().openVault().search().setPreviewSearchScope(PreviewSearchScope::content);
     auto* field = w.findChild<QLineEdit*>(QStringLiteral("browser.search"));
     ASSERT_NE(field, nullptr);
     QTest::keyClicks(field, QStringLiteral("merh"));

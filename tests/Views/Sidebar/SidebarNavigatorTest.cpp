@@ -40,7 +40,7 @@ TEST_F(SidebarNavigatorTest, FollowsTheOpenVaultAndMovesTheBrowserToAChosenFolde
     EXPECT_EQ(root->text(), "Hazırlık Listesi");
     EXPECT_FALSE(sidebar.navigator().treeView().isVisible());
 
-    QCoro::Task<> opening = engine.openVault(vault, SecureBytes::copyOf(QByteArray(kPassword)));
+    QCoro::Task<> opening = engine.openVault().open(vault, SecureBytes::copyOf(QByteArray(kPassword)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
     ASSERT_TRUE(engine.openVault().isPreviewMode());
     settleSidebar();
@@ -99,7 +99,7 @@ TEST_F(SidebarNavigatorTest, ALargeTreeIsAppliedAtOnceAndProgressNeverRebuildsIt
             items << item;
         }
     }
-    const QList<ArchiveTreeNode> tree = ArchiveEngine::buildArchiveTree(items);
+    const QList<ArchiveTreeNode> tree = OpenVaultController::buildArchiveTree(items);
     ArchiveEngine& engine = makeEngine();
     SidebarView& sidebar = showSidebar(engine);
     ArchiveTreeModel& model = sidebar.navigator().model();

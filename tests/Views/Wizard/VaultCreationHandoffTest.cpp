@@ -66,7 +66,7 @@ protected:
         emit sheet->finished(sheet->session().draft().packagingMode);
     }
     QStringList openedNames(const QString& vault, const QString& password) {
-        QCoro::Task<> opening = engine().openVault(vault, SecureBytes::copyOf(password.toUtf8()));
+        QCoro::Task<> opening = engine().openVault().open(vault, SecureBytes::copyOf(password.toUtf8()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 120'000));
         QStringList names;
         for (const ArchiveItem& item : engine().openVault().previewItems()) names << item.name;

@@ -141,7 +141,7 @@ void HealthController::reportHealthStage(const QString& detail, double progress)
 }
 
 void HealthController::startHealthCheck() {
-    if (!m_engine.openVault().isPreviewMode() || !m_engine.hasActiveVaultContent()) {
+    if (!m_engine.openVault().isPreviewMode() || !m_engine.openVault().hasActiveVaultContent()) {
         m_engine.presentAlert(localized(kHealthTitle), localized("Önce bir kasayı açın."));
         return;
     }

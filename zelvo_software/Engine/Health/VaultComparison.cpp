@@ -79,12 +79,12 @@ QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password,
             decrypted.reset();
         }
         if (!guard) co_return;
-        QCoro::Task<> policy = m_engine.enforceVaultAccessPolicy(result.metadata);
+        QCoro::Task<> policy = m_engine.openVault().enforceVaultAccessPolicy(result.metadata);
         co_await policy;
         if (!guard) co_return;
         run->unlocked = true;
         ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
-        const QList<ArchiveItem> compared = ArchiveEngine::makeArchiveItems(result.manifest.entries);
+        const QList<ArchiveItem> compared = OpenVaultController::makeArchiveItems(result.manifest.entries);
         const QString comparedName =
             result.metadata ? result.metadata->archiveName : VaultPathRules::lastPathComponent(url);
         VaultComparisonResult comparison(base, std::vector<ArchiveItem>(compared.begin(), compared.end()), baseName,

@@ -19,19 +19,20 @@ const char* const kItemExportContext = NUVRA_TEXT("öğe dışa aktarılırken")
 
 }  // namespace
 
-QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
-    if (!openVault().isPreviewMode()) {
-        presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Önce bir kasa açın."));
+QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destination) {
+    if (!isPreviewMode()) {
+        m_engine.presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Önce bir kasa açın."));
         co_return;
     }
-    beginProcessing(QStringLiteral("Dışa aktarılıyor..."), localizedFormat("%@ hazırlanıyor", item.name), 0.08);
-    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
-    const OpenVaultItemSource source = openVault().openVaultItemSource();
+    m_engine.beginProcessing(QStringLiteral("Dışa aktarılıyor..."), localizedFormat("%@ hazırlanıyor", item.name),
+                             0.08);
+    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    const OpenVaultItemSource source = openVaultItemSource();
     // Only without any other source may a folder be taken from the extraction folder as it is.
     const bool reuseFolders = !source.decrypted && !source.context;
-    const TaskHandle task = startCurrentTask();
-    const FlowStamp flow = stamp(task);
-    QPointer<ArchiveEngine> guard(this);
+    const TaskHandle task = m_engine.startCurrentTask();
+    const FlowStamp flow = m_engine.stamp(task);
+    QPointer<OpenVaultController> guard(this);
 
     std::optional<QString> materialized;
     std::exception_ptr failure;
@@ -49,12 +50,12 @@ QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
             if (materialized) FileService::securelyRemoveItem(*materialized);
             co_return;
         }
-        const bool vaultStillOpen = flow.vaultGeneration == m_vaultGeneration;
+        const bool vaultStillOpen = flow.vaultGeneration == m_engine.m_vaultGeneration;
         if (materialized && vaultStillOpen) {
             adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), true);
         } else if (materialized) {
             // The closed vault's plaintext goes; the export stays.
-            QCoro::Task<> removing = removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+            QCoro::Task<> removing = m_engine.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
             co_await removing;
             if (!guard) co_return;
         }
@@ -64,15 +65,16 @@ QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
         const std::optional<qint64> size = item.isDirectory ? std::nullopt : std::optional<qint64>(item.size);
         // Once the vault is closed nothing of it is shown; another operation begun since keeps its status.
         if (vaultStillOpen) {
-            operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, title,
-                                                      message, result.outputURL, count, size, Date::now()});
+            m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted,
+                                                               title, message, result.outputURL, count, size,
+                                                               Date::now()});
         }
-        recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::succeeded, title, message,
-                      result.outputURL, count, size);
-        if (!m_currentTask.isRunning() || m_currentTask.isCurrent(task))
-            finishProcessing(QStringLiteral("Dışa aktarıldı."));
-        if (vaultStillOpen) workspaceServices().revealInFileManager({result.outputURL});
-        finishCurrentTask(task, OperationOutcome::finished);
+        m_engine.recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::succeeded, title,
+                               message, result.outputURL, count, size);
+        if (!m_engine.m_currentTask.isRunning() || m_engine.m_currentTask.isCurrent(task))
+            m_engine.finishProcessing(QStringLiteral("Dışa aktarıldı."));
+        if (vaultStillOpen) m_engine.workspaceServices().revealInFileManager({result.outputURL});
+        m_engine.finishCurrentTask(task, OperationOutcome::finished);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -82,34 +84,34 @@ QCoro::Task<> ArchiveEngine::exportItem(ArchiveItem item, QString destination) {
         co_return;
     }
     if (materialized) {
-        QCoro::Task<> removing = removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+        QCoro::Task<> removing = m_engine.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
         co_await removing;
         if (!guard) co_return;
     }
 
-    const bool vaultStillOpen = flow.vaultGeneration == m_vaultGeneration;
+    const bool vaultStillOpen = flow.vaultGeneration == m_engine.m_vaultGeneration;
     const bool cancelled = isTaskCancellation(failure) || !vaultStillOpen;
     const QString errorContext = QString::fromUtf8(kItemExportContext);
-    recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed,
-                  localized("Öğe dışa aktarılamadı"),
-                  cancelled ? localized("İşlem iptal edildi.") : userMessage(failure, errorContext), destination);
+    m_engine.recordHistory(
+        OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed, localized("Öğe dışa aktarılamadı"),
+        cancelled ? localized("İşlem iptal edildi.") : ArchiveEngine::userMessage(failure, errorContext), destination);
     // The job replays the vault this export began with, never whichever is open now; a vault closed
     // meanwhile keeps no password.
-    if (vaultStillOpen && source.context && openVault().activeArchiveRecoveryContext()) {
-        enqueueRecoveryJob(ExtractionRecovery::makeRecord(
-            m_recoveryQueue, *source.context, destination,
+    if (vaultStillOpen && source.context && activeArchiveRecoveryContext()) {
+        m_engine.enqueueRecoveryJob(ExtractionRecovery::makeRecord(
+            m_engine.m_recoveryQueue, *source.context, destination,
             {QStringLiteral("Öğeyi yeniden dışa aktar"), item.name,
              QStringLiteral("extract-item:") + destination + u':' + item.path, item.path, item.name}));
     }
     if (cancelled) {
-        if (!m_currentTask.isRunning() || m_currentTask.isCurrent(task))
-            finishProcessing(QStringLiteral("İşlem iptal edildi."));
-        finishCurrentTask(task, OperationOutcome::cancelled);
+        if (!m_engine.m_currentTask.isRunning() || m_engine.m_currentTask.isCurrent(task))
+            m_engine.finishProcessing(QStringLiteral("İşlem iptal edildi."));
+        m_engine.finishCurrentTask(task, OperationOutcome::cancelled);
         co_return;
     }
-    finishProcessing(QStringLiteral("Bekleniyor..."));
-    presentFailure(QStringLiteral("Dışa Aktarma Hatası"), errorContext, failure);
-    finishCurrentTask(task);
+    m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
+    m_engine.presentFailure(QStringLiteral("Dışa Aktarma Hatası"), errorContext, failure);
+    m_engine.finishCurrentTask(task);
 }
 
 }  // namespace nuvra

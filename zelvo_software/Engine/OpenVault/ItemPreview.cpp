@@ -19,30 +19,30 @@ bool isPicture(const ArchiveItem& item) {
 
 }  // namespace
 
-void ArchiveEngine::prepareGalleryItems(const ArchiveItem& item) {
+void OpenVaultController::prepareGalleryItems(const ArchiveItem& item) {
     if (!isPicture(item)) {
-        openVault().setGalleryItems({item});
+        setGalleryItems({item});
         return;
     }
     const std::optional<QString> folder = item.isDirectory ? std::optional<QString>(item.path) : item.parentPath;
     QList<ArchiveItem> everyPicture;
     QList<ArchiveItem> inFolder;
-    for (const ArchiveItem& entry : std::as_const(openVault().previewItems())) {
+    for (const ArchiveItem& entry : std::as_const(previewItems())) {
         if (!isPicture(entry)) continue;
         everyPicture.append(entry);
         if (entry.parentPath == folder) inFolder.append(entry);
     }
     QList<ArchiveItem> gallery = inFolder.isEmpty() ? everyPicture : inFolder;
     ArchiveItemList::sortFoldersFirst(gallery);
-    openVault().setGalleryItems(std::move(gallery));
+    setGalleryItems(std::move(gallery));
 }
 
-QCoro::Task<QByteArray> ArchiveEngine::previewData(ArchiveItem item, qint64 maxBytes) {
+QCoro::Task<QByteArray> OpenVaultController::previewData(ArchiveItem item, qint64 maxBytes) {
     if (item.isDirectory) throw ArchiveError(ArchiveError::invalidArchiveState);
-    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
-    const OpenVaultItemSource source = openVault().openVaultItemSource();
-    const FlowStamp flow = stamp(TaskHandle());
-    QPointer<ArchiveEngine> guard(this);
+    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    const OpenVaultItemSource source = openVaultItemSource();
+    const FlowStamp flow = m_engine.stamp(TaskHandle());
+    QPointer<OpenVaultController> guard(this);
 
     // Read into memory only: no working archive or extraction folder comes of a preview.
     QFuture<QByteArray> reading = worker->run(CancellationToken(), [worker, item, source, maxBytes] {
@@ -50,7 +50,7 @@ QCoro::Task<QByteArray> ArchiveEngine::previewData(ArchiveItem item, qint64 maxB
                                         maxBytes, *worker);
     });
     QByteArray data = co_await reading;
-    if (!guard || !isStillWanted(flow)) {
+    if (!guard || !m_engine.isStillWanted(flow)) {
         // Another vault is open now, or none: this one's bytes are not handed out.
         data.fill('\0');
         throw TaskCancelled{};

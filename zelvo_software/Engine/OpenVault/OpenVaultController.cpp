@@ -6,7 +6,8 @@
 
 namespace nuvra {
 
-OpenVaultController::OpenVaultController(ArchiveEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {}
+OpenVaultController::OpenVaultController(ArchiveEngine& engine, QObject* parent)
+    : QObject(parent), m_engine(engine), m_search(engine) {}
 
 OpenVaultController::~OpenVaultController() = default;
 

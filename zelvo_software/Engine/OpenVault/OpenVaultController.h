@@ -1,14 +1,22 @@
 #pragma once
 
+#include <QByteArray>
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <optional>
+#include <vector>
 
+#include "Core/SecureBytes.h"
 #include "Engine/EngineState.h"
-#include "Engine/OpenVault/SearchController.h"
+#include "Engine/FlowStamp.h"
 #include "Engine/OpenVault/OpenVaultItemSource.h"
+#include "Engine/OpenVault/SearchController.h"
+#include "Engine/TaskHandle.h"
+#include "Models/ArchiveEntryManifest.h"
 #include "Models/ArchiveItem.h"
 #include "Models/ArchiveMetadata.h"
 #include "Models/ArchiveTreeNode.h"
@@ -20,8 +28,9 @@ namespace nuvra {
 class ArchiveEngine;
 
 // The open vault on the GUI thread: what the browser, the sidebar and the workspace show of it, its
-// working files (a decrypted copy or an extraction folder) and what reopening it needs. The engine owns
-// one; views read its state, the engine's flows write it, closing the vault resets it.
+// working files (a decrypted copy or an extraction folder) and what reopening it needs, and the flows
+// that open it, filter its list and get its content out. The engine owns one; views read its state and
+// call its operations, which run under the engine's operation framework; closing the vault resets it.
 class OpenVaultController : public QObject {
     Q_OBJECT
 
@@ -71,9 +80,100 @@ public:
     // A copy of where the open vault's items are read from, for one job on a worker.
     OpenVaultItemSource openVaultItemSource() const;
 
+    // --- Opening a vault (Opening.cpp) ---
+
+    // Opens the vault at `url` with `password` (UTF-8, may be empty) and the key file selected now. Runs
+    // as the foreground operation and publishes its outcome in the engine's state, the history, the
+    // recovery queue and the alert; the returned task may be dropped (tests await it).
+    QCoro::Task<> open(QString url, SecureBytes password);
+    // Refuses an expired vault (ArchiveError::expiredArchive; a date equal to now still opens), then asks
+    // for the device owner when the vault demands it (a refusal throws SystemError
+    // "ArchiveEngine.Biometrics" 3001). Without metadata nothing applies.
+    QCoro::Task<> enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata);
+    // Whether the open vault's content can be reached: a working archive or folder, or an open vault
+    // with its access context.
+    bool hasActiveVaultContent() const;
+
+    // What the apply step publishes for an opened vault.
+    struct OpenedVault {
+        QString url;
+        QList<ArchiveItem> items;
+        std::optional<ArchiveMetadata> metadata;
+        std::optional<QString> decryptedArchiveURL;
+        std::optional<QString> extractionURL;
+        bool isEncrypted = true;
+        bool isHiddenVolume = false;
+        QString secureNotes;
+        std::optional<QString> statusMessage;
+        std::optional<QString> warningMessage;
+        // Written before the content search starts, so that a search decrypting the vault uses this one.
+        std::optional<VaultAccessContext> accessContext;
+    };
+    // Publishes an opened vault in one fixed order, restarts filter, index and search, and ends the
+    // foreground operation. Every flow stamped before it drops its late result.
+    void applyOpenedVault(OpenedVault vault);
+    static QList<ArchiveItem> makeArchiveItems(const std::vector<ArchiveEntryManifest>& entries);
+    static QList<ArchiveTreeNode> buildArchiveTree(const QList<ArchiveItem>& items);
+    std::vector<ArchiveEntryManifest> previewManifestEntries() const;
+
+    // --- The item filter (BrowserFilter.cpp) ---
+
+    // Recomputes the browser's list: at once for fewer than 1,500 source items, otherwise after 80 ms off
+    // the GUI thread, published only when no newer refresh or closing came meanwhile.
+    void refreshFilteredItems();
+    void applyFilteredItems(QList<ArchiveItem> items, quint64 revision);
+    // The browser moves to a folder of the open vault (none: the top level).
+    void showFolder(const std::optional<QString>& path);
+
+    // --- Getting content out: exports, default applications, preview and gallery ---
+    // (VaultExport.cpp, ItemExport.cpp, OpenWith.cpp, ItemPreview.cpp.) Every late worker result is
+    // adopted only while the vault the flow began with is still open; otherwise its plaintext is removed
+    // securely. The returned tasks may be dropped; the recovery queue's replay and tests await them.
+
+    // Writes the open content into a new folder inside `destination`, verifies it against the manifest
+    // and reveals it; a failure removes only a folder this call created.
+    QCoro::Task<> exportAllContents(QString destination);
+    // The export folder's name for a vault name: trimmed, extension dropped, "Çıkartılan Arşiv" if blank.
+    static QString exportFolderName(const QString& vaultName);
+    // `candidate` when free, else "name 2" ... "name 10000", else "<UUID>-name" untested.
+    static QString uniqueExportFolderURL(const QString& candidate);
+    // Writes one file or folder of the open vault into `destination` under a free name and reveals it.
+    QCoro::Task<> exportItem(ArchiveItem item, QString destination);
+    // Whether the item is already a file (or folder) in the open vault's extraction folder.
+    bool isExtractedToTemporaryFolder(const ArchiveItem& item) const;
+    // Makes the item a file (0600, no execute bit) in the temporary root; none after a shown failure.
+    QCoro::Task<std::optional<QString>> extractItemToTemporaryArea(ArchiveItem item);
+    // The item's file handed to its default application through the workspace (never a shell).
+    QCoro::Task<> openWithDefaultApp(ArchiveItem item);
+    // What the gallery pages through when `item` is opened in it.
+    void prepareGalleryItems(const ArchiveItem& item);
+    // The item's bytes in memory, at most `maxBytes` (checked before any decryption). Throws
+    // ArchiveError::invalidArchiveState for a folder, ArchiveError::extractionLimitExceeded past the limit.
+    QCoro::Task<QByteArray> previewData(ArchiveItem item, qint64 maxBytes);
+
 private:
     friend class ArchiveEngine;
     friend struct OpenVaultControllerTestPeer;
+
+    // A filter run: its handle and the revision a late result must still match to be published.
+    std::pair<TaskHandle, quint64> startFilterTask() { return {m_filterTask.replace(), ++m_filterRevision}; }
+    bool isFilterRevisionCurrent(quint64 revision) const { return revision == m_filterRevision; }
+    // Closing the vault: no list computed for it may be published afterwards.
+    void cancelFilter() {
+        m_filterTask.cancel();
+        ++m_filterRevision;
+    }
+
+    struct ExportRun;
+    // The endings of the whole-vault export. A finished export is the user's also once its vault is
+    // closed (nothing of the vault is shown then); a cancelled one has removed what it made.
+    void finishExportSuccess(const ExportRun& run, const QString& exported, bool vaultStillOpen);
+    void finishExportCancellation(const ExportRun& run, bool vaultStillOpen);
+    void finishExportFailure(const ExportRun& run, const std::exception_ptr& error);
+    void queueExportRecovery(const ExportRun& run);
+    // A fresh decryption or extraction folder a worker made for the open vault, adopted as its working file.
+    void adoptWorkingFiles(const std::optional<QString>& extractionRoot, const std::optional<QString>& materialized,
+                           bool rebuildIndex);
 
     ArchiveEngine& m_engine;
     SearchController m_search;
@@ -82,6 +182,8 @@ private:
     std::optional<QString> m_activeExtractionURL;
     std::optional<QString> m_activeDecryptedArchiveURL;
     std::optional<VaultAccessContext> m_activeArchiveRecoveryContext;
+    TaskSlot m_filterTask;
+    quint64 m_filterRevision = 0;
 };
 
 }  // namespace nuvra

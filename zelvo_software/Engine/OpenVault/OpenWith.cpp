@@ -10,21 +10,21 @@
 
 namespace nuvra {
 
-bool ArchiveEngine::isExtractedToTemporaryFolder(const ArchiveItem& item) const {
-    if (!openVault().activeExtractionURL()) return false;
+bool OpenVaultController::isExtractedToTemporaryFolder(const ArchiveItem& item) const {
+    if (!activeExtractionURL()) return false;
     try {
-        return QFileInfo::exists(FileService::safeDestinationURL(item.path, *openVault().activeExtractionURL()));
+        return QFileInfo::exists(FileService::safeDestinationURL(item.path, *activeExtractionURL()));
     } catch (...) {
         return false;
     }
 }
 
-QCoro::Task<std::optional<QString>> ArchiveEngine::extractItemToTemporaryArea(ArchiveItem item) {
-    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
-    const OpenVaultItemSource source = openVault().openVaultItemSource();
+QCoro::Task<std::optional<QString>> OpenVaultController::extractItemToTemporaryArea(ArchiveItem item) {
+    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    const OpenVaultItemSource source = openVaultItemSource();
     // The caller's task, not the foreground operation's: cancelling that one does not stop this.
-    const FlowStamp flow = stamp(TaskHandle());
-    QPointer<ArchiveEngine> guard(this);
+    const FlowStamp flow = m_engine.stamp(TaskHandle());
+    QPointer<OpenVaultController> guard(this);
 
     std::optional<BackgroundPreviewItemResult> made;
     try {
@@ -38,16 +38,16 @@ QCoro::Task<std::optional<QString>> ArchiveEngine::extractItemToTemporaryArea(Ar
         made = co_await extracting;
     } catch (...) {
         if (guard)
-            presentFailure(QStringLiteral("Öğe Açılamadı"), QStringLiteral("öğe geçici alana çıkarılırken"),
-                           std::current_exception());
+            m_engine.presentFailure(QStringLiteral("Öğe Açılamadı"), QStringLiteral("öğe geçici alana çıkarılırken"),
+                                    std::current_exception());
         co_return std::nullopt;
     }
-    if (!guard || !isStillWanted(flow)) {
+    if (!guard || !m_engine.isStillWanted(flow)) {
         // Another vault is open now, or none: the plaintext of the one this began with goes.
         QStringList owned{made->extractionRoot};
         if (made->materializedArchiveURL) owned.append(*made->materializedArchiveURL);
         if (guard) {
-            removeSecurely(owned);
+            m_engine.removeSecurely(owned);
         } else {
             for (const QString& path : owned) FileService::securelyRemoveItem(path);  // no worker left
         }
@@ -57,13 +57,13 @@ QCoro::Task<std::optional<QString>> ArchiveEngine::extractItemToTemporaryArea(Ar
     co_return made->itemURL;
 }
 
-QCoro::Task<> ArchiveEngine::openWithDefaultApp(ArchiveItem item) {
-    QPointer<ArchiveEngine> guard(this);
+QCoro::Task<> OpenVaultController::openWithDefaultApp(ArchiveItem item) {
+    QPointer<OpenVaultController> guard(this);
     QCoro::Task<std::optional<QString>> extracting = extractItemToTemporaryArea(std::move(item));
     const std::optional<QString> file = co_await extracting;
     if (!guard || !file) co_return;
     // The workspace opens it through the desktop's URL handler, never a shell; its answer is not shown.
-    workspaceServices().openWithDefaultApplication(*file);
+    m_engine.workspaceServices().openWithDefaultApplication(*file);
 }
 
 }  // namespace nuvra

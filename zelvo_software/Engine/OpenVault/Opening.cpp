@@ -66,21 +66,21 @@ void dropQueuedOpeningOf(RecoveryJobQueue& queue, const QString& url) {
 
 }  // namespace
 
-QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
-    if (refuseWhileBusy(QStringLiteral("Kasa Açılamadı"))) co_return;
+QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
+    if (m_engine.refuseWhileBusy(QStringLiteral("Kasa Açılamadı"))) co_return;
     qCInfo(lcArchiveEngine, "Kasa önizleme worker isteği alındı: %s",
            qUtf8Printable(privateValue(VaultPathRules::lastPathComponent(url))));
-    beginProcessing(QString::fromUtf8(kOpeningTitle), QStringLiteral("Kasa kontrol ediliyor"), 0.04,
-                    ForegroundOperationKind::opening);
-    const std::optional<QString> keyfile = creation().selectedKeyfile();
-    const TaskHandle task = startCurrentTask();
-    const FlowStamp flow = stamp(task);
-    QPointer<ArchiveEngine> guard(this);
-    updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("İçerik doğrulanıyor"), 0.28);
+    m_engine.beginProcessing(QString::fromUtf8(kOpeningTitle), QStringLiteral("Kasa kontrol ediliyor"), 0.04,
+                             ForegroundOperationKind::opening);
+    const std::optional<QString> keyfile = m_engine.creation().selectedKeyfile();
+    const TaskHandle task = m_engine.startCurrentTask();
+    const FlowStamp flow = m_engine.stamp(task);
+    QPointer<OpenVaultController> guard(this);
+    m_engine.updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("İçerik doğrulanıyor"), 0.28);
 
     // The worker gets its own wiped copy; the flow keeps the password for the access context.
     auto workerPassword = std::make_shared<SecureBytes>(SecureBytes::copyOf(password.view()));
-    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
+    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
     QFuture<BackgroundPreviewResult> future = worker->run(task.token(), [worker, url, keyfile, workerPassword] {
         return worker->openVault(url, *workerPassword, keyfile);
     });
@@ -94,7 +94,7 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
             return r.decryptedArchiveURL ? QStringList{*r.decryptedArchiveURL} : QStringList();
         };
         QCoro::Task<std::optional<BackgroundPreviewResult>> adopting =
-            adoptWorkerResult<BackgroundPreviewResult>(future, flow, owned);
+            m_engine.adoptWorkerResult<BackgroundPreviewResult>(future, flow, owned);
         std::optional<BackgroundPreviewResult> answered = co_await adopting;
         if (!guard) co_return;
         unlocked = true;
@@ -102,7 +102,7 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
         if (!answered) throw TaskCancelled{};
         BackgroundPreviewResult result = std::move(*answered);
         pending = result.decryptedArchiveURL;
-        openVault().setLoadedSecurityHint(result.hint);
+        setLoadedSecurityHint(result.hint);
         {
             // The device-owner prompt may wait on the person; the flow may be unwanted afterwards.
             bool refusedByPolicy = true;
@@ -122,7 +122,7 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
                 unlocked = false;  // an access refusal keeps no secret
                 std::rethrow_exception(failure);
             }
-            if (!isStillWanted(flow)) throw TaskCancelled{};
+            if (!m_engine.isStillWanted(flow)) throw TaskCancelled{};
         }
 
         ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
@@ -131,8 +131,8 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
             result.metadata
                 ? result.metadata
                 : std::optional<ArchiveMetadata>(builtMetadata(
-                      url, items, result, openVault().detectedCompressionLevel().value_or(creation().compressionLevel())));
-        updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("Görünüm hazırlanıyor"), 0.96);
+                      url, items, result, detectedCompressionLevel().value_or(m_engine.creation().compressionLevel())));
+        m_engine.updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("Görünüm hazırlanıyor"), 0.96);
         std::optional<QString> workingFolder;
         if (result.decryptedArchiveURL)
             workingFolder = FileService::makeTemporaryDirectory(QStringLiteral("preview-session"));
@@ -158,34 +158,34 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
             VaultAccessContext{url, result.isHiddenVolume ? std::nullopt : keyfile, std::move(password)};
         pending.reset();  // the apply step owns it from here
         applyOpenedVault(std::move(opened));
-        dropQueuedOpeningOf(m_recoveryQueue, url);
-        finishCurrentTask(task, OperationOutcome::finished);
+        dropQueuedOpeningOf(m_engine.m_recoveryQueue, url);
+        m_engine.finishCurrentTask(task, OperationOutcome::finished);
         co_return;
     } catch (...) {
         failure = std::current_exception();
     }
     if (!guard) co_return;
 
-    if (pending) removeSecurely({*pending});
+    if (pending) m_engine.removeSecurely({*pending});
     const std::optional<QString> path = url;
     if (isExpired(failure)) {
-        finishProcessing(QStringLiteral("Bekleniyor..."));
-        recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed,
-                      localized("Kasa açılamadı"), localized(kExpiredMessage), path);
-        presentAlert(QStringLiteral("Süre Doldu"), QString::fromUtf8(kExpiredMessage));
-        finishCurrentTask(task, OperationOutcome::failed);
+        m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
+        m_engine.recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed,
+                               localized("Kasa açılamadı"), localized(kExpiredMessage), path);
+        m_engine.presentAlert(QStringLiteral("Süre Doldu"), QString::fromUtf8(kExpiredMessage));
+        m_engine.finishCurrentTask(task, OperationOutcome::failed);
         co_return;
     }
 
-    discardActiveTemporaryFiles();
-    finishProcessing(QStringLiteral("Bekleniyor..."));
+    m_engine.discardActiveTemporaryFiles();
+    m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
     const QString context = QString::fromUtf8(kOpeningContext);
-    const QString message = userMessage(failure, context);
-    recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed, localized("Kasa açılamadı"),
-                  message, path);
+    const QString message = ArchiveEngine::userMessage(failure, context);
+    m_engine.recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed,
+                           localized("Kasa açılamadı"), message, path);
     // A password is kept for the retry only when it was proven right; a failed unlock asks again.
     const RecoveryArchiveAccessPayload access =
-        unlocked ? m_recoveryQueue.makeRecoveryArchiveAccess(url, keyfile, password)
+        unlocked ? m_engine.m_recoveryQueue.makeRecoveryArchiveAccess(url, keyfile, password)
                  : RecoveryJobQueue::makeRecoveryArchiveAccessWithoutSecret(url, keyfile);
     const RecoveryJobRecord job{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                                 RecoveryJobKind::opening,
@@ -195,81 +195,81 @@ QCoro::Task<> ArchiveEngine::openVault(QString url, SecureBytes password) {
                                 Date::now(),
                                 QStringLiteral("open:") + url,
                                 RecoveryJobPayload::opening(access)};
-    enqueueRecoveryJob(job);
-    presentFailure(QStringLiteral("İşlem Hatası"), context, failure);
-    finishCurrentTask(task, outcomeOf(failure, task));
+    m_engine.enqueueRecoveryJob(job);
+    m_engine.presentFailure(QStringLiteral("İşlem Hatası"), context, failure);
+    m_engine.finishCurrentTask(task, ArchiveEngine::outcomeOf(failure, task));
 }
 
-QCoro::Task<> ArchiveEngine::enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata) {
+QCoro::Task<> OpenVaultController::enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata) {
     if (!metadata) co_return;
     if (metadata->expirationDate && *metadata->expirationDate < Date::now())
         throw ArchiveError(ArchiveError::expiredArchive);
     if (!metadata->requiresBiometricUnlock.value_or(false)) co_return;
-    const bool confirmed = co_await authenticateWithBiometrics();
+    const bool confirmed = co_await m_engine.authenticateWithBiometrics();
     if (!confirmed)
         throw SystemError(QStringLiteral("ArchiveEngine.Biometrics"), 3001,
                           QStringLiteral("Hesap parolası veya parmak izi gerekli."));
 }
 
-bool ArchiveEngine::hasActiveVaultContent() const {
-    if (openVault().activeDecryptedArchiveURL()) return true;
-    if (openVault().activeExtractionURL()) return true;
-    return openVault().isPreviewMode() && openVault().activeArchiveURL() && openVault().activeArchiveRecoveryContext();
+bool OpenVaultController::hasActiveVaultContent() const {
+    if (activeDecryptedArchiveURL()) return true;
+    if (activeExtractionURL()) return true;
+    return isPreviewMode() && activeArchiveURL() && activeArchiveRecoveryContext();
 }
 
-QList<ArchiveItem> ArchiveEngine::makeArchiveItems(const std::vector<ArchiveEntryManifest>& entries) {
+QList<ArchiveItem> OpenVaultController::makeArchiveItems(const std::vector<ArchiveEntryManifest>& entries) {
     return ArchiveItemList::makeArchiveItems(entries);
 }
 
-QList<ArchiveTreeNode> ArchiveEngine::buildArchiveTree(const QList<ArchiveItem>& items) {
+QList<ArchiveTreeNode> OpenVaultController::buildArchiveTree(const QList<ArchiveItem>& items) {
     return ArchiveItemList::buildArchiveTree(items);
 }
 
-std::vector<ArchiveEntryManifest> ArchiveEngine::previewManifestEntries() const {
-    return ArchiveItemList::manifestEntries(openVault().previewItems());
+std::vector<ArchiveEntryManifest> OpenVaultController::previewManifestEntries() const {
+    return ArchiveItemList::manifestEntries(previewItems());
 }
 
-void ArchiveEngine::applyOpenedVault(OpenedVault vault) {
+void OpenVaultController::applyOpenedVault(OpenedVault vault) {
     // Every flow that began with the previous vault now drops its late result.
-    endVaultGeneration();
-    discardActiveTemporaryFiles();
+    m_engine.endVaultGeneration();
+    m_engine.discardActiveTemporaryFiles();
 
-    openVault().setActiveExtractionFolder(vault.extractionURL);
-    openVault().setActiveDecryptedArchive(vault.decryptedArchiveURL);
-    openVault().setPreviewItems(vault.items);
-    openVault().setArchiveTree(buildArchiveTree(vault.items));
-    openVault().setArchiveMetadata(vault.metadata);
-    openVault().setIsArchiveEncrypted(vault.isEncrypted);
-    openVault().setArchiveWarningMessage(vault.warningMessage);
-    openVault().setActiveArchiveURL(vault.url);
-    openVault().setLoadedArchiveName(VaultPathRules::lastPathComponent(vault.url));
-    openVault().setCurrentFolderPath(std::nullopt);
-    creation().setSecureNotes(vault.secureNotes);
-    openVault().setIsHiddenVolumeActive(vault.isHiddenVolume);
-    openVault().setIsPreviewMode(true);
-    setIsLockedByInactivity(false);
-    openVault().search().setContentSearchMatches({});
-    openVault().search().setIsContentSearchRunning(false);
-    openVault().search().setActiveTextIndexSnapshot(std::nullopt);
-    openVault().search().setIsTextIndexBuilding(false);
-    m_health->setLatestComparisonResult(std::nullopt);
+    setActiveExtractionFolder(vault.extractionURL);
+    setActiveDecryptedArchive(vault.decryptedArchiveURL);
+    setPreviewItems(vault.items);
+    setArchiveTree(buildArchiveTree(vault.items));
+    setArchiveMetadata(vault.metadata);
+    setIsArchiveEncrypted(vault.isEncrypted);
+    setArchiveWarningMessage(vault.warningMessage);
+    setActiveArchiveURL(vault.url);
+    setLoadedArchiveName(VaultPathRules::lastPathComponent(vault.url));
+    setCurrentFolderPath(std::nullopt);
+    m_engine.editSecureNotes(vault.secureNotes);
+    setIsHiddenVolumeActive(vault.isHiddenVolume);
+    setIsPreviewMode(true);
+    m_engine.setIsLockedByInactivity(false);
+    m_search.setContentSearchMatches({});
+    m_search.setIsContentSearchRunning(false);
+    m_search.setActiveTextIndexSnapshot(std::nullopt);
+    m_search.setIsTextIndexBuilding(false);
+    m_engine.health().dismissComparisonResult();
     // Before the search: a search that must decrypt the vault decrypts this one, never the previous.
-    openVault().setActiveArchiveRecoveryContext(std::move(vault.accessContext));
+    setActiveArchiveRecoveryContext(std::move(vault.accessContext));
 
     refreshFilteredItems();
-    rebuildTextIndex(vault.url, vault.items);
-    runContentSearch();
-    history().rememberRecentVault(vault.url);
+    m_search.rebuildTextIndex(vault.url, vault.items);
+    m_search.runContentSearch();
+    m_engine.history().rememberRecentVault(vault.url);
 
     const QString title = vault.isHiddenVolume ? localized("Gizli hacim açıldı") : localized("Arşiv açıldı");
     const QString message = vault.warningMessage.value_or(localized("İçerik önizleme için hazır."));
-    operations().makeOpenSummary(title, message, OperationSummary::Kind::opened, vault.url);
-    const OperationSummary& summary = *operations().lastOperationSummary();
+    m_engine.operations().makeOpenSummary(title, message, OperationSummary::Kind::opened, vault.url);
+    const OperationSummary& summary = *m_engine.operations().lastOperationSummary();
     // The opening's own entry is announced by no notification.
-    recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::succeeded, title, message, vault.url,
-                  summary.itemCount, summary.totalSize, HistoryNotice::silent);
-    finishProcessing(vault.statusMessage.value_or(vault.isHiddenVolume ? QStringLiteral("Gizli hacim açıldı.")
-                                                                       : QStringLiteral("Arşiv açıldı.")));
+    m_engine.recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::succeeded, title, message,
+                           vault.url, summary.itemCount, summary.totalSize, HistoryNotice::silent);
+    m_engine.finishProcessing(vault.statusMessage.value_or(vault.isHiddenVolume ? QStringLiteral("Gizli hacim açıldı.")
+                                                                                : QStringLiteral("Arşiv açıldı.")));
 }
 
 }  // namespace nuvra

@@ -2,7 +2,7 @@
 
 namespace nuvra {
 
-SearchController::SearchController(QObject* parent) : QObject(parent) {
+SearchController::SearchController(ArchiveEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
     m_previewSearchScope = PreviewSearchScope::names;
 }
 

@@ -13,6 +13,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/OpenVault/SearchController.h"
 #include "Engine/VaultPathRules.h"
 
 namespace nuvra {
@@ -30,67 +31,63 @@ Date contentModificationDate(const QString& path) {
 // Deletes the cache file an earlier version kept per vault; the index is never written to disk now.
 void removeLegacyTextIndexFile(const QString& vaultURL) {
     const QString folder = applicationSupportSubdirectory(QStringLiteral("TextIndex"));
-    QFile::remove(QDir(folder).filePath(ArchiveEngine::legacyTextIndexFileName(vaultURL) + QStringLiteral(".json")));
+    QFile::remove(QDir(folder).filePath(SearchController::legacyTextIndexFileName(vaultURL) + QStringLiteral(".json")));
 }
 
 }  // namespace
 
-QString ArchiveEngine::legacyTextIndexFileName(const QString& vaultURL) {
+QString SearchController::legacyTextIndexFileName(const QString& vaultURL) {
     return TextIndexSearch::legacyFileName(vaultURL);
 }
 
-void ArchiveEngine::updateSearchText(const QString& text) {
-    openVault().search().setSearchText(text);
+void SearchController::updateSearchText(const QString& text) {
+    setSearchText(text);
     runContentSearch();
 }
 
-void ArchiveEngine::setPreviewSearchScope(PreviewSearchScope scope) {
-    openVault().search().setPreviewSearchScopeState(scope);
-    m_preferences.storePreviewSearchScope(scope);
+void SearchController::setPreviewSearchScope(PreviewSearchScope scope) {
+    setPreviewSearchScopeState(scope);
+    m_engine.m_preferences.storePreviewSearchScope(scope);
     runContentSearch();
 }
 
-std::optional<QString> ArchiveEngine::searchSnippet(const ArchiveItem& item) const {
-    const auto entry = openVault().search().activeTextIndexEntryMap().constFind(nfc(item.path));
-    const auto match = openVault().search().contentSearchMatches().constFind(item.path);
-    if (entry != openVault().search().activeTextIndexEntryMap().cend() &&
-        !openVault().search().searchText().isEmpty()) {
-        if (match != openVault().search().contentSearchMatches().cend()) return *match;
+std::optional<QString> SearchController::searchSnippet(const ArchiveItem& item) const {
+    const auto entry = activeTextIndexEntryMap().constFind(nfc(item.path));
+    const auto match = contentSearchMatches().constFind(item.path);
+    if (entry != activeTextIndexEntryMap().cend() && !searchText().isEmpty()) {
+        if (match != contentSearchMatches().cend()) return *match;
         return TextIndexSearch::flattened(entry->displayText);
     }
-    if (match != openVault().search().contentSearchMatches().cend()) return *match;
+    if (match != contentSearchMatches().cend()) return *match;
     return std::nullopt;
 }
 
-void ArchiveEngine::runContentSearch() {
+void SearchController::runContentSearch() {
     m_searchTask.cancel();
-    openVault().search().setContentSearchMatches({});
-    const QString query = LocalizedText::trimmed(openVault().search().searchText());
-    if (!openVault().isPreviewMode() || query.isEmpty() ||
-        openVault().search().previewSearchScope() == PreviewSearchScope::names) {
-        openVault().search().setIsContentSearchRunning(false);
-        refreshFilteredItems();
+    setContentSearchMatches({});
+    const QString query = LocalizedText::trimmed(searchText());
+    if (!m_engine.openVault().isPreviewMode() || query.isEmpty() || previewSearchScope() == PreviewSearchScope::names) {
+        setIsContentSearchRunning(false);
+        m_engine.openVault().refreshFilteredItems();
         return;
     }
 
     QList<ArchiveItem> workerCandidates;
-    for (const ArchiveItem& item : TextIndexSearch::contentSearchCandidates(openVault().previewItems())) {
-        const auto entry = openVault().search().activeTextIndexEntryMap().constFind(nfc(item.path));
-        if (entry == openVault().search().activeTextIndexEntryMap().cend() || entry->isTruncated)
-            workerCandidates.append(item);
+    for (const ArchiveItem& item : TextIndexSearch::contentSearchCandidates(m_engine.openVault().previewItems())) {
+        const auto entry = activeTextIndexEntryMap().constFind(nfc(item.path));
+        if (entry == activeTextIndexEntryMap().cend() || entry->isTruncated) workerCandidates.append(item);
     }
-    SearchController& search = openVault().search();
-    if (search.activeTextIndexSnapshot() && !search.m_preparedTextIndex)
-        search.m_preparedTextIndex = TextIndexSearch::prepare(search.activeTextIndexSnapshot()->entries);
+    if (activeTextIndexSnapshot() && !m_preparedTextIndex)
+        m_preparedTextIndex = TextIndexSearch::prepare(activeTextIndexSnapshot()->entries);
     const std::shared_ptr<const TextIndexSearch::Prepared> index =
-        search.activeTextIndexSnapshot() ? search.m_preparedTextIndex : nullptr;
+        activeTextIndexSnapshot() ? m_preparedTextIndex : nullptr;
 
     if (index && index->characters > TextIndexSearch::inlineSearchCharacters) {
         // A large index is searched on a helper thread; the result counts only while this search is
         // still the current one of the same vault.
-        openVault().search().setIsContentSearchRunning(!workerCandidates.isEmpty());
+        setIsContentSearchRunning(!workerCandidates.isEmpty());
         const TaskHandle task = startSearchTask();
-        searchLargeIndex(stamp(task), index, query, std::move(workerCandidates));
+        searchLargeIndex(m_engine.stamp(task), index, query, std::move(workerCandidates));
         return;
     }
     TextMap indexMatches;
@@ -99,30 +96,30 @@ void ArchiveEngine::runContentSearch() {
         for (auto it = found.cbegin(); it != found.cend(); ++it) indexMatches.insert(it.key(), it.value());
     }
     if (workerCandidates.isEmpty()) {
-        openVault().search().setContentSearchMatches(indexMatches);
-        openVault().search().setIsContentSearchRunning(false);
-        refreshFilteredItems();
+        setContentSearchMatches(indexMatches);
+        setIsContentSearchRunning(false);
+        m_engine.openVault().refreshFilteredItems();
         return;
     }
 
-    openVault().search().setIsContentSearchRunning(true);
+    setIsContentSearchRunning(true);
     const TaskHandle task = startSearchTask();
-    searchWithWorker(stamp(task), std::move(workerCandidates), query, std::move(indexMatches));
+    searchWithWorker(m_engine.stamp(task), std::move(workerCandidates), query, std::move(indexMatches));
 }
 
-QCoro::Task<> ArchiveEngine::searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
-                                              QString query, QList<ArchiveItem> workerCandidates) {
-    QPointer<ArchiveEngine> guard(this);
+QCoro::Task<> SearchController::searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
+                                                 QString query, QList<ArchiveItem> workerCandidates) {
+    QPointer<SearchController> guard(this);
     QFuture<QHash<QString, QString>> searching =
         ComputePool::shared().run([index, query] { return TextIndexSearch::search(*index, query); });
     const QHash<QString, QString> found = co_await searching;
-    if (!guard || !isStillWanted(flow)) co_return;
+    if (!guard || !m_engine.isStillWanted(flow)) co_return;
     TextMap indexMatches;
     for (auto it = found.cbegin(); it != found.cend(); ++it) indexMatches.insert(it.key(), it.value());
     if (workerCandidates.isEmpty()) {
-        openVault().search().setContentSearchMatches(indexMatches);
-        openVault().search().setIsContentSearchRunning(false);
-        refreshFilteredItems();
+        setContentSearchMatches(indexMatches);
+        setIsContentSearchRunning(false);
+        m_engine.openVault().refreshFilteredItems();
         co_return;
     }
     // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
@@ -130,11 +127,11 @@ QCoro::Task<> ArchiveEngine::searchLargeIndex(FlowStamp flow, std::shared_ptr<co
     co_await workerSearch;
 }
 
-QCoro::Task<> ArchiveEngine::searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query,
-                                              TextMap indexMatches) {
-    const OpenVaultItemSource source = openVault().openVaultItemSource();
-    ArchiveBackgroundWorker* worker = m_searchWorker.get();
-    QPointer<ArchiveEngine> guard(this);
+QCoro::Task<> SearchController::searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query,
+                                                 TextMap indexMatches) {
+    const OpenVaultItemSource source = m_engine.openVault().openVaultItemSource();
+    ArchiveBackgroundWorker* worker = &m_engine.searchWorker();
+    QPointer<SearchController> guard(this);
     QFuture<BackgroundSearchResult> future = worker->run(flow.task.token(), [worker, candidates, query, source] {
         return worker->search(candidates, query, source.extraction, source.decrypted, source.context.get(),
                               source.hidden);
@@ -146,19 +143,19 @@ QCoro::Task<> ArchiveEngine::searchWithWorker(FlowStamp flow, QList<ArchiveItem>
     } catch (const TaskCancelled&) {
         // Only the current search speaks for the running flag: a replaced one (skipped before it started,
         // or stopped on its way) must not clear it while its successor still runs.
-        if (guard && m_searchTask.isCurrent(flow.task)) openVault().search().setIsContentSearchRunning(false);
+        if (guard && m_searchTask.isCurrent(flow.task)) setIsContentSearchRunning(false);
         co_return;
     } catch (...) {
-        if (!guard || !isStillWanted(flow)) co_return;
-        openVault().search().setIsContentSearchRunning(false);
-        openVault().search().setContentSearchMatches({});
-        refreshFilteredItems();
+        if (!guard || !m_engine.isStillWanted(flow)) co_return;
+        setIsContentSearchRunning(false);
+        setContentSearchMatches({});
+        m_engine.openVault().refreshFilteredItems();
         co_return;
     }
-    if (!guard || !isStillWanted(flow)) {
+    if (!guard || !m_engine.isStillWanted(flow)) {
         // Cancelled, or its vault closed or replaced: a decryption it made belongs to nobody.
         if (guard && result.materializedArchiveURL) {
-            removeSecurely({*result.materializedArchiveURL});
+            m_engine.removeSecurely({*result.materializedArchiveURL});
         } else if (result.materializedArchiveURL) {
             FileService::securelyRemoveItem(*result.materializedArchiveURL);  // no worker left
         }
@@ -167,48 +164,50 @@ QCoro::Task<> ArchiveEngine::searchWithWorker(FlowStamp flow, QList<ArchiveItem>
     if (result.materializedArchiveURL) {
         // Adopted only as the working archive of the vault it was decrypted from, and only when the vault
         // has none yet; anything else is plaintext nobody owns.
-        const bool ofOpenVault = source.context && openVault().activeArchiveURL() &&
-                                 source.context->archiveURL == *openVault().activeArchiveURL() &&
-                                 openVault().activeArchiveRecoveryContext() &&
-                                 openVault().activeArchiveRecoveryContext()->archiveURL == source.context->archiveURL;
-        if (ofOpenVault && !openVault().activeDecryptedArchiveURL()) {
-            openVault().setActiveDecryptedArchive(result.materializedArchiveURL);
-            rebuildTextIndex(*openVault().activeArchiveURL(), openVault().previewItems());
+        const bool ofOpenVault =
+            source.context && m_engine.openVault().activeArchiveURL() &&
+            source.context->archiveURL == *m_engine.openVault().activeArchiveURL() &&
+            m_engine.openVault().activeArchiveRecoveryContext() &&
+            m_engine.openVault().activeArchiveRecoveryContext()->archiveURL == source.context->archiveURL;
+        if (ofOpenVault && !m_engine.openVault().activeDecryptedArchiveURL()) {
+            m_engine.openVault().setActiveDecryptedArchive(result.materializedArchiveURL);
+            rebuildTextIndex(*m_engine.openVault().activeArchiveURL(), m_engine.openVault().previewItems());
         } else {
-            removeSecurely({*result.materializedArchiveURL});
+            m_engine.removeSecurely({*result.materializedArchiveURL});
         }
     }
     for (auto it = result.matches.cbegin(); it != result.matches.cend(); ++it)
         indexMatches.insert(it.key(), it.value());
-    openVault().search().setContentSearchMatches(indexMatches);
-    openVault().search().setIsContentSearchRunning(false);
-    refreshFilteredItems();
+    setContentSearchMatches(indexMatches);
+    setIsContentSearchRunning(false);
+    m_engine.openVault().refreshFilteredItems();
 }
 
-void ArchiveEngine::rebuildTextIndex(const QString& vaultURL, const QList<ArchiveItem>& items) {
+void SearchController::rebuildTextIndex(const QString& vaultURL, const QList<ArchiveItem>& items) {
     m_textIndexTask.cancel();
     removeLegacyTextIndexFile(vaultURL);
     QList<ArchiveItem> candidates = TextIndexSearch::textIndexCandidates(items);
-    if (candidates.isEmpty() || (!openVault().activeExtractionURL() && !openVault().activeDecryptedArchiveURL())) {
-        openVault().search().setActiveTextIndexSnapshot(std::nullopt);
-        openVault().search().setIsTextIndexBuilding(false);
+    if (candidates.isEmpty() ||
+        (!m_engine.openVault().activeExtractionURL() && !m_engine.openVault().activeDecryptedArchiveURL())) {
+        setActiveTextIndexSnapshot(std::nullopt);
+        setIsTextIndexBuilding(false);
         return;
     }
-    openVault().search().setIsTextIndexBuilding(true);
+    setIsTextIndexBuilding(true);
     const TaskHandle task = startTextIndexTask();
-    buildTextIndex(stamp(task), vaultURL, std::move(candidates));
+    buildTextIndex(m_engine.stamp(task), vaultURL, std::move(candidates));
 }
 
-QCoro::Task<> ArchiveEngine::buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates) {
+QCoro::Task<> SearchController::buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates) {
     ArchiveTextIndexSnapshot snapshot;
     snapshot.archivePath = vaultURL;
     snapshot.archiveName = VaultPathRules::lastPathComponent(vaultURL);
     snapshot.archiveModifiedAt = contentModificationDate(vaultURL);
     snapshot.archiveIdentity = ArchiveFileIdentity::ofFile(vaultURL);
-    const std::optional<QString> extraction = openVault().activeExtractionURL();
-    const std::optional<QString> decrypted = openVault().activeDecryptedArchiveURL();
-    ArchiveBackgroundWorker* worker = m_searchWorker.get();
-    QPointer<ArchiveEngine> guard(this);
+    const std::optional<QString> extraction = m_engine.openVault().activeExtractionURL();
+    const std::optional<QString> decrypted = m_engine.openVault().activeDecryptedArchiveURL();
+    ArchiveBackgroundWorker* worker = &m_engine.searchWorker();
+    QPointer<SearchController> guard(this);
     QFuture<std::shared_ptr<const TextIndexSearch::Prepared>> future =
         worker->run(flow.task.token(), [worker, candidates, extraction, decrypted] {
             // Prepared here, off the GUI thread: the texts are folded once per build, not per keystroke.
@@ -219,25 +218,24 @@ QCoro::Task<> ArchiveEngine::buildTextIndex(FlowStamp flow, QString vaultURL, QL
     try {
         prepared = co_await future;
     } catch (...) {
-        if (guard && m_textIndexTask.isCurrent(flow.task)) openVault().search().setIsTextIndexBuilding(false);
+        if (guard && m_textIndexTask.isCurrent(flow.task)) setIsTextIndexBuilding(false);
         co_return;
     }
-    if (!guard || !isStillWanted(flow)) co_return;
+    if (!guard || !m_engine.isStillWanted(flow)) co_return;
     snapshot.builtAt = Date::now();
     snapshot.entries = prepared->entries;
     removeLegacyTextIndexFile(vaultURL);
     applyTextIndexSnapshot(std::move(snapshot), vaultURL, std::move(prepared));
 }
 
-void ArchiveEngine::applyTextIndexSnapshot(ArchiveTextIndexSnapshot snapshot, const QString& vaultURL,
-                                           std::shared_ptr<const TextIndexSearch::Prepared> prepared) {
-    if (!openVault().activeArchiveURL() || *openVault().activeArchiveURL() != vaultURL)
+void SearchController::applyTextIndexSnapshot(ArchiveTextIndexSnapshot snapshot, const QString& vaultURL,
+                                              std::shared_ptr<const TextIndexSearch::Prepared> prepared) {
+    if (!m_engine.openVault().activeArchiveURL() || *m_engine.openVault().activeArchiveURL() != vaultURL)
         return;  // closed, or another vault open
-    openVault().search().setActiveTextIndexSnapshot(std::move(snapshot));
-    openVault().search().m_preparedTextIndex = std::move(prepared);
-    openVault().search().setIsTextIndexBuilding(false);
-    if (openVault().search().previewSearchScope() != PreviewSearchScope::names &&
-        !LocalizedText::trimmed(openVault().search().searchText()).isEmpty())
+    setActiveTextIndexSnapshot(std::move(snapshot));
+    m_preparedTextIndex = std::move(prepared);
+    setIsTextIndexBuilding(false);
+    if (previewSearchScope() != PreviewSearchScope::names && !LocalizedText::trimmed(searchText()).isEmpty())
         runContentSearch();
 }
 

@@ -77,13 +77,15 @@ BrowserHeader::BrowserHeader(ArchiveEngine& engine, QWidget* parent) : QWidget(p
     m_search->setPlaceholderText(localized("Ara..."));
     m_search->setFixedWidth(120);
     m_search->addAction(BrowserLook::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_engine.updateSearchText(text); });
+    connect(m_search, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_engine.openVault().search().updateSearchText(text); });
     row->addWidget(m_search);
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("browser.search.clear"));
     m_clear->setIcon(BrowserLook::symbol(QStringLiteral("xmark.circle.fill")));
     m_clear->setAutoRaise(true);
-    connect(m_clear, &QToolButton::clicked, this, [this] { m_engine.updateSearchText(QString()); });
+    connect(m_clear, &QToolButton::clicked, this,
+            [this] { m_engine.openVault().search().updateSearchText(QString()); });
     row->addWidget(m_clear);
 
     m_scope = new QComboBox(this);
@@ -91,7 +93,8 @@ BrowserHeader::BrowserHeader(ArchiveEngine& engine, QWidget* parent) : QWidget(p
     m_scope->setToolTip(localized("Arama"));
     for (PreviewSearchScope scope : kScopes) m_scope->addItem(localized(rawValue(scope).toUtf8().constData()));
     connect(m_scope, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < int(std::size(kScopes))) m_engine.setPreviewSearchScope(kScopes[index]);
+        if (index >= 0 && index < int(std::size(kScopes)))
+            m_engine.openVault().search().setPreviewSearchScope(kScopes[index]);
     });
     row->addWidget(m_scope);
     m_searching = new QProgressBar(this);
@@ -186,16 +189,16 @@ void BrowserHeader::refresh() {
 
 void BrowserHeader::goToParentFolder() {
     if (!m_engine.openVault().currentFolderPath()) return;
-    m_engine.showFolder(FolderNavigation::parentFolder(m_engine.openVault().currentFolderPath()));
+    m_engine.openVault().showFolder(FolderNavigation::parentFolder(m_engine.openVault().currentFolderPath()));
 }
 
-void BrowserHeader::showRootFolder() { m_engine.showFolder(std::nullopt); }
+void BrowserHeader::showRootFolder() { m_engine.openVault().showFolder(std::nullopt); }
 
 void BrowserHeader::showFolderThroughComponent(qsizetype index) {
     // The components as they are at the moment of the click.
     const QStringList components = FolderNavigation::pathComponents(m_engine.openVault().currentFolderPath());
     if (const std::optional<QString> path = FolderNavigation::folderThroughComponent(components, index))
-        m_engine.showFolder(path);
+        m_engine.openVault().showFolder(path);
 }
 
 }  // namespace nuvra

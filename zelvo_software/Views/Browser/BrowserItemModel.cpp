@@ -67,7 +67,7 @@ QVariant BrowserItemModel::data(const QModelIndex& index, int role) const {
             return dateText(*item);
         case snippetRole: {
             if (m_engine.openVault().search().searchText().isEmpty()) return {};
-            const std::optional<QString> snippet = m_engine.searchSnippet(*item);
+            const std::optional<QString> snippet = m_engine.openVault().search().searchSnippet(*item);
             return snippet ? QVariant(*snippet) : QVariant();
         }
         default:

@@ -114,7 +114,8 @@ BrowserEmptyState::BrowserEmptyState(ArchiveEngine& engine, QWidget* parent) : Q
     m_line->setWordWrap(true);
     m_clear = new QPushButton(localized("Aramayı Temizle"), this);
     m_clear->setObjectName(QStringLiteral("browser.empty.clear"));
-    connect(m_clear, &QPushButton::clicked, this, [this] { m_engine.updateSearchText(QString()); });
+    connect(m_clear, &QPushButton::clicked, this,
+            [this] { m_engine.openVault().search().updateSearchText(QString()); });
     for (QWidget* w : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_line)})
         column->addWidget(w);
     column->addWidget(m_clear, 0, Qt::AlignHCenter);

@@ -88,7 +88,7 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
         [this](const QModelIndex& index) {
             const ArchiveItem* item = m_model->itemAt(index.row());
             return item && showsRowPreviewButton(*item, m_selection == item->id, m_engine.openVault().isPreviewMode(),
-                                                 m_engine.hasActiveVaultContent());
+                                                 m_engine.openVault().hasActiveVaultContent());
         },
         m_table);
     m_table->setItemDelegateForColumn(BrowserItemModel::nameColumn, names);
@@ -230,7 +230,7 @@ void FileListView::refreshSelectionBar() {
     m_barDivider->setVisible(m_engine.openVault().isPreviewMode());
     m_bar->setVisible(shown);
     if (!shown) return;
-    m_bar->present(*item, selectionBarState(*item, m_engine.hasActiveVaultContent(), readOnlyPreviewMode(),
+    m_bar->present(*item, selectionBarState(*item, m_engine.openVault().hasActiveVaultContent(), readOnlyPreviewMode(),
                                             VaultItemAccess::isExtractedToTemporaryFolder(m_engine, *item)));
 }
 
@@ -243,7 +243,7 @@ bool FileListView::eventFilter(QObject* watched, QEvent* event) {
             const ArchiveItem* selected = item ? &*item : nullptr;
             const bool previews = key->key() == Qt::Key_Space
                                       ? spaceKeyPreviews(selected)
-                                      : rKeyPreviews(selected, m_engine.hasActiveVaultContent());
+                                      : rKeyPreviews(selected, m_engine.openVault().hasActiveVaultContent());
             if (previews) previewItem(*item);
             return true;
         }

@@ -21,7 +21,7 @@
 namespace nuvra {
 
 void FileListView::previewItem(const ArchiveItem& item) {
-    const PreviewRoute route = routePreview(item, m_engine.hasActiveVaultContent(), readOnlyPreviewMode());
+    const PreviewRoute route = routePreview(item, m_engine.openVault().hasActiveVaultContent(), readOnlyPreviewMode());
     switch (route) {
         case PreviewRoute::ignore:
             return;
@@ -75,7 +75,7 @@ QCoro::Task<> openCopy(QPointer<ArchiveEngine> engine, ArchiveItem item) {
 }  // namespace
 
 void FileListView::quickLookItem(const ArchiveItem& item) {
-    if (item.isDirectory || !m_engine.hasActiveVaultContent() || readOnlyPreviewMode()) return;
+    if (item.isDirectory || !m_engine.openVault().hasActiveVaultContent() || readOnlyPreviewMode()) return;
     showTemporaryCopy(QPointer<FileListView>(this), QPointer<ArchiveEngine>(&m_engine), item,
                       [item](FileListView& view, const std::optional<QString>& file) {
                           if (file) {
@@ -83,7 +83,8 @@ void FileListView::quickLookItem(const ArchiveItem& item) {
                               return;
                           }
                           // The copy failed (the engine has said so): in-memory kinds fall back to the gallery.
-                          if (item.fileKind() && !item.isDirectory && view.m_engine.hasActiveVaultContent()) {
+                          if (item.fileKind() && !item.isDirectory &&
+                              view.m_engine.openVault().hasActiveVaultContent()) {
                               VaultItemAccess::prepareGalleryItems(view.m_engine, item);
                               view.presentGallery(item);
                           }
@@ -95,7 +96,7 @@ void FileListView::extractAndOpen(const ArchiveItem& item) { openCopy(QPointer<A
 void FileListView::openItem(const ArchiveItem& item) {
     if (m_engine.openVault().isPreviewMode()) {
         if (item.isDirectory) {
-            m_engine.showFolder(item.path);
+            m_engine.openVault().showFolder(item.path);
         } else {
             previewItem(item);
         }
@@ -119,8 +120,8 @@ QMenu* FileListView::itemContextMenu(const ArchiveItem& item, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("browser.itemMenu"));
     const bool readOnly = readOnlyPreviewMode();
-    for (ItemMenuEntry entry :
-         itemMenuEntries(item, m_engine.openVault().isPreviewMode(), m_engine.hasActiveVaultContent(), readOnly)) {
+    for (ItemMenuEntry entry : itemMenuEntries(item, m_engine.openVault().isPreviewMode(),
+                                               m_engine.openVault().hasActiveVaultContent(), readOnly)) {
         if (entry == ItemMenuEntry::divider) {
             menu->addSeparator();
             continue;

@@ -149,9 +149,10 @@ void PerformanceCenterView::refresh() {
     m_clearButton->setEnabled(!all.isEmpty());
 
     const QList<OperationHistoryEntry>& history = m_engine.history().operationHistory();
-    const CentreHealthPanelInputs inputs{m_engine.operations().isProcessing(),
-                                   isHealthCheckRunning(m_engine.operations().isProcessing(), m_engine.operations().runningOperationKind()),
-                                   m_engine.hasActiveVaultContent()};
+    const CentreHealthPanelInputs inputs{
+        m_engine.operations().isProcessing(),
+        isHealthCheckRunning(m_engine.operations().isProcessing(), m_engine.operations().runningOperationKind()),
+        m_engine.openVault().hasActiveVaultContent()};
     const CentreHealthPanelState health = makeCentreHealthPanelState(m_engine.health().makeHealthReport(), inputs, recentReports(history),
                                                          sharedDateFormatter(), sharedByteCountFormatter());
     clearLayout(m_sections);

@@ -3,6 +3,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 
 namespace nuvra {
 
@@ -11,7 +12,7 @@ OpenVaultOperations engineOpenVaultOperations(ArchiveEngine& engine) {
     OpenVaultOperations operations;
     // The operations' tasks end with the operations; nothing here waits for them.
     operations.exportAllContents = [e](const QString& destination) {
-        if (!e->refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) e->exportAllContents(destination);
+        if (!e->refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) e->openVault().exportAllContents(destination);
     };
     operations.compareVaults = [e](const QString& url, SecureBytes password, std::optional<QString> keyfile) {
         if (e->refuseWhileBusy(QStringLiteral("Kasa Karşılaştır"))) {

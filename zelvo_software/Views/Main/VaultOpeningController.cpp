@@ -57,7 +57,7 @@ void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, c
     if (m_prompt) m_prompt->passwordField()->wipe();
     m_engine.chooseKeyfile(std::nullopt);
     if (route == ProbedLocationRoute::openWithoutPassword) {
-        m_engine.openVault(path, SecureBytes());
+        m_engine.openVault().open(path, SecureBytes());
     } else {
         m_engine.showSecurityHint(hint);
         m_pendingArchiveURL = path;
@@ -77,7 +77,7 @@ void VaultOpeningController::unlockPendingArchive() {
     m_pendingArchiveURL.reset();
     closePrompt();
     // The selected key file stays for the opening flow.
-    m_engine.openVault(path, std::move(password));
+    m_engine.openVault().open(path, std::move(password));
 }
 
 void VaultOpeningController::cancelPendingArchive() {

@@ -70,7 +70,7 @@ SidebarNavigatorSection::SidebarNavigatorSection(ArchiveEngine& engine, QWidget*
     layout->addWidget(m_tree);
 
     connect(m_root, &QPushButton::clicked, this, [this] {
-        m_engine.showFolder(std::nullopt);
+        m_engine.openVault().showFolder(std::nullopt);
         emit folderChosen(std::nullopt);
     });
     connect(m_tree, &QTreeView::clicked, this, &SidebarNavigatorSection::choose);
@@ -101,7 +101,7 @@ void SidebarNavigatorSection::fitTreeHeight() {
 void SidebarNavigatorSection::choose(const QModelIndex& index) {
     if (!index.isValid() || !index.data(ArchiveTreeModel::IsDirectoryRole).toBool()) return;
     const QString path = index.data(ArchiveTreeModel::PathRole).toString();
-    m_engine.showFolder(path);
+    m_engine.openVault().showFolder(path);
     emit folderChosen(path);
 }
 

@@ -32,7 +32,7 @@ HealthPanelInputs VaultHealthStatusPanel::inputsOf(const ArchiveEngine& engine) 
     in.runningOperationKind = engine.operations().runningOperationKind();
     in.progressValue = engine.operations().progressValue();
     in.progressDetail = engine.operations().progressDetail();
-    in.hasActiveVaultContent = engine.hasActiveVaultContent();
+    in.hasActiveVaultContent = engine.openVault().hasActiveVaultContent();
     in.report = engine.health().makeHealthReport();
     return in;
 }

@@ -139,7 +139,7 @@ void WorkspaceHeroPanel::chooseFiles() {
         window(), localized(NUVRA_TEXT("Kasaya eklemek istediğiniz dosya veya klasörleri seçin.")), QString());
     if (chosen.isEmpty()) return;
     // Staging refreshes the list itself; with nothing new the list is refreshed all the same.
-    if (m_engine.stageLocations(chosen) == 0) m_engine.refreshFilteredItems();
+    if (m_engine.stageLocations(chosen) == 0) m_engine.openVault().refreshFilteredItems();
 }
 
 }  // namespace nuvra

@@ -17,7 +17,7 @@ WorkspaceInputs WorkspaceInputs::fromEngine(const ArchiveEngine& engine, const S
     in.isPreviewMode = engine.openVault().isPreviewMode();
     in.isHiddenVolumeActive = engine.openVault().isHiddenVolumeActive();
     in.isProcessing = engine.operations().isProcessing();
-    in.hasActiveVaultContent = engine.hasActiveVaultContent();
+    in.hasActiveVaultContent = engine.openVault().hasActiveVaultContent();
     in.readOnlyPreviewMode =
         settings ? settings->boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false) : false;
     in.previewItems = engine.openVault().previewItems();
