@@ -5,10 +5,9 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/Recovery/ExtractionRecovery.h"
+#include "Engine/OpenVault/ExportFailure.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/Creation/PackagingFailure.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -79,39 +78,13 @@ QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destinat
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!guard) {
-        if (materialized) FileService::securelyRemoveItem(*materialized);
-        co_return;
-    }
-    if (materialized) {
-        QCoro::Task<> removing = m_engine.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
-        co_await removing;
-        if (!guard) co_return;
-    }
-
-    const bool vaultStillOpen = flow.vaultGeneration == m_engine.m_vaultGeneration;
-    const bool cancelled = isTaskCancellation(failure) || !vaultStillOpen;
-    const QString errorContext = QString::fromUtf8(kItemExportContext);
-    m_engine.recordHistory(
-        OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed, localized("Öğe dışa aktarılamadı"),
-        cancelled ? localized("İşlem iptal edildi.") : ArchiveEngine::userMessage(failure, errorContext), destination);
-    // The job replays the vault this export began with, never whichever is open now; a vault closed
-    // meanwhile keeps no password.
-    if (vaultStillOpen && source.context && activeArchiveRecoveryContext()) {
-        m_engine.enqueueRecoveryJob(ExtractionRecovery::makeRecord(
-            m_engine.m_recoveryQueue, *source.context, destination,
-            {QStringLiteral("Öğeyi yeniden dışa aktar"), item.name,
-             QStringLiteral("extract-item:") + destination + u':' + item.path, item.path, item.name}));
-    }
-    if (cancelled) {
-        if (!m_engine.m_currentTask.isRunning() || m_engine.m_currentTask.isCurrent(task))
-            m_engine.finishProcessing(QStringLiteral("İşlem iptal edildi."));
-        m_engine.finishCurrentTask(task, OperationOutcome::cancelled);
-        co_return;
-    }
-    m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
-    m_engine.presentFailure(QStringLiteral("Dışa Aktarma Hatası"), errorContext, failure);
-    m_engine.finishCurrentTask(task);
+    const ExtractionRecovery::Job job{QStringLiteral("Öğeyi yeniden dışa aktar"), item.name,
+                                      QStringLiteral("extract-item:") + destination + u':' + item.path, item.path,
+                                      item.name};
+    QCoro::Task<> ending = finishFailedExport(
+        guard, {flow, NUVRA_TEXT("Öğe dışa aktarılamadı"), kItemExportContext, destination, source.context, job},
+        std::exchange(materialized, std::nullopt), failure);
+    co_await ending;
 }
 
 }  // namespace nuvra

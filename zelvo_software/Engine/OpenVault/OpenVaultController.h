@@ -4,6 +4,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -165,12 +166,15 @@ private:
     }
 
     struct ExportRun;
-    // The endings of the whole-vault export. A finished export is the user's also once its vault is
-    // closed (nothing of the vault is shown then); a cancelled one has removed what it made.
+    // A finished whole-vault export is the user's also once its vault is closed (nothing of the vault
+    // is shown then).
     void finishExportSuccess(const ExportRun& run, const QString& exported, bool vaultStillOpen);
-    void finishExportCancellation(const ExportRun& run, bool vaultStillOpen);
-    void finishExportFailure(const ExportRun& run, const std::exception_ptr& error);
-    void queueExportRecovery(const ExportRun& run);
+    struct FailedExport;
+    // The one ending of a failed or cancelled export (ExportFailure.cpp): the plaintext it decrypted
+    // goes, then its history entry, a recovery job while its vault is open, and its status or alert.
+    // Static: the controller may be gone by then (`guard`), and then only the plaintext is removed.
+    static QCoro::Task<> finishFailedExport(QPointer<OpenVaultController> guard, FailedExport failed,
+                                            std::optional<QString> materialized, std::exception_ptr error);
     // A fresh decryption or extraction folder a worker made for the open vault, adopted as its working file.
     void adoptWorkingFiles(const std::optional<QString>& extractionRoot, const std::optional<QString>& materialized,
                            bool rebuildIndex);

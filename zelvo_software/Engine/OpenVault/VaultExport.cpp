@@ -8,11 +8,10 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/Recovery/ExtractionRecovery.h"
+#include "Engine/OpenVault/ExportFailure.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Engine/Operations/OperationController.h"
-#include "Engine/Creation/PackagingFailure.h"
 #include "Engine/OpenVault/VaultExportJob.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/VaultPathRules.h"
 #include "Models/ArchiveError.h"
 
@@ -141,19 +140,13 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!guard) {
-        if (materialized) FileService::securelyRemoveItem(*materialized);
-        co_return;
-    }
-    if (materialized) {
-        QCoro::Task<> removing = m_engine.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
-        co_await removing;
-        if (!guard) co_return;
-    }
-    if (isTaskCancellation(failure) || flow.vaultGeneration != m_engine.m_vaultGeneration)
-        finishExportCancellation(*run, flow.vaultGeneration == m_engine.m_vaultGeneration);
-    else
-        finishExportFailure(*run, failure);
+    const ExtractionRecovery::Job job{QStringLiteral("Kasayı yeniden dışa aktar"), run->vaultName,
+                                      QStringLiteral("extract-all:") + run->destination + u':' + run->vaultName,
+                                      std::nullopt, std::nullopt};
+    QCoro::Task<> ending = finishFailedExport(
+        guard, {flow, NUVRA_TEXT("İçerik dışa aktarılamadı"), kExportContext, run->destination, run->context, job},
+        std::exchange(materialized, std::nullopt), failure);
+    co_await ending;
 }
 
 void OpenVaultController::finishExportSuccess(const ExportRun& run, const QString& exported, bool vaultStillOpen) {
@@ -171,36 +164,6 @@ void OpenVaultController::finishExportSuccess(const ExportRun& run, const QStrin
         m_engine.finishProcessing(QStringLiteral("Tamamlandı."));
     if (vaultStillOpen) m_engine.workspaceServices().revealInFileManager({exported});
     m_engine.finishCurrentTask(run.task, OperationOutcome::finished);
-}
-
-void OpenVaultController::finishExportCancellation(const ExportRun& run, bool vaultStillOpen) {
-    m_engine.recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed,
-                           localized("İçerik dışa aktarılamadı"), localized("İşlem iptal edildi."), run.destination);
-    // A vault closed meanwhile keeps no password; one still open is offered again.
-    if (vaultStillOpen) queueExportRecovery(run);
-    if (!m_engine.m_currentTask.isRunning() || m_engine.m_currentTask.isCurrent(run.task))
-        m_engine.finishProcessing(QStringLiteral("İşlem iptal edildi."));
-    m_engine.finishCurrentTask(run.task, OperationOutcome::cancelled);
-}
-
-void OpenVaultController::finishExportFailure(const ExportRun& run, const std::exception_ptr& error) {
-    const QString context = QString::fromUtf8(kExportContext);
-    m_engine.recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed,
-                           localized("İçerik dışa aktarılamadı"), ArchiveEngine::userMessage(error, context),
-                           run.destination);
-    queueExportRecovery(run);
-    m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
-    m_engine.presentFailure(QStringLiteral("Dışa Aktarma Hatası"), context, error);
-    m_engine.finishCurrentTask(run.task);
-}
-
-void OpenVaultController::queueExportRecovery(const ExportRun& run) {
-    // The job replays the vault this export began with, never whichever is open now.
-    if (!run.context || !activeArchiveRecoveryContext()) return;
-    m_engine.enqueueRecoveryJob(ExtractionRecovery::makeRecord(
-        m_engine.m_recoveryQueue, *run.context, run.destination,
-        {QStringLiteral("Kasayı yeniden dışa aktar"), run.vaultName,
-         QStringLiteral("extract-all:") + run.destination + u':' + run.vaultName, std::nullopt, std::nullopt}));
 }
 
 void OpenVaultController::adoptWorkingFiles(const std::optional<QString>& extractionRoot,
