@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QThread>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -14,6 +13,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/FailedItem.h"
 #include "Engine/Operations/FailureMessages.h"
+#include "Interruption.h"
 #include "MetadataModeArgument.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
@@ -22,10 +22,6 @@ namespace nuvra::bench {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::atomic<bool> g_interrupted{false};
-
-extern "C" void onAuditSignal(int) { g_interrupted.store(true); }
 
 // The context phrase of the audit, which steers the failure texts.
 const QString kAuditContext = QStringLiteral("üst veri denetlenirken");
@@ -64,14 +60,12 @@ int runAuditCommand(const QStringList& arguments) {
 
     ArchiveBackgroundWorker worker(QStringLiteral("general"));
     CancellationToken token;
-    g_interrupted.store(false);
-    std::signal(SIGINT, onAuditSignal);
-    std::signal(SIGTERM, onAuditSignal);
+    Interruption::watch();
     QElapsedTimer timer;
     timer.start();
     QFuture<MetadataAuditReport> future = worker.run(token, [&] { return worker.auditMetadata(roots, *mode); });
     while (!future.isFinished()) {
-        if (g_interrupted.load()) token.cancel();
+        if (Interruption::requested()) token.cancel();
         QThread::msleep(5);
     }
     try {

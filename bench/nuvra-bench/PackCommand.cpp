@@ -22,26 +22,21 @@
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "Engine/Operations/FailureMessages.h"
+#include "Interruption.h"
+#include "MetadataModeArgument.h"
 #include "Models/ArchiveError.h"
 #include "Models/Argon2idParameters.h"
 #include "Models/Argon2idSecurityMode.h"
-#include "PeakMemory.h"
-#include "MetadataModeArgument.h"
 #include "PasswordInput.h"
-#include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "PeakMemory.h"
 #include "Vault/Packaging/FinishedFileMover.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// The token that SIGINT and SIGTERM cancel: the writer then stops at its next check and cleans up.
-// Set from the signal handler, so it lives as long as the handler may run.
-std::atomic<bool> g_interrupted{false};
-
-extern "C" void onSignal(int) { g_interrupted.store(true); }
 
 // The point at which --stop-at stops the process, so that a test can kill it there.
 std::atomic<int> g_stopAt{-1};
@@ -106,7 +101,7 @@ int descriptorArgument(const QCommandLineParser& parser, const QString& name, in
 const QString kPackagingContext = QStringLiteral("kasa oluşturulurken");
 
 // The error as it is, for the log-like "detail" field: domain and code as well as the text.
-std::string describe(const std::exception& error) {
+std::string describeWithPosition(const std::exception& error) {
     if (const auto* archive = dynamic_cast<const ArchiveError*>(&error))
         return (QStringLiteral("ArchiveError %1: ").arg(archive->position()) + archive->errorDescription())
             .toStdString();
@@ -235,16 +230,15 @@ int runPackCommand(const QStringList& arguments) {
 
         ArchiveBackgroundWorker worker(QStringLiteral("packaging"));
         CancellationToken token;
-        g_interrupted.store(false);
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
+        // SIGINT and SIGTERM cancel: the writer then stops at its next check and cleans up.
+        Interruption::watch();
         VaultWriteStatistics statistics;
         QFuture<QString> future = worker.run(token, [&] { return worker.packageSingleVault(request, &statistics); });
 
         QDeadlineTimer deadline =
             cancelAfter ? QDeadlineTimer(qint64(*cancelAfter * 1000)) : QDeadlineTimer(QDeadlineTimer::Forever);
         while (!future.isFinished()) {
-            if (g_interrupted.load() || deadline.hasExpired()) token.cancel();
+            if (Interruption::requested() || deadline.hasExpired()) token.cancel();
             QThread::msleep(10);
         }
         request.password.wipe();
@@ -280,7 +274,7 @@ int runPackCommand(const QStringList& arguments) {
         // The text a person gets for this failure while a vault is made, the error itself as detail, and
         // the item at fault on a line of its own.
         report["error"] = FailureMessages::userMessage(error, kPackagingContext).toStdString();
-        report["detail"] = describe(error);
+        report["detail"] = describeWithPosition(error);
         const std::optional<QString> item = failedItemPath(error);
         if (item) report["path"] = item->toStdString();
         std::fprintf(stderr, "%s\n", report.dump().c_str());

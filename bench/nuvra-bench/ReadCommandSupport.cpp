@@ -3,7 +3,6 @@
 #include <QCommandLineParser>
 #include <QThread>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 
 #include "Core/CancellationToken.h"
@@ -11,6 +10,7 @@
 #include "Core/JsonCodec.h"
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
+#include "Interruption.h"
 #include "Models/ArchiveError.h"
 #include "PasswordInput.h"
 #include "PeakMemory.h"
@@ -19,10 +19,6 @@
 namespace nuvra::bench {
 
 namespace {
-
-std::atomic<bool> g_readInterrupted{false};
-
-extern "C" void onReadSignal(int) { g_readInterrupted.store(true); }
 
 int descriptorOption(const QCommandLineParser& parser, const QString& name, int fallback) {
     if (!parser.isSet(name)) return fallback;
@@ -141,15 +137,13 @@ int runReadCommand(const QString& command, ReadRequest request, Json report,
         report["vault"] = request.vault.toStdString();
         ArchiveBackgroundWorker worker(QStringLiteral("reading"));
         CancellationToken token;
-        g_readInterrupted.store(false);
-        std::signal(SIGINT, onReadSignal);
-        std::signal(SIGTERM, onReadSignal);
+        Interruption::watch();
         QFuture<bool> future = worker.run(token, [&] {
             body(worker, request, report);
             return true;
         });
         while (!future.isFinished()) {
-            if (g_readInterrupted.load()) token.cancel();
+            if (Interruption::requested()) token.cancel();
             QThread::msleep(5);
         }
         future.result();

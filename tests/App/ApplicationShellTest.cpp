@@ -33,7 +33,7 @@
 namespace nuvra::testing {
 namespace {
 
-const QByteArray kMandatoryFeed = feedDocument(
+const QByteArray kMandatoryShellFeed = feedDocument(
     "<item><enclosure sparkle:shortVersionString=\"2.1\" sparkle:version=\"42\" mandatoryUpdate=\"yes\"/></item>");
 
 class ApplicationShellTest : public ::testing::Test {
@@ -45,7 +45,7 @@ protected:
         // Not a first launch: the onboarding sheet would take the clicks these tests make on the window.
         m_store->setValue(QStringLiteral("hasCompletedOnboarding"), true);
         updates.server.setResponder(
-            [](const ReceivedRequest&) { return LoopbackHttpsServer::answer(200, kMandatoryFeed); });
+            [](const ReceivedRequest&) { return LoopbackHttpsServer::answer(200, kMandatoryShellFeed); });
         shell = std::make_unique<ApplicationShell>(
             *m_store, loopbackShellOptions(updates, updates.server.url(QStringLiteral("/feed.xml"))));
     }

@@ -13,7 +13,7 @@ namespace {
 const QString kOn = QStringLiteral("Kullanım verileri paylaşımı açık.");
 const QString kOff = QStringLiteral("Kullanım verileri paylaşımı kapalı.");
 const QString kSent = QStringLiteral("Kullanım verileri gönderildi.");
-const QString kFailed = QStringLiteral("Kullanım verileri şu an gönderilemedi.");
+const QString kTelemetryFailed = QStringLiteral("Kullanım verileri şu an gönderilemedi.");
 const QString kIdKey = QString::fromLatin1(kTelemetryInstallationIdKey);
 const QString kLastSentKey = QString::fromLatin1(kTelemetryLastSentAtKey);
 
@@ -116,7 +116,7 @@ TEST_F(UsageTelemetryControllerTest, AcceptsA204WithoutBodyAndRefusesErrors) {
         store().setValue(kLastSentKey, 5.0);
         now += 1;
         telemetry.sendEvent(QStringLiteral("heartbeat"), true);
-        ASSERT_TRUE(waitFor(++count, accepted ? kSent : kFailed));
+        ASSERT_TRUE(waitFor(++count, accepted ? kSent : kTelemetryFailed));
         EXPECT_EQ(store().doubleValue(kLastSentKey), accepted ? now : 5.0);
     }
 }
@@ -159,7 +159,7 @@ TEST_F(UsageTelemetryControllerTest, FailedEventLeavesTheThrottleOpen) {
     status = 500;
     UsageTelemetryController& telemetry = make();
     telemetry.setSharingEnabled(true, nullptr);
-    ASSERT_TRUE(waitFor(1, kFailed));
+    ASSERT_TRUE(waitFor(1, kTelemetryFailed));
     EXPECT_FALSE(store().contains(kLastSentKey));
     status = 200;
     now += 10;

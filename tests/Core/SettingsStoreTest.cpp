@@ -16,7 +16,7 @@ using namespace nuvra;
 
 namespace {
 
-mode_t modeOf(const QString& path) {
+mode_t fileModeOf(const QString& path) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
     return info.st_mode & 07777;
@@ -45,9 +45,9 @@ TEST(SettingsStore, KeepsEveryTypeAcrossAWriteAndARead) {
         store.setValue("empty", QStringList{});
         ASSERT_TRUE(store.synchronize());
     }
-    EXPECT_EQ(modeOf(path), 0600u);
-    EXPECT_EQ(modeOf(QFileInfo(path).absolutePath()), 0700u);
-    EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("config"))), 0700u);
+    EXPECT_EQ(fileModeOf(path), 0600u);
+    EXPECT_EQ(fileModeOf(QFileInfo(path).absolutePath()), 0700u);
+    EXPECT_EQ(fileModeOf(dir.filePath(QStringLiteral("config"))), 0700u);
 
     SettingsStore store(path);
     EXPECT_EQ(store.boolValue("flag"), true);

@@ -19,7 +19,7 @@ using testing::RecordingWorkspace;
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-constexpr int kWaitMs = 30'000;  // python3-dbusmock answers slowly on a busy machine
+constexpr int kNotificationWaitMs = 30'000;  // python3-dbusmock answers slowly on a busy machine
 
 // An engine that posts through python3-dbusmock's notification daemon on a private bus, with the
 // application in the background unless a test brings it to the front.
@@ -45,7 +45,7 @@ protected:
 
     // Waits until `count` notifications were posted, then a little longer for any that should not come.
     QList<QVariantList> posted(qsizetype count) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return notifies().size() >= count; }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notifies().size() >= count; }, kNotificationWaitMs));
         QTest::qWait(100);
         return notifies();
     }
@@ -131,15 +131,15 @@ TEST_F(EngineNotificationsTest, TheOwnersReplyRunsTheActionAndAForgedOneDoesNoth
     fromStranger(1, "nuvra.showInFinder");
     fromStranger(2, "default");
     fromOwner(1, "nuvra.showInFinder");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_workspace.revealed.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_workspace.revealed.isEmpty(); }, kNotificationWaitMs));
     EXPECT_EQ(m_workspace.revealed, QStringList{"/k/a.nv"});
     EXPECT_TRUE(m_workspace.opened.isEmpty());
 
     fromOwner(1, "default");  // a created vault's click opens it
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->pendingOpenURL().has_value(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->pendingOpenURL().has_value(); }, kNotificationWaitMs));
     EXPECT_EQ(m_engine->pendingOpenURL(), "/k/a.nv");
     fromOwner(2, "default");  // a report's click opens the document
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_workspace.opened.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_workspace.opened.isEmpty(); }, kNotificationWaitMs));
     EXPECT_EQ(m_workspace.opened, QStringList{"/k/r.md"});
 }
 
@@ -179,10 +179,10 @@ TEST_F(EngineNotificationsTest, TheTestNotificationPostsOnceEvenInFront) {
 TEST_F(EngineNotificationsTest, WithoutAServerTheStateIsUnknownAndTheTestSaysPermissionIsNeeded) {
     m_mock.reset();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !m_bus.connect("probe").interface()->isServiceRegistered(kService).value(); }, kWaitMs));
+        [&] { return !m_bus.connect("probe").interface()->isServiceRegistered(kService).value(); }, kNotificationWaitMs));
     m_engine->refreshNotificationPermissionState();
     m_engine->sendTestNotification();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, kNotificationWaitMs));
     EXPECT_EQ(m_engine->operations().appAlert()->title, "Bildirim İzni Gerekli");
     EXPECT_EQ(m_engine->notificationPermissionState(), NotificationPermissionState::unknown);
 }

@@ -18,7 +18,7 @@ namespace {
 const QString kLogind = QStringLiteral("org.freedesktop.login1");
 const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
-constexpr int kWaitMs = 10'000;
+constexpr int kSleepWaitMs = 10'000;
 
 // The engine with an open vault, hearing logind (python3-dbusmock's template) on a private bus.
 class EngineSleepTest : public testing::EngineFixture {
@@ -35,7 +35,7 @@ protected:
         m_source->start();
         // Held on both sides: logind lists it, and this process has taken the reply with its descriptor.
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return inhibitors() == 1 && m_source->monitor().holdsInhibitor(); }, kWaitMs));
+            QTest::qWaitFor([&] { return inhibitors() == 1 && m_source->monitor().holdsInhibitor(); }, kSleepWaitMs));
 
         m_archive = temporaryFile("Decrypted", 4096);
         m_extraction = FileService::temporaryFileURL("Extract", QString());
@@ -53,7 +53,7 @@ protected:
     qsizetype inhibitors() {
         const QDBusMessage reply = m_logind->connection().call(
             QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, QStringLiteral("ListInhibitors")),
-            QDBus::Block, kWaitMs);
+            QDBus::Block, kSleepWaitMs);
         if (reply.type() != QDBusMessage::ReplyMessage) return -1;
         const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
         qsizetype count = 0;
@@ -92,16 +92,16 @@ TEST_F(EngineSleepTest, SleepClosesTheVaultAndLetsTheSystemGoOnlyAfterItsFilesAr
     });
 
     prepareForSleep(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->openVault().isPreviewMode(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->openVault().isPreviewMode(); }, kSleepWaitMs));
     EXPECT_FALSE(m_engine->openVault().activeArchiveURL());
     EXPECT_FALSE(QFileInfo::exists(m_archive));
     EXPECT_FALSE(QFileInfo::exists(m_extraction));
     EXPECT_EQ(inhibitorsWhenRemoved, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitors() == 0; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitors() == 0; }, kSleepWaitMs));
 
     // Awake again: held once more for the next sleep.
     prepareForSleep(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitors() == 1 && m_source->monitor().holdsInhibitor(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitors() == 1 && m_source->monitor().holdsInhibitor(); }, kSleepWaitMs));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 namespace nuvra {
 namespace {
 
-constexpr int kWaitMs = 15'000;
+constexpr int kHandOverWaitMs = 15'000;
 
 class FileManagerHandOverTest : public testing::EngineFixture {
 protected:
@@ -33,7 +33,7 @@ protected:
     std::unique_ptr<QProcess> launch(const QStringList& files) {
         auto process = std::make_unique<QProcess>();
         process->start(QStringLiteral(NUVRA_STAGE_PROBE), QStringList{m_socketFolder} + files);
-        EXPECT_TRUE(process->waitForStarted(kWaitMs));
+        EXPECT_TRUE(process->waitForStarted(kHandOverWaitMs));
         return process;
     }
 
@@ -56,22 +56,22 @@ TEST_F(FileManagerHandOverTest, ASecondLaunchsFilesAreStagedByTheRunningInstance
     acceptFileManagerHandOver(instance, engine);
     const QString first = file("ilk.txt");
     ASSERT_EQ(instance.forwardOrListen({first}), SingleInstanceChannel::Outcome::listening);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.creation().stagingURLs() == QStringList{first}; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.creation().stagingURLs() == QStringList{first}; }, kHandOverWaitMs));
 
     const QStringList others{file("a.txt"), file("b ç.txt")};
     auto second = launch(others);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second->state() == QProcess::NotRunning; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->state() == QProcess::NotRunning; }, kHandOverWaitMs));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(second->readAllStandardOutput()).trimmed(), "forwarded");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.creation().stagingURLs().size() == 3; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.creation().stagingURLs().size() == 3; }, kHandOverWaitMs));
     EXPECT_EQ(engine.creation().stagingURLs(), QStringList{first} + others);
     EXPECT_EQ(engine.creation().serviceSuggestedPackagingMode(), PackagingMode::batch);
 
     // Only the window is asked for: nothing staged, the status unchanged.
     const QString status = engine.operations().statusMessage();
     auto third = launch({});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return third->state() == QProcess::NotRunning; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return third->state() == QProcess::NotRunning; }, kHandOverWaitMs));
     EXPECT_EQ(third->exitCode(), 0);
     QTest::qWait(50);
     EXPECT_EQ(engine.creation().stagingURLs().size(), 3);
@@ -80,10 +80,10 @@ TEST_F(FileManagerHandOverTest, ASecondLaunchsFilesAreStagedByTheRunningInstance
 
 TEST_F(FileManagerHandOverTest, WithNoInstanceRunningTheLaunchBecomesOne) {
     auto first = launch({"/ev/a.txt"});
-    ASSERT_TRUE(first->waitForReadyRead(kWaitMs));
+    ASSERT_TRUE(first->waitForReadyRead(kHandOverWaitMs));
     EXPECT_EQ(QString::fromUtf8(first->readLine()).trimmed(), "instance");
     first->closeWriteChannel();
-    ASSERT_TRUE(first->waitForFinished(kWaitMs));
+    ASSERT_TRUE(first->waitForFinished(kHandOverWaitMs));
     EXPECT_EQ(first->exitCode(), 0);
 }
 

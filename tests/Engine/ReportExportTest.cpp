@@ -17,7 +17,7 @@ namespace {
 using testing::OpenedVaultFixture;
 
 // Records what the engine asks the file manager to show.
-class RecordingWorkspace final : public WorkspaceServices {
+class RevealRecorder final : public WorkspaceServices {
 public:
     void revealInFileManager(const QStringList& paths) override { revealed.append(paths); }
     bool openWithDefaultApplication(const QString&) override { return false; }
@@ -53,7 +53,7 @@ protected:
                                      "B.nv", Date::now());
     }
 
-    RecordingWorkspace m_workspace;
+    RevealRecorder m_workspace;
 };
 
 TEST_F(ReportExportTest, RefusalsChangeNothing) {

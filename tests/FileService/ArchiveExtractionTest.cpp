@@ -14,15 +14,12 @@
 #include "support/ArchiveErrors.h"
 #include "support/ArchiveTestTree.h"
 #include "support/ZipTestSupport.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
 
 using namespace archivetest;
-
-QString sha256(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
 
 mode_t modeOf(const QString& path) {
     struct stat st {};
@@ -245,7 +242,7 @@ protected:
         m_tree.file(name + "/" + metadataName(), "{}");
         m_tree.file(name + "/" + manifestName(), "{}");
         m_entries = {ArchiveEntryManifest{"Docs", true, 0, {}, {}, ""},
-                     ArchiveEntryManifest{"Docs/a.txt", false, 5, {}, {}, sha256("alpha")},
+                     ArchiveEntryManifest{"Docs/a.txt", false, 5, {}, {}, testsupport::sha256Hex("alpha")},
                      ArchiveEntryManifest{"Docs/Empty", true, 0, {}, {}, ""}};
         return folder;
     }
@@ -277,13 +274,13 @@ TEST_F(ExtractionComparisonTest, Failures) {
         {"size differs", [](auto& t, auto& n, auto&) { t.file(n + "/Docs/a.txt", "alpha!"); }},
         {"listed item missing",
          [](auto&, auto&, auto& e) {
-             e.push_back(ArchiveEntryManifest{"Docs/gone.txt", false, 0, {}, {}, sha256("")});
+             e.push_back(ArchiveEntryManifest{"Docs/gone.txt", false, 0, {}, {}, testsupport::sha256Hex("")});
          }},
         {"folder met as file", [](auto&, auto&, auto& e) { e[1].isDirectory = true; }},
         {"file met as folder",
          [](auto&, auto&, auto& e) {
              e[2].isDirectory = false;
-             e[2].hash = sha256("");
+             e[2].hash = testsupport::sha256Hex("");
          }},
         {"letter case", [](auto&, auto&, auto& e) { e[1].path = "Docs/A.txt"; }},
         {"nested __MACOSX content", [](auto& t, auto& n, auto&) { t.file(n + "/Docs/__MACOSX/x", "x"); }},
@@ -302,7 +299,7 @@ TEST_F(ExtractionComparisonTest, Failures) {
 TEST_F(ExtractionComparisonTest, Sha256Hex) {
     EXPECT_EQ(FileService::sha256Hex(m_tree.file("empty")),
               std::optional<QString>("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
-    EXPECT_EQ(FileService::sha256Hex(m_tree.path("extracted/Docs/a.txt")), std::optional<QString>(sha256("alpha")));
+    EXPECT_EQ(FileService::sha256Hex(m_tree.path("extracted/Docs/a.txt")), std::optional<QString>(testsupport::sha256Hex("alpha")));
     EXPECT_EQ(FileService::sha256Hex(m_tree.path("missing")), std::nullopt);
 }
 

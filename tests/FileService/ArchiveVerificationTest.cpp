@@ -10,6 +10,7 @@
 #include "Models/ArchiveError.h"
 #include "support/ArchiveTestTree.h"
 #include "support/ZipTestSupport.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
@@ -18,13 +19,9 @@ using namespace archivetest;
 
 using Item = ziptest::ZipItem;
 
-QString sha256(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
 ArchiveEntryManifest manifestEntryFor(const Item& item) {
     return ArchiveEntryManifest{item.path, item.isDirectory, item.isDirectory ? 0 : item.data.size(),
-                                Date(),    Date(),           item.isDirectory ? QString() : sha256(item.data)};
+                                Date(),    Date(),           item.isDirectory ? QString() : testsupport::sha256Hex(item.data)};
 }
 
 class ArchiveVerificationTest : public ::testing::Test {
@@ -94,7 +91,7 @@ TEST_F(ArchiveVerificationTest, MismatchesAreRefused) {
         ArchiveError::Code expected;
     };
     const Case cases[] = {
-        {"hash differs", [](ArchiveManifest& m) { m.entries[1].hash = sha256("other"); },
+        {"hash differs", [](ArchiveManifest& m) { m.entries[1].hash = testsupport::sha256Hex("other"); },
          ArchiveError::invalidArchiveState},
         {"hash in upper case", [](ArchiveManifest& m) { m.entries[1].hash = m.entries[1].hash.toUpper(); },
          ArchiveError::invalidArchiveState},
@@ -201,7 +198,7 @@ TEST_F(ArchiveVerificationTest, CorruptDataIsRefused) {
 TEST_F(ArchiveVerificationTest, ManifestLimits) {
     ArchiveManifest many;
     for (int i = 0; i < 25001; ++i) {
-        many.entries.push_back(ArchiveEntryManifest{QStringLiteral("f%1").arg(i), false, 0, {}, {}, sha256("")});
+        many.entries.push_back(ArchiveEntryManifest{QStringLiteral("f%1").arg(i), false, 0, {}, {}, testsupport::sha256Hex("")});
     }
     EXPECT_EQ(failureOf(m_tree.path("not-read.zip"), many), ArchiveError::extractionLimitExceeded);
 

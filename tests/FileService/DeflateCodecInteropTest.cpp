@@ -116,7 +116,7 @@ TEST(DeflateCodecInterop, ZlibInflatesWhatTheWriterPacks) {
             const QByteArray zip = writeArchive({fileEntry(QStringLiteral("f"), content, level)});
             const qsizetype dataStart = 30 + *uint16LE(zip, 26) + *uint16LE(zip, 28);
             const Inflated inflated = zlibInflate(QByteArrayView(zip).sliced(dataStart));
-            SCOPED_TRACE(testing::Message() << "level " << int(level) << ", size " << content.size());
+            SCOPED_TRACE(::testing::Message() << "level " << int(level) << ", size " << content.size());
             ASSERT_TRUE(inflated.ended);
             EXPECT_TRUE(inflated.data == content);
             // The data descriptor follows the stream directly and carries zlib's CRC of the content.
@@ -144,7 +144,7 @@ TEST(DeflateCodecInterop, SharedInflateReadsZlibStreams) {
                 const uint32_t crc =
                     ZipEntryDataReader::inflate(file, uint64_t(stream.size()), uint64_t(content.size()), 4096, 1000,
                                                 [&](QByteArrayView b) { out.append(b); });
-                SCOPED_TRACE(testing::Message()
+                SCOPED_TRACE(::testing::Message()
                              << "level " << level << ", size " << content.size() << ", blocks " << blocks);
                 EXPECT_TRUE(out == content);
                 EXPECT_EQ(crc, zlibCrc(content));

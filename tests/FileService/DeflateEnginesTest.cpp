@@ -160,7 +160,7 @@ TEST(DeflateEngines, EachEnginesStreamsInflateWithEveryOther) {
             for (const auto& [name, content] : contents) {
                 const QByteArray stream = deflateAs(engine, shape, content);
                 for (const auto& [inflaterName, inflate] : inflaters) {
-                    SCOPED_TRACE(testing::Message()
+                    SCOPED_TRACE(::testing::Message()
                                  << "engine " << int(engine.engine) << " level " << engine.level << ", shape "
                                  << int(shape) << ", " << name << ", read by " << inflaterName);
                     const std::optional<QByteArray> back = inflate(stream, content.size());

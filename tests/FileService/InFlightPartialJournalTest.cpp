@@ -9,15 +9,12 @@
 #include "FileService/Extraction/InFlightPartialJournal.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "support/OtherFileSystem.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
 
 constexpr double kLaunchSweepAge = 12 * 60 * 60;
-
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
 
 class InFlightPartialJournalTest : public TemporaryBaseFixture {
 protected:
@@ -64,7 +61,7 @@ TEST_F(InFlightPartialJournalTest, TheNextSweepRemovesWhatACrashLeftWhateverItsA
     const TemporaryCleanupResult result = FileService::cleanTemporaryStorage(kLaunchSweepAge);
 
     EXPECT_FALSE(exists(partial));
-    EXPECT_EQ(entriesOf(folder()), QStringList{"Kasa.nv"});
+    EXPECT_EQ(testsupport::entriesOf(folder()), QStringList{"Kasa.nv"});
     EXPECT_EQ(readFile(folder() + "/Kasa.nv"), "an older vault");
     EXPECT_EQ(records(), QStringList());
     EXPECT_EQ(result.removedCount, 1);
@@ -128,11 +125,11 @@ TEST_F(InFlightPartialJournalTest, TouchesNothingThatIsNoLongerTheRecordedPartia
         ASSERT_TRUE(QDir().mkpath(folder()));
         const QString partial = crashWhileCopying("partial bytes");
         c.change(partial);
-        const QStringList before = entriesOf(folder());
+        const QStringList before = testsupport::entriesOf(folder());
 
         const TemporaryCleanupResult result = FileService::cleanTemporaryStorage(std::nullopt);
 
-        EXPECT_EQ(entriesOf(folder()), before);
+        EXPECT_EQ(testsupport::entriesOf(folder()), before);
         if (exists(scratch() + "/target")) {
             EXPECT_EQ(readFile(scratch() + "/target"), "keep me");
         }

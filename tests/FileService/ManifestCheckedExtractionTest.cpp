@@ -13,6 +13,7 @@
 #include "support/ArchiveErrors.h"
 #include "support/ArchiveTestTree.h"
 #include "support/ZipTestSupport.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
@@ -20,10 +21,6 @@ namespace {
 using namespace archivetest;
 
 using Item = ziptest::ZipItem;
-
-QString sha256(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
 
 QByteArray randomBytes(qsizetype size, quint32 seed) {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -56,7 +53,7 @@ protected:
         for (const Item& item : items)
             manifest.entries.push_back(ArchiveEntryManifest{item.path, item.isDirectory,
                                                             item.isDirectory ? 0 : item.data.size(), Date(), Date(),
-                                                            item.isDirectory ? QString() : sha256(item.data)});
+                                                            item.isDirectory ? QString() : testsupport::sha256Hex(item.data)});
         return manifest;
     }
 
@@ -121,7 +118,7 @@ TEST_F(ManifestCheckedExtractionTest, ATamperedFileFailsAndLeavesNothing) {
     for (const qsizetype tampered : {qsizetype(150), items.size() - 1}) {
         SCOPED_TRACE(tampered);
         ArchiveManifest manifest = manifestOf(items);
-        manifest.entries[size_t(tampered)].hash = sha256("something else");
+        manifest.entries[size_t(tampered)].hash = testsupport::sha256Hex("something else");
 
         const QString fresh = m_tree.path(QStringLiteral("fresh-%1").arg(tampered));
         EXPECT_EQ(testsupport::archiveErrorOf([&] { extract(zip, manifest, fresh); }),

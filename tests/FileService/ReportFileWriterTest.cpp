@@ -10,6 +10,7 @@
 
 #include "Core/SystemError.h"
 #include "FileService/ReportFileWriter.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
@@ -22,10 +23,6 @@ QByteArray contentsOf(const QString& path) {
 int modeOf(const QString& path) {
     struct stat status {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
-}
-
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 TEST(ReportFileWriterTest, WritesTheOwnersFileAndReplacesAnOldOne) {
@@ -41,7 +38,7 @@ TEST(ReportFileWriterTest, WritesTheOwnersFileAndReplacesAnOldOne) {
     ReportFileWriter::write(QByteArray("ikinci"), destination);
     EXPECT_EQ(contentsOf(destination), "ikinci");
     EXPECT_EQ(modeOf(destination), 0600);
-    EXPECT_EQ(entriesOf(folder.path()), QStringList{"Kasa-Doğrulama-Sertifikası.md"});
+    EXPECT_EQ(testsupport::entriesOf(folder.path()), QStringList{"Kasa-Doğrulama-Sertifikası.md"});
 }
 
 TEST(ReportFileWriterTest, AFailedWriteLeavesTheOldFileAsItWas) {
@@ -49,7 +46,7 @@ TEST(ReportFileWriterTest, AFailedWriteLeavesTheOldFileAsItWas) {
     for (const bool hasOld : {true, false}) {
         for (const Step failing : {Step::createTemporary, Step::writeContents, Step::synchronizeContents,
                                    Step::replaceDestination, Step::synchronizeFolder}) {
-            SCOPED_TRACE(testing::Message() << "step " << int(failing) << (hasOld ? ", old file" : ", no old file"));
+            SCOPED_TRACE(::testing::Message() << "step " << int(failing) << (hasOld ? ", old file" : ", no old file"));
             QTemporaryDir folder;
             const QString destination = folder.filePath("rapor.md");
             if (hasOld) {
@@ -63,9 +60,9 @@ TEST(ReportFileWriterTest, AFailedWriteLeavesTheOldFileAsItWas) {
             EXPECT_THROW(ReportFileWriter::write(QByteArray("yeni rapor"), destination, faults), SystemError);
             if (hasOld) {
                 EXPECT_EQ(contentsOf(destination), "eski rapor, dokunulmamalı");
-                EXPECT_EQ(entriesOf(folder.path()), QStringList{"rapor.md"});
+                EXPECT_EQ(testsupport::entriesOf(folder.path()), QStringList{"rapor.md"});
             } else {
-                EXPECT_TRUE(entriesOf(folder.path()).isEmpty());
+                EXPECT_TRUE(testsupport::entriesOf(folder.path()).isEmpty());
             }
         }
     }
@@ -85,7 +82,7 @@ TEST(ReportFileWriterTest, TheOldReportsBytesAreOverwrittenOnceTheNewOneIsInPlac
     ASSERT_TRUE(oldInode.open(QIODevice::ReadOnly));
     ReportFileWriter::write(QByteArray("yeni rapor"), destination);
     EXPECT_EQ(contentsOf(destination), "yeni rapor");
-    EXPECT_EQ(entriesOf(folder.path()), QStringList{"rapor.md"});
+    EXPECT_EQ(testsupport::entriesOf(folder.path()), QStringList{"rapor.md"});
     const QByteArray left = oldInode.readAll();
     EXPECT_FALSE(left.contains("gizli")) << left.toStdString();
 }
@@ -104,7 +101,7 @@ TEST(ReportFileWriterTest, AFailedOverwriteOfTheOldFileStillPlacesTheNewOne) {
     };
     ReportFileWriter::write(QByteArray("yeni rapor"), destination, faults);
     EXPECT_EQ(contentsOf(destination), "yeni rapor");
-    EXPECT_EQ(entriesOf(folder.path()), QStringList{"rapor.md"});
+    EXPECT_EQ(testsupport::entriesOf(folder.path()), QStringList{"rapor.md"});
 }
 
 TEST(ReportFileWriterTest, AFolderAtTheDestinationIsRefusedAndKept) {
@@ -113,7 +110,7 @@ TEST(ReportFileWriterTest, AFolderAtTheDestinationIsRefusedAndKept) {
     ASSERT_TRUE(QDir().mkpath(destination + "/içerik"));
     EXPECT_THROW(ReportFileWriter::write(QByteArray("rapor"), destination), SystemError);
     EXPECT_TRUE(QFileInfo(destination + "/içerik").isDir());
-    EXPECT_EQ(entriesOf(folder.path()), QStringList{"rapor.md"});
+    EXPECT_EQ(testsupport::entriesOf(folder.path()), QStringList{"rapor.md"});
 }
 
 TEST(ReportFileWriterTest, AFolderThatCannotBeWrittenFailsWithoutATrace) {
@@ -124,7 +121,7 @@ TEST(ReportFileWriterTest, AFolderThatCannotBeWrittenFailsWithoutATrace) {
     ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
     EXPECT_THROW(ReportFileWriter::write(QByteArray("rapor"), locked + "/rapor.md"), SystemError);
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_TRUE(entriesOf(locked).isEmpty());
+    EXPECT_TRUE(testsupport::entriesOf(locked).isEmpty());
 }
 
 TEST(ReportFileWriterTest, ANameAsLongAsTheFileSystemAllowsIsWritten) {

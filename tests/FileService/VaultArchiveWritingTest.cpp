@@ -9,15 +9,12 @@
 #include "FileService/Zip/ZIPArchiveIndex.h"
 #include "FileService/Zip/ZIPWriterError.h"
 #include "Models/ArchiveError.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
 
 using namespace archivetest;
-
-QString sha256(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
 
 class VaultArchiveWritingTest : public ::testing::Test {
 protected:
@@ -78,7 +75,7 @@ TEST_F(VaultArchiveWritingTest, SourcesManifestAndDocumentsInOrder) {
     EXPECT_EQ(entries[0], (ArchiveEntryManifest{"Docs", true, 0, Date::fromReferenceSeconds(1),
                                                 Date::fromReferenceSeconds(2), ""}));
     EXPECT_EQ(entries[1], (ArchiveEntryManifest{"Docs/a.txt", false, 5, Date::fromReferenceSeconds(100),
-                                                Date::fromReferenceSeconds(200), sha256("alpha")}));
+                                                Date::fromReferenceSeconds(200), testsupport::sha256Hex("alpha")}));
     EXPECT_EQ(entries[2].hash, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(entries[2].size, 0);
     EXPECT_EQ(catalog.secureNotes, "notes");

@@ -14,6 +14,7 @@
 #include "Models/ArchiveError.h"
 #include "support/ArchiveErrors.h"
 #include "support/ArchiveTestTree.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
@@ -32,11 +33,6 @@ const QString kThumbnail = QStringLiteral("OpenXML Küçük Resim");
 
 const QStringList kAllParts{"docProps/core.xml", "docProps/app.xml", "docProps/custom.xml", "docProps/thumbnail.jpeg",
                             "docProps/thumbnail.wmf"};
-
-QStringList sorted(QStringList list) {
-    list.sort();
-    return list;
-}
 
 QStringList itemNames(const QList<ziptest::ZipItem>& items) {
     QStringList names;
@@ -74,14 +70,14 @@ TEST_F(OfficeMetadataTest, LabelsByPartsPresentAndMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parts.join(u' ').toStdString());
         const QString path = package(QStringLiteral("Belge.DocX"), {QStringLiteral("docx"), c.parts});
-        EXPECT_EQ(sorted(officeMetadataTags(path, false)), sorted(c.standard));
-        EXPECT_EQ(sorted(officeMetadataTags(path, true)), sorted(c.aggressive));
+        EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(path, false)), testsupport::sortedCopy(c.standard));
+        EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(path, true)), testsupport::sortedCopy(c.aggressive));
 
         const auto standard = MetadataAuditEntries::entry(path, "Belge.DocX", MetadataProtectionMode::standard);
         ASSERT_EQ(standard.has_value(), !c.standard.isEmpty());
         if (standard) {
             EXPECT_EQ(standard->fileKind, QStringLiteral("Office Belgesi"));
-            EXPECT_EQ(QStringList(standard->detectedTags.begin(), standard->detectedTags.end()), sorted(c.standard));
+            EXPECT_EQ(QStringList(standard->detectedTags.begin(), standard->detectedTags.end()), testsupport::sortedCopy(c.standard));
             EXPECT_EQ(standard->plannedAction,
                       QStringLiteral("OpenXML belge özellikleri ve özelleştirilmiş üst veri kayıtları kaldırılacak."));
         }
@@ -89,7 +85,7 @@ TEST_F(OfficeMetadataTest, LabelsByPartsPresentAndMode) {
         ASSERT_EQ(aggressive.has_value(), !c.aggressive.isEmpty());
         if (aggressive) {
             EXPECT_EQ(QStringList(aggressive->detectedTags.begin(), aggressive->detectedTags.end()),
-                      sorted(c.aggressive));
+                      testsupport::sortedCopy(c.aggressive));
             EXPECT_EQ(aggressive->plannedAction,
                       QStringLiteral("OpenXML belge özellikleri, küçük resimler ve özelleştirilmiş üst veri "
                                      "kayıtları kaldırılacak."));
@@ -119,7 +115,7 @@ TEST_F(OfficeMetadataTest, TheRebuiltPackageOpensKeepsEveryOtherEntryAndDropsOnl
             EXPECT_EQ(unzipNames(copy), expected);
             EXPECT_TRUE(unzipNames(copy).contains(QStringLiteral("_rels/.rels")));
 
-            EXPECT_EQ(sorted(officeMetadataTags(copy, true)), aggressive ? QStringList{} : QStringList{kThumbnail});
+            EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(copy, true)), aggressive ? QStringList{} : QStringList{kThumbnail});
             EXPECT_TRUE(officeMetadataTags(copy, false).isEmpty());
             EXPECT_EQ(officePackageProblems(copy).toStdString(), "");
             FileService::securelyRemoveItem(copy);
@@ -209,8 +205,8 @@ TEST_F(OfficeMetadataTest, PropertyPartsAreFoundWhereThePackageRelationshipsPutT
     const QString moved = scratch() + QStringLiteral("/moved.docx");
     ziptest::writeZipItems(moved, items);
 
-    EXPECT_EQ(sorted(officeMetadataTags(moved, false)), sorted({kApp, kCore, kCustom}));
-    EXPECT_EQ(sorted(officeMetadataTags(moved, true)), sorted({kApp, kCore, kCustom, kThumbnail}));
+    EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(moved, false)), testsupport::sortedCopy({kApp, kCore, kCustom}));
+    EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(moved, true)), testsupport::sortedCopy({kApp, kCore, kCustom, kThumbnail}));
     for (const bool aggressive : {false, true}) {
         SCOPED_TRACE(aggressive ? "aggressive" : "standard");
         ASSERT_TRUE(sanitizeOfficeDocument(moved, copyPath(), aggressive));

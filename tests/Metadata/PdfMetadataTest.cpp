@@ -16,6 +16,7 @@
 #include "Metadata/PdfSamples.h"
 #include "Models/ArchiveError.h"
 #include "support/ArchiveErrors.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
@@ -30,11 +31,6 @@ using testsupport::archiveErrorOf;
 const QString kDescriptive = QStringLiteral("PDF Belge Bilgileri");
 const QString kTechnical = QStringLiteral("PDF Teknik Bilgileri");
 const QString kUnchecked = QStringLiteral("Üst Veri Denetlenemedi");
-
-QStringList sorted(QStringList list) {
-    list.sort();
-    return list;
-}
 
 QString qpdfOutput(const QStringList& arguments) {
     const auto result = runTool(QStringLiteral("qpdf"), arguments);
@@ -122,8 +118,8 @@ TEST_F(PdfMetadataTest, LabelsOfTheInformationDictionaryAndTheCatalogPacket) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = pdf(QStringLiteral("sample.pdf"), c.sample);
-        EXPECT_EQ(sorted(pdfMetadataTags(path, true)), c.audit);
-        EXPECT_EQ(sorted(pdfMetadataTags(path, false)), c.checked);
+        EXPECT_EQ(testsupport::sortedCopy(pdfMetadataTags(path, true)), c.audit);
+        EXPECT_EQ(testsupport::sortedCopy(pdfMetadataTags(path, false)), c.checked);
         // The audit entry says the same in both active modes.
         for (auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
             const auto entry = MetadataAuditEntries::entry(path, QStringLiteral("sample.pdf"), mode);

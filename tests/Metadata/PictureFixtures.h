@@ -10,9 +10,7 @@
 #include <map>
 #include <ostream>
 
-// Readable failure messages for Qt's text types.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(", ").toStdString() << ']'; }
+#include "support/QtPrinters.h"
 
 namespace nuvra::test {
 

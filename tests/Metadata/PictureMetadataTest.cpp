@@ -15,16 +15,12 @@
 #include "Metadata/PictureFixtures.h"
 #include "Metadata/PictureMetadata.h"
 #include "support/ArchiveErrors.h"
+#include "support/TestFiles.h"
 
 namespace nuvra::test {
 namespace {
 
 const QString kIcc = QStringLiteral("ICC Profili");
-
-QStringList sorted(QStringList labels) {
-    labels.sort();
-    return labels;
-}
 
 bool lossless(const QString& extension) { return extension.toLower() != u"heic"; }
 
@@ -70,9 +66,9 @@ TEST_P(PictureLabelMatrix, DetectsEachKindAndScrubsItInBothModes) {
     const QString fixture = makeFixture(c);
     ASSERT_TRUE(QFileInfo::exists(fixture));
 
-    EXPECT_EQ(sorted(imageMetadataTags(fixture, false)), sorted(c.labels));
-    EXPECT_EQ(sorted(imageMetadataTags(fixture, true)),
-              sorted(c.labels + (c.iccProfile ? QStringList{kIcc} : QStringList{})));
+    EXPECT_EQ(testsupport::sortedCopy(imageMetadataTags(fixture, false)), testsupport::sortedCopy(c.labels));
+    EXPECT_EQ(testsupport::sortedCopy(imageMetadataTags(fixture, true)),
+              testsupport::sortedCopy(c.labels + (c.iccProfile ? QStringList{kIcc} : QStringList{})));
 
     QStringList copies;
     for (const bool aggressive : {false, true}) {
@@ -242,7 +238,7 @@ TEST_F(PictureScrubbing, DamagedJpegStreamsAreStillReadAndCleaned) {
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(c.bytes);
         out.close();
-        EXPECT_EQ(sorted(imageMetadataTags(out.fileName(), false)), QStringList({"GPS", "XMP"}));
+        EXPECT_EQ(testsupport::sortedCopy(imageMetadataTags(out.fileName(), false)), QStringList({"GPS", "XMP"}));
         const QString copy = path(QStringLiteral("copy-") + c.name);
         ASSERT_TRUE(sanitizeImage(out.fileName(), copy, false));
         copies << copy;
@@ -260,14 +256,14 @@ TEST_F(PictureScrubbing, DetectionRunsOnSeveralWorkersAtOnce) {
     const QString plain = path("plain.jpg"), tagged = path("tagged.jpg");
     makePlainPicture(plain);
     writeTags(plain, tagged, kExif + kGps + kXmp + kIptc);
-    const QStringList expected = sorted(imageMetadataTags(tagged, true));
+    const QStringList expected = testsupport::sortedCopy(imageMetadataTags(tagged, true));
     ASSERT_EQ(expected, QStringList({"EXIF", "GPS", "IPTC", "XMP"}));
     std::atomic<int> mismatches = 0;
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t) {
         workers.emplace_back([&] {
             for (int i = 0; i < 50; ++i) {
-                if (sorted(imageMetadataTags(tagged, true)) != expected) ++mismatches;
+                if (testsupport::sortedCopy(imageMetadataTags(tagged, true)) != expected) ++mismatches;
             }
         });
     }

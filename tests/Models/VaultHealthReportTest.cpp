@@ -25,7 +25,7 @@ TEST(VaultHealthReport, CompressionRatioText) {
         {2000, 1000, "%d%% büyüdü", 100},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.archiveSize.value_or(-1) << " / " << row.totalSize);
+        SCOPED_TRACE(::testing::Message() << row.archiveSize.value_or(-1) << " / " << row.totalSize);
         VaultHealthReport report;
         report.archiveSize = row.archiveSize;
         report.totalSize = row.totalSize;

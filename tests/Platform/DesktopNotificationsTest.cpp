@@ -13,15 +13,15 @@ using namespace nuvra;
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kNotificationService = QStringLiteral("org.freedesktop.Notifications");
+const QString kNotificationPath = QStringLiteral("/org/freedesktop/Notifications");
 
 class DesktopNotificationsTest : public ::testing::Test {
 protected:
     void start(const QString& capabilities) {
         ASSERT_TRUE(m_bus.isRunning()) << "dbus-daemon did not start";
         m_mock =
-            std::make_unique<DBusMock>(m_bus, kService,
+            std::make_unique<DBusMock>(m_bus, kNotificationService,
                                        dbusMockTemplate(QStringLiteral("notification_daemon"),
                                                         QStringLiteral(R"({"capabilities": "%1"})").arg(capabilities)));
         ASSERT_TRUE(m_mock->isRunning()) << "python3-dbusmock did not start (scripts/setup.sh installs it)";
@@ -38,17 +38,17 @@ protected:
     }
 
     void emitFromOwner(const QString& name, const QString& signature, const QVariantList& arguments) {
-        ASSERT_TRUE(m_mock->emitSignal(kPath, kService, name, signature, arguments));
+        ASSERT_TRUE(m_mock->emitSignal(kNotificationPath, kNotificationService, name, signature, arguments));
     }
 
     // Sends the signal from a connection that does not own the name, and waits until the bus has
     // passed it on (a round trip on the same connection), so anything the owner sends later comes after.
     void emitFromStranger(const QString& name, const QVariantList& arguments) {
         QDBusConnection stranger = m_bus.connect(QStringLiteral("stranger"));
-        QDBusMessage spoof = QDBusMessage::createSignal(kPath, kService, name);
+        QDBusMessage spoof = QDBusMessage::createSignal(kNotificationPath, kNotificationService, name);
         spoof.setArguments(arguments);
         ASSERT_TRUE(stranger.send(spoof));
-        ASSERT_TRUE(stranger.interface()->isServiceRegistered(kService).value());
+        ASSERT_TRUE(stranger.interface()->isServiceRegistered(kNotificationService).value());
     }
 
     PrivateBus m_bus;
@@ -80,13 +80,13 @@ TEST_F(DesktopNotificationsTest, NotifyCarriesTheCategorysActionsAndEscapesMarku
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.category);
-        ASSERT_TRUE(m_mock->control(kPath, QStringLiteral("ClearCalls")).type() == QDBusMessage::ReplyMessage);
+        ASSERT_TRUE(m_mock->control(kNotificationPath, QStringLiteral("ClearCalls")).type() == QDBusMessage::ReplyMessage);
         deliver({QStringLiteral("Kasa <oluşturuldu>"),
                  QStringLiteral("a.nv & <b>kalın</b>\n/ev/kasa.nv"),
                  QString::fromLatin1(row.category),
                  {{QStringLiteral("kind"), QStringLiteral("created")}}});
 
-        const auto calls = m_mock->calls(kPath, QStringLiteral("Notify"));
+        const auto calls = m_mock->calls(kNotificationPath, QStringLiteral("Notify"));
         ASSERT_EQ(calls.size(), 1);
         const QVariantList& notify = calls.first();
         ASSERT_EQ(notify.size(), 8);
@@ -108,7 +108,7 @@ TEST_F(DesktopNotificationsTest, APlainServerGetsPlainTextAndNoButtons) {
              QStringLiteral("a & <b>"),
              QString::fromLatin1(NotificationCategoryID::created),
              {}});
-    const auto calls = m_mock->calls(kPath, QStringLiteral("Notify"));
+    const auto calls = m_mock->calls(kNotificationPath, QStringLiteral("Notify"));
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0][4].toString(), QStringLiteral("a & <b>"));
     EXPECT_TRUE(actionsOf(calls[0]).isEmpty());
@@ -151,7 +151,7 @@ TEST_F(DesktopNotificationsTest, AClosedNotificationIsForgotten) {
     // The template's CloseNotification answers with NotificationClosed from the owner.
     ASSERT_EQ(
         m_mock->connection()
-            .call(QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification")) << id)
+            .call(QDBusMessage::createMethodCall(kNotificationService, kNotificationPath, kNotificationService, QStringLiteral("CloseNotification")) << id)
             .type(),
         QDBusMessage::ReplyMessage);
     emitFromOwner(QStringLiteral("ActionInvoked"), QStringLiteral("us"), {id, QStringLiteral("nuvra.showInFinder")});
@@ -171,12 +171,12 @@ TEST_F(DesktopNotificationsTest, TheTestNotificationPostsOnce) {
     EXPECT_TRUE(status.capabilities.contains(QStringLiteral("actions")));
 
     deliver(testNotificationRequest());
-    const auto calls = m_mock->calls(kPath, QStringLiteral("Notify"));
+    const auto calls = m_mock->calls(kNotificationPath, QStringLiteral("Notify"));
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0][3].toString(), QStringLiteral("Nuvra Test Bildirimi"));
     EXPECT_TRUE(calls[0][4].toString().startsWith(QStringLiteral("Bildirim sistemi çalışıyor.")));
     EXPECT_EQ(actionsOf(calls[0]), (QStringList{QStringLiteral("default"), QString()}));
-    EXPECT_EQ(m_mock->calls(kPath, QStringLiteral("GetCapabilities")).size(), 1);
+    EXPECT_EQ(m_mock->calls(kNotificationPath, QStringLiteral("GetCapabilities")).size(), 1);
 }
 
 TEST(DesktopNotificationsWithoutServer, ReportsNoServerAndPostsNothing) {

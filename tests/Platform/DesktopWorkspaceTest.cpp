@@ -10,8 +10,8 @@ using namespace nuvra;
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.FileManager1");
-const QString kPath = QStringLiteral("/org/freedesktop/FileManager1");
+const QString kFileManagerService = QStringLiteral("org.freedesktop.FileManager1");
+const QString kFileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
 
 enum class FileManager { answers, fails, absent };
 
@@ -29,7 +29,7 @@ TEST(DesktopWorkspaceTest, RevealsThroughTheFileManagerElseOpensTheFolder) {
         ASSERT_TRUE(bus.isRunning());
         std::unique_ptr<DBusMock> mock;
         if (row.fileManager != FileManager::absent) {
-            mock = std::make_unique<DBusMock>(bus, kService, QStringList{kService, kPath, kService});
+            mock = std::make_unique<DBusMock>(bus, kFileManagerService, QStringList{kFileManagerService, kFileManagerPath, kFileManagerService});
             ASSERT_TRUE(mock->isRunning()) << "python3-dbusmock did not start (scripts/setup.sh installs it)";
             const QString code = row.fileManager == FileManager::answers
                                      ? QString()
@@ -37,7 +37,7 @@ TEST(DesktopWorkspaceTest, RevealsThroughTheFileManagerElseOpensTheFolder) {
                                            "raise dbus.exceptions.DBusException('busy', "
                                            "name='org.freedesktop.DBus.Error.Failed')");
             ASSERT_EQ(
-                mock->control(kPath, QStringLiteral("AddMethod"),
+                mock->control(kFileManagerPath, QStringLiteral("AddMethod"),
                               {QString(), QStringLiteral("ShowItems"), QStringLiteral("ass"), QStringLiteral(""), code})
                     .type(),
                 QDBusMessage::ReplyMessage);
@@ -52,7 +52,7 @@ TEST(DesktopWorkspaceTest, RevealsThroughTheFileManagerElseOpensTheFolder) {
         EXPECT_EQ(QCoro::waitFor(workspace.reveal(paths)), row.revealed);
 
         if (row.fileManager != FileManager::absent) {
-            const auto calls = mock->calls(kPath, QStringLiteral("ShowItems"));
+            const auto calls = mock->calls(kFileManagerPath, QStringLiteral("ShowItems"));
             ASSERT_EQ(calls.size(), 1);
             EXPECT_EQ(qdbus_cast<QStringList>(calls[0].value(0)),
                       (QStringList{QStringLiteral("file:///ev/Belge%20ler/kasa%20%C3%A7.nv"),

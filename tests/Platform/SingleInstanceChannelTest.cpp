@@ -18,7 +18,7 @@ using namespace nuvra;
 
 namespace {
 
-constexpr int kWaitMs = 15000;
+constexpr int kChannelWaitMs = 15000;
 
 class SingleInstanceChannelTest : public ::testing::Test {
 protected:
@@ -35,13 +35,13 @@ protected:
         auto process = std::make_unique<QProcess>();
         process->setWorkingDirectory(workingFolder.isEmpty() ? m_runtime.path() : workingFolder);
         process->start(QStringLiteral(NUVRA_STAGE_PROBE), QStringList{m_folder} + files);
-        EXPECT_TRUE(process->waitForStarted(kWaitMs));
+        EXPECT_TRUE(process->waitForStarted(kChannelWaitMs));
         return process;
     }
 
     static QString nextLine(QProcess& process) {
         while (!process.canReadLine())
-            if (!process.waitForReadyRead(kWaitMs)) return {};
+            if (!process.waitForReadyRead(kChannelWaitMs)) return {};
         return QString::fromUtf8(process.readLine()).trimmed();
     }
 
@@ -59,7 +59,7 @@ TEST_F(SingleInstanceChannelTest, ASecondLaunchHandsItsFilesToTheRunningInstance
     // A relative name is made absolute where the second launch runs.
     QTemporaryDir elsewhere;
     auto second = launch({QStringLiteral("/ev/kasa ç.nv"), QStringLiteral("göreli.txt")}, elsewhere.path());
-    ASSERT_TRUE(second->waitForFinished(kWaitMs));
+    ASSERT_TRUE(second->waitForFinished(kChannelWaitMs));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(nextLine(*second), QStringLiteral("forwarded"));
@@ -68,12 +68,12 @@ TEST_F(SingleInstanceChannelTest, ASecondLaunchHandsItsFilesToTheRunningInstance
 
     // Without files the running instance is only asked for its window.
     auto third = launch({});
-    ASSERT_TRUE(third->waitForFinished(kWaitMs));
+    ASSERT_TRUE(third->waitForFinished(kChannelWaitMs));
     EXPECT_EQ(third->exitCode(), 0);
     EXPECT_EQ(nextLine(*instance), QStringLiteral("received"));
 
     instance->closeWriteChannel();
-    EXPECT_TRUE(instance->waitForFinished(kWaitMs));
+    EXPECT_TRUE(instance->waitForFinished(kChannelWaitMs));
 }
 
 TEST_F(SingleInstanceChannelTest, ASocketLeftByAnEndedInstanceDoesNotStopTheNextOne) {
@@ -90,7 +90,7 @@ TEST_F(SingleInstanceChannelTest, ASocketLeftByAnEndedInstanceDoesNotStopTheNext
     SingleInstanceChannel channel(m_folder);
     QSignalSpy received(&channel, &SingleInstanceChannel::filesReceived);
     EXPECT_EQ(channel.forwardOrListen({QStringLiteral("/ev/a.txt")}), SingleInstanceChannel::Outcome::listening);
-    ASSERT_TRUE(received.wait(kWaitMs));
+    ASSERT_TRUE(received.wait(kChannelWaitMs));
     EXPECT_EQ(received.first().first().toStringList(), QStringList{QStringLiteral("/ev/a.txt")});
 }
 

@@ -19,7 +19,7 @@ const QString kGnome = QStringLiteral("org.gnome.ScreenSaver");
 const QString kGnomePath = QStringLiteral("/org/gnome/ScreenSaver");
 const QString kSessionId = QStringLiteral("nuvra7");
 const QString kSessionPath = QStringLiteral("/org/freedesktop/login1/session/nuvra7");
-constexpr int kWaitMs = 10000;
+constexpr int kSleepSignalWaitMs = 10000;
 
 // Both the system's and the session's services live on one private bus here.
 class SystemSleepMonitorTest : public ::testing::Test {
@@ -48,7 +48,7 @@ protected:
         QObject::connect(m_monitor.get(), &SystemSleepMonitor::systemDidWake, [this] { ++m_wakes; });
         m_monitor->start();
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return inhibitors().size() == 1 && m_monitor->isWatchingSession(); }, kWaitMs));
+            QTest::qWaitFor([&] { return inhibitors().size() == 1 && m_monitor->isWatchingSession(); }, kSleepSignalWaitMs));
     }
 
     void TearDown() override { qunsetenv("XDG_SESSION_ID"); }
@@ -57,7 +57,7 @@ protected:
     QStringList inhibitors() {
         const QDBusMessage reply = m_logind->connection().call(
             QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, QStringLiteral("ListInhibitors")),
-            QDBus::Block, kWaitMs);
+            QDBus::Block, kSleepSignalWaitMs);
         QStringList result;
         if (reply.type() != QDBusMessage::ReplyMessage) return result;
         const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
@@ -105,25 +105,25 @@ TEST_F(SystemSleepMonitorTest, HoldsTheSleepUntilTheConsumerLetsGoThenTakesItAga
     EXPECT_EQ(inhibitors(), QStringList{QStringLiteral("sleep/Nuvra/delay")});
 
     prepareForSleep(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_sleeps == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_sleeps == 1; }, kSleepSignalWaitMs));
     EXPECT_EQ(m_inhibitorsWhenTold, 1);
     ASSERT_TRUE(m_delay);
     // Still held while the consumer removes its working files.
     EXPECT_EQ(inhibitors().size(), 1);
 
     m_delay->release();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitors().isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitors().isEmpty(); }, kSleepSignalWaitMs));
     EXPECT_FALSE(m_monitor->holdsInhibitor());
 
     prepareForSleep(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_wakes == 1; }, kWaitMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitors().size() == 1 && m_monitor->holdsInhibitor(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_wakes == 1; }, kSleepSignalWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitors().size() == 1 && m_monitor->holdsInhibitor(); }, kSleepSignalWaitMs));
 }
 
 TEST_F(SystemSleepMonitorTest, AConsumerThatKeepsNothingReleasesAtOnce) {
     QObject::disconnect(m_monitor.get(), &SystemSleepMonitor::systemWillSleep, nullptr, nullptr);
     prepareForSleep(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitors().isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitors().isEmpty(); }, kSleepSignalWaitMs));
 }
 
 TEST_F(SystemSleepMonitorTest, ForgedSignalsFromAnotherClientAreIgnored) {
@@ -134,11 +134,11 @@ TEST_F(SystemSleepMonitorTest, ForgedSignalsFromAnotherClientAreIgnored) {
         m_logind->connection()
             .call(QDBusMessage::createMethodCall(
                       kLogind, kSessionPath, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock")),
-                  QDBus::Block, kWaitMs)
+                  QDBus::Block, kSleepSignalWaitMs)
             .type(),
         QDBusMessage::ReplyMessage);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_displaySleeps > 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_displaySleeps > 0; }, kSleepSignalWaitMs));
     EXPECT_EQ(m_displaySleeps, 1);
     EXPECT_EQ(m_sleeps, 0);
     EXPECT_EQ(inhibitors().size(), 1);
@@ -152,11 +152,11 @@ TEST_F(SystemSleepMonitorTest, TheScreenSaverCountsOnlyFromItsOwnerAndOnlyWhenAc
     const auto setActive = [&](bool active) {
         QDBusMessage call = QDBusMessage::createMethodCall(kGnome, kGnomePath, kGnome, QStringLiteral("SetActive"));
         call << active;
-        ASSERT_EQ(screenSaver.connection().call(call, QDBus::Block, kWaitMs).type(), QDBusMessage::ReplyMessage);
+        ASSERT_EQ(screenSaver.connection().call(call, QDBus::Block, kSleepSignalWaitMs).type(), QDBusMessage::ReplyMessage);
     };
     setActive(false);
     setActive(true);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_displaySleeps > 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_displaySleeps > 0; }, kSleepSignalWaitMs));
     EXPECT_EQ(m_displaySleeps, 1);
 }

@@ -54,12 +54,12 @@ TEST(ArchiveBackgroundWorkerTest, RequiredFreeSpace) {
         {0, 0, kMax, kMax},           {kMax / 6, kMax / 12, 0, kMax},  // the parts fit, their sum does not
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.main << ", " << c.hidden << ", " << c.extra);
+        SCOPED_TRACE(::testing::Message() << c.main << ", " << c.hidden << ", " << c.extra);
         EXPECT_EQ(ArchiveBackgroundWorker::requiredFreeSpace(c.main, c.hidden, c.extra), c.expected);
     }
 }
 
-class UniqueSiblingTest : public testing::Test {
+class UniqueSiblingTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     void touch(const QString& name) const {

@@ -18,13 +18,14 @@
 
 #include "FileService/FileService.h"
 #include "FileService/TemporaryBaseFixture.h"
+#include "NuvraBenchBinary.h"
 
 namespace nuvra {
 namespace {
 
 constexpr double kLaunchSweepAge = 12 * 60 * 60;
 
-QString benchBinary() { return QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench"; }
+using testsupport::nuvraBenchBinary;
 
 bool isPartialName(const QString& name) { return name.startsWith(".nuvra-") && name.endsWith(".partial"); }
 
@@ -35,11 +36,11 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class ExtractionKillTest : public TemporaryBaseFixture, public testing::WithParamInterface<Case> {
+class ExtractionKillTest : public TemporaryBaseFixture, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
         TemporaryBaseFixture::SetUp();
-        if (!QFileInfo(benchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+        if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
         const QString source = scratch() + "/src/Kasa";
         ASSERT_TRUE(QDir().mkpath(source + "/küçük"));
         // Large incompressible files take long enough to write that the kill lands inside one of them.
@@ -52,7 +53,7 @@ protected:
             add(source + "/küçük", QStringLiteral("not-%1.txt").arg(i), QByteArray("satır\n").repeated(100 + i));
 
         QProcess pack;
-        pack.start(benchBinary(), {"pack", source, "--out", vault(), "--compression", "fast"});
+        pack.start(nuvraBenchBinary(), {"pack", source, "--out", vault(), "--compression", "fast"});
         pack.write("şifre\n");
         pack.closeWriteChannel();
         ASSERT_TRUE(pack.waitForFinished(600'000));
@@ -78,7 +79,7 @@ protected:
     // Starts the command and kills it once a file's bytes are on their way into the destination.
     void startAndKillWhileWriting(const char* command) {
         QProcess process;
-        process.start(benchBinary(), {command, vault(), destination()});
+        process.start(nuvraBenchBinary(), {command, vault(), destination()});
         ASSERT_TRUE(process.waitForStarted());
         process.write("şifre\n");
         // Nothing here runs an event loop: the password has to be sent before the wait below.
@@ -132,8 +133,8 @@ TEST_P(ExtractionKillTest, NoFileUnderItsOwnNameIsShortAndTheSweepTakesThePartia
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ExtractionKillTest,
-                         testing::Values(Case{"Extract", "extract"}, Case{"WholeVaultExport", "export"}),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         ::testing::Values(Case{"Extract", "extract"}, Case{"WholeVaultExport", "export"}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nuvra

@@ -27,7 +27,7 @@ void writeOwnerOnlyFile(const QString& path, QByteArrayView bytes) {
 
 QString next(const QString& taken) { return ArchiveBackgroundWorker::uniqueSiblingURL(taken); }
 
-class FinishedFileMoverTest : public testing::Test {
+class FinishedFileMoverTest : public ::testing::Test {
 protected:
     void SetUp() override { writeOwnerOnlyFile(m_source, "vault bytes"); }
     QStringList entries() const {

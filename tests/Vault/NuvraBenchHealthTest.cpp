@@ -10,11 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "FileService/TemporaryBaseFixture.h"
+#include "NuvraBenchBinary.h"
 
 namespace nuvra {
 namespace {
 
-QString benchBinary() { return QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench"; }
+using testsupport::nuvraBenchBinary;
 
 struct HealthRun {
     int exitCode = -1;
@@ -26,7 +27,7 @@ class NuvraBenchHealthTest : public TemporaryBaseFixture {
 protected:
     void SetUp() override {
         TemporaryBaseFixture::SetUp();
-        if (!QFileInfo(benchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+        if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
         ASSERT_TRUE(QDir().mkpath(scratch() + "/src/Kasa/alt"));
         ASSERT_TRUE(QDir().mkpath(scratch() + "/src/Gizli"));
         writeFile(scratch() + "/src/Kasa/rapor.txt", QByteArray("satır\n").repeated(50'000));
@@ -36,7 +37,7 @@ protected:
 
     static HealthRun run(const QStringList& arguments, const QByteArray& input) {
         QProcess process;
-        process.start(benchBinary(), arguments);
+        process.start(nuvraBenchBinary(), arguments);
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(600'000));

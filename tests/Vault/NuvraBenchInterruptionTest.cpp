@@ -13,11 +13,12 @@
 #include <thread>
 
 #include "FileService/TemporaryBaseFixture.h"
+#include "NuvraBenchBinary.h"
 
 namespace nuvra {
 namespace {
 
-QString benchBinary() { return QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench"; }
+using testsupport::nuvraBenchBinary;
 
 struct Case {
     const char* name;
@@ -28,11 +29,11 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class NuvraBenchInterruptionTest : public TemporaryBaseFixture, public testing::WithParamInterface<Case> {
+class NuvraBenchInterruptionTest : public TemporaryBaseFixture, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
         TemporaryBaseFixture::SetUp();
-        if (!QFileInfo(benchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+        if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
         ASSERT_TRUE(QDir().mkpath(scratch() + "/src/Kasa"));
         // Incompressible and large enough that decrypting and checking it takes a while.
         QByteArray noise(48 * 1024 * 1024, Qt::Uninitialized);
@@ -58,7 +59,7 @@ TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
     QStringList arguments{c.command};
     if (QLatin1String(c.command) == QLatin1String("health")) {
         QProcess pack;
-        pack.start(benchBinary(), {"pack", scratch() + "/src/Kasa", "--out", vault, "--compression", "fast"});
+        pack.start(nuvraBenchBinary(), {"pack", scratch() + "/src/Kasa", "--out", vault, "--compression", "fast"});
         pack.write("şifre\n");
         pack.closeWriteChannel();
         ASSERT_TRUE(pack.waitForFinished(600'000));
@@ -70,7 +71,7 @@ TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
     }
 
     QProcess process;
-    process.start(benchBinary(), arguments);
+    process.start(nuvraBenchBinary(), arguments);
     ASSERT_TRUE(process.waitForStarted());
     process.write("şifre\n");
     // Nothing here runs an event loop: the password has to be sent before the wait below.
@@ -91,11 +92,11 @@ TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, NuvraBenchInterruptionTest,
-                         testing::Values(Case{"CreateTerminated", "create", "verify-main-", SIGTERM},
+                         ::testing::Values(Case{"CreateTerminated", "create", "verify-main-", SIGTERM},
                                          Case{"CreateInterrupted", "create", "verify-main-", SIGINT},
                                          Case{"HealthTerminated", "health", "preview-", SIGTERM},
                                          Case{"HealthInterrupted", "health", "preview-", SIGINT}),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nuvra

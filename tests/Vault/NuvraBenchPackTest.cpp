@@ -17,12 +17,13 @@
 #include <nlohmann/json.hpp>
 
 #include "FileService/TemporaryBaseFixture.h"
+#include "NuvraBenchBinary.h"
 #include "Vault/VaultInspector.h"
 
 namespace nuvra {
 namespace {
 
-QString benchBinary() { return QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench"; }
+using testsupport::nuvraBenchBinary;
 
 struct BenchRun {
     int exitCode = -1;
@@ -46,7 +47,7 @@ class NuvraBenchPackTest : public TemporaryBaseFixture {
 protected:
     void SetUp() override {
         TemporaryBaseFixture::SetUp();
-        if (!QFileInfo(benchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+        if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
         ASSERT_TRUE(QDir().mkpath(scratch() + "/main/docs"));
         ASSERT_TRUE(QDir().mkpath(scratch() + "/secret"));
         writeFile(scratch() + "/main/docs/a.txt", QByteArray("satır\n").repeated(1000));
@@ -61,7 +62,7 @@ protected:
         QProcess process;
         if (launch.environment) process.setProcessEnvironment(*launch.environment);
         if (launch.inChild) process.setChildProcessModifier(launch.inChild);
-        process.start(benchBinary(), QStringList{"pack"} + arguments);  // inherits NUVRA_TEMP_BASE
+        process.start(nuvraBenchBinary(), QStringList{"pack"} + arguments);  // inherits NUVRA_TEMP_BASE
         process.write(input);
         process.closeWriteChannel();
         BenchRun run;

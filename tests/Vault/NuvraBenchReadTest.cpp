@@ -12,11 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "FileService/TemporaryBaseFixture.h"
+#include "NuvraBenchBinary.h"
 
 namespace nuvra {
 namespace {
 
-QString benchBinary() { return QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench"; }
+using testsupport::nuvraBenchBinary;
 
 struct BenchRun {
     int exitCode = -1;
@@ -34,7 +35,7 @@ class NuvraBenchReadTest : public TemporaryBaseFixture {
 protected:
     void SetUp() override {
         TemporaryBaseFixture::SetUp();
-        if (!QFileInfo(benchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+        if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
         const QString kasa = scratch() + "/src/Kasa";
         for (const char* folder : {"Belgeler", "Boş Klasör", "Türkçe İçerik", "Çok/alt/derin"})
             ASSERT_TRUE(QDir().mkpath(kasa + "/" + QString::fromUtf8(folder)));
@@ -57,7 +58,7 @@ protected:
 
     BenchRun bench(const QStringList& arguments, const QByteArray& input) {
         QProcess process;
-        process.start(benchBinary(), arguments);  // inherits NUVRA_TEMP_BASE
+        process.start(nuvraBenchBinary(), arguments);  // inherits NUVRA_TEMP_BASE
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(600'000));

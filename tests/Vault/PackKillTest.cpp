@@ -18,9 +18,10 @@
 #include <chrono>
 #include <thread>
 
-#include "FileService/FileService.h"
 #include "FileService/Extraction/InFlightPartialJournal.h"
+#include "FileService/FileService.h"
 #include "FileService/TemporaryBaseFixture.h"
+#include "NuvraBenchBinary.h"
 #include "support/OtherFileSystem.h"
 
 extern char** environ;
@@ -30,7 +31,7 @@ namespace {
 
 constexpr double kLaunchSweepAge = 12 * 60 * 60;
 
-QString benchBinary() { return QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench"; }
+using testsupport::nuvraBenchBinary;
 
 struct Case {
     const char* name;
@@ -42,11 +43,11 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class PackKillTest : public TemporaryBaseFixture, public testing::WithParamInterface<Case> {
+class PackKillTest : public TemporaryBaseFixture, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
         TemporaryBaseFixture::SetUp();
-        if (!QFileInfo(benchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+        if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
         m_destination = std::make_unique<OtherFileSystemFolder>(scratch());
         if (!m_destination->isValid()) GTEST_SKIP() << "no second file system (no tmpfs mount, no /dev/shm)";
         ASSERT_TRUE(QDir().mkpath(scratch() + "/main"));
@@ -63,7 +64,7 @@ protected:
     // Starts the pack and waits until it stops (SIGSTOP) at the chosen point; its pid, or -1 when it never
     // stopped (the reason is in the test's failures).
     pid_t packAndStopAt(const char* phase, bool namedStaging) {
-        std::vector<std::string> args{benchBinary().toStdString(),
+        std::vector<std::string> args{nuvraBenchBinary().toStdString(),
                                       "pack",
                                       (scratch() + "/main").toStdString(),
                                       "--out",
@@ -173,10 +174,10 @@ TEST_P(PackKillTest, ALivePacksItemsStayAndGoOnceItIsKilled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, PackKillTest,
-                         testing::Values(Case{"BeforePlacing", "placing", false, 0},
+                         ::testing::Values(Case{"BeforePlacing", "placing", false, 0},
                                          Case{"UnnamedCopyWritten", "staged", false, 0},
                                          Case{"JournalledCopyWritten", "staged", true, 1}),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nuvra

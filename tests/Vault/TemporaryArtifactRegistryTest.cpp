@@ -11,7 +11,7 @@
 namespace nuvra {
 namespace {
 
-class TemporaryArtifactRegistryTest : public testing::Test {
+class TemporaryArtifactRegistryTest : public ::testing::Test {
 protected:
     QString makeFile(const QString& name) {
         const QString path = m_dir.filePath(name);

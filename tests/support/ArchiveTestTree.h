@@ -18,12 +18,8 @@
 #include "FileService/FileService.h"
 #include "FileService/Planning/VaultSidecarNames.h"
 #include "FileService/Zip/ZipFileSink.h"
+#include "support/QtPrinters.h"
 #include "support/ZipTestSupport.h"
-
-// Readable texts in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace nuvra::archivetest {
 

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 namespace nuvra::testsupport {
 
@@ -25,6 +27,21 @@ inline void writeFile(const QString& path, QByteArrayView bytes) {
 inline QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The SHA-256 of `bytes` in lower-case hex, as manifests and catalogs write it.
+inline QString sha256Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// Every name in `folder`, hidden ones included, in QDir's order.
+inline QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+inline QStringList sortedCopy(QStringList list) {
+    list.sort();
+    return list;
 }
 
 }  // namespace nuvra::testsupport

@@ -14,7 +14,6 @@ namespace nuvra {
 
 namespace {
 
-constexpr const char* kFeedAccept = "application/rss+xml, application/xml;q=0.9, */*;q=0.1";
 constexpr const char* kReleasePage = "https://zelvosoftware.com/nuvra";
 
 const QString kWarningSymbol = QStringLiteral("exclamationmark.triangle.fill");

@@ -8,10 +8,6 @@
 
 namespace nuvra {
 
-namespace {
-constexpr const char* kFeedAccept = "application/rss+xml, application/xml;q=0.9, */*;q=0.1";
-}
-
 FeedUpdaterBackend::FeedUpdaterBackend(HttpSession& session, SettingsStore& store, Options options, QObject* parent)
     : UpdaterBackend(parent), m_session(session), m_store(store), m_options(std::move(options)) {
     connect(&m_timer, &QTimer::timeout, this, [this] {

@@ -15,6 +15,8 @@ namespace nuvra {
 class SettingsStore;
 
 inline constexpr const char* kAutomaticUpdateChecksKey = "nuvra.updates.automatic_checks.v1";
+// What a request for the update feed accepts.
+inline constexpr const char* kFeedAccept = "application/rss+xml, application/xml;q=0.9, */*;q=0.1";
 
 // Our own updater: it reads the feed, and when an item is newer than the installed version it reports
 // it; a check the user asked for then opens the release page. It never downloads, installs or runs a

@@ -14,7 +14,7 @@ namespace nuvra {
 
 namespace {
 
-int interruptRequested(void* opaque) { return static_cast<const CancellationToken*>(opaque)->isCancelled(); }
+int remuxInterruptRequested(void* opaque) { return static_cast<const CancellationToken*>(opaque)->isCancelled(); }
 
 // Turns an FFmpeg failure into ours: a cancellation, the system's error of a failed write, or a movie that
 // cannot be copied.
@@ -85,7 +85,7 @@ std::vector<MovieTrack> MovieRemuxer::remux(int inputDescriptor, const OutputOpe
     m_token.throwIfCancelled();
     DescriptorIo input(inputDescriptor, DescriptorIo::Direction::reading, m_token);
     RemuxFailure failure(m_token);
-    const AVIOInterruptCB interrupt{&interruptRequested, const_cast<CancellationToken*>(&m_token)};
+    const AVIOInterruptCB interrupt{&remuxInterruptRequested, const_cast<CancellationToken*>(&m_token)};
 
     const InputFormatContext in = openMovieInput(input, m_token);
     if (!in) failure.raise();

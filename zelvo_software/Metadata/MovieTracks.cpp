@@ -16,7 +16,7 @@ namespace nuvra {
 
 namespace {
 
-int interruptRequested(void* opaque) { return static_cast<const CancellationToken*>(opaque)->isCancelled(); }
+int trackReadInterruptRequested(void* opaque) { return static_cast<const CancellationToken*>(opaque)->isCancelled(); }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ InputFormatContext openMovieInput(DescriptorIo& input, const CancellationToken& 
     if (!opened) throw std::bad_alloc();
     opened->pb = input.context();
     opened->flags |= AVFMT_FLAG_CUSTOM_IO;
-    opened->interrupt_callback = {&interruptRequested, const_cast<CancellationToken*>(&token)};
+    opened->interrupt_callback = {&trackReadInterruptRequested, const_cast<CancellationToken*>(&token)};
     opened->io_open = &refuseNestedOpen;
     LibavOptions options;
     options.set("protocol_whitelist", "file");

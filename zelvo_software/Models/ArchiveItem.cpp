@@ -18,7 +18,7 @@ struct IconRule {
 
 constexpr const char* kPictures[] = {"jpg", "jpeg", "png", "gif", "webp", "heic"};
 constexpr const char* kPdf[] = {"pdf"};
-constexpr const char* kTexts[] = {"txt", "md", "csv", "json", "xml"};
+constexpr const char* kTextExtensions[] = {"txt", "md", "csv", "json", "xml"};
 constexpr const char* kMovies[] = {"mp4", "mov", "avi", "mkv"};
 constexpr const char* kSounds[] = {"mp3", "wav", "aac", "flac"};
 constexpr const char* kArchives[] = {"zip", "nv", "rar", "7z"};
@@ -31,7 +31,7 @@ constexpr const char* kSlides[] = {"ppt", "pptx"};
 constexpr IconRule kIconRules[] = {
     {kPictures, "photo"},
     {kPdf, "doc.richtext"},
-    {kTexts, "doc.text"},
+    {kTextExtensions, "doc.text"},
     {kMovies, "film"},
     {kSounds, "music.note"},
     {kArchives, "archivebox"},
@@ -65,7 +65,7 @@ QString ArchiveItem::iconName() const {
 
 bool ArchiveItem::fileKind() const {
     const QString extension = lowercasedPathExtension(name);
-    return contains(kPictures, extension) || contains(kPdf, extension) || contains(kTexts, extension) ||
+    return contains(kPictures, extension) || contains(kPdf, extension) || contains(kTextExtensions, extension) ||
            contains(kCode, extension);
 }
 

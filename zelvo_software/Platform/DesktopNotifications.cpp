@@ -16,15 +16,15 @@ namespace nuvra {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kNotificationService = QStringLiteral("org.freedesktop.Notifications");
+const QString kNotificationPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kDesktopEntry = QStringLiteral("com.zelvosoftware.Nuvra");
-constexpr int kCallTimeoutMs = 5000;
+constexpr int kNotificationCallTimeoutMs = 5000;
 // A server that never reports a notification closed must not make the table grow without end.
 constexpr qsizetype kRememberedLimit = 256;
 
-QDBusMessage call(const QString& method) { return QDBusMessage::createMethodCall(kService, kPath, kInterface, method); }
+QDBusMessage call(const QString& method) { return QDBusMessage::createMethodCall(kNotificationService, kNotificationPath, kInterface, method); }
 
 }  // namespace
 
@@ -40,16 +40,16 @@ NotificationRequest testNotificationRequest() {
             {}};
 }
 
-QString DesktopNotifications::serviceName() { return kService; }
+QString DesktopNotifications::serviceName() { return kNotificationService; }
 
 DesktopNotifications::DesktopNotifications(QDBusConnection sessionBus, QObject* parent)
-    : QObject(parent), m_bus(std::move(sessionBus)), m_owner(new DBusNameOwner(m_bus, kService, this)) {
+    : QObject(parent), m_bus(std::move(sessionBus)), m_owner(new DBusNameOwner(m_bus, kNotificationService, this)) {
     // Subscribed without a sender: every slot checks the sender against the owner itself.
-    m_bus.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+    m_bus.connect(QString(), kNotificationPath, kInterface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString, QDBusMessage)));
-    m_bus.connect(QString(), kPath, kInterface, QStringLiteral("ActivationToken"), this,
+    m_bus.connect(QString(), kNotificationPath, kInterface, QStringLiteral("ActivationToken"), this,
                   SLOT(onActivationToken(uint, QString, QDBusMessage)));
-    m_bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+    m_bus.connect(QString(), kNotificationPath, kInterface, QStringLiteral("NotificationClosed"), this,
                   SLOT(onNotificationClosed(uint, uint, QDBusMessage)));
 }
 
@@ -61,7 +61,7 @@ QCoro::Task<NotificationServerStatus> DesktopNotifications::readStatus() {
     QPointer self(this);
     // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
     const QDBusMessage request = call(QStringLiteral("GetCapabilities"));
-    QDBusPendingCall pending = m_bus.asyncCall(request, kCallTimeoutMs);
+    QDBusPendingCall pending = m_bus.asyncCall(request, kNotificationCallTimeoutMs);
     const QDBusPendingReply<QStringList> reply = co_await pending;
     if (!self) co_return NotificationServerStatus{};
     if (reply.isError()) {
@@ -90,7 +90,7 @@ QCoro::Task<std::optional<uint>> DesktopNotifications::deliver(NotificationReque
     notify << QStringLiteral("Nuvra") << uint(0) << kDesktopEntry << request.title
            << notificationBodyText(request.body, capabilities) << actionList(request.categoryIdentifier, capabilities)
            << hints << int(-1);
-    QDBusPendingCall pending = m_bus.asyncCall(notify, kCallTimeoutMs);
+    QDBusPendingCall pending = m_bus.asyncCall(notify, kNotificationCallTimeoutMs);
     const QDBusPendingReply<uint> reply = co_await pending;
     if (!self || reply.isError()) co_return std::nullopt;
 

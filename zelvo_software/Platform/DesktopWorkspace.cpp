@@ -14,9 +14,9 @@ namespace nuvra {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.FileManager1");
-const QString kPath = QStringLiteral("/org/freedesktop/FileManager1");
-constexpr int kCallTimeoutMs = 5000;
+const QString kFileManagerService = QStringLiteral("org.freedesktop.FileManager1");
+const QString kFileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
+constexpr int kFileManagerCallTimeoutMs = 5000;
 
 bool hasGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
@@ -36,10 +36,10 @@ QCoro::Task<bool> DesktopWorkspace::reveal(QStringList paths) {
         uris.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
 
     QPointer self(this);
-    QDBusMessage showItems = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("ShowItems"));
+    QDBusMessage showItems = QDBusMessage::createMethodCall(kFileManagerService, kFileManagerPath, kFileManagerService, QStringLiteral("ShowItems"));
     showItems << uris << QString();
     // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
-    QDBusPendingCall pending = m_bus.asyncCall(showItems, kCallTimeoutMs);
+    QDBusPendingCall pending = m_bus.asyncCall(showItems, kFileManagerCallTimeoutMs);
     const QDBusPendingReply<> reply = co_await pending;
     if (!self) co_return false;
     if (!reply.isError()) co_return true;

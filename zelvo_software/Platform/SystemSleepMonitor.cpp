@@ -29,7 +29,7 @@ struct ScreenSaver {
 constexpr ScreenSaver kFreedesktopScreenSaver{"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"};
 constexpr ScreenSaver kGnomeScreenSaver{"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver"};
 
-constexpr int kCallTimeoutMs = 5000;
+constexpr int kLoginManagerCallTimeoutMs = 5000;
 
 }  // namespace
 
@@ -79,7 +79,7 @@ void SystemSleepMonitor::takeInhibitor() {
     QDBusMessage inhibit = QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, QStringLiteral("Inhibit"));
     inhibit << QStringLiteral("sleep") << QStringLiteral("Nuvra") << localized("Açık kasa kapatılıyor.")
             << QStringLiteral("delay");
-    auto* watcher = new QDBusPendingCallWatcher(m_systemBus.asyncCall(inhibit, kCallTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_systemBus.asyncCall(inhibit, kLoginManagerCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         m_inhibitorRequested = false;
@@ -97,7 +97,7 @@ void SystemSleepMonitor::watchSession() {
     QDBusMessage getSession =
         QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, QStringLiteral("GetSession"));
     getSession << session;
-    auto* watcher = new QDBusPendingCallWatcher(m_systemBus.asyncCall(getSession, kCallTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_systemBus.asyncCall(getSession, kLoginManagerCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *call;

@@ -33,7 +33,7 @@ QStringList titles(const QList<OperationPerformanceMetric>& metrics) {
     return out;
 }
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 }  // namespace
 
@@ -62,14 +62,14 @@ TEST(CentresPerformanceState, KeywordRuleTable) {
         {"", F::all, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(matchesPerformanceFilter(c.filter, centresMetric(u(c.title), 1)), c.passes)
+        EXPECT_EQ(matchesPerformanceFilter(c.filter, centresMetric(utf8(c.title), 1)), c.passes)
             << c.title << " / " << rawValue(c.filter).toStdString();
     // One title may pass two kinds.
-    const auto both = centresMetric(u("Rapor hazırlanıyor, sağlık"), 1);
+    const auto both = centresMetric(utf8("Rapor hazırlanıyor, sağlık"), 1);
     EXPECT_TRUE(matchesPerformanceFilter(F::packaging, both));
     EXPECT_TRUE(matchesPerformanceFilter(F::health, both));
-    EXPECT_EQ(enumFromRawValue<F>(u("Sağlık")), F::health);
-    EXPECT_FALSE(enumFromRawValue<F>(u("Saglik")));
+    EXPECT_EQ(enumFromRawValue<F>(utf8("Sağlık")), F::health);
+    EXPECT_FALSE(enumFromRawValue<F>(utf8("Saglik")));
 }
 
 TEST(CentresPerformanceState, VerifiedCountTable) {
@@ -114,8 +114,8 @@ TEST(CentresPerformanceState, SummaryCardsAndMeans) {
     const auto health = filterPerformanceMetrics(metrics, PerformanceMetricFilter::health);
     EXPECT_TRUE(health.isEmpty());
     EXPECT_EQ(performanceSummaryValues(health).average, "--");
-    EXPECT_EQ(performanceRecordsSubtitle(PerformanceMetricFilter::all), u("Son performans ölçümleri"));
-    EXPECT_EQ(performanceRecordsSubtitle(PerformanceMetricFilter::opening), u("Açma"));
+    EXPECT_EQ(performanceRecordsSubtitle(PerformanceMetricFilter::all), utf8("Son performans ölçümleri"));
+    EXPECT_EQ(performanceRecordsSubtitle(PerformanceMetricFilter::opening), utf8("Açma"));
 }
 
 TEST(CentresPerformanceState, HealthCheckRunningIsTheEngineKindNotTheStatusText) {
@@ -158,20 +158,20 @@ TEST(CentresChartState, MeansScaleAndAverageBarWidths) {
     }
     EXPECT_DOUBLE_EQ(durationChartScale({}), 0.001);
     // Only zero-duration records: the scale floor holds.
-    EXPECT_DOUBLE_EQ(durationChartScale({centresMetric(u("Kasa açılıyor..."), 0)}), 0.001);
+    EXPECT_DOUBLE_EQ(durationChartScale({centresMetric(utf8("Kasa açılıyor..."), 0)}), 0.001);
 
     // One packaging record of 2 s fills the width; the others keep the floor.
-    const auto rows = averageDurationRows({centresMetric(u("Kasa oluşturuluyor"), 2)});
-    EXPECT_EQ(rows[0].label, u("Oluşturma"));
+    const auto rows = averageDurationRows({centresMetric(utf8("Kasa oluşturuluyor"), 2)});
+    EXPECT_EQ(rows[0].label, utf8("Oluşturma"));
     EXPECT_EQ(rows[0].tint, StateTint::green);
     EXPECT_DOUBLE_EQ(capsuleBarWidth(200, rows[0].bar), 200.0);
     EXPECT_DOUBLE_EQ(capsuleBarWidth(200, rows[1].bar), 3.0);
     EXPECT_EQ(rows[1].meanText, durationText(0));
 
     // Means per kind; a title of two kinds counts in both.
-    const QList<OperationPerformanceMetric> metrics{centresMetric(u("oluştur ve sağlık"), 4),
-                                                    centresMetric(u("Kasa açılıyor..."), 1),
-                                                    centresMetric(u("Kasa açılıyor..."), 2)};
+    const QList<OperationPerformanceMetric> metrics{centresMetric(utf8("oluştur ve sağlık"), 4),
+                                                    centresMetric(utf8("Kasa açılıyor..."), 1),
+                                                    centresMetric(utf8("Kasa açılıyor..."), 2)};
     EXPECT_DOUBLE_EQ(meanDuration(metrics, PerformanceMetricFilter::packaging), 4.0);
     EXPECT_DOUBLE_EQ(meanDuration(metrics, PerformanceMetricFilter::health), 4.0);
     EXPECT_DOUBLE_EQ(meanDuration(metrics, PerformanceMetricFilter::opening), 1.5);

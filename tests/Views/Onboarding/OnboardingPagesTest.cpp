@@ -28,7 +28,7 @@ TEST(OnboardingPagesTest, StateMachineOfTheThreeCommands) {
         {0, C::skip, 0, true},     {2, C::skip, 2, true},     {3, C::skip, 3, true},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.page << " " << int(row.command));
+        SCOPED_TRACE(::testing::Message() << row.page << " " << int(row.command));
         const OnboardingStep step = onboardingStep(row.page, row.command, 4);
         EXPECT_EQ(step.page, row.next);
         EXPECT_EQ(step.finishes, row.finishes);

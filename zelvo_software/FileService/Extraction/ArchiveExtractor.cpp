@@ -32,7 +32,7 @@ namespace nuvra {
 
 namespace {
 
-constexpr qsizetype kBlockSize = 256 * 1024;
+constexpr qsizetype kExtractionBlockSize = 256 * 1024;
 
 }  // namespace
 
@@ -65,7 +65,7 @@ void ArchiveExtractor::extractEntries(const QList<ZIPArchiveEntry>& entries, con
         // goes securely on a failure.
         ExtractionRun::Partial partial = run.createPartial(parent);
         FileHandle output(partial.takeDescriptor());
-        ArchiveEntryReader::writeEntryData(entry, archive, kBlockSize, kBlockSize, output, progress);
+        ArchiveEntryReader::writeEntryData(entry, archive, kExtractionBlockSize, kExtractionBlockSize, output, progress);
         output.closeQuietly();
         partial.place(name, path);
     }

@@ -23,7 +23,7 @@ namespace nuvra {
 
 namespace {
 
-constexpr qsizetype kBlockSize = 256 * 1024;
+constexpr qsizetype kVerificationBlockSize = 256 * 1024;
 
 // Content that disagrees with the manifest, named by its path: what decrypted is damaged, the password
 // was right.
@@ -33,7 +33,7 @@ constexpr qsizetype kBlockSize = 256 * 1024;
 void verifyEntryData(const ZIPArchiveEntry& entry, const QString& path, FileHandle& archive, Sha256Hasher* hasher,
                      ArchiveProgress& progress) {
     try {
-        ZipEntryDataReader::stream(entry, archive, kBlockSize, kBlockSize, [&](QByteArrayView block) {
+        ZipEntryDataReader::stream(entry, archive, kVerificationBlockSize, kVerificationBlockSize, [&](QByteArrayView block) {
             if (hasher) hasher->update(block);
             progress.advance(quint64(block.size()));
         });

@@ -39,7 +39,7 @@ namespace nuvra {
 
 namespace {
 
-constexpr qsizetype kBlockSize = 256 * 1024;
+constexpr qsizetype kCheckedExtractionBlockSize = 256 * 1024;
 // A job takes one large file, or a run of small ones up to these bounds: enough work to outweigh the
 // hand-over, small enough that the cores stay busy to the end.
 constexpr quint64 kBatchBytes = 4 * 1024 * 1024;
@@ -54,7 +54,7 @@ constexpr qsizetype kBatchEntries = 64;
 template <typename Consume>
 void streamEntry(const ZIPArchiveEntry& entry, const QString& path, ArchiveInput& archive, Consume&& consume) {
     try {
-        ZipEntryDataReader::stream(entry, archive, kBlockSize, kBlockSize, std::forward<Consume>(consume));
+        ZipEntryDataReader::stream(entry, archive, kCheckedExtractionBlockSize, kCheckedExtractionBlockSize, std::forward<Consume>(consume));
     } catch (const ArchiveError& error) {
         throwAboutItem(error, path);
     }

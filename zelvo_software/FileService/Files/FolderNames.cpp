@@ -11,7 +11,7 @@
 namespace nuvra {
 
 namespace {
-struct DirCloser {
+struct FolderNamesDirCloser {
     void operator()(DIR* dir) const noexcept { ::closedir(dir); }
 };
 }  // namespace
@@ -21,7 +21,7 @@ std::optional<std::vector<QByteArray>> listFolderNames(int folderFd) noexcept {
         // fdopendir takes over the descriptor it is given, so it gets its own duplicate.
         const int duplicate = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
         if (duplicate < 0) return std::nullopt;
-        std::unique_ptr<DIR, DirCloser> dir(::fdopendir(duplicate));
+        std::unique_ptr<DIR, FolderNamesDirCloser> dir(::fdopendir(duplicate));
         if (!dir) {
             ::close(duplicate);
             return std::nullopt;

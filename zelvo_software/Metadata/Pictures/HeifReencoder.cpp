@@ -16,10 +16,10 @@ namespace {
 
 constexpr int kHeicQuality = 90;
 
-[[noreturn]] void fail() { throw ArchiveError(ArchiveError::metadataSanitizationFailed); }
+[[noreturn]] void failHeifReencoder() { throw ArchiveError(ArchiveError::metadataSanitizationFailed); }
 
 void check(heif_error error) {
-    if (error.code != heif_error_Ok) fail();
+    if (error.code != heif_error_Ok) failHeifReencoder();
 }
 
 QByteArray iccProfileOf(const heif_image_handle* handle) {
@@ -36,7 +36,7 @@ QByteArray iccProfileOf(const heif_image_handle* handle) {
 PixelBuffer decode(const heif_image_handle* handle) {
     const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
     const int width = heif_image_handle_get_width(handle), height = heif_image_handle_get_height(handle);
-    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxDecodedPixels) fail();
+    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxDecodedPixels) failHeifReencoder();
     heif_image* decoded = nullptr;
     check(heif_decode_image(handle, &decoded, heif_colorspace_RGB,
                             alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr));
@@ -47,7 +47,7 @@ PixelBuffer decode(const heif_image_handle* handle) {
     pixels.layout = alpha ? PixelBuffer::Layout::rgba : PixelBuffer::Layout::rgb;
     int stride = 0;
     const uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    if (plane == nullptr || pixels.width <= 0 || pixels.height <= 0 || size_t(stride) < pixels.rowBytes()) fail();
+    if (plane == nullptr || pixels.width <= 0 || pixels.height <= 0 || size_t(stride) < pixels.rowBytes()) failHeifReencoder();
     pixels.data.resize(pixels.rowBytes() * size_t(pixels.height));
     for (int y = 0; y < pixels.height; ++y) {
         std::memcpy(pixels.data.data() + size_t(y) * pixels.rowBytes(), plane + size_t(y) * size_t(stride),
@@ -65,7 +65,7 @@ HeifImage imageOf(const PixelBuffer& pixels, const QByteArray& iccProfile) {
     check(heif_image_add_plane(created, heif_channel_interleaved, pixels.width, pixels.height, 8));
     int stride = 0;
     uint8_t* plane = heif_image_get_plane(created, heif_channel_interleaved, &stride);
-    if (plane == nullptr) fail();
+    if (plane == nullptr) failHeifReencoder();
     for (int y = 0; y < pixels.height; ++y) {
         std::memcpy(plane + size_t(y) * size_t(stride), pixels.data.data() + size_t(y) * pixels.rowBytes(),
                     pixels.rowBytes());
@@ -90,9 +90,9 @@ heif_error writeToDescriptor(heif_context*, const void* data, size_t size, void*
 
 void reencodeHeic(Bytes source, const QString& destination, ReencodeOptions options) {
     const HeifContext input = readHeif(source);
-    if (!input) fail();
+    if (!input) failHeifReencoder();
     const std::vector<HeifHandle> handles = topLevelImages(input.get());
-    if (handles.empty()) fail();
+    if (handles.empty()) failHeifReencoder();
     HeifContext output(heif_context_alloc());
     heif_encoder* created = nullptr;
     check(heif_context_get_encoder_for_format(output.get(), heif_compression_HEVC, &created));

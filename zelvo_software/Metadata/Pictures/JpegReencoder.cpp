@@ -22,7 +22,7 @@ struct TurboJpegCloser {
 };
 using TurboJpeg = std::unique_ptr<void, TurboJpegCloser>;
 
-[[noreturn]] void fail() { throw ArchiveError(ArchiveError::metadataSanitizationFailed); }
+[[noreturn]] void failJpegReencoder() { throw ArchiveError(ArchiveError::metadataSanitizationFailed); }
 
 bool onlyWarned(void* handle) { return tjGetErrorCode(handle) == TJERR_WARNING; }
 
@@ -39,14 +39,14 @@ bool hasAdobeSegment(Bytes file) {
 
 PixelBuffer decode(Bytes source) {
     TurboJpeg decoder(tjInitDecompress());
-    if (!decoder || source.size() > ULONG_MAX) fail();
+    if (!decoder || source.size() > ULONG_MAX) failJpegReencoder();
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(decoder.get(), source.data(), static_cast<unsigned long>(source.size()), &width, &height,
                             &subsampling, &colorspace) != 0 &&
         !onlyWarned(decoder.get())) {
-        fail();
+        failJpegReencoder();
     }
-    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxDecodedPixels) fail();
+    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxDecodedPixels) failJpegReencoder();
     PixelBuffer pixels;
     pixels.width = width;
     pixels.height = height;
@@ -63,14 +63,14 @@ PixelBuffer decode(Bytes source) {
     if (tjDecompress2(decoder.get(), source.data(), static_cast<unsigned long>(source.size()), pixels.data.data(),
                       width, int(pixels.rowBytes()), height, format, TJFLAG_ACCURATEDCT) != 0 &&
         !onlyWarned(decoder.get())) {
-        fail();
+        failJpegReencoder();
     }
     return pixels;
 }
 
 QByteArray encode(const PixelBuffer& pixels) {
     TurboJpeg encoder(tjInitCompress());
-    if (!encoder) fail();
+    if (!encoder) failJpegReencoder();
     int format = TJPF_RGB, subsampling = TJSAMP_420;
     switch (pixels.layout) {
         case PixelBuffer::Layout::gray:
@@ -89,7 +89,7 @@ QByteArray encode(const PixelBuffer& pixels) {
         tjCompress2(encoder.get(), pixels.data.data(), pixels.width, int(pixels.rowBytes()), pixels.height, format,
                     &output, &outputSize, subsampling, kJpegQuality, TJFLAG_ACCURATEDCT);
     std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(output, tjFree);
-    if (result != 0 || output == nullptr) fail();
+    if (result != 0 || output == nullptr) failJpegReencoder();
     return QByteArray(reinterpret_cast<const char*>(output), qsizetype(outputSize));
 }
 

@@ -12,7 +12,7 @@
 namespace nuvra::pictures {
 namespace {
 
-[[noreturn]] void fail() { throw ArchiveError(ArchiveError::metadataSanitizationFailed); }
+[[noreturn]] void failPngCodec() { throw ArchiveError(ArchiveError::metadataSanitizationFailed); }
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
@@ -111,7 +111,7 @@ int colorTypeOf(PixelBuffer::Layout layout) {
         case PixelBuffer::Layout::invertedCmyk:
             break;
     }
-    fail();
+    failPngCodec();
 }
 
 std::vector<png_bytep> rowPointers(const PixelBuffer& pixels) {
@@ -137,23 +137,23 @@ PixelBuffer decodePng(Bytes source) {
     png_set_read_fn(png, &input, &readMemory);
 
     ReadShape shape;
-    if (!readHeader(png, info, &shape)) fail();
-    if (uint64_t(shape.width) * shape.height > kMaxDecodedPixels) fail();
-    if (shape.bitDepth != 8 && shape.bitDepth != 16) fail();
+    if (!readHeader(png, info, &shape)) failPngCodec();
+    if (uint64_t(shape.width) * shape.height > kMaxDecodedPixels) failPngCodec();
+    if (shape.bitDepth != 8 && shape.bitDepth != 16) failPngCodec();
     PixelBuffer pixels;
     pixels.width = int(shape.width);
     pixels.height = int(shape.height);
     pixels.layout = layoutOf(shape.colorType);
     pixels.bitsPerSample = shape.bitDepth;
-    if (pixels.channels() != shape.channels || pixels.rowBytes() != shape.rowBytes) fail();
+    if (pixels.channels() != shape.channels || pixels.rowBytes() != shape.rowBytes) failPngCodec();
     pixels.data.resize(pixels.rowBytes() * size_t(pixels.height));
     std::vector<png_bytep> rows = rowPointers(pixels);
-    if (!readRows(png, rows.data())) fail();
+    if (!readRows(png, rows.data())) failPngCodec();
     return pixels;
 }
 
 QByteArray encodePng(const PixelBuffer& pixels) {
-    if (pixels.bitsPerSample != 8 && pixels.bitsPerSample != 16) fail();
+    if (pixels.bitsPerSample != 8 && pixels.bitsPerSample != 16) failPngCodec();
     const ReadShape shape{png_uint_32(pixels.width),  png_uint_32(pixels.height), pixels.bitsPerSample,
                           colorTypeOf(pixels.layout), pixels.channels(),          pixels.rowBytes()};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &quietError, &quietWarning);
@@ -168,7 +168,7 @@ QByteArray encodePng(const PixelBuffer& pixels) {
     QByteArray out;
     png_set_write_fn(png, &out, &writeMemory, &flushNothing);
     std::vector<png_bytep> rows = rowPointers(pixels);
-    if (!writeAll(png, info, &shape, rows.data())) fail();
+    if (!writeAll(png, info, &shape, rows.data())) failPngCodec();
     return out;
 }
 

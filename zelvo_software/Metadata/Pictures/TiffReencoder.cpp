@@ -12,7 +12,7 @@
 namespace nuvra::pictures {
 namespace {
 
-[[noreturn]] void fail() { throw ArchiveError(ArchiveError::metadataSanitizationFailed); }
+[[noreturn]] void failTiffReencoder() { throw ArchiveError(ArchiveError::metadataSanitizationFailed); }
 
 struct Page {
     PixelBuffer pixels;
@@ -32,11 +32,11 @@ void decodePixels(TIFF* tiff, Page& page) {
     uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    if (width == 0 || height == 0 || uint64_t(width) * height > kMaxDecodedPixels) fail();
+    if (width == 0 || height == 0 || uint64_t(width) * height > kMaxDecodedPixels) failTiffReencoder();
     char message[1024] = {};
-    if (TIFFRGBAImageOK(tiff, message) != 1) fail();
+    if (TIFFRGBAImageOK(tiff, message) != 1) failTiffReencoder();
     std::vector<uint32_t> raster(size_t(width) * height);
-    if (TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), page.orientation, 1) != 1) fail();
+    if (TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), page.orientation, 1) != 1) failTiffReencoder();
     uint16_t extraCount = 0;
     uint16_t* extra = nullptr;
     const bool alpha = TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) == 1 && extraCount > 0;
@@ -68,7 +68,7 @@ Page decodePage(TIFF* tiff) {
 void encodePage(TIFF* out, const Page& page, bool keepIccProfile) {
     const PixelBuffer& pixels = page.pixels;
     const bool gray = pixels.layout == PixelBuffer::Layout::gray || pixels.layout == PixelBuffer::Layout::grayAlpha;
-    if (!gray && pixels.layout != PixelBuffer::Layout::rgb && pixels.layout != PixelBuffer::Layout::rgba) fail();
+    if (!gray && pixels.layout != PixelBuffer::Layout::rgb && pixels.layout != PixelBuffer::Layout::rgba) failTiffReencoder();
     TIFFSetField(out, TIFFTAG_IMAGEWIDTH, uint32_t(pixels.width));
     TIFFSetField(out, TIFFTAG_IMAGELENGTH, uint32_t(pixels.height));
     TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, uint16_t(pixels.bitsPerSample));
@@ -86,26 +86,26 @@ void encodePage(TIFF* out, const Page& page, bool keepIccProfile) {
     std::vector<uint8_t> row(pixels.rowBytes());
     for (int y = 0; y < pixels.height; ++y) {
         std::copy_n(pixels.data.data() + size_t(y) * pixels.rowBytes(), pixels.rowBytes(), row.data());
-        if (TIFFWriteScanline(out, row.data(), uint32_t(y), 0) != 1) fail();
+        if (TIFFWriteScanline(out, row.data(), uint32_t(y), 0) != 1) failTiffReencoder();
     }
-    if (TIFFWriteDirectory(out) != 1) fail();
+    if (TIFFWriteDirectory(out) != 1) failTiffReencoder();
 }
 
 }  // namespace
 
 void reencodeTiff(Bytes source, const QString& destination, ReencodeOptions options) {
     const auto in = TiffFile::readFrom(source);
-    if (!in) fail();
+    if (!in) failTiffReencoder();
     const auto out = TiffFile::writeTo(createNewFile(destination), TIFFIsBigTIFF(in->get()));
-    if (!out) fail();
+    if (!out) failTiffReencoder();
     int pages = 0;
     do {
-        if (++pages > kMaxImagesPerFile) fail();
+        if (++pages > kMaxImagesPerFile) failTiffReencoder();
         Page page = decodePage(in->get());
         if (options.aggressive) page.pixels = convertToSrgb(std::move(page.pixels), bytesOf(page.iccProfile));
         encodePage(out->get(), page, !options.aggressive);
     } while (TIFFReadDirectory(in->get()) == 1);
-    if (!out->close()) fail();
+    if (!out->close()) failTiffReencoder();
 }
 
 }  // namespace nuvra::pictures

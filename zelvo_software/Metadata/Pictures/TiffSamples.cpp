@@ -10,7 +10,7 @@
 namespace nuvra::pictures {
 namespace {
 
-[[noreturn]] void fail() { throw ArchiveError(ArchiveError::metadataSanitizationFailed); }
+[[noreturn]] void failTiffSamples() { throw ArchiveError(ArchiveError::metadataSanitizationFailed); }
 
 // Where the samples of one plane (or of all planes, when stored together) go in the packed pixels.
 struct Plane {
@@ -36,10 +36,10 @@ void readStrips(TIFF* tiff, PixelBuffer& pixels, const std::vector<Plane>& plane
     const tmsize_t lineBytes = TIFFScanlineSize(tiff);
     for (const Plane& plane : planes) {
         const size_t needed = size_t(pixels.width) * size_t(plane.samplesHere) * size_t(pixels.bitsPerSample / 8);
-        if (lineBytes <= 0 || size_t(lineBytes) < needed) fail();
+        if (lineBytes <= 0 || size_t(lineBytes) < needed) failTiffSamples();
         std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
         for (uint32_t y = 0; y < uint32_t(pixels.height); ++y) {
-            if (TIFFReadScanline(tiff, line.data(), y, uint16_t(plane.sample)) != 1) fail();
+            if (TIFFReadScanline(tiff, line.data(), y, uint16_t(plane.sample)) != 1) failTiffSamples();
             place(pixels, plane, line.data(), 0, y, uint32_t(pixels.width));
         }
     }
@@ -51,16 +51,16 @@ void readTiles(TIFF* tiff, PixelBuffer& pixels, const std::vector<Plane>& planes
     TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
     const tmsize_t tileBytes = TIFFTileSize(tiff);
     if (tileWidth == 0 || tileHeight == 0 || uint64_t(tileWidth) * tileHeight > kMaxDecodedPixels || tileBytes <= 0)
-        fail();
+        failTiffSamples();
     std::vector<uint8_t> tile(static_cast<size_t>(tileBytes));
     const size_t sampleBytes = size_t(pixels.bitsPerSample / 8);
     const auto width = uint32_t(pixels.width), height = uint32_t(pixels.height);
     for (const Plane& plane : planes) {
         const size_t tileRowBytes = size_t(tileWidth) * size_t(plane.samplesHere) * sampleBytes;
-        if (tileRowBytes * tileHeight > size_t(tileBytes)) fail();
+        if (tileRowBytes * tileHeight > size_t(tileBytes)) failTiffSamples();
         for (uint32_t y = 0; y < height; y += tileHeight) {
             for (uint32_t x = 0; x < width; x += tileWidth) {
-                if (TIFFReadTile(tiff, tile.data(), x, y, 0, uint16_t(plane.sample)) < 0) fail();
+                if (TIFFReadTile(tiff, tile.data(), x, y, 0, uint16_t(plane.sample)) < 0) failTiffSamples();
                 const uint32_t rows = std::min(tileHeight, height - y), columns = std::min(tileWidth, width - x);
                 for (uint32_t row = 0; row < rows; ++row)
                     place(pixels, plane, tile.data() + row * tileRowBytes, x, y + row, columns);
@@ -89,7 +89,7 @@ std::optional<StoredSamples> readStoredSamples(TIFF* tiff) {
     uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    if (width == 0 || height == 0 || uint64_t(width) * height > kMaxDecodedPixels) fail();
+    if (width == 0 || height == 0 || uint64_t(width) * height > kMaxDecodedPixels) failTiffSamples();
     pixels.width = int(width);
     pixels.height = int(height);
     pixels.bitsPerSample = bits;

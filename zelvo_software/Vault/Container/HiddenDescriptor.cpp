@@ -14,7 +14,7 @@ namespace nuvra {
 
 namespace {
 
-QByteArrayView asView(std::string_view text) { return {text.data(), static_cast<qsizetype>(text.size())}; }
+QByteArrayView descriptorView(std::string_view text) { return {text.data(), static_cast<qsizetype>(text.size())}; }
 
 // Magic, offset and length: what a descriptor must hold at least to be read.
 constexpr qsizetype kMinimumPlaintext = ContainerFormat::hiddenDescriptorMagic.size() + 2 * sizeof(quint64);
@@ -50,7 +50,7 @@ std::optional<HiddenDescriptor::Location> HiddenDescriptor::read(QByteArrayView 
         return std::nullopt;  // indistinguishable from a vault without a hidden volume
     }
     if (plaintext.size() < kMinimumPlaintext ||
-        plaintext.first(kOffsetAt) != asView(ContainerFormat::hiddenDescriptorMagic))
+        plaintext.first(kOffsetAt) != descriptorView(ContainerFormat::hiddenDescriptorMagic))
         return std::nullopt;
     const Location location{qFromLittleEndian<quint64>(plaintext.constData() + kOffsetAt),
                             qFromLittleEndian<quint64>(plaintext.constData() + kLengthAt)};

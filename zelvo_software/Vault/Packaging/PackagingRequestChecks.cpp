@@ -27,12 +27,12 @@ namespace {
     throwAboutItem(SystemError::fromErrno(error, QString::fromLatin1(operation)), path);
 }
 
-QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+QByteArray encodedPath(const QString& path) { return QFile::encodeName(path); }
 
 // A regular file this process may read (following links, as opening will); its size in `size`.
 bool isReadableRegularFile(const QString& path, int* error, qint64* size = nullptr) {
     struct stat status {};
-    if (::stat(encoded(path).constData(), &status) != 0) {
+    if (::stat(encodedPath(path).constData(), &status) != 0) {
         *error = errno;
         return false;
     }
@@ -40,7 +40,7 @@ bool isReadableRegularFile(const QString& path, int* error, qint64* size = nullp
         *error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         return false;
     }
-    if (::faccessat(AT_FDCWD, encoded(path).constData(), R_OK, AT_EACCESS) != 0) {
+    if (::faccessat(AT_FDCWD, encodedPath(path).constData(), R_OK, AT_EACCESS) != 0) {
         *error = errno;
         return false;
     }
@@ -50,15 +50,15 @@ bool isReadableRegularFile(const QString& path, int* error, qint64* size = nullp
 
 void checkDestinationFolder(const QString& folder) {
     struct stat status {};
-    if (::stat(encoded(folder).constData(), &status) != 0) failAbout(errno, "stat", folder);
+    if (::stat(encodedPath(folder).constData(), &status) != 0) failAbout(errno, "stat", folder);
     if (!S_ISDIR(status.st_mode)) failAbout(ENOTDIR, "stat", folder);
-    if (::faccessat(AT_FDCWD, encoded(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (::faccessat(AT_FDCWD, encodedPath(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
         failAbout(errno, "access", folder);
 }
 
 qsizetype nameLimit(const QString& folder) {
     errno = 0;
-    const long limit = ::pathconf(encoded(folder).constData(), _PC_NAME_MAX);
+    const long limit = ::pathconf(encodedPath(folder).constData(), _PC_NAME_MAX);
     if (limit < 0) return errno == 0 ? std::numeric_limits<qsizetype>::max() : NAME_MAX;  // no limit, or unknown
     return qsizetype(limit);
 }
@@ -66,7 +66,7 @@ qsizetype nameLimit(const QString& folder) {
 bool sameFileSystem(const QString& a, const QString& b) {
     struct stat first {};
     struct stat second {};
-    if (::stat(encoded(a).constData(), &first) != 0 || ::stat(encoded(b).constData(), &second) != 0) return false;
+    if (::stat(encodedPath(a).constData(), &first) != 0 || ::stat(encodedPath(b).constData(), &second) != 0) return false;
     return first.st_dev == second.st_dev;
 }
 
@@ -104,7 +104,7 @@ void PackagingRequestChecks::checkRequest(const SingleVaultPackagingRequest& req
 void PackagingRequestChecks::checkSourcesReadable(const PreparedArchivePlan& plan) {
     for (const PlannedArchiveSource& source : plan.sources) {
         if (source.isDirectory || source.content || source.sourceURL.isEmpty()) continue;
-        if (::faccessat(AT_FDCWD, encoded(source.sourceURL).constData(), R_OK, AT_EACCESS) != 0)
+        if (::faccessat(AT_FDCWD, encodedPath(source.sourceURL).constData(), R_OK, AT_EACCESS) != 0)
             failAbout(errno, "open", source.sourceURL);
     }
 }
@@ -113,7 +113,7 @@ void PackagingRequestChecks::checkOutputNames(const QString& finalPath, const QS
     const QFileInfo info(finalPath);
     const QString folder = info.path();
     const qsizetype limit = nameLimit(folder);
-    const qsizetype nameBytes = encoded(info.fileName()).size();
+    const qsizetype nameBytes = encodedPath(info.fileName()).size();
     if (nameBytes > limit) failAbout(ENAMETOOLONG, "open", finalPath);
     if (nameBytes + InFlightPartialJournal::partialNameExtraBytes > limit && !sameFileSystem(folder, temporaryRoot))
         failAbout(ENAMETOOLONG, "open", finalPath);

@@ -29,7 +29,7 @@ namespace {
 
 const char* const kRecordIndex = "performanceRecordIndex";
 
-QString lookedUp(const QString& text) { return localized(text.toUtf8().constData()); }
+QString centreText(const QString& text) { return localized(text.toUtf8().constData()); }
 
 }  // namespace
 
@@ -51,7 +51,7 @@ PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewSe
     m_filterButtons = new QButtonGroup(this);
     for (PerformanceMetricFilter filter : allCases<PerformanceMetricFilter>()) {
         auto* button = new QPushButton(SymbolMap::icon(performanceFilterSymbol(filter), kitColor(ColorRole::primaryText)),
-                                       lookedUp(rawValue(filter)));
+                                       centreText(rawValue(filter)));
         button->setObjectName(QStringLiteral("metricFilter%1").arg(int(filter)));
         button->setCheckable(true);
         button->setAutoDefault(false);
@@ -142,10 +142,10 @@ void PerformanceCenterView::refresh() {
     const QList<OperationPerformanceMetric>& all = m_engine.operations().recentPerformanceMetrics();
     m_shownRecords = filterPerformanceMetrics(all, m_filter);
     const PerformanceSummaryValues values = performanceSummaryValues(m_shownRecords);
-    m_countValue->setText(lookedUp(values.recordCount));
-    m_averageValue->setText(lookedUp(values.average));
-    m_verifiedValue->setText(lookedUp(values.verifiedCount));
-    m_slowestValue->setText(lookedUp(values.slowest));
+    m_countValue->setText(centreText(values.recordCount));
+    m_averageValue->setText(centreText(values.average));
+    m_verifiedValue->setText(centreText(values.verifiedCount));
+    m_slowestValue->setText(centreText(values.slowest));
     m_clearButton->setEnabled(!all.isEmpty());
 
     const QList<OperationHistoryEntry>& history = m_engine.history().operationHistory();
@@ -168,7 +168,7 @@ void PerformanceCenterView::refresh() {
     auto* recordColumn = new QVBoxLayout(records);
     recordColumn->setContentsMargins(0, 0, 0, 0);
     recordColumn->setSpacing(10);
-    recordColumn->addWidget(makeSectionHeader(localized("İşlem Kayıtları"), lookedUp(performanceRecordsSubtitle(m_filter))));
+    recordColumn->addWidget(makeSectionHeader(localized("İşlem Kayıtları"), centreText(performanceRecordsSubtitle(m_filter))));
     if (m_shownRecords.isEmpty())
         recordColumn->addWidget(
             makeEmptyStateCard(localized("Bu filtre için performans metriği yok."), QStringLiteral("speedometer")));

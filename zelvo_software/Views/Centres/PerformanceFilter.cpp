@@ -10,7 +10,7 @@ namespace {
 constexpr qsizetype kSlowestCount = 5;
 constexpr qsizetype kRecentHealthCheckCount = 6;
 constexpr qsizetype kRecentReportCount = 3;
-const QString kNoValue = QStringLiteral("--");
+const QString kNoFilterValue = QStringLiteral("--");
 
 // Matched against titles, never shown, so spelled with escapes to keep them out of the string table:
 // "hazırlan", "oluştur"; "açılıyor", "açıl"; "sağlık"; "dışa", "çıkart".
@@ -88,7 +88,7 @@ QList<OperationPerformanceMetric> slowestPerformanceMetrics(const QList<Operatio
 }
 
 QString averageDurationText(const QList<OperationPerformanceMetric>& metrics) {
-    if (metrics.isEmpty()) return kNoValue;
+    if (metrics.isEmpty()) return kNoFilterValue;
     double sum = 0;
     for (const OperationPerformanceMetric& metric : metrics) sum += metric.duration;
     return durationText(sum / double(metrics.size()));
@@ -115,7 +115,7 @@ PerformanceSummaryValues performanceSummaryValues(const QList<OperationPerforman
     const QList<OperationPerformanceMetric> slowest = slowestPerformanceMetrics(filtered);
     return {QString::number(filtered.size()), averageDurationText(filtered),
             QString::number(verifiedMetricCount(filtered)),
-            slowest.isEmpty() ? kNoValue : slowest.first().durationText()};
+            slowest.isEmpty() ? kNoFilterValue : slowest.first().durationText()};
 }
 
 }  // namespace nuvra

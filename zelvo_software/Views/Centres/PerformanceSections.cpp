@@ -19,7 +19,7 @@
 namespace nuvra {
 namespace {
 
-QString lookedUp(const QString& text) { return localized(text.toUtf8().constData()); }
+QString sectionText(const QString& text) { return localized(text.toUtf8().constData()); }
 
 QWidget* column(int spacing, QVBoxLayout** layout) {
     auto* box = new QWidget;
@@ -50,10 +50,10 @@ QWidget* compactTile(const CompactTileText& tile) {
     QVBoxLayout* layout = nullptr;
     QWidget* box = column(2, &layout);
     box->setFixedWidth(74);
-    layout->addWidget(makePlainLabel(lookedUp(tile.title), TextStyle::caption2, ColorRole::secondaryText));
+    layout->addWidget(makePlainLabel(sectionText(tile.title), TextStyle::caption2, ColorRole::secondaryText));
     // One line that shrinks to three quarters of its size before it is cut.
     auto* value = new ShrinkingLabel;
-    value->setText(lookedUp(tile.value));
+    value->setText(sectionText(tile.value));
     value->setMinimumScale(0.75);
     setTextStyle(value, TextStyle::caption, {.bold = true});
     setTextColorRole(value, ColorRole::primaryText);
@@ -63,7 +63,7 @@ QWidget* compactTile(const CompactTileText& tile) {
 }
 
 QWidget* chip(const HealthChip& chip) {
-    auto* pill = new Pill(lookedUp(chip.title), chip.symbol, colorRole(chip.tint));
+    auto* pill = new Pill(sectionText(chip.title), chip.symbol, colorRole(chip.tint));
     pill->setObjectName(QStringLiteral("healthChip"));
     return pill;
 }
@@ -140,7 +140,7 @@ QWidget* makeLiveHealthPanel(const CentreHealthPanelState& state, const HealthPa
     titleRow->setSpacing(8);
     // The title block gives way to the size tiles: its lines are cut rather than the sheet scrolling sideways.
     titleRow->addWidget(oneLine(localized("Kasa Sağlığı"), TextStyle::subheadline, ColorRole::primaryText, {.bold = true}));
-    auto* badge = washLabel(lookedUp(state.badgeWord), statusColor, 0.10);
+    auto* badge = washLabel(sectionText(state.badgeWord), statusColor, 0.10);
     badge->setObjectName(QStringLiteral("healthStatusBadge"));
     titleRow->addWidget(badge);
     titleRow->addStretch(1);
@@ -162,7 +162,7 @@ QWidget* makeLiveHealthPanel(const CentreHealthPanelState& state, const HealthPa
     auto* actionsRow = new QHBoxLayout;
     actionsRow->setSpacing(10);
     auto* check = new QPushButton(SymbolMap::icon(QStringLiteral("checkmark.shield.fill"), kitColor(ColorRole::accent)),
-                                  lookedUp(state.checkButtonText));
+                                  sectionText(state.checkButtonText));
     check->setObjectName(QStringLiteral("healthCheckButton"));
     check->setAutoDefault(false);
     check->setEnabled(state.isCheckEnabled);
@@ -180,7 +180,7 @@ QWidget* makeLiveHealthPanel(const CentreHealthPanelState& state, const HealthPa
     });
     actionsRow->addWidget(certificate);
     if (state.compressionRatioText)
-        actionsRow->addWidget(makePlainLabel(lookedUp(*state.compressionRatioText), TextStyle::caption2,
+        actionsRow->addWidget(makePlainLabel(sectionText(*state.compressionRatioText), TextStyle::caption2,
                                              ColorRole::secondaryText, {.bold = true}));
     actionsRow->addStretch(1);
     card->body()->addLayout(actionsRow);
@@ -196,7 +196,7 @@ QWidget* makeAverageDurationChart(const QList<OperationPerformanceMetric>& metri
     auto* card = makePlainCard(12, 12);
     card->body()->setSpacing(8);
     for (const AverageDurationRow& row : averageDurationRows(metrics)) {
-        auto* label = makePlainLabel(lookedUp(row.label), TextStyle::caption, ColorRole::primaryText, {.bold = true});
+        auto* label = makePlainLabel(sectionText(row.label), TextStyle::caption, ColorRole::primaryText, {.bold = true});
         label->setFixedWidth(92);
         card->body()->addWidget(barRow(label, row.tint, row.bar, row.meanText, 56));
     }
@@ -217,8 +217,8 @@ QWidget* makeSlowestOperationsSection(const QList<OperationPerformanceMetric>& s
         row->addWidget(new SymbolLabel(QStringLiteral("timer"), 16, ColorRole::orange));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(makePlainLabel(lookedUp(metric.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}));
-        texts->addWidget(makePlainLabel(lookedUp(metric.summaryText()), TextStyle::caption2, ColorRole::secondaryText));
+        texts->addWidget(makePlainLabel(sectionText(metric.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}));
+        texts->addWidget(makePlainLabel(sectionText(metric.summaryText()), TextStyle::caption2, ColorRole::secondaryText));
         row->addLayout(texts, 1);
         row->addWidget(makePlainLabel(metric.durationText(), TextStyle::caption, ColorRole::orange, {.bold = true}));
         card->body()->addLayout(row);
@@ -245,7 +245,7 @@ QWidget* makeGainTrendSection(const QList<OperationPerformanceMetric>& metrics) 
         QVBoxLayout* texts = nullptr;
         QWidget* leading = column(2, &texts);
         leading->setFixedWidth(150);
-        texts->addWidget(makePlainLabel(lookedUp(entry.metric.title), TextStyle::caption, ColorRole::primaryText, {.bold = true}));
+        texts->addWidget(makePlainLabel(sectionText(entry.metric.title), TextStyle::caption, ColorRole::primaryText, {.bold = true}));
         texts->addWidget(makePlainLabel(relativeTimeText(entry.metric.finishedAt), TextStyle::caption2, ColorRole::secondaryText));
         card->body()->addWidget(barRow(leading, gainTint(entry.gain), gainBar(entry.gain), gainText(entry), 72));
     }
@@ -269,8 +269,8 @@ QWidget* makeRecentHealthChecksSection(const QList<OperationHistoryEntry>& check
         row->addWidget(new SymbolLabel(outcome.symbol, 16, colorRole(outcome.tint)));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(makePlainLabel(lookedUp(entry.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}));
-        auto* message = makePlainLabel(lookedUp(entry.message), TextStyle::caption, ColorRole::secondaryText);
+        texts->addWidget(makePlainLabel(sectionText(entry.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}));
+        auto* message = makePlainLabel(sectionText(entry.message), TextStyle::caption, ColorRole::secondaryText);
         message->setWordWrap(true);
         texts->addWidget(message);
         row->addLayout(texts, 1);
@@ -291,13 +291,13 @@ QWidget* makeMetricCard(const OperationPerformanceMetric& metric) {
     auto* icon = new SymbolLabel(symbol.symbol, 16, colorRole(symbol.tint));
     icon->setObjectName(QStringLiteral("metricVerificationSymbol"));
     title->addWidget(icon);
-    title->addWidget(makePlainLabel(lookedUp(metric.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}), 1);
+    title->addWidget(makePlainLabel(sectionText(metric.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}), 1);
     title->addWidget(makePlainLabel(relativeTimeText(metric.finishedAt), TextStyle::caption2, ColorRole::secondaryText));
     card->body()->addLayout(title);
     auto* badges = new QHBoxLayout;
     badges->setSpacing(12);
     for (const MetricBadge& badge : metricBadges(metric)) {
-        auto* pill = new Pill(lookedUp(badge.text), badge.symbol, ColorRole::secondaryText);
+        auto* pill = new Pill(sectionText(badge.text), badge.symbol, ColorRole::secondaryText);
         pill->setObjectName(QStringLiteral("metricBadge"));
         badges->addWidget(pill);
     }
