@@ -220,8 +220,8 @@ TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTas
     EXPECT_TRUE(export1.isCancelled());
     EXPECT_FALSE(export2.isCancelled());
     const TaskHandle search = engine.startSearchTask();
-    const TaskHandle verification = engine.startBackgroundVerification("single:/k/a.nv");
-    const TaskHandle other = engine.startBackgroundVerification("batch:/k");
+    const TaskHandle verification = engine.creation().startBackgroundVerification("single:/k/a.nv");
+    const TaskHandle other = engine.creation().startBackgroundVerification("batch:/k");
 
     QStringList statuses;
     QObject::connect(&engine.operations(), &OperationController::statusMessageChanged,
@@ -240,7 +240,7 @@ TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTas
 TEST_F(ArchiveEngineClosingTest, QuitEmptiesTheTemporaryRoot) {
     ArchiveEngine& engine = makeEngine();
     const TaskHandle running = engine.startCurrentTask();
-    const TaskHandle verification = engine.startBackgroundVerification("single:/k/a.nv");
+    const TaskHandle verification = engine.creation().startBackgroundVerification("single:/k/a.nv");
     const QString archive = temporaryFile("Decrypted");
     const QString stray = temporaryFile("Stray", 1000);
     engine.openVault().setActiveDecryptedArchive(archive);

@@ -87,7 +87,7 @@ protected:
     }
 
     static void failPackagingSteps(ArchiveEngine& engine) {
-        engine.setCreationCheckpoint([](CreationStep step) {
+        engine.creation().setCreationCheckpoint([](CreationStep step) {
             if (step == CreationStep::packaging) throw ArchiveError(ArchiveError::invalidArchiveEntry);
         });
     }
@@ -150,7 +150,8 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
                                                                         QStringList{folder() + "/Belgeler"});
              nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine.creation(), QStringLiteral("not"));
              failPackagingSteps(engine);
-             QCoro::waitFor(engine.startSinglePackaging(destination, testing::secret("parola-1"), SecureBytes(), {}));
+             QCoro::waitFor(
+                 engine.creation().startSinglePackaging(destination, testing::secret("parola-1"), SecureBytes(), {}));
              // Whatever is staged now, the replay stages the job's own.
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(),
                                                                         QStringList{folder() + "/Belgeler/alt"});
@@ -159,14 +160,14 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
          {true, true, true, false},
          {folder() + "/Belgeler"},
          [](ArchiveEngine&) {},
-         [](ArchiveEngine& engine) { engine.setCreationCheckpoint({}); }},
+         [](ArchiveEngine& engine) { engine.creation().setCreationCheckpoint({}); }},
         {"batch packaging",
          [&](ArchiveEngine& engine) {
              store().setValue("autoVerifyAfterPackaging", false);
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(
                  engine.creation(), QStringList{folder() + "/Belgeler/not.txt", folder() + "/Belgeler/alt/veri.bin"});
              failPackagingSteps(engine);
-             QCoro::waitFor(engine.startBatchPackaging(folder() + "/out", testing::secret("parola-1"), {}));
+             QCoro::waitFor(engine.creation().startBatchPackaging(folder() + "/out", testing::secret("parola-1"), {}));
              return "batch-pack:" + folder() + "/out";
          },
          {true, false, false, false},
@@ -174,7 +175,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
          [](ArchiveEngine& engine) {
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(), QStringList());
          },
-         [](ArchiveEngine& engine) { engine.setCreationCheckpoint({}); }},
+         [](ArchiveEngine& engine) { engine.creation().setCreationCheckpoint({}); }},
         {"opening",
          [&](ArchiveEngine& engine) {
              writeOversizedVault(oversized);

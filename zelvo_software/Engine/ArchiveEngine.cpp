@@ -104,6 +104,8 @@ void ArchiveEngine::setArgon2idSecurityMode(Argon2idSecurityMode mode) {
     m_preferences.storeArgon2idSecurityMode(mode);
 }
 
+QList<ArchiveItem> ArchiveEngine::makeSourceItems() const { return creation().makeSourceItems(); }
+
 // The operation framework's entry points every flow calls.
 
 void ArchiveEngine::beginProcessing(const QString& title, const std::optional<QString>& detail,

@@ -87,6 +87,8 @@ class ArchiveEngine : public QObject {
     Q_OBJECT
     // The health controller's flows run under the operation framework and publish through its setters.
     friend class HealthController;
+    // The creation controller's flows likewise.
+    friend class CreationController;
     friend struct ArchiveEngineTestPeer;
 
     // The desktop folder, held by its controller.
@@ -237,11 +239,8 @@ public:
     void revealActiveVaultInFinder();
     void copyActiveVaultPath();
 
-    // --- The sidebar's actions on staging and opening (Desktop/SidebarActions.cpp) ---
+    // --- The sidebar's action on opening ---
 
-    // Appends an item to the staging list unless an equal one is there, then recomputes the sizes and
-    // the browser's list. False when it was staged already (then nothing is recomputed).
-    bool addStagingItem(const QString& path);
     // Asks the main window to open an item, as a file handed over by the file manager is opened.
     void requestOpenItem(const QString& path) { setPendingOpenURL(path); }
 
@@ -260,25 +259,6 @@ public:
     // Whether the application is the active one; tests set their own answer.
     void setApplicationActiveProbe(std::function<bool()> probe) { m_applicationActive = std::move(probe); }
 
-    // --- Staging sizes and the file manager's hand-over (Creation/Staging.cpp) ---
-
-    // Recomputes the staging lists' byte totals 150 ms after the last change, off the GUI thread.
-    void refreshStagingSizeSummary();
-    using SizeMeasure = std::function<qint64(const QString& path)>;
-    // Sums both lists in order; stops walking a list once `token` is cancelled. Any thread.
-    static StagingSizeSummary makeStagingSizeSummary(const QStringList& main, const QStringList& hidden,
-                                                     const CancellationToken& token, const SizeMeasure& measure);
-    // What the item filter starts from: the open vault's items, else the staged items as browser items.
-    QList<ArchiveItem> makeSourceItems() const;
-    // Files handed over by the file manager (a later launch with --stage): staged once each.
-    void stageFinderServiceItems(const QStringList& paths);
-    // The hand-over as it arrives from outside: each item is first checked off the GUI thread against
-    // what packing would refuse (missing, not a file or folder, unreadable); the rest are staged as
-    // above and the refused ones are named in one alert.
-    void stageHandedOverItems(const QStringList& paths);
-    // How an item's size is measured (recursively); tests count the calls. Called off the GUI thread.
-    void setStagingSizeMeasure(SizeMeasure measure) { m_stagingSizeMeasure = std::move(measure); }
-
     // --- The Desktop folder (Desktop/DesktopFolderController.h) ---
 
     DesktopFolderController& desktopFolder() { return *m_desktopFolder; }
@@ -287,6 +267,8 @@ public:
 
     CreationController& creation() { return *m_creation; }
     const CreationController& creation() const { return *m_creation; }
+    // What the item filter starts from (the creation controller's makeSourceItems).
+    QList<ArchiveItem> makeSourceItems() const;
 
     // --- The open vault's health, comparison and reports (Health/HealthController.h) ---
 
@@ -364,72 +346,6 @@ public:
     void applyTextIndexSnapshot(ArchiveTextIndexSnapshot snapshot, const QString& vaultURL,
                                 std::shared_ptr<const TextIndexSearch::Prepared> prepared = nullptr);
     static QString legacyTextIndexFileName(const QString& vaultURL);
-    // --- Creating vaults (Creation/SinglePackaging.cpp, Creation/BatchPackaging.cpp) ---
-
-    // The settings every vault of one creation shares besides its secrets and locations.
-    struct PackagingOptions {
-        QString hint;  // stored as given, not trimmed
-        bool stripMetadata = false;
-        bool aggressiveMetadataProtection = false;
-        bool requiresBiometricUnlock = false;
-        std::optional<Date> expirationDate;
-    };
-    // One vault of the staging lists at `destinationURL` (or its first free sibling name), verified as
-    // the settings say. `password` is used as given; `hiddenPassword` is trimmed here (blank: no hidden
-    // volume). Returns once the operation has begun or was refused; the task ends with the operation
-    // and may be dropped.
-    QCoro::Task<> startSinglePackaging(QString destinationURL, SecureBytes password, SecureBytes hiddenPassword,
-                                       PackagingOptions options);
-    // One vault per main staged item in `outputDirectory`, all under the trimmed `password`.
-    QCoro::Task<> startBatchPackaging(QString outputDirectory, SecureBytes password, PackagingOptions options);
-
-    // --- The metadata audit before a new vault is packed, and the header probe (Creation/MetadataAudit.cpp) ---
-
-    enum class MetadataAuditOutcome { clean, findings, cancelled, failed };
-    // Audits the staged items (main and hidden) under `mode` on the general worker as the foreground
-    // operation; with findings, latestMetadataAuditReport holds them. A failure is presented here.
-    QCoro::Task<MetadataAuditOutcome> auditStagedMetadata(MetadataProtectionMode mode);
-    // Cancels a running audit; nothing otherwise.
-    void cancelMetadataAudit();
-    bool isMetadataAuditRunning() const { return m_metadataAuditTask.has_value(); }
-    // Called on the worker before the audit reads anything (tests hold the audit here).
-    using MetadataAuditGate = std::function<void(const CancellationToken&)>;
-    void setMetadataAuditGate(MetadataAuditGate gate) { m_metadataAuditGate = std::move(gate); }
-    // Reads a file's vault header on the general worker: whether it is encrypted, and its hint.
-    QFuture<HeaderSummary> probeVaultHeader(const QString& path);
-
-    // --- Verifying new vaults after their operation (Creation/BackgroundVerification.cpp) ---
-
-    // A single vault's check, with what its packaging knew for the texts of a failure.
-    struct BackgroundVerificationRequest {
-        QString vaultPath;
-        SecureBytes password;
-        std::optional<QString> keyfilePath;
-        SecureBytes hiddenPassword;  // the trimmed one the vault was packed with; empty: none
-        qint64 itemCount = 0;
-        std::optional<qint64> totalInputSize;
-        std::optional<qint64> outputSize;
-        CompressionLevel compression = CompressionLevel::normal;
-        bool hiddenVolumeMade = false;
-        bool notesGiven = false;
-    };
-    // Registers and starts the check under "single:" and the vault's path, cancelling the one it replaces.
-    void scheduleBackgroundVerification(BackgroundVerificationRequest request);
-    // Under "batch:" and the folder's path; nothing for an empty list.
-    void scheduleBatchBackgroundVerification(QList<PackagedVaultVerificationTarget> targets, SecureBytes password,
-                                             std::optional<QString> keyfilePath, QString outputDirectory);
-    // Removes the key only while `task` is still the one registered under it.
-    void forgetBackgroundVerificationTask(const QString& key, const TaskHandle& task) {
-        finishBackgroundVerification(key, task);
-    }
-    bool isBackgroundVerificationRegistered(const QString& key) const {
-        return m_backgroundVerificationTasks.contains(key);
-    }
-    bool hasBackgroundVerifications() const { return !m_backgroundVerificationTasks.isEmpty(); }
-    // Called on the workers at each step of a creation job (tests inject failures here); set it before
-    // an operation starts.
-    void setCreationCheckpoint(CreationCheckpoint checkpoint) { m_creationCheckpoint = std::move(checkpoint); }
-
     // --- One foreground operation at a time (ArchiveEngineForegroundGuard.cpp) ---
 
     // While a foreground operation runs, a new one is refused: the alert `title` / "another operation
@@ -447,30 +363,9 @@ public:
     void chooseKeyfile(const std::optional<QString>& path);
     // The hint the unlock prompt shows for the vault waiting for its password.
     void showSecurityHint(const std::optional<QString>& hint);
-    // Appends a location to the main staging list unless it is there; false when it was.
-    bool stageLocation(const QString& path);
-    // The same for many at once (a drop): one change of the list, one size and one list refresh, linear
-    // in the sizes. Returns how many were appended.
-    qsizetype stageLocations(const QStringList& paths);
-    // Removes every entry of the main staging list equal to `path`, the others keeping their order, then
-    // refreshes sizes and the list; false when none was there.
-    bool unstageLocation(const QString& path);
     // Asks the main window to open a location; the window clears the request at once.
     void requestOpenURL(const QString& path);
     void clearOpenRequest();
-    // Empties the main staging list, then refreshes sizes and the list.
-    void clearStaging();
-    // Appends locations to the hidden staging list unless there, then refreshes sizes; how many were appended.
-    qsizetype stageHiddenLocations(const QStringList& paths);
-    // Removes every equal entry of the hidden staging list, then refreshes sizes; false when none was there.
-    bool unstageHiddenLocation(const QString& path);
-    // The packaging sheet opens in this mode next (none: the wizard decides).
-    void suggestPackagingMode(const std::optional<PackagingMode>& mode);
-    // The compression and carrier picture of the next vault; the notes sealed into it.
-    void chooseCompressionLevel(CompressionLevel level);
-    void chooseCarrierImage(const std::optional<QString>& path);
-    void editSecureNotes(const QString& notes);
-    void dismissMetadataAuditReport();
 
     // --- Getting content out: exports, default applications, preview and gallery ---
     // (OpenVault/VaultExport.cpp, OpenVault/ItemExport.cpp, OpenVault/OpenWith.cpp,
@@ -525,7 +420,6 @@ public:
     void finishCurrentTask(const TaskHandle& task);
     TaskHandle startSearchTask() { return m_searchTask.replace(); }
     TaskHandle startTextIndexTask() { return m_textIndexTask.replace(); }
-    TaskHandle startStagingSizeTask() { return m_stagingSizeSummaryTask.replace(); }
     TaskHandle startRecoveryQueueMonitor() {
         TaskHandle task = m_recoveryQueueMonitorTask.replace();
         noteTemporaryStorageOwners();
@@ -538,15 +432,6 @@ public:
     // A filter run: its handle and the revision a late result must still match to be published.
     std::pair<TaskHandle, quint64> startFilterTask() { return {m_filterTask.replace(), ++m_filterRevision}; }
     bool isFilterRevisionCurrent(quint64 revision) const { return revision == m_filterRevision; }
-    TaskHandle startBackgroundVerification(const QString& key) {
-        TaskHandle task = m_backgroundVerificationTasks.replace(key);
-        noteTemporaryStorageOwners();
-        return task;
-    }
-    void finishBackgroundVerification(const QString& key, const TaskHandle& task) {
-        m_backgroundVerificationTasks.finish(key, task);
-        noteTemporaryStorageOwners();
-    }
 
     // What a flow carries across an await: its task and the open vault it began with.
     struct FlowStamp {
@@ -576,30 +461,6 @@ private:
     QCoro::Task<> buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates);
     QCoro::Task<> searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
                                    QString query, QList<ArchiveItem> workerCandidates);
-    // The creation flows' runs and endings, defined with the flows.
-    struct PackagingRunSettings;
-    struct SinglePackagingRun;
-    struct BatchPackagingRun;
-    struct PackagingFailure;
-    PackagingRunSettings capturePackagingSettings(PackagingOptions options) const;
-    // Presents the refusal and says true when the passwords fail the rules; `context` names the step.
-    bool refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
-                                     const QString& context);
-    void completeSinglePackaging(const SinglePackagingRun& run, PackagingVerificationPlan plan, const QString& vault,
-                                 qint64 vaultSize, const std::optional<VaultHealthCheckResult>& result);
-    void completeBatchPackaging(BatchPackagingRun& run);
-    void recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error);
-    // A finished creation's history entry and its one notification.
-    void announceCreation(OperationSummary::Kind kind, OperationHistoryEntry::Status status, const QString& title,
-                          const QString& message, const QString& path, std::optional<qint64> itemCount,
-                          std::optional<qint64> totalSize);
-    QCoro::Task<> runSingleBackgroundVerification(QString key, TaskHandle task,
-                                                  std::shared_ptr<const BackgroundVerificationRequest> request);
-    QCoro::Task<> runBatchBackgroundVerification(QString key, TaskHandle task,
-                                                 QList<PackagedVaultVerificationTarget> targets,
-                                                 std::shared_ptr<const NewVaultCheck> check, QString outputDirectory);
-    void applySingleVerification(const BackgroundVerificationRequest& request, const VaultHealthCheckResult& result);
-    void applySingleVerificationFailure(const BackgroundVerificationRequest& request, const std::exception_ptr& error);
 
     void loadPreferences();
     QCoro::Task<NotificationPermissionState> readNotificationPermissionState();
@@ -607,8 +468,6 @@ private:
                                       std::optional<QString> categoryIdentifier);
     QCoro::Task<> runTestNotification();
     bool isApplicationActive() const;
-    void applyStagingSizeSummary(const TaskHandle& task, const QStringList& main, const QStringList& hidden,
-                                 const StagingSizeSummary& summary);
     void startDesktopServices();
     // Removes securely on the general worker, after what is queued there, so the GUI thread never waits
     // on it; the recovery artifacts and the temporary root's usage follow when it is done.
@@ -638,11 +497,6 @@ private:
     TaskSlot m_filterTask;
     quint64 m_filterRevision = 0;
     TaskSlot m_textIndexTask;
-    TaskSlot m_stagingSizeSummaryTask;
-    KeyedTaskSlots m_backgroundVerificationTasks;
-    CreationCheckpoint m_creationCheckpoint;
-    std::optional<TaskHandle> m_metadataAuditTask;
-    MetadataAuditGate m_metadataAuditGate;
     TaskSlot m_recoveryQueueMonitorTask;
     bool m_temporaryStorageWasInUse = false;
     // Raised by every opening that is applied and every closing, so that a flow that began with another
@@ -664,7 +518,6 @@ private:
     std::unique_ptr<DesktopNotifications> m_ownedNotifications;
     QMetaObject::Connection m_notificationResponses;
     std::function<bool()> m_applicationActive;
-    SizeMeasure m_stagingSizeMeasure;
     std::unique_ptr<DesktopFolderController> m_desktopFolder;
     std::unique_ptr<CreationController> m_creation;
     std::unique_ptr<HealthController> m_health;

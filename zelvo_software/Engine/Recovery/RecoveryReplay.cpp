@@ -79,7 +79,7 @@ void ArchiveEngine::stagePackagingInputs(const QStringList& roots, const QString
                                          const std::optional<RecoveryScopedURL>& carrierImage) {
     creation().setStagingURLs(roots);
     creation().setHiddenStagingURLs(hiddenRoots);
-    refreshStagingSizeSummary();
+    creation().refreshStagingSizeSummary();
     creation().setSecureNotes(notes);
     creation().setCompressionLevel(compression);
     creation().setSelectedKeyfile(resolved(keyfile));
@@ -107,9 +107,9 @@ void ArchiveEngine::replaySinglePackaging(const SinglePackagingRecoveryPayload& 
         return;
     }
     stagePackagingInputs(*roots, *hiddenRoots, notes, payload.compression, payload.keyfileURL, payload.carrierImageURL);
-    startSinglePackaging(*destination, std::move(password), std::move(hiddenPassword),
-                         {payload.hint, payload.stripMetadata, payload.aggressiveMetadataProtection,
-                          payload.requiresBiometricUnlock, payload.expirationDate});
+    creation().startSinglePackaging(*destination, std::move(password), std::move(hiddenPassword),
+                                    {payload.hint, payload.stripMetadata, payload.aggressiveMetadataProtection,
+                                     payload.requiresBiometricUnlock, payload.expirationDate});
 }
 
 void ArchiveEngine::replayBatchPackaging(const BatchPackagingRecoveryPayload& payload) {
@@ -129,9 +129,9 @@ void ArchiveEngine::replayBatchPackaging(const BatchPackagingRecoveryPayload& pa
         return;
     }
     stagePackagingInputs(*roots, {}, QString(), payload.compression, payload.keyfileURL, payload.carrierImageURL);
-    startBatchPackaging(*outputDirectory, std::move(password),
-                        {payload.hint, payload.stripMetadata, payload.aggressiveMetadataProtection,
-                         payload.requiresBiometricUnlock, payload.expirationDate});
+    creation().startBatchPackaging(*outputDirectory, std::move(password),
+                                   {payload.hint, payload.stripMetadata, payload.aggressiveMetadataProtection,
+                                    payload.requiresBiometricUnlock, payload.expirationDate});
 }
 
 void ArchiveEngine::replayOpening(const RecoveryArchiveAccessPayload& payload) {

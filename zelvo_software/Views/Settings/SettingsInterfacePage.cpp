@@ -11,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/NoticeBox.h"
@@ -123,7 +124,7 @@ private:
     // Quits at once unless work would be cut short; then it asks first.
     void quitApplication() {
         const ArchiveEngine& engine = m_context.engine;
-        if (!engine.operations().isProcessing() && !engine.hasBackgroundVerifications()) {
+        if (!engine.operations().isProcessing() && !engine.creation().hasBackgroundVerifications()) {
             if (m_context.quit) m_context.quit();
             return;
         }
