@@ -10,6 +10,7 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Desktop/NotificationController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -150,8 +151,9 @@ class ArchiveEngineClosingTest : public EngineFixture {};
 
 // The engine and each controller that holds part of its observable state.
 std::vector<QObject*> observedParts(ArchiveEngine& engine) {
-    return {&engine,           &engine.operations(), &engine.history(),           &engine.creation(),
-            &engine.health(),  &engine.recovery(),   &engine.openVault(),         &engine.openVault().search()};
+    return {&engine,          &engine.operations(), &engine.history(),   &engine.creation(),
+            &engine.health(), &engine.recovery(),   &engine.openVault(), &engine.openVault().search(),
+            &engine.notifications()};
 }
 
 TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {

@@ -32,7 +32,6 @@
 #include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/Creation/PackagingVerificationPlan.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
-#include "Engine/Recovery/RecoveryQueueRunner.h"
 #include "Engine/TaskHandle.h"
 #include "Engine/TemporaryStorageCleanupOutcome.h"
 #include "Engine/OpenVault/TextIndexSearch.h"
@@ -70,8 +69,7 @@ class HistoryController;
 class OpenVaultController;
 class OperationController;
 class RecoveryController;
-class DesktopNotifications;
-struct NotificationResponse;
+class NotificationController;
 
 class SettingsStore;
 class SleepSource;
@@ -97,7 +95,6 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_FORWARDED(std::optional<QString>, desktopAccessMessage, setDesktopAccessMessage, m_desktopFolder);
     NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
     NUVRA_ENGINE_STATE(bool, isLockedByInactivity, setIsLockedByInactivity);
-    NUVRA_ENGINE_STATE(nuvra::NotificationPermissionState, notificationPermissionState, setNotificationPermissionState);
     // Temporary storage.
     NUVRA_ENGINE_STATE(nuvra::TemporaryStorageUsage, temporaryStorageUsage, setTemporaryStorageUsage);
     NUVRA_ENGINE_STATE(bool, isTemporaryStorageCleanupRunning, setIsTemporaryStorageCleanupRunning);
@@ -156,15 +153,8 @@ public:
     // Hands a failed job to the recovery queue, whose intake de-duplicates it by target, notices a retry
     // that failed again, persists the queue and deletes the secrets of a record it drops.
     void enqueueRecoveryJob(const RecoveryJobRecord& record) { m_recoveryQueue.enqueueRecoveryJob(record); }
-    // Reads the stored queue back; jobs and secrets older than 30 days go (run at construction).
-    void loadRecoveryJobs();
-
-    // The queue's running state as its runner publishes it through the engine.
-    void publishRecoveryQueue(bool isRunning, const std::optional<QString>& activeJobID);
-    bool activeRecoveryJobDidFail() const { return m_recoveryQueue.activeRecoveryJobDidFail(); }
-    void setActiveRecoveryJobDidFail(bool failed) { m_recoveryQueue.setActiveRecoveryJobDidFail(failed); }
+    // The queue every flow's recovery job and secrets go to; the recovery controller runs it.
     RecoveryJobQueue& recoveryQueue() { return m_recoveryQueue; }
-    const KeychainSecretStore& recoverySecureStore() const { return m_recoveryQueue.recoverySecureStore(); }
 
     // --- Operation history and recent vaults (Desktop/HistoryController.h) ---
 
@@ -221,13 +211,6 @@ public:
 
     // --- The desktop around the engine (Desktop/DesktopServices.cpp) ---
 
-    // Posts one local notification; nothing when notifications are not allowed. Never throws.
-    void postNotification(const QString& title, const QString& body, const QVariantMap& userInfo,
-                          const std::optional<QString>& categoryIdentifier);
-    // Applies the posting rule (the setting, and the application in front unless `deliverWhenActive`)
-    // and, when it passes, posts later on this thread; returns at once.
-    void scheduleNotification(const QString& title, const QString& body, bool deliverWhenActive,
-                              const std::optional<QString>& categoryIdentifier, const QVariantMap& userInfo);
     // The file manager, the default applications and the clipboard. Tests put their own in place; the
     // engine does not own what is set here.
     void setWorkspaceServices(WorkspaceServices* workspace) { m_workspace = workspace; }
@@ -244,20 +227,10 @@ public:
     // Asks the main window to open an item, as a file handed over by the file manager is opened.
     void requestOpenItem(const QString& path) { setPendingOpenURL(path); }
 
-    // --- Local notifications (Desktop/Notifications.cpp) ---
+    // --- Local notifications (Desktop/NotificationController.h) ---
 
-    void registerNotificationCategories();
-    // Reads whether a notification server answers and publishes notificationPermissionState; asks nothing.
-    void refreshNotificationPermissionState();
-    // The settings window's hook when completion notifications are on; there is nothing to ask on this
-    // desktop, so it reads the state again.
-    void setCompletionNotificationsEnabled();
-    void sendTestNotification();
-    void handleNotificationResponse(const NotificationResponse& response);
-    // The server connection notifications go through; tests set one on a private bus. Not owned.
-    void setNotificationCenter(DesktopNotifications* center);
-    // Whether the application is the active one; tests set their own answer.
-    void setApplicationActiveProbe(std::function<bool()> probe) { m_applicationActive = std::move(probe); }
+    NotificationController& notifications() { return *m_notificationController; }
+    const NotificationController& notifications() const { return *m_notificationController; }
 
     // --- The Desktop folder (Desktop/DesktopFolderController.h) ---
 
@@ -415,7 +388,7 @@ public:
     ArchiveBackgroundWorker& searchWorker() { return *m_searchWorker; }
 
     // Cancel-and-replace handles per kind. The foreground task's start and end also tell the recovery
-    // queue's runner about the operations its replays start (Recovery/RecoveryQueue.cpp).
+    // queue about the operations its replays start (ArchiveEngineCurrentTask.cpp).
     TaskHandle startCurrentTask();
     void finishCurrentTask(const TaskHandle& task);
     TaskHandle startSearchTask() { return m_searchTask.replace(); }
@@ -463,11 +436,6 @@ private:
                                    QString query, QList<ArchiveItem> workerCandidates);
 
     void loadPreferences();
-    QCoro::Task<NotificationPermissionState> readNotificationPermissionState();
-    QCoro::Task<> deliverNotification(QString title, QString body, QVariantMap userInfo,
-                                      std::optional<QString> categoryIdentifier);
-    QCoro::Task<> runTestNotification();
-    bool isApplicationActive() const;
     void startDesktopServices();
     // Removes securely on the general worker, after what is queued there, so the GUI thread never waits
     // on it; the recovery artifacts and the temporary root's usage follow when it is done.
@@ -514,10 +482,7 @@ private:
     QList<QPointer<SleepSource>> m_sleepSources;
     WorkspaceServices* m_workspace = nullptr;
     std::unique_ptr<WorkspaceServices> m_ownedWorkspace;
-    DesktopNotifications* m_notifications = nullptr;
-    std::unique_ptr<DesktopNotifications> m_ownedNotifications;
-    QMetaObject::Connection m_notificationResponses;
-    std::function<bool()> m_applicationActive;
+    std::unique_ptr<NotificationController> m_notificationController;
     std::unique_ptr<DesktopFolderController> m_desktopFolder;
     std::unique_ptr<CreationController> m_creation;
     std::unique_ptr<HealthController> m_health;
@@ -532,65 +497,13 @@ private:
     std::unique_ptr<ArchiveBackgroundWorker> m_backgroundVerificationWorker;
     std::unique_ptr<ArchiveBackgroundWorker> m_searchWorker;
 
-    // --- The recovery queue's runner and the replay of its jobs (Recovery/RecoveryQueue.cpp,
-    // Recovery/RecoveryReplay.cpp, RecoveryQueueRunner.cpp) ---
+    // --- How the foreground operation ended (ArchiveEngineCurrentTask.cpp) ---
 public:
-    // The recovery centre's and the sidebar's commands. Pausing lets a running replay end.
-    void runRecoveryQueue() { m_recoveryQueueRunner->run(); }
-    void pauseRecoveryQueue() { m_recoveryQueueRunner->pause(); }
-    void retryRecoveryJob(const QString& id) { m_recoveryQueueRunner->retry(id); }
-    void removeRecoveryJob(const QString& id) { m_recoveryQueueRunner->remove(id); }
-    void clearRecoveryJobs() { m_recoveryQueueRunner->clear(); }
-
-    // The secrets of an account (memory first, then the keyring); see RecoveryJobQueue.
-    const RecoverySecrets* loadRecoverySecrets(const std::optional<QString>& account) {
-        return m_recoveryQueue.loadRecoverySecrets(account);
-    }
-    // Replays a queued record: restores its locations, secrets and settings, reopens its vault where
-    // the operation needs it open, and starts the operation again; or refuses with an alert and marks
-    // the running job failed. Returns once the operation has begun or the replay was refused.
-    void runRecoveryJob(const RecoveryJobRecord& record);
-    // True when the access payload's vault is the open one; otherwise refuses, or starts reopening it and
-    // marks the job failed (the user runs the job again once it is open), and answers false.
-    bool reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access);
-
-    // Runs a job's action with every foreground operation it starts tagged with the job's id. Exactly
-    // one recoveryOperationEnded follows for the job: during the call or later.
-    void replayRecoveryJob(const RecoveryJob& job);
     // Ends the foreground task with an outcome a replay's runner is told (the one-argument form infers it:
     // cancelled when its token was, failed when a failure was reported while it ran, else finished).
     void finishCurrentTask(const TaskHandle& task, OperationOutcome outcome);
     static OperationOutcome outcomeOf(const std::exception_ptr& error, const TaskHandle& task);
     bool hasCurrentTask() const { return m_currentTask.isRunning(); }
-    Q_SIGNAL void recoveryOperationEnded(const QString& jobID, nuvra::OperationOutcome outcome);
-
-    // A failure reported while the foreground operation runs: what the inferred outcome goes by.
-    void noteOperationFailure();
-
-private:
-    // Marks the running job failed and shows the refusal's alert (Turkish keys).
-    void refuseRecoveryJob(const char* title, const char* message);
-    void replaySinglePackaging(const SinglePackagingRecoveryPayload& payload);
-    void replayBatchPackaging(const BatchPackagingRecoveryPayload& payload);
-    void replayOpening(const RecoveryArchiveAccessPayload& payload);
-    void replayExtraction(const ExtractionRecoveryPayload& payload);
-    void replayComparison(const ComparisonRecoveryPayload& payload);
-    void replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey);
-    // Puts a packaging job's sources and settings in place of whatever is staged.
-    void stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots, const QString& notes,
-                              CompressionLevel compression, const std::optional<RecoveryScopedURL>& keyfile,
-                              const std::optional<RecoveryScopedURL>& carrierImage);
-
-    struct RecoveryOperation {
-        QUuid taskID;
-        QString jobID;
-        bool failureReported = false;
-    };
-    std::optional<QString> m_replayingRecoveryJobID;  // set while a job's action runs
-    bool m_replayStartedOperation = false;
-    std::optional<RecoveryOperation> m_recoveryOperation;  // the foreground task a replay started
-    // Last member: it goes first and leaves no connection to a half-destroyed engine.
-    std::unique_ptr<RecoveryQueueRunner> m_recoveryQueueRunner = std::make_unique<RecoveryQueueRunner>(*this);
 };
 
 template <typename R>

@@ -15,6 +15,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/NotificationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
@@ -192,7 +193,8 @@ TEST_F(SettingsWindowTest, InterfacePageBadgeTestButtonAndLanguage) {
     auto* test = find<QPushButton>("settings.interface.sendTestNotification");
     ASSERT_TRUE(badge && test);
     EXPECT_FALSE(test->isEnabled());
-    m_engine->setProperty("notificationPermissionState", QVariant::fromValue(NotificationPermissionState::provisional));
+    m_engine->notifications().setProperty("notificationPermissionState",
+                                          QVariant::fromValue(NotificationPermissionState::provisional));
     EXPECT_EQ(badge->text(), "Sessiz İzin");
     EXPECT_EQ(badge->tint(), ColorRole::green);
     QTest::mouseClick(find<ToggleSwitch>("settings.interface.showCompletionNotifications"), Qt::LeftButton);

@@ -176,8 +176,10 @@ public:
     void setCreationCheckpoint(CreationCheckpoint checkpoint) { m_creationCheckpoint = std::move(checkpoint); }
 
 private:
-    // The engine's closing resets this state and cancels the checks through these.
+    // The engine's closing resets this state and cancels the checks through these; a packaging job's
+    // replay puts its sources and settings back.
     friend class ArchiveEngine;
+    friend class RecoveryController;
     friend struct testing::CreationControllerTestPeer;
 
     // The creation flows' runs and endings, defined with the flows.

@@ -6,6 +6,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/PackagingFailure.h"
 #include "Engine/Creation/VaultCreationRules.h"
+#include "Engine/Desktop/NotificationController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
@@ -31,7 +32,7 @@ void CreationController::announceCreation(OperationSummary::Kind kind, Operation
     m_engine.recordHistory(kind, status, title, message, path, itemCount, totalSize, HistoryNotice::silent);
     const VaultCreationRules::CreationNotice notice =
         VaultCreationRules::creationNotice(kind, status, title, message, path);
-    m_engine.scheduleNotification(notice.title, notice.body, false, notice.category, notice.userInfo);
+    m_engine.notifications().scheduleNotification(notice.title, notice.body, false, notice.category, notice.userInfo);
 }
 
 void CreationController::recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error) {
