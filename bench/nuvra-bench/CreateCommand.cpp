@@ -133,12 +133,12 @@ int runCreateCommand(const QStringList& arguments) {
         clock.restart();
         const QString destination =
             QFileInfo(parser.value(isBatch ? QStringLiteral("batch") : QStringLiteral("out"))).absoluteFilePath();
-        QCoro::Task<> flow =
-            isBatch ? engine.startBatchPackaging(destination, std::move(password), {})
-                    : engine.startSinglePackaging(destination, std::move(password), std::move(hiddenPassword), {});
+        QCoro::Task<> flow = isBatch ? engine.creation().startBatchPackaging(destination, std::move(password), {})
+                                     : engine.creation().startSinglePackaging(destination, std::move(password),
+                                                                              std::move(hiddenPassword), {});
         QCoro::waitFor(flow);
         const double operationSeconds = clock.nsecsElapsed() / 1e9;
-        serveUntil([&] { return !engine.hasBackgroundVerifications(); });
+        serveUntil([&] { return !engine.creation().hasBackgroundVerifications(); });
         const double totalSeconds = clock.nsecsElapsed() / 1e9;
         if (Interruption::requested()) {
             report["error"] = "cancelled";

@@ -10,6 +10,7 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Desktop/NotificationController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -150,8 +151,9 @@ class ArchiveEngineClosingTest : public EngineFixture {};
 
 // The engine and each controller that holds part of its observable state.
 std::vector<QObject*> observedParts(ArchiveEngine& engine) {
-    return {&engine,           &engine.operations(), &engine.history(),           &engine.creation(),
-            &engine.health(),  &engine.recovery(),   &engine.openVault(),         &engine.openVault().search()};
+    return {&engine,          &engine.operations(), &engine.history(),   &engine.creation(),
+            &engine.health(), &engine.recovery(),   &engine.openVault(), &engine.openVault().search(),
+            &engine.notifications()};
 }
 
 TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
@@ -220,8 +222,8 @@ TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTas
     EXPECT_TRUE(export1.isCancelled());
     EXPECT_FALSE(export2.isCancelled());
     const TaskHandle search = engine.openVault().search().startSearchTask();
-    const TaskHandle verification = engine.startBackgroundVerification("single:/k/a.nv");
-    const TaskHandle other = engine.startBackgroundVerification("batch:/k");
+    const TaskHandle verification = engine.creation().startBackgroundVerification("single:/k/a.nv");
+    const TaskHandle other = engine.creation().startBackgroundVerification("batch:/k");
 
     QStringList statuses;
     QObject::connect(&engine.operations(), &OperationController::statusMessageChanged,
@@ -240,7 +242,7 @@ TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTas
 TEST_F(ArchiveEngineClosingTest, QuitEmptiesTheTemporaryRoot) {
     ArchiveEngine& engine = makeEngine();
     const TaskHandle running = engine.startCurrentTask();
-    const TaskHandle verification = engine.startBackgroundVerification("single:/k/a.nv");
+    const TaskHandle verification = engine.creation().startBackgroundVerification("single:/k/a.nv");
     const QString archive = temporaryFile("Decrypted");
     const QString stray = temporaryFile("Stray", 1000);
     engine.openVault().setActiveDecryptedArchive(archive);

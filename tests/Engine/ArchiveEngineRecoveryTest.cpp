@@ -53,11 +53,11 @@ TEST_F(ArchiveEngineRecoveryTest, ARetryThatFailsAgainIsMarkedAndAddsNothing) {
     ArchiveEngine& engine = makeEngine();
     const RecoveryJobRecord job = recordFor("/k/a.nv", 0);
     fail(engine, job);
-    engine.publishRecoveryQueue(true, job.id);
+    engine.recovery().publishRecoveryQueue(true, job.id);
     EXPECT_EQ(engine.recovery().activeRecoveryJobID(), job.id);
 
     fail(engine, recordFor("/k/a.nv", 0));
-    EXPECT_TRUE(engine.activeRecoveryJobDidFail());
+    EXPECT_TRUE(engine.recovery().activeRecoveryJobDidFail());
     EXPECT_EQ(queuedIDs(engine), QList<QString>{job.id});
 }
 

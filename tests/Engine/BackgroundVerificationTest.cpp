@@ -23,8 +23,8 @@ protected:
         vault = tree.path("out/Kasa.nv");
     }
 
-    ArchiveEngine::BackgroundVerificationRequest request(const QString& password = "parola-1") const {
-        ArchiveEngine::BackgroundVerificationRequest r;
+    CreationController::BackgroundVerificationRequest request(const QString& password = "parola-1") const {
+        CreationController::BackgroundVerificationRequest r;
         r.vaultPath = vault;
         r.password = test::secret(password);
         r.itemCount = 2;
@@ -37,7 +37,7 @@ protected:
         auto gate = std::make_shared<std::promise<void>>();
         m_gate = gate;
         auto shared = std::make_shared<std::shared_future<void>>(gate->get_future().share());
-        engine().setCreationCheckpoint([shared](CreationStep step) {
+        engine().creation().setCreationCheckpoint([shared](CreationStep step) {
             if (step == CreationStep::namingMain) shared->wait();
         });
     }
@@ -56,9 +56,9 @@ TEST_F(BackgroundVerificationTest, ReplacingAKeysTaskLeavesTheOldOneUnrecorded) 
     gateVerifications();
     const QString key = "single:" + vault;
     const qsizetype before = engine().history().operationHistory().size();
-    engine().scheduleBackgroundVerification(request());
-    engine().scheduleBackgroundVerification(request());  // cancels the first, which is still held
-    EXPECT_TRUE(engine().isBackgroundVerificationRegistered(key));
+    engine().creation().scheduleBackgroundVerification(request());
+    engine().creation().scheduleBackgroundVerification(request());  // cancels the first, which is still held
+    EXPECT_TRUE(engine().creation().isBackgroundVerificationRegistered(key));
     open();
     settleBackground();
     // Only the second records; the first's end did not unregister the second early.
@@ -69,27 +69,27 @@ TEST_F(BackgroundVerificationTest, ReplacingAKeysTaskLeavesTheOldOneUnrecorded) 
 
 TEST_F(BackgroundVerificationTest, AFinishingTaskRemovesOnlyItsOwnRegistration) {
     const QString key = "single:" + vault;
-    const TaskHandle newer = engine().startBackgroundVerification(key);  // stands for a newer task
-    engine().forgetBackgroundVerificationTask(key, TaskHandle());        // an older task's token
-    EXPECT_TRUE(engine().isBackgroundVerificationRegistered(key));
-    engine().forgetBackgroundVerificationTask(key, newer);
-    EXPECT_FALSE(engine().isBackgroundVerificationRegistered(key));
+    const TaskHandle newer = engine().creation().startBackgroundVerification(key);  // stands for a newer task
+    engine().creation().forgetBackgroundVerificationTask(key, TaskHandle());        // an older task's token
+    EXPECT_TRUE(engine().creation().isBackgroundVerificationRegistered(key));
+    engine().creation().forgetBackgroundVerificationTask(key, newer);
+    EXPECT_FALSE(engine().creation().isBackgroundVerificationRegistered(key));
 }
 
 TEST_F(BackgroundVerificationTest, QuittingEmptiesTheRegistryAndRecordsNothing) {
     gateVerifications();
     const qsizetype before = engine().history().operationHistory().size();
-    engine().scheduleBackgroundVerification(request());
-    engine().scheduleBatchBackgroundVerification({{vault, 17, QFileInfo(vault).size()}}, test::secret("parola-1"),
-                                                 std::nullopt, tree.path("out"));
-    EXPECT_TRUE(engine().hasBackgroundVerifications());
+    engine().creation().scheduleBackgroundVerification(request());
+    engine().creation().scheduleBatchBackgroundVerification({{vault, 17, QFileInfo(vault).size()}},
+                                                            test::secret("parola-1"), std::nullopt, tree.path("out"));
+    EXPECT_TRUE(engine().creation().hasBackgroundVerifications());
     engine().cancelAllTasks();
-    EXPECT_FALSE(engine().hasBackgroundVerifications());
+    EXPECT_FALSE(engine().creation().hasBackgroundVerifications());
     open();
     QTest::qWait(300);
     ASSERT_TRUE(QTest::qWaitFor([&] { return plaintextCopies().isEmpty(); }, 20'000));
     EXPECT_EQ(engine().history().operationHistory().size(), before);
-    EXPECT_FALSE(engine().hasBackgroundVerifications());
+    EXPECT_FALSE(engine().creation().hasBackgroundVerifications());
 }
 
 TEST_F(BackgroundVerificationTest, AFailureIsRecordedWithoutAlertOrJob) {
@@ -101,10 +101,10 @@ TEST_F(BackgroundVerificationTest, AFailureIsRecordedWithoutAlertOrJob) {
         SCOPED_TRACE(row.name);
         const qsizetype before = engine().history().operationHistory().size();
         if (row.batch) {
-            engine().scheduleBatchBackgroundVerification({{vault, 17, 100}, {vault, 17, 100}}, test::secret("yanlış"),
-                                                         std::nullopt, tree.path("out"));
+            engine().creation().scheduleBatchBackgroundVerification(
+                {{vault, 17, 100}, {vault, 17, 100}}, test::secret("yanlış"), std::nullopt, tree.path("out"));
         } else {
-            engine().scheduleBackgroundVerification(request("yanlış"));
+            engine().creation().scheduleBackgroundVerification(request("yanlış"));
         }
         settleBackground();
         ASSERT_EQ(engine().history().operationHistory().size(), before + 1);

@@ -79,7 +79,7 @@ TEST_F(BatchPackagingFlowTest, EachPlanMakesOneVaultPerRootAndRevealsThemTogethe
         EXPECT_TRUE(engine().operations().lastOperationSummary()->message.startsWith(row.headline));
         EXPECT_EQ(newestFigure().path, output);
         EXPECT_EQ(newestFigure().verificationState, row.state);
-        EXPECT_EQ(engine().isBackgroundVerificationRegistered("batch:" + output),
+        EXPECT_EQ(engine().creation().isBackgroundVerificationRegistered("batch:" + output),
                   row.state == OperationVerificationState::pending);
         if (row.state == OperationVerificationState::verified) {
             // Packing and checking are separate scales: 0.08 → 0.40 while packing, 0.40 → 0.96 while checking.
@@ -200,7 +200,7 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
         auto seen = std::make_shared<std::atomic<int>>(0);
         const CreationStep step = row.step;
         const bool cancel = row.action == StepAction::cancel;
-        engine.setCreationCheckpoint([step, cancel, seen](CreationStep reached) {
+        engine.creation().setCreationCheckpoint([step, cancel, seen](CreationStep reached) {
             if (reached != step || ++*seen != 2) return;
             if (cancel) {
                 CancellationToken::current().cancel();
@@ -210,7 +210,7 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
         });
         workspace.revealCalls.clear();
 
-        QCoro::waitFor(engine.startBatchPackaging(output, test::secret("parola-1"), {}));
+        QCoro::waitFor(engine.creation().startBatchPackaging(output, test::secret("parola-1"), {}));
 
         EXPECT_EQ(vaultNames(), row.left);
         EXPECT_TRUE(plaintextCopies().isEmpty());
@@ -252,7 +252,7 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
 TEST_F(BatchPackagingFlowTest, ACancellationBeforeTheFirstRootWritesNothing) {
     setMode("İşlem içinde");
     setSizes(StagingSizeSummary{});  // not reusable: the batch measures first, then checks
-    auto flow = engine().startBatchPackaging(output, test::secret("parola-1"), {});
+    auto flow = engine().creation().startBatchPackaging(output, test::secret("parola-1"), {});
     engine().cancelCurrentOperation();
     QCoro::waitFor(flow);
     EXPECT_TRUE(vaultNames().isEmpty());

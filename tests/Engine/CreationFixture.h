@@ -50,7 +50,7 @@ protected:
     // Fails (or cancels the task of) the `occurrence`-th arrival at `step`.
     void injectAt(CreationStep step, StepAction action, int occurrence = 1) {
         auto seen = std::make_shared<std::atomic<int>>(0);
-        engine().setCreationCheckpoint([step, action, occurrence, seen](CreationStep reached) {
+        engine().creation().setCreationCheckpoint([step, action, occurrence, seen](CreationStep reached) {
             if (reached != step || ++*seen != occurrence) return;
             if (action == StepAction::cancel) {
                 CancellationToken::current().cancel();
@@ -62,14 +62,15 @@ protected:
 
     void single(const QString& destination, const QString& password = QStringLiteral("parola-1"),
                 const QString& hidden = QString()) {
-        QCoro::waitFor(engine().startSinglePackaging(destination, test::secret(password), test::secret(hidden), {}));
+        QCoro::waitFor(
+            engine().creation().startSinglePackaging(destination, test::secret(password), test::secret(hidden), {}));
     }
     void batch(const QString& folder, const QString& password = QStringLiteral("parola-1")) {
-        QCoro::waitFor(engine().startBatchPackaging(folder, test::secret(password), {}));
+        QCoro::waitFor(engine().creation().startBatchPackaging(folder, test::secret(password), {}));
     }
     // Waits until no background verification is registered any more.
     void settleBackground() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine().hasBackgroundVerifications(); }, 60'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine().creation().hasBackgroundVerifications(); }, 60'000));
     }
 
     static QStringList plaintextCopies() {

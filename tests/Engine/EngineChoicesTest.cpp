@@ -22,11 +22,12 @@ protected:
         return QDir(stage(QStringLiteral("files"), {{name, content}})).filePath(name);
     }
     // Starts an audit; the outcome appears once it has ended.
-    using Outcome = std::shared_ptr<std::optional<ArchiveEngine::MetadataAuditOutcome>>;
+    using Outcome = std::shared_ptr<std::optional<CreationController::MetadataAuditOutcome>>;
     static Outcome startAudit(ArchiveEngine& engine) {
-        auto outcome = std::make_shared<std::optional<ArchiveEngine::MetadataAuditOutcome>>();
-        engine.auditStagedMetadata(MetadataProtectionMode::aggressive)
-            .then([outcome](ArchiveEngine::MetadataAuditOutcome ended) { *outcome = ended; });
+        auto outcome = std::make_shared<std::optional<CreationController::MetadataAuditOutcome>>();
+        engine.creation()
+            .auditStagedMetadata(MetadataProtectionMode::aggressive)
+            .then([outcome](CreationController::MetadataAuditOutcome ended) { *outcome = ended; });
         return outcome;
     }
     static void waitFor(const Outcome& outcome) {
@@ -50,27 +51,27 @@ TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
     const std::vector<ChoiceCase> cases{
         {"compression",
          {},
-         [](ArchiveEngine& e) { e.chooseCompressionLevel(CompressionLevel::max); },
+         [](ArchiveEngine& e) { e.creation().chooseCompressionLevel(CompressionLevel::max); },
          [](const ArchiveEngine& e) { return e.creation().compressionLevel() == CompressionLevel::max; }},
         {"carrier",
          {},
-         [](ArchiveEngine& e) { e.chooseCarrierImage(QStringLiteral("/p/kapak.png")); },
+         [](ArchiveEngine& e) { e.creation().chooseCarrierImage(QStringLiteral("/p/kapak.png")); },
          [](const ArchiveEngine& e) {
              return e.creation().carrierImageURL() == std::optional<QString>("/p/kapak.png");
          }},
-        {"carrier cleared", [](ArchiveEngine& e) { e.chooseCarrierImage(QStringLiteral("/p/kapak.png")); },
-         [](ArchiveEngine& e) { e.chooseCarrierImage(std::nullopt); },
+        {"carrier cleared", [](ArchiveEngine& e) { e.creation().chooseCarrierImage(QStringLiteral("/p/kapak.png")); },
+         [](ArchiveEngine& e) { e.creation().chooseCarrierImage(std::nullopt); },
          [](const ArchiveEngine& e) { return !e.creation().carrierImageURL(); }},
         {"notes",
          {},
-         [](ArchiveEngine& e) { e.editSecureNotes(QStringLiteral("gizli not")); },
+         [](ArchiveEngine& e) { e.creation().editSecureNotes(QStringLiteral("gizli not")); },
          [](const ArchiveEngine& e) { return e.creation().secureNotes() == QStringLiteral("gizli not"); }},
         {"suggested mode",
          {},
-         [](ArchiveEngine& e) { e.suggestPackagingMode(PackagingMode::batch); },
+         [](ArchiveEngine& e) { e.creation().suggestPackagingMode(PackagingMode::batch); },
          [](const ArchiveEngine& e) { return e.creation().serviceSuggestedPackagingMode() == PackagingMode::batch; }},
-        {"suggestion withdrawn", [](ArchiveEngine& e) { e.suggestPackagingMode(PackagingMode::batch); },
-         [](ArchiveEngine& e) { e.suggestPackagingMode(std::nullopt); },
+        {"suggestion withdrawn", [](ArchiveEngine& e) { e.creation().suggestPackagingMode(PackagingMode::batch); },
+         [](ArchiveEngine& e) { e.creation().suggestPackagingMode(std::nullopt); },
          [](const ArchiveEngine& e) { return !e.creation().serviceSuggestedPackagingMode(); }},
         {"summary dismissed",
          [](ArchiveEngine& e) {
@@ -96,7 +97,7 @@ TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
              nuvra::testing::CreationControllerTestPeer::setLatestMetadataAuditReport(e.creation(),
                                                                                       MetadataAuditReport{});
          },
-         [](ArchiveEngine& e) { e.dismissMetadataAuditReport(); },
+         [](ArchiveEngine& e) { e.creation().dismissMetadataAuditReport(); },
          [](const ArchiveEngine& e) { return !e.creation().latestMetadataAuditReport(); }},
     };
     for (const ChoiceCase& c : cases) {
@@ -112,20 +113,20 @@ TEST_F(EngineChoicesTest, StagingIsClearedAndTheHiddenListKeepsEachLocationOnce)
     ArchiveEngine& engine = makeEngine();
     const QString a = file(QStringLiteral("a.txt"));
     const QString b = file(QStringLiteral("b.txt"));
-    ASSERT_EQ(engine.stageLocations({a, b}), 2);
+    ASSERT_EQ(engine.creation().stageLocations({a, b}), 2);
     QSignalSpy cleared(&engine.creation(), &CreationController::stagingURLsChanged);
-    engine.clearStaging();
+    engine.creation().clearStaging();
     EXPECT_TRUE(engine.creation().stagingURLs().isEmpty());
     EXPECT_EQ(cleared.count(), 1);
     EXPECT_TRUE(engine.creation().stagingSizeSummary().mainBytes == 0);
 
     QSignalSpy hidden(&engine.creation(), &CreationController::hiddenStagingURLsChanged);
-    EXPECT_EQ(engine.stageHiddenLocations({a, b, a}), 2);
-    EXPECT_EQ(engine.stageHiddenLocations({b}), 0);
+    EXPECT_EQ(engine.creation().stageHiddenLocations({a, b, a}), 2);
+    EXPECT_EQ(engine.creation().stageHiddenLocations({b}), 0);
     EXPECT_EQ(engine.creation().hiddenStagingURLs(), (QStringList{a, b}));
     EXPECT_EQ(hidden.count(), 1);
-    EXPECT_TRUE(engine.unstageHiddenLocation(a));
-    EXPECT_FALSE(engine.unstageHiddenLocation(a));
+    EXPECT_TRUE(engine.creation().unstageHiddenLocation(a));
+    EXPECT_FALSE(engine.creation().unstageHiddenLocation(a));
     EXPECT_EQ(engine.creation().hiddenStagingURLs(), QStringList{b});
     // The hidden list's bytes are measured again after the change.
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine.creation().stagingSizeSummary().hiddenBytes == 1; }, 10'000));
@@ -136,39 +137,39 @@ TEST_F(EngineChoicesTest, StagingIsClearedAndTheHiddenListKeepsEachLocationOnce)
 TEST_F(EngineChoicesTest, TheMetadataAuditReportsCleanFindingsAndCancellation) {
     ArchiveEngine& engine = makeEngine();
     const QString plain = stage(QStringLiteral("plain"), {{QStringLiteral("a.txt"), "alpha"}});
-    engine.stageLocations({plain});
+    engine.creation().stageLocations({plain});
     // A small audit may end before its start returns; the held one below shows it running.
     Outcome audit = startAudit(engine);
     ASSERT_NO_FATAL_FAILURE(waitFor(audit));
-    EXPECT_EQ(**audit, ArchiveEngine::MetadataAuditOutcome::clean);
+    EXPECT_EQ(**audit, CreationController::MetadataAuditOutcome::clean);
     EXPECT_FALSE(engine.creation().latestMetadataAuditReport());
     EXPECT_FALSE(engine.operations().isProcessing());
-    EXPECT_FALSE(engine.isMetadataAuditRunning());
+    EXPECT_FALSE(engine.creation().isMetadataAuditRunning());
 
     // A sidecar beside its picture is a finding of the aggressive mode.
     const QString pictures = stage(QStringLiteral("pictures"), {{QStringLiteral("photo.xmp"), "<x:xmpmeta/>"},
                                                                 {QStringLiteral("photo.jpg"), "not a picture"}});
-    engine.clearStaging();
-    engine.stageHiddenLocations({pictures});
+    engine.creation().clearStaging();
+    engine.creation().stageHiddenLocations({pictures});
     audit = startAudit(engine);
     ASSERT_NO_FATAL_FAILURE(waitFor(audit));
-    EXPECT_EQ(**audit, ArchiveEngine::MetadataAuditOutcome::findings);
+    EXPECT_EQ(**audit, CreationController::MetadataAuditOutcome::findings);
     ASSERT_TRUE(engine.creation().latestMetadataAuditReport());
     EXPECT_FALSE(engine.creation().latestMetadataAuditReport()->entries.empty());
-    engine.dismissMetadataAuditReport();
+    engine.creation().dismissMetadataAuditReport();
 
     std::atomic<bool> entered{false};
-    engine.setMetadataAuditGate([&](const CancellationToken& token) {
+    engine.creation().setMetadataAuditGate([&](const CancellationToken& token) {
         entered = true;
         while (!token.isCancelled()) QThread::msleep(1);
     });
     audit = startAudit(engine);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 30'000));
-    EXPECT_TRUE(engine.isMetadataAuditRunning());
+    EXPECT_TRUE(engine.creation().isMetadataAuditRunning());
     EXPECT_TRUE(engine.operations().isProcessing());
-    engine.cancelMetadataAudit();
+    engine.creation().cancelMetadataAudit();
     ASSERT_NO_FATAL_FAILURE(waitFor(audit));
-    EXPECT_EQ(**audit, ArchiveEngine::MetadataAuditOutcome::cancelled);
+    EXPECT_EQ(**audit, CreationController::MetadataAuditOutcome::cancelled);
     EXPECT_FALSE(engine.creation().latestMetadataAuditReport());
     EXPECT_FALSE(engine.operations().isProcessing());
 }
@@ -185,7 +186,7 @@ TEST_F(EngineChoicesTest, TheHeaderProbeTellsAVaultFromAPlainFileOffTheGuiThread
     };
     for (const auto& [path, expected] : cases) {
         SCOPED_TRACE(path.toStdString());
-        QFuture<HeaderSummary> probe = engine.probeVaultHeader(path);
+        QFuture<HeaderSummary> probe = engine.creation().probeVaultHeader(path);
         ASSERT_TRUE(QTest::qWaitFor([&] { return probe.isFinished(); }, 30'000));
         EXPECT_EQ(probe.result(), expected);
     }

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Desktop/NotificationController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
@@ -34,10 +35,10 @@ protected:
         ASSERT_TRUE(m_mock->isRunning()) << "python3-dbusmock did not start (scripts/setup.sh installs it)";
         m_center = std::make_unique<DesktopNotifications>(m_bus.connect(QStringLiteral("app")));
         m_engine = &makeEngine();
-        m_engine->setNotificationCenter(m_center.get());
+        m_engine->notifications().setNotificationCenter(m_center.get());
         m_engine->setWorkspaceServices(&m_workspace);
-        m_engine->setApplicationActiveProbe([this] { return m_active; });
-        m_engine->registerNotificationCategories();
+        m_engine->notifications().setApplicationActiveProbe([this] { return m_active; });
+        m_engine->notifications().registerNotificationCategories();
         store().setValue("showCompletionNotifications", true);
     }
 
@@ -120,7 +121,7 @@ TEST_F(EngineNotificationsTest, HistoryEntriesAnnounceThemselvesByCategory) {
     m_engine->recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv");
     EXPECT_EQ(posted(expected).size(), expected);
     EXPECT_EQ(m_engine->history().operationHistory().size(), 9);
-    EXPECT_EQ(m_engine->notificationPermissionState(), NotificationPermissionState::authorized);
+    EXPECT_EQ(m_engine->notifications().notificationPermissionState(), NotificationPermissionState::authorized);
 }
 
 TEST_F(EngineNotificationsTest, TheOwnersReplyRunsTheActionAndAForgedOneDoesNothing) {
@@ -147,13 +148,13 @@ TEST_F(EngineNotificationsTest, ResponsesWithoutWhatTheyNeedDoNothingOrSaySo) {
     NotificationResponse response;
     response.actionIdentifier = "default";
     response.categoryIdentifier = "nuvra.created";
-    m_engine->handleNotificationResponse(response);  // no path: nothing
+    m_engine->notifications().handleNotificationResponse(response);  // no path: nothing
     EXPECT_FALSE(m_engine->pendingOpenURL());
     EXPECT_TRUE(m_workspace.revealed.isEmpty());
 
     response.actionIdentifier = "nuvra.retryRecovery";
     response.userInfo = {{"kind", "notAKind"}};
-    m_engine->handleNotificationResponse(response);
+    m_engine->notifications().handleNotificationResponse(response);
     ASSERT_TRUE(m_engine->operations().appAlert());
     EXPECT_EQ(m_engine->operations().appAlert()->title, "Kurtarma İşi Bulunamadı");
     EXPECT_EQ(m_engine->operations().appAlert()->message,
@@ -162,7 +163,7 @@ TEST_F(EngineNotificationsTest, ResponsesWithoutWhatTheyNeedDoNothingOrSaySo) {
 
 TEST_F(EngineNotificationsTest, TheTestNotificationPostsOnceEvenInFront) {
     m_active = true;
-    m_engine->sendTestNotification();
+    m_engine->notifications().sendTestNotification();
     const auto calls = posted(1);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0][3].toString(), "Nuvra Test Bildirimi");
@@ -170,7 +171,7 @@ TEST_F(EngineNotificationsTest, TheTestNotificationPostsOnceEvenInFront) {
     EXPECT_FALSE(m_engine->operations().appAlert());
 
     store().remove("showCompletionNotifications");
-    m_engine->sendTestNotification();
+    m_engine->notifications().sendTestNotification();
     ASSERT_TRUE(m_engine->operations().appAlert());
     EXPECT_EQ(m_engine->operations().appAlert()->title, "Bildirimler");
     EXPECT_EQ(m_engine->operations().appAlert()->message, "Önce ayarlardan bildirim özelliğini açın.");
@@ -180,11 +181,11 @@ TEST_F(EngineNotificationsTest, WithoutAServerTheStateIsUnknownAndTheTestSaysPer
     m_mock.reset();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !m_bus.connect("probe").interface()->isServiceRegistered(kService).value(); }, kNotificationWaitMs));
-    m_engine->refreshNotificationPermissionState();
-    m_engine->sendTestNotification();
+    m_engine->notifications().refreshNotificationPermissionState();
+    m_engine->notifications().sendTestNotification();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, kNotificationWaitMs));
     EXPECT_EQ(m_engine->operations().appAlert()->title, "Bildirim İzni Gerekli");
-    EXPECT_EQ(m_engine->notificationPermissionState(), NotificationPermissionState::unknown);
+    EXPECT_EQ(m_engine->notifications().notificationPermissionState(), NotificationPermissionState::unknown);
 }
 
 }  // namespace

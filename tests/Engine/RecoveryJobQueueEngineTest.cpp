@@ -4,22 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+#include <chrono>
+#include <future>
 
 #include "Core/SystemError.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/KeychainTestKeyring.h"
 #include "Platform/KeyringExecutor.h"
 #include "Vault/VaultAccessContext.h"
-#include "Engine/Health/HealthController.h"
-#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -91,6 +95,13 @@ protected:
         for (const QString& key : store().keys())
             if (const auto bytes = store().bytesValue(key)) text += "\n" + *bytes;
         return text;
+    }
+    // The secrets of `account` once the keyring's thread has read them into memory.
+    static const RecoverySecrets* fetched(ArchiveEngine& engine, const QString& account) {
+        bool arrived = false;
+        engine.recoveryQueue().fetchRecoverySecrets({account}, [&arrived] { arrived = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return arrived; }, 30'000));
+        return engine.recoveryQueue().transientRecoverySecrets(account);
     }
     static void waitForQueueToRest(ArchiveEngine& engine) {
         ASSERT_TRUE(QTest::qWaitFor(
@@ -177,7 +188,7 @@ TEST_F(RecoveryJobQueueEngineTest, ClearingTheQueueRemovesEveryItemAndTheStoredK
     failReportSave(engine, folder() + "/rapor.md");
     ASSERT_EQ(keyringAccounts().size(), 3);
 
-    engine.clearRecoveryJobs();
+    engine.recovery().clearRecoveryJobs();
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_TRUE(keyringAccounts().isEmpty());
     EXPECT_FALSE(store().contains("recoveryJobs"));
@@ -211,7 +222,7 @@ TEST_F(RecoveryJobQueueEngineTest, OnlyASuccessfulReplayDeletesTheKeyringItem) {
     ASSERT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 1);
 
     engine.health().setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(ENOSPC, "write"); });
-    engine.runRecoveryQueue();
+    engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
     ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
     KeyringExecutor::shared().waitForIdle();
@@ -221,7 +232,7 @@ TEST_F(RecoveryJobQueueEngineTest, OnlyASuccessfulReplayDeletesTheKeyringItem) {
     engine.health().setReportWriteFaultInjection({});
     ASSERT_TRUE(store().synchronize());
     ArchiveEngine& restarted = makeEngine();
-    restarted.runRecoveryQueue();
+    restarted.recovery().runRecoveryQueue();
     waitForQueueToRest(restarted);
     EXPECT_TRUE(restarted.recovery().recoveryJobs().isEmpty());
     KeyringExecutor::shared().waitForIdle();  // the deletion is written on the keyring's thread
@@ -239,7 +250,7 @@ TEST_F(RecoveryJobQueueEngineTest, SecretsComeFromMemoryFirstAndOnlyFromTheKeyri
         // Bytes no envelope document can carry never reach the keyring.
         const auto b = engine.recoveryQueue().makeRecoveryArchiveAccess(folder() + "/b.nv", std::nullopt,
                                                                         SecureBytes::copyOf("\xFF"));
-        EXPECT_NE(engine.loadRecoverySecrets(b.secretAccount), nullptr);
+        EXPECT_NE(engine.recoveryQueue().transientRecoverySecrets(*b.secretAccount), nullptr);
         for (const auto& access : {a, b})
             engine.enqueueRecoveryJob({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                                        RecoveryJobKind::opening, "t", "m", access.archiveURL.path, Date::now(),
@@ -250,14 +261,66 @@ TEST_F(RecoveryJobQueueEngineTest, SecretsComeFromMemoryFirstAndOnlyFromTheKeyri
 
     ArchiveEngine& restarted = makeEngine();
     ASSERT_EQ(restarted.recovery().recoveryJobs().size(), 2);
-    EXPECT_EQ(restarted.loadRecoverySecrets(memoryOnly), nullptr);
-    const RecoverySecrets* loaded = restarted.loadRecoverySecrets(stored);
+    EXPECT_EQ(fetched(restarted, memoryOnly), nullptr);
+    const RecoverySecrets* loaded = fetched(restarted, stored);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->primaryPassword->view().toByteArray(), QByteArray("kayıtlı"));
     keyring().deleteItem(stored);
-    loaded = restarted.loadRecoverySecrets(stored);
+    loaded = fetched(restarted, stored);
     ASSERT_NE(loaded, nullptr) << "once loaded, a secret is served from memory";
     EXPECT_EQ(loaded->primaryPassword->view().toByteArray(), QByteArray("kayıtlı"));
+}
+
+// A retry after a restart reads its secret on the keyring's thread: the GUI thread goes on while that
+// thread is busy, and the replay begins once the secret has arrived.
+TEST_F(RecoveryJobQueueEngineTest, ARetryAfterARestartReadsItsSecretWithoutHoldingTheGuiThread) {
+    ArchiveEngine& engine = makeEngine();
+    const QString destination = folder() + "/rapor.md";
+    const RecoveryJobRecord job = failReportSave(engine, destination);
+    ASSERT_TRUE(store().synchronize());
+    ArchiveEngine& restarted = makeEngine();
+
+    std::promise<void> gate;
+    KeyringExecutor::shared().run([held = gate.get_future().share()] { held.wait_for(std::chrono::seconds(5)); });
+    QElapsedTimer clock;
+    clock.start();
+    restarted.recovery().runRecoveryQueue();
+    EXPECT_LT(clock.elapsed(), 2'000) << "the retry waited for the keyring on the GUI thread";
+    EXPECT_EQ(restarted.recovery().activeRecoveryJobID(), job.id);
+    EXPECT_FALSE(restarted.operations().isProcessing()) << "the replay began before its secret arrived";
+
+    gate.set_value();
+    waitForQueueToRest(restarted);
+    EXPECT_TRUE(restarted.recovery().recoveryJobs().isEmpty());
+    QFile saved(destination);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains(kReportMarker));
+}
+
+// A job removed while its secret is still being read: the deletion is queued behind the read, and what
+// the read brings back is not kept, so the secret is gone from the keyring and from memory and the
+// job is not replayed.
+TEST_F(RecoveryJobQueueEngineTest, ASecretDeletedWhileItIsReadDoesNotComeBack) {
+    ArchiveEngine& engine = makeEngine();
+    const QString destination = folder() + "/rapor.md";
+    const RecoveryJobRecord job = failReportSave(engine, destination);
+    const QString account = accountsOf(job).value(0);
+    ASSERT_TRUE(store().synchronize());
+    ArchiveEngine& restarted = makeEngine();
+
+    std::promise<void> gate;
+    KeyringExecutor::shared().run([held = gate.get_future().share()] { held.wait_for(std::chrono::seconds(5)); });
+    QSignalSpy ended(&restarted.recovery(), &RecoveryController::recoveryOperationEnded);
+    restarted.recovery().runRecoveryQueue();
+    restarted.recovery().removeRecoveryJob(job.id);
+    gate.set_value();
+    ASSERT_TRUE(ended.wait(30'000)) << "the read's answer was taken";
+    KeyringExecutor::shared().waitForIdle();  // the deletion, queued behind the read
+
+    EXPECT_EQ(restarted.recoveryQueue().transientRecoverySecrets(account), nullptr);
+    EXPECT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 0);
+    EXPECT_FALSE(restarted.operations().isProcessing());
+    EXPECT_FALSE(QFile::exists(destination));
 }
 
 }  // namespace

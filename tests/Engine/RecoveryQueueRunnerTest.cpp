@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Desktop/NotificationController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Recovery/RecoveryQueueRunner.h"
 #include "Engine/RecoveryFixture.h"
 #include "Platform/DesktopNotifications.h"
-#include "Engine/Health/HealthController.h"
-#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -36,10 +38,10 @@ protected:
 
 TEST_F(RecoveryQueueRunnerTest, StartingAnEmptyQueueDoesNothing) {
     ArchiveEngine& engine = recoveryEngine();
-    engine.runRecoveryQueue();
+    engine.recovery().runRecoveryQueue();
     EXPECT_FALSE(engine.recovery().isRecoveryQueueRunning());
     // A retry of a job no longer queued marks the queue running, and the empty queue ends the run at once.
-    engine.retryRecoveryJob(QStringLiteral("GONE"));
+    engine.recovery().retryRecoveryJob(QStringLiteral("GONE"));
     EXPECT_FALSE(engine.recovery().isRecoveryQueueRunning());
     EXPECT_FALSE(store().contains("recoveryJobs"));
 }
@@ -53,7 +55,7 @@ TEST_F(RecoveryQueueRunnerTest, DrainsTheQueueInOrderAndEachJobLeavesWithItsSecr
     const RecoveryJobRecord secondRecord = *recordOf(engine, second);
     ASSERT_TRUE(secretsHeld(engine, firstRecord) && secretsHeld(engine, secondRecord));
 
-    engine.runRecoveryQueue();
+    engine.recovery().runRecoveryQueue();
     EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
     EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(first));
     waitForQueueToRest(engine);
@@ -71,16 +73,16 @@ TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsAgainStopsTheQueueAndARetryRunsI
     const QString second = failReportSave(engine, report("b.md"));
 
     engine.health().setReportWriteFaultInjection(failingWrites());
-    engine.runRecoveryQueue();
+    engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
     EXPECT_EQ(queuedIDs(engine), (QStringList{first, second}));
     EXPECT_TRUE(secretsHeld(engine, *recordOf(engine, first)));
-    EXPECT_FALSE(engine.activeRecoveryJobDidFail());
+    EXPECT_FALSE(engine.recovery().activeRecoveryJobDidFail());
     EXPECT_EQ(engine.history().operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
     EXPECT_TRUE(revealedFiles().isEmpty());
 
     engine.health().setReportWriteFaultInjection({});
-    engine.retryRecoveryJob(second);
+    engine.recovery().retryRecoveryJob(second);
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(revealedFiles(), (QStringList{report("b.md"), report("a.md")}));
@@ -107,7 +109,7 @@ TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsWithoutARecordKeepsItsJob) {
                                        vault, std::nullopt, SecureBytes::copyOf(QByteArray(kPassword))))};
     engine.enqueueRecoveryJob(record);
 
-    engine.runRecoveryQueue();
+    engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
     ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_EQ(engine.operations().appAlert()->title, "Süre Doldu");
@@ -122,9 +124,9 @@ TEST_F(RecoveryQueueRunnerTest, PausingLetsTheRunningJobFinishAndStartsNoOther) 
     const QString saved = failReportSave(engine, report("a.md"));
     {
         WorkerGate gate(engine.backgroundVerificationWorker());
-        engine.runRecoveryQueue();
+        engine.recovery().runRecoveryQueue();
         EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(health));
-        engine.pauseRecoveryQueue();
+        engine.recovery().pauseRecoveryQueue();
         EXPECT_FALSE(engine.recovery().isRecoveryQueueRunning());
         EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(health));
     }
@@ -133,7 +135,7 @@ TEST_F(RecoveryQueueRunnerTest, PausingLetsTheRunningJobFinishAndStartsNoOther) 
     EXPECT_EQ(queuedIDs(engine), QStringList{saved});  // done and removed; the next one waits
     EXPECT_TRUE(revealedFiles().isEmpty());
 
-    engine.runRecoveryQueue();
+    engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});
@@ -148,8 +150,8 @@ TEST_F(RecoveryQueueRunnerTest, RemovingAnotherJobWhileOneRunsLeavesTheRunningOn
     const RecoveryJobRecord savedRecord = *recordOf(engine, saved);
     {
         WorkerGate gate(engine.backgroundVerificationWorker());
-        engine.runRecoveryQueue();
-        engine.removeRecoveryJob(saved);
+        engine.recovery().runRecoveryQueue();
+        engine.recovery().removeRecoveryJob(saved);
         EXPECT_EQ(queuedIDs(engine), QStringList{health});
         EXPECT_TRUE(secretsGone(engine, savedRecord));
         EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(health));
@@ -168,8 +170,8 @@ TEST_F(RecoveryQueueRunnerTest, RemovingTheRunningJobLeavesItsOperationAndTheRes
     const QString saved = failReportSave(engine, report("a.md"));
     {
         WorkerGate gate(engine.backgroundVerificationWorker());
-        engine.runRecoveryQueue();
-        engine.removeRecoveryJob(health);
+        engine.recovery().runRecoveryQueue();
+        engine.recovery().removeRecoveryJob(health);
         EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
         EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
     }
@@ -179,7 +181,7 @@ TEST_F(RecoveryQueueRunnerTest, RemovingTheRunningJobLeavesItsOperationAndTheRes
     EXPECT_EQ(queuedIDs(engine), QStringList{saved});
     EXPECT_TRUE(revealedFiles().isEmpty());
 
-    engine.runRecoveryQueue();
+    engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     engine.lockVault();
@@ -193,9 +195,9 @@ TEST_F(RecoveryQueueRunnerTest, ARetryWhileAnotherJobRunsWaitsForIt) {
     const QString last = failReportSave(engine, report("c.md"));
     {
         WorkerGate gate(engine.backgroundVerificationWorker());
-        engine.retryRecoveryJob(health);
+        engine.recovery().retryRecoveryJob(health);
         EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(health));
-        engine.retryRecoveryJob(last);
+        engine.recovery().retryRecoveryJob(last);
         EXPECT_EQ(queuedIDs(engine), (QStringList{last, health, first}));
         EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(health));
     }
@@ -209,7 +211,7 @@ TEST_F(RecoveryQueueRunnerTest, TheQueueWaitsForAnOperationThatIsNoReplay) {
     ArchiveEngine& engine = recoveryEngine();
     failReportSave(engine, report("a.md"));
     const TaskHandle foreign = engine.startCurrentTask();
-    engine.runRecoveryQueue();
+    engine.recovery().runRecoveryQueue();
     QTest::qWait(3 * RecoveryQueueRunner::idlePollMilliseconds);
     EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
     EXPECT_EQ(engine.recovery().recoveryJobs().size(), 1);
@@ -230,8 +232,8 @@ TEST_F(RecoveryQueueRunnerTest, ClearingWhileAReplayRunsRemovesEverySecretAndThe
     ASSERT_TRUE(store().contains("recoveryJobs"));
     {
         WorkerGate gate(engine.backgroundVerificationWorker());
-        engine.runRecoveryQueue();
-        engine.clearRecoveryJobs();
+        engine.recovery().runRecoveryQueue();
+        engine.recovery().clearRecoveryJobs();
         EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
         EXPECT_FALSE(engine.recovery().isRecoveryQueueRunning());
         EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
@@ -254,7 +256,7 @@ TEST_F(RecoveryQueueRunnerTest, AJobThatReopensItsVaultRunsAgainOnceItIsOpen) {
     const QString health = queueHealthCheck(engine);
     engine.lockVault();
 
-    engine.runRecoveryQueue();
+    engine.recovery().runRecoveryQueue();
     ASSERT_TRUE(engine.operations().appAlert());
     EXPECT_EQ(engine.operations().appAlert()->title, "Kasa Yeniden Açılıyor");
     waitForQueueToRest(engine);
@@ -262,7 +264,7 @@ TEST_F(RecoveryQueueRunnerTest, AJobThatReopensItsVaultRunsAgainOnceItIsOpen) {
     EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(vault));
     EXPECT_EQ(queuedIDs(engine), QStringList{health});
 
-    engine.runRecoveryQueue();
+    engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
     EXPECT_EQ(engine.history().operationHistory().first().title, "Sağlık kontrolü tamamlandı");
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
@@ -276,7 +278,7 @@ TEST_F(RecoveryQueueRunnerTest, TheNotificationsRetryRunsTheJobItNames) {
     NotificationResponse response;
     response.actionIdentifier = "nuvra.retryRecovery";
     response.userInfo = {{"path", report("b.md")}, {"kind", "reported"}};
-    engine.handleNotificationResponse(response);
+    engine.notifications().handleNotificationResponse(response);
     waitForQueueToRest(engine);
     EXPECT_EQ(revealedFiles(), (QStringList{report("b.md"), report("a.md")}));
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());

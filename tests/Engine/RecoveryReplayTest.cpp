@@ -87,7 +87,7 @@ protected:
     }
 
     static void failPackagingSteps(ArchiveEngine& engine) {
-        engine.setCreationCheckpoint([](CreationStep step) {
+        engine.creation().setCreationCheckpoint([](CreationStep step) {
             if (step == CreationStep::packaging) throw ArchiveError(ArchiveError::invalidArchiveEntry);
         });
     }
@@ -150,7 +150,8 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
                                                                         QStringList{folder() + "/Belgeler"});
              nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine.creation(), QStringLiteral("not"));
              failPackagingSteps(engine);
-             QCoro::waitFor(engine.startSinglePackaging(destination, testing::secret("parola-1"), SecureBytes(), {}));
+             QCoro::waitFor(
+                 engine.creation().startSinglePackaging(destination, testing::secret("parola-1"), SecureBytes(), {}));
              // Whatever is staged now, the replay stages the job's own.
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(),
                                                                         QStringList{folder() + "/Belgeler/alt"});
@@ -159,14 +160,14 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
          {true, true, true, false},
          {folder() + "/Belgeler"},
          [](ArchiveEngine&) {},
-         [](ArchiveEngine& engine) { engine.setCreationCheckpoint({}); }},
+         [](ArchiveEngine& engine) { engine.creation().setCreationCheckpoint({}); }},
         {"batch packaging",
          [&](ArchiveEngine& engine) {
              store().setValue("autoVerifyAfterPackaging", false);
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(
                  engine.creation(), QStringList{folder() + "/Belgeler/not.txt", folder() + "/Belgeler/alt/veri.bin"});
              failPackagingSteps(engine);
-             QCoro::waitFor(engine.startBatchPackaging(folder() + "/out", testing::secret("parola-1"), {}));
+             QCoro::waitFor(engine.creation().startBatchPackaging(folder() + "/out", testing::secret("parola-1"), {}));
              return "batch-pack:" + folder() + "/out";
          },
          {true, false, false, false},
@@ -174,7 +175,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
          [](ArchiveEngine& engine) {
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(), QStringList());
          },
-         [](ArchiveEngine& engine) { engine.setCreationCheckpoint({}); }},
+         [](ArchiveEngine& engine) { engine.creation().setCreationCheckpoint({}); }},
         {"opening",
          [&](ArchiveEngine& engine) {
              writeOversizedVault(oversized);
@@ -223,7 +224,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
         EXPECT_EQ(shapeOf(engine, record), row.shape);
 
         row.breakReplay(engine);
-        engine.runRecoveryQueue();
+        engine.recovery().runRecoveryQueue();
         if (!row.stagedByReplay.isEmpty()) EXPECT_EQ(engine.creation().stagingURLs(), row.stagedByReplay);
         if (record.payload.get<SinglePackagingRecoveryPayload>()) EXPECT_EQ(engine.creation().secureNotes(), "not");
         waitForQueueToRest(engine);
@@ -232,13 +233,13 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
 
         if (row.repair) {
             row.repair(engine);
-            engine.runRecoveryQueue();
+            engine.recovery().runRecoveryQueue();
             waitForQueueToRest(engine);
             EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty())
                 << engine.operations().appAlert().value_or(AppAlert{}).message.toStdString();
             EXPECT_TRUE(secretsGone(engine, record));
         }
-        engine.clearRecoveryJobs();  // the next row's engine reads the same store
+        engine.recovery().clearRecoveryJobs();  // the next row's engine reads the same store
         engine.lockVault();
     }
     EXPECT_TRUE(QFileInfo::exists(destination));
@@ -369,8 +370,9 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         engine.enqueueRecoveryJob(record);
         const QStringList stagedBefore = engine.creation().stagingURLs();
 
-        engine.runRecoveryQueue();
-        ASSERT_TRUE(engine.operations().appAlert());
+        engine.recovery().runRecoveryQueue();
+        // A secret memory lacks is read on the keyring's thread first: the refusal follows its answer.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return engine.operations().appAlert().has_value(); }, 10'000));
         EXPECT_EQ(engine.operations().appAlert()->title, QString::fromUtf8(row.title));
         EXPECT_EQ(engine.operations().appAlert()->message, QString::fromUtf8(row.message));
         waitForQueueToRest(engine);
@@ -379,7 +381,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         EXPECT_EQ(engine.creation().stagingURLs(), stagedBefore);  // a refused packaging job stages nothing
         if (std::string_view(row.title) == "Kasa Yeniden Açılıyor")
             EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(m_vault));
-        engine.clearRecoveryJobs();  // the next row's engine reads the same store
+        engine.recovery().clearRecoveryJobs();  // the next row's engine reads the same store
         engine.lockVault();
     }
 }
@@ -395,7 +397,7 @@ TEST_F(RecoveryReplayTest, AnOpeningJobWithoutAKeptPasswordAsksForItAndTheOpenin
     ASSERT_FALSE(record.payload.get<RecoveryArchiveAccessPayload>()->secretAccount.has_value());
     engine.operations().dismissAlert();
 
-    engine.runRecoveryQueue();
+    engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
     EXPECT_EQ(engine.pendingOpenURL(), std::optional<QString>(m_vault));
     EXPECT_FALSE(engine.operations().appAlert().has_value())
@@ -446,7 +448,7 @@ TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
         const RecoveryJobRecord record = row.make(engine);
         engine.enqueueRecoveryJob(record);
         const qsizetype historyBefore = engine.history().operationHistory().size();
-        engine.runRecoveryQueue();
+        engine.recovery().runRecoveryQueue();
         waitForQueueToRest(engine);
         if (engine.operations().appAlert()) EXPECT_FALSE(refusalTitles.contains(engine.operations().appAlert()->title));
         const bool succeeded =
@@ -454,7 +456,7 @@ TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
             engine.history().operationHistory().first().kind == row.kind &&
             engine.history().operationHistory().first().status == OperationHistoryEntry::Status::succeeded;
         EXPECT_EQ(queuedIDs(engine).contains(record.id), !succeeded);
-        engine.clearRecoveryJobs();  // the next row's engine reads the same store
+        engine.recovery().clearRecoveryJobs();  // the next row's engine reads the same store
         engine.lockVault();
     }
 }

@@ -183,7 +183,7 @@ TEST_F(ReportExportTest, ReplayOfAComparisonReportShowsItsOwnTexts) {
     engine.health().setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
     engine.health().retryReportExport(markdown, destination, HealthController::ReportKind::comparison);
     waitForEnd(engine);
-    EXPECT_TRUE(engine.activeRecoveryJobDidFail());
+    EXPECT_TRUE(engine.recovery().activeRecoveryJobDidFail());
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(engine.history().operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");

@@ -82,7 +82,7 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         ASSERT_TRUE(engine().health().lastHealthReport());
         EXPECT_EQ(engine().health().lastHealthReport()->verificationStatus, row.report);
         EXPECT_EQ(engine().health().lastHealthReport()->warningMessage.has_value(), row.background);
-        EXPECT_EQ(engine().isBackgroundVerificationRegistered("single:" + vault), row.background);
+        EXPECT_EQ(engine().creation().isBackgroundVerificationRegistered("single:" + vault), row.background);
         EXPECT_TRUE(engine().creation().secureNotes().isEmpty());  // the open vault was closed, notes with it
         // The staged items stay staged and are listed again for the browser.
         ASSERT_EQ(engine().creation().stagingURLs().size(), 2);
@@ -205,7 +205,7 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             const bool hidden = step >= CreationStep::namingHidden;
             nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(
                 engine.creation(), hidden ? this->engine().creation().hiddenStagingURLs() : QStringList());
-            engine.setCreationCheckpoint([step, cancelled](CreationStep reached) {
+            engine.creation().setCreationCheckpoint([step, cancelled](CreationStep reached) {
                 if (reached != step) return;
                 if (cancelled) {
                     CancellationToken::current().cancel();
@@ -215,8 +215,8 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             });
             workspace.revealCalls.clear();
 
-            QCoro::waitFor(engine.startSinglePackaging(destination(), test::secret("parola-1"),
-                                                       test::secret(hidden ? "gizli-2" : ""), {}));
+            QCoro::waitFor(engine.creation().startSinglePackaging(destination(), test::secret("parola-1"),
+                                                                  test::secret(hidden ? "gizli-2" : ""), {}));
 
             EXPECT_FALSE(engine.operations().isProcessing());
             EXPECT_EQ(QFileInfo::exists(written), vaultWritten);  // a written vault is never removed
@@ -262,7 +262,7 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
 
 TEST_F(SinglePackagingFlowTest, TheVaultErrorCancelledIsAFailureNotACancellation) {
     setMode("İşlem içinde");
-    engine().setCreationCheckpoint([](CreationStep) { throw ArchiveError(ArchiveError::cancelled); });
+    engine().creation().setCreationCheckpoint([](CreationStep) { throw ArchiveError(ArchiveError::cancelled); });
     single(destination());
     EXPECT_EQ(engine().operations().statusMessage(), "Bekleniyor...");
     EXPECT_EQ(engine().history().operationHistory().first().title, "Kasa oluşturulamadı");

@@ -24,7 +24,7 @@ protected:
         EngineFixture::SetUp();
         m_engine = &makeEngine();
         // Counts the items measured, from whichever thread measures them.
-        m_engine->setStagingSizeMeasure([this](const QString& path) {
+        m_engine->creation().setStagingSizeMeasure([this](const QString& path) {
             ++m_measured;
             return FileService::recursiveSize(path);
         });
@@ -50,7 +50,7 @@ protected:
 TEST_F(StagingTest, FiveQuickAdditionsAreSummedOnce) {
     QSignalSpy published(&m_engine->creation(), &CreationController::stagingSizeSummaryChanged);
     for (int i = 0; i < 5; ++i) {
-        m_engine->stageFinderServiceItems({file(QString("f%1").arg(i), 100 * (i + 1))});
+        m_engine->creation().stageFinderServiceItems({file(QString("f%1").arg(i), 100 * (i + 1))});
         // The event loop turns between the additions, well inside the wait.
         QCoreApplication::processEvents();
         EXPECT_TRUE(m_engine->creation().stagingSizeSummary().isCalculating);
@@ -68,14 +68,14 @@ TEST_F(StagingTest, AnAdditionDuringAComputationWins) {
     const QString second = file("b", 20);
     // The first computation is held on its first item until the second addition has been made.
     std::atomic<bool> release{false};
-    m_engine->setStagingSizeMeasure([&](const QString& path) {
+    m_engine->creation().setStagingSizeMeasure([&](const QString& path) {
         ++m_measured;
         while (path == first && !release) QThread::msleep(1);
         return FileService::recursiveSize(path);
     });
-    m_engine->stageFinderServiceItems({first});
+    m_engine->creation().stageFinderServiceItems({first});
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_measured == 1; }, 10'000));
-    m_engine->stageFinderServiceItems({second});
+    m_engine->creation().stageFinderServiceItems({second});
     release = true;
     waitForSizes();
     EXPECT_EQ(m_engine->creation().stagingSizeSummary().mainBytes, 30);
@@ -85,20 +85,20 @@ TEST_F(StagingTest, AnEmptyListPublishesAtOnceAndAFolderTwiceCountsTwice) {
     const QString folderPath = QDir(folder()).filePath("dir");
     file("dir/x", 7);
     file("dir/sub/y", 5);
-    const StagingSizeSummary summary = ArchiveEngine::makeStagingSizeSummary(
+    const StagingSizeSummary summary = CreationController::makeStagingSizeSummary(
         {folderPath, folderPath + "/"}, {}, CancellationToken(), &FileService::recursiveSize);
     EXPECT_EQ(summary.mainBytes, 24);
     EXPECT_EQ(summary.mainBytesByPath, (QMap<QString, qint64>{{folderPath, 12}}));
     EXPECT_FALSE(summary.isCalculating);
 
-    m_engine->refreshStagingSizeSummary();
+    m_engine->creation().refreshStagingSizeSummary();
     EXPECT_EQ(m_engine->creation().stagingSizeSummary(), StagingSizeSummary{});
     EXPECT_EQ(m_measured, 0);
 }
 
 TEST_F(StagingTest, TheFileManagersItemsAreStagedOnceAndSuggestOneVaultEach) {
     const QStringList three{file("1", 1), file("2", 1), file("3", 1)};
-    m_engine->stageFinderServiceItems(three);
+    m_engine->creation().stageFinderServiceItems(three);
     EXPECT_EQ(m_engine->creation().stagingURLs(), three);
     EXPECT_EQ(m_engine->creation().serviceSuggestedPackagingMode(), PackagingMode::batch);
     EXPECT_EQ(m_engine->operations().statusMessage(), "3 öğe dosya yöneticisinden eklendi.");
@@ -106,7 +106,7 @@ TEST_F(StagingTest, TheFileManagersItemsAreStagedOnceAndSuggestOneVaultEach) {
     // Already staged: nothing is added, and the count is still what was handed over.
     nuvra::testing::CreationControllerTestPeer::setServiceSuggestedPackagingMode(m_engine->creation(),
                                                                                  std::optional<PackagingMode>());
-    m_engine->stageFinderServiceItems(three.mid(0, 2));
+    m_engine->creation().stageFinderServiceItems(three.mid(0, 2));
     EXPECT_EQ(m_engine->creation().stagingURLs(), three);
     EXPECT_EQ(m_engine->operations().statusMessage(), "2 öğe dosya yöneticisinden eklendi.");
     EXPECT_EQ(m_engine->creation().serviceSuggestedPackagingMode(), PackagingMode::batch);
@@ -114,10 +114,10 @@ TEST_F(StagingTest, TheFileManagersItemsAreStagedOnceAndSuggestOneVaultEach) {
     // One item, or notes already written: no suggestion.
     nuvra::testing::CreationControllerTestPeer::setServiceSuggestedPackagingMode(m_engine->creation(),
                                                                                  std::optional<PackagingMode>());
-    m_engine->stageFinderServiceItems({file("4", 1)});
+    m_engine->creation().stageFinderServiceItems({file("4", 1)});
     EXPECT_FALSE(m_engine->creation().serviceSuggestedPackagingMode());
     nuvra::testing::CreationControllerTestPeer::setSecureNotes(m_engine->creation(), QString("not"));
-    m_engine->stageFinderServiceItems({file("5", 1), file("6", 1)});
+    m_engine->creation().stageFinderServiceItems({file("5", 1), file("6", 1)});
     EXPECT_FALSE(m_engine->creation().serviceSuggestedPackagingMode());
 }
 
@@ -125,9 +125,9 @@ TEST_F(StagingTest, StagedItemsAreTheBrowsersItemsWhileNoVaultIsOpen) {
     const QString folderPath = QDir(folder()).filePath("klasor");
     file("klasor/a", 50);
     const QString single = file("tek.txt", 9);
-    m_engine->stageFinderServiceItems({folderPath, single});
+    m_engine->creation().stageFinderServiceItems({folderPath, single});
 
-    const QList<ArchiveItem> items = m_engine->makeSourceItems();
+    const QList<ArchiveItem> items = m_engine->creation().makeSourceItems();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].path, folderPath);
     EXPECT_EQ(items[0].name, "klasor");
@@ -139,7 +139,7 @@ TEST_F(StagingTest, StagedItemsAreTheBrowsersItemsWhileNoVaultIsOpen) {
 
     m_engine->openVault().setPreviewItems({});
     OpenVaultControllerTestPeer::setIsPreviewMode(m_engine->openVault(), true);
-    EXPECT_TRUE(m_engine->makeSourceItems().isEmpty());
+    EXPECT_TRUE(m_engine->creation().makeSourceItems().isEmpty());
 }
 
 // What packing would refuse is refused when it is handed over, each item named with its reason; the rest
@@ -161,7 +161,7 @@ TEST_F(StagingTest, AHandOverStagesOnlyWhatPackingWouldAccept) {
 
     QStringList refused{missing, fifo, QStringLiteral("/dev/null"), link};
     if (lockedIsRefused) refused.append(locked);
-    m_engine->stageHandedOverItems(
+    m_engine->creation().stageHandedOverItems(
         QStringList{good, missing, fifo, QStringLiteral("/dev/null"), folderPath, link, locked});
     EXPECT_TRUE(m_engine->creation().stagingURLs().isEmpty());  // checked off the GUI thread first
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, 10'000));
@@ -181,7 +181,7 @@ TEST_F(StagingTest, AHandOverStagesOnlyWhatPackingWouldAccept) {
 
 TEST_F(StagingTest, AHandOverOfAcceptableItemsRaisesNoAlert) {
     const QStringList two{file("1", 1), file("2", 1)};
-    m_engine->stageHandedOverItems(two);
+    m_engine->creation().stageHandedOverItems(two);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->creation().stagingURLs() == two; }, 10'000));
     QTest::qWait(50);
     EXPECT_FALSE(m_engine->operations().appAlert());

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "Core/ByteCountFormatter.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineFixture.h"
@@ -41,8 +42,8 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
     const Case cases[] = {
         {"a background verification",
          [](ArchiveEngine& e) {
-             const TaskHandle t = e.startBackgroundVerification("single:/k/a.nv");
-             return std::function<void()>([&e, t] { e.finishBackgroundVerification("single:/k/a.nv", t); });
+             const TaskHandle t = e.creation().startBackgroundVerification("single:/k/a.nv");
+             return std::function<void()>([&e, t] { e.creation().finishBackgroundVerification("single:/k/a.nv", t); });
          }},
         {"the recovery queue's runner",
          [](ArchiveEngine& e) {
@@ -222,10 +223,10 @@ TEST_F(TemporaryStorageCleanupTest, BytesOfAFolderThatStaysAreNotCountedAsFreed)
 TEST_F(TemporaryStorageCleanupTest, BackgroundVerificationsAreFollowedLive) {
     ArchiveEngine& engine = makeEngine();
     QSignalSpy owners(&engine, &ArchiveEngine::temporaryStorageInUseChanged);
-    const TaskHandle first = engine.startBackgroundVerification("single:/k/a.nv");
-    const TaskHandle second = engine.startBackgroundVerification("batch:/k");
+    const TaskHandle first = engine.creation().startBackgroundVerification("single:/k/a.nv");
+    const TaskHandle second = engine.creation().startBackgroundVerification("batch:/k");
     EXPECT_EQ(owners.count(), 1);  // only real changes
-    engine.finishBackgroundVerification("single:/k/a.nv", first);
+    engine.creation().finishBackgroundVerification("single:/k/a.nv", first);
     EXPECT_TRUE(engine.isTemporaryStorageInUse());
     engine.cancelAllTasks();
     EXPECT_FALSE(engine.isTemporaryStorageInUse());

@@ -7,6 +7,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Models/AppLanguagePreference.h"
 #include "Platform/SingleInstanceChannel.h"
 #include "Views/Main/IncomingLocationRouting.h"
@@ -54,13 +55,13 @@ int main(int argc, char* argv[]) {
                          QStringList vaults;
                          QStringList others;
                          for (const QString& path : paths) (nuvra::mayHoldVault(path) ? vaults : others).append(path);
-                         if (!others.isEmpty()) shell.engine().stageHandedOverItems(others);
+                         if (!others.isEmpty()) shell.engine().creation().stageHandedOverItems(others);
                          shell.mainWindow().openLocations(vaults);
                      });
     if (outcome == nuvra::SingleInstanceChannel::Outcome::unavailable && !staged.isEmpty()) {
         QStringList absolute;
         for (const QString& path : staged) absolute.append(QFileInfo(path).absoluteFilePath());
-        shell.engine().stageHandedOverItems(absolute);
+        shell.engine().creation().stageHandedOverItems(absolute);
     }
     shell.showMainWindow();
     if (outcome == nuvra::SingleInstanceChannel::Outcome::unavailable) shell.mainWindow().openLocations(opened);

@@ -8,6 +8,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Desktop/NotificationController.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Health/HealthController.h"
@@ -15,7 +16,6 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Desktop/SleepSource.h"
 #include "Engine/Desktop/SystemSleepSource.h"
-#include "Platform/DesktopNotifications.h"
 #include "Platform/DesktopWorkspace.h"
 #include "Platform/DeviceOwnerAuthenticator.h"
 #include "Engine/Recovery/RecoveryController.h"
@@ -37,7 +37,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
       m_operations(std::make_unique<OperationController>(*this)),
       m_history(std::make_unique<HistoryController>(*this, defaults, m_preferences)),
       // Every job's action replays its own record here (the queue lives and dies with the engine).
-      m_recoveryQueue(defaults, [this](const RecoveryJobRecord& record) { runRecoveryJob(record); }),
+      m_recoveryQueue(defaults, [this](const RecoveryJobRecord& record) { m_recovery->runRecoveryJob(record); }),
       m_openVault(std::make_unique<OpenVaultController>(*this)),
       m_desktopFolder(std::make_unique<DesktopFolderController>(
           defaults, [this] { return m_preferences.showDesktopFiles(); },
@@ -47,13 +47,13 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
                   presentFailure(title, context, error);
               }})),
       m_health(std::make_unique<HealthController>(*this)),
-      m_recovery(std::make_unique<RecoveryController>(*this)),
+      m_recovery(std::make_unique<RecoveryController>(*this, m_recoveryQueue)),
       m_backgroundWorker(makeWorker("nuvra-background")),
       m_packagingWorker(makeWorker("nuvra-packaging")),
       m_backgroundVerificationWorker(makeWorker("nuvra-verification")),
       m_searchWorker(makeWorker("nuvra-search")) {
     m_creation = std::make_unique<CreationController>(*this);
-    m_notificationPermissionState = NotificationPermissionState::unknown;
+    m_notificationController = std::make_unique<NotificationController>(*this);
 
     connect(m_desktopFolder.get(), &DesktopFolderController::desktopFilesChanged, this,
             &ArchiveEngine::desktopFilesChanged);
@@ -62,16 +62,12 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
     connect(m_desktopFolder.get(), &DesktopFolderController::desktopAccessMessageChanged, this,
             &ArchiveEngine::desktopAccessMessageChanged);
     connect(this, &ArchiveEngine::isLockedByInactivityChanged, this, &ArchiveEngine::restoreOperationStatusAfterLock);
-    connect(&m_recoveryQueue, &RecoveryJobQueue::recoveryJobsChanged, this,
-            [this] { m_recovery->setRecoveryJobs(m_recoveryQueue.recoveryJobs()); });
-    connect(&m_recoveryQueue, &RecoveryJobQueue::activeRecoveryJobIDChanged, this,
-            [this] { m_recovery->setActiveRecoveryJobID(m_recoveryQueue.activeRecoveryJobID()); });
     watchTemporaryStorageOwners();
 
     loadPreferences();
     m_history->loadRecentVaults();
     m_history->loadOperationHistory();
-    loadRecoveryJobs();
+    m_recovery->loadRecoveryJobs();
     removeStaleCacheFolders();
 
     if (!startServices || isRunningUnderTestHost()) {
@@ -89,7 +85,7 @@ ArchiveEngine::~ArchiveEngine() {
     if (m_pendingRemovals > 0) m_backgroundWorker->run(CancellationToken(), [] {}).waitForFinished();
     // The watch and the notification server's signals must not reach a half-destroyed engine.
     m_desktopFolder->stopDesktopAccess(false);
-    disconnect(m_notificationResponses);
+    disconnect(m_notificationController->m_notificationResponses);
 }
 
 void ArchiveEngine::loadPreferences() {
@@ -103,6 +99,7 @@ void ArchiveEngine::setArgon2idSecurityMode(Argon2idSecurityMode mode) {
     creation().setArgon2idSecurityModeState(mode);
     m_preferences.storeArgon2idSecurityMode(mode);
 }
+
 
 // The operation framework's entry points every flow calls.
 
@@ -151,20 +148,7 @@ void ArchiveEngine::startDesktopServices() {
     sleepSource->start();
     m_systemSleepSource = std::move(sleepSource);
     m_desktopFolder->refreshDesktopAccessIfEnabled();
-    m_ownedNotifications = std::make_unique<DesktopNotifications>();
-    setNotificationCenter(m_ownedNotifications.get());
-    registerNotificationCategories();
-    refreshNotificationPermissionState();
-}
-
-void ArchiveEngine::loadRecoveryJobs() {
-    m_recoveryQueue.loadRecoveryJobs();
-    m_recovery->setRecoveryJobs(m_recoveryQueue.recoveryJobs());
-}
-
-void ArchiveEngine::publishRecoveryQueue(bool isRunning, const std::optional<QString>& activeJobID) {
-    m_recovery->setIsRecoveryQueueRunning(isRunning);
-    m_recoveryQueue.setActiveRecoveryJobID(activeJobID);
+    m_notificationController->startDesktopNotifications();
 }
 
 void ArchiveEngine::subscribeToSleepNotifications(SleepSource& source) {

@@ -33,7 +33,6 @@
 #include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/Creation/PackagingVerificationPlan.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
-#include "Engine/Recovery/RecoveryQueueRunner.h"
 #include "Engine/TaskHandle.h"
 #include "Engine/TemporaryStorageCleanupOutcome.h"
 #include "Engine/OpenVault/TextIndexSearch.h"
@@ -71,8 +70,7 @@ class HistoryController;
 class OpenVaultController;
 class OperationController;
 class RecoveryController;
-class DesktopNotifications;
-struct NotificationResponse;
+class NotificationController;
 
 class SettingsStore;
 class SleepSource;
@@ -90,6 +88,7 @@ class ArchiveEngine : public QObject {
     friend class HealthController;
     friend class OpenVaultController;
     friend class SearchController;
+    friend class CreationController;
     friend struct ArchiveEngineTestPeer;
 
     // The desktop folder, held by its controller.
@@ -98,7 +97,6 @@ class ArchiveEngine : public QObject {
     NUVRA_ENGINE_FORWARDED(std::optional<QString>, desktopAccessMessage, setDesktopAccessMessage, m_desktopFolder);
     NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
     NUVRA_ENGINE_STATE(bool, isLockedByInactivity, setIsLockedByInactivity);
-    NUVRA_ENGINE_STATE(nuvra::NotificationPermissionState, notificationPermissionState, setNotificationPermissionState);
     // Temporary storage.
     NUVRA_ENGINE_STATE(nuvra::TemporaryStorageUsage, temporaryStorageUsage, setTemporaryStorageUsage);
     NUVRA_ENGINE_STATE(bool, isTemporaryStorageCleanupRunning, setIsTemporaryStorageCleanupRunning);
@@ -157,15 +155,8 @@ public:
     // Hands a failed job to the recovery queue, whose intake de-duplicates it by target, notices a retry
     // that failed again, persists the queue and deletes the secrets of a record it drops.
     void enqueueRecoveryJob(const RecoveryJobRecord& record) { m_recoveryQueue.enqueueRecoveryJob(record); }
-    // Reads the stored queue back; jobs and secrets older than 30 days go (run at construction).
-    void loadRecoveryJobs();
-
-    // The queue's running state as its runner publishes it through the engine.
-    void publishRecoveryQueue(bool isRunning, const std::optional<QString>& activeJobID);
-    bool activeRecoveryJobDidFail() const { return m_recoveryQueue.activeRecoveryJobDidFail(); }
-    void setActiveRecoveryJobDidFail(bool failed) { m_recoveryQueue.setActiveRecoveryJobDidFail(failed); }
+    // The queue every flow's recovery job and secrets go to; the recovery controller runs it.
     RecoveryJobQueue& recoveryQueue() { return m_recoveryQueue; }
-    const KeychainSecretStore& recoverySecureStore() const { return m_recoveryQueue.recoverySecureStore(); }
 
     // --- Operation history and recent vaults (Desktop/HistoryController.h) ---
 
@@ -225,13 +216,6 @@ public:
 
     // --- The desktop around the engine (Desktop/DesktopServices.cpp) ---
 
-    // Posts one local notification; nothing when notifications are not allowed. Never throws.
-    void postNotification(const QString& title, const QString& body, const QVariantMap& userInfo,
-                          const std::optional<QString>& categoryIdentifier);
-    // Applies the posting rule (the setting, and the application in front unless `deliverWhenActive`)
-    // and, when it passes, posts later on this thread; returns at once.
-    void scheduleNotification(const QString& title, const QString& body, bool deliverWhenActive,
-                              const std::optional<QString>& categoryIdentifier, const QVariantMap& userInfo);
     // The file manager, the default applications and the clipboard. Tests put their own in place; the
     // engine does not own what is set here.
     void setWorkspaceServices(WorkspaceServices* workspace) { m_workspace = workspace; }
@@ -243,47 +227,15 @@ public:
     void revealActiveVaultInFinder();
     void copyActiveVaultPath();
 
-    // --- The sidebar's actions on staging and opening (Desktop/SidebarActions.cpp) ---
+    // --- The sidebar's action on opening ---
 
-    // Appends an item to the staging list unless an equal one is there, then recomputes the sizes and
-    // the browser's list. False when it was staged already (then nothing is recomputed).
-    bool addStagingItem(const QString& path);
     // Asks the main window to open an item, as a file handed over by the file manager is opened.
     void requestOpenItem(const QString& path) { setPendingOpenURL(path); }
 
-    // --- Local notifications (Desktop/Notifications.cpp) ---
+    // --- Local notifications (Desktop/NotificationController.h) ---
 
-    void registerNotificationCategories();
-    // Reads whether a notification server answers and publishes notificationPermissionState; asks nothing.
-    void refreshNotificationPermissionState();
-    // The settings window's hook when completion notifications are on; there is nothing to ask on this
-    // desktop, so it reads the state again.
-    void setCompletionNotificationsEnabled();
-    void sendTestNotification();
-    void handleNotificationResponse(const NotificationResponse& response);
-    // The server connection notifications go through; tests set one on a private bus. Not owned.
-    void setNotificationCenter(DesktopNotifications* center);
-    // Whether the application is the active one; tests set their own answer.
-    void setApplicationActiveProbe(std::function<bool()> probe) { m_applicationActive = std::move(probe); }
-
-    // --- Staging sizes and the file manager's hand-over (Creation/Staging.cpp) ---
-
-    // Recomputes the staging lists' byte totals 150 ms after the last change, off the GUI thread.
-    void refreshStagingSizeSummary();
-    using SizeMeasure = std::function<qint64(const QString& path)>;
-    // Sums both lists in order; stops walking a list once `token` is cancelled. Any thread.
-    static StagingSizeSummary makeStagingSizeSummary(const QStringList& main, const QStringList& hidden,
-                                                     const CancellationToken& token, const SizeMeasure& measure);
-    // What the item filter starts from: the open vault's items, else the staged items as browser items.
-    QList<ArchiveItem> makeSourceItems() const;
-    // Files handed over by the file manager (a later launch with --stage): staged once each.
-    void stageFinderServiceItems(const QStringList& paths);
-    // The hand-over as it arrives from outside: each item is first checked off the GUI thread against
-    // what packing would refuse (missing, not a file or folder, unreadable); the rest are staged as
-    // above and the refused ones are named in one alert.
-    void stageHandedOverItems(const QStringList& paths);
-    // How an item's size is measured (recursively); tests count the calls. Called off the GUI thread.
-    void setStagingSizeMeasure(SizeMeasure measure) { m_stagingSizeMeasure = std::move(measure); }
+    NotificationController& notifications() { return *m_notificationController; }
+    const NotificationController& notifications() const { return *m_notificationController; }
 
     // --- The Desktop folder (Desktop/DesktopFolderController.h) ---
 
@@ -309,78 +261,6 @@ public:
     RecoveryController& recovery() { return *m_recovery; }
     const RecoveryController& recovery() const { return *m_recovery; }
 
-    // Forwarders for the flows not yet moved off the facade (creation, recovery, desktop); they go once
-    // those call the open-vault controller themselves.
-    void refreshFilteredItems();
-    QCoro::Task<> openVault(QString url, SecureBytes password);
-    QCoro::Task<> exportAllContents(QString destination);
-    QCoro::Task<> exportItem(ArchiveItem item, QString destination);
-
-    // --- Creating vaults (Creation/SinglePackaging.cpp, Creation/BatchPackaging.cpp) ---
-
-    // The settings every vault of one creation shares besides its secrets and locations.
-    struct PackagingOptions {
-        QString hint;  // stored as given, not trimmed
-        bool stripMetadata = false;
-        bool aggressiveMetadataProtection = false;
-        bool requiresBiometricUnlock = false;
-        std::optional<Date> expirationDate;
-    };
-    // One vault of the staging lists at `destinationURL` (or its first free sibling name), verified as
-    // the settings say. `password` is used as given; `hiddenPassword` is trimmed here (blank: no hidden
-    // volume). Returns once the operation has begun or was refused; the task ends with the operation
-    // and may be dropped.
-    QCoro::Task<> startSinglePackaging(QString destinationURL, SecureBytes password, SecureBytes hiddenPassword,
-                                       PackagingOptions options);
-    // One vault per main staged item in `outputDirectory`, all under the trimmed `password`.
-    QCoro::Task<> startBatchPackaging(QString outputDirectory, SecureBytes password, PackagingOptions options);
-
-    // --- The metadata audit before a new vault is packed, and the header probe (Creation/MetadataAudit.cpp) ---
-
-    enum class MetadataAuditOutcome { clean, findings, cancelled, failed };
-    // Audits the staged items (main and hidden) under `mode` on the general worker as the foreground
-    // operation; with findings, latestMetadataAuditReport holds them. A failure is presented here.
-    QCoro::Task<MetadataAuditOutcome> auditStagedMetadata(MetadataProtectionMode mode);
-    // Cancels a running audit; nothing otherwise.
-    void cancelMetadataAudit();
-    bool isMetadataAuditRunning() const { return m_metadataAuditTask.has_value(); }
-    // Called on the worker before the audit reads anything (tests hold the audit here).
-    using MetadataAuditGate = std::function<void(const CancellationToken&)>;
-    void setMetadataAuditGate(MetadataAuditGate gate) { m_metadataAuditGate = std::move(gate); }
-    // Reads a file's vault header on the general worker: whether it is encrypted, and its hint.
-    QFuture<HeaderSummary> probeVaultHeader(const QString& path);
-
-    // --- Verifying new vaults after their operation (Creation/BackgroundVerification.cpp) ---
-
-    // A single vault's check, with what its packaging knew for the texts of a failure.
-    struct BackgroundVerificationRequest {
-        QString vaultPath;
-        SecureBytes password;
-        std::optional<QString> keyfilePath;
-        SecureBytes hiddenPassword;  // the trimmed one the vault was packed with; empty: none
-        qint64 itemCount = 0;
-        std::optional<qint64> totalInputSize;
-        std::optional<qint64> outputSize;
-        CompressionLevel compression = CompressionLevel::normal;
-        bool hiddenVolumeMade = false;
-        bool notesGiven = false;
-    };
-    // Registers and starts the check under "single:" and the vault's path, cancelling the one it replaces.
-    void scheduleBackgroundVerification(BackgroundVerificationRequest request);
-    // Under "batch:" and the folder's path; nothing for an empty list.
-    void scheduleBatchBackgroundVerification(QList<PackagedVaultVerificationTarget> targets, SecureBytes password,
-                                             std::optional<QString> keyfilePath, QString outputDirectory);
-    // Removes the key only while `task` is still the one registered under it.
-    void forgetBackgroundVerificationTask(const QString& key, const TaskHandle& task) {
-        finishBackgroundVerification(key, task);
-    }
-    bool isBackgroundVerificationRegistered(const QString& key) const {
-        return m_backgroundVerificationTasks.contains(key);
-    }
-    bool hasBackgroundVerifications() const { return !m_backgroundVerificationTasks.isEmpty(); }
-    // Called on the workers at each step of a creation job (tests inject failures here); set it before
-    // an operation starts.
-    void setCreationCheckpoint(CreationCheckpoint checkpoint) { m_creationCheckpoint = std::move(checkpoint); }
 
     // --- One foreground operation at a time (ArchiveEngineForegroundGuard.cpp) ---
 
@@ -399,30 +279,9 @@ public:
     void chooseKeyfile(const std::optional<QString>& path);
     // The hint the unlock prompt shows for the vault waiting for its password.
     void showSecurityHint(const std::optional<QString>& hint);
-    // Appends a location to the main staging list unless it is there; false when it was.
-    bool stageLocation(const QString& path);
-    // The same for many at once (a drop): one change of the list, one size and one list refresh, linear
-    // in the sizes. Returns how many were appended.
-    qsizetype stageLocations(const QStringList& paths);
-    // Removes every entry of the main staging list equal to `path`, the others keeping their order, then
-    // refreshes sizes and the list; false when none was there.
-    bool unstageLocation(const QString& path);
     // Asks the main window to open a location; the window clears the request at once.
     void requestOpenURL(const QString& path);
     void clearOpenRequest();
-    // Empties the main staging list, then refreshes sizes and the list.
-    void clearStaging();
-    // Appends locations to the hidden staging list unless there, then refreshes sizes; how many were appended.
-    qsizetype stageHiddenLocations(const QStringList& paths);
-    // Removes every equal entry of the hidden staging list, then refreshes sizes; false when none was there.
-    bool unstageHiddenLocation(const QString& path);
-    // The packaging sheet opens in this mode next (none: the wizard decides).
-    void suggestPackagingMode(const std::optional<PackagingMode>& mode);
-    // The compression and carrier picture of the next vault; the notes sealed into it.
-    void chooseCompressionLevel(CompressionLevel level);
-    void chooseCarrierImage(const std::optional<QString>& path);
-    void editSecureNotes(const QString& notes);
-    void dismissMetadataAuditReport();
 
 public:
     // --- Flow plumbing for the packaging, opening, search, health and recovery flows ---
@@ -433,10 +292,9 @@ public:
     ArchiveBackgroundWorker& searchWorker() { return *m_searchWorker; }
 
     // Cancel-and-replace handles per kind. The foreground task's start and end also tell the recovery
-    // queue's runner about the operations its replays start (Recovery/RecoveryQueue.cpp).
+    // queue about the operations its replays start (ArchiveEngineCurrentTask.cpp).
     TaskHandle startCurrentTask();
     void finishCurrentTask(const TaskHandle& task);
-    TaskHandle startStagingSizeTask() { return m_stagingSizeSummaryTask.replace(); }
     TaskHandle startRecoveryQueueMonitor() {
         TaskHandle task = m_recoveryQueueMonitorTask.replace();
         noteTemporaryStorageOwners();
@@ -444,15 +302,6 @@ public:
     }
     void finishRecoveryQueueMonitor(const TaskHandle& task) {
         m_recoveryQueueMonitorTask.finish(task);
-        noteTemporaryStorageOwners();
-    }
-    TaskHandle startBackgroundVerification(const QString& key) {
-        TaskHandle task = m_backgroundVerificationTasks.replace(key);
-        noteTemporaryStorageOwners();
-        return task;
-    }
-    void finishBackgroundVerification(const QString& key, const TaskHandle& task) {
-        m_backgroundVerificationTasks.finish(key, task);
         noteTemporaryStorageOwners();
     }
 
@@ -476,39 +325,8 @@ public:
     const FileService& fileService() const { return m_fileService; }
 
 private:
-    // The creation flows' runs and endings, defined with the flows.
-    struct PackagingRunSettings;
-    struct SinglePackagingRun;
-    struct BatchPackagingRun;
-    struct PackagingFailure;
-    PackagingRunSettings capturePackagingSettings(PackagingOptions options) const;
-    // Presents the refusal and says true when the passwords fail the rules; `context` names the step.
-    bool refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
-                                     const QString& context);
-    void completeSinglePackaging(const SinglePackagingRun& run, PackagingVerificationPlan plan, const QString& vault,
-                                 qint64 vaultSize, const std::optional<VaultHealthCheckResult>& result);
-    void completeBatchPackaging(BatchPackagingRun& run);
-    void recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error);
-    // A finished creation's history entry and its one notification.
-    void announceCreation(OperationSummary::Kind kind, OperationHistoryEntry::Status status, const QString& title,
-                          const QString& message, const QString& path, std::optional<qint64> itemCount,
-                          std::optional<qint64> totalSize);
-    QCoro::Task<> runSingleBackgroundVerification(QString key, TaskHandle task,
-                                                  std::shared_ptr<const BackgroundVerificationRequest> request);
-    QCoro::Task<> runBatchBackgroundVerification(QString key, TaskHandle task,
-                                                 QList<PackagedVaultVerificationTarget> targets,
-                                                 std::shared_ptr<const NewVaultCheck> check, QString outputDirectory);
-    void applySingleVerification(const BackgroundVerificationRequest& request, const VaultHealthCheckResult& result);
-    void applySingleVerificationFailure(const BackgroundVerificationRequest& request, const std::exception_ptr& error);
 
     void loadPreferences();
-    QCoro::Task<NotificationPermissionState> readNotificationPermissionState();
-    QCoro::Task<> deliverNotification(QString title, QString body, QVariantMap userInfo,
-                                      std::optional<QString> categoryIdentifier);
-    QCoro::Task<> runTestNotification();
-    bool isApplicationActive() const;
-    void applyStagingSizeSummary(const TaskHandle& task, const QStringList& main, const QStringList& hidden,
-                                 const StagingSizeSummary& summary);
     void startDesktopServices();
     // Removes securely on the general worker, after what is queued there, so the GUI thread never waits
     // on it; the recovery artifacts and the temporary root's usage follow when it is done.
@@ -534,11 +352,6 @@ private:
     // Made on first use: it connects to the system bus.
     std::unique_ptr<DeviceOwnerAuthenticator> m_deviceOwnerAuthenticator;
     TaskSlot m_currentTask;
-    TaskSlot m_stagingSizeSummaryTask;
-    KeyedTaskSlots m_backgroundVerificationTasks;
-    CreationCheckpoint m_creationCheckpoint;
-    std::optional<TaskHandle> m_metadataAuditTask;
-    MetadataAuditGate m_metadataAuditGate;
     TaskSlot m_recoveryQueueMonitorTask;
     bool m_temporaryStorageWasInUse = false;
     // Raised by every opening that is applied and every closing, so that a flow that began with another
@@ -556,11 +369,7 @@ private:
     QList<QPointer<SleepSource>> m_sleepSources;
     WorkspaceServices* m_workspace = nullptr;
     std::unique_ptr<WorkspaceServices> m_ownedWorkspace;
-    DesktopNotifications* m_notifications = nullptr;
-    std::unique_ptr<DesktopNotifications> m_ownedNotifications;
-    QMetaObject::Connection m_notificationResponses;
-    std::function<bool()> m_applicationActive;
-    SizeMeasure m_stagingSizeMeasure;
+    std::unique_ptr<NotificationController> m_notificationController;
     std::unique_ptr<DesktopFolderController> m_desktopFolder;
     std::unique_ptr<CreationController> m_creation;
     std::unique_ptr<HealthController> m_health;
@@ -575,65 +384,13 @@ private:
     std::unique_ptr<ArchiveBackgroundWorker> m_backgroundVerificationWorker;
     std::unique_ptr<ArchiveBackgroundWorker> m_searchWorker;
 
-    // --- The recovery queue's runner and the replay of its jobs (Recovery/RecoveryQueue.cpp,
-    // Recovery/RecoveryReplay.cpp, RecoveryQueueRunner.cpp) ---
+    // --- How the foreground operation ended (ArchiveEngineCurrentTask.cpp) ---
 public:
-    // The recovery centre's and the sidebar's commands. Pausing lets a running replay end.
-    void runRecoveryQueue() { m_recoveryQueueRunner->run(); }
-    void pauseRecoveryQueue() { m_recoveryQueueRunner->pause(); }
-    void retryRecoveryJob(const QString& id) { m_recoveryQueueRunner->retry(id); }
-    void removeRecoveryJob(const QString& id) { m_recoveryQueueRunner->remove(id); }
-    void clearRecoveryJobs() { m_recoveryQueueRunner->clear(); }
-
-    // The secrets of an account (memory first, then the keyring); see RecoveryJobQueue.
-    const RecoverySecrets* loadRecoverySecrets(const std::optional<QString>& account) {
-        return m_recoveryQueue.loadRecoverySecrets(account);
-    }
-    // Replays a queued record: restores its locations, secrets and settings, reopens its vault where
-    // the operation needs it open, and starts the operation again; or refuses with an alert and marks
-    // the running job failed. Returns once the operation has begun or the replay was refused.
-    void runRecoveryJob(const RecoveryJobRecord& record);
-    // True when the access payload's vault is the open one; otherwise refuses, or starts reopening it and
-    // marks the job failed (the user runs the job again once it is open), and answers false.
-    bool reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access);
-
-    // Runs a job's action with every foreground operation it starts tagged with the job's id. Exactly
-    // one recoveryOperationEnded follows for the job: during the call or later.
-    void replayRecoveryJob(const RecoveryJob& job);
     // Ends the foreground task with an outcome a replay's runner is told (the one-argument form infers it:
     // cancelled when its token was, failed when a failure was reported while it ran, else finished).
     void finishCurrentTask(const TaskHandle& task, OperationOutcome outcome);
     static OperationOutcome outcomeOf(const std::exception_ptr& error, const TaskHandle& task);
     bool hasCurrentTask() const { return m_currentTask.isRunning(); }
-    Q_SIGNAL void recoveryOperationEnded(const QString& jobID, nuvra::OperationOutcome outcome);
-
-    // A failure reported while the foreground operation runs: what the inferred outcome goes by.
-    void noteOperationFailure();
-
-private:
-    // Marks the running job failed and shows the refusal's alert (Turkish keys).
-    void refuseRecoveryJob(const char* title, const char* message);
-    void replaySinglePackaging(const SinglePackagingRecoveryPayload& payload);
-    void replayBatchPackaging(const BatchPackagingRecoveryPayload& payload);
-    void replayOpening(const RecoveryArchiveAccessPayload& payload);
-    void replayExtraction(const ExtractionRecoveryPayload& payload);
-    void replayComparison(const ComparisonRecoveryPayload& payload);
-    void replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey);
-    // Puts a packaging job's sources and settings in place of whatever is staged.
-    void stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots, const QString& notes,
-                              CompressionLevel compression, const std::optional<RecoveryScopedURL>& keyfile,
-                              const std::optional<RecoveryScopedURL>& carrierImage);
-
-    struct RecoveryOperation {
-        QUuid taskID;
-        QString jobID;
-        bool failureReported = false;
-    };
-    std::optional<QString> m_replayingRecoveryJobID;  // set while a job's action runs
-    bool m_replayStartedOperation = false;
-    std::optional<RecoveryOperation> m_recoveryOperation;  // the foreground task a replay started
-    // Last member: it goes first and leaves no connection to a half-destroyed engine.
-    std::unique_ptr<RecoveryQueueRunner> m_recoveryQueueRunner = std::make_unique<RecoveryQueueRunner>(*this);
 };
 
 template <typename R>

@@ -93,7 +93,7 @@ void ArchiveEngine::cancelCurrentOperation() {
 }
 
 void ArchiveEngine::cancelAllTasks() {
-    m_backgroundVerificationTasks.cancelAll();
+    m_creation->m_backgroundVerificationTasks.cancelAll();
     noteTemporaryStorageOwners();
 }
 

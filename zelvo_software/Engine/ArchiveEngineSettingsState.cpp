@@ -3,6 +3,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryController.h"
@@ -12,11 +13,11 @@ namespace nuvra {
 bool ArchiveEngine::isTemporaryStorageInUse() const {
     // Each of these may hold working files in the root (a search or an index build may decrypt the open
     // vault there); emptying the root under them would destroy what they are reading or writing.
-    return openVault().isPreviewMode() || m_operations->isProcessing() || m_operations->runningOperationKind().has_value() ||
-           openVault().search().isContentSearchRunning() || openVault().search().isTextIndexBuilding() ||
-           !m_backgroundVerificationTasks.isEmpty() || m_recovery->isRecoveryQueueRunning() ||
-           m_recoveryQueueMonitorTask.isRunning() || openVault().activeDecryptedArchiveURL().has_value() ||
-           openVault().activeExtractionURL().has_value();
+    return openVault().isPreviewMode() || m_operations->isProcessing() ||
+           m_operations->runningOperationKind().has_value() || openVault().search().isContentSearchRunning() ||
+           openVault().search().isTextIndexBuilding() || m_creation->hasBackgroundVerifications() ||
+           m_recovery->isRecoveryQueueRunning() || m_recoveryQueueMonitorTask.isRunning() ||
+           openVault().activeDecryptedArchiveURL().has_value() || openVault().activeExtractionURL().has_value();
 }
 
 void ArchiveEngine::watchTemporaryStorageOwners() {

@@ -17,7 +17,7 @@ namespace nuvra {
 // account name under one service name. Items live in the default (login) collection, which persists
 // on this device and is readable only while it is unlocked. Nothing here ever asks the keyring to
 // unlock or create a collection: the calls are synchronous, and a prompt would hold up whoever waits
-// for them (writes run on KeyringExecutor's thread; a read may be awaited by the GUI thread). Without a reachable, unlocked Secret Service, saving answers false and loading
+// for them (the engine calls them on KeyringExecutor's thread). Without a reachable, unlocked Secret Service, saving answers false and loading
 // answers nothing; the secret is never written anywhere else.
 class KeychainSecretStore {
 public:

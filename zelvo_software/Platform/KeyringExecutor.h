@@ -14,8 +14,8 @@
 namespace nuvra {
 
 // The keyring's calls off the GUI thread: a Secret Service round trip can take long (a busy or starting
-// daemon), so saves, deletions and sweeps run on one thread of their own (one per process), one after the
-// other in the order they were asked for. The caller keeps its own copy in memory and applies what a
+// daemon), so saves, deletions, sweeps and reads run on one thread of their own (one per process), one
+// after the other in the order they were asked for. The caller keeps its own copy in memory and applies what a
 // sweep removed when its future finishes. The destructor waits for what is queued, so no save or
 // deletion is lost at exit.
 class KeyringExecutor {

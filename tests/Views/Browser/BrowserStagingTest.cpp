@@ -58,9 +58,9 @@ TEST_F(BrowserStagingTest, RemovingFromTheListDropsEveryCopyOfThePath) {
     EXPECT_EQ(listedIds(browser), (QStringList{b, c}));
 
     // Nothing left to remove: the list stays as it is.
-    EXPECT_FALSE(engine.unstageLocation(a));
+    EXPECT_FALSE(engine.creation().unstageLocation(a));
     EXPECT_EQ(engine.creation().stagingURLs(), (QStringList{b, c}));
-    EXPECT_TRUE(engine.unstageLocation(c));
+    EXPECT_TRUE(engine.creation().unstageLocation(c));
     EXPECT_EQ(engine.creation().stagingURLs(), QStringList{b});
 }
 

@@ -100,7 +100,7 @@ TEST_F(CentresRecoveryViewTest, QueueControlsActOnTheQueuedJobs) {
 
     // Running: the button pauses by clearing the engine's flag; the running job keeps its mark.
     RecoveryControllerTestPeer::setIsRecoveryQueueRunning(engine.recovery(), true);
-    engine.publishRecoveryQueue(true, QString("JOB-1"));
+    engine.recovery().publishRecoveryQueue(true, QString("JOB-1"));
     QTest::qWait(1);
     EXPECT_EQ(value(*view, "recoveryStatus"), localized("Çalışıyor"));
     auto* toggle = view->findChild<QPushButton*>("startPauseQueueButton");

@@ -14,6 +14,8 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/NotificationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
@@ -171,12 +173,12 @@ TEST_F(SettingsWindowTest, CleanUpFollowsTheEngineLive) {
     EXPECT_EQ(notice->message(), "Açık kasa kapatılınca geçici önizleme dosyaları temizlenir.");
     OpenVaultControllerTestPeer::setIsPreviewMode(m_engine->openVault(), false);
 
-    const TaskHandle verification = m_engine->startBackgroundVerification("single:/k/a.nv");
+    const TaskHandle verification = m_engine->creation().startBackgroundVerification("single:/k/a.nv");
     EXPECT_FALSE(clean->isEnabled());
     m_engine->cleanTemporaryStorage();  // refused, and said so as a warning
     EXPECT_EQ(notice->kind(), NoticeBox::Kind::warning);
     EXPECT_EQ(notice->message(), "Temizlik için aktif işlemi bitirin ve açık kasayı kilitleyin.");
-    m_engine->finishBackgroundVerification("single:/k/a.nv", verification);
+    m_engine->creation().finishBackgroundVerification("single:/k/a.nv", verification);
     EXPECT_TRUE(clean->isEnabled());
 
     QTest::mouseClick(clean, Qt::LeftButton);
@@ -191,7 +193,8 @@ TEST_F(SettingsWindowTest, InterfacePageBadgeTestButtonAndLanguage) {
     auto* test = find<QPushButton>("settings.interface.sendTestNotification");
     ASSERT_TRUE(badge && test);
     EXPECT_FALSE(test->isEnabled());
-    m_engine->setProperty("notificationPermissionState", QVariant::fromValue(NotificationPermissionState::provisional));
+    m_engine->notifications().setProperty("notificationPermissionState",
+                                          QVariant::fromValue(NotificationPermissionState::provisional));
     EXPECT_EQ(badge->text(), "Sessiz İzin");
     EXPECT_EQ(badge->tint(), ColorRole::green);
     QTest::mouseClick(find<ToggleSwitch>("settings.interface.showCompletionNotifications"), Qt::LeftButton);

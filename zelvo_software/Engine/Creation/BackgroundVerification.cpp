@@ -23,16 +23,27 @@ QString batchKey(const QString& folder) { return QStringLiteral("batch:") + fold
 
 }  // namespace
 
-void ArchiveEngine::scheduleBackgroundVerification(BackgroundVerificationRequest request) {
+TaskHandle CreationController::startBackgroundVerification(const QString& key) {
+    TaskHandle task = m_backgroundVerificationTasks.replace(key);
+    m_engine.noteTemporaryStorageOwners();
+    return task;
+}
+
+void CreationController::finishBackgroundVerification(const QString& key, const TaskHandle& task) {
+    m_backgroundVerificationTasks.finish(key, task);
+    m_engine.noteTemporaryStorageOwners();
+}
+
+void CreationController::scheduleBackgroundVerification(BackgroundVerificationRequest request) {
     const QString key = singleKey(request.vaultPath);
     const TaskHandle task = startBackgroundVerification(key);  // cancels the one it replaces
     runSingleBackgroundVerification(key, task,
                                     std::make_shared<const BackgroundVerificationRequest>(std::move(request)));
 }
 
-void ArchiveEngine::scheduleBatchBackgroundVerification(QList<PackagedVaultVerificationTarget> targets,
-                                                        SecureBytes password, std::optional<QString> keyfilePath,
-                                                        QString outputDirectory) {
+void CreationController::scheduleBatchBackgroundVerification(QList<PackagedVaultVerificationTarget> targets,
+                                                             SecureBytes password, std::optional<QString> keyfilePath,
+                                                             QString outputDirectory) {
     if (targets.isEmpty()) return;
     const QString key = batchKey(outputDirectory);
     const TaskHandle task = startBackgroundVerification(key);
@@ -41,10 +52,10 @@ void ArchiveEngine::scheduleBatchBackgroundVerification(QList<PackagedVaultVerif
     runBatchBackgroundVerification(key, task, targets, check, outputDirectory);
 }
 
-QCoro::Task<> ArchiveEngine::runSingleBackgroundVerification(
+QCoro::Task<> CreationController::runSingleBackgroundVerification(
     QString key, TaskHandle task, std::shared_ptr<const BackgroundVerificationRequest> request) {
-    const QPointer<ArchiveEngine> self(this);
-    ArchiveBackgroundWorker* worker = m_backgroundVerificationWorker.get();
+    const QPointer<CreationController> self(this);
+    ArchiveBackgroundWorker* worker = &m_engine.backgroundVerificationWorker();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
     std::optional<VaultHealthCheckResult> result;
     std::exception_ptr error;
@@ -68,8 +79,8 @@ QCoro::Task<> ArchiveEngine::runSingleBackgroundVerification(
     QTimer::singleShot(0, this, [this, key, task] { forgetBackgroundVerificationTask(key, task); });
 }
 
-void ArchiveEngine::applySingleVerification(const BackgroundVerificationRequest& request,
-                                            const VaultHealthCheckResult& result) {
+void CreationController::applySingleVerification(const BackgroundVerificationRequest& request,
+                                                 const VaultHealthCheckResult& result) {
     const qint64 fileCount = result.fileCount + result.hiddenFileCount;
     const qint64 totalSize = result.totalSize + result.hiddenTotalSize;
     const qint64 vaultSize = result.archiveSize ? *result.archiveSize : request.outputSize.value_or(0);
@@ -81,8 +92,9 @@ void ArchiveEngine::applySingleVerification(const BackgroundVerificationRequest&
     completion.hasHiddenVolume = result.hiddenVolumeVerified;
     const QString message = packagingCompletionMessage(completion);
 
-    if (m_health->lastHealthReport() && m_health->lastHealthReport()->archivePath == request.vaultPath) {
-        VaultHealthReport report = *m_health->lastHealthReport();
+    if (m_engine.health().lastHealthReport() &&
+        m_engine.health().lastHealthReport()->archivePath == request.vaultPath) {
+        VaultHealthReport report = *m_engine.health().lastHealthReport();
         report.id = QUuid::createUuid();
         report.archiveName = QFileInfo(request.vaultPath).fileName();
         report.checkedAt = result.checkedAt;
@@ -96,29 +108,31 @@ void ArchiveEngine::applySingleVerification(const BackgroundVerificationRequest&
         report.hiddenVolumeVerified = result.hiddenVolumeVerified;
         report.warningMessage.reset();
         report.notesActive = request.notesGiven;
-        m_health->setLastHealthReport(report);
+        m_engine.health().setLastHealthReport(report);
     }
-    operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                              localized("Kasa doğrulandı"), message, request.vaultPath, fileCount,
-                                              totalSize, result.checkedAt});
-    recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
-                  localized("Arka plan doğrulaması tamamlandı"), message, request.vaultPath, fileCount, totalSize);
-    operations().showStatus(localized("Kasa doğrulandı."));
-    operations().recordPackagingMetric(request.vaultPath, OperationVerificationState::verified);
+    m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                                                       localized("Kasa doğrulandı"), message, request.vaultPath,
+                                                       fileCount, totalSize, result.checkedAt});
+    m_engine.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
+                           localized("Arka plan doğrulaması tamamlandı"), message, request.vaultPath, fileCount,
+                           totalSize);
+    m_engine.operations().showStatus(localized("Kasa doğrulandı."));
+    m_engine.operations().recordPackagingMetric(request.vaultPath, OperationVerificationState::verified);
 }
 
-void ArchiveEngine::applySingleVerificationFailure(const BackgroundVerificationRequest& request,
-                                                   const std::exception_ptr& error) {
+void CreationController::applySingleVerificationFailure(const BackgroundVerificationRequest& request,
+                                                        const std::exception_ptr& error) {
     PackagingCompletion completion;
     completion.fileCount = request.itemCount;
     completion.inputBytes = request.totalInputSize;
     completion.outputBytes = request.outputSize;
     completion.didVerificationFail = true;
     const QString text = packagingCompletionMessage(completion);
-    const QString reason = userMessage(error, QStringLiteral("arka plan doğrulaması yapılırken"));
+    const QString reason = ArchiveEngine::userMessage(error, QStringLiteral("arka plan doğrulaması yapılırken"));
 
-    if (m_health->lastHealthReport() && m_health->lastHealthReport()->archivePath == request.vaultPath) {
-        VaultHealthReport report = *m_health->lastHealthReport();
+    if (m_engine.health().lastHealthReport() &&
+        m_engine.health().lastHealthReport()->archivePath == request.vaultPath) {
+        VaultHealthReport report = *m_engine.health().lastHealthReport();
         report.id = QUuid::createUuid();
         report.archiveName = QFileInfo(request.vaultPath).fileName();
         report.checkedAt = Date::now();
@@ -132,24 +146,24 @@ void ArchiveEngine::applySingleVerificationFailure(const BackgroundVerificationR
         report.hiddenVolumeVerified = false;
         report.warningMessage = reason;
         report.notesActive = request.notesGiven;
-        m_health->setLastHealthReport(report);
+        m_engine.health().setLastHealthReport(report);
     }
-    operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                              localized("Doğrulama başarısız"), text, request.vaultPath,
-                                              request.itemCount, request.totalInputSize, Date::now()});
-    recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
-                  localized("Arka plan doğrulaması başarısız"), reason, request.vaultPath, request.itemCount,
-                  request.totalInputSize);
-    operations().showStatus(localized("Arka plan doğrulaması başarısız."));
-    operations().recordPackagingMetric(request.vaultPath, OperationVerificationState::failed);
+    m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                                                       localized("Doğrulama başarısız"), text, request.vaultPath,
+                                                       request.itemCount, request.totalInputSize, Date::now()});
+    m_engine.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
+                           localized("Arka plan doğrulaması başarısız"), reason, request.vaultPath, request.itemCount,
+                           request.totalInputSize);
+    m_engine.operations().showStatus(localized("Arka plan doğrulaması başarısız."));
+    m_engine.operations().recordPackagingMetric(request.vaultPath, OperationVerificationState::failed);
 }
 
-QCoro::Task<> ArchiveEngine::runBatchBackgroundVerification(QString key, TaskHandle task,
-                                                            QList<PackagedVaultVerificationTarget> targets,
-                                                            std::shared_ptr<const NewVaultCheck> check,
-                                                            QString outputDirectory) {
-    const QPointer<ArchiveEngine> self(this);
-    ArchiveBackgroundWorker* worker = m_backgroundVerificationWorker.get();
+QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, TaskHandle task,
+                                                                 QList<PackagedVaultVerificationTarget> targets,
+                                                                 std::shared_ptr<const NewVaultCheck> check,
+                                                                 QString outputDirectory) {
+    const QPointer<CreationController> self(this);
+    ArchiveBackgroundWorker* worker = &m_engine.backgroundVerificationWorker();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
     qint64 fileSum = 0;
     qint64 sizeSum = 0;
@@ -188,13 +202,14 @@ QCoro::Task<> ArchiveEngine::runBatchBackgroundVerification(QString key, TaskHan
         completion.outputBytes = vaultSum;
         completion.isVerified = true;
         const QString text = packagingCompletionMessage(completion);
-        operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                  localized("Toplu doğrulama tamamlandı"), text, outputDirectory,
-                                                  fileSum, sizeSum, Date::now()});
-        recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
-                      localized("Toplu arka plan doğrulaması tamamlandı"), text, outputDirectory, fileSum, sizeSum);
-        operations().showStatus(localized("Toplu kasalar doğrulandı."));
-        operations().recordPackagingMetric(outputDirectory, OperationVerificationState::verified);
+        m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                                                           localized("Toplu doğrulama tamamlandı"), text,
+                                                           outputDirectory, fileSum, sizeSum, Date::now()});
+        m_engine.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
+                               localized("Toplu arka plan doğrulaması tamamlandı"), text, outputDirectory, fileSum,
+                               sizeSum);
+        m_engine.operations().showStatus(localized("Toplu kasalar doğrulandı."));
+        m_engine.operations().recordPackagingMetric(outputDirectory, OperationVerificationState::verified);
     } else if (!isTaskCancellation(error)) {
         qint64 inputSum = 0;
         qint64 outputSum = 0;
@@ -211,15 +226,16 @@ QCoro::Task<> ArchiveEngine::runBatchBackgroundVerification(QString key, TaskHan
         completion.didVerificationFail = true;
         const QString text = packagingCompletionMessage(completion);
         const QString path = current.value_or(targets.first().archiveURL);
-        operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                  localized("Toplu doğrulama başarısız"), text, path, count, inputSum,
-                                                  Date::now()});
-        recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
-                      localized("Toplu arka plan doğrulaması başarısız"),
-                      userMessage(error, QStringLiteral("toplu arka plan doğrulaması yapılırken")), path, count,
-                      inputSum);
-        operations().showStatus(localized("Toplu arka plan doğrulaması başarısız."));
-        operations().recordPackagingMetric(outputDirectory, OperationVerificationState::failed);
+        m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                                                           localized("Toplu doğrulama başarısız"), text, path, count,
+                                                           inputSum, Date::now()});
+        m_engine.recordHistory(
+            OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
+            localized("Toplu arka plan doğrulaması başarısız"),
+            ArchiveEngine::userMessage(error, QStringLiteral("toplu arka plan doğrulaması yapılırken")), path, count,
+            inputSum);
+        m_engine.operations().showStatus(localized("Toplu arka plan doğrulaması başarısız."));
+        m_engine.operations().recordPackagingMetric(outputDirectory, OperationVerificationState::failed);
     }
     QTimer::singleShot(0, this, [this, key, task] { forgetBackgroundVerificationTask(key, task); });
 }

@@ -31,7 +31,7 @@ QFuture<VaultCreationRules::BatchInputSizes> measureOffThread(ArchiveBackgroundW
 
 }  // namespace
 
-struct ArchiveEngine::BatchPackagingRun {
+struct CreationController::BatchPackagingRun {
     QString outputDirectory;
     SecureBytes password;  // trimmed
     PackagingRunSettings settings;
@@ -68,17 +68,17 @@ struct ArchiveEngine::BatchPackagingRun {
     }
 };
 
-QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, SecureBytes givenPassword,
-                                                 PackagingOptions options) {
-    if (refuseWhileBusy(QStringLiteral("Toplu Kasa"))) co_return;
-    if (creation().stagingURLs().size() < 2) {
-        presentAlert(QStringLiteral("Toplu Kasa"), QStringLiteral("Toplu işlem için en az iki öğe seçin."));
+QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, SecureBytes givenPassword,
+                                                      PackagingOptions options) {
+    if (m_engine.refuseWhileBusy(QStringLiteral("Toplu Kasa"))) co_return;
+    if (stagingURLs().size() < 2) {
+        m_engine.presentAlert(QStringLiteral("Toplu Kasa"), QStringLiteral("Toplu işlem için en az iki öğe seçin."));
         co_return;
     }
-    if (!creation().hiddenStagingURLs().isEmpty() || !creation().secureNotes().isEmpty()) {
-        presentAlert(QStringLiteral("Toplu Kasa"),
-                     QStringLiteral("Toplu kasa modu şu anda yalnızca ana hazırlık listesindeki öğeler için "
-                                    "kullanılabilir."));
+    if (!hiddenStagingURLs().isEmpty() || !secureNotes().isEmpty()) {
+        m_engine.presentAlert(QStringLiteral("Toplu Kasa"),
+                              QStringLiteral("Toplu kasa modu şu anda yalnızca ana hazırlık listesindeki öğeler için "
+                                             "kullanılabilir."));
         co_return;
     }
     auto run = std::make_shared<BatchPackagingRun>();
@@ -87,16 +87,17 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
     if (refusePasswordConfiguration(run->password, SecureBytes(), QStringLiteral("toplu şifre ayarları doğrulanırken")))
         co_return;
 
-    beginProcessing(QStringLiteral("Toplu kasalar hazırlanıyor..."), QStringLiteral("İş kuyruğu oluşturuluyor"),
-                    VaultCreationRules::batchStartProgress, ForegroundOperationKind::batchPackaging);
+    m_engine.beginProcessing(QStringLiteral("Toplu kasalar hazırlanıyor..."),
+                             QStringLiteral("İş kuyruğu oluşturuluyor"), VaultCreationRules::batchStartProgress,
+                             ForegroundOperationKind::batchPackaging);
     run->outputDirectory = std::move(outputDirectory);
     run->settings = capturePackagingSettings(std::move(options));
-    run->roots = creation().stagingURLs();
-    const StagingSizeSummary summary = creation().stagingSizeSummary();
+    run->roots = stagingURLs();
+    const StagingSizeSummary summary = stagingSizeSummary();
 
-    const TaskHandle task = startCurrentTask();
-    const QPointer<ArchiveEngine> self(this);
-    ArchiveBackgroundWorker* worker = m_packagingWorker.get();
+    const TaskHandle task = m_engine.startCurrentTask();
+    const QPointer<CreationController> self(this);
+    ArchiveBackgroundWorker* worker = &m_engine.packagingWorker();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
     std::optional<QString> failedCheck;
     std::exception_ptr error;
@@ -107,17 +108,18 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
             // Off the GUI thread and not a child of the batch: cancelling the batch does not stop it.
             // Every job here is started outside its co_await: GCC 12 destroys a lambda temporary of a co_await
             // expression twice.
-            QFuture<VaultCreationRules::BatchInputSizes> measuring = measureOffThread(*m_packagingWorker, run->roots);
+            QFuture<VaultCreationRules::BatchInputSizes> measuring =
+                measureOffThread(m_engine.packagingWorker(), run->roots);
             run->inputs = co_await measuring;
             if (!self) co_return;
         }
-        run->plan = verificationPlan(run->settings.autoVerify, run->inputs.total, std::nullopt);
+        run->plan = m_engine.verificationPlan(run->settings.autoVerify, run->inputs.total, std::nullopt);
 
         const qsizetype count = run->roots.size();
         for (qsizetype index = 0; index < count; ++index) {
             task.token().throwIfCancelled();
             const QString& root = run->roots.at(index);
-            updateProgress(
+            m_engine.updateProgress(
                 QStringLiteral("Toplu kasalar hazırlanıyor..."),
                 localizedFormat("%@ işleniyor (%d/%d)", QFileInfo(VaultCreationRules::stagingSizeKey(root)).fileName(),
                                 index + 1, count),
@@ -133,7 +135,7 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
             const qint64 inputBytes = run->inputs.sizesByPath.value(VaultCreationRules::stagingSizeKey(root), 0);
             const qint64 outputBytes = FileService::fileSize(placed);
             if (run->plan == PackagingVerificationPlan::inlineVerification) {
-                updateProgress(
+                m_engine.updateProgress(
                     QStringLiteral("Toplu kasalar doğrulanıyor..."),
                     localizedFormat("%@ kontrol ediliyor (%d/%d)", QFileInfo(placed).fileName(), index + 1, count),
                     VaultCreationRules::batchVerifyingProgress(index, count));
@@ -168,10 +170,10 @@ QCoro::Task<> ArchiveEngine::startBatchPackaging(QString outputDirectory, Secure
     } else {
         completeBatchPackaging(*run);
     }
-    finishCurrentTask(task, outcomeOf(error, task));
+    m_engine.finishCurrentTask(task, ArchiveEngine::outcomeOf(error, task));
 }
 
-void ArchiveEngine::completeBatchPackaging(BatchPackagingRun& run) {
+void CreationController::completeBatchPackaging(BatchPackagingRun& run) {
     const bool inlinePlan = run.plan == PackagingVerificationPlan::inlineVerification;
     const bool background = run.plan == PackagingVerificationPlan::background;
     const qint64 inputTotal = run.inputSum == 0 ? run.inputs.total : run.inputSum;
@@ -187,12 +189,13 @@ void ArchiveEngine::completeBatchPackaging(BatchPackagingRun& run) {
     const QString message = packagingCompletionMessage(completion);
 
     const QString title = localized("Toplu kasa oluşturuldu");
-    operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::batchCreated, title, message,
-                                              run.outputDirectory, run.itemCount, run.inputSum, Date::now()});
+    m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::batchCreated, title,
+                                                       message, run.outputDirectory, run.itemCount, run.inputSum,
+                                                       Date::now()});
     announceCreation(OperationSummary::Kind::batchCreated, OperationHistoryEntry::Status::succeeded, title, message,
                      run.outputDirectory, run.itemCount, run.inputSum);
-    finishProcessing(background ? QStringLiteral("Toplu kasalar hazır. Doğrulama arka planda.")
-                                : QStringLiteral("Toplu kasa işlemi tamamlandı."));
+    m_engine.finishProcessing(background ? QStringLiteral("Toplu kasalar hazır. Doğrulama arka planda.")
+                                         : QStringLiteral("Toplu kasa işlemi tamamlandı."));
 
     OperationPerformanceMetric figure;
     figure.path = run.outputDirectory;
@@ -209,12 +212,12 @@ void ArchiveEngine::completeBatchPackaging(BatchPackagingRun& run) {
         figure.verified = false;
         figure.verificationState = OperationVerificationState::skipped;
     }
-    operations().describeNewestPerformanceMetric(figure);
+    m_engine.operations().describeNewestPerformanceMetric(figure);
 
     if (background)
         scheduleBatchBackgroundVerification(run.targets, SecureBytes::copyOf(run.password.view()),
                                             run.settings.keyfilePath, run.outputDirectory);
-    workspaceServices().revealInFileManager(run.createdVaults);
+    m_engine.workspaceServices().revealInFileManager(run.createdVaults);
 }
 
 }  // namespace nuvra

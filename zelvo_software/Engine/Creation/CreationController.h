@@ -1,26 +1,44 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 
+#include "Core/Date.h"
+#include "Core/SecureBytes.h"
+#include "Engine/Creation/NewVaultVerification.h"
+#include "Engine/Creation/PackagedVaultVerificationTarget.h"
+#include "Engine/Creation/PackagingVerificationPlan.h"
 #include "Engine/EngineState.h"
+#include "Engine/TaskHandle.h"
+#include "Models/ArchiveItem.h"
 #include "Models/Argon2idSecurityMode.h"
 #include "Models/MetadataAuditReport.h"
+#include "Models/OperationHistoryEntry.h"
+#include "Models/OperationSummary.h"
 #include "Models/SettingsEnums.h"
 #include "Models/StagingSizeSummary.h"
+#include "Vault/Container/LocatedHeader.h"
 
 namespace nuvra {
 
 class ArchiveEngine;
+class CancellationToken;
 namespace testing {
 struct CreationControllerTestPeer;
 }
 
 // Making new vaults: what is staged, the settings the next vault gets, the sizes of the staged items,
 // the metadata audit before packing, and the packaging flows with their background verification. The
-// engine owns one on the GUI thread; the windows read its state and call its operations.
+// engine owns one on the GUI thread; the windows read its state and call its operations, which run under
+// the engine's operation framework.
 class CreationController : public QObject {
     Q_OBJECT
 
@@ -42,11 +60,162 @@ public:
     explicit CreationController(ArchiveEngine& engine, QObject* parent = nullptr);
     ~CreationController() override;
 
+    // --- The staging lists and the next vault's choices (StagingChoices.cpp) ---
+
+    // Appends a location to the main staging list unless it is there; false when it was.
+    bool stageLocation(const QString& path);
+    // The same for many at once (a drop): one change of the list, one size and one list refresh, linear
+    // in the sizes. Returns how many were appended.
+    qsizetype stageLocations(const QStringList& paths);
+    // Removes every entry of the main staging list equal to `path`, the others keeping their order, then
+    // refreshes sizes and the list; false when none was there.
+    bool unstageLocation(const QString& path);
+    // The sidebar's: appends an item unless an equal one is there, then recomputes the sizes and the
+    // browser's list. False when it was staged already (then nothing is recomputed).
+    bool addStagingItem(const QString& path);
+    // Empties the main staging list, then refreshes sizes and the list.
+    void clearStaging();
+    // Appends locations to the hidden staging list unless there, then refreshes sizes; how many were appended.
+    qsizetype stageHiddenLocations(const QStringList& paths);
+    // Removes every equal entry of the hidden staging list, then refreshes sizes; false when none was there.
+    bool unstageHiddenLocation(const QString& path);
+    // The packaging sheet opens in this mode next (none: the wizard decides).
+    void suggestPackagingMode(const std::optional<PackagingMode>& mode);
+    // The compression and carrier picture of the next vault; the notes sealed into it.
+    void chooseCompressionLevel(CompressionLevel level);
+    void chooseCarrierImage(const std::optional<QString>& path);
+    void editSecureNotes(const QString& notes);
+    void dismissMetadataAuditReport();
+
+    // --- Staging sizes and the file manager's hand-over (Staging.cpp) ---
+
+    // Recomputes the staging lists' byte totals 150 ms after the last change, off the GUI thread.
+    void refreshStagingSizeSummary();
+    using SizeMeasure = std::function<qint64(const QString& path)>;
+    // Sums both lists in order; stops walking a list once `token` is cancelled. Any thread.
+    static StagingSizeSummary makeStagingSizeSummary(const QStringList& main, const QStringList& hidden,
+                                                     const CancellationToken& token, const SizeMeasure& measure);
+    // What the item filter starts from: the open vault's items, else the staged items as browser items.
+    QList<ArchiveItem> makeSourceItems() const;
+    // Files handed over by the file manager (a later launch with --stage): staged once each.
+    void stageFinderServiceItems(const QStringList& paths);
+    // The hand-over as it arrives from outside: each item is first checked off the GUI thread against
+    // what packing would refuse (missing, not a file or folder, unreadable); the rest are staged as
+    // above and the refused ones are named in one alert.
+    void stageHandedOverItems(const QStringList& paths);
+    // How an item's size is measured (recursively); tests count the calls. Called off the GUI thread.
+    void setStagingSizeMeasure(SizeMeasure measure) { m_stagingSizeMeasure = std::move(measure); }
+
+    // --- Creating vaults (SinglePackaging.cpp, BatchPackaging.cpp) ---
+
+    // The settings every vault of one creation shares besides its secrets and locations.
+    struct PackagingOptions {
+        QString hint;  // stored as given, not trimmed
+        bool stripMetadata = false;
+        bool aggressiveMetadataProtection = false;
+        bool requiresBiometricUnlock = false;
+        std::optional<Date> expirationDate;
+    };
+    // One vault of the staging lists at `destinationURL` (or its first free sibling name), verified as
+    // the settings say. `password` is used as given; `hiddenPassword` is trimmed here (blank: no hidden
+    // volume). Returns once the operation has begun or was refused; the task ends with the operation
+    // and may be dropped.
+    QCoro::Task<> startSinglePackaging(QString destinationURL, SecureBytes password, SecureBytes hiddenPassword,
+                                       PackagingOptions options);
+    // One vault per main staged item in `outputDirectory`, all under the trimmed `password`.
+    QCoro::Task<> startBatchPackaging(QString outputDirectory, SecureBytes password, PackagingOptions options);
+
+    // --- The metadata audit before a new vault is packed, and the header probe (MetadataAudit.cpp) ---
+
+    enum class MetadataAuditOutcome { clean, findings, cancelled, failed };
+    // Audits the staged items (main and hidden) under `mode` on the general worker as the foreground
+    // operation; with findings, latestMetadataAuditReport holds them. A failure is presented here.
+    QCoro::Task<MetadataAuditOutcome> auditStagedMetadata(MetadataProtectionMode mode);
+    // Cancels a running audit; nothing otherwise.
+    void cancelMetadataAudit();
+    bool isMetadataAuditRunning() const { return m_metadataAuditTask.has_value(); }
+    // Called on the worker before the audit reads anything (tests hold the audit here).
+    using MetadataAuditGate = std::function<void(const CancellationToken&)>;
+    void setMetadataAuditGate(MetadataAuditGate gate) { m_metadataAuditGate = std::move(gate); }
+    // Reads a file's vault header on the general worker: whether it is encrypted, and its hint.
+    QFuture<HeaderSummary> probeVaultHeader(const QString& path);
+
+    // --- Verifying new vaults after their operation (BackgroundVerification.cpp) ---
+
+    // A single vault's check, with what its packaging knew for the texts of a failure.
+    struct BackgroundVerificationRequest {
+        QString vaultPath;
+        SecureBytes password;
+        std::optional<QString> keyfilePath;
+        SecureBytes hiddenPassword;  // the trimmed one the vault was packed with; empty: none
+        qint64 itemCount = 0;
+        std::optional<qint64> totalInputSize;
+        std::optional<qint64> outputSize;
+        CompressionLevel compression = CompressionLevel::normal;
+        bool hiddenVolumeMade = false;
+        bool notesGiven = false;
+    };
+    // Registers and starts the check under "single:" and the vault's path, cancelling the one it replaces.
+    void scheduleBackgroundVerification(BackgroundVerificationRequest request);
+    // Under "batch:" and the folder's path; nothing for an empty list.
+    void scheduleBatchBackgroundVerification(QList<PackagedVaultVerificationTarget> targets, SecureBytes password,
+                                             std::optional<QString> keyfilePath, QString outputDirectory);
+    // Registers a check under `key`, cancelling the one it replaces; the temporary root counts it as an owner.
+    TaskHandle startBackgroundVerification(const QString& key);
+    // Removes the key only while `task` is still the one registered under it.
+    void finishBackgroundVerification(const QString& key, const TaskHandle& task);
+    void forgetBackgroundVerificationTask(const QString& key, const TaskHandle& task) {
+        finishBackgroundVerification(key, task);
+    }
+    bool isBackgroundVerificationRegistered(const QString& key) const {
+        return m_backgroundVerificationTasks.contains(key);
+    }
+    bool hasBackgroundVerifications() const { return !m_backgroundVerificationTasks.isEmpty(); }
+    // Called on the workers at each step of a creation job (tests inject failures here); set it before
+    // an operation starts.
+    void setCreationCheckpoint(CreationCheckpoint checkpoint) { m_creationCheckpoint = std::move(checkpoint); }
+
 private:
+    // The engine's closing resets this state and cancels the checks through these; a packaging job's
+    // replay puts its sources and settings back.
     friend class ArchiveEngine;
+    friend class RecoveryController;
     friend struct testing::CreationControllerTestPeer;
 
+    // The creation flows' runs and endings, defined with the flows.
+    struct PackagingRunSettings;
+    struct SinglePackagingRun;
+    struct BatchPackagingRun;
+    struct PackagingFailure;
+    PackagingRunSettings capturePackagingSettings(PackagingOptions options) const;
+    // Presents the refusal and says true when the passwords fail the rules; `context` names the step.
+    bool refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
+                                     const QString& context);
+    void completeSinglePackaging(const SinglePackagingRun& run, PackagingVerificationPlan plan, const QString& vault,
+                                 qint64 vaultSize, const std::optional<VaultHealthCheckResult>& result);
+    void completeBatchPackaging(BatchPackagingRun& run);
+    void recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error);
+    // A finished creation's history entry and its one notification.
+    void announceCreation(OperationSummary::Kind kind, OperationHistoryEntry::Status status, const QString& title,
+                          const QString& message, const QString& path, std::optional<qint64> itemCount,
+                          std::optional<qint64> totalSize);
+    QCoro::Task<> runSingleBackgroundVerification(QString key, TaskHandle task,
+                                                  std::shared_ptr<const BackgroundVerificationRequest> request);
+    QCoro::Task<> runBatchBackgroundVerification(QString key, TaskHandle task,
+                                                 QList<PackagedVaultVerificationTarget> targets,
+                                                 std::shared_ptr<const NewVaultCheck> check, QString outputDirectory);
+    void applySingleVerification(const BackgroundVerificationRequest& request, const VaultHealthCheckResult& result);
+    void applySingleVerificationFailure(const BackgroundVerificationRequest& request, const std::exception_ptr& error);
+    void applyStagingSizeSummary(const TaskHandle& task, const QStringList& main, const QStringList& hidden,
+                                 const StagingSizeSummary& summary);
+
     ArchiveEngine& m_engine;
+    TaskSlot m_stagingSizeSummaryTask;
+    KeyedTaskSlots m_backgroundVerificationTasks;
+    CreationCheckpoint m_creationCheckpoint;
+    std::optional<TaskHandle> m_metadataAuditTask;
+    MetadataAuditGate m_metadataAuditGate;
+    SizeMeasure m_stagingSizeMeasure;
 };
 
 }  // namespace nuvra

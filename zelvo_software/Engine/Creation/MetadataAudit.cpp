@@ -9,15 +9,16 @@ namespace {
 constexpr double kAuditStartProgress = 0.08;
 }  // namespace
 
-QCoro::Task<ArchiveEngine::MetadataAuditOutcome> ArchiveEngine::auditStagedMetadata(MetadataProtectionMode mode) {
-    const QStringList roots = creation().stagingURLs() + creation().hiddenStagingURLs();
-    beginProcessing(QStringLiteral("Üst veri denetimi hazırlanıyor..."), QStringLiteral("Kaynak dosyalar taranıyor"),
-                    kAuditStartProgress);
+QCoro::Task<CreationController::MetadataAuditOutcome> CreationController::auditStagedMetadata(
+    MetadataProtectionMode mode) {
+    const QStringList roots = stagingURLs() + hiddenStagingURLs();
+    m_engine.beginProcessing(QStringLiteral("Üst veri denetimi hazırlanıyor..."),
+                             QStringLiteral("Kaynak dosyalar taranıyor"), kAuditStartProgress);
     // The audit is the current task, so cancelling the current operation reaches it.
-    const TaskHandle task = startCurrentTask();
+    const TaskHandle task = m_engine.startCurrentTask();
     m_metadataAuditTask = task;
-    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
-    const QPointer<ArchiveEngine> guard(this);
+    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    const QPointer<CreationController> guard(this);
     std::optional<MetadataAuditReport> report;
     std::exception_ptr error;
     try {
@@ -32,31 +33,32 @@ QCoro::Task<ArchiveEngine::MetadataAuditOutcome> ArchiveEngine::auditStagedMetad
     }
     if (!guard) co_return MetadataAuditOutcome::cancelled;
     m_metadataAuditTask.reset();
-    finishCurrentTask(task);
+    m_engine.finishCurrentTask(task);
     if (task.isCancelled()) {
-        finishProcessing(QStringLiteral("Bekleniyor..."));
+        m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
         co_return MetadataAuditOutcome::cancelled;
     }
     if (error) {
-        finishProcessing(QStringLiteral("Bekleniyor..."));
-        presentFailure(QStringLiteral("Üst Veri Denetimi"), QStringLiteral("üst veri denetimi hazırlanırken"), error);
+        m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
+        m_engine.presentFailure(QStringLiteral("Üst Veri Denetimi"), QStringLiteral("üst veri denetimi hazırlanırken"),
+                                error);
         co_return MetadataAuditOutcome::failed;
     }
     if (report->entries.empty()) {
-        finishProcessing(QStringLiteral("Denetim temiz."));
+        m_engine.finishProcessing(QStringLiteral("Denetim temiz."));
         co_return MetadataAuditOutcome::clean;
     }
-    finishProcessing(QStringLiteral("Üst veri denetimi hazır."));
-    creation().setLatestMetadataAuditReport(std::move(report));
+    m_engine.finishProcessing(QStringLiteral("Üst veri denetimi hazır."));
+    setLatestMetadataAuditReport(std::move(report));
     co_return MetadataAuditOutcome::findings;
 }
 
-void ArchiveEngine::cancelMetadataAudit() {
+void CreationController::cancelMetadataAudit() {
     if (m_metadataAuditTask) m_metadataAuditTask->cancel();
 }
 
-QFuture<HeaderSummary> ArchiveEngine::probeVaultHeader(const QString& path) {
-    ArchiveBackgroundWorker* worker = m_backgroundWorker.get();
+QFuture<HeaderSummary> CreationController::probeVaultHeader(const QString& path) {
+    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
     return worker->run(CancellationToken(), [worker, path] { return worker->readHeaderInfo(path); });
 }
 

@@ -3,11 +3,13 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/PackagingFailure.h"
+#include "Engine/Creation/VaultCreationRules.h"
+#include "Engine/Desktop/NotificationController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/Creation/PackagingFailure.h"
-#include "Engine/Creation/VaultCreationRules.h"
 #include "Models/RecoverySecretEnvelope.h"
 
 namespace nuvra {
@@ -22,24 +24,25 @@ bool isTaskCancellation(const std::exception_ptr& error) {
     return false;
 }
 
-void ArchiveEngine::announceCreation(OperationSummary::Kind kind, OperationHistoryEntry::Status status,
-                                     const QString& title, const QString& message, const QString& path,
-                                     std::optional<qint64> itemCount, std::optional<qint64> totalSize) {
+void CreationController::announceCreation(OperationSummary::Kind kind, OperationHistoryEntry::Status status,
+                                          const QString& title, const QString& message, const QString& path,
+                                          std::optional<qint64> itemCount, std::optional<qint64> totalSize) {
     // The entry is recorded silently and announced once here: recording it with its own notice as well
     // would tell the user twice.
-    recordHistory(kind, status, title, message, path, itemCount, totalSize, HistoryNotice::silent);
+    m_engine.recordHistory(kind, status, title, message, path, itemCount, totalSize, HistoryNotice::silent);
     const VaultCreationRules::CreationNotice notice =
         VaultCreationRules::creationNotice(kind, status, title, message, path);
-    scheduleNotification(notice.title, notice.body, false, notice.category, notice.userInfo);
+    m_engine.notifications().scheduleNotification(notice.title, notice.body, false, notice.category, notice.userInfo);
 }
 
-void ArchiveEngine::recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error) {
+void CreationController::recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error) {
     const bool cancelled = isTaskCancellation(error);
     const QString context = QString::fromUtf8(failure.context);
     const std::optional<QString>& written = failure.recovery.writtenVault;
     const QString path = written.value_or(failure.recovery.destination);
 
-    QString message = cancelled ? localized("İşlem kullanıcı tarafından durduruldu.") : userMessage(error, context);
+    QString message =
+        cancelled ? localized("İşlem kullanıcı tarafından durduruldu.") : ArchiveEngine::userMessage(error, context);
     if (!cancelled && written)
         message += QStringLiteral("\n\n") + localizedFormat("Doğrulanamayan kasa yerinde bırakıldı: %@", *written);
     const QString title = localized(cancelled ? failure.cancelledTitle : failure.failedTitle);
@@ -48,23 +51,23 @@ void ArchiveEngine::recordPackagingFailure(PackagingFailure failure, const std::
 
     // The secrets wait in the keyring (when there is one) and in wiped memory for this run.
     failure.recovery.secretAccount = RecoverySecretEnvelope::makeAccountName();
-    m_recoveryQueue.storeRecoverySecrets(failure.recovery.secretAccount, std::move(failure.secrets));
-    enqueueRecoveryJob(failure.isBatch ? PackagingRecovery::batchPackagingRecord(failure.recovery)
-                                       : PackagingRecovery::singlePackagingRecord(failure.recovery));
+    m_engine.recoveryQueue().storeRecoverySecrets(failure.recovery.secretAccount, std::move(failure.secrets));
+    m_engine.enqueueRecoveryJob(failure.isBatch ? PackagingRecovery::batchPackagingRecord(failure.recovery)
+                                                : PackagingRecovery::singlePackagingRecord(failure.recovery));
 
-    finishProcessing(cancelled ? QStringLiteral("İşlem iptal edildi.") : QStringLiteral("Bekleniyor..."));
+    m_engine.finishProcessing(cancelled ? QStringLiteral("İşlem iptal edildi.") : QStringLiteral("Bekleniyor..."));
     if (written) {
         OperationPerformanceMetric figure;
         figure.path = failure.isBatch ? failure.recovery.destination : *written;
         figure.compression = failure.recovery.compression;
         figure.verified = false;
         figure.verificationState = OperationVerificationState::failed;
-        operations().describeNewestPerformanceMetric(figure);
+        m_engine.operations().describeNewestPerformanceMetric(figure);
     }
     if (cancelled) return;
     qCCritical(lcArchiveEngine, "Eylem başarısız: %s | hata: %s", qUtf8Printable(context),
                qUtf8Printable(privateValue(message)));
-    presentAlert(FailureMessages::failureTitle(QString::fromUtf8(failure.alertTitle), context), message);
+    m_engine.presentAlert(FailureMessages::failureTitle(QString::fromUtf8(failure.alertTitle), context), message);
 }
 
 }  // namespace nuvra

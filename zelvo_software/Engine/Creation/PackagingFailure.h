@@ -2,13 +2,13 @@
 
 // The ending of a vault creation that failed or was cancelled, shared by the single and the batch flow.
 
-#include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Recovery/PackagingRecovery.h"
 #include "Engine/Recovery/RecoverySecrets.h"
 
 namespace nuvra {
 
-struct ArchiveEngine::PackagingFailure {
+struct CreationController::PackagingFailure {
     bool isBatch = false;
     const char* cancelledTitle = "";  // history title of a cancellation
     const char* failedTitle = "";     // history title of a failure

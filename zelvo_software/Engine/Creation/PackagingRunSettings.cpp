@@ -1,10 +1,10 @@
 #include "Engine/Creation/PackagingRunSettings.h"
 
-#include "Engine/Creation/CreationController.h"
+#include "Engine/ArchiveEngine.h"
 
 namespace nuvra {
 
-void ArchiveEngine::PackagingRunSettings::fill(SingleVaultPackagingRequest& request) const {
+void CreationController::PackagingRunSettings::fill(SingleVaultPackagingRequest& request) const {
     request.hint = options.hint;
     request.keyfileURL = keyfilePath;
     request.carrierImageURL = carrierImagePath;
@@ -16,9 +16,9 @@ void ArchiveEngine::PackagingRunSettings::fill(SingleVaultPackagingRequest& requ
     request.expirationDate = options.expirationDate;
 }
 
-PackagingRecoveryRequest ArchiveEngine::PackagingRunSettings::recovery(QStringList roots, QStringList hiddenRoots,
-                                                                       QString destination,
-                                                                       std::optional<QString> writtenVault) const {
+PackagingRecoveryRequest CreationController::PackagingRunSettings::recovery(QStringList roots, QStringList hiddenRoots,
+                                                                            QString destination,
+                                                                            std::optional<QString> writtenVault) const {
     return {std::move(roots),
             std::move(hiddenRoots),
             std::move(destination),
@@ -34,27 +34,27 @@ PackagingRecoveryRequest ArchiveEngine::PackagingRunSettings::recovery(QStringLi
             std::move(writtenVault)};
 }
 
-ArchiveEngine::PackagingRunSettings ArchiveEngine::capturePackagingSettings(PackagingOptions options) const {
+CreationController::PackagingRunSettings CreationController::capturePackagingSettings(PackagingOptions options) const {
     PackagingRunSettings settings;
     settings.options = std::move(options);
-    settings.compression = creation().compressionLevel();
-    settings.keyfilePath = creation().selectedKeyfile();
-    settings.carrierImagePath = creation().carrierImageURL();
-    settings.argon2idParameters = Argon2idParameters::forNewVault(creation().argon2idSecurityMode());
-    settings.autoVerify = autoVerifyAfterPackaging();
+    settings.compression = compressionLevel();
+    settings.keyfilePath = selectedKeyfile();
+    settings.carrierImagePath = carrierImageURL();
+    settings.argon2idParameters = Argon2idParameters::forNewVault(argon2idSecurityMode());
+    settings.autoVerify = m_engine.autoVerifyAfterPackaging();
     return settings;
 }
 
-bool ArchiveEngine::refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
-                                                const QString& context) {
+bool CreationController::refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
+                                                     const QString& context) {
     std::exception_ptr refusal;
     try {
-        validatePasswordConfiguration(password, hiddenPassword, creation().selectedKeyfile());
+        ArchiveEngine::validatePasswordConfiguration(password, hiddenPassword, selectedKeyfile());
     } catch (...) {
         refusal = std::current_exception();
     }
     if (!refusal) return false;
-    presentFailure(QStringLiteral("Şifre Yapılandırması"), context, refusal);
+    m_engine.presentFailure(QStringLiteral("Şifre Yapılandırması"), context, refusal);
     return true;
 }
 

@@ -3,14 +3,14 @@
 // What a creation takes from the engine when it begins, shared by the single and the batch flow;
 // later changes to the engine's settings do not reach a running creation.
 
-#include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Recovery/PackagingRecovery.h"
 #include "Models/Argon2idParameters.h"
 #include "Vault/Packaging/SingleVaultPackagingRequest.h"
 
 namespace nuvra {
 
-struct ArchiveEngine::PackagingRunSettings {
+struct CreationController::PackagingRunSettings {
     PackagingOptions options;
     CompressionLevel compression = CompressionLevel::normal;
     std::optional<QString> keyfilePath;

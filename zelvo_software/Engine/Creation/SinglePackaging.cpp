@@ -10,19 +10,20 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
-#include "Engine/Desktop/HistoryController.h"
-#include "Engine/Health/HealthController.h"
-#include "Engine/EngineLog.h"
-#include "Engine/Operations/OperationController.h"
 #include "Engine/Creation/PackagingFailure.h"
 #include "Engine/Creation/PackagingRunSettings.h"
 #include "Engine/Creation/PasswordConfiguration.h"
 #include "Engine/Creation/VaultCreationRules.h"
+#include "Engine/Desktop/HistoryController.h"
+#include "Engine/EngineLog.h"
+#include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 
 // What the operation took from the engine when it began; later changes do not reach it.
-struct ArchiveEngine::SinglePackagingRun {
+struct CreationController::SinglePackagingRun {
     QString destination;
     SecureBytes password;        // as given
     SecureBytes hiddenPassword;  // trimmed; empty: no hidden volume
@@ -59,13 +60,11 @@ struct ArchiveEngine::SinglePackagingRun {
     }
 };
 
-QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, SecureBytes password,
-                                                  SecureBytes hiddenPassword, PackagingOptions options) {
+QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, SecureBytes password,
+                                                       SecureBytes hiddenPassword, PackagingOptions options) {
     // Notes count as staged as they are, a note of spaces included.
-    if (creation().stagingURLs().isEmpty() && creation().hiddenStagingURLs().isEmpty() &&
-        creation().secureNotes().isEmpty())
-        co_return;
-    if (refuseWhileBusy(QStringLiteral("Kasa Oluşturma"))) co_return;
+    if (stagingURLs().isEmpty() && hiddenStagingURLs().isEmpty() && secureNotes().isEmpty()) co_return;
+    if (m_engine.refuseWhileBusy(QStringLiteral("Kasa Oluşturma"))) co_return;
 
     auto run = std::make_shared<SinglePackagingRun>();
     run->hiddenPassword = SecureBytes::copyOf(PasswordConfiguration::trimmed(hiddenPassword.view()));
@@ -74,23 +73,22 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
         co_return;
 
     qCInfo(lcArchiveEngine, "Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld",
-           qlonglong(creation().stagingURLs().size()), qlonglong(creation().hiddenStagingURLs().size()));
-    beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), QStringLiteral("Dosyalar kontrol ediliyor"),
-                    VaultCreationRules::singlePackingProgress, ForegroundOperationKind::singlePackaging);
+           qlonglong(stagingURLs().size()), qlonglong(hiddenStagingURLs().size()));
+    m_engine.beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), QStringLiteral("Dosyalar kontrol ediliyor"),
+                             VaultCreationRules::singlePackingProgress, ForegroundOperationKind::singlePackaging);
 
     run->destination = std::move(destinationURL);
     run->password = std::move(password);
     run->settings = capturePackagingSettings(std::move(options));
-    run->roots = creation().stagingURLs();
-    run->hiddenRoots = creation().hiddenStagingURLs();
-    run->notes = creation().secureNotes();
+    run->roots = stagingURLs();
+    run->hiddenRoots = hiddenStagingURLs();
+    run->notes = secureNotes();
     // A summary still being computed is used with the sums it holds.
-    run->inputBytes = creation().stagingSizeSummary().mainBytes + creation().stagingSizeSummary().hiddenBytes +
-                      run->notes.toUtf8().size();
+    run->inputBytes = stagingSizeSummary().mainBytes + stagingSizeSummary().hiddenBytes + run->notes.toUtf8().size();
 
-    const TaskHandle task = startCurrentTask();
-    const QPointer<ArchiveEngine> self(this);
-    ArchiveBackgroundWorker* worker = m_packagingWorker.get();
+    const TaskHandle task = m_engine.startCurrentTask();
+    const QPointer<CreationController> self(this);
+    ArchiveBackgroundWorker* worker = &m_engine.packagingWorker();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
 
     std::optional<QString> written;
@@ -108,11 +106,11 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
         if (!self) co_return;
         written = placed;
         vaultSize = FileService::fileSize(placed);
-        plan = verificationPlan(run->settings.autoVerify, run->inputBytes, vaultSize);
+        plan = m_engine.verificationPlan(run->settings.autoVerify, run->inputBytes, vaultSize);
         if (plan == PackagingVerificationPlan::inlineVerification) {
-            updateProgress(QStringLiteral("Kasa doğrulanıyor..."),
-                           QStringLiteral("Manifest ve bütünlük kontrol ediliyor"),
-                           VaultCreationRules::singleVerifyingProgress);
+            m_engine.updateProgress(QStringLiteral("Kasa doğrulanıyor..."),
+                                    QStringLiteral("Manifest ve bütünlük kontrol ediliyor"),
+                                    VaultCreationRules::singleVerifyingProgress);
             auto check = std::make_shared<NewVaultCheck>(
                 NewVaultCheck{placed, SecureBytes::copyOf(run->password.view()), run->settings.keyfilePath,
                               SecureBytes::copyOf(run->hiddenPassword.view())});
@@ -134,12 +132,12 @@ QCoro::Task<> ArchiveEngine::startSinglePackaging(QString destinationURL, Secure
     } else {
         completeSinglePackaging(*run, plan, *written, vaultSize, result);
     }
-    finishCurrentTask(task, outcomeOf(error, task));
+    m_engine.finishCurrentTask(task, ArchiveEngine::outcomeOf(error, task));
 }
 
-void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, PackagingVerificationPlan plan,
-                                            const QString& vault, qint64 vaultSize,
-                                            const std::optional<VaultHealthCheckResult>& result) {
+void CreationController::completeSinglePackaging(const SinglePackagingRun& run, PackagingVerificationPlan plan,
+                                                 const QString& vault, qint64 vaultSize,
+                                                 const std::optional<VaultHealthCheckResult>& result) {
     const qint64 itemCount = result ? result->fileCount + result->hiddenFileCount
                                     : run.roots.size() + run.hiddenRoots.size() + (run.notes.isEmpty() ? 0 : 1);
     const qint64 totalSize = result ? result->totalSize + result->hiddenTotalSize : run.inputBytes;
@@ -159,10 +157,10 @@ void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, Packa
     const QString message = packagingCompletionMessage(completion);
 
     // Closing the open vault also cancels this operation's task; nothing below awaits or tests it.
-    lockVault();
+    m_engine.lockVault();
     // The staged items stay staged: the browser lists them again rather than the closed vault's nothing.
-    refreshFilteredItems();
-    history().rememberRecentVault(vault);
+    m_engine.openVault().refreshFilteredItems();
+    m_engine.history().rememberRecentVault(vault);
 
     VaultHealthReport report;
     report.id = QUuid::createUuid();
@@ -180,14 +178,15 @@ void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, Packa
     report.hiddenVolumeVerified = hiddenVolumeVerified;
     if (background) report.warningMessage = localized("Doğrulama arka planda sürüyor.");
     report.notesActive = !run.notes.isEmpty();
-    m_health->setLastHealthReport(report);
+    m_engine.health().setLastHealthReport(report);
 
     const QString title = localized("Kasa oluşturuldu");
-    operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::created, title, message,
-                                              vault, itemCount, totalSize, Date::now()});
+    m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::created, title,
+                                                       message, vault, itemCount, totalSize, Date::now()});
     announceCreation(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded, title, message, vault,
                      itemCount, totalSize);
-    finishProcessing(background ? QStringLiteral("Kasa hazır. Doğrulama arka planda.") : QStringLiteral("Kasa hazır."));
+    m_engine.finishProcessing(background ? QStringLiteral("Kasa hazır. Doğrulama arka planda.")
+                                         : QStringLiteral("Kasa hazır."));
 
     OperationPerformanceMetric figure;
     figure.path = vault;
@@ -208,7 +207,7 @@ void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, Packa
             figure.verificationState = OperationVerificationState::skipped;
             break;
     }
-    operations().describeNewestPerformanceMetric(figure);
+    m_engine.operations().describeNewestPerformanceMetric(figure);
 
     if (background) {
         BackgroundVerificationRequest request;
@@ -225,7 +224,7 @@ void ArchiveEngine::completeSinglePackaging(const SinglePackagingRun& run, Packa
         request.notesGiven = !run.notes.isEmpty();
         scheduleBackgroundVerification(std::move(request));
     }
-    workspaceServices().revealInFileManager({vault});
+    m_engine.workspaceServices().revealInFileManager({vault});
 }
 
 }  // namespace nuvra

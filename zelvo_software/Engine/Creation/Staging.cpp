@@ -44,7 +44,7 @@ HandOverCheck checkHandedOverItems(const QStringList& paths) {
     return check;
 }
 
-void sumList(const QStringList& paths, const CancellationToken& token, const ArchiveEngine::SizeMeasure& measure,
+void sumList(const QStringList& paths, const CancellationToken& token, const CreationController::SizeMeasure& measure,
              qint64& total, QMap<QString, qint64>& byPath) {
     for (const QString& path : paths) {
         if (token.isCancelled()) return;
@@ -56,51 +56,52 @@ void sumList(const QStringList& paths, const CancellationToken& token, const Arc
 
 }  // namespace
 
-StagingSizeSummary ArchiveEngine::makeStagingSizeSummary(const QStringList& main, const QStringList& hidden,
-                                                         const CancellationToken& token, const SizeMeasure& measure) {
+StagingSizeSummary CreationController::makeStagingSizeSummary(const QStringList& main, const QStringList& hidden,
+                                                              const CancellationToken& token,
+                                                              const SizeMeasure& measure) {
     StagingSizeSummary summary;
     sumList(main, token, measure, summary.mainBytes, summary.mainBytesByPath);
     sumList(hidden, token, measure, summary.hiddenBytes, summary.hiddenBytesByPath);
     return summary;
 }
 
-void ArchiveEngine::refreshStagingSizeSummary() {
+void CreationController::refreshStagingSizeSummary() {
     m_stagingSizeSummaryTask.cancel();
-    if (creation().stagingURLs().isEmpty() && creation().hiddenStagingURLs().isEmpty()) {
-        creation().setStagingSizeSummary({});
+    if (stagingURLs().isEmpty() && hiddenStagingURLs().isEmpty()) {
+        setStagingSizeSummary({});
         return;
     }
-    StagingSizeSummary pending = creation().stagingSizeSummary();
+    StagingSizeSummary pending = stagingSizeSummary();
     pending.isCalculating = true;
-    creation().setStagingSizeSummary(pending);
+    setStagingSizeSummary(pending);
 
-    const TaskHandle task = startStagingSizeTask();
-    QTimer::singleShot(kStagingSizeDelay, this, [this, task, main = creation().stagingURLs(), hidden = creation().hiddenStagingURLs()] {
+    const TaskHandle task = m_stagingSizeSummaryTask.replace();
+    QTimer::singleShot(kStagingSizeDelay, this, [this, task, main = stagingURLs(), hidden = hiddenStagingURLs()] {
         if (task.isCancelled()) return;
         SizeMeasure measure = m_stagingSizeMeasure ? m_stagingSizeMeasure : SizeMeasure(&FileService::recursiveSize);
         // Walks the staged folders on the general worker; a newer change cancels it before it starts.
-        m_backgroundWorker
-            ->run(task.token(),
-                  [task, main, hidden, measure] { return makeStagingSizeSummary(main, hidden, task.token(), measure); })
+        m_engine.backgroundWorker()
+            .run(task.token(),
+                 [task, main, hidden, measure] { return makeStagingSizeSummary(main, hidden, task.token(), measure); })
             .then(this, [this, task, main, hidden](const StagingSizeSummary& summary) {
                 applyStagingSizeSummary(task, main, hidden, summary);
             });
     });
 }
 
-void ArchiveEngine::applyStagingSizeSummary(const TaskHandle& task, const QStringList& main, const QStringList& hidden,
-                                            const StagingSizeSummary& summary) {
+void CreationController::applyStagingSizeSummary(const TaskHandle& task, const QStringList& main,
+                                                 const QStringList& hidden, const StagingSizeSummary& summary) {
     // Only the computation of the latest change publishes, and only while the lists are as it saw them.
-    if (task.isCancelled() || main != creation().stagingURLs() || hidden != creation().hiddenStagingURLs()) return;
-    creation().setStagingSizeSummary(summary);
+    if (task.isCancelled() || main != stagingURLs() || hidden != hiddenStagingURLs()) return;
+    setStagingSizeSummary(summary);
     m_stagingSizeSummaryTask.finish(task);
 }
 
-QList<ArchiveItem> ArchiveEngine::makeSourceItems() const {
-    if (openVault().isPreviewMode()) return openVault().previewItems();
+QList<ArchiveItem> CreationController::makeSourceItems() const {
+    if (m_engine.openVault().isPreviewMode()) return m_engine.openVault().previewItems();
     QList<ArchiveItem> items;
-    items.reserve(creation().stagingURLs().size());
-    for (const QString& path : creation().stagingURLs()) {
+    items.reserve(stagingURLs().size());
+    for (const QString& path : stagingURLs()) {
         const QFileInfo info(path);
         ArchiveItem item;
         item.id = path;
@@ -115,31 +116,31 @@ QList<ArchiveItem> ArchiveEngine::makeSourceItems() const {
     return items;
 }
 
-void ArchiveEngine::stageFinderServiceItems(const QStringList& paths) {
+void CreationController::stageFinderServiceItems(const QStringList& paths) {
     int appended = 0;
-    QStringList next = appendUniqueLocations(creation().stagingURLs(), paths, &appended);
+    QStringList next = appendUniqueLocations(stagingURLs(), paths, &appended);
     if (appended > 0) {
-        creation().setStagingURLs(next);
+        setStagingURLs(next);
         refreshStagingSizeSummary();
     }
     const qsizetype count = paths.size();
-    if (count >= 2 && creation().hiddenStagingURLs().isEmpty() && creation().secureNotes().isEmpty())
-        creation().setServiceSuggestedPackagingMode(PackagingMode::batch);
-    operations().showStatus(localizedCount("%d öğe dosya yöneticisinden eklendi.", count, count));
-    refreshFilteredItems();
+    if (count >= 2 && hiddenStagingURLs().isEmpty() && secureNotes().isEmpty())
+        setServiceSuggestedPackagingMode(PackagingMode::batch);
+    m_engine.operations().showStatus(localizedCount("%d öğe dosya yöneticisinden eklendi.", count, count));
+    m_engine.openVault().refreshFilteredItems();
 }
 
-void ArchiveEngine::stageHandedOverItems(const QStringList& paths) {
-    m_backgroundWorker->run(CancellationToken(), [paths] { return checkHandedOverItems(paths); })
+void CreationController::stageHandedOverItems(const QStringList& paths) {
+    m_engine.backgroundWorker()
+        .run(CancellationToken(), [paths] { return checkHandedOverItems(paths); })
         .then(this, [this](const HandOverCheck& check) {
-            ArchiveEngine& engine = *this;
-            if (!check.accepted.isEmpty()) engine.stageFinderServiceItems(check.accepted);
+            if (!check.accepted.isEmpty()) stageFinderServiceItems(check.accepted);
             if (check.refusals.isEmpty()) return;
             const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");
             QStringList messages;
             for (const std::exception_ptr& refusal : check.refusals)
                 messages.append(FailureMessages::userMessage(refusal, context));
-            engine.presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
+            m_engine.presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
         });
 }
 

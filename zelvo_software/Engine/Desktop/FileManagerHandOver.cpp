@@ -1,13 +1,14 @@
 #include "Engine/Desktop/FileManagerHandOver.h"
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Platform/SingleInstanceChannel.h"
 
 namespace nuvra {
 
 void acceptFileManagerHandOver(SingleInstanceChannel& channel, ArchiveEngine& engine) {
     QObject::connect(&channel, &SingleInstanceChannel::filesReceived, &engine, [&engine](const QStringList& paths) {
-        if (!paths.isEmpty()) engine.stageHandedOverItems(paths);
+        if (!paths.isEmpty()) engine.creation().stageHandedOverItems(paths);
     });
 }
 

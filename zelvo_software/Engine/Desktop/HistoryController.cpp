@@ -12,9 +12,11 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Desktop/CompletionNotification.h"
+#include "Engine/Desktop/NotificationController.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Platform/SecurityScopedBookmark.h"
 
 namespace nuvra {
@@ -79,7 +81,7 @@ void HistoryController::recordHistory(OperationSummary::Kind kind, OperationHist
     if (history.size() > kHistoryCapacity) history.resize(kHistoryCapacity);
     setOperationHistory(history);
     persistOperationHistory();
-    if (status == OperationHistoryEntry::Status::failed) m_engine.noteOperationFailure();
+    if (status == OperationHistoryEntry::Status::failed) m_engine.recovery().noteOperationFailure();
     if (notice == HistoryNotice::announce) announceHistoryEntry(entry);
 }
 
@@ -115,8 +117,8 @@ void HistoryController::clearOperationHistory() {
 void HistoryController::announceHistoryEntry(const OperationHistoryEntry& entry) {
     const std::optional<CompletionNotification> notification = completionNotification(entry);
     if (!notification) return;
-    m_engine.scheduleNotification(notification->title, notification->body, false, notification->categoryIdentifier,
-                                  notification->userInfo);
+    m_engine.notifications().scheduleNotification(notification->title, notification->body, false,
+                                                  notification->categoryIdentifier, notification->userInfo);
 }
 
 void HistoryController::openHistoryEntry(const OperationHistoryEntry& entry) {

@@ -94,8 +94,10 @@ public:
                                                                const std::optional<QString>& keyfile);
 
 private:
-    // The engine's closing resets this state through the private setters.
+    // The engine's closing resets this state through the private setters; a new vault's creation and
+    // its background check publish their report through them.
     friend class ArchiveEngine;
+    friend class CreationController;
     friend struct HealthControllerTestPeer;
 
     struct HealthCheckRequest;

@@ -8,6 +8,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Engine/Recovery/RecoverySecrets.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/SecurityScopedBookmark.h"
@@ -117,7 +118,7 @@ void HealthController::retryReportExport(const QString& markdown, const QString&
     const ReportTexts& texts = textsOf(kind);
     if (m_engine.operations().isProcessing()) {
         // The queue keeps the job: a refused replay counts as a replay that failed.
-        m_engine.setActiveRecoveryJobDidFail(true);
+        m_engine.recovery().setActiveRecoveryJobDidFail(true);
         m_engine.presentAlert(text(texts.alertTitle), text(kBusyMessage));
         return;
     }
@@ -166,7 +167,7 @@ void HealthController::finishReportExport(const ReportExport& exportJob, const T
         return;
     }
 
-    if (exportJob.isReplay) m_engine.setActiveRecoveryJobDidFail(true);
+    if (exportJob.isReplay) m_engine.recovery().setActiveRecoveryJobDidFail(true);
     const QString context = text(texts.context);
     m_engine.recordHistory(OperationSummary::Kind::reported, OperationHistoryEntry::Status::failed,
                            localized(texts.failedTitle), ArchiveEngine::userMessage(error, context),

@@ -244,7 +244,7 @@ void OpenVaultController::applyOpenedVault(OpenedVault vault) {
     setActiveArchiveURL(vault.url);
     setLoadedArchiveName(VaultPathRules::lastPathComponent(vault.url));
     setCurrentFolderPath(std::nullopt);
-    m_engine.editSecureNotes(vault.secureNotes);
+    m_engine.creation().editSecureNotes(vault.secureNotes);
     setIsHiddenVolumeActive(vault.isHiddenVolume);
     setIsPreviewMode(true);
     m_engine.setIsLockedByInactivity(false);

@@ -7,6 +7,7 @@
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -41,7 +42,7 @@ void OperationController::presentFailure(const QString& title, const QString& co
     const QString message = userMessage(error, context);
     const QString alertTitle = FailureMessages::failureTitle(title, context);
     presentAlert(alertTitle, message);
-    m_engine.noteOperationFailure();
+    m_engine.recovery().noteOperationFailure();
 }
 
 void OperationController::reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error) {

@@ -4,23 +4,34 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <memory>
 #include <optional>
 
+#include "Core/SecureBytes.h"
 #include "Engine/EngineState.h"
+#include "Engine/Operations/OperationOutcome.h"
 #include "Models/RecoveryJob.h"
+#include "Models/RecoveryJobRecord.h"
+#include "Models/SettingsEnums.h"
 
 namespace nuvra {
 
 class ArchiveEngine;
+class KeychainSecretStore;
+class RecoveryJobQueue;
+class RecoveryQueueRunner;
+class TaskHandle;
 struct RecoveryControllerTestPeer;
+struct RecoverySecrets;
 
 // The recovery queue's jobs as the windows see them, in queue order.
 using RecoveryJobList = QList<std::shared_ptr<const RecoveryJob>>;
 
-// The recovery queue as the windows see it: the queued jobs, the open vault's working files left to
-// recover, whether the queue runs and which job it runs. The engine owns one on the GUI thread and
-// publishes the queue's state here; views read it.
+// The recovery queue as the windows see it and the replay of its jobs: the queued jobs, the open vault's
+// working files left to recover, whether the queue runs and which job it runs; the runner's commands and
+// the replays, which restart a failed operation under the engine's operation framework. The engine owns
+// one on the GUI thread.
 class RecoveryController : public QObject {
     Q_OBJECT
 
@@ -30,15 +41,92 @@ class RecoveryController : public QObject {
     NUVRA_ENGINE_STATE(std::optional<QString>, activeRecoveryJobID, setActiveRecoveryJobID);
 
 public:
-    explicit RecoveryController(ArchiveEngine& engine, QObject* parent = nullptr);
+    // `queue` is the engine's; both outlive the controller's use of them.
+    RecoveryController(ArchiveEngine& engine, RecoveryJobQueue& queue, QObject* parent = nullptr);
     ~RecoveryController() override;
 
+    // --- The queue's state (RecoveryQueue.cpp) ---
+
+    // Reads the stored queue back; jobs and secrets older than 30 days go (run at construction).
+    void loadRecoveryJobs();
+    // The queue's running state as its runner publishes it.
+    void publishRecoveryQueue(bool isRunning, const std::optional<QString>& activeJobID);
+    bool activeRecoveryJobDidFail() const;
+    void setActiveRecoveryJobDidFail(bool failed);
+    const KeychainSecretStore& recoverySecureStore() const;
+
+    // --- The recovery centre's and the sidebar's commands (RecoveryQueueRunner.h) ---
+
+    // Pausing lets a running replay end.
+    void runRecoveryQueue();
+    void pauseRecoveryQueue();
+    void retryRecoveryJob(const QString& id);
+    void removeRecoveryJob(const QString& id);
+    void clearRecoveryJobs();
+
+    // --- The replays (RecoveryReplay.cpp) ---
+
+    // Runs a job's action with every foreground operation it starts tagged with the job's id, once the
+    // secrets it names are in memory: at once when they are, else when the keyring's thread has read them
+    // (behind the writes queued before, so a deleted secret never comes back); a job no longer active by
+    // then is not replayed. Exactly one recoveryOperationEnded follows for the job: during the call or later.
+    void replayRecoveryJob(std::shared_ptr<const RecoveryJob> job);
+    // Replays a queued record: restores its locations, secrets and settings, reopens its vault where
+    // the operation needs it open, and starts the operation again; or refuses with an alert and marks
+    // the running job failed. Returns once the operation has begun or the replay was refused.
+    void runRecoveryJob(const RecoveryJobRecord& record);
+    // True when the access payload's vault is the open one; otherwise refuses, or starts reopening it and
+    // marks the job failed (the user runs the job again once it is open), and answers false.
+    bool reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access);
+
+    // --- What the operation framework tells the queue (RecoveryQueue.cpp) ---
+
+    // A foreground task began: a replay's earlier operation ends as cancelled, and a task begun while a
+    // job's action runs is tagged with the job's id.
+    void noteOperationStarted(const TaskHandle& task);
+    // Whether a failure was reported while the replay's operation `task` ran.
+    bool didReplayedOperationFail(const TaskHandle& task) const;
+    // The task ended: its job, when a replay started it, is told the outcome.
+    void noteOperationEnded(const TaskHandle& task, OperationOutcome outcome);
+    // A failure reported while the foreground operation runs: what the inferred outcome goes by.
+    void noteOperationFailure();
+
+signals:
+    void recoveryOperationEnded(const QString& jobID, nuvra::OperationOutcome outcome);
+
 private:
-    // The engine publishes the queue's state through the private setters.
     friend class ArchiveEngine;
     friend struct RecoveryControllerTestPeer;
 
-    [[maybe_unused]] ArchiveEngine& m_engine;
+    // The secrets of an account as memory holds them (the replay fetched them first); null without one.
+    const RecoverySecrets* secretsOf(const std::optional<QString>& account) const;
+    void replayNow(const RecoveryJob& job);
+    // Marks the running job failed and shows the refusal's alert (Turkish keys).
+    void refuseRecoveryJob(const char* title, const char* message);
+    void replaySinglePackaging(const SinglePackagingRecoveryPayload& payload);
+    void replayBatchPackaging(const BatchPackagingRecoveryPayload& payload);
+    void replayOpening(const RecoveryArchiveAccessPayload& payload);
+    void replayExtraction(const ExtractionRecoveryPayload& payload);
+    void replayComparison(const ComparisonRecoveryPayload& payload);
+    void replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey);
+    // Puts a packaging job's sources and settings in place of whatever is staged.
+    void stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots, const QString& notes,
+                              CompressionLevel compression, const std::optional<RecoveryScopedURL>& keyfile,
+                              const std::optional<RecoveryScopedURL>& carrierImage);
+
+    struct RecoveryOperation {
+        QUuid taskID;
+        QString jobID;
+        bool failureReported = false;
+    };
+
+    ArchiveEngine& m_engine;
+    RecoveryJobQueue& m_queue;
+    std::optional<QString> m_replayingRecoveryJobID;  // set while a job's action runs
+    bool m_replayStartedOperation = false;
+    std::optional<RecoveryOperation> m_recoveryOperation;  // the foreground task a replay started
+    // Last member: it goes first and leaves no connection to a half-destroyed controller.
+    std::unique_ptr<RecoveryQueueRunner> m_runner;
 };
 
 }  // namespace nuvra

@@ -164,7 +164,11 @@ QSet<QString> RecoveryJobQueue::recoverySecretAccounts(const RecoveryJobRecord& 
 
 void RecoveryJobQueue::syncRecoverySecrets(const RecoveryJobRecord& record) {
     const QSet<QString> accounts = recoverySecretAccounts(record);
-    for (const QString& account : accounts) m_transientRecoverySecrets.erase(account);
+    ++m_secretDeletions;
+    for (const QString& account : accounts) {
+        m_transientRecoverySecrets.erase(account);
+        if (m_secretReads.contains(account)) m_secretDeletedAt.insert(account, m_secretDeletions);
+    }
     KeyringExecutor::shared().deleteItems(m_secureStore, accounts.values());
 }
 
@@ -195,17 +199,43 @@ RecoveryJobQueue::JobPointer RecoveryJobQueue::recoveryJob(const std::optional<Q
     return nullptr;
 }
 
-const RecoverySecrets* RecoveryJobQueue::loadRecoverySecrets(const std::optional<QString>& account) {
-    if (!account) return nullptr;
-    if (const auto found = m_transientRecoverySecrets.find(*account); found != m_transientRecoverySecrets.end())
-        return &found->second;
+void RecoveryJobQueue::fetchRecoverySecrets(const QSet<QString>& accounts, std::function<void()> then) {
+    QStringList missing;
+    for (const QString& account : accounts)
+        if (!m_transientRecoverySecrets.contains(account)) missing.append(account);
+    if (missing.isEmpty()) {
+        then();
+        return;
+    }
+    const quint64 asked = m_secretDeletions;
+    for (const QString& account : std::as_const(missing)) ++m_secretReads[account];
     // Behind the saves and deletions still queued, so a deleted secret never comes back.
-    KeyringExecutor::shared().waitForIdle();
-    const std::optional<SecureBytes> document = m_secureStore.load(*account);
-    if (!document) return nullptr;
-    std::optional<RecoverySecrets> secrets = RecoverySecrets::decode(document->view());
-    if (!secrets) return nullptr;
-    return &m_transientRecoverySecrets.insert_or_assign(*account, std::move(*secrets)).first->second;
+    using Documents = std::vector<std::pair<QString, std::optional<SecureBytes>>>;
+    QFuture<std::shared_ptr<Documents>> reading = KeyringExecutor::shared().run([store = m_secureStore, missing] {
+        auto documents = std::make_shared<Documents>();
+        for (const QString& account : missing) documents->emplace_back(account, store.load(account));
+        return documents;
+    });
+    reading.then(this, [this, asked, then = std::move(then)](const std::shared_ptr<Documents>& documents) {
+        // From the event loop also when the read ended before this call returned: its caller goes on first.
+        QMetaObject::invokeMethod(
+            this,
+            [this, asked, then, documents] {
+                for (auto& [account, document] : *documents) {
+                    // Deleted after the read was asked for (its job went meanwhile): what was read is dropped.
+                    const bool deletedSince = m_secretDeletedAt.value(account, 0) > asked;
+                    if (--m_secretReads[account] == 0) {
+                        m_secretReads.remove(account);
+                        m_secretDeletedAt.remove(account);
+                    }
+                    if (deletedSince || !document || m_transientRecoverySecrets.contains(account)) continue;
+                    if (std::optional<RecoverySecrets> secrets = RecoverySecrets::decode(document->view()))
+                        m_transientRecoverySecrets.insert_or_assign(account, std::move(*secrets));
+                }
+                then();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 std::optional<QString> RecoveryJobQueue::resolveRecoveryURL(const std::optional<RecoveryScopedURL>& location,

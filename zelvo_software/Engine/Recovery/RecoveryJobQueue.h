@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -26,8 +27,8 @@ class SettingsStore;
 // The queue of failed jobs that can be retried later: its intake, its persisted list in the settings
 // store and the secrets of its jobs, kept in the keyring and, while the program runs, in wiped memory.
 // A job's secrets live exactly as long as its record is queued, and never longer than the 30 days a
-// record may wait. Lives on the GUI thread; the keyring is written on the KeyringExecutor's thread (the
-// copy in memory serves at once), and only a read from the keyring waits for it.
+// record may wait. Lives on the GUI thread; the keyring is written and read on the KeyringExecutor's
+// thread (the copy in memory serves at once), and nothing here waits for it.
 class RecoveryJobQueue : public QObject {
     Q_OBJECT
 
@@ -99,10 +100,11 @@ public:
     // The secrets held in memory under `account`, or null.
     const RecoverySecrets* transientRecoverySecrets(const QString& account) const;
 
-    // The secrets of `account`: from memory, else read once from the keyring and kept in memory from
-    // then on. Null without an account, without a readable item, or for an item that does not decode.
-    // The pointer is good until the queue's secrets next change.
-    const RecoverySecrets* loadRecoverySecrets(const std::optional<QString>& account);
+    // Reads the secrets of `accounts` that memory lacks from the keyring on its thread, behind the saves and
+    // deletions queued before, and keeps them in memory; `then` runs on this thread once they are in (at
+    // once when memory holds them all). A secret deleted after the read was asked for is not kept, nor is
+    // one without a readable item or that does not decode.
+    void fetchRecoverySecrets(const QSet<QString>& accounts, std::function<void()> then);
 
     // What a kept location must be to resolve.
     enum class LocationRole {
@@ -145,6 +147,11 @@ private:
     Clock m_now;
     KeychainSecretStore m_secureStore{QString::fromLatin1(secretService)};
     std::map<QString, RecoverySecrets> m_transientRecoverySecrets;
+    // Keyring reads still under way per account, and when (by m_secretDeletions) a secret was deleted
+    // while one was: a read asked for before that deletion brings nothing back.
+    quint64 m_secretDeletions = 0;
+    QHash<QString, int> m_secretReads;
+    QHash<QString, quint64> m_secretDeletedAt;
     JobList m_jobs;
     std::optional<QString> m_activeRecoveryJobID;
     bool m_activeRecoveryJobDidFail = false;

@@ -1,60 +1,56 @@
 // The operation framework's side of the recovery queue: which foreground operation a replay started,
 // and how it ended, told to the queue's runner under the job's id.
 
+#include <QPointer>
 #include <utility>
 
-#include "Core/CancellationToken.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
 
 namespace nuvra {
 
-TaskHandle ArchiveEngine::startCurrentTask() {
+void RecoveryController::noteOperationStarted(const TaskHandle& task) {
     if (m_recoveryOperation) {
         // A newer operation replaces (and so cancels) the one a replay started.
         const QString jobID = std::exchange(m_recoveryOperation, std::nullopt)->jobID;
         emit recoveryOperationEnded(jobID, OperationOutcome::cancelled);
     }
-    TaskHandle task = m_currentTask.replace();
     if (m_replayingRecoveryJobID) {
         m_recoveryOperation = RecoveryOperation{task.id(), *m_replayingRecoveryJobID};
         m_replayStartedOperation = true;
     }
-    return task;
 }
 
-void ArchiveEngine::finishCurrentTask(const TaskHandle& task) {
-    OperationOutcome outcome = OperationOutcome::finished;
-    if (task.isCancelled())
-        outcome = OperationOutcome::cancelled;
-    else if (m_recoveryOperation && m_recoveryOperation->taskID == task.id() && m_recoveryOperation->failureReported)
-        outcome = OperationOutcome::failed;
-    finishCurrentTask(task, outcome);
+bool RecoveryController::didReplayedOperationFail(const TaskHandle& task) const {
+    return m_recoveryOperation && m_recoveryOperation->taskID == task.id() && m_recoveryOperation->failureReported;
 }
 
-void ArchiveEngine::finishCurrentTask(const TaskHandle& task, OperationOutcome outcome) {
-    m_currentTask.finish(task);
+void RecoveryController::noteOperationEnded(const TaskHandle& task, OperationOutcome outcome) {
     if (!m_recoveryOperation || m_recoveryOperation->taskID != task.id()) return;
     const QString jobID = std::exchange(m_recoveryOperation, std::nullopt)->jobID;
     emit recoveryOperationEnded(jobID, outcome);
 }
 
-OperationOutcome ArchiveEngine::outcomeOf(const std::exception_ptr& error, const TaskHandle& task) {
-    // Work that completed counts as done, even when a cancellation came too late to stop it.
-    if (!error) return OperationOutcome::finished;
-    try {
-        std::rethrow_exception(error);
-    } catch (const TaskCancelled&) {
-        return OperationOutcome::cancelled;
-    } catch (...) {
-    }
-    return task.isCancelled() ? OperationOutcome::cancelled : OperationOutcome::failed;
-}
-
-void ArchiveEngine::noteOperationFailure() {
+void RecoveryController::noteOperationFailure() {
     if (m_recoveryOperation) m_recoveryOperation->failureReported = true;
 }
 
-void ArchiveEngine::replayRecoveryJob(const RecoveryJob& job) {
+void RecoveryController::replayRecoveryJob(std::shared_ptr<const RecoveryJob> job) {
+    const QPointer<RecoveryController> self(this);
+    // The keyring is read on its own thread; the replay goes on from the event loop once it answers.
+    m_queue.fetchRecoverySecrets(RecoveryJobQueue::recoverySecretAccounts(job->record()), [self, job] {
+        if (!self) return;
+        if (self->m_queue.activeRecoveryJobID() != job->id()) {
+            // Removed or cleared meanwhile: its runner no longer waits for it.
+            emit self->recoveryOperationEnded(job->id(), OperationOutcome::refused);
+            return;
+        }
+        self->replayNow(*job);
+    });
+}
+
+void RecoveryController::replayNow(const RecoveryJob& job) {
     const QString jobID = job.id();
     m_replayingRecoveryJobID = jobID;
     m_replayStartedOperation = false;

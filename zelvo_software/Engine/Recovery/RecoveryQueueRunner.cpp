@@ -2,15 +2,17 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/Desktop/NotificationController.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
 
 namespace nuvra {
 
-RecoveryQueueRunner::RecoveryQueueRunner(ArchiveEngine& engine) : m_engine(engine), m_queue(engine.recoveryQueue()) {
+RecoveryQueueRunner::RecoveryQueueRunner(RecoveryController& recovery, RecoveryJobQueue& queue, ArchiveEngine& engine)
+    : m_recovery(recovery), m_queue(queue), m_engine(engine) {
     m_idleWaiter.setInterval(idlePollMilliseconds);
     connect(&m_idleWaiter, &QTimer::timeout, this, &RecoveryQueueRunner::lookWhetherIdle);
-    connect(&engine, &ArchiveEngine::recoveryOperationEnded, this, &RecoveryQueueRunner::takeOutcome);
+    connect(&recovery, &RecoveryController::recoveryOperationEnded, this, &RecoveryQueueRunner::takeOutcome);
 }
 
 void RecoveryQueueRunner::run() {
@@ -41,7 +43,7 @@ void RecoveryQueueRunner::clear() {
 }
 
 void RecoveryQueueRunner::step() {
-    if (!m_engine.recovery().isRecoveryQueueRunning()) return;
+    if (!m_recovery.isRecoveryQueueRunning()) return;
     if (m_engine.hasCurrentTask()) {
         waitUntilIdle();
         return;
@@ -49,8 +51,9 @@ void RecoveryQueueRunner::step() {
     if (m_queue.activeRecoveryJobID()) return;
     if (m_queue.recoveryJobs().isEmpty()) {
         setRunning(false);
-        m_engine.scheduleNotification(localized("İş kuyruğu tamamlandı"),
-                                      localized("Kurtarma kuyruğundaki tüm işler işlendi."), false, std::nullopt, {});
+        m_engine.notifications().scheduleNotification(localized("İş kuyruğu tamamlandı"),
+                                                      localized("Kurtarma kuyruğundaki tüm işler işlendi."), false,
+                                                      std::nullopt, {});
         return;
     }
     m_idleWaiter.stop();
@@ -58,7 +61,7 @@ void RecoveryQueueRunner::step() {
     const RecoveryJobQueue::JobPointer job = m_queue.recoveryJobs().first();
     m_queue.setActiveRecoveryJobID(job->id());
     m_queue.setActiveRecoveryJobDidFail(false);
-    m_engine.replayRecoveryJob(*job);
+    m_recovery.replayRecoveryJob(job);
 }
 
 void RecoveryQueueRunner::waitUntilIdle() {
@@ -66,7 +69,7 @@ void RecoveryQueueRunner::waitUntilIdle() {
 }
 
 void RecoveryQueueRunner::lookWhetherIdle() {
-    const bool running = m_engine.recovery().isRecoveryQueueRunning();
+    const bool running = m_recovery.isRecoveryQueueRunning();
     if (running && !m_queue.activeRecoveryJobID() && m_engine.hasCurrentTask()) return;
     m_idleWaiter.stop();
     if (running && !m_queue.activeRecoveryJobID()) step();
@@ -95,7 +98,7 @@ void RecoveryQueueRunner::settle(const QString& jobID, OperationOutcome outcome)
 }
 
 void RecoveryQueueRunner::setRunning(bool running) {
-    m_engine.publishRecoveryQueue(running, m_queue.activeRecoveryJobID());
+    m_recovery.publishRecoveryQueue(running, m_queue.activeRecoveryJobID());
 }
 
 }  // namespace nuvra

@@ -9,6 +9,7 @@
 namespace nuvra {
 
 class ArchiveEngine;
+class RecoveryController;
 class RecoveryJobQueue;
 
 // Runs the recovery queue one job at a time on the GUI thread. A job stays queued while its replay
@@ -23,8 +24,8 @@ public:
     // How often a waiting queue looks whether the foreground operation has ended.
     static constexpr int idlePollMilliseconds = 250;
 
-    // Lives as long as `engine`, whose queue and operation framework it drives.
-    explicit RecoveryQueueRunner(ArchiveEngine& engine);
+    // Lives as long as `recovery` (its owner), whose queue it drives under `engine`'s operation framework.
+    RecoveryQueueRunner(RecoveryController& recovery, RecoveryJobQueue& queue, ArchiveEngine& engine);
 
     // Starts the queue; nothing with an empty queue.
     void run();
@@ -45,8 +46,9 @@ private:
     void settle(const QString& jobID, OperationOutcome outcome);
     void setRunning(bool running);
 
-    ArchiveEngine& m_engine;
+    RecoveryController& m_recovery;
     RecoveryJobQueue& m_queue;
+    ArchiveEngine& m_engine;
     QTimer m_idleWaiter;
 };
 

@@ -10,6 +10,8 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
 
 namespace nuvra {
 
@@ -41,7 +43,7 @@ QString standardized(const QString& path) { return QDir::cleanPath(QFileInfo(pat
 
 }  // namespace
 
-void ArchiveEngine::runRecoveryJob(const RecoveryJobRecord& record) {
+void RecoveryController::runRecoveryJob(const RecoveryJobRecord& record) {
     const RecoveryJobPayload& payload = record.payload;
     switch (payload.payloadCase()) {
         case RecoveryJobPayload::Case::singlePackaging:
@@ -61,7 +63,7 @@ void ArchiveEngine::runRecoveryJob(const RecoveryJobRecord& record) {
             return;
         case RecoveryJobPayload::Case::healthCheck:
             if (reopenRecoveryVaultIfNeeded(payload.get<HealthCheckRecoveryPayload>()->archiveContext))
-                m_health->startHealthCheck();
+                m_engine.health().startHealthCheck();
             return;
         case RecoveryJobPayload::Case::reportExport:
             replayReportExport(*payload.get<ReportExportRecoveryPayload>(), record.dedupeKey);
@@ -69,27 +71,32 @@ void ArchiveEngine::runRecoveryJob(const RecoveryJobRecord& record) {
     }
 }
 
-void ArchiveEngine::refuseRecoveryJob(const char* title, const char* message) {
+const RecoverySecrets* RecoveryController::secretsOf(const std::optional<QString>& account) const {
+    return account ? m_queue.transientRecoverySecrets(*account) : nullptr;
+}
+
+void RecoveryController::refuseRecoveryJob(const char* title, const char* message) {
     setActiveRecoveryJobDidFail(true);
-    presentAlert(QString::fromUtf8(title), QString::fromUtf8(message));
+    m_engine.presentAlert(QString::fromUtf8(title), QString::fromUtf8(message));
 }
 
-void ArchiveEngine::stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots, const QString& notes,
-                                         CompressionLevel compression, const std::optional<RecoveryScopedURL>& keyfile,
-                                         const std::optional<RecoveryScopedURL>& carrierImage) {
-    creation().setStagingURLs(roots);
-    creation().setHiddenStagingURLs(hiddenRoots);
-    refreshStagingSizeSummary();
-    creation().setSecureNotes(notes);
-    creation().setCompressionLevel(compression);
-    creation().setSelectedKeyfile(resolved(keyfile));
-    creation().setCarrierImageURL(resolved(carrierImage));
-    refreshFilteredItems();
+void RecoveryController::stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots,
+                                              const QString& notes, CompressionLevel compression,
+                                              const std::optional<RecoveryScopedURL>& keyfile,
+                                              const std::optional<RecoveryScopedURL>& carrierImage) {
+    m_engine.creation().setStagingURLs(roots);
+    m_engine.creation().setHiddenStagingURLs(hiddenRoots);
+    m_engine.creation().refreshStagingSizeSummary();
+    m_engine.creation().setSecureNotes(notes);
+    m_engine.creation().setCompressionLevel(compression);
+    m_engine.creation().setSelectedKeyfile(resolved(keyfile));
+    m_engine.creation().setCarrierImageURL(resolved(carrierImage));
+    m_engine.openVault().refreshFilteredItems();
 }
 
-void ArchiveEngine::replaySinglePackaging(const SinglePackagingRecoveryPayload& payload) {
+void RecoveryController::replaySinglePackaging(const SinglePackagingRecoveryPayload& payload) {
     const std::optional<QString> destination = resolved(payload.destinationURL, Role::destination);
-    const RecoverySecrets* secrets = loadRecoverySecrets(payload.secretAccount);
+    const RecoverySecrets* secrets = secretsOf(payload.secretAccount);
     if (!destination || !secrets) {
         refuseRecoveryJob(NUVRA_TEXT("Kurtarma Hazır"),
                           NUVRA_TEXT("Bu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp yeniden "
@@ -107,14 +114,14 @@ void ArchiveEngine::replaySinglePackaging(const SinglePackagingRecoveryPayload& 
         return;
     }
     stagePackagingInputs(*roots, *hiddenRoots, notes, payload.compression, payload.keyfileURL, payload.carrierImageURL);
-    startSinglePackaging(*destination, std::move(password), std::move(hiddenPassword),
-                         {payload.hint, payload.stripMetadata, payload.aggressiveMetadataProtection,
-                          payload.requiresBiometricUnlock, payload.expirationDate});
+    m_engine.creation().startSinglePackaging(*destination, std::move(password), std::move(hiddenPassword),
+                                             {payload.hint, payload.stripMetadata, payload.aggressiveMetadataProtection,
+                                              payload.requiresBiometricUnlock, payload.expirationDate});
 }
 
-void ArchiveEngine::replayBatchPackaging(const BatchPackagingRecoveryPayload& payload) {
+void RecoveryController::replayBatchPackaging(const BatchPackagingRecoveryPayload& payload) {
     const std::optional<QString> outputDirectory = resolved(payload.outputDirectory);
-    const RecoverySecrets* secrets = loadRecoverySecrets(payload.secretAccount);
+    const RecoverySecrets* secrets = secretsOf(payload.secretAccount);
     if (!outputDirectory || !secrets) {
         refuseRecoveryJob(NUVRA_TEXT("Kurtarma Hazır"),
                           NUVRA_TEXT("Bu toplu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp "
@@ -129,58 +136,58 @@ void ArchiveEngine::replayBatchPackaging(const BatchPackagingRecoveryPayload& pa
         return;
     }
     stagePackagingInputs(*roots, {}, QString(), payload.compression, payload.keyfileURL, payload.carrierImageURL);
-    startBatchPackaging(*outputDirectory, std::move(password),
-                        {payload.hint, payload.stripMetadata, payload.aggressiveMetadataProtection,
-                         payload.requiresBiometricUnlock, payload.expirationDate});
+    m_engine.creation().startBatchPackaging(*outputDirectory, std::move(password),
+                                            {payload.hint, payload.stripMetadata, payload.aggressiveMetadataProtection,
+                                             payload.requiresBiometricUnlock, payload.expirationDate});
 }
 
-void ArchiveEngine::replayOpening(const RecoveryArchiveAccessPayload& payload) {
+void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& payload) {
     const std::optional<QString> vault = resolved(payload.archiveURL);
     if (vault && !payload.secretAccount) {
         // No password was kept, since the one typed was never proven: the window's opening route asks for
         // it. Nothing starts here, so the queue stops at the job until that opening succeeds.
-        requestOpenURL(*vault);
+        m_engine.requestOpenURL(*vault);
         return;
     }
-    const RecoverySecrets* secrets = loadRecoverySecrets(payload.secretAccount);
+    const RecoverySecrets* secrets = secretsOf(payload.secretAccount);
     if (!vault || !secrets) {
         refuseRecoveryJob(NUVRA_TEXT("Kasa Yeniden Açılamadı"),
                           NUVRA_TEXT("Kasayı yeniden açmak için gereken gizli bilgi bulunamadı."));
         return;
     }
     SecureBytes password = secretOf(secrets->primaryPassword);
-    creation().setSelectedKeyfile(resolved(payload.keyfileURL));
+    m_engine.creation().setSelectedKeyfile(resolved(payload.keyfileURL));
     // Not marked failed: an opening that succeeds completes the job.
-    openVault(*vault, std::move(password));
+    m_engine.openVault().open(*vault, std::move(password));
 }
 
-bool ArchiveEngine::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access) {
+bool RecoveryController::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access) {
     const std::optional<QString> vault = resolved(access.archiveURL);
-    const RecoverySecrets* secrets = loadRecoverySecrets(access.secretAccount);
+    const RecoverySecrets* secrets = secretsOf(access.secretAccount);
     if (!vault || !secrets) {
         refuseRecoveryJob(NUVRA_TEXT("Kasa Yeniden Açılamadı"),
                           NUVRA_TEXT("Kurtarma işi için gereken kasa bilgisi eksik."));
         return false;
     }
     const std::optional<QString> keyfile = resolved(access.keyfileURL);
-    if (openVault().isPreviewMode() && openVault().activeArchiveURL() &&
-        standardized(*openVault().activeArchiveURL()) == standardized(*vault)) {
-        creation().setSelectedKeyfile(keyfile);
+    if (m_engine.openVault().isPreviewMode() && m_engine.openVault().activeArchiveURL() &&
+        standardized(*m_engine.openVault().activeArchiveURL()) == standardized(*vault)) {
+        m_engine.creation().setSelectedKeyfile(keyfile);
         return true;
     }
-    creation().setSelectedKeyfile(keyfile);
+    m_engine.creation().setSelectedKeyfile(keyfile);
     SecureBytes password = secretOf(secrets->primaryPassword);
     // The opening runs as the job's operation; the job is marked failed so that it stays queued, and the
     // user runs it again once its vault is open.
-    openVault(*vault, std::move(password));
+    m_engine.openVault().open(*vault, std::move(password));
     setActiveRecoveryJobDidFail(true);
-    presentAlert(QStringLiteral("Kasa Yeniden Açılıyor"),
-                 QStringLiteral("Kasa tekrar açılmaya başladı. Açıldıktan sonra aynı kurtarma işini yeniden "
-                                "çalıştırın."));
+    m_engine.presentAlert(QStringLiteral("Kasa Yeniden Açılıyor"),
+                          QStringLiteral("Kasa tekrar açılmaya başladı. Açıldıktan sonra aynı kurtarma işini yeniden "
+                                         "çalıştırın."));
     return false;
 }
 
-void ArchiveEngine::replayExtraction(const ExtractionRecoveryPayload& payload) {
+void RecoveryController::replayExtraction(const ExtractionRecoveryPayload& payload) {
     if (!reopenRecoveryVaultIfNeeded(payload.archiveContext)) return;
     const std::optional<QString> folder = resolved(payload.destinationDirectory);
     if (!folder) {
@@ -188,20 +195,21 @@ void ArchiveEngine::replayExtraction(const ExtractionRecoveryPayload& payload) {
         return;
     }
     if (!payload.itemPath) {
-        exportAllContents(*folder);
+        m_engine.openVault().exportAllContents(*folder);
         return;
     }
-    const auto item = std::find_if(openVault().previewItems().cbegin(), openVault().previewItems().cend(),
-                                   [&](const ArchiveItem& candidate) { return candidate.path == *payload.itemPath; });
-    if (item == openVault().previewItems().cend()) {
+    const auto item =
+        std::find_if(m_engine.openVault().previewItems().cbegin(), m_engine.openVault().previewItems().cend(),
+                     [&](const ArchiveItem& candidate) { return candidate.path == *payload.itemPath; });
+    if (item == m_engine.openVault().previewItems().cend()) {
         refuseRecoveryJob(NUVRA_TEXT("Öğe Bulunamadı"),
                           NUVRA_TEXT("Kasa yeniden açıldı. Şimdi aynı işi tekrar deneyebilirsiniz."));
         return;
     }
-    exportItem(*item, *folder);
+    m_engine.openVault().exportItem(*item, *folder);
 }
 
-void ArchiveEngine::replayComparison(const ComparisonRecoveryPayload& payload) {
+void RecoveryController::replayComparison(const ComparisonRecoveryPayload& payload) {
     if (!reopenRecoveryVaultIfNeeded(payload.baseArchiveContext)) return;
     const std::optional<QString> compared = resolved(payload.comparedArchiveURL);
     if (!compared) {
@@ -209,12 +217,12 @@ void ArchiveEngine::replayComparison(const ComparisonRecoveryPayload& payload) {
         return;
     }
     // A lost second password is no refusal: the comparison then fails on its own.
-    const RecoverySecrets* secrets = loadRecoverySecrets(payload.comparedSecretAccount);
+    const RecoverySecrets* secrets = secretsOf(payload.comparedSecretAccount);
     SecureBytes password = secrets ? secretOf(secrets->primaryPassword) : SecureBytes();
-    m_health->compareVaults(*compared, std::move(password), resolved(payload.comparedKeyfileURL));
+    m_engine.health().compareVaults(*compared, std::move(password), resolved(payload.comparedKeyfileURL));
 }
 
-void ArchiveEngine::replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey) {
+void RecoveryController::replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey) {
     const std::optional<QString> destination = resolved(payload.destinationURL, Role::destination);
     if (!destination) {
         refuseRecoveryJob(NUVRA_TEXT("Sertifika Kaydedilemedi"),
@@ -225,15 +233,14 @@ void ArchiveEngine::replayReportExport(const ReportExportRecoveryPayload& payloa
     std::optional<QString> markdown;
     if (!payload.secretAccount) {
         markdown = payload.reportMarkdown;
-    } else if (const RecoverySecrets* secrets = loadRecoverySecrets(payload.secretAccount);
-               secrets && secrets->reportMarkdown) {
+    } else if (const RecoverySecrets* secrets = secretsOf(payload.secretAccount); secrets && secrets->reportMarkdown) {
         markdown = QString::fromUtf8(secrets->reportMarkdown->view());
     }
     if (!markdown) {
         refuseRecoveryJob(NUVRA_TEXT("Sertifika Kaydedilemedi"), NUVRA_TEXT("Sertifikanın metni artık bulunamıyor."));
         return;
     }
-    m_health->retryReportExport(*markdown, *destination, HealthController::reportKindOfDedupeKey(dedupeKey));
+    m_engine.health().retryReportExport(*markdown, *destination, HealthController::reportKindOfDedupeKey(dedupeKey));
 }
 
 }  // namespace nuvra

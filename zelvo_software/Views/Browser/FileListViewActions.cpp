@@ -114,7 +114,7 @@ void FileListView::openStagedItem(const ArchiveItem& item) {
     }
 }
 
-void FileListView::removeFromStaging(const ArchiveItem& item) { m_engine.unstageLocation(item.path); }
+void FileListView::removeFromStaging(const ArchiveItem& item) { m_engine.creation().unstageLocation(item.path); }
 
 QMenu* FileListView::itemContextMenu(const ArchiveItem& item, QWidget* parent) {
     auto* menu = new QMenu(parent);

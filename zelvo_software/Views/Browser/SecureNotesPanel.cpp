@@ -69,7 +69,7 @@ SecureNotesPanel::SecureNotesPanel(ArchiveEngine& engine, QWidget* parent) : QWi
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         if (m_writing) return;
         const QString text = m_editor->toPlainText();
-        if (text != m_engine.creation().secureNotes()) m_engine.editSecureNotes(text);
+        if (text != m_engine.creation().secureNotes()) m_engine.creation().editSecureNotes(text);
         refreshCount();
     });
     connect(&engine.creation(), &CreationController::secureNotesChanged, this, &SecureNotesPanel::followEngine);

@@ -154,7 +154,7 @@ RecoveryCenterView::~RecoveryCenterView() = default;
 void RecoveryCenterView::toggleQueue() {
     if (m_engine.recovery().isRecoveryQueueRunning()) {
         // Pausing starts no further job; the running one keeps its mark until its operation ends.
-        m_engine.publishRecoveryQueue(false, m_engine.recovery().activeRecoveryJobID());
+        m_engine.recovery().publishRecoveryQueue(false, m_engine.recovery().activeRecoveryJobID());
         return;
     }
     m_control->runRecoveryQueue();

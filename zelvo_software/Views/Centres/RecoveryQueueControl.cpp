@@ -1,6 +1,7 @@
 #include "Views/Centres/RecoveryQueueControl.h"
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -9,10 +10,10 @@ namespace {
 class EngineRecoveryQueueControl : public RecoveryQueueControl {
 public:
     explicit EngineRecoveryQueueControl(ArchiveEngine& engine) : m_engine(engine) {}
-    void runRecoveryQueue() override { m_engine.runRecoveryQueue(); }
-    void retryRecoveryJob(const RecoveryJob& job) override { m_engine.retryRecoveryJob(job.id()); }
-    void removeRecoveryJob(const RecoveryJob& job) override { m_engine.removeRecoveryJob(job.id()); }
-    void clearRecoveryJobs() override { m_engine.clearRecoveryJobs(); }
+    void runRecoveryQueue() override { m_engine.recovery().runRecoveryQueue(); }
+    void retryRecoveryJob(const RecoveryJob& job) override { m_engine.recovery().retryRecoveryJob(job.id()); }
+    void removeRecoveryJob(const RecoveryJob& job) override { m_engine.recovery().removeRecoveryJob(job.id()); }
+    void clearRecoveryJobs() override { m_engine.recovery().clearRecoveryJobs(); }
 
 private:
     ArchiveEngine& m_engine;

@@ -4,6 +4,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Centres/HistoryCenterView.h"
@@ -62,7 +63,7 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
     connect(m_workspace, &ArchiverWorkspaceView::openPackagingSheet, m_handoff,
             &VaultCreationHandoff::openPackagingSheet);
     connect(&window, &MainWindow::createVaultRequested, this, [this] {
-        m_engine.suggestPackagingMode(PackagingMode::batch);
+        m_engine.creation().suggestPackagingMode(PackagingMode::batch);
         m_handoff->openPackagingSheet();
     });
 

@@ -40,7 +40,7 @@ void OpenVaultActions::promptVaultComparison() {
     if (!chosen) return;
     const QString path = *chosen;
     ++m_runningProbes;
-    QFuture<HeaderSummary> probe = m_engine.probeVaultHeader(path);
+    QFuture<HeaderSummary> probe = m_engine.creation().probeVaultHeader(path);
     QPointer<OpenVaultActions> self(this);
     probe.then(this, [self, path](QFuture<HeaderSummary> done) {
         if (!self) return;

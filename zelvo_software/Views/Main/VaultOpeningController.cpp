@@ -27,7 +27,7 @@ void VaultOpeningController::handleIncomingURLs(const QStringList& paths) {
         if (mayHoldVault(path)) handleIncomingURL(path);
         else plain.append(path);
     }
-    if (!plain.isEmpty()) m_engine.stageLocations(plain);
+    if (!plain.isEmpty()) m_engine.creation().stageLocations(plain);
 }
 
 void VaultOpeningController::handleIncomingURL(const QString& path) {
@@ -37,7 +37,7 @@ void VaultOpeningController::handleIncomingURL(const QString& path) {
     }
     // The header read touches the disk: on the general worker, applied back here.
     ++m_runningProbes;
-    QFuture<HeaderSummary> probe = m_engine.probeVaultHeader(path);
+    QFuture<HeaderSummary> probe = m_engine.creation().probeVaultHeader(path);
     QPointer<VaultOpeningController> self(this);
     probe.then(this, [self, path](QFuture<HeaderSummary> done) {
         if (!self) return;
@@ -66,9 +66,7 @@ void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, c
     emit locationRouted(path);
 }
 
-void VaultOpeningController::stageFileURL(const QString& path) {
-    m_engine.stageLocation(path);
-}
+void VaultOpeningController::stageFileURL(const QString& path) { m_engine.creation().stageLocation(path); }
 
 void VaultOpeningController::unlockPendingArchive() {
     if (!m_pendingArchiveURL || !m_prompt) return;

@@ -2,6 +2,7 @@
 
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Desktop/NotificationController.h"
 
 namespace nuvra {
 
@@ -14,8 +15,12 @@ void EngineSettingsOperations::refreshDesktopFiles() { m_engine.desktopFolder().
 void EngineSettingsOperations::startDesktopMonitor() { m_engine.desktopFolder().startDesktopMonitor(); }
 void EngineSettingsOperations::requestDesktopAccess() { m_engine.desktopFolder().requestDesktopAccess(); }
 void EngineSettingsOperations::refreshDesktopAccessIfEnabled() { m_engine.desktopFolder().refreshDesktopAccessIfEnabled(); }
-void EngineSettingsOperations::setCompletionNotificationsEnabled() { m_engine.setCompletionNotificationsEnabled(); }
-void EngineSettingsOperations::refreshNotificationPermissionState() { m_engine.refreshNotificationPermissionState(); }
+void EngineSettingsOperations::setCompletionNotificationsEnabled() {
+    m_engine.notifications().setCompletionNotificationsEnabled();
+}
+void EngineSettingsOperations::refreshNotificationPermissionState() {
+    m_engine.notifications().refreshNotificationPermissionState();
+}
 void EngineSettingsOperations::remeasureTemporaryStorage() { m_engine.remeasureTemporaryStorage(); }
 
 void EngineSettingsOperations::setTelemetrySharingEnabled(bool enabled) {

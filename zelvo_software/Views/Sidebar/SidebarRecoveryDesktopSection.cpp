@@ -9,13 +9,14 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
-#include "Views/Sidebar/DesktopSectionState.h"
+#include "Engine/Creation/CreationController.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Sidebar/DesktopSectionState.h"
 #include "Views/Sidebar/SidebarRowButton.h"
 #include "Views/Sidebar/SidebarSummaries.h"
-#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 
@@ -126,7 +127,7 @@ QWidget* SidebarDesktopSection::makeRow(const QString& location) {
     layout->addWidget(name, 1);
     layout->addWidget(add);
     connect(name, &QPushButton::clicked, this, [this, location] { m_engine.requestOpenItem(location); });
-    connect(add, &QToolButton::clicked, this, [this, location] { m_engine.addStagingItem(location); });
+    connect(add, &QToolButton::clicked, this, [this, location] { m_engine.creation().addStagingItem(location); });
     return row;
 }
 

@@ -39,7 +39,7 @@ VaultCreationHandoff::VaultCreationHandoff(ArchiveEngine& engine, SettingsStore&
 VaultCreationHandoff::~VaultCreationHandoff() {
     m_draft.wipePasswords();
     m_snapshot.wipe();
-    if (m_auditEngine) m_auditEngine->cancelMetadataAudit();
+    if (m_auditEngine) m_auditEngine->creation().cancelMetadataAudit();
 }
 
 QString VaultCreationHandoff::storedMetadataMode() const {
@@ -76,14 +76,14 @@ void VaultCreationHandoff::openPackagingSheet() {
     m_draft.enableExpiration = false;
     m_draft.expirationDate = Date::now().addingSeconds(kDefaultExpirySeconds);
     emit autoLockCountdownResetRequested();
-    m_engine.suggestPackagingMode(std::nullopt);
+    m_engine.creation().suggestPackagingMode(std::nullopt);
 
     // The new vault starts from the stored defaults; nothing is written back to the settings.
     const auto storedCompression = m_settings.textValue(QString::fromLatin1(WizardSettingsKeys::defaultCompression));
     const CompressionLevel compression =
         storedCompression ? enumFromRawValue<CompressionLevel>(*storedCompression).value_or(CompressionLevel::normal)
                           : CompressionLevel::normal;
-    m_engine.chooseCompressionLevel(compression);
+    m_engine.creation().chooseCompressionLevel(compression);
     m_draft.packagingMode = reconcileDraft(m_draft.packagingMode, context);
 
     PackagingChoices choices;
@@ -190,18 +190,18 @@ QCoro::Task<> VaultCreationHandoff::runMetadataAudit(PendingPackagingRequest req
         enumFromRawValue<MetadataProtectionMode>(storedMetadataMode()).value_or(MetadataProtectionMode::standard);
     const QPointer<VaultCreationHandoff> self(this);
     m_auditEngine = &m_engine;
-    const ArchiveEngine::MetadataAuditOutcome outcome = co_await m_engine.auditStagedMetadata(mode);
+    const CreationController::MetadataAuditOutcome outcome = co_await m_engine.creation().auditStagedMetadata(mode);
     if (!self) co_return;
     m_auditEngine = nullptr;
     switch (outcome) {
-        case ArchiveEngine::MetadataAuditOutcome::clean:
+        case CreationController::MetadataAuditOutcome::clean:
             co_return startPackaging(request);
-        case ArchiveEngine::MetadataAuditOutcome::findings:
+        case CreationController::MetadataAuditOutcome::findings:
             if (!m_engine.creation().latestMetadataAuditReport()) co_return endHandoff();
             m_pending = request;
             co_return presentAuditSheet(*m_engine.creation().latestMetadataAuditReport());
-        case ArchiveEngine::MetadataAuditOutcome::cancelled:
-        case ArchiveEngine::MetadataAuditOutcome::failed:
+        case CreationController::MetadataAuditOutcome::cancelled:
+        case CreationController::MetadataAuditOutcome::failed:
             co_return endHandoff();
     }
 }
@@ -218,7 +218,7 @@ void VaultCreationHandoff::presentAuditSheet(const MetadataAuditReport& report) 
 
 void VaultCreationHandoff::continueAfterMetadataAudit() {
     closeAuditSheet();
-    m_engine.dismissMetadataAuditReport();
+    m_engine.creation().dismissMetadataAuditReport();
     const auto request = std::exchange(m_pending, std::nullopt);
     if (!request) return endHandoff();
     startPackaging(*request);
@@ -227,7 +227,7 @@ void VaultCreationHandoff::continueAfterMetadataAudit() {
 void VaultCreationHandoff::cancelMetadataAudit() {
     closeAuditSheet();
     m_pending.reset();
-    m_engine.dismissMetadataAuditReport();
+    m_engine.creation().dismissMetadataAuditReport();
     endHandoff();
 }
 
@@ -237,7 +237,7 @@ void VaultCreationHandoff::startPackaging(const PendingPackagingRequest& request
         return endHandoff();
     }
     const QString metadataMode = storedMetadataMode();
-    ArchiveEngine::PackagingOptions options;
+    CreationController::PackagingOptions options;
     options.hint = m_snapshot.hint;
     options.stripMetadata = metadataMode != rawValue(MetadataProtectionMode::disabled);
     options.aggressiveMetadataProtection = metadataMode == rawValue(MetadataProtectionMode::aggressive);
@@ -247,10 +247,10 @@ void VaultCreationHandoff::startPackaging(const PendingPackagingRequest& request
     m_engine.chooseKeyfile(m_snapshot.keyfile);
     emit packagingStarted(request.id());
     if (request.mode == PackagingMode::batch)
-        m_engine.startBatchPackaging(request.location, std::move(m_snapshot.password), std::move(options));
+        m_engine.creation().startBatchPackaging(request.location, std::move(m_snapshot.password), std::move(options));
     else
-        m_engine.startSinglePackaging(request.location, std::move(m_snapshot.password),
-                                      std::move(m_snapshot.hiddenPassword), std::move(options));
+        m_engine.creation().startSinglePackaging(request.location, std::move(m_snapshot.password),
+                                                 std::move(m_snapshot.hiddenPassword), std::move(options));
     endHandoff();
 }
 

@@ -108,7 +108,7 @@ PackagingChoices WizardSession::currentChoices() const {
 }
 
 void WizardSession::writeChoices(const PackagingChoices& choices) {
-    m_engine.chooseCompressionLevel(choices.compression);
+    m_engine.creation().chooseCompressionLevel(choices.compression);
     m_draft.requireTouchIDForUnlock = choices.requireTouchIDForUnlock;
     m_draft.enableExpiration = choices.enableExpiration;
     m_draft.expirationDate = choices.expirationDate;
@@ -125,7 +125,7 @@ void WizardSession::selectPreset(VaultPackagingPreset preset) {
 }
 
 void WizardSession::setCompressionFromControl(CompressionLevel level) {
-    m_engine.chooseCompressionLevel(level);
+    m_engine.creation().chooseCompressionLevel(level);
     m_preset = VaultPackagingPreset::custom;
     emit changed();
 }
@@ -136,17 +136,17 @@ void WizardSession::setKeyfile(const std::optional<QString>& path) {
 }
 
 void WizardSession::setCarrierImage(const std::optional<QString>& path) {
-    m_engine.chooseCarrierImage(path);
+    m_engine.creation().chooseCarrierImage(path);
     emit changed();
 }
 
 void WizardSession::addHiddenItems(const QStringList& paths) {
-    m_engine.stageHiddenLocations(paths);
+    m_engine.creation().stageHiddenLocations(paths);
     emit changed();
 }
 
 void WizardSession::removeHiddenItem(const QString& path) {
-    m_engine.unstageHiddenLocation(path);
+    m_engine.creation().unstageHiddenLocation(path);
     emit changed();
 }
 

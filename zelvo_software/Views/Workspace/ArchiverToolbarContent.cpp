@@ -110,9 +110,9 @@ void ArchiverToolbarContent::refresh() {
 
 void ArchiverToolbarContent::trigger(const QString& key) {
     if (key == QStringLiteral("Temizle")) {
-        m_engine.clearStaging();
+        m_engine.creation().clearStaging();
     } else if (key == QStringLiteral("Toplu Kasa")) {
-        m_engine.suggestPackagingMode(PackagingMode::batch);
+        m_engine.creation().suggestPackagingMode(PackagingMode::batch);
         emit openPackagingSheet();
     } else if (key == QStringLiteral("Bilgi")) {
         emit showArchiveInfo();

@@ -128,7 +128,7 @@ void WorkspaceHeroPanel::trigger(const QString& key) {
     else if (key == QStringLiteral("Tümünü Çıkart")) emit promptExtract();
     else if (key == QStringLiteral("Dosya Seç")) chooseFiles();
     else if (key == QStringLiteral("Toplu")) {
-        m_engine.suggestPackagingMode(PackagingMode::batch);
+        m_engine.creation().suggestPackagingMode(PackagingMode::batch);
         emit openPackagingSheet();
     } else if (key == QStringLiteral("Kasa Oluştur")) emit openPackagingSheet();
 }
@@ -139,7 +139,7 @@ void WorkspaceHeroPanel::chooseFiles() {
         window(), localized(NUVRA_TEXT("Kasaya eklemek istediğiniz dosya veya klasörleri seçin.")), QString());
     if (chosen.isEmpty()) return;
     // Staging refreshes the list itself; with nothing new the list is refreshed all the same.
-    if (m_engine.stageLocations(chosen) == 0) m_engine.openVault().refreshFilteredItems();
+    if (m_engine.creation().stageLocations(chosen) == 0) m_engine.openVault().refreshFilteredItems();
 }
 
 }  // namespace nuvra

@@ -1,6 +1,8 @@
 // Local notifications: the categories, the state the settings window shows, the posting rule, posting,
 // the test notification and what a click on a notification does.
 
+#include "Engine/Desktop/NotificationController.h"
+
 #include <qcoro/qcorotimer.h>
 
 #include <QPointer>
@@ -10,8 +12,9 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Desktop/CompletionNotification.h"
-#include "Engine/EngineLog.h"
 #include "Engine/Desktop/NotificationDelivery.h"
+#include "Engine/EngineLog.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Platform/ApplicationActivity.h"
 #include "Platform/DesktopNotifications.h"
 #include "Platform/NotificationCatalog.h"
@@ -41,23 +44,37 @@ QMap<QString, QString> textUserInfo(const QVariantMap& userInfo) {
 
 }  // namespace
 
-void ArchiveEngine::setNotificationCenter(DesktopNotifications* center) {
+NotificationController::NotificationController(ArchiveEngine& engine, QObject* parent)
+    : QObject(parent), m_engine(engine) {
+    m_notificationPermissionState = NotificationPermissionState::unknown;
+}
+
+NotificationController::~NotificationController() { disconnect(m_notificationResponses); }
+
+void NotificationController::startDesktopNotifications() {
+    m_ownedNotifications = std::make_unique<DesktopNotifications>();
+    setNotificationCenter(m_ownedNotifications.get());
+    registerNotificationCategories();
+    refreshNotificationPermissionState();
+}
+
+void NotificationController::setNotificationCenter(DesktopNotifications* center) {
     disconnect(m_notificationResponses);
     m_notifications = center;
     if (center)
-        m_notificationResponses =
-            connect(center, &DesktopNotifications::responded, this, &ArchiveEngine::handleNotificationResponse);
+        m_notificationResponses = connect(center, &DesktopNotifications::responded, this,
+                                          &NotificationController::handleNotificationResponse);
 }
 
-bool ArchiveEngine::isApplicationActive() const {
+bool NotificationController::isApplicationActive() const {
     return m_applicationActive ? m_applicationActive() : nuvra::isApplicationActive();
 }
 
-void ArchiveEngine::registerNotificationCategories() {
+void NotificationController::registerNotificationCategories() {
     if (m_notifications) m_notifications->setCategories(standardNotificationCategories());
 }
 
-QCoro::Task<NotificationPermissionState> ArchiveEngine::readNotificationPermissionState() {
+QCoro::Task<NotificationPermissionState> NotificationController::readNotificationPermissionState() {
     QPointer self(this);
     NotificationServerStatus status;
     if (m_notifications) {
@@ -71,18 +88,18 @@ QCoro::Task<NotificationPermissionState> ArchiveEngine::readNotificationPermissi
     co_return state;
 }
 
-void ArchiveEngine::refreshNotificationPermissionState() { readNotificationPermissionState(); }
+void NotificationController::refreshNotificationPermissionState() { readNotificationPermissionState(); }
 
-void ArchiveEngine::setCompletionNotificationsEnabled() {
-    if (!m_preferences.showCompletionNotifications()) return;
+void NotificationController::setCompletionNotificationsEnabled() {
+    if (!m_engine.preferences().showCompletionNotifications()) return;
     // Nothing to request on this desktop: a reading is all the request would lead to.
     readNotificationPermissionState();
 }
 
-void ArchiveEngine::scheduleNotification(const QString& title, const QString& body, bool deliverWhenActive,
-                                         const std::optional<QString>& categoryIdentifier,
-                                         const QVariantMap& userInfo) {
-    if (!m_preferences.showCompletionNotifications()) return;
+void NotificationController::scheduleNotification(const QString& title, const QString& body, bool deliverWhenActive,
+                                                  const std::optional<QString>& categoryIdentifier,
+                                                  const QVariantMap& userInfo) {
+    if (!m_engine.preferences().showCompletionNotifications()) return;
     if (!deliverWhenActive && isApplicationActive()) return;
     // Posted from the event loop, as a task of its own; the caller goes on at once.
     QMetaObject::invokeMethod(
@@ -93,13 +110,13 @@ void ArchiveEngine::scheduleNotification(const QString& title, const QString& bo
         Qt::QueuedConnection);
 }
 
-void ArchiveEngine::postNotification(const QString& title, const QString& body, const QVariantMap& userInfo,
-                                     const std::optional<QString>& categoryIdentifier) {
+void NotificationController::postNotification(const QString& title, const QString& body, const QVariantMap& userInfo,
+                                              const std::optional<QString>& categoryIdentifier) {
     deliverNotification(title, body, userInfo, categoryIdentifier);
 }
 
-QCoro::Task<> ArchiveEngine::deliverNotification(QString title, QString body, QVariantMap userInfo,
-                                                 std::optional<QString> categoryIdentifier) {
+QCoro::Task<> NotificationController::deliverNotification(QString title, QString body, QVariantMap userInfo,
+                                                          std::optional<QString> categoryIdentifier) {
     QPointer self(this);
     QCoro::Task<NotificationPermissionState> reading = readNotificationPermissionState();
     const NotificationPermissionState state = co_await reading;
@@ -119,15 +136,16 @@ QCoro::Task<> ArchiveEngine::deliverNotification(QString title, QString body, QV
                   qPrintable(privateValue(QStringLiteral("the notification server took no notification"))));
 }
 
-void ArchiveEngine::sendTestNotification() {
-    if (!m_preferences.showCompletionNotifications()) {
-        presentAlert(QStringLiteral("Bildirimler"), QStringLiteral("Önce ayarlardan bildirim özelliğini açın."));
+void NotificationController::sendTestNotification() {
+    if (!m_engine.preferences().showCompletionNotifications()) {
+        m_engine.presentAlert(QStringLiteral("Bildirimler"),
+                              QStringLiteral("Önce ayarlardan bildirim özelliğini açın."));
         return;
     }
     runTestNotification();
 }
 
-QCoro::Task<> ArchiveEngine::runTestNotification() {
+QCoro::Task<> NotificationController::runTestNotification() {
     QPointer self(this);
     QCoro::Task<NotificationPermissionState> reading = readNotificationPermissionState();
     NotificationPermissionState state = co_await reading;
@@ -145,13 +163,13 @@ QCoro::Task<> ArchiveEngine::runTestNotification() {
         const NotificationRequest test = testNotificationRequest();
         scheduleNotification(test.title, test.body, true, std::nullopt, {});
     } else {
-        presentAlert(QStringLiteral("Bildirim İzni Gerekli"),
-                     QStringLiteral("Test bildirimi göndermek için masaüstünün bildirim hizmeti gerekir.\n\n"
-                                    "Masaüstünüzün bildirim ayarlarından Nuvra için bildirimleri açın."));
+        m_engine.presentAlert(QStringLiteral("Bildirim İzni Gerekli"),
+                              QStringLiteral("Test bildirimi göndermek için masaüstünün bildirim hizmeti gerekir.\n\n"
+                                             "Masaüstünüzün bildirim ayarlarından Nuvra için bildirimleri açın."));
     }
 }
 
-void ArchiveEngine::handleNotificationResponse(const NotificationResponse& response) {
+void NotificationController::handleNotificationResponse(const NotificationResponse& response) {
     std::optional<QString> path;
     if (auto found = response.userInfo.constFind(QString::fromLatin1(NotificationUserInfoKey::path));
         found != response.userInfo.constEnd())
@@ -173,17 +191,17 @@ void ArchiveEngine::handleNotificationResponse(const NotificationResponse& respo
     }
 
     if (action == QLatin1String(NotificationActionID::openArchive)) {
-        if (path) setPendingOpenURL(*path);
+        if (path) m_engine.requestOpenURL(*path);
     } else if (action == QLatin1String(NotificationActionID::showInFinder)) {
-        if (path) workspaceServices().revealInFileManager({*path});
+        if (path) m_engine.workspaceServices().revealInFileManager({*path});
     } else if (action == QLatin1String(NotificationActionID::openReport)) {
-        if (path) workspaceServices().openWithDefaultApplication(*path);
+        if (path) m_engine.workspaceServices().openWithDefaultApplication(*path);
     } else if (action == QLatin1String(NotificationActionID::retryRecovery)) {
-        if (const RecoveryJobQueue::JobPointer job = m_recoveryQueue.recoveryJob(path, kind))
-            retryRecoveryJob(job->id());
+        if (const RecoveryJobQueue::JobPointer job = m_engine.recoveryQueue().recoveryJob(path, kind))
+            m_engine.recovery().retryRecoveryJob(job->id());
         else
-            presentAlert(QStringLiteral("Kurtarma İşi Bulunamadı"),
-                         QStringLiteral("Bu bildirim için uygun bir kurtarma işi artık mevcut değil."));
+            m_engine.presentAlert(QStringLiteral("Kurtarma İşi Bulunamadı"),
+                                  QStringLiteral("Bu bildirim için uygun bir kurtarma işi artık mevcut değil."));
     }
 }
 

@@ -1,0 +1,75 @@
+// The user's staging lists and the choices for the next vault, as the windows hand them over; each
+// list change refreshes the sizes (and the browser's list for the main list).
+
+#include "Core/UniqueLocations.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+
+namespace nuvra {
+
+bool CreationController::stageLocation(const QString& path) { return stageLocations({path}) > 0; }
+
+qsizetype CreationController::stageLocations(const QStringList& paths) {
+    int appended = 0;
+    QStringList next = appendUniqueLocations(stagingURLs(), paths, &appended);
+    if (appended == 0) return 0;
+    setStagingURLs(next);
+    refreshStagingSizeSummary();
+    m_engine.openVault().refreshFilteredItems();
+    return appended;
+}
+
+bool CreationController::unstageLocation(const QString& path) {
+    QStringList remaining = stagingURLs();
+    if (remaining.removeAll(path) == 0) return false;
+    setStagingURLs(remaining);
+    refreshStagingSizeSummary();
+    m_engine.openVault().refreshFilteredItems();
+    return true;
+}
+
+bool CreationController::addStagingItem(const QString& path) {
+    if (stagingURLs().contains(path)) return false;
+    setStagingURLs(stagingURLs() + QStringList{path});
+    refreshStagingSizeSummary();
+    m_engine.openVault().refreshFilteredItems();
+    return true;
+}
+
+void CreationController::clearStaging() {
+    setStagingURLs({});
+    refreshStagingSizeSummary();
+    m_engine.openVault().refreshFilteredItems();
+}
+
+qsizetype CreationController::stageHiddenLocations(const QStringList& paths) {
+    int appended = 0;
+    QStringList next = appendUniqueLocations(hiddenStagingURLs(), paths, &appended);
+    if (appended == 0) return 0;
+    setHiddenStagingURLs(next);
+    refreshStagingSizeSummary();
+    return appended;
+}
+
+bool CreationController::unstageHiddenLocation(const QString& path) {
+    QStringList remaining = hiddenStagingURLs();
+    if (remaining.removeAll(path) == 0) return false;
+    setHiddenStagingURLs(remaining);
+    refreshStagingSizeSummary();
+    return true;
+}
+
+void CreationController::suggestPackagingMode(const std::optional<PackagingMode>& mode) {
+    setServiceSuggestedPackagingMode(mode);
+}
+
+void CreationController::chooseCompressionLevel(CompressionLevel level) { setCompressionLevel(level); }
+
+void CreationController::chooseCarrierImage(const std::optional<QString>& path) { setCarrierImageURL(path); }
+
+void CreationController::editSecureNotes(const QString& notes) { setSecureNotes(notes); }
+
+void CreationController::dismissMetadataAuditReport() { setLatestMetadataAuditReport(std::nullopt); }
+
+}  // namespace nuvra

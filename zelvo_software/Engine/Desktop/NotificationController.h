@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Engine/EngineState.h"
+#include "Models/SettingsEnums.h"
+
+namespace nuvra {
+
+class ArchiveEngine;
+class DesktopNotifications;
+struct NotificationResponse;
+
+// Local notifications: the categories, the permission state the settings window shows, the posting
+// rule, posting, the test notification and what a click on a notification does. The engine owns one on
+// the GUI thread; every flow that announces something schedules it here.
+class NotificationController : public QObject {
+    Q_OBJECT
+
+    NUVRA_ENGINE_STATE(nuvra::NotificationPermissionState, notificationPermissionState, setNotificationPermissionState);
+
+public:
+    explicit NotificationController(ArchiveEngine& engine, QObject* parent = nullptr);
+    ~NotificationController() override;
+
+    // Connects to the desktop's notification server, registers the categories and reads the state.
+    void startDesktopNotifications();
+    void registerNotificationCategories();
+    // Reads whether a notification server answers and publishes notificationPermissionState; asks nothing.
+    void refreshNotificationPermissionState();
+    // The settings window's hook when completion notifications are on; there is nothing to ask on this
+    // desktop, so it reads the state again.
+    void setCompletionNotificationsEnabled();
+    void sendTestNotification();
+    void handleNotificationResponse(const NotificationResponse& response);
+    // The server connection notifications go through; tests set one on a private bus. Not owned.
+    void setNotificationCenter(DesktopNotifications* center);
+    // Whether the application is the active one; tests set their own answer.
+    void setApplicationActiveProbe(std::function<bool()> probe) { m_applicationActive = std::move(probe); }
+
+    // Posts one local notification; nothing when notifications are not allowed. Never throws.
+    void postNotification(const QString& title, const QString& body, const QVariantMap& userInfo,
+                          const std::optional<QString>& categoryIdentifier);
+    // Applies the posting rule (the setting, and the application in front unless `deliverWhenActive`)
+    // and, when it passes, posts later on this thread; returns at once.
+    void scheduleNotification(const QString& title, const QString& body, bool deliverWhenActive,
+                              const std::optional<QString>& categoryIdentifier, const QVariantMap& userInfo);
+
+private:
+    // The engine's destructor lets go of the server's responses first.
+    friend class ArchiveEngine;
+
+    QCoro::Task<NotificationPermissionState> readNotificationPermissionState();
+    QCoro::Task<> deliverNotification(QString title, QString body, QVariantMap userInfo,
+                                      std::optional<QString> categoryIdentifier);
+    QCoro::Task<> runTestNotification();
+    bool isApplicationActive() const;
+
+    ArchiveEngine& m_engine;
+    DesktopNotifications* m_notifications = nullptr;
+    std::unique_ptr<DesktopNotifications> m_ownedNotifications;
+    QMetaObject::Connection m_notificationResponses;
+    std::function<bool()> m_applicationActive;
+};
+
+}  // namespace nuvra
