@@ -120,8 +120,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     connect(m_lockTimer, &QTimer::timeout, this, &MainWindow::handleAutoLockTick);
     m_lockTimer->start();
 
-    for (auto signal : {&ArchiveEngine::isLockedByInactivityChanged})
-        connect(&engine, signal, this, &MainWindow::scheduleRefresh);
+    connect(&engine, &ArchiveEngine::isLockedByInactivityChanged, this, &MainWindow::scheduleRefresh);
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
                         &OperationController::runningOperationKindChanged})
