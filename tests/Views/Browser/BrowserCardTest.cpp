@@ -75,11 +75,15 @@ TEST(BrowserCard, NarrowestCardShowsTheWholeDateAndSize) {
     BrowserCardDelegate cards;
     cards.setCardWidth(kGridMinCardWidth);
     QStandardItemModel model;
-    // Late in the day in every month, and sizes of every unit, the widest of their kind.
-    for (int month = 1; month <= 12; ++month) {
+    // Late in the day in every month, in the locale in effect and in Turkish, and sizes of every unit: the
+    // widest of their kind.
+    const DateFormatter turkish(QLocale(QLocale::Turkish, QLocale::Turkey));
+    for (int row = 0; row < 24; ++row) {
+        const int month = row % 12 + 1;
         auto* item = new QStandardItem(QStringLiteral("rapor.pdf"));
         const QDateTime when(QDate(2026, month, 28), QTime(23, 58, 59), QTimeZone::systemTimeZone());
-        item->setData(sharedDateFormatter().string(Date::fromUnixSeconds(when.toSecsSinceEpoch())),
+        const Date date = Date::fromUnixSeconds(when.toSecsSinceEpoch());
+        item->setData(row < 12 ? sharedDateFormatter().string(date) : turkish.string(date),
                       BrowserItemModel::dateTextRole);
         item->setData(sharedByteCountFormatter().string(qint64(999'900) << (10 * (month % 4))),
                       BrowserItemModel::sizeTextRole);
