@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
 
@@ -34,12 +35,17 @@ constexpr qint64 kFileMiB = 64;
 
 SecureBytes password() { return SecureBytes::copyOf(kPassword.toUtf8()); }
 
+// Sleeps in the event loop between checks, as an application's GUI thread does. (processEvents with a
+// time limit ignores WaitForMoreEvents and returns at once: the loop kept the thread busy, and under load
+// the scheduler held the busy thread back for whole time slices, which the probe counted as stalls.)
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 600'000) {
+    QTimer wake;
+    wake.start(5);
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
         if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -161,7 +167,9 @@ int main(int argc, char** argv) {
 
     // 3. Health check of the open vault.
     openVault();
-    measure("health check", [&] { engine.health().startHealthCheck(); }, [&] { return !engine.operations().isProcessing(); });
+    measure(
+        "health check", [&] { engine.health().startHealthCheck(); },
+        [&] { return !engine.operations().isProcessing(); });
 
     // 4. Content search with no working copy: the search decrypts the vault to read its files.
     engine.lockVault();

@@ -135,7 +135,8 @@ protected:
         click(find(&window(), "main.createVault"));
         QWidget* wizard = nullptr;
         ASSERT_TRUE(waitFor([&] {
-            return (wizard = QApplication::activeModalWidget()) && wizard->objectName() == QLatin1String("wizard.sheet");
+            return (wizard = QApplication::activeModalWidget()) &&
+                   wizard->objectName() == QLatin1String("wizard.sheet");
         }));
         auto* field = find<QLineEdit>(wizard, "wizard.password");
         click(field);
@@ -164,7 +165,8 @@ protected:
         ASSERT_TRUE(waitFor([&] { return (recent = find(&window(), "sidebar.recent.row")) && recent->isVisible(); }));
         click(recent);
         QLineEdit* field = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (field = find<QLineEdit>(&window(), "archive.password")) && field->isVisible(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return (field = find<QLineEdit>(&window(), "archive.password")) && field->isVisible(); }));
         click(field);
         typeText(field, vaultPassword);
         QTest::keyClick(field, Qt::Key_Return);
@@ -194,17 +196,21 @@ protected:
         ASSERT_NE(prompt, nullptr);
         ASSERT_NO_FATAL_FAILURE(typeAccountPassword(prompt, m_accountPassword));
         ASSERT_TRUE(waitFor([&] { return opened() || engine().operations().appAlert().has_value(); }));
-        ASSERT_FALSE(engine().operations().appAlert().has_value()) << qPrintable(engine().operations().appAlert()->message);
+        ASSERT_FALSE(engine().operations().appAlert().has_value())
+            << qPrintable(engine().operations().appAlert()->message);
     }
     // The opening ended without the vault: the alert says why, and OK takes it away.
     void expectRefusedAndDismiss() {
-        ASSERT_TRUE(waitFor([&] { return engine().operations().appAlert().has_value() && !engine().operations().isProcessing(); }));
+        ASSERT_TRUE(waitFor(
+            [&] { return engine().operations().appAlert().has_value() && !engine().operations().isProcessing(); }));
         EXPECT_FALSE(engine().openVault().isPreviewMode());
-        EXPECT_TRUE(engine().operations().appAlert()->message.startsWith(localized("Kimlik doğrulaması tamamlanamadı.")))
+        EXPECT_TRUE(
+            engine().operations().appAlert()->message.startsWith(localized("Kimlik doğrulaması tamamlanamadı.")))
             << qPrintable(engine().operations().appAlert()->message);
         auto* alert = qobject_cast<QMessageBox*>(visibleWindowNamed("alertSheet"));
         if (!alert) {
-            ASSERT_TRUE(waitFor([&] { return (alert = qobject_cast<QMessageBox*>(visibleWindowNamed("alertSheet"))); }));
+            ASSERT_TRUE(
+                waitFor([&] { return (alert = qobject_cast<QMessageBox*>(visibleWindowNamed("alertSheet"))); }));
         }
         click(alert->buttons().value(0));
         ASSERT_TRUE(waitFor([&] { return !engine().operations().appAlert().has_value(); }));
@@ -219,7 +225,8 @@ protected:
             return button && button->isVisible();
         }));
         click(button);
-        ASSERT_TRUE(waitFor([&] { return !engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return !engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }));
     }
     // Locks as the inactivity timer does, then presses the cover's button that asks for the owner.
     void unlockTheCover() {

@@ -109,6 +109,14 @@ TEST(DateFormatter, MediumDateWithShortTimeInEitherLanguage) {
     EXPECT_EQ(istanbul.string(utc(2026, 12, 14, 17, 5)), QStringLiteral("14 Ara 2026 20:05"));
 }
 
+// Other languages take the locale's short date and time, to the minute even where its time has seconds.
+TEST(DateFormatter, OtherLocalesShowMinutesWithoutSeconds) {
+    const Date date = utc(2026, 12, 14, 17, 5, 30);
+    EXPECT_EQ(DateFormatter(QLocale::c(), QTimeZone::utc()).string(date), QStringLiteral("14 Dec 2026 17:05"));
+    EXPECT_EQ(DateFormatter(QLocale(QLocale::German, QLocale::Germany), QTimeZone::utc()).string(date),
+              QStringLiteral("14.12.26 17:05"));
+}
+
 TEST(QuantityPhrases, DurationTexts) {
     struct Row {
         double seconds;

@@ -1,10 +1,17 @@
 #include "Core/DateFormatter.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace nuvra {
 
 namespace {
+
+// Whole minutes are shown; a locale whose short time carries seconds (the C locale's) loses them.
+QString shortTimeWithoutSeconds(const QLocale& locale) {
+    static const QRegularExpression seconds(QStringLiteral("[:.]s{1,2}"));
+    return locale.timeFormat(QLocale::ShortFormat).remove(seconds);
+}
 
 QString patternFor(const QLocale& locale) {
     switch (locale.language()) {
@@ -13,7 +20,7 @@ QString patternFor(const QLocale& locale) {
         case QLocale::Turkish:
             return QStringLiteral("d MMM yyyy HH:mm");
         default:
-            return locale.dateFormat(QLocale::ShortFormat) + u' ' + locale.timeFormat(QLocale::ShortFormat);
+            return locale.dateFormat(QLocale::ShortFormat) + u' ' + shortTimeWithoutSeconds(locale);
     }
 }
 

@@ -67,9 +67,10 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     if (!seams.fileDialogs) m_ownDialogs = std::make_unique<SystemFileDialogs>();
     FileDialogs& dialogs = seams.fileDialogs ? *seams.fileDialogs : *m_ownDialogs;
     // The Desktop folder is granted through a folder panel that opens at the Desktop itself.
-    engine.desktopFolder().setDesktopFolderPicker([this, &dialogs](const QString& start, const QString&, const QString& message) {
-        return dialogs.chooseFolderStartingAt(this, message, start);
-    });
+    engine.desktopFolder().setDesktopFolderPicker(
+        [this, &dialogs](const QString& start, const QString&, const QString& message) {
+            return dialogs.chooseFolderStartingAt(this, message, start);
+        });
 
     m_host = new QWidget(this);
     auto* hostLayout = new QVBoxLayout(m_host);
@@ -120,8 +121,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     connect(m_lockTimer, &QTimer::timeout, this, &MainWindow::handleAutoLockTick);
     m_lockTimer->start();
 
-    for (auto signal : {&ArchiveEngine::isLockedByInactivityChanged})
-        connect(&engine, signal, this, &MainWindow::scheduleRefresh);
+    connect(&engine, &ArchiveEngine::isLockedByInactivityChanged, this, &MainWindow::scheduleRefresh);
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
                         &OperationController::runningOperationKindChanged})
@@ -174,7 +174,8 @@ void MainWindow::presentArchiveInfo(QWidget* popover) {
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->setWindowFlags(Qt::Popup);
     popover->setParent(this, Qt::Popup);
-    popover->move(mapToGlobal(rect().center()) - QPoint(popover->sizeHint().width() / 2, popover->sizeHint().height() / 2));
+    popover->move(mapToGlobal(rect().center()) -
+                  QPoint(popover->sizeHint().width() / 2, popover->sizeHint().height() / 2));
     if (!m_engine.isLockedByInactivity()) popover->show();
 }
 

@@ -6,12 +6,15 @@
 
 #include "Views/Browser/BrowserItemModel.h"
 #include "Views/Browser/BrowserSymbols.h"
+#include "Views/Kit/KitFonts.h"
 
 namespace nuvra {
 
 namespace {
 
-constexpr qreal kInset = 4.5;
+// The grid's cell already holds the gap between cards, so the card fills its rectangle; the outline is
+// drawn half a pixel in, where its 1-pixel stroke covers whole pixels.
+constexpr qreal kStrokeInset = 0.5;
 constexpr qreal kCornerRadius = 12;
 constexpr int kPadding = 10;
 constexpr int kSymbolSize = 20;
@@ -45,12 +48,7 @@ QList<QStaticText> wrapped(const QString& text, const QFont& font, int width, in
     return shown;
 }
 
-QRect innerRect(const QRect& cell) {
-    return QRectF(cell)
-        .adjusted(kInset, kInset, -kInset, -kInset)
-        .toRect()
-        .adjusted(kPadding, kPadding, -kPadding, -kPadding);
-}
+QRect innerRect(const QRect& cell) { return cell.adjusted(kPadding, kPadding, -kPadding, -kPadding); }
 
 }  // namespace
 
@@ -58,7 +56,7 @@ const BrowserCardDelegate::Fonts& BrowserCardDelegate::fonts(const QFont& base) 
     if (base != m_base || m_fonts.nameLineHeight == 0) {
         m_base = base;
         m_fonts.name = BrowserLook::scaledFont(base, 0.9, true);
-        m_fonts.small = BrowserLook::scaledFont(base, 0.8);
+        m_fonts.small = kitFont(TextStyle::caption2, base);
         m_fonts.nameLineHeight = QFontMetrics(m_fonts.name).height();
         m_fonts.smallLineHeight = QFontMetrics(m_fonts.small).height();
         m_texts.clear();
@@ -109,8 +107,9 @@ QPixmap BrowserCardDelegate::outline(const QStyleOptionViewItem& option, bool se
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(kInset, kInset, -kInset, -kInset),
-                             kCornerRadius, kCornerRadius);
+        const QRectF card = QRectF(QPointF(0, 0), QSizeF(size))
+                                .adjusted(kStrokeInset, kStrokeInset, -kStrokeInset, -kStrokeInset);
+        shape.addRoundedRect(card, kCornerRadius, kCornerRadius);
         painter.fillPath(shape, fill);
         painter.setPen(QPen(stroke, 1));
         painter.drawPath(shape);
