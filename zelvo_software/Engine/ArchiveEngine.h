@@ -3,20 +3,16 @@
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QFuture>
-#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "Core/Date.h"
 #include "Core/SecureBytes.h"
 #include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/Desktop/HistoryNotice.h"
@@ -24,43 +20,22 @@
 #include "Engine/EngineState.h"
 #include "Engine/FlowStamp.h"
 #include "Engine/Operations/ForegroundOperationKind.h"
-#include "Engine/Creation/NewVaultVerification.h"
-#include "Engine/OpenVault/OpenVaultItemSource.h"
 #include "Engine/Operations/FailedOperation.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationOutcome.h"
-#include "Engine/Creation/PackagedVaultVerificationTarget.h"
 #include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/Creation/PackagingVerificationPlan.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Engine/TaskHandle.h"
 #include "Engine/TemporaryStorageCleanupOutcome.h"
-#include "Engine/OpenVault/TextIndexSearch.h"
 #include "FileService/FileService.h"
-#include "FileService/ReportFileWriter.h"
 #include "FileService/Temporary/TemporaryStorageUsage.h"
-#include "Models/ArchiveEntryManifest.h"
-#include "Models/ArchiveItem.h"
-#include "Models/ArchiveMetadata.h"
-#include "Models/ArchiveTextIndexEntry.h"
-#include "Models/ArchiveTextIndexSnapshot.h"
-#include "Models/ArchiveTreeNode.h"
-#include "Models/MetadataAuditReport.h"
 #include "Models/OperationHistoryEntry.h"
-#include "Models/OperationPerformanceMetric.h"
 #include "Models/OperationSummary.h"
-#include "Models/RecentVault.h"
-#include "Models/RecoveryJob.h"
 #include "Models/RecoveryJobRecord.h"
-#include "Models/StagingSizeSummary.h"
-#include "Models/VaultComparisonResult.h"
-#include "Models/VaultHealthReport.h"
-#include "Platform/KeychainSecretStore.h"
 #include "Platform/WorkspaceServices.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "Vault/Crypto/CryptoService.h"
-#include "Vault/VaultAccessContext.h"
-#include "Vault/VaultHealthCheckResult.h"
 
 namespace nuvra {
 
