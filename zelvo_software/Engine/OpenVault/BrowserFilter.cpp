@@ -9,6 +9,7 @@
 #include "Core/ComputePool.h"
 #include "Core/LocalizedText.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/ItemFilter.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/VaultPathRules.h"
