@@ -6,9 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <limits>
+#include <semaphore>
+#include <thread>
 
 #include "Core/SettingsStore.h"
+#include "support/Eventually.h"
 #include "support/NestedJson.h"
 #include "support/TestFiles.h"
 
@@ -28,6 +34,24 @@ QByteArray contents(const QString& path) {
 }
 
 using testsupport::writeFile;
+
+// Holds every write at the gate until the test lets it through, noting where and how often it ran.
+struct HeldWrites {
+    std::binary_semaphore arrived{0};
+    std::counting_semaphore<16> open{0};
+    std::atomic<int> writes = 0;
+    std::atomic<std::thread::id> writerThread;
+
+    SettingsStore::WriteGate gate() {
+        return [this] {
+            writerThread = std::this_thread::get_id();
+            ++writes;
+            arrived.release();
+            // Bounded, so that a failing test ends instead of hanging in the store's destructor.
+            (void)open.try_acquire_for(std::chrono::seconds(30));
+        };
+    }
+};
 
 }  // namespace
 
@@ -94,7 +118,7 @@ TEST(SettingsStore, WritesPendingChangesOnceTheEventLoopRunsAndOnDestruction) {
         store.setValue("a", true);
         EXPECT_FALSE(QFile::exists(path));
         QCoreApplication::processEvents();
-        EXPECT_EQ(SettingsStore(path).boolValue("a"), true);
+        EXPECT_TRUE(test::eventually([&] { return SettingsStore(path).boolValue("a") == true; }));
         store.setValue("b", true);
     }
     EXPECT_EQ(SettingsStore(path).boolValue("b"), true);
@@ -144,4 +168,73 @@ TEST(SettingsStore, NeverReplacesADocumentItCannotRead) {
     EXPECT_FALSE(store.synchronize());
     EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
     EXPECT_FALSE(QFile::exists(path + ".bad"));
+}
+
+TEST(SettingsStore, WritesOnItsOwnThreadAndOnlyTheNewestOfWhatWaited) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    HeldWrites held;
+    SettingsStore store(path, held.gate());
+    store.setValue("n", qint64(1));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(held.arrived.try_acquire_for(std::chrono::seconds(10)));
+    EXPECT_NE(held.writerThread.load(), std::this_thread::get_id());
+
+    // The first write is held; changes go on and reads see them at once.
+    for (qint64 n = 2; n <= 4; ++n) {
+        store.setValue("n", n);
+        QCoreApplication::processEvents();
+    }
+    store.setValue("last", true);
+    store.save();  // joins what waits, without waiting itself
+    EXPECT_EQ(store.integerValue("n"), 4);
+    EXPECT_FALSE(QFile::exists(path));
+
+    held.open.release(2);
+    ASSERT_TRUE(store.synchronize());
+    const SettingsStore reread(path);
+    EXPECT_EQ(reread.integerValue("n"), 4);
+    EXPECT_EQ(reread.boolValue("last"), true);
+    // The held write and one for everything that queued behind it.
+    EXPECT_EQ(held.writes.load(), 2);
+    EXPECT_EQ(fileModeOf(path), 0600u);
+    EXPECT_EQ(contents(path), QByteArray(R"({"last":{"bool":true},"n":{"integer":4}})"));
+}
+
+TEST(SettingsStore, DestructionWaitsForAHeldWrite) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    HeldWrites held;
+    std::thread opener;
+    {
+        SettingsStore store(path, held.gate());
+        store.setValue("a", QStringLiteral("first"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(held.arrived.try_acquire_for(std::chrono::seconds(10)));
+        store.setValue("a", QStringLiteral("second"));
+        opener = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            held.open.release(2);
+        });
+    }
+    opener.join();
+    EXPECT_EQ(SettingsStore(path).textValue("a"), QStringLiteral("second"));
+}
+
+TEST(SettingsStore, ReportsAFailedWriteAtSynchronizeAndTriesAgainLater) {
+    QTemporaryDir dir;
+    // A file where the folder should be makes every write fail until it is gone.
+    const QString blocker = dir.filePath(QStringLiteral("config"));
+    writeFile(blocker, "x");
+    const QString path = blocker + QStringLiteral("/settings.json");
+    SettingsStore store(path);
+
+    store.setValue("a", true);
+    QCoreApplication::processEvents();  // its background write fails
+    EXPECT_FALSE(store.synchronize());
+    EXPECT_FALSE(store.synchronize());
+
+    ASSERT_TRUE(QFile::remove(blocker));
+    EXPECT_TRUE(store.synchronize());
+    EXPECT_EQ(SettingsStore(path).boolValue("a"), true);
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "Core/SettingsStore.h"
 #include "Models/AppLanguagePreference.h"
+#include "support/Eventually.h"
 
 using namespace nuvra;
 
@@ -16,6 +18,11 @@ struct StoreOnDisk {
     SettingsStore store{path};
 
     SettingsStore reread() const { return SettingsStore(path); }
+
+    // The store's writer puts the change on disk without anyone waiting for it.
+    bool writesLanguages(const std::optional<QStringList>& languages) const {
+        return test::eventually([&] { return QFile::exists(path) && reread().listValue(kAppleLanguagesKey) == languages; });
+    }
 };
 
 }  // namespace
@@ -36,6 +43,7 @@ TEST(AppLanguagePreference, ApplyWritesTheLanguageListAndSynchronises) {
         disk.store.setValue(kAppleLanguagesKey, QStringList{"de", "fr"});
         apply(row.preference, disk.store);
         EXPECT_EQ(disk.store.listValue(kAppleLanguagesKey), row.languages);
+        EXPECT_TRUE(disk.writesLanguages(row.languages));
         EXPECT_EQ(disk.reread().listValue(kAppleLanguagesKey), row.languages);
     }
 }
@@ -46,6 +54,7 @@ TEST(AppLanguagePreference, ApplyingTurkishTwiceLeavesOneEntry) {
     QObject::connect(&disk.store, &SettingsStore::changed, [&] { ++changes; });
     apply(AppLanguagePreference::turkish, disk.store);
     apply(AppLanguagePreference::turkish, disk.store);
+    EXPECT_TRUE(disk.writesLanguages(QStringList{"tr"}));
     EXPECT_EQ(disk.reread().listValue(kAppleLanguagesKey), QStringList{"tr"});
     EXPECT_EQ(changes, 1);
 }
@@ -75,6 +84,7 @@ TEST(AppLanguagePreference, LaunchAppliesTheStoredChoiceOrFallsBackToSystem) {
         disk.store.synchronize();
 
         applyStoredPreferenceAtLaunch(disk.store);
+        EXPECT_TRUE(disk.writesLanguages(row.languages));
         const SettingsStore reread = disk.reread();
         EXPECT_EQ(reread.listValue(kAppleLanguagesKey), row.languages);
         EXPECT_EQ(disk.store.boolValue(kAppLanguageRequiresRestartKey), false);

@@ -1,19 +1,14 @@
 #include "Core/SettingsStore.h"
 
-#include <sys/stat.h>
-
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "Core/JsonCodec.h"
-#include "Core/OwnerOnlyFolder.h"
+#include "Core/SettingsWriter.h"
 
 namespace nuvra {
 
@@ -61,6 +56,13 @@ Json encodeValue(const SettingsStore::Value& value) {
     return tagged;
 }
 
+// Runs on the writer thread over a snapshot of the values.
+std::string encodeDocument(const QMap<QString, SettingsStore::Value>& values) {
+    Json document = Json::object();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) document[utf8(it.key())] = encodeValue(it.value());
+    return document.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::optional<SettingsStore::Value> decodeValue(const Json& tagged) {
     if (!tagged.is_object() || tagged.size() != 1) return std::nullopt;
     // Named references into the document itself: a structured binding over items() would refer to a
@@ -100,13 +102,16 @@ std::optional<T> typed(const std::optional<SettingsStore::Value>& value) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(QString filePath, QObject* parent) : QObject(parent), m_filePath(std::move(filePath)) {
+SettingsStore::SettingsStore(QString filePath, QObject* parent) : SettingsStore(std::move(filePath), {}, parent) {}
+
+SettingsStore::SettingsStore(QString filePath, WriteGate beforeEachWrite, QObject* parent)
+    : QObject(parent),
+      m_filePath(std::move(filePath)),
+      m_writer(std::make_unique<SettingsWriter>(m_filePath, std::move(beforeEachWrite))) {
     load();
 }
 
-SettingsStore::~SettingsStore() {
-    if (m_dirty) synchronize();
-}
+SettingsStore::~SettingsStore() { synchronize(); }
 
 QString SettingsStore::defaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/settings.json");
@@ -194,36 +199,24 @@ void SettingsStore::markDirty() {
     m_dirty = true;
     if (m_writeScheduled) return;
     m_writeScheduled = true;
-    // Coalesces a burst of changes into one write once control returns to the event loop.
+    // Coalesces a burst of changes into one snapshot once control returns to the event loop.
     QTimer::singleShot(0, this, [this] {
         m_writeScheduled = false;
-        if (m_dirty) synchronize();
+        save();
     });
 }
 
-bool SettingsStore::synchronize() {
-    if (!m_dirty) return true;
-    if (!m_writable) return false;
-    if (!makeOwnerOnlyPath(QFileInfo(m_filePath).absolutePath())) {
-        qCWarning(lcSettings) << "cannot create the settings folder";
-        return false;
-    }
-    Json document = Json::object();
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) document[utf8(it.key())] = encodeValue(it.value());
-    const std::string text = document.dump(-1, ' ', false, Json::error_handler_t::replace);
-
-    QSaveFile file(m_filePath);
-    file.setDirectWriteFallback(false);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                         file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.commit();
-    if (!written) {
-        qCWarning(lcSettings) << "cannot write the settings document:" << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
+void SettingsStore::save() {
+    if (!m_dirty || !m_writable) return;
     m_dirty = false;
-    return true;
+    // The copy shares the values until the next change; the writer encodes it on its own thread.
+    m_writer->write([values = m_values] { return encodeDocument(values); });
+}
+
+bool SettingsStore::synchronize() {
+    if (!m_writable) return !m_dirty;
+    save();
+    return m_writer->flush();
 }
 
 }  // namespace nuvra

@@ -37,7 +37,7 @@ void apply(AppLanguagePreference preference, SettingsStore& store) {
             store.remove(key);
             break;
     }
-    store.synchronize();
+    store.save();
 }
 
 void applyStoredPreferenceAtLaunch(SettingsStore& store) {

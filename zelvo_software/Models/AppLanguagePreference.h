@@ -15,7 +15,7 @@ inline constexpr const char* kAppLanguagePreferenceKey = "appLanguagePreference"
 inline constexpr const char* kAppLanguageRequiresRestartKey = "appLanguageRequiresRestart";
 inline constexpr const char* kAppleLanguagesKey = "AppleLanguages";
 
-// Sets "AppleLanguages" to ["tr"] or ["en"], or removes it for `system`, then synchronises the store.
+// Sets "AppleLanguages" to ["tr"] or ["en"], or removes it for `system`, then hands the change to the store's writer.
 void apply(AppLanguagePreference preference, SettingsStore& store);
 
 // Applies the stored "appLanguagePreference" (anything but an exact raw value counts as `system`) and

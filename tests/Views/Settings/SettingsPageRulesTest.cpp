@@ -12,6 +12,7 @@
 #include "Views/Settings/SecurityPageState.h"
 #include "Views/Settings/SettingsLinks.h"
 #include "Views/Settings/UpdatesPageState.h"
+#include "support/Eventually.h"
 
 namespace nuvra {
 namespace {
@@ -141,7 +142,10 @@ TEST(SettingsInterfacePageTest, LanguageSelectionWritesTheKeysOnlyForARealChange
     EXPECT_TRUE(InterfacePage::applyLanguageSelection(store, "system"));
     EXPECT_FALSE(store.contains("AppleLanguages"));
     EXPECT_EQ(store.boolValue("appLanguageRequiresRestart"), true);  // stays for the rest of the run
-    SettingsStore reread(store.filePath());  // written out at once
+    // Written out without anyone waiting for it.
+    EXPECT_TRUE(test::eventually(
+        [&] { return SettingsStore(store.filePath()).textValue("appLanguagePreference") == "system"; }));
+    SettingsStore reread(store.filePath());
     EXPECT_EQ(reread.textValue("appLanguagePreference"), "system");
 }
 

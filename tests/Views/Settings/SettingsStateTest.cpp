@@ -7,6 +7,7 @@
 #include "Core/SettingsStore.h"
 #include "Views/Settings/BoundSettings.h"
 #include "Views/Settings/SettingsCategory.h"
+#include "support/Eventually.h"
 
 namespace nuvra {
 namespace {
@@ -65,7 +66,12 @@ TEST_F(SettingsStateTest, WritesAreStoredAtOnceAndReadBackByTheirType) {
     EXPECT_EQ(integerSetting(*m_store, BoundSetting::autoLockMinutes), 17);
     EXPECT_EQ(m_store->boolValue("shareAnonymousUsageStatistics"), true);
 
-    // Already on disk: a second store over the same file reads it.
+    // On disk without anyone waiting for it: a second store over the same file reads it.
+    EXPECT_TRUE(test::eventually([&] {
+        const SettingsStore onDisk(m_store->filePath());
+        return integerSetting(onDisk, BoundSetting::autoLockMinutes) == 17 &&
+               boolSetting(onDisk, BoundSetting::shareUsageStatistics);
+    }));
     SettingsStore reread(m_store->filePath());
     EXPECT_EQ(integerSetting(reread, BoundSetting::autoLockMinutes), 17);
     EXPECT_TRUE(boolSetting(reread, BoundSetting::shareUsageStatistics));

@@ -81,7 +81,7 @@ QString textSetting(const SettingsStore& store, BoundSetting setting) {
 
 void writeSetting(SettingsStore& store, BoundSetting setting, const BoundValue& value) {
     store.setValue(storeKey(setting), toStoreValue(value));
-    store.synchronize();
+    store.save();
 }
 
 }  // namespace nuvra
