@@ -134,13 +134,20 @@ void CreationController::stageHandedOverItems(const QStringList& paths) {
     m_engine.backgroundWorker()
         .run(CancellationToken(), [paths] { return checkHandedOverItems(paths); })
         .then(this, [this](const HandOverCheck& check) {
-            if (!check.accepted.isEmpty()) stageFinderServiceItems(check.accepted);
-            if (check.refusals.isEmpty()) return;
-            const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");
-            QStringList messages;
-            for (const std::exception_ptr& refusal : check.refusals)
-                messages.append(FailureMessages::userMessage(refusal, context));
-            m_engine.presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
+            // A check the worker finished before this was attached would otherwise stage inside the call;
+            // the result always arrives from the event loop.
+            QMetaObject::invokeMethod(
+                this,
+                [this, check] {
+                    if (!check.accepted.isEmpty()) stageFinderServiceItems(check.accepted);
+                    if (check.refusals.isEmpty()) return;
+                    const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");
+                    QStringList messages;
+                    for (const std::exception_ptr& refusal : check.refusals)
+                        messages.append(FailureMessages::userMessage(refusal, context));
+                    m_engine.presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
+                },
+                Qt::QueuedConnection);
         });
 }
 
