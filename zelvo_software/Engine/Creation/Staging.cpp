@@ -7,12 +7,13 @@
 #include <chrono>
 
 #include "Core/FailedItem.h"
+#include "Core/LaterOnEventLoop.h"
 #include "Core/Localization.h"
 #include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
-#include "Engine/Operations/FailureMessages.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/VaultPathRules.h"
 #include "FileService/FileService.h"
@@ -131,23 +132,16 @@ void CreationController::stageFinderServiceItems(const QStringList& paths) {
 }
 
 void CreationController::stageHandedOverItems(const QStringList& paths) {
-    m_engine.backgroundWorker()
-        .run(CancellationToken(), [paths] { return checkHandedOverItems(paths); })
-        .then(this, [this](const HandOverCheck& check) {
-            // A check the worker finished before this was attached would otherwise stage inside the call;
-            // the result always arrives from the event loop.
-            QMetaObject::invokeMethod(
-                this,
-                [this, check] {
-                    if (!check.accepted.isEmpty()) stageFinderServiceItems(check.accepted);
-                    if (check.refusals.isEmpty()) return;
-                    const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");
-                    QStringList messages;
-                    for (const std::exception_ptr& refusal : check.refusals)
-                        messages.append(FailureMessages::userMessage(refusal, context));
-                    m_engine.presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
-                },
-                Qt::QueuedConnection);
+    applyLaterOnEventLoop(
+        m_engine.backgroundWorker().run(CancellationToken(), [paths] { return checkHandedOverItems(paths); }), this,
+        [this](const HandOverCheck& check) {
+            if (!check.accepted.isEmpty()) stageFinderServiceItems(check.accepted);
+            if (check.refusals.isEmpty()) return;
+            const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");
+            QStringList messages;
+            for (const std::exception_ptr& refusal : check.refusals)
+                messages.append(FailureMessages::userMessage(refusal, context));
+            m_engine.presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
         });
 }
 

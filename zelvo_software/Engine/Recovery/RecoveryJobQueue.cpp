@@ -7,6 +7,7 @@
 #include <exception>
 #include <utility>
 
+#include "Core/LaterOnEventLoop.h"
 #include "Core/SettingsStore.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/KeyringExecutor.h"
@@ -216,25 +217,21 @@ void RecoveryJobQueue::fetchRecoverySecrets(const QSet<QString>& accounts, std::
         for (const QString& account : missing) documents->emplace_back(account, store.load(account));
         return documents;
     });
-    reading.then(this, [this, asked, then = std::move(then)](const std::shared_ptr<Documents>& documents) {
-        // From the event loop also when the read ended before this call returned: its caller goes on first.
-        QMetaObject::invokeMethod(
-            this,
-            [this, asked, then, documents] {
-                for (auto& [account, document] : *documents) {
-                    // Deleted after the read was asked for (its job went meanwhile): what was read is dropped.
-                    const bool deletedSince = m_secretDeletedAt.value(account, 0) > asked;
-                    if (--m_secretReads[account] == 0) {
-                        m_secretReads.remove(account);
-                        m_secretDeletedAt.remove(account);
-                    }
-                    if (deletedSince || !document || m_transientRecoverySecrets.contains(account)) continue;
-                    if (std::optional<RecoverySecrets> secrets = RecoverySecrets::decode(document->view()))
-                        m_transientRecoverySecrets.insert_or_assign(account, std::move(*secrets));
-                }
-                then();
-            },
-            Qt::QueuedConnection);
+    // From the event loop also when the read ended before this call returned: its caller goes on first.
+    applyLaterOnEventLoop(reading, this, [this, asked, then = std::move(then)](
+                                             const std::shared_ptr<Documents>& documents) {
+        for (auto& [account, document] : *documents) {
+            // Deleted after the read was asked for (its job went meanwhile): what was read is dropped.
+            const bool deletedSince = m_secretDeletedAt.value(account, 0) > asked;
+            if (--m_secretReads[account] == 0) {
+                m_secretReads.remove(account);
+                m_secretDeletedAt.remove(account);
+            }
+            if (deletedSince || !document || m_transientRecoverySecrets.contains(account)) continue;
+            if (std::optional<RecoverySecrets> secrets = RecoverySecrets::decode(document->view()))
+                m_transientRecoverySecrets.insert_or_assign(account, std::move(*secrets));
+        }
+        then();
     });
 }
 
