@@ -44,10 +44,21 @@ void answerNextFilePanel(const QString& path) {
     timer->start();
 }
 
-void click(QWidget* target) {
-    ASSERT_NE(target, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([target] { return target->isVisible() && target->isEnabled(); }, 5000))
-        << qPrintable(target->objectName()) << " visible " << target->isVisible() << " enabled " << target->isEnabled();
+void click(QWidget* found) {
+    ASSERT_NE(found, nullptr);
+    // A view may rebuild while the click waits (a panel refreshed after staging): then the widget of the
+    // same name in the same window is the one clicked, never the deleted one.
+    const QPointer<QWidget> home = found->window();
+    const QString name = found->objectName();
+    QPointer<QWidget> current = found;
+    const bool ready = QTest::qWaitFor(
+        [&] {
+            if (!current && home && !name.isEmpty()) current = home->findChild<QWidget*>(name);
+            return current && current->isVisible() && current->isEnabled();
+        },
+        5000);
+    ASSERT_TRUE(ready) << qPrintable(name) << (current ? " is hidden or disabled" : " is gone");
+    QWidget* target = current;
     for (QWidget* up = target->parentWidget(); up; up = up->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(target);
     QCoreApplication::processEvents();
