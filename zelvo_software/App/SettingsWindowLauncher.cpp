@@ -18,7 +18,8 @@ SettingsWindowLauncher::~SettingsWindowLauncher() { m_window.reset(); }
 
 void SettingsWindowLauncher::show() {
     if (!m_window) {
-        m_window = std::make_unique<SettingsWindow>(m_engine, m_settings, m_updater.get(), m_telemetry.get());
+        m_window = std::make_unique<SettingsWindow>(settingsEngineParts(m_engine), m_settings, m_updater.get(),
+                                                    m_telemetry.get());
         connect(m_window.get(), &SettingsWindow::quitRequested, this, &SettingsWindowLauncher::quitRequested);
     }
     m_window->show();

@@ -111,8 +111,10 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
 
     m_opening = new VaultOpeningController(engine, dialogs, this);
     connect(&engine, &ArchiveEngine::pendingOpenURLChanged, this, &MainWindow::takeOpenRequest);
-    m_actions = new OpenVaultActions(engine, settings, dialogs,
-                                     seams.operations ? *seams.operations : engineOpenVaultOperations(engine), this);
+    OpenVaultOperations operations =
+        seams.operations ? *seams.operations
+                         : engineOpenVaultOperations(engine.operations(), engine.openVault(), engine.health());
+    m_actions = new OpenVaultActions(engine, settings, dialogs, std::move(operations), this);
 
     m_monitor = new ActivityMonitor([this] { resetAutoLockCountdown(); }, this);
     m_lockTimer = new QTimer(this);

@@ -78,7 +78,7 @@ protected:
         m_updates.current.statusMessage = QStringLiteral("Otomatik güncelleme denetimi açık.");
         m_updates.current.canCheckForUpdates = true;
         m_updates.current.automaticallyChecksForUpdates = true;
-        m_window = std::make_unique<SettingsWindow>(*m_engine, *m_store, &m_updates, &m_telemetry,
+        m_window = std::make_unique<SettingsWindow>(settingsEngineParts(*m_engine), *m_store, &m_updates, &m_telemetry,
                                                     [this](const QUrl& url) { m_opened.append(url); });
         m_window->show();  // runs the appear steps, as on screen
     }

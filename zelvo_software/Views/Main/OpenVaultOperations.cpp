@@ -1,30 +1,33 @@
 #include "Views/Main/OpenVaultOperations.h"
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 
-OpenVaultOperations engineOpenVaultOperations(ArchiveEngine& engine) {
-    ArchiveEngine* e = &engine;
-    OpenVaultOperations operations;
+OpenVaultOperations engineOpenVaultOperations(OperationController& operations, OpenVaultController& openVault,
+                                              HealthController& health) {
+    OperationController* o = &operations;
+    OpenVaultController* v = &openVault;
+    HealthController* h = &health;
+    OpenVaultOperations bound;
     // The operations' tasks end with the operations; nothing here waits for them.
-    operations.exportAllContents = [e](const QString& destination) {
-        if (!e->refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) e->openVault().exportAllContents(destination);
+    bound.exportAllContents = [o, v](const QString& destination) {
+        if (!o->refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) v->exportAllContents(destination);
     };
-    operations.compareVaults = [e](const QString& url, SecureBytes password, std::optional<QString> keyfile) {
-        if (e->refuseWhileBusy(QStringLiteral("Kasa Karşılaştır"))) {
+    bound.compareVaults = [o, h](const QString& url, SecureBytes password, std::optional<QString> keyfile) {
+        if (o->refuseWhileBusy(QStringLiteral("Kasa Karşılaştır"))) {
             password.wipe();
             return;
         }
-        e->health().compareVaults(url, std::move(password), std::move(keyfile));
+        h->compareVaults(url, std::move(password), std::move(keyfile));
     };
-    operations.exportVerificationCertificate = [e](const QString& destination) {
-        e->health().exportVerificationCertificate(destination);
+    bound.exportVerificationCertificate = [h](const QString& destination) {
+        h->exportVerificationCertificate(destination);
     };
-    return operations;
+    return bound;
 }
 
 }  // namespace nuvra

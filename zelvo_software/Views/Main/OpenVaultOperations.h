@@ -8,7 +8,9 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class HealthController;
+class OpenVaultController;
+class OperationController;
 
 // The engine operations the open-vault actions start, as one seam: tests record the calls, and the
 // window binds the engine's own.
@@ -18,7 +20,8 @@ struct OpenVaultOperations {
     std::function<void(const QString& destination)> exportVerificationCertificate;
 };
 
-// The engine's operations.
-OpenVaultOperations engineOpenVaultOperations(ArchiveEngine& engine);
+// The engine's operations, each refused while another foreground operation runs.
+OpenVaultOperations engineOpenVaultOperations(OperationController& operations, OpenVaultController& openVault,
+                                              HealthController& health);
 
 }  // namespace nuvra

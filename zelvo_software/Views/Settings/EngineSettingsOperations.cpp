@@ -3,8 +3,18 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Desktop/NotificationController.h"
+#include "Views/Settings/SettingsEngineParts.h"
 
 namespace nuvra {
+
+SettingsEngineParts settingsEngineParts(ArchiveEngine& engine) {
+    return {engine,
+            engine.operations(),
+            engine.openVault(),
+            engine.creation(),
+            engine.notifications(),
+            engine.desktopFolder()};
+}
 
 void EngineSettingsOperations::forgetRecentVaults() { m_engine.history().clearRecentVaults(); }
 bool EngineSettingsOperations::storedShowDesktopFiles() const {

@@ -10,7 +10,6 @@
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/NotificationController.h"
 #include "Engine/Operations/OperationController.h"
@@ -78,12 +77,11 @@ public:
         auto* refreshState = new QPushButton(localized("Durumu Yenile"));
         refreshState->setObjectName(QStringLiteral("settings.interface.refreshPermission"));
         connect(refreshState, &QPushButton::clicked, this,
-                [this] { m_context.engine.notifications().refreshNotificationPermissionState(); });
+                [this] { m_context.engine.notifications.refreshNotificationPermissionState(); });
         m_test = new QPushButton(localized("Test Bildirimi Gönder"));
         m_test->setObjectName(QStringLiteral("settings.interface.sendTestNotification"));
         m_test->setDefault(true);
-        connect(m_test, &QPushButton::clicked, this,
-                [this] { m_context.engine.notifications().sendTestNotification(); });
+        connect(m_test, &QPushButton::clicked, this, [this] { m_context.engine.notifications.sendTestNotification(); });
         actions->addWidget(refreshState);
         actions->addWidget(m_test);
         actions->addStretch(1);
@@ -96,7 +94,7 @@ public:
         page->addWidget(notifications);
 
         followStore();
-        connect(&m_context.engine.notifications(), &NotificationController::notificationPermissionStateChanged, this,
+        connect(&m_context.engine.notifications, &NotificationController::notificationPermissionStateChanged, this,
                 [this] { refresh(); });
         refresh();
     }
@@ -114,7 +112,7 @@ public:
         }
         m_languageDetail->setText(InterfacePage::languageDescription(language));
         m_restart->setVisible(boolSetting(store, BoundSetting::appLanguageRequiresRestart));
-        const NotificationPermissionState state = m_context.engine.notifications().notificationPermissionState();
+        const NotificationPermissionState state = m_context.engine.notifications.notificationPermissionState();
         const InterfacePage::PermissionBadge badge = InterfacePage::permissionBadge(state);
         m_badge->setText(badge.title);
         m_badge->setTint(colorRole(badge.tint));
@@ -126,8 +124,8 @@ public:
 private:
     // Quits at once unless work would be cut short; then it asks first.
     void quitApplication() {
-        const ArchiveEngine& engine = m_context.engine;
-        if (!engine.operations().isProcessing() && !engine.creation().hasBackgroundVerifications()) {
+        const SettingsEngineParts& engine = m_context.engine;
+        if (!engine.operations.isProcessing() && !engine.creation.hasBackgroundVerifications()) {
             if (m_context.quit) m_context.quit();
             return;
         }

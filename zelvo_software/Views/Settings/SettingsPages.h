@@ -4,9 +4,10 @@
 #include <QWidget>
 #include <functional>
 
+#include "Views/Settings/SettingsEngineParts.h"
+
 namespace nuvra {
 
-class ArchiveEngine;
 class CardFrame;
 class NoticeBox;
 class SettingsStore;
@@ -15,7 +16,7 @@ class SettingsUpdateSource;
 
 // What every page of the settings window is built with.
 struct SettingsPageContext {
-    ArchiveEngine& engine;
+    SettingsEngineParts engine;
     SettingsStore& store;
     SettingsUpdateSource* updater = nullptr;
     SettingsTelemetrySource* telemetry = nullptr;

@@ -11,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
@@ -66,7 +67,7 @@ public:
             const Argon2idSecurityMode mode =
                 SecurityPage::argon2idModeForSelection(m_argon2id->itemData(index).toString());
             writeSetting(m_context.store, BoundSetting::argon2idSecurityMode, rawValue(mode));
-            m_context.engine.setArgon2idSecurityMode(mode);
+            m_context.engine.facade.setArgon2idSecurityMode(mode);
         });
         strength->body()->addWidget(controlRow(localized("Argon2id modu"), {}, m_argon2id, &m_argon2idDetail));
         page->addWidget(strength);
@@ -86,11 +87,12 @@ public:
         buttonRow->setContentsMargins(0, 0, 0, 0);
         auto* refreshButton = new QPushButton(localized("Yenile"));
         refreshButton->setObjectName(QStringLiteral("settings.security.refreshTemporaryStorage"));
-        connect(refreshButton, &QPushButton::clicked, this, [this] { m_context.engine.remeasureTemporaryStorage(); });
+        connect(refreshButton, &QPushButton::clicked, this,
+                [this] { m_context.engine.facade.remeasureTemporaryStorage(); });
         m_clean = new QPushButton(localized("Temizle"));
         m_clean->setObjectName(QStringLiteral("settings.security.cleanTemporaryStorage"));
         m_clean->setDefault(true);
-        connect(m_clean, &QPushButton::clicked, this, [this] { m_context.engine.cleanTemporaryStorage(); });
+        connect(m_clean, &QPushButton::clicked, this, [this] { m_context.engine.facade.cleanTemporaryStorage(); });
         buttonRow->addWidget(refreshButton);
         buttonRow->addWidget(m_clean);
         records->body()->addWidget(controlRow(localized("Geçici dosya alanı"), {}, buttons, &m_usageDetail));
@@ -108,21 +110,22 @@ public:
         page->addWidget(desktop);
 
         followStore();
-        ArchiveEngine* engine = &m_context.engine;
+        const SettingsEngineParts& parts = m_context.engine;
         for (auto signal :
              {&ArchiveEngine::temporaryStorageUsageChanged, &ArchiveEngine::isTemporaryStorageCleanupRunningChanged,
               &ArchiveEngine::temporaryStorageCleanupMessageChanged,
-              &ArchiveEngine::temporaryStorageCleanupOutcomeChanged,
-              &ArchiveEngine::temporaryStorageInUseChanged, &ArchiveEngine::desktopAccessMessageChanged})
-            connect(engine, signal, this, [this] { refresh(); });
-        connect(&engine->operations(), &OperationController::isProcessingChanged, this, [this] { refresh(); });
-        connect(&engine->openVault(), &OpenVaultController::isPreviewModeChanged, this, [this] { refresh(); });
+              &ArchiveEngine::temporaryStorageCleanupOutcomeChanged, &ArchiveEngine::temporaryStorageInUseChanged})
+            connect(&parts.facade, signal, this, [this] { refresh(); });
+        connect(&parts.desktopFolder, &DesktopFolderController::desktopAccessMessageChanged, this,
+                [this] { refresh(); });
+        connect(&parts.operations, &OperationController::isProcessingChanged, this, [this] { refresh(); });
+        connect(&parts.openVault, &OpenVaultController::isPreviewModeChanged, this, [this] { refresh(); });
         refresh();
     }
 
     void refresh() override {
         const SettingsStore& store = m_context.store;
-        const ArchiveEngine& engine = m_context.engine;
+        const ArchiveEngine& engine = m_context.engine.facade;
         for (const BoundSwitch& entry : m_switches) {
             const QSignalBlocker blocker(entry.toggle);
             entry.toggle->setChecked(boolSetting(store, entry.setting));
@@ -142,12 +145,12 @@ public:
         m_usageDetail->setText(SecurityPage::temporaryStorageUsageText(engine.temporaryStorageUsage().totalBytes));
         const SecurityPage::TemporaryStorageInputs inputs{
             engine.isTemporaryStorageCleanupRunning(), engine.isTemporaryStorageInUse(),
-            engine.openVault().isPreviewMode(), engine.temporaryStorageCleanupMessage(),
+            m_context.engine.openVault.isPreviewMode(), engine.temporaryStorageCleanupMessage(),
             engine.temporaryStorageCleanupOutcome()};
         m_clean->setEnabled(SecurityPage::cleanButtonEnabled(inputs));
         SettingsRows::showNotice(m_storageNotice, SecurityPage::temporaryStorageNotice(inputs));
-        const auto warning =
-            SecurityPage::desktopWarning(boolSetting(store, BoundSetting::showDesktopFiles), engine.desktopAccessMessage());
+        const auto warning = SecurityPage::desktopWarning(boolSetting(store, BoundSetting::showDesktopFiles),
+                                                          m_context.engine.desktopFolder.desktopAccessMessage());
         m_desktopWarning->setVisible(warning.has_value());
         if (warning) m_desktopWarning->setMessage(*warning);
     }

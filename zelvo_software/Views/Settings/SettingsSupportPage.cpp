@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Settings/BoundSettings.h"
@@ -42,7 +41,7 @@ public:
         CardFrame* maintenance = card(localized("Bakım"), QStringLiteral("wrench.and.screwdriver.fill"), this);
         m_clear = button("Temizle", "settings.support.clearPerformanceMetrics");
         connect(m_clear, &QPushButton::clicked, this,
-                [this] { m_context.engine.operations().clearPerformanceMetrics(); });
+                [this] { m_context.engine.operations.clearPerformanceMetrics(); });
         maintenance->body()->addWidget(controlRow(localized("Performans geçmişi"),
                                                   localized("Sağlık ve işlem süresi kayıtlarını temizler."), m_clear));
         page->addWidget(maintenance);
@@ -63,14 +62,13 @@ public:
             localized("Lisans kapsamını, kullanım koşullarını ve sorumluluk sınırlarını görüntüleyin."), terms));
         page->addWidget(legal);
 
-        connect(&m_context.engine.operations(), &OperationController::recentPerformanceMetricsChanged, this,
+        connect(&m_context.engine.operations, &OperationController::recentPerformanceMetricsChanged, this,
                 [this] { refresh(); });
         refresh();
     }
 
     void refresh() override {
-        m_clear->setEnabled(
-            clearPerformanceEnabled(!m_context.engine.operations().recentPerformanceMetrics().isEmpty()));
+        m_clear->setEnabled(clearPerformanceEnabled(!m_context.engine.operations.recentPerformanceMetrics().isEmpty()));
     }
 
 private:

@@ -38,7 +38,7 @@ void fill(QWidget* widget, const QColor& colour) {
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(ArchiveEngine& engine, SettingsStore& store, SettingsUpdateSource* updater,
+SettingsWindow::SettingsWindow(SettingsEngineParts engine, SettingsStore& store, SettingsUpdateSource* updater,
                                SettingsTelemetrySource* telemetry, URLOpener openURL, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_engine(engine),
@@ -46,7 +46,7 @@ SettingsWindow::SettingsWindow(ArchiveEngine& engine, SettingsStore& store, Sett
       m_updater(updater),
       m_telemetry(telemetry),
       m_openURL(openURL ? std::move(openURL) : URLOpener([](const QUrl& url) { QDesktopServices::openUrl(url); })),
-      m_operations(engine, telemetry),
+      m_operations(engine.facade, telemetry),
       m_handlers(new SettingsChangeHandlers(store, m_operations, this)) {
     setObjectName(QStringLiteral("settings.window"));
     setWindowTitle(localized("Ayarlar"));

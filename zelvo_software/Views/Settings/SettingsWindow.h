@@ -7,6 +7,7 @@
 
 #include "Views/Settings/EngineSettingsOperations.h"
 #include "Views/Settings/SettingsCategory.h"
+#include "Views/Settings/SettingsEngineParts.h"
 
 class QLabel;
 class QPushButton;
@@ -15,7 +16,6 @@ class QVBoxLayout;
 
 namespace nuvra {
 
-class ArchiveEngine;
 class SettingsChangeHandlers;
 class SettingsPage;
 class SettingsStore;
@@ -36,7 +36,7 @@ public:
 
     // `updater` and `telemetry` may be absent (their pages then show nothing of them). Links open through
     // `openURL` (the desktop's default browser when empty).
-    SettingsWindow(ArchiveEngine& engine, SettingsStore& store, SettingsUpdateSource* updater,
+    SettingsWindow(SettingsEngineParts engine, SettingsStore& store, SettingsUpdateSource* updater,
                    SettingsTelemetrySource* telemetry, URLOpener openURL = {}, QWidget* parent = nullptr);
     ~SettingsWindow() override;
 
@@ -56,7 +56,7 @@ private:
     QWidget* makeCategoryColumn();
     void restyleCategoryRows();
 
-    ArchiveEngine& m_engine;
+    SettingsEngineParts m_engine;
     SettingsStore& m_store;
     SettingsUpdateSource* m_updater;
     SettingsTelemetrySource* m_telemetry;

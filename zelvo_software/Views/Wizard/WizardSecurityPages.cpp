@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Views/Wizard/PasswordStrength.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/ElidedLabel.h"
