@@ -261,7 +261,8 @@ TEST_F(CentresRecoveryViewTest, JobsAreRowsOfOneListReachableByKeyboard) {
         const char* call;
     };
     for (const MenuCase& c : {MenuCase{0, "retryJobAction", "retry:JOB-0"}, MenuCase{1, "removeJobAction", "remove:JOB-1"},
-                              MenuCase{1, "revealJobAction", nullptr}}) {
+                              MenuCase{1, "revealJobAction", nullptr}, MenuCase{1, "copyPathAction", nullptr},
+                              MenuCase{0, "copyPathAction", "remove:JOB-1"}}) {  // copying calls no runner operation
         SCOPED_TRACE(c.action);
         jobs->setCurrentIndex(jobs->model()->index(c.row, 0));
         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), jobs->mapToGlobal(QPoint(0, 0)));
@@ -278,6 +279,7 @@ TEST_F(CentresRecoveryViewTest, JobsAreRowsOfOneListReachableByKeyboard) {
         }
         menu->close();
     }
+    EXPECT_EQ(harness.clipboard.text(), QString("/home/ayse/a.nv")) << "the job's menu copied its path";
 }
 
 // A temporary file and a failed operation reveal their file from their button and from Return.
@@ -308,4 +310,16 @@ TEST_F(CentresRecoveryViewTest, FileRowsRevealByClickAndByKeyboard) {
         QTest::keyClick(rows, Qt::Key_Return);
     }
     EXPECT_EQ(workspace.revealed, (QStringList{folder, folder, "/home/ayse/b.nv", "/home/ayse/b.nv"}));
+
+    // The row's menu reveals too, and copies the path its card shows.
+    CardListView* failures = list(*view, "recoveryFailureList");
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), failures->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(failures->viewport(), &menuKey);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    menu->findChild<QAction*>("revealAction")->trigger();
+    menu->findChild<QAction*>("copyPathAction")->trigger();
+    menu->close();
+    EXPECT_EQ(workspace.revealed.size(), 5);
+    EXPECT_EQ(harness.clipboard.text(), QString("/home/ayse/b.nv"));
 }

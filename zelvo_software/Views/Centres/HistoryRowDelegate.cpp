@@ -1,11 +1,10 @@
 #include "Views/Centres/HistoryRowDelegate.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPaintDevice>
 
 #include "Views/Centres/HistoryListModel.h"
-#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaintedText.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
@@ -15,23 +14,10 @@ constexpr int kHistorySymbolSize = 16;
 constexpr int kHistoryLineSpacing = 8;  // between the top line's parts
 constexpr int kHistoryRowSpacing = 6;   // between the card's lines
 
-QFont historyTitleFont() { return kitFont(TextStyle::callout, {.bold = true}); }
-QFont historyTimeFont() { return kitFont(TextStyle::caption2); }
-QFont historyMessageFont() { return kitFont(TextStyle::caption); }
-QFont historyPathFont() { return kitFont(TextStyle::caption2); }
-
-int historyWrappedHeight(const QFont& font, const QString& text, int width) {
-    return QFontMetrics(font)
-        .boundingRect(QRect(0, 0, std::max(1, width), 100'000), Qt::AlignLeft | Qt::TextWordWrap, text)
-        .height();
-}
-
-void historyDrawText(QPainter& painter, const QRect& rect, const QFont& font, ColorRole color,
-                     const QPalette& palette, int flags, const QString& text) {
-    painter.setFont(font);
-    painter.setPen(kitColor(color, palette));
-    painter.drawText(rect, flags, text);
-}
+const PaintedTextStyle kHistoryTitle{TextStyle::callout, ColorRole::primaryText, {.bold = true}};
+const PaintedTextStyle kHistoryTime{TextStyle::caption2, ColorRole::secondaryText};
+const PaintedTextStyle kHistoryMessage{TextStyle::caption, ColorRole::secondaryText};
+const PaintedTextStyle kHistoryPath{TextStyle::caption2, ColorRole::secondaryText};
 
 }  // namespace
 
@@ -39,10 +25,9 @@ HistoryRowDelegate::HistoryRowDelegate(QObject* parent) : CardRowDelegate({.padd
 
 HistoryRowLayout HistoryRowDelegate::layoutRow(const QModelIndex& index, const QRect& content) {
     HistoryRowLayout layout;
-    const QFontMetrics titleMetrics(historyTitleFont());
-    const QFontMetrics timeMetrics(historyTimeFont());
-    const int topHeight = std::max({kHistorySymbolSize, titleMetrics.height(), timeMetrics.height()});
-    const int timeWidth = timeMetrics.horizontalAdvance(index.data(HistoryListModel::TimeTextRole).toString());
+    const int topHeight =
+        std::max({kHistorySymbolSize, paintedLineHeight(kHistoryTitle), paintedLineHeight(kHistoryTime)});
+    const int timeWidth = paintedTextWidth(kHistoryTime, index.data(HistoryListModel::TimeTextRole).toString());
     layout.symbol = QRect(content.left(), content.top() + (topHeight - kHistorySymbolSize) / 2, kHistorySymbolSize,
                           kHistorySymbolSize);
     layout.time = QRect(content.right() + 1 - timeWidth, content.top(), timeWidth, topHeight);
@@ -51,13 +36,13 @@ HistoryRowLayout HistoryRowDelegate::layoutRow(const QModelIndex& index, const Q
                          topHeight);
     int y = content.top() + topHeight + kHistoryRowSpacing;
     const int messageHeight =
-        historyWrappedHeight(historyMessageFont(), index.data(HistoryListModel::MessageRole).toString(), content.width());
+        paintedWrappedHeight(kHistoryMessage, index.data(HistoryListModel::MessageRole).toString(), content.width());
     layout.message = QRect(content.left(), y, content.width(), messageHeight);
     const QVariant path = index.data(HistoryListModel::PathRole);
     if (path.isValid()) {
         y += messageHeight + kHistoryRowSpacing;
         layout.path = QRect(content.left(), y, content.width(),
-                            historyWrappedHeight(historyPathFont(), path.toString(), content.width()));
+                            paintedWrappedHeight(kHistoryPath, path.toString(), content.width()));
     }
     return layout;
 }
@@ -76,19 +61,12 @@ void HistoryRowDelegate::paintContent(QPainter& painter, const QStyleOptionViewI
     painter.drawPixmap(layout.symbol.topLeft(),
                        SymbolMap::pixmap(index.data(HistoryListModel::SymbolRole).toString(), kHistorySymbolSize,
                                          kitColor(tint, palette), ratio));
-    const QFont titleFont = historyTitleFont();
-    const QString title = QFontMetrics(titleFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                             layout.title.width());
-    historyDrawText(painter, layout.title, titleFont, ColorRole::primaryText, palette, Qt::AlignLeft | Qt::AlignVCenter,
-                    title);
-    historyDrawText(painter, layout.time, historyTimeFont(), ColorRole::secondaryText, palette,
-                    Qt::AlignLeft | Qt::AlignVCenter, index.data(HistoryListModel::TimeTextRole).toString());
-    historyDrawText(painter, layout.message, historyMessageFont(), ColorRole::secondaryText, palette,
-                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, index.data(HistoryListModel::MessageRole).toString());
+    // The title gives way to the time: cut with an ellipsis only when the line is too narrow.
+    paintLine(painter, layout.title, kHistoryTitle, palette, index.data(Qt::DisplayRole).toString());
+    paintLine(painter, layout.time, kHistoryTime, palette, index.data(HistoryListModel::TimeTextRole).toString());
+    paintWrapped(painter, layout.message, kHistoryMessage, palette, index.data(HistoryListModel::MessageRole).toString());
     if (!layout.path.isNull())
-        historyDrawText(painter, layout.path, historyPathFont(), ColorRole::secondaryText, palette,
-                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                        index.data(HistoryListModel::PathRole).toString());
+        paintWrapped(painter, layout.path, kHistoryPath, palette, index.data(HistoryListModel::PathRole).toString());
 }
 
 }  // namespace nuvra

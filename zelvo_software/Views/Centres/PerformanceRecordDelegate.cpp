@@ -1,11 +1,10 @@
 #include "Views/Centres/PerformanceRecordDelegate.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPaintDevice>
 
 #include "Views/Centres/PerformanceRecordListModel.h"
-#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaintedText.h"
 #include "Views/Kit/PillPainting.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -17,8 +16,8 @@ constexpr int kRecordTopSpacing = 8;    // between the top line's parts
 constexpr int kRecordLineSpacing = 7;   // between the card's lines
 constexpr int kRecordBadgeSpacing = 12;
 
-QFont recordTitleFont() { return kitFont(TextStyle::callout, {.bold = true}); }
-QFont recordSmallFont() { return kitFont(TextStyle::caption2); }
+const PaintedTextStyle kRecordTitle{TextStyle::callout, ColorRole::primaryText, {.bold = true}};
+const PaintedTextStyle kRecordSmall{TextStyle::caption2, ColorRole::secondaryText};
 
 const PerformanceRecordRow& recordRowOf(const QModelIndex& index) {
     return static_cast<const PerformanceRecordListModel*>(index.model())->rowAt(index);
@@ -32,10 +31,8 @@ PerformanceRecordDelegate::PerformanceRecordDelegate(QObject* parent)
 PerformanceRecordLayout PerformanceRecordDelegate::layoutRow(const QModelIndex& index, const QRect& content) {
     const PerformanceRecordRow& row = recordRowOf(index);
     PerformanceRecordLayout layout;
-    const QFontMetrics titleMetrics(recordTitleFont());
-    const QFontMetrics smallMetrics(recordSmallFont());
-    const int topHeight = std::max({kRecordSymbolSize, titleMetrics.height(), smallMetrics.height()});
-    const int timeWidth = smallMetrics.horizontalAdvance(row.timeText);
+    const int topHeight = std::max({kRecordSymbolSize, paintedLineHeight(kRecordTitle), paintedLineHeight(kRecordSmall)});
+    const int timeWidth = paintedTextWidth(kRecordSmall, row.timeText);
     layout.symbol = QRect(content.left(), content.top() + (topHeight - kRecordSymbolSize) / 2, kRecordSymbolSize,
                           kRecordSymbolSize);
     layout.time = QRect(content.right() + 1 - timeWidth, content.top(), timeWidth, topHeight);
@@ -59,11 +56,7 @@ PerformanceRecordLayout PerformanceRecordDelegate::layoutRow(const QModelIndex& 
     y += lineHeight;
     if (row.path) {
         y += kRecordLineSpacing;
-        const int height = smallMetrics
-                               .boundingRect(QRect(0, 0, std::max(1, content.width()), 100'000),
-                                             Qt::AlignLeft | Qt::TextWordWrap, *row.path)
-                               .height();
-        layout.path = QRect(content.left(), y, content.width(), height);
+        layout.path = QRect(content.left(), y, content.width(), paintedWrappedHeight(kRecordSmall, *row.path, content.width()));
     }
     return layout;
 }
@@ -85,22 +78,12 @@ void PerformanceRecordDelegate::paintContent(QPainter& painter, const QStyleOpti
     painter.drawPixmap(layout.symbol.topLeft(),
                        SymbolMap::pixmap(row.verification.symbol, kRecordSymbolSize,
                                          kitColor(colorRole(row.verification.tint), palette), ratio));
-    const QFont titleFont = recordTitleFont();
-    painter.setFont(titleFont);
-    painter.setPen(kitColor(ColorRole::primaryText, palette));
-    painter.drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(titleFont).elidedText(row.title, Qt::ElideRight, layout.title.width()));
-    painter.setFont(recordSmallFont());
-    painter.setPen(kitColor(ColorRole::secondaryText, palette));
-    painter.drawText(layout.time, Qt::AlignLeft | Qt::AlignVCenter, row.timeText);
+    paintLine(painter, layout.title, kRecordTitle, palette, row.title);
+    paintLine(painter, layout.time, kRecordSmall, palette, row.timeText);
     for (qsizetype i = 0; i < row.badges.size(); ++i)
         paintPill(painter, layout.badges.at(i).topLeft(), row.badges.at(i).text, row.badges.at(i).symbol,
                   ColorRole::secondaryText, palette);
-    if (row.path) {
-        painter.setFont(recordSmallFont());
-        painter.setPen(kitColor(ColorRole::secondaryText, palette));
-        painter.drawText(layout.path, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, *row.path);
-    }
+    if (row.path) paintWrapped(painter, layout.path, kRecordSmall, palette, *row.path);
 }
 
 }  // namespace nuvra

@@ -20,6 +20,7 @@
 #include "Views/Centres/RecoveryJobDelegate.h"
 #include "Views/Centres/RecoveryListModels.h"
 #include "Views/Kit/CardListView.h"
+#include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 
@@ -208,6 +209,7 @@ void RecoveryCenterView::makeLists(QVBoxLayout* jobs, QVBoxLayout* artifacts, QV
                     menu->addAction(localized(action), this, [reveal, row = QPersistentModelIndex(index)] {
                             if (row.isValid()) reveal(row);
                         })->setObjectName(QStringLiteral("revealAction"));
+                    addCopyPathAction(menu, *pathOf(list, index));
                     menu->popup(at);
                 });
     };
@@ -224,9 +226,18 @@ QMenu* RecoveryCenterView::makeJobMenu(int row) {
             ->setObjectName(QString::fromLatin1(name));
     };
     add("Tekrar Dene", "retryJobAction", RecoveryJobTarget::retry);
-    if (m_shownJobs.at(row)->path()) add("İlgili Dosyayı Göster", "revealJobAction", RecoveryJobTarget::reveal);
+    const std::optional<QString> path = m_shownJobs.at(row)->path();
+    if (path) add("İlgili Dosyayı Göster", "revealJobAction", RecoveryJobTarget::reveal);
     add("Kaldır", "removeJobAction", RecoveryJobTarget::remove);
+    if (path) addCopyPathAction(menu, *path);
     return menu;
+}
+
+void RecoveryCenterView::addCopyPathAction(QMenu* menu, const QString& path) {
+    // The painted card's path cannot be selected: the menu copies it whole.
+    menu->addAction(localized("Yolu Kopyala"), this, [this, path] {
+            if (m_services.clipboard) m_services.clipboard->setText(path);
+        })->setObjectName(QStringLiteral("copyPathAction"));
 }
 
 void RecoveryCenterView::actOnJob(int row, RecoveryJobTarget target) {

@@ -38,7 +38,7 @@ public:
     // Start or pause: pausing only clears the engine's running flag.
     void toggleQueue();
     void revealInFileManager(const QString& path);
-    // A job row's menu: the actions of its open card, for the keyboard.
+    // A job row's menu: the buttons of its open card, for the keyboard, and copying its file's path.
     QMenu* makeJobMenu(int row);
 
 private:
@@ -47,6 +47,7 @@ private:
     void actOnJob(int row, RecoveryJobTarget target);
     void makeLists(QVBoxLayout* jobs, QVBoxLayout* artifacts, QVBoxLayout* failures);
     void discardTemporaryFiles();
+    void addCopyPathAction(QMenu* menu, const QString& path);
 
     ArchiveEngine& m_engine;
     ViewServices m_services;
