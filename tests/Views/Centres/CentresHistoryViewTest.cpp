@@ -221,6 +221,16 @@ TEST_F(CentresHistoryViewTest, ThousandsOfEntriesCreateNoRowWidgetsAndScroll) {
 
     CardListView* rows = list(view);
     ASSERT_EQ(rows->model()->rowCount(), 5000);
+    // Two hundred pages down from the top, each painted: the rows scroll by the keyboard.
+    QElapsedTimer scrolled;
+    scrolled.start();
+    for (int page = 0; page < 200; ++page) {
+        QTest::keyClick(rows, Qt::Key_PageDown);
+        rows->viewport()->repaint();
+    }
+    std::cout << "200 pages scrolled and painted in " << scrolled.elapsed() << " ms\n";
+    EXPECT_GT(rows->currentIndex().row(), 200);
+    EXPECT_GT(rows->verticalScrollBar()->value(), 0);
     rows->scrollToBottom();
     QCoreApplication::processEvents();
     EXPECT_GT(rows->verticalScrollBar()->maximum(), 0);

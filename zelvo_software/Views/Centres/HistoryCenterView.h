@@ -23,7 +23,9 @@ class HistoryListModel;
 
 // The history centre: the engine's operation history with its counts, a status filter and a query;
 // a record opens what it points to, its path can be copied, and the whole history can be cleared.
-// The sidebar presents it as a sheet, built afresh each time (presentSheet).
+// The records are rows of one list view (HistoryListModel, HistoryRowDelegate): a click or Return opens
+// one, its menu key or right click offers its menu. The sidebar presents it as a sheet, built afresh
+// each time (presentSheet).
 class HistoryCenterView : public CentreFrame {
     Q_OBJECT
 public:

@@ -20,8 +20,9 @@ class CardListView;
 class PerformanceRecordListModel;
 
 // The performance centre: the figures of recent operations by kind, the open vault's live health with
-// the health check and its certificate, the charts, the recent health checks and the records. The
-// sidebar presents it as a sheet (presentSheet), built afresh each time.
+// the health check and its certificate, the charts, the recent health checks and the records, which
+// are rows of one list view (PerformanceRecordListModel, PerformanceRecordDelegate). The sidebar
+// presents it as a sheet (presentSheet), built afresh each time.
 class PerformanceCenterView : public CentreFrame {
     Q_OBJECT
 public:
