@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QUrl>
 
 #include "Centres/CentresViewSupport.h"
@@ -237,15 +240,23 @@ TEST_F(CentresRecoveryViewTest, JobsAreRowsOfOneListReachableByKeyboard) {
     qsizetype oneJobWidgets = 0;
     {
         auto one = makeView();
-        nuvra::testing::prepareForScreenshot(*one, QSize(560, 720));
+        nuvra::testing::prepareForScreenshot(*one, QSize(560, 460));
         oneJobWidgets = one->findChildren<QWidget*>().size();
     }
     engine.enqueueRecoveryJob(centresQueuedRecord(1, std::nullopt));
     auto view = makeView();
-    nuvra::testing::prepareForScreenshot(*view, QSize(560, 720));
+    nuvra::testing::prepareForScreenshot(*view, QSize(560, 460));
     EXPECT_EQ(view->findChildren<QWidget*>().size(), oneJobWidgets);
 
     CardListView* jobs = list(*view, "recoveryJobList");
+    // The wheel over the list scrolls the sheet's column: the list is as tall as its rows.
+    QWheelEvent wheel(QPointF(40, 20), jobs->viewport()->mapToGlobal(QPointF(40, 20)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QScrollBar* column = view->findChild<QScrollArea*>("recoveryContent")->verticalScrollBar();
+    ASSERT_GT(column->maximum(), 0);
+    QApplication::sendEvent(jobs->viewport(), &wheel);
+    EXPECT_GT(column->value(), 0);
+    column->setValue(0);
     jobs->setFocus();
     jobs->setCurrentIndex(jobs->model()->index(0, 0));
     QTest::keyClick(jobs, Qt::Key_Return);

@@ -3,11 +3,13 @@
 #include "Views/Kit/CardRowDelegate.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace nuvra {
 
@@ -53,13 +55,10 @@ void CardListView::currentChanged(const QModelIndex& current, const QModelIndex&
     QListView::currentChanged(current, previous);
     if (!m_fitsContents || !current.isValid()) return;
     // The column scrolls, not the list: it brings the current row into sight.
-    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
-        auto* column = qobject_cast<QScrollArea*>(up);
-        if (!column || !column->widget()) continue;
+    if (QScrollArea* column = enclosingColumn()) {
         const QRect row = visualRect(current);
         const QPoint centre = viewport()->mapTo(column->widget(), row.center());
         column->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 1);
-        return;
     }
 }
 
@@ -91,6 +90,24 @@ void CardListView::mouseReleaseEvent(QMouseEvent* event) {
         delegate && delegate->clickAt(index, visualRect(index), at))
         return;
     emit rowTriggered(index);
+}
+
+void CardListView::wheelEvent(QWheelEvent* event) {
+    if (!m_fitsContents) {
+        QListView::wheelEvent(event);
+        return;
+    }
+    // A list as tall as its rows has nothing to scroll: the column around it takes the wheel.
+    if (QScrollArea* column = enclosingColumn())
+        QCoreApplication::sendEvent(column->verticalScrollBar(), event);
+    else
+        event->ignore();
+}
+
+QScrollArea* CardListView::enclosingColumn() const {
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* column = qobject_cast<QScrollArea*>(up); column && column->widget()) return column;
+    return nullptr;
 }
 
 void CardListView::contextMenuEvent(QContextMenuEvent* event) {

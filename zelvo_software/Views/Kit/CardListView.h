@@ -2,6 +2,8 @@
 
 #include <QListView>
 
+class QScrollArea;
+
 namespace nuvra {
 
 // A list whose rows are cards painted by a CardRowDelegate, so thousands of rows cost no widget each.
@@ -29,12 +31,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    // The scrolling column the list sits in, if any.
+    QScrollArea* enclosingColumn() const;
+
     bool m_fitsContents = false;
     int m_fittedHeight = -1;
     QPersistentModelIndex m_pressed;
