@@ -149,6 +149,16 @@ TEST_F(CentresHistoryViewTest, ClickingARowOpensItThroughTheEngine) {
     ASSERT_TRUE(harness.engine().operations().appAlert());
     EXPECT_EQ(harness.engine().operations().appAlert()->message, localized("Bu kayıt açılabilir bir yol içermiyor."));
     EXPECT_TRUE(view.isVisible()) << "the sheet stays open";
+
+    // A right click on a row offers that row's menu.
+    const QPoint inRow = row.topLeft() + QPoint(36, 10);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inRow, rows->viewport()->mapToGlobal(inRow));
+    QApplication::sendEvent(rows->viewport(), &rightClick);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->findChild<QAction*>("openEntryAction"));
+    EXPECT_FALSE(menu->findChild<QAction*>("copyPathAction")) << "the entry has no path";
+    menu->close();
 }
 
 TEST_F(CentresHistoryViewTest, CopyPathPutsExactlyThePathOnTheClipboard) {
