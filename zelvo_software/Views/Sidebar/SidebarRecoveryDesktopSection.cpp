@@ -7,8 +7,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "Views/Kit/KitColors.h"
@@ -92,7 +94,7 @@ SidebarDesktopSection::SidebarDesktopSection(ArchiveEngine& engine, QWidget* par
 
     connect(grant, &QPushButton::clicked, this, [this] { m_engine.desktopFolder().requestDesktopAccess(); });
     connect(m_action, &QPushButton::clicked, this, [this] {
-        if (m_engine.desktopAccessRequiresPermission())
+        if (m_engine.desktopFolder().desktopAccessRequiresPermission())
             m_engine.desktopFolder().requestDesktopAccess();
         else
             m_engine.desktopFolder().refreshDesktopFiles();
@@ -126,14 +128,14 @@ QWidget* SidebarDesktopSection::makeRow(const QString& location) {
     layout->addWidget(symbol);
     layout->addWidget(name, 1);
     layout->addWidget(add);
-    connect(name, &QPushButton::clicked, this, [this, location] { m_engine.requestOpenItem(location); });
+    connect(name, &QPushButton::clicked, this, [this, location] { m_engine.session().requestOpenItem(location); });
     connect(add, &QToolButton::clicked, this, [this, location] { m_engine.creation().addStagingItem(location); });
     return row;
 }
 
 void SidebarDesktopSection::refresh() {
     const DesktopSectionState state = desktopSectionState(
-        m_engine.desktopAccessRequiresPermission(), m_engine.desktopAccessMessage(), m_engine.desktopFiles());
+        m_engine.desktopFolder().desktopAccessRequiresPermission(), m_engine.desktopFolder().desktopAccessMessage(), m_engine.desktopFolder().desktopFiles());
     m_access->setVisible(state.kind == DesktopSectionState::Kind::access);
     m_message->setText(state.explanation);
     m_empty->setVisible(state.kind == DesktopSectionState::Kind::empty);

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
@@ -122,9 +123,10 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
 
     // One refresh per event-loop turn, however many properties changed in it. The tree is not among
     // them: the navigator follows the engine's tree alone.
-    for (auto signal : {&ArchiveEngine::desktopFilesChanged, &ArchiveEngine::desktopAccessRequiresPermissionChanged,
-                        &ArchiveEngine::desktopAccessMessageChanged})
-        connect(&m_engine, signal, this, &SidebarView::scheduleRefresh);
+    for (auto signal : {&DesktopFolderController::desktopFilesChanged,
+                        &DesktopFolderController::desktopAccessRequiresPermissionChanged,
+                        &DesktopFolderController::desktopAccessMessageChanged})
+        connect(&m_engine.desktopFolder(), signal, this, &SidebarView::scheduleRefresh);
     for (auto signal : {&RecoveryController::recoveryJobsChanged, &RecoveryController::recoveryArtifactsChanged,
                         &RecoveryController::isRecoveryQueueRunningChanged})
         connect(&m_engine.recovery(), signal, this, &SidebarView::scheduleRefresh);
