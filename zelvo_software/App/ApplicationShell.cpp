@@ -69,7 +69,7 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
     followMandatoryUpdate();
     buildApplicationMenu();
 
-    m_statusMenu = std::make_unique<StatusMenu>(*m_engine, *m_updater);
+    m_statusMenu = std::make_unique<StatusMenu>(m_engine->openVault(), m_engine->session(), *m_updater);
     connect(m_statusMenu.get(), &StatusMenu::quitRequested, this, &ApplicationShell::quit);
     if (options.useTray && QSystemTrayIcon::isSystemTrayAvailable()) {
         m_tray = new QSystemTrayIcon(shieldIcon(), this);

@@ -6,8 +6,8 @@
 #include "App/AppVersion.h"
 #include "App/ShieldIcon.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -25,8 +25,9 @@ QAction* addLine(QMenu* menu, const QString& name, const QString& text, const QI
 
 }  // namespace
 
-StatusMenu::StatusMenu(ArchiveEngine& engine, AppUpdateController& updater, QWidget* parent)
-    : QMenu(parent), m_engine(engine), m_updater(updater) {
+StatusMenu::StatusMenu(OpenVaultController& openVault, SessionController& session, AppUpdateController& updater,
+                       QWidget* parent)
+    : QMenu(parent), m_openVault(openVault), m_session(session), m_updater(updater) {
     setObjectName(QStringLiteral("statusMenu"));
     QAction* heading = addLine(this, QStringLiteral("statusHeading"), localized("Nuvra"), shieldIcon());
     QFont bold = heading->font();
@@ -37,7 +38,7 @@ StatusMenu::StatusMenu(ArchiveEngine& engine, AppUpdateController& updater, QWid
                             SymbolMap::icon(QStringLiteral("lock.open.fill"), kitColor(ColorRole::green)));
     m_lockVault = addAction(localized("Kasayı Kilitle"));
     m_lockVault->setObjectName(QStringLiteral("statusLockVault"));
-    connect(m_lockVault, &QAction::triggered, &m_engine, [this] { m_engine.lockVault(); });
+    connect(m_lockVault, &QAction::triggered, &m_session, [this] { m_session.lockVault(); });
     m_ready = addLine(this, QStringLiteral("statusReady"), localized("Hazır"),
                       style()->standardIcon(QStyle::SP_DialogApplyButton));
     addSeparator();
@@ -50,13 +51,13 @@ StatusMenu::StatusMenu(ArchiveEngine& engine, AppUpdateController& updater, QWid
     quit->setObjectName(QStringLiteral("statusQuit"));
     connect(quit, &QAction::triggered, this, &StatusMenu::quitRequested);
 
-    connect(&m_engine.openVault(), &OpenVaultController::isPreviewModeChanged, this, &StatusMenu::refresh);
+    connect(&m_openVault, &OpenVaultController::isPreviewModeChanged, this, &StatusMenu::refresh);
     connect(&m_updater, &AppUpdateController::changed, this, &StatusMenu::refresh);
     refresh();
 }
 
 void StatusMenu::refresh() {
-    const bool open = m_engine.openVault().isPreviewMode();
+    const bool open = m_openVault.isPreviewMode();
     m_archiveOpen->setVisible(open);
     m_lockVault->setVisible(open);
     m_ready->setVisible(!open);

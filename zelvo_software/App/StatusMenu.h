@@ -7,14 +7,16 @@ class QAction;
 namespace nuvra {
 
 class AppUpdateController;
-class ArchiveEngine;
+class OpenVaultController;
+class SessionController;
 
 // The tray icon's menu: the heading, the vault's state with the lock command while a vault is open,
-// the update check, the version line and quitting. It follows the engine and the update checker.
+// the update check, the version line and quitting. It follows the open vault and the update checker.
 class StatusMenu : public QMenu {
     Q_OBJECT
 public:
-    StatusMenu(ArchiveEngine& engine, AppUpdateController& updater, QWidget* parent = nullptr);
+    StatusMenu(OpenVaultController& openVault, SessionController& session, AppUpdateController& updater,
+               QWidget* parent = nullptr);
 
 signals:
     void quitRequested();
@@ -22,7 +24,8 @@ signals:
 private:
     void refresh();
 
-    ArchiveEngine& m_engine;
+    OpenVaultController& m_openVault;
+    SessionController& m_session;
     AppUpdateController& m_updater;
     QAction* m_archiveOpen = nullptr;
     QAction* m_lockVault = nullptr;

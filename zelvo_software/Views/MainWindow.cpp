@@ -11,13 +11,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "Engine/Desktop/DesktopFolderController.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/PlainLabel.h"
@@ -105,18 +105,20 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     m_split->setSizes({kSidebarIdeal, 960 - kSidebarIdeal});
     contentLayout->addWidget(m_split);
 
-    m_overlay = new GlobalOverlay(engine, [this] { resetAutoLockCountdown(); }, &m_settings, m_host);
+    m_overlay = new GlobalOverlay(
+        engine.session(), engine.operations(), [this] { resetAutoLockCountdown(); }, &m_settings, m_host);
     connect(m_overlay, &GlobalOverlay::cancelRequested, &engine, &ArchiveEngine::cancelCurrentOperation);
     m_updateOverlay = new MandatoryUpdateBlockView(m_host);
     m_updateOverlay->hide();
     m_host->installEventFilter(this);
 
-    m_opening = new VaultOpeningController(engine, dialogs, this);
+    m_opening = new VaultOpeningController(engine.creation(), engine.openVault(), engine.session(), dialogs, this);
     connect(&engine.session(), &SessionController::pendingOpenURLChanged, this, &MainWindow::takeOpenRequest);
     OpenVaultOperations operations =
         seams.operations ? *seams.operations
                          : engineOpenVaultOperations(engine.operations(), engine.openVault(), engine.health());
-    m_actions = new OpenVaultActions(engine, settings, dialogs, std::move(operations), this);
+    m_actions = new OpenVaultActions({engine.operations(), engine.creation(), engine.session()}, settings, dialogs,
+                                     std::move(operations), this);
 
     m_monitor = new ActivityMonitor([this] { resetAutoLockCountdown(); }, this);
     m_lockTimer = new QTimer(this);
@@ -216,7 +218,7 @@ void MainWindow::handleAutoLockTick() {
 void MainWindow::handleApplicationState(Qt::ApplicationState state) {
     if (!m_settings.boolValue(QStringLiteral("lockWhenBackgrounded")).value_or(true)) return;
     if (state == Qt::ApplicationActive) return;
-    m_engine.handleAppBackgrounded();
+    m_engine.session().handleAppBackgrounded();
 }
 
 void MainWindow::scheduleRefresh() { m_refresh->schedule(); }

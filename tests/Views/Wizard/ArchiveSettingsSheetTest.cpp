@@ -39,7 +39,7 @@ protected:
         return handoff->wizard() ? handoff->wizard()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     }
     void openWizard() {
-        handoff = std::make_unique<VaultCreationHandoff>(engine(), store(), panels, nullptr);
+        handoff = std::make_unique<VaultCreationHandoff>(controllers(), store(), panels, nullptr);
         handoff->openPackagingSheet();
         ASSERT_NE(handoff->wizard(), nullptr);
         QApplication::setActiveWindow(handoff->wizard());

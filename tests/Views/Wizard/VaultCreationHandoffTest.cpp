@@ -45,7 +45,7 @@ protected:
         WizardEngineFixture::SetUp();
         // The vaults of these tests must open without a biometric prompt.
         store().setValue(QStringLiteral("useBiometricUnlock"), false);
-        handoff = std::make_unique<VaultCreationHandoff>(engine(), store(), panels, nullptr);
+        handoff = std::make_unique<VaultCreationHandoff>(controllers(), store(), panels, nullptr);
     }
     void TearDown() override {
         handoff.reset();

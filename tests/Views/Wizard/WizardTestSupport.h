@@ -17,6 +17,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
+#include "Views/Wizard/WizardControllers.h"
 #include "Views/Wizard/WizardPanels.h"
 #include "support/CreationControllerTestPeer.h"
 #include "support/TestFiles.h"
@@ -79,6 +80,10 @@ protected:
     }
 
     ArchiveEngine& engine() { return *m_engine; }
+    // What the hand-off takes of the engine.
+    WizardControllers controllers() {
+        return {m_engine->creation(), m_engine->openVault(), m_engine->operations(), m_engine->session()};
+    }
     SettingsStore& store() { return *m_store; }
     ScriptedPanels panels;
 

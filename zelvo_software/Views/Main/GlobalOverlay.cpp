@@ -5,9 +5,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Main/HealthProgressCard.h"
@@ -34,13 +33,13 @@ protected:
 
 }  // namespace
 
-GlobalOverlay::GlobalOverlay(ArchiveEngine& engine, std::function<void()> restartCountdown,
-                             const SettingsStore* settings, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_settings(settings) {
+GlobalOverlay::GlobalOverlay(SessionController& session, OperationController& operations,
+                             std::function<void()> restartCountdown, const SettingsStore* settings, QWidget* parent)
+    : QWidget(parent), m_session(session), m_operations(operations), m_settings(settings) {
     setObjectName(QStringLiteral("globalOverlay"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_lock = new InactivityLockCover(engine, std::move(restartCountdown), this);
+    m_lock = new InactivityLockCover(session, std::move(restartCountdown), this);
     m_progressCover = new ProgressBackdrop(this);
     m_progressCover->setObjectName(QStringLiteral("progressCover"));
     m_progressCover->setFocusPolicy(Qt::StrongFocus);
@@ -65,23 +64,22 @@ GlobalOverlay::GlobalOverlay(ArchiveEngine& engine, std::function<void()> restar
 bool GlobalOverlay::showsHealthCard() const { return m_cover == CoverKind::progress && !m_healthCard->isHidden(); }
 
 void GlobalOverlay::refresh() {
-    const CoverKind cover = chooseCover(m_engine.session().isLockedByInactivity(), m_engine.operations().isProcessing());
+    const CoverKind cover = chooseCover(m_session.isLockedByInactivity(), m_operations.isProcessing());
     const bool changed = cover != m_cover;
     // Only the lock's coming and going is eased; the progress cover switches at once.
     const bool lockChanged = (cover == CoverKind::lock) != (m_cover == CoverKind::lock);
     const CrossFade fade(lockChanged ? parentWidget() : nullptr, MotionKind::lockCover, animationsEnabled(m_settings));
     m_cover = cover;
     if (cover == CoverKind::progress) {
-        const bool health =
-            showsHealthCheckCard(m_engine.operations().runningOperationKind(), m_engine.operations().statusMessage());
+        const bool health = showsHealthCheckCard(m_operations.runningOperationKind(), m_operations.statusMessage());
         m_card->setVisible(!health);
         m_healthCard->setVisible(health);
         if (health)
-            m_healthCard->setValues(m_engine.operations().statusMessage(), m_engine.operations().progressDetail(),
-                                    m_engine.operations().progressValue());
+            m_healthCard->setValues(m_operations.statusMessage(), m_operations.progressDetail(),
+                                    m_operations.progressValue());
         else
-            m_card->setValues(m_engine.operations().statusMessage(), m_engine.operations().progressDetail(),
-                              m_engine.operations().progressValue());
+            m_card->setValues(m_operations.statusMessage(), m_operations.progressDetail(),
+                              m_operations.progressValue());
     }
     if (!changed) return;
     if (cover == CoverKind::none) {

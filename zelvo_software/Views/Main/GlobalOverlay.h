@@ -9,21 +9,22 @@ class QStackedLayout;
 
 namespace nuvra {
 
-class ArchiveEngine;
 class HealthProgressCard;
 class InactivityLockCover;
+class OperationController;
 class ProgressCard;
+class SessionController;
 class SettingsStore;
 
 // What lies over the main window's content: the inactivity lock, else the running operation's
 // progress, else nothing (and then the overlay is hidden so the window takes input). `refresh()` reads
-// the engine; the main window calls it once per event-loop turn after a change.
+// the session and the operation framework; the main window calls it once per event-loop turn after a change.
 class GlobalOverlay : public QWidget {
     Q_OBJECT
 public:
     // `settings` holds the choice to show animations (the lock comes and goes with a fade); may be null.
-    GlobalOverlay(ArchiveEngine& engine, std::function<void()> restartCountdown, const SettingsStore* settings,
-                  QWidget* parent = nullptr);
+    GlobalOverlay(SessionController& session, OperationController& operations, std::function<void()> restartCountdown,
+                  const SettingsStore* settings, QWidget* parent = nullptr);
 
     void refresh();
     CoverKind cover() const { return m_cover; }
@@ -39,7 +40,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ArchiveEngine& m_engine;
+    SessionController& m_session;
+    OperationController& m_operations;
     const SettingsStore* m_settings;
     CoverKind m_cover = CoverKind::none;
     InactivityLockCover* m_lock;

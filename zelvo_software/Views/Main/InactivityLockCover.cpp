@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -20,8 +19,9 @@ namespace {
 constexpr double kBackdropOpacity = 0.97;
 }
 
-InactivityLockCover::InactivityLockCover(ArchiveEngine& engine, std::function<void()> restartCountdown, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_restartCountdown(std::move(restartCountdown)) {
+InactivityLockCover::InactivityLockCover(SessionController& session, std::function<void()> restartCountdown,
+                                         QWidget* parent)
+    : QWidget(parent), m_session(session), m_restartCountdown(std::move(restartCountdown)) {
     setObjectName(QStringLiteral("lockCover"));
     setFocusPolicy(Qt::StrongFocus);
     auto* stack = new QVBoxLayout(this);
@@ -75,20 +75,20 @@ InactivityLockCover::InactivityLockCover(ArchiveEngine& engine, std::function<vo
 void InactivityLockCover::unlockWithDeviceOwner() {
     // A fresh request per press; the reply may come after the cover is gone.
     QPointer<InactivityLockCover> self(this);
-    m_engine.evaluateDeviceOwnerAuthentication([self](bool success) {
+    m_session.evaluateDeviceOwnerAuthentication([self](bool success) {
         if (self) self->deviceOwnerReplied(success);
     });
 }
 
 void InactivityLockCover::deviceOwnerReplied(bool success) {
     if (!success) return;
-    m_engine.session().clearInactivityLock();
+    m_session.clearInactivityLock();
     if (m_restartCountdown) m_restartCountdown();
 }
 
 void InactivityLockCover::closeVault() {
-    m_engine.session().clearInactivityLock();
-    m_engine.lockVault();
+    m_session.clearInactivityLock();
+    m_session.lockVault();
 }
 
 void InactivityLockCover::paintEvent(QPaintEvent*) {

@@ -7,7 +7,7 @@ class QPushButton;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class SessionController;
 
 // The screen over the main window while the open vault is locked by inactivity: confirm the device's
 // owner to lift the lock (the countdown restarts), or close the vault. Focus moves here when it shows.
@@ -15,7 +15,7 @@ class InactivityLockCover : public QWidget {
     Q_OBJECT
 public:
     // `restartCountdown` is the main window's countdown reset, run after a confirmed unlock.
-    InactivityLockCover(ArchiveEngine& engine, std::function<void()> restartCountdown, QWidget* parent = nullptr);
+    InactivityLockCover(SessionController& session, std::function<void()> restartCountdown, QWidget* parent = nullptr);
 
     void unlockWithDeviceOwner();
     void closeVault();
@@ -27,7 +27,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    ArchiveEngine& m_engine;
+    SessionController& m_session;
     std::function<void()> m_restartCountdown;
     QPushButton* m_unlock;
 };

@@ -7,6 +7,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Centres/HistoryCenterView.h"
 #include "Views/Centres/PerformanceCenterView.h"
 #include "Views/Centres/RecoveryCenterView.h"
@@ -29,7 +30,7 @@ namespace nuvra {
 namespace {
 // The desktop's seams wherever the caller gave none.
 ViewServices completed(ViewServices services, ArchiveEngine& engine) {
-    const ViewServices system = systemViewServices(&engine.workspaceServices());
+    const ViewServices system = systemViewServices(&engine.session().workspaceServices());
     if (!services.fileDialogs) services.fileDialogs = system.fileDialogs;
     if (!services.clipboard) services.clipboard = system.clipboard;
     if (!services.workspace) services.workspace = system.workspace;
@@ -52,7 +53,8 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
     window.setToolbar(m_workspace->toolbar());
     connect(&window, &MainWindow::targetedChanged, m_workspace, &ArchiverWorkspaceView::setTargeted);
 
-    m_handoff = new VaultCreationHandoff(engine, settings, *m_seams.wizardPanels, &window, this);
+    m_handoff = new VaultCreationHandoff({engine.creation(), engine.openVault(), engine.operations(), engine.session()},
+                                         settings, *m_seams.wizardPanels, &window, this);
     connect(m_handoff, &VaultCreationHandoff::autoLockCountdownResetRequested, &window,
             &MainWindow::resetAutoLockCountdown);
     // Nothing opened or dropped meanwhile can reach the vault being handed to packaging.

@@ -4,9 +4,9 @@
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Operations/OperationController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
@@ -14,34 +14,38 @@
 
 namespace nuvra {
 
-OpenVaultActions::OpenVaultActions(ArchiveEngine& engine, SettingsStore& settings, FileDialogs& dialogs,
+OpenVaultActions::OpenVaultActions(Controllers engine, SettingsStore& settings, FileDialogs& dialogs,
                                    OpenVaultOperations operations, QWidget* window)
-    : QObject(window), m_engine(engine), m_settings(settings), m_dialogs(dialogs), m_operations(std::move(operations)),
+    : QObject(window),
+      m_engine(engine),
+      m_settings(settings),
+      m_dialogs(dialogs),
+      m_operations(std::move(operations)),
       m_window(window) {
-    connect(&engine.creation(), &CreationController::selectedKeyfileChanged, this, &OpenVaultActions::refreshPrompt);
+    connect(&engine.creation, &CreationController::selectedKeyfileChanged, this, &OpenVaultActions::refreshPrompt);
 }
 
 void OpenVaultActions::promptExtract() {
     if (m_settings.boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false)) {
-        m_engine.presentAlert(QStringLiteral("Salt Okunur Önizleme"),
-                              QStringLiteral("Dışa aktarma salt okunur modda kapalıdır."));
+        m_engine.operations.presentAlert(QStringLiteral("Salt Okunur Önizleme"),
+                                         QStringLiteral("Dışa aktarma salt okunur modda kapalıdır."));
         return;
     }
     // Refused before the panel: a folder chosen for an operation that cannot start would be a wasted step.
-    if (m_engine.refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) return;
+    if (m_engine.operations.refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) return;
     const std::optional<QString> folder =
         m_dialogs.chooseFolder(m_window, localized("Dosyaların çıkarılacağı klasörü seçin"));
     if (folder) m_operations.exportAllContents(*folder);
 }
 
 void OpenVaultActions::promptVaultComparison() {
-    if (m_engine.refuseWhileBusy(QStringLiteral("Kasa Karşılaştır"))) return;
+    if (m_engine.operations.refuseWhileBusy(QStringLiteral("Kasa Karşılaştır"))) return;
     const std::optional<QString> chosen =
         m_dialogs.openFile(m_window, localized("Karşılaştırmak istediğiniz ikinci kasayı seçin"), vaultFileFilters());
     if (!chosen) return;
     const QString path = *chosen;
     ++m_runningProbes;
-    QFuture<HeaderSummary> probe = m_engine.creation().probeVaultHeader(path);
+    QFuture<HeaderSummary> probe = m_engine.creation.probeVaultHeader(path);
     QPointer<OpenVaultActions> self(this);
     probe.then(this, [self, path](QFuture<HeaderSummary> done) {
         if (!self) return;
@@ -55,7 +59,7 @@ void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypt
     if (m_prompt) m_prompt->passwordField()->wipe();
     m_comparisonHint = hint;
     // A key file chosen for the open vault is not the second vault's.
-    m_engine.session().chooseKeyfile(std::nullopt);
+    m_engine.session.chooseKeyfile(std::nullopt);
     if (!isEncrypted) {
         m_operations.compareVaults(path, SecureBytes(), std::nullopt);
         return;
@@ -78,19 +82,19 @@ void OpenVaultActions::compareWithPendingVault() {
     SecureBytes password = m_prompt->passwordField()->trimmedSecret();
     m_pendingComparisonURL.reset();
     closePrompt();
-    m_operations.compareVaults(path, std::move(password), m_engine.creation().selectedKeyfile());
+    m_operations.compareVaults(path, std::move(password), m_engine.creation.selectedKeyfile());
 }
 
 void OpenVaultActions::cancelVaultComparison() {
     m_pendingComparisonURL.reset();
-    m_engine.session().chooseKeyfile(std::nullopt);
+    m_engine.session.chooseKeyfile(std::nullopt);
     closePrompt();
 }
 
 void OpenVaultActions::selectComparisonKeyfile() {
     const std::optional<QString> chosen = m_dialogs.openFile(m_prompt ? static_cast<QWidget*>(m_prompt) : m_window,
                                                              localized("Anahtar dosyasını seçin"), QString());
-    if (chosen) m_engine.session().chooseKeyfile(*chosen);
+    if (chosen) m_engine.session.chooseKeyfile(*chosen);
 }
 
 void OpenVaultActions::promptHealthReportExport() {
@@ -101,8 +105,7 @@ void OpenVaultActions::promptHealthReportExport() {
 }
 
 void OpenVaultActions::refreshPrompt() {
-    if (m_prompt)
-        m_prompt->setContent(comparisonPromptContent(m_comparisonHint, m_engine.creation().selectedKeyfile()));
+    if (m_prompt) m_prompt->setContent(comparisonPromptContent(m_comparisonHint, m_engine.creation.selectedKeyfile()));
 }
 
 void OpenVaultActions::closePrompt() {

@@ -10,8 +10,10 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class CreationController;
 class FileDialogs;
+class OperationController;
+class SessionController;
 class SettingsStore;
 
 // The main window's actions on the open vault: export everything into a chosen folder (refused in
@@ -20,7 +22,13 @@ class SettingsStore;
 class OpenVaultActions : public QObject {
     Q_OBJECT
 public:
-    OpenVaultActions(ArchiveEngine& engine, SettingsStore& settings, FileDialogs& dialogs, OpenVaultOperations operations,
+    // The controllers the actions read and drive before an operation starts.
+    struct Controllers {
+        OperationController& operations;
+        CreationController& creation;
+        SessionController& session;
+    };
+    OpenVaultActions(Controllers engine, SettingsStore& settings, FileDialogs& dialogs, OpenVaultOperations operations,
                      QWidget* window);
 
     void promptExtract();
@@ -40,7 +48,7 @@ private:
     void refreshPrompt();
     void closePrompt();
 
-    ArchiveEngine& m_engine;
+    Controllers m_engine;
     SettingsStore& m_settings;
     FileDialogs& m_dialogs;
     OpenVaultOperations m_operations;

@@ -4,10 +4,9 @@
 #include <QPointer>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
@@ -16,10 +15,16 @@
 
 namespace nuvra {
 
-VaultOpeningController::VaultOpeningController(ArchiveEngine& engine, FileDialogs& dialogs, QWidget* window)
-    : QObject(window), m_engine(engine), m_dialogs(dialogs), m_window(window) {
-    connect(&engine.creation(), &CreationController::selectedKeyfileChanged, this, &VaultOpeningController::refreshPrompt);
-    connect(&engine.openVault(), &OpenVaultController::loadedSecurityHintChanged, this, &VaultOpeningController::refreshPrompt);
+VaultOpeningController::VaultOpeningController(CreationController& creation, OpenVaultController& openVault,
+                                               SessionController& session, FileDialogs& dialogs, QWidget* window)
+    : QObject(window),
+      m_creation(creation),
+      m_openVault(openVault),
+      m_session(session),
+      m_dialogs(dialogs),
+      m_window(window) {
+    connect(&creation, &CreationController::selectedKeyfileChanged, this, &VaultOpeningController::refreshPrompt);
+    connect(&openVault, &OpenVaultController::loadedSecurityHintChanged, this, &VaultOpeningController::refreshPrompt);
 }
 
 void VaultOpeningController::handleIncomingURLs(const QStringList& paths) {
@@ -28,7 +33,7 @@ void VaultOpeningController::handleIncomingURLs(const QStringList& paths) {
         if (mayHoldVault(path)) handleIncomingURL(path);
         else plain.append(path);
     }
-    if (!plain.isEmpty()) m_engine.creation().stageLocations(plain);
+    if (!plain.isEmpty()) m_creation.stageLocations(plain);
 }
 
 void VaultOpeningController::handleIncomingURL(const QString& path) {
@@ -38,7 +43,7 @@ void VaultOpeningController::handleIncomingURL(const QString& path) {
     }
     // The header read touches the disk: on the general worker, applied back here.
     ++m_runningProbes;
-    QFuture<HeaderSummary> probe = m_engine.creation().probeVaultHeader(path);
+    QFuture<HeaderSummary> probe = m_creation.probeVaultHeader(path);
     QPointer<VaultOpeningController> self(this);
     probe.then(this, [self, path](QFuture<HeaderSummary> done) {
         if (!self) return;
@@ -56,18 +61,18 @@ void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, c
         return;
     }
     if (m_prompt) m_prompt->passwordField()->wipe();
-    m_engine.session().chooseKeyfile(std::nullopt);
+    m_session.chooseKeyfile(std::nullopt);
     if (route == ProbedLocationRoute::openWithoutPassword) {
-        m_engine.openVault().open(path, SecureBytes());
+        m_openVault.open(path, SecureBytes());
     } else {
-        m_engine.session().showSecurityHint(hint);
+        m_session.showSecurityHint(hint);
         m_pendingArchiveURL = path;
         showPrompt();
     }
     emit locationRouted(path);
 }
 
-void VaultOpeningController::stageFileURL(const QString& path) { m_engine.creation().stageLocation(path); }
+void VaultOpeningController::stageFileURL(const QString& path) { m_creation.stageLocation(path); }
 
 void VaultOpeningController::unlockPendingArchive() {
     if (!m_pendingArchiveURL || !m_prompt) return;
@@ -76,12 +81,12 @@ void VaultOpeningController::unlockPendingArchive() {
     m_pendingArchiveURL.reset();
     closePrompt();
     // The selected key file stays for the opening flow.
-    m_engine.openVault().open(path, std::move(password));
+    m_openVault.open(path, std::move(password));
 }
 
 void VaultOpeningController::cancelPendingArchive() {
     m_pendingArchiveURL.reset();
-    m_engine.session().chooseKeyfile(std::nullopt);
+    m_session.chooseKeyfile(std::nullopt);
     closePrompt();
 }
 
@@ -89,14 +94,13 @@ void VaultOpeningController::selectUnlockKeyfile() {
     const std::optional<QString> chosen = m_dialogs.openFile(m_prompt ? static_cast<QWidget*>(m_prompt) : m_window,
                                                              localized("Anahtar dosyasını seçin"), QString());
     if (!chosen) return;
-    m_engine.session().chooseKeyfile(*chosen);
+    m_session.chooseKeyfile(*chosen);
     if (!m_prompt && m_pendingArchiveURL) showPrompt();
 }
 
 void VaultOpeningController::refreshPrompt() {
     if (m_prompt)
-        m_prompt->setContent(
-            unlockPromptContent(m_engine.openVault().loadedSecurityHint(), m_engine.creation().selectedKeyfile()));
+        m_prompt->setContent(unlockPromptContent(m_openVault.loadedSecurityHint(), m_creation.selectedKeyfile()));
 }
 
 void VaultOpeningController::showPrompt() {

@@ -9,8 +9,10 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class CreationController;
 class FileDialogs;
+class OpenVaultController;
+class SessionController;
 
 // Routes locations that reach the main window (opened with the application, requested through the
 // engine's pendingOpenURL, dropped; the window passes them on once its opening gate allows): possible vaults are probed for a header off the GUI thread, then
@@ -19,7 +21,8 @@ class FileDialogs;
 class VaultOpeningController : public QObject {
     Q_OBJECT
 public:
-    VaultOpeningController(ArchiveEngine& engine, FileDialogs& dialogs, QWidget* window);
+    VaultOpeningController(CreationController& creation, OpenVaultController& openVault, SessionController& session,
+                           FileDialogs& dialogs, QWidget* window);
 
     void handleIncomingURL(const QString& path);
     // Many locations at once (a drop, the command line): the plain files are staged in one change, the
@@ -49,7 +52,9 @@ private:
     void showPrompt();
     void closePrompt();
 
-    ArchiveEngine& m_engine;
+    CreationController& m_creation;
+    OpenVaultController& m_openVault;
+    SessionController& m_session;
     FileDialogs& m_dialogs;
     QWidget* m_window;
     std::optional<QString> m_pendingArchiveURL;

@@ -7,11 +7,11 @@
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
-#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Creation/PasswordConfiguration.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/VaultDestination.h"
@@ -30,17 +30,17 @@ SecureBytes trimmedCopy(const SecureBytes& utf8) {
 }
 }  // namespace
 
-VaultCreationHandoff::VaultCreationHandoff(ArchiveEngine& engine, SettingsStore& settings, WizardPanels& panels,
+VaultCreationHandoff::VaultCreationHandoff(WizardControllers engine, SettingsStore& settings, WizardPanels& panels,
                                            QWidget* window, QObject* parent)
     : QObject(parent), m_engine(engine), m_settings(settings), m_panels(panels), m_window(window) {
-    connect(&m_engine.creation(), &CreationController::serviceSuggestedPackagingModeChanged, this,
+    connect(&m_engine.creation, &CreationController::serviceSuggestedPackagingModeChanged, this,
             &VaultCreationHandoff::handleSuggestedPackagingMode);
 }
 
 VaultCreationHandoff::~VaultCreationHandoff() {
     m_draft.wipePasswords();
     m_snapshot.wipe();
-    if (m_auditEngine) m_auditEngine->creation().cancelMetadataAudit();
+    if (m_auditEngine) m_auditEngine->cancelMetadataAudit();
 }
 
 QString VaultCreationHandoff::storedMetadataMode() const {
@@ -57,8 +57,8 @@ void VaultCreationHandoff::runWhenIdle(std::function<void()> action) {
 }
 
 void VaultCreationHandoff::handleSuggestedPackagingMode() {
-    const auto suggested = m_engine.creation().serviceSuggestedPackagingMode();
-    if (!suggested || m_sheet || m_handingOff || m_engine.openVault().isPreviewMode()) return;
+    const auto suggested = m_engine.creation.serviceSuggestedPackagingMode();
+    if (!suggested || m_sheet || m_handingOff || m_engine.openVault.isPreviewMode()) return;
     openPackagingSheet();
 }
 
@@ -67,24 +67,24 @@ void VaultCreationHandoff::openPackagingSheet() {
     m_draft.wipePasswords();
     m_draft.securityHint.clear();
     WizardContext context;
-    context.stagingURLs = m_engine.creation().stagingURLs();
-    context.hiddenStagingURLs = m_engine.creation().hiddenStagingURLs();
-    context.secureNotes = m_engine.creation().secureNotes();
-    m_draft.packagingMode = initialPackagingMode(m_engine.creation().serviceSuggestedPackagingMode(), context);
+    context.stagingURLs = m_engine.creation.stagingURLs();
+    context.hiddenStagingURLs = m_engine.creation.hiddenStagingURLs();
+    context.secureNotes = m_engine.creation.secureNotes();
+    m_draft.packagingMode = initialPackagingMode(m_engine.creation.serviceSuggestedPackagingMode(), context);
     // The balanced preset's part of the draft: a new vault asks for no device-owner confirmation and never
     // expires unless the user turns them on in the wizard. The settings window's switch is not the draft's.
     m_draft.requireTouchIDForUnlock = false;
     m_draft.enableExpiration = false;
     m_draft.expirationDate = Date::now().addingSeconds(kDefaultExpirySeconds);
     emit autoLockCountdownResetRequested();
-    m_engine.creation().suggestPackagingMode(std::nullopt);
+    m_engine.creation.suggestPackagingMode(std::nullopt);
 
     // The new vault starts from the stored defaults; nothing is written back to the settings.
     const auto storedCompression = m_settings.textValue(QString::fromLatin1(WizardSettingsKeys::defaultCompression));
     const CompressionLevel compression =
         storedCompression ? enumFromRawValue<CompressionLevel>(*storedCompression).value_or(CompressionLevel::normal)
                           : CompressionLevel::normal;
-    m_engine.creation().chooseCompressionLevel(compression);
+    m_engine.creation.chooseCompressionLevel(compression);
     m_draft.packagingMode = reconcileDraft(m_draft.packagingMode, context);
 
     PackagingChoices choices;
@@ -138,7 +138,7 @@ void VaultCreationHandoff::finishPackagingSheet(PackagingMode mode) {
     m_snapshot.hint = m_draft.securityHint;
     m_snapshot.requireTouchIDForUnlock = m_draft.requireTouchIDForUnlock;
     m_snapshot.expirationDate = m_draft.enableExpiration ? std::optional<Date>(m_draft.expirationDate) : std::nullopt;
-    m_snapshot.keyfile = m_engine.creation().selectedKeyfile();
+    m_snapshot.keyfile = m_engine.creation.selectedKeyfile();
     m_draft.wipePasswords();
     m_handingOff = true;
 
@@ -154,15 +154,16 @@ void VaultCreationHandoff::finishPackagingSheet(PackagingMode mode) {
 }
 
 std::optional<QString> VaultCreationHandoff::chooseSingleVaultDestination() {
-    const std::optional<QString> carrier = m_engine.creation().carrierImageURL();
+    const std::optional<QString> carrier = m_engine.creation.carrierImageURL();
     QString proposed = QDir(QDir::homePath()).filePath(proposedVaultFileName(carrier.value_or(QString())));
     for (int round = 0; round < kMaximumSavePanelRounds; ++round) {
         const auto chosen =
             m_panels.saveFile(m_window, localized(NUVRA_TEXT("Kasanın kaydedileceği konumu seçin")), proposed);
         if (!chosen) return std::nullopt;
         if (!m_snapshot.hiddenPassword.isEmpty() && m_snapshot.hiddenPassword.view() == m_snapshot.password.view()) {
-            m_engine.presentAlert(QStringLiteral("Parola Çakışması"),
-                                  QStringLiteral("Ana parola ve gizli bölüm parolası birbirinden farklı olmalı."));
+            m_engine.operations.presentAlert(
+                QStringLiteral("Parola Çakışması"),
+                QStringLiteral("Ana parola ve gizli bölüm parolası birbirinden farklı olmalı."));
             return std::nullopt;
         }
         const QString normalized = normalizedVaultPath(*chosen, carrier.has_value());
@@ -190,17 +191,17 @@ QCoro::Task<> VaultCreationHandoff::runMetadataAudit(PendingPackagingRequest req
     const MetadataProtectionMode mode =
         enumFromRawValue<MetadataProtectionMode>(storedMetadataMode()).value_or(MetadataProtectionMode::standard);
     const QPointer<VaultCreationHandoff> self(this);
-    m_auditEngine = &m_engine;
-    const CreationController::MetadataAuditOutcome outcome = co_await m_engine.creation().auditStagedMetadata(mode);
+    m_auditEngine = &m_engine.creation;
+    const CreationController::MetadataAuditOutcome outcome = co_await m_engine.creation.auditStagedMetadata(mode);
     if (!self) co_return;
     m_auditEngine = nullptr;
     switch (outcome) {
         case CreationController::MetadataAuditOutcome::clean:
             co_return startPackaging(request);
         case CreationController::MetadataAuditOutcome::findings:
-            if (!m_engine.creation().latestMetadataAuditReport()) co_return endHandoff();
+            if (!m_engine.creation.latestMetadataAuditReport()) co_return endHandoff();
             m_pending = request;
-            co_return presentAuditSheet(*m_engine.creation().latestMetadataAuditReport());
+            co_return presentAuditSheet(*m_engine.creation.latestMetadataAuditReport());
         case CreationController::MetadataAuditOutcome::cancelled:
         case CreationController::MetadataAuditOutcome::failed:
             co_return endHandoff();
@@ -219,7 +220,7 @@ void VaultCreationHandoff::presentAuditSheet(const MetadataAuditReport& report) 
 
 void VaultCreationHandoff::continueAfterMetadataAudit() {
     closeAuditSheet();
-    m_engine.creation().dismissMetadataAuditReport();
+    m_engine.creation.dismissMetadataAuditReport();
     const auto request = std::exchange(m_pending, std::nullopt);
     if (!request) return endHandoff();
     startPackaging(*request);
@@ -228,13 +229,13 @@ void VaultCreationHandoff::continueAfterMetadataAudit() {
 void VaultCreationHandoff::cancelMetadataAudit() {
     closeAuditSheet();
     m_pending.reset();
-    m_engine.creation().dismissMetadataAuditReport();
+    m_engine.creation.dismissMetadataAuditReport();
     endHandoff();
 }
 
 void VaultCreationHandoff::startPackaging(const PendingPackagingRequest& request) {
     if (m_snapshot.expirationDate && *m_snapshot.expirationDate <= Date::now()) {
-        m_engine.presentAlert(QString::fromUtf8(kExpiredDateTitle), QString::fromUtf8(kExpiredDateMessage));
+        m_engine.operations.presentAlert(QString::fromUtf8(kExpiredDateTitle), QString::fromUtf8(kExpiredDateMessage));
         return endHandoff();
     }
     const QString metadataMode = storedMetadataMode();
@@ -245,13 +246,13 @@ void VaultCreationHandoff::startPackaging(const PendingPackagingRequest& request
     options.requiresBiometricUnlock = m_snapshot.requireTouchIDForUnlock;
     options.expirationDate = m_snapshot.expirationDate;
     // The key file the wizard finished with, whatever the engine was told since.
-    m_engine.session().chooseKeyfile(m_snapshot.keyfile);
+    m_engine.session.chooseKeyfile(m_snapshot.keyfile);
     emit packagingStarted(request.id());
     if (request.mode == PackagingMode::batch)
-        m_engine.creation().startBatchPackaging(request.location, std::move(m_snapshot.password), std::move(options));
+        m_engine.creation.startBatchPackaging(request.location, std::move(m_snapshot.password), std::move(options));
     else
-        m_engine.creation().startSinglePackaging(request.location, std::move(m_snapshot.password),
-                                                 std::move(m_snapshot.hiddenPassword), std::move(options));
+        m_engine.creation.startSinglePackaging(request.location, std::move(m_snapshot.password),
+                                               std::move(m_snapshot.hiddenPassword), std::move(options));
     endHandoff();
 }
 

@@ -15,13 +15,13 @@
 #include <functional>
 #include <optional>
 
+#include "Views/Wizard/WizardControllers.h"
 #include "Views/Wizard/WizardTypes.h"
 
 class QWidget;
 
 namespace nuvra {
 
-class ArchiveEngine;
 class ArchiveSettingsSheet;
 class MetadataAuditReportSheet;
 class SettingsStore;
@@ -55,7 +55,7 @@ struct CredentialSnapshot {
 class VaultCreationHandoff : public QObject {
     Q_OBJECT
 public:
-    VaultCreationHandoff(ArchiveEngine& engine, SettingsStore& settings, WizardPanels& panels, QWidget* window,
+    VaultCreationHandoff(WizardControllers engine, SettingsStore& settings, WizardPanels& panels, QWidget* window,
                          QObject* parent = nullptr);
     ~VaultCreationHandoff() override;
 
@@ -93,7 +93,7 @@ private:
     void closeAuditSheet();
     QString storedMetadataMode() const;
 
-    ArchiveEngine& m_engine;
+    WizardControllers m_engine;
     SettingsStore& m_settings;
     WizardPanels& m_panels;
     QPointer<QWidget> m_window;
@@ -104,8 +104,8 @@ private:
     bool m_handingOff = false;
     CredentialSnapshot m_snapshot;
     std::optional<PendingPackagingRequest> m_pending;
-    // The engine while it audits for this hand-off; a hand-off that goes away cancels the audit.
-    QPointer<ArchiveEngine> m_auditEngine;
+    // The creation controller while it audits for this hand-off; a hand-off that goes away cancels the audit.
+    QPointer<CreationController> m_auditEngine;
     std::vector<std::function<void()>> m_deferred;
 };
 

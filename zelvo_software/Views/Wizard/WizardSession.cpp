@@ -5,9 +5,9 @@
 
 #include "Core/SettingsStore.h"
 #include "Core/SystemError.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Operations/OperationController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Wizard/PasswordGenerator.h"
 #include "Views/Wizard/PasswordStrength.h"
@@ -19,25 +19,29 @@ namespace {
 constexpr int kCopiedNoticeMilliseconds = 2000;
 }  // namespace
 
-WizardSession::WizardSession(ArchiveEngine& engine, SettingsStore& settings, PackagingDraft& draft,
+WizardSession::WizardSession(WizardControllers engine, SettingsStore& settings, PackagingDraft& draft,
                              WizardPanels& panels, VaultPackagingPreset initialPreset, QObject* parent)
-    : QObject(parent), m_engine(engine), m_settings(settings), m_draft(draft), m_panels(panels),
+    : QObject(parent),
+      m_engine(engine),
+      m_settings(settings),
+      m_draft(draft),
+      m_panels(panels),
       m_preset(initialPreset) {
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
                         &CreationController::secureNotesChanged, &CreationController::selectedKeyfileChanged,
                         &CreationController::carrierImageURLChanged, &CreationController::compressionLevelChanged})
-        connect(&m_engine.creation(), signal, this, &WizardSession::changed);
+        connect(&m_engine.creation, signal, this, &WizardSession::changed);
     connect(&m_settings, &SettingsStore::changed, this, &WizardSession::changed);
 }
 
 WizardContext WizardSession::context() const {
     WizardContext c;
-    c.stagingURLs = m_engine.creation().stagingURLs();
-    c.hiddenStagingURLs = m_engine.creation().hiddenStagingURLs();
-    c.secureNotes = m_engine.creation().secureNotes();
-    c.selectedKeyfile = m_engine.creation().selectedKeyfile();
-    c.carrierImageURL = m_engine.creation().carrierImageURL();
-    c.compressionLevel = m_engine.creation().compressionLevel();
+    c.stagingURLs = m_engine.creation.stagingURLs();
+    c.hiddenStagingURLs = m_engine.creation.hiddenStagingURLs();
+    c.secureNotes = m_engine.creation.secureNotes();
+    c.selectedKeyfile = m_engine.creation.selectedKeyfile();
+    c.carrierImageURL = m_engine.creation.carrierImageURL();
+    c.compressionLevel = m_engine.creation.compressionLevel();
     c.metadataProtectionMode = m_settings.textValue(QString::fromLatin1(WizardSettingsKeys::metadataProtectionMode))
                                    .value_or(QStringLiteral("Dengeli"));
     c.showMetadataAuditBeforePackaging =
@@ -109,7 +113,7 @@ PackagingChoices WizardSession::currentChoices() const {
 }
 
 void WizardSession::writeChoices(const PackagingChoices& choices) {
-    m_engine.creation().chooseCompressionLevel(choices.compression);
+    m_engine.creation.chooseCompressionLevel(choices.compression);
     m_draft.requireTouchIDForUnlock = choices.requireTouchIDForUnlock;
     m_draft.enableExpiration = choices.enableExpiration;
     m_draft.expirationDate = choices.expirationDate;
@@ -126,28 +130,28 @@ void WizardSession::selectPreset(VaultPackagingPreset preset) {
 }
 
 void WizardSession::setCompressionFromControl(CompressionLevel level) {
-    m_engine.creation().chooseCompressionLevel(level);
+    m_engine.creation.chooseCompressionLevel(level);
     m_preset = VaultPackagingPreset::custom;
     emit changed();
 }
 
 void WizardSession::setKeyfile(const std::optional<QString>& path) {
-    m_engine.session().chooseKeyfile(path);
+    m_engine.session.chooseKeyfile(path);
     emit changed();
 }
 
 void WizardSession::setCarrierImage(const std::optional<QString>& path) {
-    m_engine.creation().chooseCarrierImage(path);
+    m_engine.creation.chooseCarrierImage(path);
     emit changed();
 }
 
 void WizardSession::addHiddenItems(const QStringList& paths) {
-    m_engine.creation().stageHiddenLocations(paths);
+    m_engine.creation.stageHiddenLocations(paths);
     emit changed();
 }
 
 void WizardSession::removeHiddenItem(const QString& path) {
-    m_engine.creation().unstageHiddenLocation(path);
+    m_engine.creation.unstageHiddenLocation(path);
     emit changed();
 }
 
@@ -156,7 +160,8 @@ bool WizardSession::generatePassword() {
     try {
         generated = makeSecurePassword(kGeneratedPasswordLength, passwordAlphabet());
     } catch (const SystemError&) {
-        m_engine.presentAlert(QStringLiteral("Parola Üretilemedi"), QStringLiteral("Güvenli rastgele sayı üretilemedi."));
+        m_engine.operations.presentAlert(QStringLiteral("Parola Üretilemedi"),
+                                         QStringLiteral("Güvenli rastgele sayı üretilemedi."));
         return false;
     }
     m_generatedSnapshot = SecureBytes::copyOf(generated.view());

@@ -6,12 +6,12 @@
 #include <QObject>
 #include <optional>
 
+#include "Views/Wizard/WizardControllers.h"
 #include "Views/Wizard/WizardRules.h"
 #include "Views/Wizard/WizardTypes.h"
 
 namespace nuvra {
 
-class ArchiveEngine;
 class SettingsStore;
 class WizardPanels;
 
@@ -19,10 +19,9 @@ class WizardSession : public QObject {
     Q_OBJECT
 public:
     // `initialPreset` is what the stored choices match; nothing is written until the user picks one.
-    WizardSession(ArchiveEngine& engine, SettingsStore& settings, PackagingDraft& draft, WizardPanels& panels,
+    WizardSession(WizardControllers engine, SettingsStore& settings, PackagingDraft& draft, WizardPanels& panels,
                   VaultPackagingPreset initialPreset, QObject* parent = nullptr);
 
-    ArchiveEngine& engine() { return m_engine; }
     SettingsStore& settings() { return m_settings; }
     WizardPanels& panels() { return m_panels; }
     const PackagingDraft& draft() const { return m_draft; }
@@ -81,7 +80,7 @@ private:
     PackagingChoices currentChoices() const;
     void setStep(ArchiveWizardStep step);
 
-    ArchiveEngine& m_engine;
+    WizardControllers m_engine;
     SettingsStore& m_settings;
     PackagingDraft& m_draft;
     WizardPanels& m_panels;
