@@ -44,7 +44,7 @@ protected:
 }  // namespace
 
 TEST_F(CentresComparisonViewTest, SavesTheReportThroughTheSaveSeamAndStaysOpen) {
-    VaultComparisonResultView view(harness.engine(), centresSheetResult(), harness.services);
+    VaultComparisonResultView view(harness.comparisonSheet(), centresSheetResult(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(560, 480));
     auto* save = view.findChild<QPushButton*>("saveReportButton");
     save->click();  // cancelled: nothing starts
@@ -63,7 +63,7 @@ TEST_F(CentresComparisonViewTest, SavesTheReportThroughTheSaveSeamAndStaysOpen) 
 }
 
 TEST_F(CentresComparisonViewTest, SaveWaitsWhileTheEngineIsBusy) {
-    VaultComparisonResultView view(harness.engine(), centresSheetResult(), harness.services);
+    VaultComparisonResultView view(harness.comparisonSheet(), centresSheetResult(), harness.services);
     auto* save = view.findChild<QPushButton*>("saveReportButton");
     EXPECT_TRUE(save->isEnabled());
     harness.engine().beginProcessing("Kasa açılıyor...", std::nullopt, 0.1, ForegroundOperationKind::opening);
@@ -76,7 +76,7 @@ TEST_F(CentresComparisonViewTest, SaveWaitsWhileTheEngineIsBusy) {
 }
 
 TEST_F(CentresComparisonViewTest, HeadlineCountsAndLook) {
-    VaultComparisonResultView view(harness.engine(), centresSheetResult(), harness.services);
+    VaultComparisonResultView view(harness.comparisonSheet(), centresSheetResult(), harness.services);
     EXPECT_EQ(view.findChild<QLabel*>("comparisonHeadline")->text(), localizedFormat("%d fark bulundu.", 3));
     EXPECT_EQ(view.findChild<QLabel*>("comparisonCount3")->text(), "1");
     nuvra::testing::prepareForScreenshot(view, QSize(560, 480));
@@ -84,7 +84,7 @@ TEST_F(CentresComparisonViewTest, HeadlineCountsAndLook) {
 }
 
 TEST_F(CentresComparisonViewTest, ReturnCloses) {
-    VaultComparisonResultView view(harness.engine(), centresSheetResult(), harness.services);
+    VaultComparisonResultView view(harness.comparisonSheet(), centresSheetResult(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(560, 480));
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(view.result(), QDialog::Accepted);

@@ -74,7 +74,7 @@ protected:
 }  // namespace
 
 TEST_F(CentresHistoryViewTest, EmptyHistoryShowsZerosAndCannotBeCleared) {
-    HistoryCenterView view(harness.engine(), harness.services);
+    HistoryCenterView view(harness.historyCentre(), harness.services);
     EXPECT_EQ(label(view, "historyTotal")->text(), "0");
     EXPECT_EQ(label(view, "historyFailed")->text(), "0");
     EXPECT_EQ(label(view, "historyEmptyText")->text(), QString::fromUtf8("Henüz işlem kaydı oluşmadı."));
@@ -87,7 +87,7 @@ TEST_F(CentresHistoryViewTest, EmptyHistoryShowsZerosAndCannotBeCleared) {
 // or wraps at words into the height it needs.
 TEST_F(CentresHistoryViewTest, EveryTextShowsWholeAtTheOpeningSize) {
     centresSetState(harness.engine(), "operationHistory", centresViewHistory(QStringLiteral("/tmp/a.nv")));
-    HistoryCenterView view(harness.engine(), harness.services);
+    HistoryCenterView view(harness.historyCentre(), harness.services);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QCoreApplication::processEvents();
@@ -124,7 +124,7 @@ TEST_F(CentresHistoryViewTest, EveryTextShowsWholeAtTheOpeningSize) {
 
 TEST_F(CentresHistoryViewTest, QueryAndFilterNarrowTheListButNotTheCounts) {
     centresSetState(harness.engine(), "operationHistory", centresViewHistory("/nowhere/x.nv"));
-    HistoryCenterView view(harness.engine(), harness.services);
+    HistoryCenterView view(harness.historyCentre(), harness.services);
     EXPECT_EQ(label(view, "historyTotal")->text(), "3");
     EXPECT_EQ(label(view, "historyFailed")->text(), "1");
     view.findChild<QPushButton*>("statusFilter2")->click();  // "Başarısız"
@@ -139,7 +139,7 @@ TEST_F(CentresHistoryViewTest, QueryAndFilterNarrowTheListButNotTheCounts) {
 
 TEST_F(CentresHistoryViewTest, ClickingARowOpensItThroughTheEngine) {
     centresSetState(harness.engine(), "operationHistory", centresViewHistory("/nowhere/x.nv"));
-    HistoryCenterView view(harness.engine(), harness.services);
+    HistoryCenterView view(harness.historyCentre(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(580, 520));
     CardListView* rows = list(view);
     ASSERT_TRUE(rows);
@@ -164,7 +164,7 @@ TEST_F(CentresHistoryViewTest, ClickingARowOpensItThroughTheEngine) {
 TEST_F(CentresHistoryViewTest, CopyPathPutsExactlyThePathOnTheClipboard) {
     const QString path = QString::fromUtf8("/home/ayse/Belgeler/Vergi 2026 ç.nv");
     centresSetState(harness.engine(), "operationHistory", centresViewHistory(path));
-    HistoryCenterView view(harness.engine(), harness.services);
+    HistoryCenterView view(harness.historyCentre(), harness.services);
     QMenu* menu = view.makeContextMenu(view.filteredEntries()[0]);
     auto* copy = menu->findChild<QAction*>("copyPathAction");
     ASSERT_TRUE(copy);
@@ -182,7 +182,7 @@ TEST_F(CentresHistoryViewTest, ClearingRemovesTheStoredKeySoARestartStaysEmpty) 
                                    "Kasa oluşturuldu", "tamam", std::nullopt, std::nullopt, std::nullopt,
                                    ArchiveEngine::HistoryNotice::silent);
     ASSERT_TRUE(harness.store().contains("operationHistory"));
-    HistoryCenterView view(harness.engine(), harness.services);
+    HistoryCenterView view(harness.historyCentre(), harness.services);
     auto* clear = view.findChild<QPushButton*>("clearHistoryButton");
     ASSERT_TRUE(clear->isEnabled());
     clear->click();
@@ -195,13 +195,13 @@ TEST_F(CentresHistoryViewTest, ClearingRemovesTheStoredKeySoARestartStaysEmpty) 
 
 TEST_F(CentresHistoryViewTest, PopulatedLook) {
     centresSetState(harness.engine(), "operationHistory", centresViewHistory("/home/ayse/Masaüstü/Yeni Kasa.nv"));
-    HistoryCenterView view(harness.engine(), harness.services);
+    HistoryCenterView view(harness.historyCentre(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(580, 520));
     CENTRES_EXPECT_GOLDEN(view, "Centres/history_populated");
 }
 
 TEST_F(CentresHistoryViewTest, ReturnCloses) {
-    HistoryCenterView view(harness.engine(), harness.services);
+    HistoryCenterView view(harness.historyCentre(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(580, 520));
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(view.result(), QDialog::Accepted);
@@ -213,14 +213,14 @@ TEST_F(CentresHistoryViewTest, ThousandsOfEntriesCreateNoRowWidgetsAndScroll) {
     centresSetState(harness.engine(), "operationHistory", centresViewHistory("/nowhere/x.nv"));
     qsizetype fewWidgets = 0;
     {
-        HistoryCenterView few(harness.engine(), harness.services);
+        HistoryCenterView few(harness.historyCentre(), harness.services);
         nuvra::testing::prepareForScreenshot(few, QSize(580, 520));
         fewWidgets = few.findChildren<QWidget*>().size();
     }
     centresSetState(harness.engine(), "operationHistory", centresManyEntries(5000));
     QElapsedTimer shown;
     shown.start();
-    HistoryCenterView view(harness.engine(), harness.services);
+    HistoryCenterView view(harness.historyCentre(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(580, 520));
     const qint64 milliseconds = shown.elapsed();
     RecordProperty("showMilliseconds", int(milliseconds));
@@ -256,7 +256,7 @@ TEST_F(CentresHistoryViewTest, ThousandsOfEntriesCreateNoRowWidgetsAndScroll) {
 // the menu key opens the row's menu; a screen reader reads each row as the card read.
 TEST_F(CentresHistoryViewTest, KeyboardAndScreenReaderReachEveryRow) {
     centresSetState(harness.engine(), "operationHistory", centresViewHistory("/nowhere/x.nv"));
-    HistoryCenterView view(harness.engine(), harness.services);
+    HistoryCenterView view(harness.historyCentre(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(580, 520));
     CardListView* rows = list(view);
     rows->setFocus();

@@ -88,7 +88,7 @@ protected:
 }  // namespace
 
 TEST_F(CentresPerformanceViewTest, EmptyCentre) {
-    PerformanceCenterView view(harness.engine(), harness.services);
+    PerformanceCenterView view(harness.performanceCentre(), harness.services);
     EXPECT_EQ(value(view, "performanceCount"), "0");
     EXPECT_EQ(value(view, "performanceAverage"), "--");
     EXPECT_EQ(value(view, "performanceVerified"), "0");
@@ -101,7 +101,7 @@ TEST_F(CentresPerformanceViewTest, EmptyCentre) {
 
 TEST_F(CentresPerformanceViewTest, FilterChangesTheCardsAndClearingEmptiesEverything) {
     centresSetState(harness.engine(), "recentPerformanceMetrics", centresViewMetrics());
-    PerformanceCenterView view(harness.engine(), harness.services);
+    PerformanceCenterView view(harness.performanceCentre(), harness.services);
     EXPECT_EQ(value(view, "performanceCount"), "4");
     EXPECT_EQ(value(view, "performanceVerified"), "2");
     view.setSelectedFilter(PerformanceMetricFilter::health);
@@ -117,7 +117,7 @@ TEST_F(CentresPerformanceViewTest, FilterChangesTheCardsAndClearingEmptiesEveryt
 
 TEST_F(CentresPerformanceViewTest, RecordMenuCopiesExactlyThePath) {
     centresSetState(harness.engine(), "recentPerformanceMetrics", centresViewMetrics());
-    PerformanceCenterView view(harness.engine(), harness.services);
+    PerformanceCenterView view(harness.performanceCentre(), harness.services);
     QMenu* menu = view.makeMetricContextMenu(centresViewMetrics()[0]);
     menu->findChild<QAction*>("copyPathAction")->trigger();
     EXPECT_EQ(harness.clipboard.text(), QString::fromUtf8("/home/ayse/Masaüstü/Yeni Kasa.nv"));
@@ -130,7 +130,7 @@ TEST_F(CentresPerformanceViewTest, RecordMenuCopiesExactlyThePath) {
 TEST_F(CentresPerformanceViewTest, TheCheckButtonReadsTheEngineKindNotTheStatusText) {
     openVault(VaultVerificationStatus::verified);
     harness.engine().openVault().setActiveExtractionFolder(harness.path("x"));  // vault content at hand
-    PerformanceCenterView view(harness.engine(), harness.services);
+    PerformanceCenterView view(harness.performanceCentre(), harness.services);
     EXPECT_EQ(button(view, "healthCheckButton")->text(), localized("Tekrar Kontrol Et"));
     EXPECT_TRUE(button(view, "healthCheckButton")->isEnabled());
 
@@ -155,7 +155,7 @@ TEST_F(CentresPerformanceViewTest, TheCheckButtonReadsTheEngineKindNotTheStatusT
 
 TEST_F(CentresPerformanceViewTest, CertificateIsSavedThroughTheSaveSeam) {
     openVault(VaultVerificationStatus::verified);
-    PerformanceCenterView view(harness.engine(), harness.services);
+    PerformanceCenterView view(harness.performanceCentre(), harness.services);
     ASSERT_TRUE(button(view, "certificateButton")->isEnabled());
     button(view, "certificateButton")->click();  // cancelled
     EXPECT_EQ(harness.dialogs.suggestedNames, QStringList{localized("Kasa-Doğrulama-Sertifikası.md")});
@@ -174,7 +174,7 @@ TEST_F(CentresPerformanceViewTest, CertificateIsSavedThroughTheSaveSeam) {
 TEST_F(CentresPerformanceViewTest, AtItsIdealSizeNothingScrollsSidewaysAndTileValuesFit) {
     openVault(VaultVerificationStatus::verified);
     centresSetState(harness.engine(), "recentPerformanceMetrics", centresViewMetrics());
-    PerformanceCenterView view(harness.engine(), harness.services);
+    PerformanceCenterView view(harness.performanceCentre(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(620, 560));
     auto* scroll = view.findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
@@ -191,7 +191,7 @@ TEST_F(CentresPerformanceViewTest, AtItsIdealSizeNothingScrollsSidewaysAndTileVa
 TEST_F(CentresPerformanceViewTest, PopulatedLook) {
     openVault(VaultVerificationStatus::verified);
     centresSetState(harness.engine(), "recentPerformanceMetrics", centresViewMetrics());
-    PerformanceCenterView view(harness.engine(), harness.services);
+    PerformanceCenterView view(harness.performanceCentre(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(620, 1900));
     CENTRES_EXPECT_GOLDEN(view, "Centres/performance_populated");
 }
@@ -202,14 +202,14 @@ TEST_F(CentresPerformanceViewTest, RecordsAreRowsOfOneList) {
     centresSetState(harness.engine(), "recentPerformanceMetrics", centresViewMetrics().mid(0, 1));
     qsizetype oneRecordWidgets = 0;
     {
-        PerformanceCenterView one(harness.engine(), harness.services);
+        PerformanceCenterView one(harness.performanceCentre(), harness.services);
         nuvra::testing::prepareForScreenshot(one, QSize(620, 560));
         oneRecordWidgets = one.findChild<QWidget*>("performanceRecords")->findChildren<QWidget*>().size();
     }
     QList<OperationPerformanceMetric> dozen;
     for (int i = 0; i < 3; ++i) dozen += centresViewMetrics();
     centresSetState(harness.engine(), "recentPerformanceMetrics", dozen);
-    PerformanceCenterView view(harness.engine(), harness.services);
+    PerformanceCenterView view(harness.performanceCentre(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(620, 560));
     auto* list = view.findChild<CardListView*>("performanceRecordList");
     ASSERT_TRUE(list);

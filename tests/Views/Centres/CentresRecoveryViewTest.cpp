@@ -59,7 +59,7 @@ RecoveryJobRecord centresQueuedRecord(int index, const std::optional<QString>& p
 class CentresRecoveryViewTest : public ::testing::Test {
 protected:
     std::unique_ptr<RecoveryCenterView> makeView() {
-        return std::make_unique<RecoveryCenterView>(harness.engine(), harness.services,
+        return std::make_unique<RecoveryCenterView>(harness.recoveryCentre(), harness.services,
                                                     std::make_unique<CentresRecordingQueueControl>(calls));
     }
     CardListView* list(QWidget& view, const char* name) { return view.findChild<CardListView*>(name); }

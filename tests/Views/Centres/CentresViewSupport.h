@@ -14,6 +14,10 @@
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Views/Centres/HistoryCenterView.h"
+#include "Views/Centres/PerformanceCenterView.h"
+#include "Views/Centres/RecoveryCenterView.h"
+#include "Views/Centres/VaultComparisonResultView.h"
 #include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/ViewServices.h"
@@ -74,6 +78,17 @@ public:
     }
 
     ArchiveEngine& engine() { return *m_engine; }
+    // What each centre takes of the engine.
+    HistoryCenterView::Controllers historyCentre() { return {m_engine->history()}; }
+    PerformanceCenterView::Controllers performanceCentre() {
+        return {m_engine->history(), m_engine->operations(), m_engine->creation(), m_engine->health(),
+                m_engine->openVault()};
+    }
+    RecoveryCenterView::Controllers recoveryCentre() {
+        return {m_engine->recovery(), m_engine->history(), m_engine->operations(), m_engine->openVault(),
+                m_engine->session()};
+    }
+    VaultComparisonResultView::Controllers comparisonSheet() { return {m_engine->operations(), m_engine->health()}; }
     SettingsStore& store() { return *m_store; }
     QString path(const QString& name) const { return m_folder.filePath(name); }
     // A second engine on the same store, as after a restart.

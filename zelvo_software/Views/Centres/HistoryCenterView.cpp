@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/HistoryListModel.h"
@@ -21,7 +20,7 @@
 
 namespace nuvra {
 
-HistoryCenterView::HistoryCenterView(ArchiveEngine& engine, const ViewServices& services, QWidget* parent)
+HistoryCenterView::HistoryCenterView(Controllers engine, const ViewServices& services, QWidget* parent)
     : CentreFrame({QStringLiteral("clock.arrow.circlepath"), ColorRole::accent, localized("Geçmiş Merkezi"),
                    localized("Tüm işlem kayıtları burada tutulur. Bir kayda tıklayarak ilgili "
                              "öğeyi açabilir veya yeniden kasaya dönebilirsiniz.")},

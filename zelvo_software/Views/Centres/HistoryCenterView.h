@@ -17,7 +17,7 @@ class QModelIndex;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class HistoryController;
 class CardListView;
 class HistoryListModel;
 
@@ -29,7 +29,12 @@ class HistoryListModel;
 class HistoryCenterView : public CentreFrame {
     Q_OBJECT
 public:
-    HistoryCenterView(ArchiveEngine& engine, const ViewServices& services, QWidget* parent = nullptr);
+    // The controllers the centre reads and drives, reached under the engine's names for them.
+    struct Controllers {
+        HistoryController& historyController;
+        HistoryController& history() const { return historyController; }
+    };
+    HistoryCenterView(Controllers engine, const ViewServices& services, QWidget* parent = nullptr);
 
     void setSearchText(const QString& text);
     void setStatusFilter(HistoryStatusFilter filter);
@@ -49,7 +54,7 @@ private:
     // The shown entry of a list row, if the row still stands for one.
     std::optional<OperationHistoryEntry> entryAt(const QModelIndex& index) const;
 
-    ArchiveEngine& m_engine;
+    Controllers m_engine;
     ViewServices m_services;
     HistoryStatusFilter m_statusFilter = HistoryStatusFilter::all;
     QString m_searchText;

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Health/HealthController.h"
@@ -33,7 +32,7 @@ QString centreText(const QString& text) { return localized(text.toUtf8().constDa
 
 }  // namespace
 
-PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewServices& services, QWidget* parent)
+PerformanceCenterView::PerformanceCenterView(Controllers engine, const ViewServices& services, QWidget* parent)
     : CentreFrame({QStringLiteral("speedometer"), ColorRole::accent, localized("Performans Merkezi"),
                    localized("İşlem süreleri, sağlık geçmişi ve sıkıştırma kazancı")},
                   parent),

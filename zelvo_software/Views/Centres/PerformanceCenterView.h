@@ -15,7 +15,11 @@ class QVBoxLayout;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class CreationController;
+class HealthController;
+class HistoryController;
+class OpenVaultController;
+class OperationController;
 class CardListView;
 class PerformanceRecordListModel;
 
@@ -26,7 +30,20 @@ class PerformanceRecordListModel;
 class PerformanceCenterView : public CentreFrame {
     Q_OBJECT
 public:
-    PerformanceCenterView(ArchiveEngine& engine, const ViewServices& services, QWidget* parent = nullptr);
+    // The controllers the centre reads and drives, reached under the engine's names for them.
+    struct Controllers {
+        HistoryController& historyController;
+        OperationController& operationController;
+        CreationController& creationController;
+        HealthController& healthController;
+        OpenVaultController& openVaultController;
+        HistoryController& history() const { return historyController; }
+        OperationController& operations() const { return operationController; }
+        CreationController& creation() const { return creationController; }
+        HealthController& health() const { return healthController; }
+        OpenVaultController& openVault() const { return openVaultController; }
+    };
+    PerformanceCenterView(Controllers engine, const ViewServices& services, QWidget* parent = nullptr);
 
     void setSelectedFilter(PerformanceMetricFilter filter);
     PerformanceMetricFilter selectedFilter() const { return m_filter; }
@@ -40,7 +57,7 @@ private:
     void refresh();
     QWidget* makeRecordsSection();
 
-    ArchiveEngine& m_engine;
+    Controllers m_engine;
     ViewServices m_services;
     PerformanceMetricFilter m_filter = PerformanceMetricFilter::all;
     QButtonGroup* m_filterButtons = nullptr;

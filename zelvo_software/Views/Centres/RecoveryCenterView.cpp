@@ -8,13 +8,13 @@
 
 #include "Core/DateFormatter.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Session/SessionController.h"
 #include "Platform/WorkspaceServices.h"
 #include "Views/Centres/CentreWidgets.h"
-#include "Engine/Recovery/RecoveryController.h"
 #include "Views/Centres/RecoveryCenterState.h"
 #include "Views/Centres/RecoveryFileRowDelegates.h"
 #include "Views/Centres/RecoveryJobDelegate.h"
@@ -57,14 +57,14 @@ void addRecoveryList(QVBoxLayout* section, CardListView* list, const QString& ob
 
 }  // namespace
 
-RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices& services,
+RecoveryCenterView::RecoveryCenterView(Controllers engine, const ViewServices& services,
                                        std::unique_ptr<RecoveryQueueControl> control, QWidget* parent)
     : CentreFrame({QStringLiteral("shippingbox.fill"), ColorRole::orange, localized("Kurtarma Merkezi"),
                    localized("Bekleyen işleri, başarısız denemeleri ve geçici artıkları yönetin.")},
                   parent),
       m_engine(engine),
       m_services(services),
-      m_control(control ? std::move(control) : makeEngineRecoveryQueueControl(engine)) {
+      m_control(control ? std::move(control) : makeEngineRecoveryQueueControl(engine.recovery())) {
     setObjectName(QStringLiteral("RecoveryCenterView"));
     setMinimumSize(520, 460);
     resize(560, 500);
@@ -263,7 +263,7 @@ void RecoveryCenterView::discardTemporaryFiles() {
                                  m_engine.openVault().search().isContentSearchRunning(),
                                  m_engine.openVault().search().isTextIndexBuilding()})
             .isDiscardTemporaryFilesEnabled)
-        m_engine.discardActiveTemporaryFiles();
+        m_engine.session().discardActiveTemporaryFiles();
 }
 
 void RecoveryCenterView::refreshJobRows() {

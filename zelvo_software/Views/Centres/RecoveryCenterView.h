@@ -16,7 +16,11 @@ class QVBoxLayout;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class HistoryController;
+class OpenVaultController;
+class OperationController;
+class RecoveryController;
+class SessionController;
 class CardFrame;
 class CardListView;
 class RecoveryArtifactListModel;
@@ -33,7 +37,20 @@ enum class RecoveryJobTarget;
 class RecoveryCenterView : public CentreFrame {
     Q_OBJECT
 public:
-    RecoveryCenterView(ArchiveEngine& engine, const ViewServices& services,
+    // The controllers the centre reads and drives, reached under the engine's names for them.
+    struct Controllers {
+        RecoveryController& recoveryController;
+        HistoryController& historyController;
+        OperationController& operationController;
+        OpenVaultController& openVaultController;
+        SessionController& sessionController;
+        RecoveryController& recovery() const { return recoveryController; }
+        HistoryController& history() const { return historyController; }
+        OperationController& operations() const { return operationController; }
+        OpenVaultController& openVault() const { return openVaultController; }
+        SessionController& session() const { return sessionController; }
+    };
+    RecoveryCenterView(Controllers engine, const ViewServices& services,
                        std::unique_ptr<RecoveryQueueControl> control = nullptr, QWidget* parent = nullptr);
     ~RecoveryCenterView() override;
 
@@ -51,7 +68,7 @@ private:
     void discardTemporaryFiles();
     void addCopyPathAction(QMenu* menu, const QString& path);
 
-    ArchiveEngine& m_engine;
+    Controllers m_engine;
     ViewServices m_services;
     std::unique_ptr<RecoveryQueueControl> m_control;
     QSet<QString> m_expandedJobs;

@@ -1,6 +1,5 @@
 #include "Views/Centres/RecoveryQueueControl.h"
 
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
@@ -9,20 +8,20 @@ namespace {
 // The centre's buttons drive the engine's queue runner.
 class EngineRecoveryQueueControl : public RecoveryQueueControl {
 public:
-    explicit EngineRecoveryQueueControl(ArchiveEngine& engine) : m_engine(engine) {}
-    void runRecoveryQueue() override { m_engine.recovery().runRecoveryQueue(); }
-    void retryRecoveryJob(const RecoveryJob& job) override { m_engine.recovery().retryRecoveryJob(job.id()); }
-    void removeRecoveryJob(const RecoveryJob& job) override { m_engine.recovery().removeRecoveryJob(job.id()); }
-    void clearRecoveryJobs() override { m_engine.recovery().clearRecoveryJobs(); }
+    explicit EngineRecoveryQueueControl(RecoveryController& recovery) : m_recovery(recovery) {}
+    void runRecoveryQueue() override { m_recovery.runRecoveryQueue(); }
+    void retryRecoveryJob(const RecoveryJob& job) override { m_recovery.retryRecoveryJob(job.id()); }
+    void removeRecoveryJob(const RecoveryJob& job) override { m_recovery.removeRecoveryJob(job.id()); }
+    void clearRecoveryJobs() override { m_recovery.clearRecoveryJobs(); }
 
 private:
-    ArchiveEngine& m_engine;
+    RecoveryController& m_recovery;
 };
 
 }  // namespace
 
-std::unique_ptr<RecoveryQueueControl> makeEngineRecoveryQueueControl(ArchiveEngine& engine) {
-    return std::make_unique<EngineRecoveryQueueControl>(engine);
+std::unique_ptr<RecoveryQueueControl> makeEngineRecoveryQueueControl(RecoveryController& recovery) {
+    return std::make_unique<EngineRecoveryQueueControl>(recovery);
 }
 
 }  // namespace nuvra

@@ -4,7 +4,7 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class RecoveryController;
 class RecoveryJob;
 
 // The recovery queue's runner operations as the recovery centre calls them, behind one seam: the
@@ -24,6 +24,6 @@ public:
 };
 
 // The engine's runner behind the seam.
-std::unique_ptr<RecoveryQueueControl> makeEngineRecoveryQueueControl(ArchiveEngine& engine);
+std::unique_ptr<RecoveryQueueControl> makeEngineRecoveryQueueControl(RecoveryController& recovery);
 
 }  // namespace nuvra

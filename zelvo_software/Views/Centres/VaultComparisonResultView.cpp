@@ -5,13 +5,12 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/ComparisonViewState.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SymbolLabel.h"
-#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 namespace {
@@ -45,7 +44,7 @@ QWidget* makeSection(const ComparisonSection& section) {
 
 }  // namespace
 
-VaultComparisonResultView::VaultComparisonResultView(ArchiveEngine& engine, VaultComparisonResult result,
+VaultComparisonResultView::VaultComparisonResultView(Controllers engine, VaultComparisonResult result,
                                                      const ViewServices& services, QWidget* parent)
     : CentreFrame({QStringLiteral("arrow.left.and.right.circle.fill"), ColorRole::accent,
                    localized("Kasa Karşılaştırması"), makeComparisonViewState(result).vaultNames},

@@ -8,7 +8,8 @@ class QPushButton;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class HealthController;
+class OperationController;
 
 // The sheet of one comparison: headline, four counts, the added, removed and changed entries (20 per
 // section at most) and "Raporu Kaydet", which asks for a location and has the engine write the report.
@@ -16,7 +17,14 @@ class ArchiveEngine;
 class VaultComparisonResultView : public CentreFrame {
     Q_OBJECT
 public:
-    VaultComparisonResultView(ArchiveEngine& engine, VaultComparisonResult result, const ViewServices& services,
+    // The controllers the sheet reads and drives, reached under the engine's names for them.
+    struct Controllers {
+        OperationController& operationController;
+        HealthController& healthController;
+        OperationController& operations() const { return operationController; }
+        HealthController& health() const { return healthController; }
+    };
+    VaultComparisonResultView(Controllers engine, VaultComparisonResult result, const ViewServices& services,
                               QWidget* parent = nullptr);
 
     // Asks for a location; a confirmed one starts the engine's report operation. The sheet stays open.
@@ -25,7 +33,7 @@ public:
 private:
     void refreshSaveButton();
 
-    ArchiveEngine& m_engine;
+    Controllers m_engine;
     VaultComparisonResult m_result;
     ViewServices m_services;
     QPushButton* m_saveButton = nullptr;

@@ -83,11 +83,17 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
         if (m_seams.showSettings) m_seams.showSettings();
     });
     connect(m_sidebar, &SidebarView::historyCenterRequested, this,
-            [this] { presentCentre(new HistoryCenterView(m_engine, m_seams.services)); });
-    connect(m_sidebar, &SidebarView::performanceCenterRequested, this,
-            [this] { presentCentre(new PerformanceCenterView(m_engine, m_seams.services)); });
-    connect(m_sidebar, &SidebarView::recoveryCenterRequested, this,
-            [this] { presentCentre(new RecoveryCenterView(m_engine, m_seams.services)); });
+            [this] { presentCentre(new HistoryCenterView({m_engine.history()}, m_seams.services)); });
+    connect(m_sidebar, &SidebarView::performanceCenterRequested, this, [this] {
+        presentCentre(new PerformanceCenterView(
+            {m_engine.history(), m_engine.operations(), m_engine.creation(), m_engine.health(), m_engine.openVault()},
+            m_seams.services));
+    });
+    connect(m_sidebar, &SidebarView::recoveryCenterRequested, this, [this] {
+        presentCentre(new RecoveryCenterView(
+            {m_engine.recovery(), m_engine.history(), m_engine.operations(), m_engine.openVault(), m_engine.session()},
+            m_seams.services));
+    });
     connect(&window, &MainWindow::onboardingRequested, this, &MainWindowAssembly::presentOnboarding);
     followComparisonResult();
 }
@@ -121,7 +127,7 @@ void MainWindowAssembly::followComparisonResult() {
         m_comparison->disconnect(this);
         m_comparison->close();
     }
-    m_comparison = new VaultComparisonResultView(m_engine, *result, m_seams.services);
+    m_comparison = new VaultComparisonResultView({m_engine.operations(), m_engine.health()}, *result, m_seams.services);
     m_comparison->setObjectName(QStringLiteral("main.comparisonResult"));
     // Closing the sheet clears the result, so the same result never opens it again.
     connect(m_comparison, &QDialog::finished, &m_engine.health(), &HealthController::dismissComparisonResult);
