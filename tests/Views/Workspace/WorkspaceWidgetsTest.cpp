@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
-    WorkspaceHeroPanel hero(*engine, store.get(), &dialogs);
+    WorkspaceHeroPanel hero(WorkspaceControllers::of(*engine), store.get(), &dialogs);
     auto* create = hero.findChild<QPushButton*>(QStringLiteral("main.createVault"));
     ASSERT_NE(create, nullptr);
     EXPECT_FALSE(create->isEnabled());
@@ -112,7 +112,7 @@ TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
 
 TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
     // No report yet: a summary is being prepared, and there are no figures to show.
-    VaultHealthStatusPanel panel(*engine);
+    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->openVault());
     testing::prepareForScreenshot(panel, QSize(700, 150));
     auto* status = panel.findChild<QLabel*>(QStringLiteral("workspace.healthPanel.status"));
     auto* detail = panel.findChild<QLabel*>(QStringLiteral("workspace.healthPanel.detail"));
@@ -160,7 +160,7 @@ TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
 }
 
 TEST_F(WorkspaceWidgetTest, HealthPanelDrawsItsBadgeTileAndChipsWithSymbols) {
-    VaultHealthStatusPanel panel(*engine);
+    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->openVault());
     testing::prepareForScreenshot(panel, QSize(700, 150));
     const struct {
         VaultVerificationStatus status;

@@ -42,14 +42,14 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
                            QWidget* parent)
     : QWidget(parent), m_engine(engine), m_settings(settings), m_services(services) {
     setObjectName(QStringLiteral("browser"));
-    m_model = new BrowserItemModel(engine, this);
+    m_model = new BrowserItemModel(engine.openVault(), this);
     m_model->setDragOut([this](const ArchiveItem& item) { return mayDragOut(item); },
                         [this](const ArchiveItem& item) { return dragMimeData(item); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_header = new BrowserHeader(engine, this);
+    m_header = new BrowserHeader(engine.openVault(), this);
     connect(m_header, &BrowserHeader::displayModePicked, this, &FileListView::setDisplayMode);
     column->addWidget(m_header);
     column->addWidget(divider(this));
@@ -76,7 +76,7 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
     column->addWidget(m_barDivider);
 
     m_stack = new QStackedWidget(this);
-    m_empty = new BrowserEmptyState(engine, m_stack);
+    m_empty = new BrowserEmptyState(engine.openVault(), m_stack);
     m_table = new BrowserTableView(m_stack);
     m_table->setModel(m_model);
     m_table->header()->setSectionResizeMode(BrowserItemModel::nameColumn, QHeaderView::Stretch);
@@ -130,7 +130,7 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
         restoreSelection();
         refreshContent();
     });
-    connectEngineRefresh(engine, this, [this] {
+    connectEngineRefresh(engine.openVault(), engine.operations(), engine.recovery(), this, [this] {
         m_empty->refresh();
         scheduleSelectionBar();
     });
@@ -231,7 +231,7 @@ void FileListView::refreshSelectionBar() {
     m_bar->setVisible(shown);
     if (!shown) return;
     m_bar->present(*item, selectionBarState(*item, m_engine.openVault().hasActiveVaultContent(), readOnlyPreviewMode(),
-                                            VaultItemAccess::isExtractedToTemporaryFolder(m_engine, *item)));
+                                            VaultItemAccess::isExtractedToTemporaryFolder(m_engine.openVault(), *item)));
 }
 
 bool FileListView::eventFilter(QObject* watched, QEvent* event) {

@@ -26,7 +26,7 @@ void FileListView::previewItem(const ArchiveItem& item) {
         case PreviewRoute::ignore:
             return;
         case PreviewRoute::gallery:
-            VaultItemAccess::prepareGalleryItems(m_engine, item);
+            VaultItemAccess::prepareGalleryItems(m_engine.openVault(), item);
             presentGallery(item);
             return;
         case PreviewRoute::quickLook:
@@ -51,7 +51,7 @@ void FileListView::promptExport(const ArchiveItem& item) {
                                                        : "Dosyanın dışa aktarılacağı hedef klasörü seçin");
     const std::optional<QString> folder =
         m_services.fileDialogs ? m_services.fileDialogs->chooseFolder(this, message) : std::nullopt;
-    if (folder && !folder->isEmpty()) VaultItemAccess::exportItem(m_engine, item, *folder);
+    if (folder && !folder->isEmpty()) VaultItemAccess::exportItem(m_engine.openVault(), item, *folder);
 }
 
 namespace {
@@ -61,14 +61,14 @@ QCoro::Task<> showTemporaryCopy(QPointer<FileListView> view, QPointer<ArchiveEng
                                 std::function<void(FileListView&, const std::optional<QString>&)> then) {
     if (!engine) co_return;
     // Tasks are named before their await: g++ 12 destroys temporaries of a co_await expression twice.
-    QCoro::Task<std::optional<QString>> copying = VaultItemAccess::materializeTemporaryCopy(*engine, item);
+    QCoro::Task<std::optional<QString>> copying = VaultItemAccess::materializeTemporaryCopy(engine->openVault(), item);
     const std::optional<QString> file = co_await copying;
     if (view) then(*view, file);
 }
 
 QCoro::Task<> openCopy(QPointer<ArchiveEngine> engine, ArchiveItem item) {
     if (!engine) co_return;
-    QCoro::Task<> opening = VaultItemAccess::openWithDefaultApp(*engine, item);
+    QCoro::Task<> opening = VaultItemAccess::openWithDefaultApp(engine->openVault(), item);
     co_await opening;
 }
 
@@ -85,7 +85,7 @@ void FileListView::quickLookItem(const ArchiveItem& item) {
                           // The copy failed (the engine has said so): in-memory kinds fall back to the gallery.
                           if (item.fileKind() && !item.isDirectory &&
                               view.m_engine.openVault().hasActiveVaultContent()) {
-                              VaultItemAccess::prepareGalleryItems(view.m_engine, item);
+                              VaultItemAccess::prepareGalleryItems(view.m_engine.openVault(), item);
                               view.presentGallery(item);
                           }
                       });
@@ -166,7 +166,7 @@ bool FileListView::mayDragOut(const ArchiveItem& item) const {
 
 QMimeData* FileListView::dragMimeData(const ArchiveItem& item) {
     if (!mayDragOut(item)) return nullptr;
-    return new LazyVaultFileMimeData(m_engine, item);
+    return new LazyVaultFileMimeData(m_engine.openVault(), item);
 }
 
 void FileListView::presentGallery(const ArchiveItem& item) {

@@ -45,7 +45,7 @@ QCoro::Task<> readForGallery(QPointer<ArchiveEngine> engine, QPointer<InRAMGalle
     std::exception_ptr failure;
     try {
         // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
-        QCoro::Task<QByteArray> reading = VaultItemAccess::previewData(*engine, item, kInMemoryPreviewByteLimit);
+        QCoro::Task<QByteArray> reading = VaultItemAccess::previewData(engine->openVault(), item, kInMemoryPreviewByteLimit);
         bytes = co_await reading;
     } catch (...) {
         failure = std::current_exception();

@@ -20,9 +20,9 @@
 
 namespace nuvra {
 
-SidebarRecoverySection::SidebarRecoverySection(ArchiveEngine& engine, RecoveryJobRetry retry, QWidget* parent)
+SidebarRecoverySection::SidebarRecoverySection(RecoveryController& recovery, RecoveryJobRetry retry, QWidget* parent)
     : QWidget(parent),
-      m_engine(engine),
+      m_recovery(recovery),
       m_retry(std::move(retry)),
       m_row(new SidebarRowButton),
       m_runFirst(new QPushButton(localized("İlk işi çalıştır"))) {
@@ -42,7 +42,7 @@ SidebarRecoverySection::SidebarRecoverySection(ArchiveEngine& engine, RecoveryJo
 }
 
 void SidebarRecoverySection::refresh() {
-    const RecoveryController& recovery = m_engine.recovery();
+    const RecoveryController& recovery = m_recovery;
     const RecoveryJobList& jobs = recovery.recoveryJobs();
     const SidebarRecoverySummary summary =
         sidebarRecoverySummary(jobs.size(), recovery.recoveryArtifacts().size(), recovery.isRecoveryQueueRunning());
@@ -92,7 +92,7 @@ SidebarDesktopSection::SidebarDesktopSection(ArchiveEngine& engine, QWidget* par
 
     connect(grant, &QPushButton::clicked, this, [this] { m_engine.desktopFolder().requestDesktopAccess(); });
     connect(m_action, &QPushButton::clicked, this, [this] {
-        if (m_engine.desktopAccessRequiresPermission())
+        if (m_engine.desktopFolder().desktopAccessRequiresPermission())
             m_engine.desktopFolder().requestDesktopAccess();
         else
             m_engine.desktopFolder().refreshDesktopFiles();
@@ -133,7 +133,7 @@ QWidget* SidebarDesktopSection::makeRow(const QString& location) {
 
 void SidebarDesktopSection::refresh() {
     const DesktopSectionState state = desktopSectionState(
-        m_engine.desktopAccessRequiresPermission(), m_engine.desktopAccessMessage(), m_engine.desktopFiles());
+        m_engine.desktopFolder().desktopAccessRequiresPermission(), m_engine.desktopFolder().desktopAccessMessage(), m_engine.desktopFolder().desktopFiles());
     m_access->setVisible(state.kind == DesktopSectionState::Kind::access);
     m_message->setText(state.explanation);
     m_empty->setVisible(state.kind == DesktopSectionState::Kind::empty);

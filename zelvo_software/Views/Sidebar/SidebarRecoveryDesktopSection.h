@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace nuvra {
 
 class ArchiveEngine;
+class RecoveryController;
 class SidebarRowButton;
 
 // The "Kurtarma Merkezi" section: the queue's summary row (asks for the recovery centre) and, while
@@ -20,7 +21,7 @@ class SidebarRowButton;
 class SidebarRecoverySection : public QWidget {
     Q_OBJECT
 public:
-    SidebarRecoverySection(ArchiveEngine& engine, RecoveryJobRetry retry, QWidget* parent = nullptr);
+    SidebarRecoverySection(RecoveryController& recovery, RecoveryJobRetry retry, QWidget* parent = nullptr);
     void refresh();
     void setRecoveryJobRetry(RecoveryJobRetry retry) { m_retry = std::move(retry); }
 
@@ -28,7 +29,7 @@ signals:
     void recoveryCenterRequested();
 
 private:
-    ArchiveEngine& m_engine;
+    RecoveryController& m_recovery;
     RecoveryJobRetry m_retry;
     SidebarRowButton* m_row;
     QPushButton* m_runFirst;

@@ -72,11 +72,11 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
       m_engine(engine),
       m_settings(settings),
       m_versionText(std::move(versionText)),
-      m_performance(new SidebarPerformanceSection(engine)),
-      m_navigator(new SidebarNavigatorSection(engine)),
-      m_recents(new SidebarRecentSection(engine)),
-      m_history(new SidebarHistorySection(engine)),
-      m_recovery(new SidebarRecoverySection(engine, engineRecoveryJobRetry(engine))),
+      m_performance(new SidebarPerformanceSection(engine.health(), engine.operations())),
+      m_navigator(new SidebarNavigatorSection(engine.openVault())),
+      m_recents(new SidebarRecentSection(engine.history())),
+      m_history(new SidebarHistorySection(engine.history())),
+      m_recovery(new SidebarRecoverySection(engine.recovery(), engineRecoveryJobRetry(engine.recovery()))),
       m_desktop(new SidebarDesktopSection(engine)),
       m_list(new QScrollArea),
       m_refresh(new RefreshCoalescer(this, [this] { refresh(); })),
@@ -122,9 +122,10 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
 
     // One refresh per event-loop turn, however many properties changed in it. The tree is not among
     // them: the navigator follows the engine's tree alone.
-    for (auto signal : {&ArchiveEngine::desktopFilesChanged, &ArchiveEngine::desktopAccessRequiresPermissionChanged,
-                        &ArchiveEngine::desktopAccessMessageChanged})
-        connect(&m_engine, signal, this, &SidebarView::scheduleRefresh);
+    for (auto signal : {&DesktopFolderController::desktopFilesChanged,
+                        &DesktopFolderController::desktopAccessRequiresPermissionChanged,
+                        &DesktopFolderController::desktopAccessMessageChanged})
+        connect(&m_engine.desktopFolder(), signal, this, &SidebarView::scheduleRefresh);
     for (auto signal : {&RecoveryController::recoveryJobsChanged, &RecoveryController::recoveryArtifactsChanged,
                         &RecoveryController::isRecoveryQueueRunningChanged})
         connect(&m_engine.recovery(), signal, this, &SidebarView::scheduleRefresh);

@@ -19,6 +19,7 @@
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/RefreshCoalescer.h"
+#include "Views/Workspace/WorkspaceControllers.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
 namespace nuvra {
@@ -51,7 +52,7 @@ ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsSt
 }
 
 void ArchiverToolbarContent::refresh() {
-    const ToolbarState state = makeToolbarState(WorkspaceInputs::fromEngine(m_engine, m_settings));
+    const ToolbarState state = makeToolbarState(WorkspaceInputs::fromControllers(WorkspaceControllers::of(m_engine), m_settings));
     if (m_shown == state) return;
     // A button held down keeps its item until it is released: rebuilt now, the release would meet a new
     // button and the click would be lost.

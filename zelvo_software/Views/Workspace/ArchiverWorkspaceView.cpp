@@ -23,6 +23,7 @@
 #include "Views/Workspace/OperationSummaryCard.h"
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
+#include "Views/Workspace/WorkspaceControllers.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
 namespace nuvra {
@@ -53,10 +54,10 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
 
     m_toolbar = new ArchiverToolbarContent(engine, &settings);
     m_toolbar->setParent(this);
-    m_hero = new WorkspaceHeroPanel(engine, &settings, services.fileDialogs);
+    m_hero = new WorkspaceHeroPanel(WorkspaceControllers::of(engine), &settings, services.fileDialogs);
     column->addWidget(padded(m_hero, this));
 
-    m_health = new VaultHealthStatusPanel(engine);
+    m_health = new VaultHealthStatusPanel(engine.health(), engine.operations(), engine.openVault());
     m_healthRow = padded(m_health, this);
     column->addWidget(m_healthRow);
 
@@ -88,7 +89,7 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
     m_summarySlot = new QVBoxLayout(summaryRow);
     m_summarySlot->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     column->addWidget(summaryRow);
-    column->addWidget(padded(new CompactInfoBar(engine), this));
+    column->addWidget(padded(new CompactInfoBar(engine.operations(), engine.openVault(), engine.creation()), this));
 
     connect(m_hero, &WorkspaceHeroPanel::openPackagingSheet, this, &ArchiverWorkspaceView::openPackagingSheet);
     connect(m_hero, &WorkspaceHeroPanel::showArchiveInfo, this, &ArchiverWorkspaceView::showArchiveInfo);
