@@ -22,6 +22,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -230,7 +231,7 @@ protected:
     }
     // Locks as the inactivity timer does, then presses the cover's button that asks for the owner.
     void unlockTheCover() {
-        engine().lockByInactivity();
+        engine().session().lockByInactivity();
         QWidget* unlock = nullptr;
         ASSERT_TRUE(waitFor([&] { return (unlock = find(&window(), "lock.unlock")) && unlock->isVisible(); }));
         click(unlock);
@@ -290,7 +291,7 @@ TEST_F(DeviceOwnerEndToEnd, WithoutAnAgentTheAccountPasswordOpensTheVault) {
     prompt = waitForAccountPrompt();
     ASSERT_NE(prompt, nullptr);
     ASSERT_NO_FATAL_FAILURE(typeAccountPassword(prompt, m_accountPassword));
-    ASSERT_TRUE(waitFor([&] { return !engine().isLockedByInactivity(); }));
+    ASSERT_TRUE(waitFor([&] { return !engine().session().isLockedByInactivity(); }));
     EXPECT_TRUE(engine().openVault().isPreviewMode());
 
     // polkit was asked first each time, for our own action.
@@ -317,7 +318,7 @@ TEST_F(DeviceOwnerEndToEnd, WithAnAgentPolkitAloneDecides) {
     ASSERT_FALSE(engine().operations().appAlert().has_value()) << qPrintable(engine().operations().appAlert()->message);
 
     ASSERT_NO_FATAL_FAILURE(unlockTheCover());
-    ASSERT_TRUE(waitFor([&] { return !engine().isLockedByInactivity(); }));
+    ASSERT_TRUE(waitFor([&] { return !engine().session().isLockedByInactivity(); }));
     EXPECT_TRUE(engine().openVault().isPreviewMode());
 
     EXPECT_EQ(polkitActionsAsked(), QStringList(4, kAction));

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Desktop/NotificationController.h"
 #include "Engine/EngineFixture.h"
@@ -18,6 +19,7 @@
 #include "Engine/Desktop/SleepSource.h"
 #include "Models/RecoverySamples.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Session/SessionController.h"
 #include "support/ArchiveEngineTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
@@ -153,7 +155,7 @@ class ArchiveEngineClosingTest : public EngineFixture {};
 std::vector<QObject*> observedParts(ArchiveEngine& engine) {
     return {&engine,          &engine.operations(), &engine.history(),   &engine.creation(),
             &engine.health(), &engine.recovery(),   &engine.openVault(), &engine.openVault().search(),
-            &engine.notifications()};
+            &engine.notifications(), &engine.session(), &engine.desktopFolder()};
 }
 
 TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
@@ -267,13 +269,13 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
     engine.subscribeToSleepNotifications(sleep);
 
     engine.handleAppBackgrounded();  // no vault open: nothing changes
-    EXPECT_FALSE(engine.isLockedByInactivity());
+    EXPECT_FALSE(engine.session().isLockedByInactivity());
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
 
     OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), true);
     OperationControllerTestPeer::setLastOperationSummary(engine.operations(), OperationSummary{});
     engine.handleAppBackgrounded();  // "lockWhenBackgrounded" never set counts as on
-    EXPECT_TRUE(engine.isLockedByInactivity());
+    EXPECT_TRUE(engine.session().isLockedByInactivity());
     EXPECT_TRUE(engine.openVault().isPreviewMode());
     EXPECT_EQ(engine.operations().statusMessage(), "Kasa kilitlendi.");
     EXPECT_FALSE(engine.operations().lastOperationSummary());
@@ -281,7 +283,7 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
     ArchiveEngineTestPeer::setIsLockedByInactivity(engine, false);
     store().setValue("lockWhenBackgrounded", false);
     engine.handleAppBackgrounded();
-    EXPECT_FALSE(engine.isLockedByInactivity());
+    EXPECT_FALSE(engine.session().isLockedByInactivity());
 
     const QString archive = temporaryFile("Decrypted");
     engine.openVault().setActiveDecryptedArchive(archive);

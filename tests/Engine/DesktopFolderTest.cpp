@@ -59,17 +59,17 @@ protected:
 TEST_F(DesktopFolderTest, OffShowsNothingAndFirstUseAsksForAccess) {
     store().setValue("desktopDirectoryBookmark", *SecurityScopedBookmark::create(m_desktop));
     m_engine->desktopFolder().refreshDesktopAccessIfEnabled();
-    EXPECT_TRUE(m_engine->desktopFiles().isEmpty());
-    EXPECT_FALSE(m_engine->desktopAccessRequiresPermission());
-    EXPECT_FALSE(m_engine->desktopAccessMessage());
+    EXPECT_TRUE(m_engine->desktopFolder().desktopFiles().isEmpty());
+    EXPECT_FALSE(m_engine->desktopFolder().desktopAccessRequiresPermission());
+    EXPECT_FALSE(m_engine->desktopFolder().desktopAccessMessage());
     EXPECT_FALSE(m_engine->desktopFolder().isWatchingDesktop());
     EXPECT_TRUE(hasBookmark());
 
     store().remove("desktopDirectoryBookmark");
     showDesktop(true);
     m_engine->desktopFolder().refreshDesktopAccessIfEnabled();
-    EXPECT_TRUE(m_engine->desktopAccessRequiresPermission());
-    EXPECT_EQ(m_engine->desktopAccessMessage(),
+    EXPECT_TRUE(m_engine->desktopFolder().desktopAccessRequiresPermission());
+    EXPECT_EQ(m_engine->desktopFolder().desktopAccessMessage(),
               "Masaüstü dosyalarını göstermek için bir kez erişim vermeniz gerekiyor.");
     EXPECT_FALSE(m_engine->desktopFolder().isWatchingDesktop());
 }
@@ -83,23 +83,23 @@ TEST_F(DesktopFolderTest, GrantingListsSortedEntriesWithoutHiddenOnes) {
     m_engine->desktopFolder().requestDesktopAccess();
     EXPECT_EQ(m_pickerStart, m_desktop);
     EXPECT_EQ(m_engine->operations().appAlert()->title, "Yanlış Klasör");
-    EXPECT_EQ(m_engine->desktopAccessMessage(),
+    EXPECT_EQ(m_engine->desktopFolder().desktopAccessMessage(),
               "Masaüstü dosyalarını listelemek için gerçek Masaüstü klasörü seçilmeli.");
     EXPECT_FALSE(hasBookmark());
 
     m_picked.reset();  // cancelled
     m_engine->desktopFolder().requestDesktopAccess();
-    EXPECT_EQ(m_engine->desktopAccessMessage(), "Masaüstü dosyalarını listelemek için erişim vermeniz gerekiyor.");
+    EXPECT_EQ(m_engine->desktopFolder().desktopAccessMessage(), "Masaüstü dosyalarını listelemek için erişim vermeniz gerekiyor.");
 
     // A link that leads to the real Desktop is the Desktop.
     ASSERT_TRUE(QFile::link(m_desktop, m_home + "/masaustu"));
     m_picked = m_home + "/masaustu";
     m_engine->desktopFolder().requestDesktopAccess();
     ASSERT_TRUE(hasBookmark());
-    EXPECT_FALSE(m_engine->desktopAccessRequiresPermission());
-    EXPECT_FALSE(m_engine->desktopAccessMessage());
+    EXPECT_FALSE(m_engine->desktopFolder().desktopAccessRequiresPermission());
+    EXPECT_FALSE(m_engine->desktopFolder().desktopAccessMessage());
     QStringList names;
-    for (const QString& path : m_engine->desktopFiles()) names.append(QFileInfo(path).fileName());
+    for (const QString& path : m_engine->desktopFolder().desktopFiles()) names.append(QFileInfo(path).fileName());
     ASSERT_EQ(names.size(), 5);
     EXPECT_EQ(names[0], "a.txt");
     EXPECT_EQ(QStringList(names.mid(1, 2)).join(',').toLower(), "b.txt,b.txt");
@@ -110,12 +110,12 @@ TEST_F(DesktopFolderTest, GrantingListsSortedEntriesWithoutHiddenOnes) {
     // Off keeps the bookmark, and on again lists without asking.
     showDesktop(false);
     m_engine->desktopFolder().refreshDesktopAccessIfEnabled();
-    EXPECT_TRUE(m_engine->desktopFiles().isEmpty());
+    EXPECT_TRUE(m_engine->desktopFolder().desktopFiles().isEmpty());
     EXPECT_FALSE(m_engine->desktopFolder().isWatchingDesktop());
     showDesktop(true);
     m_picked.reset();
     m_engine->desktopFolder().refreshDesktopAccessIfEnabled();
-    EXPECT_EQ(m_engine->desktopFiles().size(), 5);
+    EXPECT_EQ(m_engine->desktopFolder().desktopFiles().size(), 5);
 }
 
 TEST_F(DesktopFolderTest, ABookmarkOfAnotherFolderIsRemovedAndAStaleOneRenewed) {
@@ -123,7 +123,7 @@ TEST_F(DesktopFolderTest, ABookmarkOfAnotherFolderIsRemovedAndAStaleOneRenewed) 
     store().setValue("desktopDirectoryBookmark", *SecurityScopedBookmark::create(m_home));
     m_engine->desktopFolder().refreshDesktopFiles();
     EXPECT_FALSE(hasBookmark());
-    EXPECT_EQ(m_engine->desktopAccessMessage(),
+    EXPECT_EQ(m_engine->desktopFolder().desktopAccessMessage(),
               "Eski masaüstü izni bulundu. Lütfen gerçek Masaüstü klasörünü yeniden seçin.");
 
     // The Desktop made anew at the same place.
@@ -134,7 +134,7 @@ TEST_F(DesktopFolderTest, ABookmarkOfAnotherFolderIsRemovedAndAStaleOneRenewed) 
     touch(m_desktop + "/yeni.txt");
     store().setValue("desktopDirectoryBookmark", old);
     m_engine->desktopFolder().refreshDesktopFiles();
-    EXPECT_EQ(m_engine->desktopFiles(), QStringList{m_desktop + "/yeni.txt"});
+    EXPECT_EQ(m_engine->desktopFolder().desktopFiles(), QStringList{m_desktop + "/yeni.txt"});
     EXPECT_EQ(store().bytesValue("desktopDirectoryBookmark"), SecurityScopedBookmark::create(m_desktop));
     EXPECT_NE(store().bytesValue("desktopDirectoryBookmark"), old);
 
@@ -142,7 +142,7 @@ TEST_F(DesktopFolderTest, ABookmarkOfAnotherFolderIsRemovedAndAStaleOneRenewed) 
     m_engine->desktopFolder().stopDesktopAccess(false);
     m_engine->desktopFolder().refreshDesktopFiles();
     EXPECT_FALSE(hasBookmark());
-    EXPECT_EQ(m_engine->desktopAccessMessage(), "Masaüstü izni geçersiz. Erişimi yeniden verin.");
+    EXPECT_EQ(m_engine->desktopFolder().desktopAccessMessage(), "Masaüstü izni geçersiz. Erişimi yeniden verin.");
 }
 
 TEST_F(DesktopFolderTest, TenChangesInABurstListOnce) {
@@ -151,10 +151,10 @@ TEST_F(DesktopFolderTest, TenChangesInABurstListOnce) {
     m_engine->desktopFolder().refreshDesktopAccessIfEnabled();
     ASSERT_TRUE(m_engine->desktopFolder().isWatchingDesktop());
 
-    QSignalSpy listed(m_engine, &ArchiveEngine::desktopFilesChanged);
+    QSignalSpy listed(&m_engine->desktopFolder(), &DesktopFolderController::desktopFilesChanged);
     for (int i = 0; i < 10; ++i) touch(m_desktop + QString("/dosya%1").arg(i));
     ASSERT_TRUE(listed.wait(5'000));
-    EXPECT_EQ(m_engine->desktopFiles().size(), 10);
+    EXPECT_EQ(m_engine->desktopFolder().desktopFiles().size(), 10);
     QTest::qWait(400);
     EXPECT_EQ(listed.count(), 1);
 }
@@ -186,11 +186,12 @@ TEST_F(DesktopFolderTest, TheControllerWorksOnItsOwnAndTheEngineShowsItsState) {
     EXPECT_TRUE(controller.desktopFiles().isEmpty());
     EXPECT_FALSE(controller.isWatchingDesktop());
 
-    // The engine's own controller: its state is read, written and signalled under the engine's names.
-    QSignalSpy relayed(m_engine, &ArchiveEngine::desktopFilesChanged);
-    ASSERT_TRUE(m_engine->setProperty("desktopFiles", QStringList{"/bir/yer"}));
-    EXPECT_EQ(m_engine->desktopFolder().desktopFiles(), QStringList{"/bir/yer"});
-    EXPECT_EQ(m_engine->property("desktopFiles").toStringList(), QStringList{"/bir/yer"});
+    // The engine's own controller: its state is read, written and signalled under its names, on its object.
+    DesktopFolderController& owned = m_engine->desktopFolder();
+    QSignalSpy relayed(&owned, &DesktopFolderController::desktopFilesChanged);
+    ASSERT_TRUE(owned.setProperty("desktopFiles", QStringList{"/bir/yer"}));
+    EXPECT_EQ(owned.desktopFiles(), QStringList{"/bir/yer"});
+    EXPECT_EQ(owned.property("desktopFiles").toStringList(), QStringList{"/bir/yer"});
     EXPECT_EQ(relayed.count(), 1);
 }
 

@@ -3,6 +3,7 @@
 #include <QDBusConnectionInterface>
 #include <QTest>
 
+#include "Engine/Session/SessionController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Desktop/NotificationController.h"
 #include "Engine/EngineFixture.h"
@@ -137,8 +138,8 @@ TEST_F(EngineNotificationsTest, TheOwnersReplyRunsTheActionAndAForgedOneDoesNoth
     EXPECT_TRUE(m_workspace.opened.isEmpty());
 
     fromOwner(1, "default");  // a created vault's click opens it
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->pendingOpenURL().has_value(); }, kNotificationWaitMs));
-    EXPECT_EQ(m_engine->pendingOpenURL(), "/k/a.nv");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->session().pendingOpenURL().has_value(); }, kNotificationWaitMs));
+    EXPECT_EQ(m_engine->session().pendingOpenURL(), "/k/a.nv");
     fromOwner(2, "default");  // a report's click opens the document
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_workspace.opened.isEmpty(); }, kNotificationWaitMs));
     EXPECT_EQ(m_workspace.opened, QStringList{"/k/r.md"});
@@ -149,7 +150,7 @@ TEST_F(EngineNotificationsTest, ResponsesWithoutWhatTheyNeedDoNothingOrSaySo) {
     response.actionIdentifier = "default";
     response.categoryIdentifier = "nuvra.created";
     m_engine->notifications().handleNotificationResponse(response);  // no path: nothing
-    EXPECT_FALSE(m_engine->pendingOpenURL());
+    EXPECT_FALSE(m_engine->session().pendingOpenURL());
     EXPECT_TRUE(m_workspace.revealed.isEmpty());
 
     response.actionIdentifier = "nuvra.retryRecovery";

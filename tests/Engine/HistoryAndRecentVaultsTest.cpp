@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "Engine/Session/SessionController.h"
 #include "Core/JsonCodec.h"
 #include "Engine/Desktop/CompletionNotification.h"
 #include "Engine/Desktop/HistoryController.h"
@@ -175,11 +176,11 @@ TEST_F(HistoryAndRecentVaultsTest, OpeningARecentVaultWhoseFileWentDropsIt) {
     engine.history().rememberRecentVault(going);
 
     engine.history().openRecentVault(engine.history().recentVaults()[1]);
-    EXPECT_EQ(engine.pendingOpenURL(), there);
+    EXPECT_EQ(engine.session().pendingOpenURL(), there);
 
     ASSERT_TRUE(QFile::remove(going));
     engine.history().openRecentVault(engine.history().recentVaults()[0]);
-    EXPECT_EQ(engine.pendingOpenURL(), there);
+    EXPECT_EQ(engine.session().pendingOpenURL(), there);
     ASSERT_EQ(engine.history().recentVaults().size(), 1);
     EXPECT_EQ(engine.history().recentVaults()[0].path, there);
 }
@@ -203,7 +204,7 @@ TEST_F(HistoryAndRecentVaultsTest, OpeningAHistoryEntryOpensRevealsOrSays) {
 
     const QString vault = file("k/kasa.NV");
     engine.history().openHistoryEntry(entry(Kind::opened, vault));
-    EXPECT_EQ(engine.pendingOpenURL(), vault);
+    EXPECT_EQ(engine.session().pendingOpenURL(), vault);
 
     // A picture without a vault header is revealed once the worker has looked; a report is opened; a
     // folder of extracted items is opened as a folder.
@@ -217,7 +218,7 @@ TEST_F(HistoryAndRecentVaultsTest, OpeningAHistoryEntryOpensRevealsOrSays) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.revealed.size() == 1; }, 10'000));
     EXPECT_EQ(workspace.revealed, QStringList{picture});
     EXPECT_EQ(workspace.opened, (QStringList{report, extracted}));
-    EXPECT_EQ(engine.pendingOpenURL(), vault);
+    EXPECT_EQ(engine.session().pendingOpenURL(), vault);
 }
 
 TEST_F(HistoryAndRecentVaultsTest, RevealAndCopyActOnlyOnAnOpenVault) {

@@ -6,6 +6,7 @@
 
 #include <QUuid>
 
+#include "Engine/Session/SessionController.h"
 #include "Core/JsonCodec.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
@@ -399,12 +400,12 @@ TEST_F(RecoveryReplayTest, AnOpeningJobWithoutAKeptPasswordAsksForItAndTheOpenin
 
     engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
-    EXPECT_EQ(engine.pendingOpenURL(), std::optional<QString>(m_vault));
+    EXPECT_EQ(engine.session().pendingOpenURL(), std::optional<QString>(m_vault));
     EXPECT_FALSE(engine.operations().appAlert().has_value())
         << engine.operations().appAlert().value_or(AppAlert{}).message.toStdString();
     EXPECT_EQ(queuedIDs(engine), QStringList{record.id});  // waits for the answer at the head
 
-    engine.clearOpenRequest();
+    engine.session().clearOpenRequest();
     QCoro::waitFor(engine.openVault().open(m_vault, testing::secret(kPassword)));
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.openVault().isPreviewMode());

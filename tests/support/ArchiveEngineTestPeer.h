@@ -7,14 +7,17 @@
 #include <optional>
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 
 namespace nuvra {
 
 struct ArchiveEngineTestPeer {
     static void setPendingOpenURL(ArchiveEngine& engine, const std::optional<QString>& url) {
-        engine.setPendingOpenURL(url);
+        engine.session().setPendingOpenURL(url);
     }
-    static void setIsLockedByInactivity(ArchiveEngine& engine, bool locked) { engine.setIsLockedByInactivity(locked); }
+    static void setIsLockedByInactivity(ArchiveEngine& engine, bool locked) {
+        engine.session().setIsLockedByInactivity(locked);
+    }
     static void setTemporaryStorageUsage(ArchiveEngine& engine, const TemporaryStorageUsage& usage) {
         engine.setTemporaryStorageUsage(usage);
     }

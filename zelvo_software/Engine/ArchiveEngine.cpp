@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Core/CancellationToken.h"
 #include "Core/JsonCodec.h"
 #include "Core/Localization.h"
@@ -19,6 +20,7 @@
 #include "Platform/DesktopWorkspace.h"
 #include "Platform/DeviceOwnerAuthenticator.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Session/SessionController.h"
 
 namespace nuvra {
 
@@ -55,13 +57,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
     m_creation = std::make_unique<CreationController>(*this);
     m_notificationController = std::make_unique<NotificationController>(*this);
 
-    connect(m_desktopFolder.get(), &DesktopFolderController::desktopFilesChanged, this,
-            &ArchiveEngine::desktopFilesChanged);
-    connect(m_desktopFolder.get(), &DesktopFolderController::desktopAccessRequiresPermissionChanged, this,
-            &ArchiveEngine::desktopAccessRequiresPermissionChanged);
-    connect(m_desktopFolder.get(), &DesktopFolderController::desktopAccessMessageChanged, this,
-            &ArchiveEngine::desktopAccessMessageChanged);
-    connect(this, &ArchiveEngine::isLockedByInactivityChanged, this, &ArchiveEngine::restoreOperationStatusAfterLock);
+    m_session = std::make_unique<SessionController>(*this);
     watchTemporaryStorageOwners();
 
     loadPreferences();

@@ -14,14 +14,12 @@
 #include <optional>
 
 #include "Core/SecureBytes.h"
-#include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/Desktop/HistoryNotice.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineState.h"
 #include "Engine/FlowStamp.h"
 #include "Engine/Operations/ForegroundOperationKind.h"
 #include "Engine/Operations/FailedOperation.h"
-#include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationOutcome.h"
 #include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/Creation/PackagingVerificationPlan.h"
@@ -39,6 +37,7 @@
 
 namespace nuvra {
 
+class DesktopFolderController;
 class DeviceOwnerAuthenticator;
 class HealthController;
 class HistoryController;
@@ -46,6 +45,7 @@ class OpenVaultController;
 class OperationController;
 class RecoveryController;
 class NotificationController;
+class SessionController;
 
 class SettingsStore;
 class SleepSource;
@@ -66,12 +66,6 @@ class ArchiveEngine : public QObject {
     friend class CreationController;
     friend struct ArchiveEngineTestPeer;
 
-    // The desktop folder, held by its controller.
-    NUVRA_ENGINE_FORWARDED(QStringList, desktopFiles, setDesktopFiles, m_desktopFolder);
-    NUVRA_ENGINE_FORWARDED(bool, desktopAccessRequiresPermission, setDesktopAccessRequiresPermission, m_desktopFolder);
-    NUVRA_ENGINE_FORWARDED(std::optional<QString>, desktopAccessMessage, setDesktopAccessMessage, m_desktopFolder);
-    NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
-    NUVRA_ENGINE_STATE(bool, isLockedByInactivity, setIsLockedByInactivity);
     // Temporary storage.
     NUVRA_ENGINE_STATE(nuvra::TemporaryStorageUsage, temporaryStorageUsage, setTemporaryStorageUsage);
     NUVRA_ENGINE_STATE(bool, isTemporaryStorageCleanupRunning, setIsTemporaryStorageCleanupRunning);
@@ -202,10 +196,10 @@ public:
     void revealActiveVaultInFinder();
     void copyActiveVaultPath();
 
-    // --- The sidebar's action on opening ---
+    // --- The inactivity lock, open requests and the window's vault actions (Session/SessionController.h) ---
 
-    // Asks the main window to open an item, as a file handed over by the file manager is opened.
-    void requestOpenItem(const QString& path) { setPendingOpenURL(path); }
+    SessionController& session() { return *m_session; }
+    const SessionController& session() const { return *m_session; }
 
     // --- Local notifications (Desktop/NotificationController.h) ---
 
@@ -215,6 +209,7 @@ public:
     // --- The Desktop folder (Desktop/DesktopFolderController.h) ---
 
     DesktopFolderController& desktopFolder() { return *m_desktopFolder; }
+    const DesktopFolderController& desktopFolder() const { return *m_desktopFolder; }
 
     // --- Staging, the settings of new vaults and their packaging (Creation/CreationController.h) ---
 
@@ -242,21 +237,6 @@ public:
     // While a foreground operation runs, a new one is refused: the alert `title` / "another operation
     // runs" is shown and true returned; otherwise false. Every operation that begins processing asks first.
     bool refuseWhileBusy(const QString& title);
-    // The inactivity lock shows its own status; once it clears while an operation still runs, the
-    // operation's title is the status again (its progress then goes on). Called on every change of the lock.
-    void restoreOperationStatusAfterLock();
-
-    // The main window's writes. The inactivity countdown reached zero: the vault stays open under the
-    // lock, the status says so and the last summary goes. Clearing the lock restores the status above.
-    void lockByInactivity();
-    void clearInactivityLock();
-    // The key file for the next opening or comparison (none: no key file).
-    void chooseKeyfile(const std::optional<QString>& path);
-    // The hint the unlock prompt shows for the vault waiting for its password.
-    void showSecurityHint(const std::optional<QString>& hint);
-    // Asks the main window to open a location; the window clears the request at once.
-    void requestOpenURL(const QString& path);
-    void clearOpenRequest();
 
 public:
     // --- Flow plumbing for the packaging, opening, search, health and recovery flows ---
@@ -349,6 +329,7 @@ private:
     std::unique_ptr<CreationController> m_creation;
     std::unique_ptr<HealthController> m_health;
     std::unique_ptr<RecoveryController> m_recovery;
+    std::unique_ptr<SessionController> m_session;
     std::unique_ptr<SleepSource> m_systemSleepSource;
     // Whether construction started the desktop's services (and so the real file manager may serve).
     bool m_servicesStarted = false;

@@ -4,6 +4,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/EngineLog.h"
@@ -24,7 +25,7 @@ void ArchiveEngine::lockVault() {
 
     m_operations->dismissOperationSummary();
     openVault().setIsPreviewMode(false);
-    setIsLockedByInactivity(false);
+    m_session->clearInactivityLock();
     openVault().setPreviewItems({});
     openVault().setGalleryItems({});
     openVault().setFilteredPreviewItems({});
@@ -80,7 +81,7 @@ void ArchiveEngine::handleSystemSleep() {
 
 void ArchiveEngine::handleAppBackgrounded() {
     if (!openVault().isPreviewMode() || !m_preferences.lockWhenBackgrounded()) return;
-    setIsLockedByInactivity(true);
+    m_session->setIsLockedByInactivity(true);
     m_operations->showStatus(localized("Kasa kilitlendi."));
     m_operations->clearProgress();
     m_operations->dismissOperationSummary();

@@ -11,9 +11,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/FileDialogs.h"
@@ -110,7 +112,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     m_host->installEventFilter(this);
 
     m_opening = new VaultOpeningController(engine, dialogs, this);
-    connect(&engine, &ArchiveEngine::pendingOpenURLChanged, this, &MainWindow::takeOpenRequest);
+    connect(&engine.session(), &SessionController::pendingOpenURLChanged, this, &MainWindow::takeOpenRequest);
     m_actions = new OpenVaultActions(engine, settings, dialogs,
                                      seams.operations ? *seams.operations : engineOpenVaultOperations(engine), this);
 
@@ -121,7 +123,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     connect(m_lockTimer, &QTimer::timeout, this, &MainWindow::handleAutoLockTick);
     m_lockTimer->start();
 
-    connect(&engine, &ArchiveEngine::isLockedByInactivityChanged, this, &MainWindow::scheduleRefresh);
+    connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, &MainWindow::scheduleRefresh);
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
                         &OperationController::runningOperationKindChanged})
@@ -165,7 +167,7 @@ void MainWindow::presentVaultContentSheet(QDialog* sheet) {
     m_contentSheets.append(sheet);
     presentSheet(this, sheet);
     // Shown only once the lock clears.
-    if (m_engine.isLockedByInactivity()) sheet->hide();
+    if (m_engine.session().isLockedByInactivity()) sheet->hide();
 }
 
 void MainWindow::presentArchiveInfo(QWidget* popover) {
@@ -176,7 +178,7 @@ void MainWindow::presentArchiveInfo(QWidget* popover) {
     popover->setParent(this, Qt::Popup);
     popover->move(mapToGlobal(rect().center()) -
                   QPoint(popover->sizeHint().width() / 2, popover->sizeHint().height() / 2));
-    if (!m_engine.isLockedByInactivity()) popover->show();
+    if (!m_engine.session().isLockedByInactivity()) popover->show();
 }
 
 void MainWindow::openLocations(const QStringList& paths) {
@@ -190,10 +192,10 @@ void MainWindow::openLocations(const QStringList& paths) {
 }
 
 void MainWindow::takeOpenRequest() {
-    const std::optional<QString> requested = m_engine.pendingOpenURL();
+    const std::optional<QString> requested = m_engine.session().pendingOpenURL();
     if (!requested) return;
     // Taken now, routed when the gate allows: a later request is not lost behind this one.
-    m_engine.clearOpenRequest();
+    m_engine.session().clearOpenRequest();
     openLocations({*requested});
 }
 
@@ -204,9 +206,9 @@ int MainWindow::autoLockMinutes() const {
 void MainWindow::resetAutoLockCountdown() { m_countdown.reset(autoLockMinutes()); }
 
 void MainWindow::handleAutoLockTick() {
-    if (!m_countdown.tick(m_engine.openVault().isPreviewMode(), m_engine.isLockedByInactivity(), autoLockMinutes()))
+    if (!m_countdown.tick(m_engine.openVault().isPreviewMode(), m_engine.session().isLockedByInactivity(), autoLockMinutes()))
         return;
-    m_engine.lockByInactivity();
+    m_engine.session().lockByInactivity();
 }
 
 void MainWindow::handleApplicationState(Qt::ApplicationState state) {
@@ -218,7 +220,7 @@ void MainWindow::handleApplicationState(Qt::ApplicationState state) {
 void MainWindow::scheduleRefresh() { m_refresh->schedule(); }
 
 void MainWindow::refreshNow() {
-    const bool locked = m_engine.isLockedByInactivity();
+    const bool locked = m_engine.session().isLockedByInactivity();
     m_overlay->setGeometry(m_host->rect());
     m_overlay->refresh();
     m_content->setEnabled(!locked && m_updateOverlay->isHidden());

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
 #include "Views/Browser/EmptyDropZoneView.h"
@@ -52,7 +53,7 @@ TEST_F(DropZoneAndNotesTest, DropZoneShowsTheThreeNewestAndAsksToOpenOne) {
     EXPECT_EQ(zone.recentButtons()[0]->text(), QStringLiteral("Kasa 0 && Co"));  // shown as "Kasa 0 & Co"
     EXPECT_EQ(zone.recentButtons()[2]->text(), QStringLiteral("Kasa 2 && Co"));
     zone.recentButtons()[1]->click();
-    EXPECT_EQ(engine->pendingOpenURL(), QStringLiteral("/kasalar/k1.nv"));
+    EXPECT_EQ(engine->session().pendingOpenURL(), QStringLiteral("/kasalar/k1.nv"));
 
     auto* title = zone.findChild<QLabel*>("main.empty.title");
     EXPECT_EQ(title->text(), QStringLiteral("Dosya veya klasör ekleyin"));

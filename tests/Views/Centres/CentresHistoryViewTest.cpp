@@ -1,16 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "Centres/CentresViewSupport.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Centres/HistoryCenterView.h"
+#include "Views/Centres/HistoryListModel.h"
+#include "Views/Centres/HistoryRowDelegate.h"
+#include "Views/Kit/CardListView.h"
+#include "Views/Kit/KitFonts.h"
 #include "Views/support/GoldenImage.h"
 
 using namespace nuvra;
@@ -42,10 +52,23 @@ QList<OperationHistoryEntry> centresViewHistory(const QString& existing) {
     };
 }
 
+QList<OperationHistoryEntry> centresManyEntries(int count) {
+    QList<OperationHistoryEntry> history;
+    history.reserve(count);
+    for (int i = 0; i < count; ++i)
+        history << centresViewEntry(QByteArray::number(i).constData(),
+                                    i % 7 ? OperationHistoryEntry::Status::succeeded : OperationHistoryEntry::Status::failed,
+                                    "Kasa oluşturuldu", "3 öğe kasaya eklendi.",
+                                    i % 2 ? std::optional<QString>(QStringLiteral("/home/ayse/k%1.nv").arg(i)) : std::nullopt,
+                                    i / 10.0);
+    return history;
+}
+
 class CentresHistoryViewTest : public ::testing::Test {
 protected:
     CentresEngineHarness harness;
     QLabel* label(QWidget& view, const char* name) { return view.findChild<QLabel*>(QString::fromLatin1(name)); }
+    CardListView* list(QWidget& view) { return view.findChild<CardListView*>(QStringLiteral("historyList")); }
 };
 
 }  // namespace
@@ -76,6 +99,27 @@ TEST_F(CentresHistoryViewTest, EveryTextShowsWholeAtTheOpeningSize) {
         else
             EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->contentsRect().width());
     }
+    // The rows are painted: each text's place holds it whole.
+    CardListView* rows = list(view);
+    ASSERT_TRUE(rows);
+    auto* delegate = qobject_cast<HistoryRowDelegate*>(rows->itemDelegate());
+    ASSERT_TRUE(delegate);
+    for (int i = 0; i < rows->model()->rowCount(); ++i) {
+        const QModelIndex index = rows->model()->index(i, 0);
+        const QRect rowRect = rows->visualRect(index);
+        const HistoryRowLayout parts = HistoryRowDelegate::layoutRow(index, delegate->contentRect(rowRect, index));
+        const QString title = index.data(Qt::DisplayRole).toString();
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_LE(QFontMetrics(kitFont(TextStyle::callout, {.bold = true})).horizontalAdvance(title), parts.title.width());
+        EXPECT_GE(parts.time.left(), parts.title.right());
+        EXPECT_LE(parts.time.right(), delegate->cardRect(rowRect, index).right());
+        const QRect wrapped = QFontMetrics(kitFont(TextStyle::caption))
+                                  .boundingRect(QRect(0, 0, parts.message.width(), 10'000), Qt::TextWordWrap,
+                                                index.data(HistoryListModel::MessageRole).toString());
+        EXPECT_GE(parts.message.height(), wrapped.height());
+        EXPECT_LE(parts.message.width(), rows->viewport()->width());
+        EXPECT_LE(delegate->cardRect(rowRect, index).bottom(), rowRect.bottom()) << "the card stays in its row";
+    }
 }
 
 TEST_F(CentresHistoryViewTest, QueryAndFilterNarrowTheListButNotTheCounts) {
@@ -97,12 +141,24 @@ TEST_F(CentresHistoryViewTest, ClickingARowOpensItThroughTheEngine) {
     centresSetState(harness.engine(), "operationHistory", centresViewHistory("/nowhere/x.nv"));
     HistoryCenterView view(harness.engine(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(580, 520));
-    QWidget* row = view.findChild<QWidget*>("historyEntry1");  // the entry without a path
-    ASSERT_TRUE(row);
-    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 10));
+    CardListView* rows = list(view);
+    ASSERT_TRUE(rows);
+    const QRect row = rows->visualRect(rows->model()->index(1, 0));  // the entry without a path
+    ASSERT_FALSE(row.isEmpty());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(36, 10));
     ASSERT_TRUE(harness.engine().operations().appAlert());
     EXPECT_EQ(harness.engine().operations().appAlert()->message, localized("Bu kayıt açılabilir bir yol içermiyor."));
     EXPECT_TRUE(view.isVisible()) << "the sheet stays open";
+
+    // A right click on a row offers that row's menu.
+    const QPoint inRow = row.topLeft() + QPoint(36, 10);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inRow, rows->viewport()->mapToGlobal(inRow));
+    QApplication::sendEvent(rows->viewport(), &rightClick);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->findChild<QAction*>("openEntryAction"));
+    EXPECT_FALSE(menu->findChild<QAction*>("copyPathAction")) << "the entry has no path";
+    menu->close();
 }
 
 TEST_F(CentresHistoryViewTest, CopyPathPutsExactlyThePathOnTheClipboard) {
@@ -149,4 +205,86 @@ TEST_F(CentresHistoryViewTest, ReturnCloses) {
     nuvra::testing::prepareForScreenshot(view, QSize(580, 520));
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(view.result(), QDialog::Accepted);
+}
+
+// Thousands of entries cost no widget each: the sheet has as many widgets as with three, shows in
+// reasonable time and scrolls to the last entry.
+TEST_F(CentresHistoryViewTest, ThousandsOfEntriesCreateNoRowWidgetsAndScroll) {
+    centresSetState(harness.engine(), "operationHistory", centresViewHistory("/nowhere/x.nv"));
+    qsizetype fewWidgets = 0;
+    {
+        HistoryCenterView few(harness.engine(), harness.services);
+        nuvra::testing::prepareForScreenshot(few, QSize(580, 520));
+        fewWidgets = few.findChildren<QWidget*>().size();
+    }
+    centresSetState(harness.engine(), "operationHistory", centresManyEntries(5000));
+    QElapsedTimer shown;
+    shown.start();
+    HistoryCenterView view(harness.engine(), harness.services);
+    nuvra::testing::prepareForScreenshot(view, QSize(580, 520));
+    const qint64 milliseconds = shown.elapsed();
+    RecordProperty("showMilliseconds", int(milliseconds));
+    std::cout << "5000 history entries shown in " << milliseconds << " ms with "
+              << view.findChildren<QWidget*>().size() << " widgets\n";
+    EXPECT_EQ(view.findChildren<QWidget*>().size(), fewWidgets);
+    EXPECT_EQ(label(view, "historyTotal")->text(), "5000");
+
+    CardListView* rows = list(view);
+    ASSERT_EQ(rows->model()->rowCount(), 5000);
+    // Two hundred pages down from the top, each painted: the rows scroll by the keyboard.
+    QElapsedTimer scrolled;
+    scrolled.start();
+    for (int page = 0; page < 200; ++page) {
+        QTest::keyClick(rows, Qt::Key_PageDown);
+        rows->viewport()->repaint();
+    }
+    std::cout << "200 pages scrolled and painted in " << scrolled.elapsed() << " ms\n";
+    EXPECT_GT(rows->currentIndex().row(), 200);
+    EXPECT_GT(rows->verticalScrollBar()->value(), 0);
+    rows->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_GT(rows->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(rows->verticalScrollBar()->value(), rows->verticalScrollBar()->maximum());
+    const QModelIndex last = rows->indexAt(QPoint(40, rows->viewport()->height() - 30));
+    EXPECT_EQ(last.row(), 4999);
+    // The last row still opens its own entry.
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(last).topLeft() + QPoint(36, 10));
+    ASSERT_TRUE(harness.engine().operations().appAlert());
+}
+
+// The keyboard reaches what the mouse does: Return opens the current entry without closing the sheet,
+// the menu key opens the row's menu; a screen reader reads each row as the card read.
+TEST_F(CentresHistoryViewTest, KeyboardAndScreenReaderReachEveryRow) {
+    centresSetState(harness.engine(), "operationHistory", centresViewHistory("/nowhere/x.nv"));
+    HistoryCenterView view(harness.engine(), harness.services);
+    nuvra::testing::prepareForScreenshot(view, QSize(580, 520));
+    CardListView* rows = list(view);
+    rows->setFocus();
+    rows->setCurrentIndex(rows->model()->index(0, 0));
+    QTest::keyClick(rows, Qt::Key_Down);
+    ASSERT_EQ(rows->currentIndex().row(), 1);
+    QTest::keyClick(rows, Qt::Key_Return);
+    ASSERT_TRUE(harness.engine().operations().appAlert()) << "the entry without a path was opened";
+    EXPECT_NE(view.result(), QDialog::Accepted);
+    EXPECT_TRUE(view.isVisible()) << "the sheet stays open";
+
+    QTest::keyClick(rows, Qt::Key_Up);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), rows->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(rows->viewport(), &menuKey);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    auto* copy = menu->findChild<QAction*>("copyPathAction");
+    ASSERT_TRUE(copy) << "the first entry has a path";
+    copy->trigger();
+    menu->close();
+    EXPECT_EQ(harness.clipboard.text(), "/nowhere/x.nv");
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(rows);
+    ASSERT_TRUE(accessible);
+    QStringList spoken;
+    for (int i = 0; i < accessible->childCount(); ++i) spoken << accessible->child(i)->text(QAccessible::Name);
+    const QString first = QStringList{localized("Kasa oluşturuldu"), localizedFormat("%d sa önce", 2),
+                                      localized("3 öğe kasaya eklendi."), "/nowhere/x.nv"}
+                              .join(", ");
+    EXPECT_TRUE(spoken.contains(first)) << spoken.join(" | ").toStdString();
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +15,9 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Centres/PerformanceCenterView.h"
+#include "Views/Centres/PerformanceRecordDelegate.h"
+#include "Views/Centres/PerformanceRecordListModel.h"
+#include "Views/Kit/CardListView.h"
 #include "Views/Kit/ShrinkingLabel.h"
 #include "Views/support/GoldenImage.h"
 #include "support/HealthControllerTestPeer.h"
@@ -189,4 +194,56 @@ TEST_F(CentresPerformanceViewTest, PopulatedLook) {
     PerformanceCenterView view(harness.engine(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(620, 1900));
     CENTRES_EXPECT_GOLDEN(view, "Centres/performance_populated");
+}
+
+// The records are rows of one list: a dozen of them cost no more widgets than one; the filter decides
+// the rows; a row's menu copies its path and a screen reader reads the row as the card read.
+TEST_F(CentresPerformanceViewTest, RecordsAreRowsOfOneList) {
+    centresSetState(harness.engine(), "recentPerformanceMetrics", centresViewMetrics().mid(0, 1));
+    qsizetype oneRecordWidgets = 0;
+    {
+        PerformanceCenterView one(harness.engine(), harness.services);
+        nuvra::testing::prepareForScreenshot(one, QSize(620, 560));
+        oneRecordWidgets = one.findChild<QWidget*>("performanceRecords")->findChildren<QWidget*>().size();
+    }
+    QList<OperationPerformanceMetric> dozen;
+    for (int i = 0; i < 3; ++i) dozen += centresViewMetrics();
+    centresSetState(harness.engine(), "recentPerformanceMetrics", dozen);
+    PerformanceCenterView view(harness.engine(), harness.services);
+    nuvra::testing::prepareForScreenshot(view, QSize(620, 560));
+    auto* list = view.findChild<CardListView*>("performanceRecordList");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->model()->rowCount(), 12);
+    EXPECT_EQ(view.findChild<QWidget*>("performanceRecords")->findChildren<QWidget*>().size(), oneRecordWidgets);
+
+    struct FilterCase {
+        PerformanceMetricFilter filter;
+        int rows;
+    };
+    for (const FilterCase& c : {FilterCase{PerformanceMetricFilter::health, 3}, FilterCase{PerformanceMetricFilter::opening, 3},
+                                FilterCase{PerformanceMetricFilter::all, 12}}) {
+        view.setSelectedFilter(c.filter);
+        EXPECT_EQ(list->model()->rowCount(), c.rows) << int(c.filter);
+    }
+    // The list is as tall as its rows: the column scrolls, not the list.
+    QCoreApplication::processEvents();
+    const QModelIndex last = list->model()->index(11, 0);
+    EXPECT_GE(list->height(), list->visualRect(last).bottom());
+
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), list->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(list->viewport(), &menuKey);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    menu->findChild<QAction*>("copyPathAction")->trigger();
+    menu->close();
+    EXPECT_EQ(harness.clipboard.text(), QString::fromUtf8("/home/ayse/Masaüstü/Yeni Kasa.nv"));
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+    ASSERT_TRUE(accessible);
+    ASSERT_GT(accessible->childCount(), 0);
+    const QString spoken = accessible->child(0)->text(QAccessible::Name);
+    EXPECT_TRUE(spoken.startsWith(localized("Kasa hazırlanıyor..."))) << spoken.toStdString();
+    EXPECT_TRUE(spoken.endsWith(QString::fromUtf8("/home/ayse/Masaüstü/Yeni Kasa.nv"))) << spoken.toStdString();
 }

@@ -12,6 +12,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "FileService/FileService.h"
 #include "Views/Browser/EmptyDropZoneView.h"
@@ -68,7 +69,7 @@ const MotionCase kMotionCases[] = {
          auto* overlay = new GlobalOverlay(engine, [] {}, &settings, &host);
          overlay->setGeometry(0, 0, 640, 420);
          change = [&engine, overlay] {
-             engine.lockByInactivity();
+             engine.session().lockByInactivity();
              overlay->refresh();
          };
          changed = [overlay] { return overlay->cover() == CoverKind::lock && overlay->isVisible(); };

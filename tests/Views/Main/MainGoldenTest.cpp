@@ -1,3 +1,4 @@
+#include "Engine/Session/SessionController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/Main/GlobalOverlay.h"
@@ -24,7 +25,7 @@ TEST_F(MainGoldenFixture, EmptyWindow) { EXPECT_MATCHES_GOLDEN(shownWindow(), "M
 TEST_F(MainGoldenFixture, LockCover) {
     MainWindow& w = shownWindow();
     OpenVaultControllerTestPeer::setIsPreviewMode(engine().openVault(), true);
-    engine().lockByInactivity();
+    engine().session().lockByInactivity();
     w.refreshNow();
     QCoreApplication::processEvents();
     EXPECT_MATCHES_GOLDEN(w, "Main/lock_cover");

@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
+#include "Engine/Desktop/DesktopFolderController.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -85,7 +87,7 @@ TEST_F(MainWindowFixture, CountdownLocksAtZeroAndStandsStillWithoutAVaultOrUnder
     EXPECT_EQ(w.timeRemaining(), 60);  // no vault: nothing counts
     setPreviewOpen(engine());
     for (int i = 0; i < 60; ++i) w.handleAutoLockTick();
-    EXPECT_TRUE(engine().isLockedByInactivity());
+    EXPECT_TRUE(engine().session().isLockedByInactivity());
     EXPECT_EQ(engine().operations().statusMessage(), QStringLiteral("Kasa kilitlendi."));
     EXPECT_EQ(w.timeRemaining(), 60);
     w.handleAutoLockTick();
@@ -94,7 +96,7 @@ TEST_F(MainWindowFixture, CountdownLocksAtZeroAndStandsStillWithoutAVaultOrUnder
     store().setValue(QStringLiteral("autoLockMinutes"), qint64(0));
     EXPECT_EQ(w.timeRemaining(), 60);
     // Closing the vault does not restart; opening another does.
-    engine().clearInactivityLock();
+    engine().session().clearInactivityLock();
     w.handleAutoLockTick();
     setActiveVault(engine(), std::nullopt);
     EXPECT_EQ(w.timeRemaining(), 59);
@@ -126,7 +128,7 @@ TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATr
         pendingReply = std::move(reply);
     });
     setPreviewOpen(engine());
-    engine().lockByInactivity();
+    engine().session().lockByInactivity();
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::lock);
     EXPECT_TRUE(w.overlay()->isVisible());
@@ -140,13 +142,13 @@ TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATr
     QTest::mouseClick(unlock, Qt::LeftButton);
     ASSERT_TRUE(pendingReply);
     pendingReply(false);
-    EXPECT_TRUE(engine().isLockedByInactivity());
+    EXPECT_TRUE(engine().session().isLockedByInactivity());
     QTest::mouseClick(unlock, Qt::LeftButton);
     EXPECT_EQ(requests, 2);  // a fresh request per press
     w.activityMonitor()->remove();
     for (int i = 0; i < 3; ++i) w.handleAutoLockTick();  // stands still under the lock
     pendingReply(true);
-    EXPECT_FALSE(engine().isLockedByInactivity());
+    EXPECT_FALSE(engine().session().isLockedByInactivity());
     EXPECT_EQ(w.timeRemaining(), 300);
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::none);
@@ -162,17 +164,17 @@ TEST_F(MainWindowFixture, VaultContentWaitsBehindTheLockAndTheInfoPopoverCloses)
     QPointer<QWidget> info = new QLabel(QStringLiteral("bilgi"));
     w.presentArchiveInfo(info);
     EXPECT_TRUE(info->isVisible());
-    engine().lockByInactivity();
+    engine().session().lockByInactivity();
     w.refreshNow();
     QCoreApplication::processEvents();
     EXPECT_TRUE(info.isNull() || !info->isVisible());
     auto* sheet = new QDialog;
     w.presentVaultContentSheet(sheet);
     EXPECT_FALSE(sheet->isVisible());  // waits until the lock clears
-    engine().clearInactivityLock();
+    engine().session().clearInactivityLock();
     w.refreshNow();
     EXPECT_TRUE(sheet->isVisible());
-    engine().lockByInactivity();
+    engine().session().lockByInactivity();
     w.refreshNow();
     EXPECT_FALSE(sheet->isVisible());
 }
@@ -181,12 +183,12 @@ TEST_F(MainWindowFixture, CloseVaultOnTheLockCoverClosesTheVault) {
     MainWindow& w = makeWindow();
     w.show();
     setPreviewOpen(engine());
-    engine().lockByInactivity();
+    engine().session().lockByInactivity();
     w.refreshNow();
     auto* close = w.overlay()->lockCover()->findChild<QPushButton*>(QStringLiteral("lock.closeVault"));
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton);
-    EXPECT_FALSE(engine().isLockedByInactivity());
+    EXPECT_FALSE(engine().session().isLockedByInactivity());
     EXPECT_FALSE(engine().openVault().isPreviewMode());
     EXPECT_FALSE(engine().openVault().activeArchiveURL().has_value());
 }
@@ -207,12 +209,12 @@ TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItCle
     // The lock falls while the check runs.
     w.activityMonitor()->remove();
     for (int i = 0; i < 300; ++i) w.handleAutoLockTick();
-    EXPECT_TRUE(engine().isLockedByInactivity());
+    EXPECT_TRUE(engine().session().isLockedByInactivity());
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::lock);
     EXPECT_FALSE(toolbar->isEnabled());
     // Unlocked while it still runs: its own title, and its progress goes on.
-    engine().clearInactivityLock();
+    engine().session().clearInactivityLock();
     EXPECT_EQ(engine().operations().statusMessage(), QStringLiteral("Sağlık kontrolü yapılıyor..."));
     engine().health().reportHealthStage(QStringLiteral("Manifest doğrulanıyor"), 0.9);
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine().operations().progressValue() == 0.9; }, 5000));
@@ -279,8 +281,8 @@ TEST_F(MainWindowFixture, CommandLineAndPendingRequestsTakeTheSameRouteAndPlainF
     ASSERT_NE(w.opening()->prompt(), nullptr);
     w.opening()->cancelPendingArchive();
     EXPECT_EQ(w.opening()->prompt(), nullptr);
-    engine().requestOpenURL(vault);
-    EXPECT_FALSE(engine().pendingOpenURL().has_value());
+    engine().session().requestOpenURL(vault);
+    EXPECT_FALSE(engine().session().pendingOpenURL().has_value());
     waitForProbes();
     ASSERT_NE(w.opening()->prompt(), nullptr);
     w.opening()->prompt()->passwordField()->setText(QStringLiteral("ana şifre"));
@@ -302,7 +304,7 @@ TEST_F(MainWindowFixture, EveryOpeningPathWaitsBehindTheOpeningGate) {
         std::function<void(const QString&)> ask;
     } paths[] = {
         {"window", [&](const QString& file) { w.openLocations({file}); }},
-        {"engine request", [&](const QString& file) { engine().requestOpenURL(file); }},
+        {"engine request", [&](const QString& file) { engine().session().requestOpenURL(file); }},
     };
     for (const auto& path : paths) {
         SCOPED_TRACE(path.name);
@@ -310,7 +312,7 @@ TEST_F(MainWindowFixture, EveryOpeningPathWaitsBehindTheOpeningGate) {
         QFile(file).open(QIODevice::WriteOnly);
         path.ask(file);
         QCoreApplication::processEvents();
-        EXPECT_FALSE(engine().pendingOpenURL().has_value());
+        EXPECT_FALSE(engine().session().pendingOpenURL().has_value());
         EXPECT_FALSE(engine().creation().stagingURLs().contains(file));
         ASSERT_EQ(held.size(), 1u);
         held.front()();
@@ -397,8 +399,8 @@ TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFi
     engine().desktopFolder().requestDesktopAccess();
     EXPECT_EQ(dialogs.folderStarts, QStringList{desktop});
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return engine().desktopFiles().contains(desktop + QStringLiteral("/not.txt")); }, 10'000))
-        << engine().desktopFiles().join(QLatin1Char(',')).toStdString();
+        QTest::qWaitFor([&] { return engine().desktopFolder().desktopFiles().contains(desktop + QStringLiteral("/not.txt")); }, 10'000))
+        << engine().desktopFolder().desktopFiles().join(QLatin1Char(',')).toStdString();
     window.reset();
     qputenv("HOME", savedHome);
     if (savedConfig.isEmpty())
@@ -410,7 +412,7 @@ TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFi
 TEST_F(MainWindowFixture, ComparisonPromptClearsTheKeyFileOnPickKeepsItOnConfirmClearsItOnCancel) {
     MainWindow& w = makeWindow();
     const QString second = makeVault(QStringLiteral("ikinci.nv"));
-    engine().chooseKeyfile(QStringLiteral("/ilk/kasanin.key"));
+    engine().session().chooseKeyfile(QStringLiteral("/ilk/kasanin.key"));
     dialogs.answers = {second};
     w.vaultActions()->promptVaultComparison();
     // The panel shows vault files first and any file on request.
@@ -435,7 +437,7 @@ TEST_F(MainWindowFixture, ComparisonPromptClearsTheKeyFileOnPickKeepsItOnConfirm
     w.vaultActions()->promptVaultComparison();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.vaultActions()->comparisonPrompt() != nullptr; }, 30'000));
     EXPECT_TRUE(w.vaultActions()->comparisonPrompt()->passwordField()->text().isEmpty());
-    engine().chooseKeyfile(QStringLiteral("/ikinci/anahtar.key"));
+    engine().session().chooseKeyfile(QStringLiteral("/ikinci/anahtar.key"));
     w.vaultActions()->cancelVaultComparison();
     EXPECT_FALSE(engine().creation().selectedKeyfile().has_value());  // cleared on cancel
     EXPECT_EQ(recorded.comparisons.size(), 1);

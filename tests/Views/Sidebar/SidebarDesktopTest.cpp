@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "Engine/Desktop/DesktopFolderController.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Platform/SecurityScopedBookmark.h"
 #include "Sidebar/SidebarFixture.h"
@@ -76,7 +78,7 @@ TEST_F(SidebarDesktopTest, ListsTheFirstTwelveAndFollowsTheFolderWithARealWatch)
 
     // A name click hands the item to the main window; "+" stages it once.
     QTest::mouseClick(rowOf("aaa yeni.txt")->findChild<QPushButton*>("sidebar.desktop.name"), Qt::LeftButton);
-    EXPECT_EQ(engine.pendingOpenURL(), m_desktop + "/aaa yeni.txt");
+    EXPECT_EQ(engine.session().pendingOpenURL(), m_desktop + "/aaa yeni.txt");
     QAbstractButton* add = rowOf("not 00.txt")->findChild<QAbstractButton*>("sidebar.desktop.add");
     EXPECT_EQ(add->toolTip(), "Hazırlık havuzuna ekle");
     QTest::mouseClick(add, Qt::LeftButton);
@@ -87,7 +89,7 @@ TEST_F(SidebarDesktopTest, ListsTheFirstTwelveAndFollowsTheFolderWithARealWatch)
     store().setValue("showDesktopFiles", false);
     settleSidebar();
     EXPECT_FALSE(sectionShown("desktop"));
-    EXPECT_TRUE(engine.desktopFiles().isEmpty());
+    EXPECT_TRUE(engine.desktopFolder().desktopFiles().isEmpty());
     EXPECT_FALSE(engine.desktopFolder().isWatchingDesktop());
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include "Engine/Session/SessionController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Platform/DesktopWorkspace.h"
 #include "Sidebar/SidebarFixture.h"
@@ -61,7 +62,7 @@ TEST_F(SidebarRecentVaultsTest, OpenRemoveRevealAndClearTheRememberedVaults) {
 
     // A click hands the vault to the main window.
     QTest::mouseClick(rows()[1], Qt::LeftButton);
-    EXPECT_EQ(engine.pendingOpenURL(), first);
+    EXPECT_EQ(engine.session().pendingOpenURL(), first);
 
     // Show in the file manager: the file manager is asked for exactly that item.
     rowAction(rows()[0], "sidebar.recent.reveal")->trigger();
@@ -113,7 +114,7 @@ TEST_F(SidebarRecentVaultsTest, AVaultWithoutBookmarkOrFileIsNotRevealedAndDrops
 
     QTest::mouseClick(rows()[0], Qt::LeftButton);
     settleSidebar();
-    EXPECT_FALSE(engine.pendingOpenURL());
+    EXPECT_FALSE(engine.session().pendingOpenURL());
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(sectionShown("recentVaults"));
 }

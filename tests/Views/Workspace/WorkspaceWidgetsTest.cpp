@@ -13,6 +13,7 @@
 #include "support/CreationControllerTestPeer.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "FileService/FileService.h"
 #include "Views/Kit/FileDialogs.h"
@@ -253,7 +254,7 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
          }},
         // A change the toolbar shows waits for the release.
         {"a hint that comes while the button is held",
-         [&] { engine->showSecurityHint(QStringLiteral("ipucu")); }},
+         [&] { engine->session().showSecurityHint(QStringLiteral("ipucu")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,7 +272,7 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
         ASSERT_TRUE(clear) << "the button was rebuilt while held down";
         QTest::mouseRelease(clear, Qt::LeftButton);
         EXPECT_TRUE(engine->creation().stagingURLs().isEmpty());
-        engine->showSecurityHint(std::nullopt);
+        engine->session().showSecurityHint(std::nullopt);
     }
 }
 

@@ -179,6 +179,7 @@ private:
     // The engine's closing resets this state and cancels the checks through these; a packaging job's
     // replay puts its sources and settings back.
     friend class ArchiveEngine;
+    friend class SessionController;
     friend class RecoveryController;
     friend struct testing::CreationControllerTestPeer;
 

@@ -11,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Desktop/CompletionNotification.h"
 #include "Engine/Desktop/NotificationController.h"
 #include "Engine/EnginePreferences.h"
@@ -132,7 +133,7 @@ void HistoryController::openHistoryEntry(const OperationHistoryEntry& entry) {
         return;
     }
     if (mayHoldVaultByKind(entry.kind) && lowerSuffix(path) == QLatin1String("nv")) {
-        m_engine.requestOpenURL(path);
+        m_engine.session().requestOpenURL(path);
         return;
     }
     probeHistoryEntry(entry, path);
@@ -160,7 +161,7 @@ QCoro::Task<> HistoryController::probeHistoryEntry(OperationHistoryEntry entry, 
     }
 
     if (holdsVault)
-        m_engine.requestOpenURL(path);
+        m_engine.session().requestOpenURL(path);
     else if (entry.kind == Kind::reported)
         m_engine.workspaceServices().openWithDefaultApplication(path);
     else
@@ -223,7 +224,7 @@ void HistoryController::openRecentVault(const RecentVault& vault) {
         loadRecentVaults();
         return;
     }
-    m_engine.requestOpenURL(*path);
+    m_engine.session().requestOpenURL(*path);
 }
 
 void HistoryController::removeRecentVault(const RecentVault& vault) {

@@ -11,6 +11,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Desktop/CompletionNotification.h"
 #include "Engine/Desktop/NotificationDelivery.h"
 #include "Engine/EngineLog.h"
@@ -191,7 +192,7 @@ void NotificationController::handleNotificationResponse(const NotificationRespon
     }
 
     if (action == QLatin1String(NotificationActionID::openArchive)) {
-        if (path) m_engine.requestOpenURL(*path);
+        if (path) m_engine.session().requestOpenURL(*path);
     } else if (action == QLatin1String(NotificationActionID::showInFinder)) {
         if (path) m_engine.workspaceServices().revealInFileManager({*path});
     } else if (action == QLatin1String(NotificationActionID::openReport)) {

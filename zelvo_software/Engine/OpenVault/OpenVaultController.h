@@ -154,6 +154,7 @@ public:
 
 private:
     friend class ArchiveEngine;
+    friend class SessionController;
     friend struct OpenVaultControllerTestPeer;
 
     // A filter run: its handle and the revision a late result must still match to be published.

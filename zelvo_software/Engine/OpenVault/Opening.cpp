@@ -7,6 +7,7 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/ArchiveItemList.h"
@@ -247,7 +248,7 @@ void OpenVaultController::applyOpenedVault(OpenedVault vault) {
     m_engine.creation().editSecureNotes(vault.secureNotes);
     setIsHiddenVolumeActive(vault.isHiddenVolume);
     setIsPreviewMode(true);
-    m_engine.setIsLockedByInactivity(false);
+    m_engine.session().clearInactivityLock();
     m_search.setContentSearchMatches({});
     m_search.setIsContentSearchRunning(false);
     m_search.setActiveTextIndexSnapshot(std::nullopt);

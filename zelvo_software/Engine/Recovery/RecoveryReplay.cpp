@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -146,7 +147,7 @@ void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& paylo
     if (vault && !payload.secretAccount) {
         // No password was kept, since the one typed was never proven: the window's opening route asks for
         // it. Nothing starts here, so the queue stops at the job until that opening succeeds.
-        m_engine.requestOpenURL(*vault);
+        m_engine.session().requestOpenURL(*vault);
         return;
     }
     const RecoverySecrets* secrets = secretsOf(payload.secretAccount);

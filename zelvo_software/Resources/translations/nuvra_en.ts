@@ -2873,6 +2873,10 @@ Item: %@</translation>
             <translation>Clears the health and operation time records.</translation>
         </message>
         <message>
+            <source>Sebep</source>
+            <translation>Reason</translation>
+        </message>
+        <message>
             <source>Sertifika</source>
             <translation>Certificate</translation>
         </message>

@@ -10,6 +10,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Views/Browser/BrowserSymbols.h"
 #include "Views/Kit/KitColors.h"
@@ -112,7 +113,7 @@ void EmptyDropZoneView::refreshRecents() {
         setTextStyle(button, TextStyle::caption);
         connect(button, &QPushButton::clicked, this, [this, path = vault.path] {
             // The stored bookmark is not used here: the main window's open handling takes the path.
-            m_engine.requestOpenURL(path);
+            m_engine.session().requestOpenURL(path);
         });
         m_recentRow->addWidget(button);
         m_recentButtons.append(button);

@@ -12,6 +12,7 @@
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/BrowserCardDelegate.h"
 #include "Views/Browser/BrowserColumns.h"
@@ -134,8 +135,8 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
         m_empty->refresh();
         scheduleSelectionBar();
     });
-    connect(&engine, &ArchiveEngine::isLockedByInactivityChanged, this, [this] {
-        if (m_engine.isLockedByInactivity()) closePresentations();
+    connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, [this] {
+        if (m_engine.session().isLockedByInactivity()) closePresentations();
     });
     connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this, [this] {
         if (!m_engine.openVault().isPreviewMode()) closePresentations();

@@ -12,6 +12,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -73,7 +74,7 @@ SecureNotesPanel::SecureNotesPanel(ArchiveEngine& engine, QWidget* parent) : QWi
         refreshCount();
     });
     connect(&engine.creation(), &CreationController::secureNotesChanged, this, &SecureNotesPanel::followEngine);
-    connect(&engine, &ArchiveEngine::isLockedByInactivityChanged, this, &SecureNotesPanel::followLock);
+    connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, &SecureNotesPanel::followLock);
     followEngine();
     followLock();
 }
@@ -98,7 +99,7 @@ void SecureNotesPanel::followEngine() {
 }
 
 void SecureNotesPanel::followLock() {
-    const bool locked = m_engine.isLockedByInactivity();
+    const bool locked = m_engine.session().isLockedByInactivity();
     m_editor->setReadOnly(locked);
     m_editor->setEnabled(!locked);
     m_locked->setVisible(locked);

@@ -1,6 +1,9 @@
 #include "Views/Centres/HistoryCenterState.h"
 
+#include <QStringList>
 #include <algorithm>
+
+#include "Views/Centres/RelativeTimeText.h"
 
 namespace nuvra {
 
@@ -40,6 +43,29 @@ qsizetype failedHistoryCount(const QList<OperationHistoryEntry>& history) {
 
 const char* historyEmptyText(bool historyIsEmpty) {
     return historyIsEmpty ? NUVRA_TEXT("Henüz işlem kaydı oluşmadı.") : NUVRA_TEXT("Seçili filtre için kayıt bulunamadı.");
+}
+
+HistoryRow makeHistoryRow(const OperationHistoryEntry& entry, Date now) {
+    return {entry.id,
+            entry.systemImage(),
+            stateTint(entry.tint()),
+            localized(entry.title.toUtf8().constData()),
+            localized(entry.message.toUtf8().constData()),
+            entry.path,
+            relativeTimeText(entry.timestamp, now)};
+}
+
+QList<HistoryRow> makeHistoryRows(const QList<OperationHistoryEntry>& entries, Date now) {
+    QList<HistoryRow> rows;
+    rows.reserve(entries.size());
+    for (const OperationHistoryEntry& entry : entries) rows.append(makeHistoryRow(entry, now));
+    return rows;
+}
+
+QString historyRowAccessibleText(const HistoryRow& row) {
+    QStringList parts{row.title, row.timeText, row.message};
+    if (row.path) parts.append(*row.path);
+    return parts.join(QStringLiteral(", "));
 }
 
 }  // namespace nuvra

@@ -3,11 +3,14 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "Core/EnumTraits.h"
+#include "Core/Date.h"
 #include "Core/Localization.h"
 #include "Core/LocalizedText.h"
 #include "Models/OperationHistoryEntry.h"
+#include "Views/Kit/StateTint.h"
 
 namespace nuvra {
 
@@ -37,5 +40,23 @@ qsizetype failedHistoryCount(const QList<OperationHistoryEntry>& history);
 
 // The list's empty text (a string-table key) when nothing passes.
 const char* historyEmptyText(bool historyIsEmpty);
+
+// What one row of the list shows of an entry, seen at `now`: the symbol in the entry's tint, the title
+// and message as looked up, the path as stored and how long ago it happened.
+struct HistoryRow {
+    QString id;
+    QString symbol;
+    StateTint tint = StateTint::secondary;
+    QString title;
+    QString message;
+    std::optional<QString> path;
+    QString timeText;
+    friend bool operator==(const HistoryRow&, const HistoryRow&) = default;
+};
+HistoryRow makeHistoryRow(const OperationHistoryEntry& entry, Date now = Date::now());
+QList<HistoryRow> makeHistoryRows(const QList<OperationHistoryEntry>& entries, Date now = Date::now());
+
+// What a screen reader says for the row: its texts in reading order.
+QString historyRowAccessibleText(const HistoryRow& row);
 
 }  // namespace nuvra

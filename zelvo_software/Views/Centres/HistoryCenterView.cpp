@@ -1,11 +1,9 @@
 #include "Views/Centres/HistoryCenterView.h"
 
 #include <QButtonGroup>
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -14,44 +12,14 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Views/Centres/CentreWidgets.h"
+#include "Views/Centres/HistoryListModel.h"
+#include "Views/Centres/HistoryRowDelegate.h"
 #include "Views/Centres/RelativeTimeText.h"
+#include "Views/Kit/CardListView.h"
 #include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/RefreshCoalescer.h"
-#include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra {
-namespace {
-
-const char* const kEntryIndex = "historyEntryIndex";
-
-QWidget* makeEntryCard(const OperationHistoryEntry& entry, int index) {
-    auto* card = makePlainCard(12, 12);
-    card->setObjectName(QStringLiteral("historyEntry%1").arg(index));
-    card->setProperty(kEntryIndex, index);
-    card->setCursor(Qt::PointingHandCursor);
-    card->body()->setSpacing(6);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(8);
-    top->addWidget(new SymbolLabel(entry.systemImage(), 16, colorRole(entry.tint())));
-    top->addWidget(makePlainLabel(localized(entry.title.toUtf8().constData()), TextStyle::callout,
-                                  ColorRole::primaryText, {.bold = true}),
-                   1);
-    top->addWidget(makePlainLabel(relativeTimeText(entry.timestamp), TextStyle::caption2, ColorRole::secondaryText));
-    card->body()->addLayout(top);
-    auto* message = makePlainLabel(localized(entry.message.toUtf8().constData()), TextStyle::caption,
-                                   ColorRole::secondaryText);
-    message->setWordWrap(true);
-    card->body()->addWidget(message);
-    if (entry.path) {
-        auto* path = makePlainLabel(*entry.path, TextStyle::caption2, ColorRole::secondaryText);
-        path->setWordWrap(true);
-        path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        card->body()->addWidget(path);
-    }
-    return card;
-}
-
-}  // namespace
 
 HistoryCenterView::HistoryCenterView(ArchiveEngine& engine, const ViewServices& services, QWidget* parent)
     : CentreFrame({QStringLiteral("clock.arrow.circlepath"), ColorRole::accent, localized("Geçmiş Merkezi"),
@@ -96,7 +64,27 @@ HistoryCenterView::HistoryCenterView(ArchiveEngine& engine, const ViewServices& 
         picker->addWidget(button, 1);
     }
     controlColumn->addLayout(picker);
-    m_list = addScrollingContent(QStringLiteral("historyList"), 10);
+    auto* content = new QWidget;
+    auto* contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->setSpacing(0);
+    // Without entries the text alone, where the first card would stand.
+    m_emptyPage = new QWidget;
+    auto* emptyColumn = new QVBoxLayout(m_emptyPage);
+    emptyColumn->setContentsMargins(16, 16, 16, 16);
+    m_emptyText = makePlainLabel(QString(), TextStyle::callout, ColorRole::secondaryText);
+    m_emptyText->setObjectName(QStringLiteral("historyEmptyText"));
+    emptyColumn->addWidget(m_emptyText);
+    emptyColumn->addStretch(1);
+    contentColumn->addWidget(m_emptyPage, 1);
+    m_listView = new CardListView;
+    m_listView->setObjectName(QStringLiteral("historyList"));
+    m_model = new HistoryListModel(m_listView);
+    m_listView->setModel(m_model);
+    m_listView->setItemDelegate(new HistoryRowDelegate(m_listView));
+    m_listView->viewport()->setCursor(Qt::PointingHandCursor);
+    contentColumn->addWidget(m_listView, 1);
+    addContent(content);
     m_clearButton = makeCentreButton("Geçmişi Temizle", QStringLiteral("clearHistoryButton"));
     addFooter({m_clearButton});
 
@@ -104,6 +92,12 @@ HistoryCenterView::HistoryCenterView(ArchiveEngine& engine, const ViewServices& 
     connect(m_filterButtons, &QButtonGroup::idClicked, this,
             [this](int id) { setStatusFilter(HistoryStatusFilter(id)); });
     connect(m_clearButton, &QPushButton::clicked, this, &HistoryCenterView::clearHistory);
+    connect(m_listView, &CardListView::rowTriggered, this, [this](const QModelIndex& index) {
+        if (const auto entry = entryAt(index)) openEntry(*entry);
+    });
+    connect(m_listView, &CardListView::rowMenuRequested, this, [this](const QModelIndex& index, const QPoint& at) {
+        if (const auto entry = entryAt(index)) makeContextMenu(*entry)->popup(at);
+    });
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     connect(&m_engine.history(), &HistoryController::operationHistoryChanged, coalescer, &RefreshCoalescer::schedule);
     auto* clock = new QTimer(this);
@@ -147,21 +141,9 @@ QMenu* HistoryCenterView::makeContextMenu(const OperationHistoryEntry& entry) {
     return menu;
 }
 
-bool HistoryCenterView::eventFilter(QObject* watched, QEvent* event) {
-    const QVariant index = watched->property(kEntryIndex);
-    if (index.isValid() && index.toInt() < m_shown.size()) {
-        const OperationHistoryEntry entry = m_shown.at(index.toInt());
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            openEntry(entry);
-            return true;
-        }
-        if (event->type() == QEvent::ContextMenu) {
-            makeContextMenu(entry)->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-            return true;
-        }
-    }
-    return CentreFrame::eventFilter(watched, event);
+std::optional<OperationHistoryEntry> HistoryCenterView::entryAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() >= m_shown.size()) return std::nullopt;
+    return m_shown.at(index.row());
 }
 
 void HistoryCenterView::refresh() {
@@ -170,19 +152,10 @@ void HistoryCenterView::refresh() {
     m_failedValue->setText(QString::number(failedHistoryCount(history)));
     m_clearButton->setEnabled(!history.isEmpty());
     m_shown = filteredEntries();
-    clearLayout(m_list);
-    if (m_shown.isEmpty()) {
-        auto* empty = makePlainLabel(localized(historyEmptyText(history.isEmpty())), TextStyle::callout,
-                                     ColorRole::secondaryText);
-        empty->setObjectName(QStringLiteral("historyEmptyText"));
-        m_list->addWidget(empty);
-    }
-    for (int i = 0; i < m_shown.size(); ++i) {
-        QWidget* card = makeEntryCard(m_shown.at(i), i);
-        card->installEventFilter(this);
-        m_list->addWidget(card);
-    }
-    m_list->addStretch(1);
+    m_emptyText->setText(localized(historyEmptyText(history.isEmpty())));
+    m_emptyPage->setVisible(m_shown.isEmpty());
+    m_listView->setVisible(!m_shown.isEmpty());
+    m_model->setRows(makeHistoryRows(m_shown));
 }
 
 }  // namespace nuvra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <optional>
 
 #include "Models/OperationHistoryEntry.h"
 #include "Views/Centres/HistoryCenterState.h"
@@ -12,15 +13,19 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QVBoxLayout;
+class QModelIndex;
 
 namespace nuvra {
 
 class ArchiveEngine;
+class CardListView;
+class HistoryListModel;
 
 // The history centre: the engine's operation history with its counts, a status filter and a query;
 // a record opens what it points to, its path can be copied, and the whole history can be cleared.
-// The sidebar presents it as a sheet, built afresh each time (presentSheet).
+// The records are rows of one list view (HistoryListModel, HistoryRowDelegate): a click or Return opens
+// one, its menu key or right click offers its menu. The sidebar presents it as a sheet, built afresh
+// each time (presentSheet).
 class HistoryCenterView : public CentreFrame {
     Q_OBJECT
 public:
@@ -39,11 +44,10 @@ public:
     // The row's context menu ("İşlemi Aç", and "Yolu Kopyala" when the entry has a path).
     QMenu* makeContextMenu(const OperationHistoryEntry& entry);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void refresh();
+    // The shown entry of a list row, if the row still stands for one.
+    std::optional<OperationHistoryEntry> entryAt(const QModelIndex& index) const;
 
     ArchiveEngine& m_engine;
     ViewServices m_services;
@@ -53,7 +57,10 @@ private:
     QLabel* m_failedValue = nullptr;
     QLineEdit* m_searchField = nullptr;
     QButtonGroup* m_filterButtons = nullptr;
-    QVBoxLayout* m_list = nullptr;
+    QWidget* m_emptyPage = nullptr;
+    QLabel* m_emptyText = nullptr;
+    CardListView* m_listView = nullptr;
+    HistoryListModel* m_model = nullptr;
     QPushButton* m_clearButton = nullptr;
     QList<OperationHistoryEntry> m_shown;
 };

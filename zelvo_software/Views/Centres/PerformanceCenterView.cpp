@@ -1,7 +1,6 @@
 #include "Views/Centres/PerformanceCenterView.h"
 
 #include <QButtonGroup>
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -17,8 +16,11 @@
 #include "Engine/Operations/OperationController.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/HealthPanelState.h"
+#include "Views/Centres/PerformanceRecordDelegate.h"
+#include "Views/Centres/PerformanceRecordListModel.h"
 #include "Views/Centres/PerformanceSections.h"
 #include "Views/Centres/RelativeTimeText.h"
+#include "Views/Kit/CardListView.h"
 #include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/RefreshCoalescer.h"
@@ -26,8 +28,6 @@
 
 namespace nuvra {
 namespace {
-
-const char* const kRecordIndex = "performanceRecordIndex";
 
 QString centreText(const QString& text) { return localized(text.toUtf8().constData()); }
 
@@ -72,7 +72,12 @@ PerformanceCenterView::PerformanceCenterView(ArchiveEngine& engine, const ViewSe
     m_verifiedValue = addCard("Doğrulanan", StateTint::green, "performanceVerified");
     m_slowestValue = addCard("En Yavaş", StateTint::orange, "performanceSlowest");
     filterColumn->addLayout(cards);
-    m_sections = addScrollingContent(QStringLiteral("performanceSections"), 16);
+    QVBoxLayout* column = addScrollingContent(QStringLiteral("performanceSections"), 16);
+    m_sections = new QVBoxLayout;
+    m_sections->setSpacing(16);
+    column->addLayout(m_sections);
+    column->addWidget(makeRecordsSection());
+    column->addStretch(1);
     m_clearButton = makeCentreButton("Performansı Temizle", QStringLiteral("clearPerformanceButton"));
     addFooter({m_clearButton});
 
@@ -125,17 +130,31 @@ QMenu* PerformanceCenterView::makeMetricContextMenu(const OperationPerformanceMe
     return menu;
 }
 
-bool PerformanceCenterView::eventFilter(QObject* watched, QEvent* event) {
-    const QVariant index = watched->property(kRecordIndex);
-    if (event->type() == QEvent::ContextMenu && index.isValid() && index.toInt() < m_shownRecords.size()) {
-        QMenu* menu = makeMetricContextMenu(m_shownRecords.at(index.toInt()));
+QWidget* PerformanceCenterView::makeRecordsSection() {
+    auto* records = new QWidget;
+    records->setObjectName(QStringLiteral("performanceRecords"));
+    auto* recordColumn = new QVBoxLayout(records);
+    recordColumn->setContentsMargins(0, 0, 0, 0);
+    recordColumn->setSpacing(10);
+    m_recordHeader = new QVBoxLayout;
+    m_recordHeader->setSpacing(10);
+    recordColumn->addLayout(m_recordHeader);
+    m_recordList = new CardListView;
+    m_recordList->setObjectName(QStringLiteral("performanceRecordList"));
+    m_recordList->setFitsContents(true);
+    m_recordModel = new PerformanceRecordListModel(m_recordList);
+    m_recordList->setModel(m_recordModel);
+    m_recordList->setItemDelegate(new PerformanceRecordDelegate(m_recordList));
+    recordColumn->addWidget(m_recordList);
+    connect(m_recordList, &CardListView::rowMenuRequested, this, [this](const QModelIndex& index, const QPoint& at) {
+        if (index.row() >= m_shownRecords.size()) return;
+        QMenu* menu = makeMetricContextMenu(m_shownRecords.at(index.row()));
         if (menu->isEmpty())
             menu->deleteLater();
         else
-            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
-    }
-    return CentreFrame::eventFilter(watched, event);
+            menu->popup(at);
+    });
+    return records;
 }
 
 void PerformanceCenterView::refresh() {
@@ -163,24 +182,14 @@ void PerformanceCenterView::refresh() {
     m_sections->addWidget(makeGainTrendSection(all));
     m_sections->addWidget(makeRecentHealthChecksSection(recentHealthChecks(history)));
 
-    auto* records = new QWidget;
-    records->setObjectName(QStringLiteral("performanceRecords"));
-    auto* recordColumn = new QVBoxLayout(records);
-    recordColumn->setContentsMargins(0, 0, 0, 0);
-    recordColumn->setSpacing(10);
-    recordColumn->addWidget(makeSectionHeader(localized("İşlem Kayıtları"), centreText(performanceRecordsSubtitle(m_filter))));
+    clearLayout(m_recordHeader);
+    m_recordHeader->addWidget(
+        makeSectionHeader(localized("İşlem Kayıtları"), centreText(performanceRecordsSubtitle(m_filter))));
     if (m_shownRecords.isEmpty())
-        recordColumn->addWidget(
+        m_recordHeader->addWidget(
             makeEmptyStateCard(localized("Bu filtre için performans metriği yok."), QStringLiteral("speedometer")));
-    for (int i = 0; i < m_shownRecords.size(); ++i) {
-        QWidget* card = makeMetricCard(m_shownRecords.at(i));
-        card->setObjectName(QStringLiteral("performanceRecord%1").arg(i));
-        card->setProperty(kRecordIndex, i);
-        card->installEventFilter(this);
-        recordColumn->addWidget(card);
-    }
-    m_sections->addWidget(records);
-    m_sections->addStretch(1);
+    m_recordList->setVisible(!m_shownRecords.isEmpty());
+    m_recordModel->setRows(makePerformanceRecordRows(m_shownRecords));
 }
 
 }  // namespace nuvra

@@ -16,10 +16,13 @@ class QVBoxLayout;
 namespace nuvra {
 
 class ArchiveEngine;
+class CardListView;
+class PerformanceRecordListModel;
 
 // The performance centre: the figures of recent operations by kind, the open vault's live health with
-// the health check and its certificate, the charts, the recent health checks and the records. The
-// sidebar presents it as a sheet (presentSheet), built afresh each time.
+// the health check and its certificate, the charts, the recent health checks and the records, which
+// are rows of one list view (PerformanceRecordListModel, PerformanceRecordDelegate). The sidebar
+// presents it as a sheet (presentSheet), built afresh each time.
 class PerformanceCenterView : public CentreFrame {
     Q_OBJECT
 public:
@@ -33,11 +36,9 @@ public:
     // A record card's context menu: "Yolu Kopyala" when the record has a path, else no entry.
     QMenu* makeMetricContextMenu(const OperationPerformanceMetric& metric);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void refresh();
+    QWidget* makeRecordsSection();
 
     ArchiveEngine& m_engine;
     ViewServices m_services;
@@ -47,7 +48,10 @@ private:
     QLabel* m_averageValue = nullptr;
     QLabel* m_verifiedValue = nullptr;
     QLabel* m_slowestValue = nullptr;
-    QVBoxLayout* m_sections = nullptr;
+    QVBoxLayout* m_sections = nullptr;  // the sections rebuilt on each change
+    QVBoxLayout* m_recordHeader = nullptr;
+    CardListView* m_recordList = nullptr;
+    PerformanceRecordListModel* m_recordModel = nullptr;
     QPushButton* m_clearButton = nullptr;
     QList<OperationPerformanceMetric> m_shownRecords;
 };

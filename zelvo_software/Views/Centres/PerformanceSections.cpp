@@ -282,34 +282,4 @@ QWidget* makeRecentHealthChecksSection(const QList<OperationHistoryEntry>& check
     return section;
 }
 
-QWidget* makeMetricCard(const OperationPerformanceMetric& metric) {
-    auto* card = makePlainCard(12, 12);
-    card->body()->setSpacing(7);
-    const SymbolStyle symbol = metricVerificationSymbol(metric);
-    auto* title = new QHBoxLayout;
-    title->setSpacing(8);
-    auto* icon = new SymbolLabel(symbol.symbol, 16, colorRole(symbol.tint));
-    icon->setObjectName(QStringLiteral("metricVerificationSymbol"));
-    title->addWidget(icon);
-    title->addWidget(makePlainLabel(sectionText(metric.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}), 1);
-    title->addWidget(makePlainLabel(relativeTimeText(metric.finishedAt), TextStyle::caption2, ColorRole::secondaryText));
-    card->body()->addLayout(title);
-    auto* badges = new QHBoxLayout;
-    badges->setSpacing(12);
-    for (const MetricBadge& badge : metricBadges(metric)) {
-        auto* pill = new Pill(sectionText(badge.text), badge.symbol, ColorRole::secondaryText);
-        pill->setObjectName(QStringLiteral("metricBadge"));
-        badges->addWidget(pill);
-    }
-    badges->addStretch(1);
-    card->body()->addLayout(badges);
-    if (metric.path) {
-        auto* path = makePlainLabel(*metric.path, TextStyle::caption2, ColorRole::secondaryText);
-        path->setWordWrap(true);
-        path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        card->body()->addWidget(path);
-    }
-    return card;
-}
-
 }  // namespace nuvra

@@ -24,7 +24,5 @@ QWidget* makeAverageDurationChart(const QList<OperationPerformanceMetric>& metri
 QWidget* makeSlowestOperationsSection(const QList<OperationPerformanceMetric>& slowest);
 QWidget* makeGainTrendSection(const QList<OperationPerformanceMetric>& metrics);
 QWidget* makeRecentHealthChecksSection(const QList<OperationHistoryEntry>& checks);
-// A record's card: verification symbol, title and time; its badges; its path.
-QWidget* makeMetricCard(const OperationPerformanceMetric& metric);
 
 }  // namespace nuvra

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "Core/DateFormatter.h"
@@ -14,42 +14,20 @@
 #include "Engine/Operations/OperationController.h"
 #include "Platform/WorkspaceServices.h"
 #include "Views/Centres/CentreWidgets.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Views/Centres/RecoveryCenterState.h"
+#include "Views/Centres/RecoveryFileRowDelegates.h"
+#include "Views/Centres/RecoveryJobDelegate.h"
+#include "Views/Centres/RecoveryListModels.h"
+#include "Views/Kit/CardListView.h"
+#include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
-#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
 
 QString lookedUp(const QString& text) { return localized(text.toUtf8().constData()); }
-
-// A capsule of the tint's wash with the looked-up caption in the tint.
-QLabel* makeBadge(const QString& text, StateTint tint) {
-    auto* badge = makePlainLabel(lookedUp(text), TextStyle::caption2, colorRole(tint), {.bold = true});
-    const QColor color = kitColor(colorRole(tint));
-    badge->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1,%2,%3,26); border-radius: 8px; padding: 3px 7px; }")
-                             .arg(color.red())
-                             .arg(color.green())
-                             .arg(color.blue()));
-    return badge;
-}
-
-QWidget* makeDetailRow(const char* label, const QString& value) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto* title = makePlainLabel(localized(label), TextStyle::caption2, ColorRole::secondaryText, {.bold = true});
-    title->setFixedWidth(86);
-    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(title, 0, Qt::AlignTop);
-    auto* text = makePlainLabel(lookedUp(value), TextStyle::caption);
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(text, 1);
-    return row;
-}
 
 QLabel* makeSectionTitle(const char* title) {
     return makePlainLabel(localized(title), TextStyle::subheadline, ColorRole::primaryText, {.bold = true});
@@ -64,6 +42,17 @@ QVBoxLayout* addSection(QVBoxLayout* parent) {
     section->setSpacing(10);
     parent->addLayout(section);
     return section;
+}
+
+// A list of a section: its rows are painted cards, as tall as they are, in the scrolling column.
+void addRecoveryList(QVBoxLayout* section, CardListView* list, const QString& objectName, QAbstractItemModel* model,
+                     QAbstractItemDelegate* delegate) {
+    list->setObjectName(objectName);
+    list->setFitsContents(true);
+    model->setParent(list);
+    list->setModel(model);
+    list->setItemDelegate(delegate);
+    section->addWidget(list);
 }
 
 }  // namespace
@@ -121,15 +110,16 @@ RecoveryCenterView::RecoveryCenterView(ArchiveEngine& engine, const ViewServices
     controls->addWidget(m_clearAllButton);
     controls->addStretch(1);
     queue->addLayout(controls);
-    m_jobs = addSection(queue);
+    QVBoxLayout* jobs = addSection(queue);
 
     QVBoxLayout* artifacts = addSection(column);
     artifacts->addWidget(makeSectionTitle("Geçici Artıklar"));
-    m_artifacts = addSection(artifacts);
+    QVBoxLayout* artifactRows = addSection(artifacts);
 
     QVBoxLayout* failures = addSection(column);
     failures->addWidget(makeSectionTitle("Son Başarısız Denemeler"));
-    m_failures = addSection(failures);
+    QVBoxLayout* failureRows = addSection(failures);
+    makeLists(jobs, artifactRows, failureRows);
     column->addStretch(1);
     addFooter();
 
@@ -164,99 +154,124 @@ void RecoveryCenterView::revealInFileManager(const QString& path) {
     if (m_services.workspace) m_services.workspace->revealInFileManager({path});
 }
 
-QWidget* RecoveryCenterView::makeJobRow(const std::shared_ptr<const RecoveryJob>& job, int index) {
-    const RecoveryKindStyle style = recoveryKindStyle(job->kind());
-    const RecoveryBadge badge = recoveryJobBadge(*job, m_engine.recovery().activeRecoveryJobID());
-    auto* card = makePlainCard(10, 10);
-    card->setObjectName(QStringLiteral("recoveryJob%1").arg(index));
-    auto* label = new QHBoxLayout;
-    label->setSpacing(10);
-    auto* disclosure = new QToolButton;
-    disclosure->setObjectName(QStringLiteral("jobDisclosure"));
-    disclosure->setAutoRaise(true);
-    disclosure->setCheckable(true);
-    const bool expanded = m_expandedJobs.contains(job->id());
-    disclosure->setChecked(expanded);
-    disclosure->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
-    label->addWidget(disclosure);
-    label->addWidget(new SymbolLabel(style.symbol, 16, colorRole(style.tint)));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(3);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(6);
-    titleRow->addWidget(makePlainLabel(lookedUp(job->title()), TextStyle::callout, ColorRole::primaryText, {.bold = true}));
-    QLabel* badgeLabel = makeBadge(badge.text, badge.tint);
-    badgeLabel->setObjectName(QStringLiteral("jobBadge"));
-    titleRow->addWidget(badgeLabel);
-    titleRow->addStretch(1);
-    texts->addLayout(titleRow);
-    texts->addWidget(makePlainLabel(firstLine(lookedUp(job->message())), TextStyle::caption, ColorRole::secondaryText));
-    label->addLayout(texts, 1);
-    card->body()->addLayout(label);
+void RecoveryCenterView::makeLists(QVBoxLayout* jobs, QVBoxLayout* artifacts, QVBoxLayout* failures) {
+    m_noJobs = makeQuietLine("Bekleyen kurtarma işi yok.");
+    jobs->addWidget(m_noJobs);
+    m_jobList = new CardListView;
+    auto* jobDelegate = new RecoveryJobDelegate(m_jobList);
+    m_jobModel = new RecoveryJobListModel;
+    addRecoveryList(jobs, m_jobList, QStringLiteral("recoveryJobList"), m_jobModel, jobDelegate);
+    connect(jobDelegate, &RecoveryJobDelegate::targetClicked, this,
+            [this](const QModelIndex& index, RecoveryJobTarget target) { actOnJob(index.row(), target); });
+    // Return opens or closes the current job; its menu holds the open card's buttons.
+    connect(m_jobList, &CardListView::rowTriggered, this,
+            [this](const QModelIndex& index) { actOnJob(index.row(), RecoveryJobTarget::disclosure); });
+    connect(m_jobList, &CardListView::rowMenuRequested, this,
+            [this](const QModelIndex& index, const QPoint& at) { makeJobMenu(index.row())->popup(at); });
 
-    auto* details = new QWidget;
-    details->setObjectName(QStringLiteral("jobDetails"));
-    auto* detailColumn = new QVBoxLayout(details);
-    detailColumn->setContentsMargins(0, 8, 0, 0);
-    detailColumn->setSpacing(8);
-    detailColumn->addWidget(makeDetailRow("Sebep", job->message()));
-    detailColumn->addWidget(makeDetailRow("Oluşturulma", sharedDateFormatter().string(job->createdAt())));
-    if (job->path()) detailColumn->addWidget(makeDetailRow("İlgili dosya", *job->path()));
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(10);
-    auto* retry = makeCentreButton("Tekrar Dene", QStringLiteral("retryJobButton"));
-    actions->addWidget(retry);
-    connect(retry, &QPushButton::clicked, this, [this, job] { m_control->retryRecoveryJob(*job); });
-    if (job->path()) {
-        auto* reveal = makeCentreButton("İlgili Dosyayı Göster", QStringLiteral("revealJobButton"));
-        actions->addWidget(reveal);
-        const QString path = *job->path();
-        connect(reveal, &QPushButton::clicked, this, [this, path] { revealInFileManager(path); });
-    }
-    auto* remove = makeCentreButton("Kaldır", QStringLiteral("removeJobButton"));
-    actions->addWidget(remove);
-    connect(remove, &QPushButton::clicked, this, [this, job] { m_control->removeRecoveryJob(*job); });
-    actions->addStretch(1);
-    detailColumn->addLayout(actions);
-    for (QPushButton* button : details->findChildren<QPushButton*>()) setTextStyle(button, TextStyle::caption);
-    details->setVisible(expanded);
-    card->body()->addWidget(details);
-    const QString id = job->id();
-    connect(disclosure, &QToolButton::toggled, this, [this, id, disclosure, details](bool open) {
-        if (open)
-            m_expandedJobs.insert(id);
-        else
-            m_expandedJobs.remove(id);
-        disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-        details->setVisible(open);
-    });
-    return card;
+    m_noArtifacts = makeQuietLine("Ek temizleme gerektiren geçici dosya yok.");
+    artifacts->addWidget(m_noArtifacts);
+    m_artifactList = new CardListView;
+    auto* artifactDelegate = new RecoveryArtifactDelegate(m_artifactList);
+    m_artifactModel = new RecoveryArtifactListModel;
+    addRecoveryList(artifacts, m_artifactList, QStringLiteral("recoveryArtifactList"), m_artifactModel,
+                    artifactDelegate);
+    m_discardButton = makeCentreButton("Geçici Dosyaları Temizle", QStringLiteral("discardTemporaryFilesButton"));
+    connect(m_discardButton, &QPushButton::clicked, this, &RecoveryCenterView::discardTemporaryFiles);
+    auto* holder = new QHBoxLayout;
+    holder->addWidget(m_discardButton);
+    holder->addStretch(1);
+    artifacts->addLayout(holder);
+
+    m_noFailures = makeQuietLine("Başarısız işlem kaydı yok.");
+    failures->addWidget(m_noFailures);
+    m_failureList = new CardListView;
+    auto* failureDelegate = new RecoveryFailureDelegate(m_failureList);
+    m_failureModel = new RecoveryFailureListModel;
+    addRecoveryList(failures, m_failureList, QStringLiteral("recoveryFailureList"), m_failureModel, failureDelegate);
+
+    // The file rows reveal their file from their button, from Return and from their menu.
+    auto pathOf = [this](CardListView* list, const QModelIndex& index) -> std::optional<QString> {
+        if (list == m_artifactList) return m_artifactModel->rowAt(index).path;
+        return m_failureModel->rowAt(index).path;
+    };
+    auto wire = [this, pathOf](CardListView* list, RecoveryFileRowDelegate* delegate, const char* action) {
+        auto reveal = [this, list, pathOf](const QModelIndex& index) {
+            if (const auto path = pathOf(list, index)) revealInFileManager(*path);
+        };
+        connect(delegate, &RecoveryFileRowDelegate::revealClicked, this, reveal);
+        connect(list, &CardListView::rowTriggered, this, reveal);
+        connect(list, &CardListView::rowMenuRequested, this,
+                [this, list, pathOf, reveal, action](const QModelIndex& index, const QPoint& at) {
+                    if (!pathOf(list, index)) return;
+                    auto* menu = new QMenu(this);
+                    menu->setAttribute(Qt::WA_DeleteOnClose);
+                    menu->addAction(localized(action), this, [reveal, row = QPersistentModelIndex(index)] {
+                            if (row.isValid()) reveal(row);
+                        })->setObjectName(QStringLiteral("revealAction"));
+                    addCopyPathAction(menu, *pathOf(list, index));
+                    menu->popup(at);
+                });
+    };
+    wire(m_artifactList, artifactDelegate, "Göster");
+    wire(m_failureList, failureDelegate, "İlgili Dosyayı Göster");
 }
 
-QWidget* RecoveryCenterView::makeArtifactRow(const QString& path, int index) {
-    const QFileInfo info(path);
-    const bool folder = info.isDir();
-    auto* card = makePlainCard(8, 8);
-    card->setObjectName(QStringLiteral("recoveryArtifact%1").arg(index));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    auto* symbol = new SymbolLabel(folder ? QStringLiteral("folder.fill") : QStringLiteral("doc.fill"), 16,
-                                   folder ? ColorRole::blue : ColorRole::secondaryText);
-    symbol->setObjectName(QStringLiteral("artifactSymbol"));
-    row->addWidget(symbol);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(makePlainLabel(info.fileName(), TextStyle::caption, ColorRole::primaryText, {.bold = true}));
-    auto* full = makePlainLabel(path, TextStyle::caption2, ColorRole::secondaryText);
-    full->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    texts->addWidget(full);
-    row->addLayout(texts, 1);
-    auto* show = makeCentreButton("Göster", QStringLiteral("revealArtifactButton"));
-    setTextStyle(show, TextStyle::caption);
-    connect(show, &QPushButton::clicked, this, [this, path] { revealInFileManager(path); });
-    row->addWidget(show);
-    card->body()->addLayout(row);
-    return card;
+QMenu* RecoveryCenterView::makeJobMenu(int row) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (row < 0 || row >= m_shownJobs.size()) return menu;
+    auto add = [&](const char* text, const char* name, RecoveryJobTarget target) {
+        menu->addAction(localized(text), this, [this, row, target] { actOnJob(row, target); })
+            ->setObjectName(QString::fromLatin1(name));
+    };
+    add("Tekrar Dene", "retryJobAction", RecoveryJobTarget::retry);
+    const std::optional<QString> path = m_shownJobs.at(row)->path();
+    if (path) add("İlgili Dosyayı Göster", "revealJobAction", RecoveryJobTarget::reveal);
+    add("Kaldır", "removeJobAction", RecoveryJobTarget::remove);
+    if (path) addCopyPathAction(menu, *path);
+    return menu;
+}
+
+void RecoveryCenterView::addCopyPathAction(QMenu* menu, const QString& path) {
+    // The painted card's path cannot be selected: the menu copies it whole.
+    menu->addAction(localized("Yolu Kopyala"), this, [this, path] {
+            if (m_services.clipboard) m_services.clipboard->setText(path);
+        })->setObjectName(QStringLiteral("copyPathAction"));
+}
+
+void RecoveryCenterView::actOnJob(int row, RecoveryJobTarget target) {
+    if (row < 0 || row >= m_shownJobs.size()) return;
+    const std::shared_ptr<const RecoveryJob> job = m_shownJobs.at(row);
+    switch (target) {
+        case RecoveryJobTarget::disclosure:
+            if (!m_expandedJobs.remove(job->id())) m_expandedJobs.insert(job->id());
+            refreshJobRows();
+            return;
+        case RecoveryJobTarget::retry: m_control->retryRecoveryJob(*job); return;
+        case RecoveryJobTarget::reveal:
+            if (job->path()) revealInFileManager(*job->path());
+            return;
+        case RecoveryJobTarget::remove: m_control->removeRecoveryJob(*job); return;
+        case RecoveryJobTarget::none: return;
+    }
+}
+
+void RecoveryCenterView::discardTemporaryFiles() {
+    // Never while an operation, a content search or the text index may still read those files.
+    if (makeRecoveryCenterState({0, 0, 0, false, m_engine.operations().isProcessing(),
+                                 m_engine.openVault().search().isContentSearchRunning(),
+                                 m_engine.openVault().search().isTextIndexBuilding()})
+            .isDiscardTemporaryFilesEnabled)
+        m_engine.discardActiveTemporaryFiles();
+}
+
+void RecoveryCenterView::refreshJobRows() {
+    QList<RecoveryJobRow> rows;
+    for (const auto& job : m_shownJobs)
+        rows.append(makeRecoveryJobRow(*job, m_engine.recovery().activeRecoveryJobID(), m_expandedJobs.contains(job->id()),
+                                       sharedDateFormatter()));
+    m_jobModel->setRows(rows);
 }
 
 void RecoveryCenterView::refresh() {
@@ -276,61 +291,25 @@ void RecoveryCenterView::refresh() {
     m_startPauseButton->setText(lookedUp(state.startPauseText));
     m_clearAllButton->setEnabled(state.isClearAllEnabled);
 
-    clearLayout(m_jobs);
-    if (jobs.isEmpty()) m_jobs->addWidget(makeQuietLine("Bekleyen kurtarma işi yok."));
-    for (int i = 0; i < jobs.size(); ++i) m_jobs->addWidget(makeJobRow(jobs.at(i), i));
+    m_shownJobs = jobs;
+    m_noJobs->setVisible(jobs.isEmpty());
+    m_jobList->setVisible(!jobs.isEmpty());
+    refreshJobRows();
 
-    clearLayout(m_artifacts);
-    if (artifacts.isEmpty()) m_artifacts->addWidget(makeQuietLine("Ek temizleme gerektiren geçici dosya yok."));
-    for (int i = 0; i < artifacts.size(); ++i) m_artifacts->addWidget(makeArtifactRow(artifacts.at(i), i));
-    if (!artifacts.isEmpty()) {
-        auto* discard = makeCentreButton("Geçici Dosyaları Temizle", QStringLiteral("discardTemporaryFilesButton"));
-        // Never while an operation, a content search or the text index may still read those files.
-        discard->setEnabled(state.isDiscardTemporaryFilesEnabled);
-        connect(discard, &QPushButton::clicked, this, [this] {
-            if (makeRecoveryCenterState({0, 0, 0, false, m_engine.operations().isProcessing(),
-                                         m_engine.openVault().search().isContentSearchRunning(),
-                                         m_engine.openVault().search().isTextIndexBuilding()})
-                    .isDiscardTemporaryFilesEnabled)
-                m_engine.discardActiveTemporaryFiles();
-        });
-        auto* holder = new QHBoxLayout;
-        holder->addWidget(discard);
-        holder->addStretch(1);
-        m_artifacts->addLayout(holder);
-    }
+    QList<RecoveryArtifactRow> artifactRows;
+    for (const QString& path : artifacts) artifactRows.append(makeRecoveryArtifactRow(path, QFileInfo(path).isDir()));
+    m_artifactModel->setRows(artifactRows);
+    m_noArtifacts->setVisible(artifacts.isEmpty());
+    m_artifactList->setVisible(!artifacts.isEmpty());
+    m_discardButton->setVisible(!artifacts.isEmpty());
+    m_discardButton->setEnabled(state.isDiscardTemporaryFilesEnabled);
 
-    clearLayout(m_failures);
-    if (failures.isEmpty()) m_failures->addWidget(makeQuietLine("Başarısız işlem kaydı yok."));
-    for (int i = 0; i < failures.size(); ++i) {
-        const OperationHistoryEntry& entry = failures.at(i);
-        auto* card = makePlainCard(10, 10);
-        card->setObjectName(QStringLiteral("recoveryFailure%1").arg(i));
-        card->body()->setSpacing(8);
-        auto* top = new QHBoxLayout;
-        top->setSpacing(8);
-        top->addWidget(new SymbolLabel(entry.systemImage(), 16, colorRole(entry.tint())));
-        top->addWidget(makePlainLabel(lookedUp(entry.title), TextStyle::callout, ColorRole::primaryText, {.bold = true}), 1);
-        top->addWidget(makeBadge(QStringLiteral("Başarısız"), StateTint::red));
-        card->body()->addLayout(top);
-        auto* message = makePlainLabel(lookedUp(entry.message), TextStyle::caption, ColorRole::secondaryText);
-        message->setWordWrap(true);
-        card->body()->addWidget(message);
-        auto* bottom = new QHBoxLayout;
-        bottom->setSpacing(10);
-        bottom->addWidget(
-            makePlainLabel(sharedDateFormatter().string(entry.timestamp), TextStyle::caption2, ColorRole::secondaryText));
-        bottom->addStretch(1);
-        if (entry.path) {
-            auto* reveal = makeCentreButton("İlgili Dosyayı Göster", QStringLiteral("revealFailureButton"));
-            setTextStyle(reveal, TextStyle::caption);
-            const QString path = *entry.path;
-            connect(reveal, &QPushButton::clicked, this, [this, path] { revealInFileManager(path); });
-            bottom->addWidget(reveal);
-        }
-        card->body()->addLayout(bottom);
-        m_failures->addWidget(card);
-    }
+    QList<RecoveryFailureRow> failureRows;
+    for (const OperationHistoryEntry& entry : failures)
+        failureRows.append(makeRecoveryFailureRow(entry, sharedDateFormatter()));
+    m_failureModel->setRows(failureRows);
+    m_noFailures->setVisible(failures.isEmpty());
+    m_failureList->setVisible(!failures.isEmpty());
 }
 
 }  // namespace nuvra

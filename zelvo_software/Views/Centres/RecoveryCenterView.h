@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
 #include <memory>
 
@@ -8,7 +9,8 @@
 #include "Views/Kit/ViewServices.h"
 
 class QLabel;
-class QToolButton;
+class QMenu;
+class QModelIndex;
 class QPushButton;
 class QVBoxLayout;
 
@@ -16,11 +18,18 @@ namespace nuvra {
 
 class ArchiveEngine;
 class CardFrame;
+class CardListView;
+class RecoveryArtifactListModel;
+class RecoveryFailureListModel;
 class RecoveryJob;
+class RecoveryJobListModel;
+enum class RecoveryJobTarget;
 
 // The recovery centre: the queue of failed jobs with its runner controls, the open vault's temporary
-// files and the newest failed operations. The sidebar presents it as a sheet (presentSheet), built
-// afresh each time. `control` serves the runner's operations (none: the engine's).
+// files and the newest failed operations, each a list view of painted rows whose buttons answer in the
+// row (RecoveryListModels, RecoveryJobDelegate, RecoveryFileRowDelegates); Return and the row menu
+// reach the same actions by keyboard. The sidebar presents it as a sheet (presentSheet), built afresh
+// each time. `control` serves the runner's operations (none: the engine's).
 class RecoveryCenterView : public CentreFrame {
     Q_OBJECT
 public:
@@ -31,11 +40,16 @@ public:
     // Start or pause: pausing only clears the engine's running flag.
     void toggleQueue();
     void revealInFileManager(const QString& path);
+    // A job row's menu: the buttons of its open card, for the keyboard, and copying its file's path.
+    QMenu* makeJobMenu(int row);
 
 private:
     void refresh();
-    QWidget* makeJobRow(const std::shared_ptr<const RecoveryJob>& job, int index);
-    QWidget* makeArtifactRow(const QString& path, int index);
+    void refreshJobRows();
+    void actOnJob(int row, RecoveryJobTarget target);
+    void makeLists(QVBoxLayout* jobs, QVBoxLayout* artifacts, QVBoxLayout* failures);
+    void discardTemporaryFiles();
+    void addCopyPathAction(QMenu* menu, const QString& path);
 
     ArchiveEngine& m_engine;
     ViewServices m_services;
@@ -49,9 +63,17 @@ private:
     QLabel* m_runningMarker = nullptr;
     QPushButton* m_startPauseButton = nullptr;
     QPushButton* m_clearAllButton = nullptr;
-    QVBoxLayout* m_jobs = nullptr;
-    QVBoxLayout* m_artifacts = nullptr;
-    QVBoxLayout* m_failures = nullptr;
+    QLabel* m_noJobs = nullptr;
+    QLabel* m_noArtifacts = nullptr;
+    QLabel* m_noFailures = nullptr;
+    CardListView* m_jobList = nullptr;
+    CardListView* m_artifactList = nullptr;
+    CardListView* m_failureList = nullptr;
+    RecoveryJobListModel* m_jobModel = nullptr;
+    RecoveryArtifactListModel* m_artifactModel = nullptr;
+    RecoveryFailureListModel* m_failureModel = nullptr;
+    QPushButton* m_discardButton = nullptr;
+    QList<std::shared_ptr<const RecoveryJob>> m_shownJobs;
 };
 
 }  // namespace nuvra

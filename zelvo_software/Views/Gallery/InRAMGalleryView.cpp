@@ -14,6 +14,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/InMemoryPreview.h"
 #include "Views/Browser/VaultItemAccess.h"
@@ -137,8 +138,8 @@ InRAMGalleryView::InRAMGalleryView(ArchiveEngine& engine, ArchiveItem firstItem,
     column->addLayout(footer);
 
     // Locking the vault (by inactivity or on leaving the foreground) or closing it ends the preview.
-    connect(&engine, &ArchiveEngine::isLockedByInactivityChanged, this, [this] {
-        if (m_engine.isLockedByInactivity()) closeAndForget();
+    connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, [this] {
+        if (m_engine.session().isLockedByInactivity()) closeAndForget();
     });
     connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this, [this] {
         if (!m_engine.openVault().isPreviewMode()) closeAndForget();

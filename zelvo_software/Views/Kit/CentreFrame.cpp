@@ -74,6 +74,11 @@ QVBoxLayout* CentreFrame::addScrollingContent(const QString& objectName, int spa
     return column;
 }
 
+void CentreFrame::addContent(QWidget* content) {
+    m_layout->addWidget(content, 1);
+    m_layout->addWidget(makeDivider(DividerLook::hairline));
+}
+
 void CentreFrame::addFooter(const QList<QPushButton*>& leading) {
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(kFooterMargin, kFooterMargin, kFooterMargin, kFooterMargin);

@@ -33,6 +33,8 @@ protected:
     QVBoxLayout* addBandColumn(int spacing);
     // The scrolling column with 16-point margins; the scroll area carries `objectName` for tests.
     QVBoxLayout* addScrollingContent(const QString& objectName, int spacing);
+    // The content area as one widget that scrolls itself (a list view), in place of the scrolling column.
+    void addContent(QWidget* content);
     // The footer: the `leading` buttons, flexible space, then "Kapat".
     void addFooter(const QList<QPushButton*>& leading = {});
 

@@ -3,22 +3,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PillPainting.h"
 #include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra {
 
-namespace {
-constexpr double kWash = 0.14;
-}
-
 Pill::Pill(const QString& text, const QString& symbol, ColorRole tint, QWidget* parent)
-    : QWidget(parent), m_symbol(new SymbolLabel(symbol, 12, tint, this)), m_label(new QLabel(text, this)), m_tint(tint) {
+    : QWidget(parent), m_symbol(new SymbolLabel(symbol, kPillSymbolSize, tint, this)), m_label(new QLabel(text, this)), m_tint(tint) {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 3, 9, 3);
-    layout->setSpacing(4);
+    layout->setContentsMargins(kPillMargins);
+    layout->setSpacing(kPillSpacing);
     layout->addWidget(m_symbol);
     layout->addWidget(m_label);
     m_label->setTextFormat(Qt::PlainText);
@@ -51,11 +47,7 @@ void Pill::applyTint() {
 
 void Pill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    const QRectF area = rect();
-    path.addRoundedRect(area, area.height() / 2, area.height() / 2);
-    painter.fillPath(path, withOpacity(kitColor(m_tint, palette()), kWash));
+    paintPillBackground(painter, QRectF(rect()), m_tint, palette());
 }
 
 }  // namespace nuvra

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/Motion.h"
@@ -64,7 +65,7 @@ GlobalOverlay::GlobalOverlay(ArchiveEngine& engine, std::function<void()> restar
 bool GlobalOverlay::showsHealthCard() const { return m_cover == CoverKind::progress && !m_healthCard->isHidden(); }
 
 void GlobalOverlay::refresh() {
-    const CoverKind cover = chooseCover(m_engine.isLockedByInactivity(), m_engine.operations().isProcessing());
+    const CoverKind cover = chooseCover(m_engine.session().isLockedByInactivity(), m_engine.operations().isProcessing());
     const bool changed = cover != m_cover;
     // Only the lock's coming and going is eased; the progress cover switches at once.
     const bool lockChanged = (cover == CoverKind::lock) != (m_cover == CoverKind::lock);

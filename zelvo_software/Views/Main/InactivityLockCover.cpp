@@ -8,6 +8,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
@@ -81,12 +82,12 @@ void InactivityLockCover::unlockWithDeviceOwner() {
 
 void InactivityLockCover::deviceOwnerReplied(bool success) {
     if (!success) return;
-    m_engine.clearInactivityLock();
+    m_engine.session().clearInactivityLock();
     if (m_restartCountdown) m_restartCountdown();
 }
 
 void InactivityLockCover::closeVault() {
-    m_engine.clearInactivityLock();
+    m_engine.session().clearInactivityLock();
     m_engine.lockVault();
 }
 

@@ -5,6 +5,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
@@ -54,7 +55,7 @@ void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypt
     if (m_prompt) m_prompt->passwordField()->wipe();
     m_comparisonHint = hint;
     // A key file chosen for the open vault is not the second vault's.
-    m_engine.chooseKeyfile(std::nullopt);
+    m_engine.session().chooseKeyfile(std::nullopt);
     if (!isEncrypted) {
         m_operations.compareVaults(path, SecureBytes(), std::nullopt);
         return;
@@ -82,14 +83,14 @@ void OpenVaultActions::compareWithPendingVault() {
 
 void OpenVaultActions::cancelVaultComparison() {
     m_pendingComparisonURL.reset();
-    m_engine.chooseKeyfile(std::nullopt);
+    m_engine.session().chooseKeyfile(std::nullopt);
     closePrompt();
 }
 
 void OpenVaultActions::selectComparisonKeyfile() {
     const std::optional<QString> chosen = m_dialogs.openFile(m_prompt ? static_cast<QWidget*>(m_prompt) : m_window,
                                                              localized("Anahtar dosyasını seçin"), QString());
-    if (chosen) m_engine.chooseKeyfile(*chosen);
+    if (chosen) m_engine.session().chooseKeyfile(*chosen);
 }
 
 void OpenVaultActions::promptHealthReportExport() {

@@ -5,6 +5,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Kit/FileDialogs.h"
@@ -55,11 +56,11 @@ void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, c
         return;
     }
     if (m_prompt) m_prompt->passwordField()->wipe();
-    m_engine.chooseKeyfile(std::nullopt);
+    m_engine.session().chooseKeyfile(std::nullopt);
     if (route == ProbedLocationRoute::openWithoutPassword) {
         m_engine.openVault().open(path, SecureBytes());
     } else {
-        m_engine.showSecurityHint(hint);
+        m_engine.session().showSecurityHint(hint);
         m_pendingArchiveURL = path;
         showPrompt();
     }
@@ -80,7 +81,7 @@ void VaultOpeningController::unlockPendingArchive() {
 
 void VaultOpeningController::cancelPendingArchive() {
     m_pendingArchiveURL.reset();
-    m_engine.chooseKeyfile(std::nullopt);
+    m_engine.session().chooseKeyfile(std::nullopt);
     closePrompt();
 }
 
@@ -88,7 +89,7 @@ void VaultOpeningController::selectUnlockKeyfile() {
     const std::optional<QString> chosen = m_dialogs.openFile(m_prompt ? static_cast<QWidget*>(m_prompt) : m_window,
                                                              localized("Anahtar dosyasını seçin"), QString());
     if (!chosen) return;
-    m_engine.chooseKeyfile(*chosen);
+    m_engine.session().chooseKeyfile(*chosen);
     if (!m_prompt && m_pendingArchiveURL) showPrompt();
 }
 

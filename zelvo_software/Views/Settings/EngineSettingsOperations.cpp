@@ -1,5 +1,6 @@
 #include "Views/Settings/EngineSettingsOperations.h"
 
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Desktop/NotificationController.h"

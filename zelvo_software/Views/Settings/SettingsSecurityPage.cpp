@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
@@ -113,8 +114,10 @@ public:
              {&ArchiveEngine::temporaryStorageUsageChanged, &ArchiveEngine::isTemporaryStorageCleanupRunningChanged,
               &ArchiveEngine::temporaryStorageCleanupMessageChanged,
               &ArchiveEngine::temporaryStorageCleanupOutcomeChanged,
-              &ArchiveEngine::temporaryStorageInUseChanged, &ArchiveEngine::desktopAccessMessageChanged})
+              &ArchiveEngine::temporaryStorageInUseChanged})
             connect(engine, signal, this, [this] { refresh(); });
+        connect(&engine->desktopFolder(), &DesktopFolderController::desktopAccessMessageChanged, this,
+                [this] { refresh(); });
         connect(&engine->operations(), &OperationController::isProcessingChanged, this, [this] { refresh(); });
         connect(&engine->openVault(), &OpenVaultController::isPreviewModeChanged, this, [this] { refresh(); });
         refresh();
@@ -147,7 +150,7 @@ public:
         m_clean->setEnabled(SecurityPage::cleanButtonEnabled(inputs));
         SettingsRows::showNotice(m_storageNotice, SecurityPage::temporaryStorageNotice(inputs));
         const auto warning =
-            SecurityPage::desktopWarning(boolSetting(store, BoundSetting::showDesktopFiles), engine.desktopAccessMessage());
+            SecurityPage::desktopWarning(boolSetting(store, BoundSetting::showDesktopFiles), engine.desktopFolder().desktopAccessMessage());
         m_desktopWarning->setVisible(warning.has_value());
         if (warning) m_desktopWarning->setMessage(*warning);
     }

@@ -7,8 +7,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "Views/Kit/KitColors.h"
@@ -126,7 +128,7 @@ QWidget* SidebarDesktopSection::makeRow(const QString& location) {
     layout->addWidget(symbol);
     layout->addWidget(name, 1);
     layout->addWidget(add);
-    connect(name, &QPushButton::clicked, this, [this, location] { m_engine.requestOpenItem(location); });
+    connect(name, &QPushButton::clicked, this, [this, location] { m_engine.session().requestOpenItem(location); });
     connect(add, &QToolButton::clicked, this, [this, location] { m_engine.creation().addStagingItem(location); });
     return row;
 }

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"

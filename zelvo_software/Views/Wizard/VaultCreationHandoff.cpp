@@ -8,6 +8,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Creation/PasswordConfiguration.h"
@@ -244,7 +245,7 @@ void VaultCreationHandoff::startPackaging(const PendingPackagingRequest& request
     options.requiresBiometricUnlock = m_snapshot.requireTouchIDForUnlock;
     options.expirationDate = m_snapshot.expirationDate;
     // The key file the wizard finished with, whatever the engine was told since.
-    m_engine.chooseKeyfile(m_snapshot.keyfile);
+    m_engine.session().chooseKeyfile(m_snapshot.keyfile);
     emit packagingStarted(request.id());
     if (request.mode == PackagingMode::batch)
         m_engine.creation().startBatchPackaging(request.location, std::move(m_snapshot.password), std::move(options));

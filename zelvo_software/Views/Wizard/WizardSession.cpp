@@ -6,6 +6,7 @@
 #include "Core/SettingsStore.h"
 #include "Core/SystemError.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Wizard/PasswordGenerator.h"
@@ -131,7 +132,7 @@ void WizardSession::setCompressionFromControl(CompressionLevel level) {
 }
 
 void WizardSession::setKeyfile(const std::optional<QString>& path) {
-    m_engine.chooseKeyfile(path);
+    m_engine.session().chooseKeyfile(path);
     emit changed();
 }
 

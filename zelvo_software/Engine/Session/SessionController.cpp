@@ -1,0 +1,50 @@
+#include "Engine/Session/SessionController.h"
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationController.h"
+
+namespace nuvra {
+
+SessionController::SessionController(ArchiveEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
+    // Once the lock clears while an operation still runs, its title is the status again.
+    connect(this, &SessionController::isLockedByInactivityChanged, this, [this] {
+        if (!m_isLockedByInactivity) m_engine.operations().restoreRunningStatus();
+    });
+}
+
+void SessionController::lockByInactivity() {
+    setIsLockedByInactivity(true);
+    m_engine.operations().showStatus(localized("Kasa kilitlendi."));
+    m_engine.operations().dismissOperationSummary();
+}
+
+void SessionController::clearInactivityLock() { setIsLockedByInactivity(false); }
+
+void SessionController::chooseKeyfile(const std::optional<QString>& path) {
+    m_engine.creation().setSelectedKeyfile(path);
+}
+
+void SessionController::showSecurityHint(const std::optional<QString>& hint) {
+    m_engine.openVault().setLoadedSecurityHint(hint);
+}
+
+void SessionController::lockVault() { m_engine.lockVault(); }
+
+void SessionController::discardActiveTemporaryFiles() { m_engine.discardActiveTemporaryFiles(); }
+
+void SessionController::handleAppBackgrounded() { m_engine.handleAppBackgrounded(); }
+
+void SessionController::revealActiveVaultInFinder() { m_engine.revealActiveVaultInFinder(); }
+
+void SessionController::copyActiveVaultPath() { m_engine.copyActiveVaultPath(); }
+
+void SessionController::evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply) {
+    m_engine.evaluateDeviceOwnerAuthentication(std::move(reply));
+}
+
+WorkspaceServices& SessionController::workspaceServices() { return m_engine.workspaceServices(); }
+
+}  // namespace nuvra

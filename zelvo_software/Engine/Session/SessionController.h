@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "Engine/EngineState.h"
+
+namespace nuvra {
+
+class ArchiveEngine;
+class WorkspaceServices;
+struct ArchiveEngineTestPeer;
+
+// The window's session around the open vault: the inactivity lock, requests to open a location, the key
+// file and hint chosen for the next opening, and the lock, reveal and copy actions the windows offer.
+// The engine owns one on the GUI thread; closing and locking themselves stay with the engine.
+class SessionController : public QObject {
+    Q_OBJECT
+
+    NUVRA_ENGINE_STATE(bool, isLockedByInactivity, setIsLockedByInactivity);
+    NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
+
+public:
+    explicit SessionController(ArchiveEngine& engine, QObject* parent = nullptr);
+
+    // The inactivity countdown reached zero: the vault stays open under the lock, the status says so and
+    // the last summary goes. Clearing the lock restores the running operation's status.
+    void lockByInactivity();
+    void clearInactivityLock();
+
+    // Asks the main window to open a location; the window clears the request at once.
+    void requestOpenURL(const QString& path) { setPendingOpenURL(path); }
+    // Opens an item as a file handed over by the file manager is opened.
+    void requestOpenItem(const QString& path) { setPendingOpenURL(path); }
+    void clearOpenRequest() { setPendingOpenURL(std::nullopt); }
+
+    // The key file for the next opening or comparison (none: no key file).
+    void chooseKeyfile(const std::optional<QString>& path);
+    // The hint the unlock prompt shows for the vault waiting for its password.
+    void showSecurityHint(const std::optional<QString>& hint);
+
+    // Returns at once; the open vault's working files are removed off the GUI thread.
+    void lockVault();
+    void discardActiveTemporaryFiles();
+    void handleAppBackgrounded();
+    void revealActiveVaultInFinder();
+    void copyActiveVaultPath();
+    // Asks the system to confirm the device's owner; `reply` runs exactly once, later, on this thread.
+    void evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply);
+    // The file manager, the default applications and the clipboard.
+    WorkspaceServices& workspaceServices();
+
+private:
+    // Going to the background sets the lock with a status of its own.
+    friend class ArchiveEngine;
+    friend struct ArchiveEngineTestPeer;
+    ArchiveEngine& m_engine;
+};
+
+}  // namespace nuvra
