@@ -188,7 +188,7 @@ TEST_F(WorkspaceWidgetTest, HealthPanelDrawsItsBadgeTileAndChipsWithSymbols) {
 }
 
 TEST_F(WorkspaceWidgetTest, ToolbarHintItemShowsItsSymbolBesideTheHint) {
-    ArchiverToolbarContent toolbar(*engine, store.get());
+    ArchiverToolbarContent toolbar(WorkspaceControllers::of(*engine), engine->session(), store.get());
     toolbar.show();
     OpenVaultControllerTestPeer::setLoadedSecurityHint(engine->openVault(),
                                                        std::optional<QString>(QStringLiteral("doğum\nşehri")));
@@ -206,7 +206,7 @@ TEST_F(WorkspaceWidgetTest, ToolbarHintItemShowsItsSymbolBesideTheHint) {
 }
 
 TEST_F(WorkspaceWidgetTest, ToolbarStatesAndSummaryCard) {
-    ArchiverToolbarContent toolbar(*engine, store.get());
+    ArchiverToolbarContent toolbar(WorkspaceControllers::of(*engine), engine->session(), store.get());
     EXPECT_TRUE(toolbar.actions().isEmpty());
     nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine->creation(),
                                                         QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
@@ -258,7 +258,7 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ArchiverToolbarContent toolbar(*engine, store.get());
+        ArchiverToolbarContent toolbar(WorkspaceControllers::of(*engine), engine->session(), store.get());
         toolbar.show();
         nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine->creation(),
                                                         QStringList{QStringLiteral("/a"), QStringLiteral("/b")});

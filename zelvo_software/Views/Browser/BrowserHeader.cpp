@@ -42,7 +42,8 @@ QToolButton* crumbButton(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent) : QWidget(parent), m_openVault(openVault) {
+BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
+    : QWidget(parent), m_openVault(openVault) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 7, 10, 7);
     row->setSpacing(8);
@@ -83,8 +84,7 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent) : 
     m_clear->setObjectName(QStringLiteral("browser.search.clear"));
     m_clear->setIcon(BrowserLook::symbol(QStringLiteral("xmark.circle.fill")));
     m_clear->setAutoRaise(true);
-    connect(m_clear, &QToolButton::clicked, this,
-            [this] { m_openVault.search().updateSearchText(QString()); });
+    connect(m_clear, &QToolButton::clicked, this, [this] { m_openVault.search().updateSearchText(QString()); });
     row->addWidget(m_clear);
 
     m_scope = new QComboBox(this);
@@ -92,8 +92,7 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent) : 
     m_scope->setToolTip(localized("Arama"));
     for (PreviewSearchScope scope : kScopes) m_scope->addItem(localized(rawValue(scope).toUtf8().constData()));
     connect(m_scope, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < int(std::size(kScopes)))
-            m_openVault.search().setPreviewSearchScope(kScopes[index]);
+        if (index >= 0 && index < int(std::size(kScopes))) m_openVault.search().setPreviewSearchScope(kScopes[index]);
     });
     row->addWidget(m_scope);
     m_searching = new QProgressBar(this);
@@ -175,8 +174,7 @@ void BrowserHeader::rebuildCrumbs() {
 
 void BrowserHeader::refresh() {
     m_up->setEnabled(m_openVault.currentFolderPath().has_value());
-    if (m_search->text() != m_openVault.search().searchText())
-        m_search->setText(m_openVault.search().searchText());
+    if (m_search->text() != m_openVault.search().searchText()) m_search->setText(m_openVault.search().searchText());
     m_clear->setVisible(!m_openVault.search().searchText().isEmpty());
     const bool preview = m_openVault.isPreviewMode();
     m_scope->setVisible(preview);

@@ -96,7 +96,8 @@ void BrowserGridView::fitColumns() {
     if (gridSize() != cell) setGridSize(cell);
 }
 
-BrowserEmptyState::BrowserEmptyState(OpenVaultController& openVault, QWidget* parent) : QWidget(parent), m_openVault(openVault) {
+BrowserEmptyState::BrowserEmptyState(OpenVaultController& openVault, QWidget* parent)
+    : QWidget(parent), m_openVault(openVault) {
     setObjectName(QStringLiteral("browser.empty"));
     auto* column = new QVBoxLayout(this);
     column->setSpacing(12);
@@ -113,8 +114,7 @@ BrowserEmptyState::BrowserEmptyState(OpenVaultController& openVault, QWidget* pa
     m_line->setWordWrap(true);
     m_clear = new QPushButton(localized("Aramayı Temizle"), this);
     m_clear->setObjectName(QStringLiteral("browser.empty.clear"));
-    connect(m_clear, &QPushButton::clicked, this,
-            [this] { m_openVault.search().updateSearchText(QString()); });
+    connect(m_clear, &QPushButton::clicked, this, [this] { m_openVault.search().updateSearchText(QString()); });
     for (QWidget* w : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_line)})
         column->addWidget(w);
     column->addWidget(m_clear, 0, Qt::AlignHCenter);

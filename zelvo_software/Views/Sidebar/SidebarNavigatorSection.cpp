@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "Core/Localization.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/KitColors.h"
@@ -15,7 +16,6 @@
 #include "Views/Sidebar/ArchiveTreeModel.h"
 #include "Views/Sidebar/SidebarRowButton.h"
 #include "Views/Sidebar/SidebarSummaries.h"
-#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 
@@ -35,7 +35,8 @@ SidebarPerformanceSection::SidebarPerformanceSection(HealthController& health, O
 }
 
 void SidebarPerformanceSection::refresh() {
-    m_row->setDetail(sidebarPerformanceSummaryText(m_health.makeHealthReport(), m_operations.recentPerformanceMetrics()));
+    m_row->setDetail(
+        sidebarPerformanceSummaryText(m_health.makeHealthReport(), m_operations.recentPerformanceMetrics()));
 }
 
 SidebarNavigatorSection::SidebarNavigatorSection(OpenVaultController& openVault, QWidget* parent)

@@ -12,8 +12,10 @@ class QVBoxLayout;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class CreationController;
+class DesktopFolderController;
 class RecoveryController;
+class SessionController;
 class SidebarRowButton;
 
 // The "Kurtarma Merkezi" section: the queue's summary row (asks for the recovery centre) and, while
@@ -42,13 +44,16 @@ private:
 class SidebarDesktopSection : public QWidget {
     Q_OBJECT
 public:
-    explicit SidebarDesktopSection(ArchiveEngine& engine, QWidget* parent = nullptr);
+    SidebarDesktopSection(DesktopFolderController& desktopFolder, CreationController& creation,
+                          SessionController& session, QWidget* parent = nullptr);
     void refresh();
 
 private:
     QWidget* makeRow(const QString& location);
 
-    ArchiveEngine& m_engine;
+    DesktopFolderController& m_desktopFolder;
+    CreationController& m_creation;
+    SessionController& m_session;
     QWidget* m_access;
     QLabel* m_message;
     QLabel* m_empty;

@@ -13,13 +13,13 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
+#include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
-#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Workspace/StatusBarState.h"
-#include "Views/Kit/KitColors.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
 namespace nuvra {
@@ -131,7 +131,8 @@ CompactInfoBar::CompactInfoBar(OperationController& operations, OpenVaultControl
 }
 
 void CompactInfoBar::refresh() {
-    const StatusBarState state = makeStatusBarState(StatusBarInputs::fromControllers(m_operations, m_openVault, m_creation));
+    const StatusBarState state =
+        makeStatusBarState(StatusBarInputs::fromControllers(m_operations, m_openVault, m_creation));
     m_symbol->setPixmap(SymbolMap::pixmap(state.symbol, 12, kitColor(ColorRole::secondaryText, palette())));
     m_status->setText(state.status);
     m_status->setAccessibleDescription(state.status);

@@ -17,7 +17,8 @@ std::optional<QString> lookedUpUnlessEmpty(const std::optional<QString>& text) {
 
 }  // namespace
 
-StatusBarInputs StatusBarInputs::fromControllers(const OperationController& operations, const OpenVaultController& openVault,
+StatusBarInputs StatusBarInputs::fromControllers(const OperationController& operations,
+                                                 const OpenVaultController& openVault,
                                                  const CreationController& creation) {
     StatusBarInputs in;
     in.statusMessage = operations.statusMessage();

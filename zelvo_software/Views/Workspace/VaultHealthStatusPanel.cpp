@@ -12,19 +12,20 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
+#include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
-#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolTile.h"
 #include "Views/Workspace/HealthPanelState.h"
-#include "Views/Kit/KitColors.h"
 
 namespace nuvra {
 
-HealthPanelInputs VaultHealthStatusPanel::inputsOf(const HealthController& health, const OperationController& operations,
+HealthPanelInputs VaultHealthStatusPanel::inputsOf(const HealthController& health,
+                                                   const OperationController& operations,
                                                    const OpenVaultController& openVault) {
     HealthPanelInputs in;
     in.isProcessing = operations.isProcessing();

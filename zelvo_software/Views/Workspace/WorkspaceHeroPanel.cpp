@@ -10,24 +10,24 @@
 #include "Core/SettingsStore.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/Pill.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
-#include "Views/Kit/KitColors.h"
-#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Workspace/WorkspaceStates.h"
-#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 
-WorkspaceHeroPanel::WorkspaceHeroPanel(const WorkspaceControllers& controllers, SettingsStore* settings, FileDialogs* dialogs,
-                                       QWidget* parent)
+WorkspaceHeroPanel::WorkspaceHeroPanel(const WorkspaceControllers& controllers, SettingsStore* settings,
+                                       FileDialogs* dialogs, QWidget* parent)
     : QWidget(parent), m_controllers(controllers), m_settings(settings), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("workspace.hero"));
     auto* outer = new QVBoxLayout(this);
@@ -122,7 +122,8 @@ void WorkspaceHeroPanel::refresh() {
 
 void WorkspaceHeroPanel::trigger(const QString& key) {
     if (key == QStringLiteral("Bilgi")) emit showArchiveInfo();
-    else if (key == QStringLiteral("Sağlık")) m_controllers.health.startHealthCheck();
+    else if (key == QStringLiteral("Sağlık"))
+        m_controllers.health.startHealthCheck();
     else if (key == QStringLiteral("Karşılaştır")) emit promptVaultComparison();
     else if (key == QStringLiteral("Tümünü Çıkart")) emit promptExtract();
     else if (key == QStringLiteral("Dosya Seç")) chooseFiles();

@@ -12,7 +12,8 @@
 
 namespace nuvra {
 
-WorkspaceInputs WorkspaceInputs::fromControllers(const WorkspaceControllers& controllers, const SettingsStore* settings) {
+WorkspaceInputs WorkspaceInputs::fromControllers(const WorkspaceControllers& controllers,
+                                                 const SettingsStore* settings) {
     WorkspaceInputs in;
     in.isPreviewMode = controllers.openVault.isPreviewMode();
     in.isHiddenVolumeActive = controllers.openVault.isHiddenVolumeActive();
