@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     QElapsedTimer publication;
     QObject::connect(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged,
                      [&] { publication.start(); });
-    FileListView browser(engine, store, systemViewServices(&engine.workspaceServices()));
+    FileListView browser(BrowserControllers::of(engine), store, systemViewServices(&engine.workspaceServices()));
     double lastPublication = 0;
     QObject::connect(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged,
                      [&] { lastPublication = double(publication.nsecsElapsed()) / 1e6; });

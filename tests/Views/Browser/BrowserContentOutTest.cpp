@@ -101,7 +101,7 @@ protected:
 TEST_F(BrowserGalleryLimitTest, TheLimitsItemLoadsAndOneByteMoreIsRefusedBeforeAnyRead) {
     const ArchiveItem over = listed("taşan.png");
     ASSERT_EQ(over.size, kInMemoryPreviewByteLimit + 1);
-    InRAMGalleryView refused(engine(), over);
+    InRAMGalleryView refused(engine().openVault(), engine().session(), over);
     EXPECT_EQ(refused.readRequests(), 0);  // the engine is never asked, so nothing is decrypted
     ASSERT_TRUE(refused.loadError().has_value());
     EXPECT_TRUE(refused.loadError()->startsWith(QStringLiteral("Bu dosya önizleme için fazla büyük (")));
@@ -110,7 +110,7 @@ TEST_F(BrowserGalleryLimitTest, TheLimitsItemLoadsAndOneByteMoreIsRefusedBeforeA
 
     const ArchiveItem limit = listed("sınırda.png");
     ASSERT_EQ(limit.size, kInMemoryPreviewByteLimit);
-    InRAMGalleryView loaded(engine(), limit);
+    InRAMGalleryView loaded(engine().openVault(), engine().session(), limit);
     EXPECT_EQ(loaded.readRequests(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isLoading(); }, 60'000));
     ASSERT_FALSE(loaded.loadError().has_value()) << loaded.loadError()->toStdString();
@@ -123,7 +123,7 @@ TEST_F(BrowserGalleryLimitTest, SteppingFromATooLargeItemShowsTheNextOne) {
     const ArchiveItem big = listed("taşan.png");
     const ArchiveItem small = listed("a b & c.csv");
     engine().openVault().setGalleryItems({big, small});
-    InRAMGalleryView gallery(engine(), big);
+    InRAMGalleryView gallery(engine().openVault(), engine().session(), big);
     ASSERT_TRUE(gallery.loadError().has_value());
     gallery.showNext();
     EXPECT_EQ(gallery.currentItem(), small);
@@ -141,7 +141,7 @@ TEST_F(BrowserGalleryLimitTest, SteppingFromATooLargeItemShowsTheNextOne) {
 }
 
 TEST_F(BrowserGalleryTest, AReadEndingAfterTheGalleryClosedDoesNothing) {
-    auto* gallery = new InRAMGalleryView(engine(), listed("a b & c.csv"));
+    auto* gallery = new InRAMGalleryView(engine().openVault(), engine().session(), listed("a b & c.csv"));
     EXPECT_EQ(gallery->readRequests(), 1);
     delete gallery;  // the read may still be running on the worker
     QTest::qWait(300);
@@ -149,7 +149,8 @@ TEST_F(BrowserGalleryTest, AReadEndingAfterTheGalleryClosedDoesNothing) {
 }
 
 TEST_F(BrowserGalleryTest, LockingDropsTheBytesAndCloses) {
-    QPointer<InRAMGalleryView> gallery = new InRAMGalleryView(engine(), listed("a b & c.csv"));
+    QPointer<InRAMGalleryView> gallery =
+        new InRAMGalleryView(engine().openVault(), engine().session(), listed("a b & c.csv"));
     gallery->setAttribute(Qt::WA_DeleteOnClose);
     gallery->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !gallery->isLoading(); }, 30'000));

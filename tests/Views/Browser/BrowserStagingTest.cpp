@@ -46,7 +46,7 @@ TEST_F(BrowserStagingTest, RemovingFromTheListDropsEveryCopyOfThePath) {
     // The same path staged twice (an older list may hold it so) goes with one removal.
     nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(), QStringList{a, b, a, c});
     engine.openVault().refreshFilteredItems();
-    FileListView browser(engine, store(), ViewServices{});
+    FileListView browser(BrowserControllers::of(engine), store(), ViewServices{});
     browser.show();
     QApplication::processEvents();
     ASSERT_EQ(listedIds(browser), (QStringList{a, a, b, c}));  // by name

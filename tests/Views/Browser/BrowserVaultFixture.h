@@ -83,7 +83,7 @@ protected:
 
     FileListView& browser() {
         if (!m_browser) {
-            m_browser = std::make_unique<FileListView>(*m_engine, store(), m_services);
+            m_browser = std::make_unique<FileListView>(BrowserControllers::of(*m_engine), store(), m_services);
             m_browser->resize(720, 420);
             m_browser->show();
             QApplication::processEvents();

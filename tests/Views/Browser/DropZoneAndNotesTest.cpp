@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(DropZoneAndNotesTest, DropZoneShowsTheThreeNewestAndAsksToOpenOne) {
-    EmptyDropZoneView zone(*engine);
+    EmptyDropZoneView zone(engine->history(), engine->session());
     testing::prepareForScreenshot(zone, QSize(560, 360));
     EXPECT_TRUE(zone.recentButtons().isEmpty());
     EXPECT_FALSE(zone.findChild<QWidget*>("dropZone.recents")->isVisible());
@@ -68,7 +68,7 @@ TEST_F(DropZoneAndNotesTest, DropZoneShowsTheThreeNewestAndAsksToOpenOne) {
 }
 
 TEST_F(DropZoneAndNotesTest, NotesPanelCountsCharactersAndLocks) {
-    SecureNotesPanel panel(*engine);
+    SecureNotesPanel panel(engine->creation(), engine->session());
     testing::prepareForScreenshot(panel, QSize(300, 200));
     auto* editor = panel.findChild<QPlainTextEdit*>("secureNotes.editor");
     auto* count = panel.findChild<QLabel*>("secureNotes.count");
@@ -95,7 +95,7 @@ TEST_F(DropZoneAndNotesTest, TabMovesFocusOutOfTheNotesWithoutTyping) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* before = new QPushButton(QStringLiteral("önce"), &window);
-    auto* panel = new SecureNotesPanel(*engine, &window);
+    auto* panel = new SecureNotesPanel(engine->creation(), engine->session(), &window);
     auto* after = new QPushButton(QStringLiteral("sonra"), &window);
     layout->addWidget(before);
     layout->addWidget(panel);
@@ -112,7 +112,7 @@ TEST_F(DropZoneAndNotesTest, TabMovesFocusOutOfTheNotesWithoutTyping) {
 }
 
 TEST_F(DropZoneAndNotesTest, UndoNeverBringsAnotherVaultsNotesBack) {
-    SecureNotesPanel panel(*engine);
+    SecureNotesPanel panel(engine->creation(), engine->session());
     auto* editor = panel.findChild<QPlainTextEdit*>("secureNotes.editor");
     nuvra::testing::CreationControllerTestPeer::setSecureNotes(
         engine->creation(), QStringLiteral("birinci kasanın notu"));  // a vault opened

@@ -46,14 +46,16 @@ QPropertyAnimation* runningFade(QWidget* region) {
 const MotionCase kMotionCases[] = {
     {"a vault opens", 200,
      [](ArchiveEngine& engine, SettingsStore& settings, QWidget& host, auto& change, auto& changed) -> QWidget* {
-         auto* workspace = new ArchiverWorkspaceView(engine, settings, ViewServices{}, &host);
+         auto* workspace = new ArchiverWorkspaceView(WorkspaceControllers::of(engine), engine.recovery(),
+                                                     engine.session(), settings, ViewServices{}, &host);
          change = [&engine] { OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), true); };
          changed = [workspace] { return workspace->browser()->isVisible() && !workspace->dropZone()->isVisible(); };
          return workspace;
      }},
     {"the summary card appears", 200,
      [](ArchiveEngine& engine, SettingsStore& settings, QWidget& host, auto& change, auto& changed) -> QWidget* {
-         auto* workspace = new ArchiverWorkspaceView(engine, settings, ViewServices{}, &host);
+         auto* workspace = new ArchiverWorkspaceView(WorkspaceControllers::of(engine), engine.recovery(),
+                                                     engine.session(), settings, ViewServices{}, &host);
          change = [&engine] {
              OperationSummary summary;
              summary.id = QUuid::createUuid();
@@ -78,7 +80,7 @@ const MotionCase kMotionCases[] = {
      }},
     {"a drag enters the drop zone", 200,
      [](ArchiveEngine& engine, SettingsStore& settings, QWidget& host, auto& change, auto& changed) -> QWidget* {
-         auto* zone = new EmptyDropZoneView(engine, &host, &settings);
+         auto* zone = new EmptyDropZoneView(engine.history(), engine.session(), &host, &settings);
          change = [zone] { zone->setTargeted(true); };
          changed = [zone] { return zone->isTargeted(); };
          return zone;

@@ -466,7 +466,7 @@ TEST_F(MainWindowFixture, AnEngineAlertShowsOnceAndDismissingItClearsIt) {
 // call had run it, so each keystroke searched twice and published its matches twice.
 TEST_F(MainWindowFixture, OneKeystrokeInTheSearchFieldSearchesOnce) {
     MainWindow& w = makeWindow();
-    w.setWorkspace(new BrowserHeader(engine()));
+    w.setWorkspace(new BrowserHeader(engine().openVault()));
     w.show();
     open(engine(), makeVault(), QStringLiteral("ana şifre"));
     settle(engine());

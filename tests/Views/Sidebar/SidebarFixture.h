@@ -23,7 +23,7 @@ protected:
     }
 
     SidebarView& showSidebar(ArchiveEngine& engine) {
-        m_sidebar = std::make_unique<SidebarView>(engine, this->store(),
+        m_sidebar = std::make_unique<SidebarView>(SidebarControllers::of(engine), this->store(),
                                                   [] { return QStringLiteral("Sürüm 2.2 (Derleme 4)"); });
         m_sidebar->resize(220, 640);
         m_sidebar->show();

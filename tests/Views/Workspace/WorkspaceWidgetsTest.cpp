@@ -72,7 +72,7 @@ protected:
 };
 
 TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
-    WorkspaceHeroPanel hero(*engine, store.get(), &dialogs);
+    WorkspaceHeroPanel hero(WorkspaceControllers::of(*engine), store.get(), &dialogs);
     auto* create = hero.findChild<QPushButton*>(QStringLiteral("main.createVault"));
     ASSERT_NE(create, nullptr);
     EXPECT_FALSE(create->isEnabled());
@@ -113,7 +113,7 @@ TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
 
 TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
     // No report yet: a summary is being prepared, and there are no figures to show.
-    VaultHealthStatusPanel panel(*engine);
+    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->openVault());
     testing::prepareForScreenshot(panel, QSize(700, 150));
     auto* status = panel.findChild<QLabel*>(QStringLiteral("workspace.healthPanel.status"));
     auto* detail = panel.findChild<QLabel*>(QStringLiteral("workspace.healthPanel.detail"));
@@ -161,7 +161,7 @@ TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
 }
 
 TEST_F(WorkspaceWidgetTest, HealthPanelDrawsItsBadgeTileAndChipsWithSymbols) {
-    VaultHealthStatusPanel panel(*engine);
+    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->openVault());
     testing::prepareForScreenshot(panel, QSize(700, 150));
     const struct {
         VaultVerificationStatus status;
@@ -188,7 +188,7 @@ TEST_F(WorkspaceWidgetTest, HealthPanelDrawsItsBadgeTileAndChipsWithSymbols) {
 }
 
 TEST_F(WorkspaceWidgetTest, ToolbarHintItemShowsItsSymbolBesideTheHint) {
-    ArchiverToolbarContent toolbar(*engine, store.get());
+    ArchiverToolbarContent toolbar(WorkspaceControllers::of(*engine), engine->session(), store.get());
     toolbar.show();
     OpenVaultControllerTestPeer::setLoadedSecurityHint(engine->openVault(),
                                                        std::optional<QString>(QStringLiteral("doğum\nşehri")));
@@ -206,7 +206,7 @@ TEST_F(WorkspaceWidgetTest, ToolbarHintItemShowsItsSymbolBesideTheHint) {
 }
 
 TEST_F(WorkspaceWidgetTest, ToolbarStatesAndSummaryCard) {
-    ArchiverToolbarContent toolbar(*engine, store.get());
+    ArchiverToolbarContent toolbar(WorkspaceControllers::of(*engine), engine->session(), store.get());
     EXPECT_TRUE(toolbar.actions().isEmpty());
     nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine->creation(),
                                                         QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
@@ -258,7 +258,7 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ArchiverToolbarContent toolbar(*engine, store.get());
+        ArchiverToolbarContent toolbar(WorkspaceControllers::of(*engine), engine->session(), store.get());
         toolbar.show();
         nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine->creation(),
                                                         QStringList{QStringLiteral("/a"), QStringLiteral("/b")});

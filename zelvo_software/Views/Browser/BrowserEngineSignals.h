@@ -5,10 +5,13 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class OpenVaultController;
+class OperationController;
+class RecoveryController;
 
 // Calls `refresh` whenever engine state that the browser's bars and badges show may have changed: the
 // list, the search, the mode, the open vault and its working files.
-void connectEngineRefresh(ArchiveEngine& engine, QObject* context, const std::function<void()>& refresh);
+void connectEngineRefresh(OpenVaultController& openVault, OperationController& operations, RecoveryController& recovery,
+                          QObject* context, const std::function<void()>& refresh);
 
 }  // namespace nuvra

@@ -14,7 +14,6 @@
 
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/BrowserSymbols.h"
 #include "Views/Browser/FolderNavigation.h"
@@ -43,7 +42,8 @@ QToolButton* crumbButton(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-BrowserHeader::BrowserHeader(ArchiveEngine& engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
+    : QWidget(parent), m_openVault(openVault) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 7, 10, 7);
     row->setSpacing(8);
@@ -78,14 +78,13 @@ BrowserHeader::BrowserHeader(ArchiveEngine& engine, QWidget* parent) : QWidget(p
     m_search->setFixedWidth(120);
     m_search->addAction(BrowserLook::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_engine.openVault().search().updateSearchText(text); });
+            [this](const QString& text) { m_openVault.search().updateSearchText(text); });
     row->addWidget(m_search);
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("browser.search.clear"));
     m_clear->setIcon(BrowserLook::symbol(QStringLiteral("xmark.circle.fill")));
     m_clear->setAutoRaise(true);
-    connect(m_clear, &QToolButton::clicked, this,
-            [this] { m_engine.openVault().search().updateSearchText(QString()); });
+    connect(m_clear, &QToolButton::clicked, this, [this] { m_openVault.search().updateSearchText(QString()); });
     row->addWidget(m_clear);
 
     m_scope = new QComboBox(this);
@@ -93,8 +92,7 @@ BrowserHeader::BrowserHeader(ArchiveEngine& engine, QWidget* parent) : QWidget(p
     m_scope->setToolTip(localized("Arama"));
     for (PreviewSearchScope scope : kScopes) m_scope->addItem(localized(rawValue(scope).toUtf8().constData()));
     connect(m_scope, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < int(std::size(kScopes)))
-            m_engine.openVault().search().setPreviewSearchScope(kScopes[index]);
+        if (index >= 0 && index < int(std::size(kScopes))) m_openVault.search().setPreviewSearchScope(kScopes[index]);
     });
     row->addWidget(m_scope);
     m_searching = new QProgressBar(this);
@@ -126,12 +124,12 @@ BrowserHeader::BrowserHeader(ArchiveEngine& engine, QWidget* parent) : QWidget(p
             [this](int id) { emit displayModePicked(static_cast<BrowserDisplayMode>(id)); });
 
     for (auto signal : {&OpenVaultController::currentFolderPathChanged, &OpenVaultController::isPreviewModeChanged})
-        connect(&engine.openVault(), signal, this, &BrowserHeader::refresh);
+        connect(&openVault, signal, this, &BrowserHeader::refresh);
     for (auto signal :
          {&SearchController::searchTextChanged, &SearchController::previewSearchScopeChanged,
           &SearchController::isContentSearchRunningChanged, &SearchController::isTextIndexBuildingChanged})
-        connect(&engine.openVault().search(), signal, this, &BrowserHeader::refresh);
-    connect(&engine.openVault(), &OpenVaultController::currentFolderPathChanged, this, &BrowserHeader::rebuildCrumbs);
+        connect(&openVault.search(), signal, this, &BrowserHeader::refresh);
+    connect(&openVault, &OpenVaultController::currentFolderPathChanged, this, &BrowserHeader::rebuildCrumbs);
     rebuildCrumbs();
     refresh();
 }
@@ -151,7 +149,7 @@ void BrowserHeader::rebuildCrumbs() {
     connect(root, &QToolButton::clicked, this, &BrowserHeader::showRootFolder);
     m_crumbs->addWidget(root);
     m_crumbList.append(root);
-    const QStringList components = FolderNavigation::pathComponents(m_engine.openVault().currentFolderPath());
+    const QStringList components = FolderNavigation::pathComponents(m_openVault.currentFolderPath());
     for (qsizetype i = 0; i < components.size(); ++i) {
         auto* chevron = new QLabel(m_crumbRow);
         chevron->setPixmap(BrowserLook::symbol(QStringLiteral("chevron.right")).pixmap(8, 8));
@@ -175,30 +173,29 @@ void BrowserHeader::rebuildCrumbs() {
 }
 
 void BrowserHeader::refresh() {
-    m_up->setEnabled(m_engine.openVault().currentFolderPath().has_value());
-    if (m_search->text() != m_engine.openVault().search().searchText())
-        m_search->setText(m_engine.openVault().search().searchText());
-    m_clear->setVisible(!m_engine.openVault().search().searchText().isEmpty());
-    const bool preview = m_engine.openVault().isPreviewMode();
+    m_up->setEnabled(m_openVault.currentFolderPath().has_value());
+    if (m_search->text() != m_openVault.search().searchText()) m_search->setText(m_openVault.search().searchText());
+    m_clear->setVisible(!m_openVault.search().searchText().isEmpty());
+    const bool preview = m_openVault.isPreviewMode();
     m_scope->setVisible(preview);
     for (int i = 0; i < int(std::size(kScopes)); ++i)
-        if (kScopes[i] == m_engine.openVault().search().previewSearchScope()) m_scope->setCurrentIndex(i);
-    m_searching->setVisible(preview && m_engine.openVault().search().isContentSearchRunning());
-    m_indexing->setVisible(preview && m_engine.openVault().search().isTextIndexBuilding());
+        if (kScopes[i] == m_openVault.search().previewSearchScope()) m_scope->setCurrentIndex(i);
+    m_searching->setVisible(preview && m_openVault.search().isContentSearchRunning());
+    m_indexing->setVisible(preview && m_openVault.search().isTextIndexBuilding());
 }
 
 void BrowserHeader::goToParentFolder() {
-    if (!m_engine.openVault().currentFolderPath()) return;
-    m_engine.openVault().showFolder(FolderNavigation::parentFolder(m_engine.openVault().currentFolderPath()));
+    if (!m_openVault.currentFolderPath()) return;
+    m_openVault.showFolder(FolderNavigation::parentFolder(m_openVault.currentFolderPath()));
 }
 
-void BrowserHeader::showRootFolder() { m_engine.openVault().showFolder(std::nullopt); }
+void BrowserHeader::showRootFolder() { m_openVault.showFolder(std::nullopt); }
 
 void BrowserHeader::showFolderThroughComponent(qsizetype index) {
     // The components as they are at the moment of the click.
-    const QStringList components = FolderNavigation::pathComponents(m_engine.openVault().currentFolderPath());
+    const QStringList components = FolderNavigation::pathComponents(m_openVault.currentFolderPath());
     if (const std::optional<QString> path = FolderNavigation::folderThroughComponent(components, index))
-        m_engine.openVault().showFolder(path);
+        m_openVault.showFolder(path);
 }
 
 }  // namespace nuvra

@@ -16,7 +16,7 @@ class QScrollArea;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class OpenVaultController;
 
 // The browser's header row: up, the breadcrumbs, the search field, the search scope and activity badges
 // (with an open vault only) and the layout picker. Navigation and search write the engine's folder and
@@ -25,7 +25,7 @@ class BrowserHeader : public QWidget {
     Q_OBJECT
 
 public:
-    explicit BrowserHeader(ArchiveEngine& engine, QWidget* parent = nullptr);
+    explicit BrowserHeader(OpenVaultController& openVault, QWidget* parent = nullptr);
 
     void setDisplayMode(BrowserDisplayMode mode);
     // The crumb buttons, "Kök" first.
@@ -42,7 +42,7 @@ private:
     void rebuildCrumbs();
     void refresh();
 
-    ArchiveEngine& m_engine;
+    OpenVaultController& m_openVault;
     QToolButton* m_up = nullptr;
     QHBoxLayout* m_crumbs = nullptr;
     QWidget* m_crumbRow = nullptr;

@@ -5,23 +5,22 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/DateFormatter.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 
 namespace nuvra {
 
-BrowserItemModel::BrowserItemModel(ArchiveEngine& engine, QObject* parent)
-    : QAbstractTableModel(parent), m_engine(engine), m_items(engine.openVault().filteredPreviewItems()) {
-    connect(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged, this, &BrowserItemModel::reload);
+BrowserItemModel::BrowserItemModel(OpenVaultController& openVault, QObject* parent)
+    : QAbstractTableModel(parent), m_openVault(openVault), m_items(openVault.filteredPreviewItems()) {
+    connect(&openVault, &OpenVaultController::filteredPreviewItemsChanged, this, &BrowserItemModel::reload);
     // Snippets show only while there is a search text.
-    connect(&engine.openVault().search(), &SearchController::searchTextChanged, this, [this] {
+    connect(&openVault.search(), &SearchController::searchTextChanged, this, [this] {
         if (!m_items.isEmpty()) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {snippetRole});
     });
 }
 
 void BrowserItemModel::reload() {
     beginResetModel();
-    m_items = m_engine.openVault().filteredPreviewItems();
+    m_items = m_openVault.filteredPreviewItems();
     endResetModel();
 }
 
@@ -66,8 +65,8 @@ QVariant BrowserItemModel::data(const QModelIndex& index, int role) const {
         case dateTextRole:
             return dateText(*item);
         case snippetRole: {
-            if (m_engine.openVault().search().searchText().isEmpty()) return {};
-            const std::optional<QString> snippet = m_engine.openVault().search().searchSnippet(*item);
+            if (m_openVault.search().searchText().isEmpty()) return {};
+            const std::optional<QString> snippet = m_openVault.search().searchSnippet(*item);
             return snippet ? QVariant(*snippet) : QVariant();
         }
         default:

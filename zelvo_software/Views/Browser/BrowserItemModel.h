@@ -10,7 +10,7 @@ class QMimeData;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class OpenVaultController;
 
 // The browser's one model: the engine's filtered items in the engine's order, as three columns (name,
 // size, modification date). The table and the grid both show it; no view makes a widget per item. It
@@ -29,7 +29,7 @@ public:
         dateTextRole,
     };
 
-    explicit BrowserItemModel(ArchiveEngine& engine, QObject* parent = nullptr);
+    explicit BrowserItemModel(OpenVaultController& openVault, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -57,7 +57,7 @@ public:
 private:
     void reload();
 
-    ArchiveEngine& m_engine;
+    OpenVaultController& m_openVault;
     QList<ArchiveItem> m_items;  // the engine's list, shared (never a deep copy)
     DragRule m_dragRule;
     DragData m_dragData;

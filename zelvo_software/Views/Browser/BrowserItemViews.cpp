@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/BrowserCardDelegate.h"
 #include "Views/Browser/BrowserColumns.h"
@@ -97,7 +96,8 @@ void BrowserGridView::fitColumns() {
     if (gridSize() != cell) setGridSize(cell);
 }
 
-BrowserEmptyState::BrowserEmptyState(ArchiveEngine& engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+BrowserEmptyState::BrowserEmptyState(OpenVaultController& openVault, QWidget* parent)
+    : QWidget(parent), m_openVault(openVault) {
     setObjectName(QStringLiteral("browser.empty"));
     auto* column = new QVBoxLayout(this);
     column->setSpacing(12);
@@ -114,8 +114,7 @@ BrowserEmptyState::BrowserEmptyState(ArchiveEngine& engine, QWidget* parent) : Q
     m_line->setWordWrap(true);
     m_clear = new QPushButton(localized("Aramayı Temizle"), this);
     m_clear->setObjectName(QStringLiteral("browser.empty.clear"));
-    connect(m_clear, &QPushButton::clicked, this,
-            [this] { m_engine.openVault().search().updateSearchText(QString()); });
+    connect(m_clear, &QPushButton::clicked, this, [this] { m_openVault.search().updateSearchText(QString()); });
     for (QWidget* w : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_line)})
         column->addWidget(w);
     column->addWidget(m_clear, 0, Qt::AlignHCenter);
@@ -129,12 +128,12 @@ BrowserEmptyState::BrowserEmptyState(ArchiveEngine& engine, QWidget* parent) : Q
 
 void BrowserEmptyState::refresh() {
     // A text of blanks counts as a search.
-    const bool searching = !m_engine.openVault().search().searchText().isEmpty();
+    const bool searching = !m_openVault.search().searchText().isEmpty();
     m_symbol->setPixmap(
         BrowserLook::symbol(searching ? QStringLiteral("magnifyingglass") : QStringLiteral("tray")).pixmap(36, 36));
     m_title->setText(localized(searching ? "Sonuç bulunamadı" : "Bu klasörde öğe yok"));
     m_line->setVisible(searching);
-    m_line->setText(localizedFormat("\"%@\" için eşleşen öğe yok.", m_engine.openVault().search().searchText()));
+    m_line->setText(localizedFormat("\"%@\" için eşleşen öğe yok.", m_openVault.search().searchText()));
     m_clear->setVisible(searching);
 }
 

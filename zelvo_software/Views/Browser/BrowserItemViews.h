@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class OpenVaultController;
 
 // The table: rows in the model's order, no sorting; a drag starts only from the name cell and offers a
 // copy only.
@@ -47,11 +47,11 @@ class BrowserEmptyState : public QWidget {
     Q_OBJECT
 
 public:
-    explicit BrowserEmptyState(ArchiveEngine& engine, QWidget* parent = nullptr);
+    explicit BrowserEmptyState(OpenVaultController& openVault, QWidget* parent = nullptr);
     void refresh();
 
 private:
-    ArchiveEngine& m_engine;
+    OpenVaultController& m_openVault;
     QLabel* m_symbol = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_line = nullptr;

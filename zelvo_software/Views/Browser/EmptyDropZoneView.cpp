@@ -9,9 +9,8 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Browser/BrowserSymbols.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -27,8 +26,9 @@ constexpr int kShownRecentVaults = 3;
 
 }  // namespace
 
-EmptyDropZoneView::EmptyDropZoneView(ArchiveEngine& engine, QWidget* parent, const SettingsStore* settings)
-    : QWidget(parent), m_engine(engine), m_settings(settings) {
+EmptyDropZoneView::EmptyDropZoneView(HistoryController& history, SessionController& session, QWidget* parent,
+                                     const SettingsStore* settings)
+    : QWidget(parent), m_history(history), m_session(session), m_settings(settings) {
     setObjectName(QStringLiteral("dropZone"));
     setAccessibleName(localized("Kasaya dosya veya klasör ekleme alanı"));
     auto* column = new QVBoxLayout(this);
@@ -75,7 +75,7 @@ EmptyDropZoneView::EmptyDropZoneView(ArchiveEngine& engine, QWidget* parent, con
     column->addWidget(m_recents, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    connect(&engine.history(), &HistoryController::recentVaultsChanged, this, &EmptyDropZoneView::refreshRecents);
+    connect(&history, &HistoryController::recentVaultsChanged, this, &EmptyDropZoneView::refreshRecents);
     refreshRecents();
     refreshLook();
 }
@@ -103,7 +103,7 @@ void EmptyDropZoneView::refreshRecents() {
         button->deleteLater();
     }
     m_recentButtons.clear();
-    const QList<RecentVault>& vaults = m_engine.history().recentVaults();
+    const QList<RecentVault>& vaults = m_history.recentVaults();
     for (qsizetype i = 0; i < vaults.size() && i < kShownRecentVaults; ++i) {
         const RecentVault vault = vaults.at(i);
         auto* button = new QPushButton(
@@ -113,7 +113,7 @@ void EmptyDropZoneView::refreshRecents() {
         setTextStyle(button, TextStyle::caption);
         connect(button, &QPushButton::clicked, this, [this, path = vault.path] {
             // The stored bookmark is not used here: the main window's open handling takes the path.
-            m_engine.session().requestOpenURL(path);
+            m_session.requestOpenURL(path);
         });
         m_recentRow->addWidget(button);
         m_recentButtons.append(button);

@@ -8,7 +8,8 @@ class QPushButton;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class HistoryController;
+class SessionController;
 class SettingsStore;
 class SymbolLabel;
 
@@ -20,8 +21,8 @@ class EmptyDropZoneView : public QWidget {
 
 public:
     // `settings` holds the choice to show animations (the targeted look eases in); may be null.
-    explicit EmptyDropZoneView(ArchiveEngine& engine, QWidget* parent = nullptr,
-                               const SettingsStore* settings = nullptr);
+    EmptyDropZoneView(HistoryController& history, SessionController& session, QWidget* parent = nullptr,
+                      const SettingsStore* settings = nullptr);
 
     bool isTargeted() const { return m_targeted; }
     void setTargeted(bool targeted);
@@ -34,7 +35,8 @@ private:
     void refreshRecents();
     void refreshLook();
 
-    ArchiveEngine& m_engine;
+    HistoryController& m_history;
+    SessionController& m_session;
     const SettingsStore* m_settings;
     bool m_targeted = false;
     SymbolLabel* m_symbol = nullptr;

@@ -11,9 +11,8 @@
 #include <QVBoxLayout>
 
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Browser/BrowserCardDelegate.h"
 #include "Views/Browser/BrowserColumns.h"
 #include "Views/Browser/BrowserEngineSignals.h"
@@ -39,18 +38,18 @@ QFrame* divider(QWidget* parent) { return makeDivider(DividerLook::sunken, paren
 
 }  // namespace
 
-FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const ViewServices& services,
+FileListView::FileListView(const BrowserControllers& controllers, SettingsStore& settings, const ViewServices& services,
                            QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_settings(settings), m_services(services) {
+    : QWidget(parent), m_controllers(controllers), m_settings(settings), m_services(services) {
     setObjectName(QStringLiteral("browser"));
-    m_model = new BrowserItemModel(engine, this);
+    m_model = new BrowserItemModel(controllers.openVault, this);
     m_model->setDragOut([this](const ArchiveItem& item) { return mayDragOut(item); },
                         [this](const ArchiveItem& item) { return dragMimeData(item); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_header = new BrowserHeader(engine, this);
+    m_header = new BrowserHeader(controllers.openVault, this);
     connect(m_header, &BrowserHeader::displayModePicked, this, &FileListView::setDisplayMode);
     column->addWidget(m_header);
     column->addWidget(divider(this));
@@ -77,7 +76,7 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
     column->addWidget(m_barDivider);
 
     m_stack = new QStackedWidget(this);
-    m_empty = new BrowserEmptyState(engine, m_stack);
+    m_empty = new BrowserEmptyState(controllers.openVault, m_stack);
     m_table = new BrowserTableView(m_stack);
     m_table->setModel(m_model);
     m_table->header()->setSectionResizeMode(BrowserItemModel::nameColumn, QHeaderView::Stretch);
@@ -88,8 +87,9 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
     auto* names = new BrowserNameDelegate(
         [this](const QModelIndex& index) {
             const ArchiveItem* item = m_model->itemAt(index.row());
-            return item && showsRowPreviewButton(*item, m_selection == item->id, m_engine.openVault().isPreviewMode(),
-                                                 m_engine.openVault().hasActiveVaultContent());
+            return item &&
+                   showsRowPreviewButton(*item, m_selection == item->id, m_controllers.openVault.isPreviewMode(),
+                                         m_controllers.openVault.hasActiveVaultContent());
         },
         m_table);
     m_table->setItemDelegateForColumn(BrowserItemModel::nameColumn, names);
@@ -131,15 +131,15 @@ FileListView::FileListView(ArchiveEngine& engine, SettingsStore& settings, const
         restoreSelection();
         refreshContent();
     });
-    connectEngineRefresh(engine, this, [this] {
+    connectEngineRefresh(controllers.openVault, controllers.operations, controllers.recovery, this, [this] {
         m_empty->refresh();
         scheduleSelectionBar();
     });
-    connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, [this] {
-        if (m_engine.session().isLockedByInactivity()) closePresentations();
+    connect(&controllers.session, &SessionController::isLockedByInactivityChanged, this, [this] {
+        if (m_controllers.session.isLockedByInactivity()) closePresentations();
     });
-    connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this, [this] {
-        if (!m_engine.openVault().isPreviewMode()) closePresentations();
+    connect(&controllers.openVault, &OpenVaultController::isPreviewModeChanged, this, [this] {
+        if (!m_controllers.openVault.isPreviewMode()) closePresentations();
     });
     connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
         if (key == QLatin1String(kDefaultBrowserDisplayModeKey)) followStoredDisplayMode();
@@ -224,15 +224,16 @@ void FileListView::scheduleSelectionBar() { m_selectionBarRefresh->schedule(); }
 
 void FileListView::refreshSelectionBar() {
     const std::optional<ArchiveItem> item = selectedItem();
-    const bool shown = m_engine.openVault().isPreviewMode() && item;
+    const bool shown = m_controllers.openVault.isPreviewMode() && item;
     // While a vault is open the bar's band keeps its place, empty without a selection: the first click on a
     // row never moves the rows under the pointer, so the second click of a double click lands on the same row.
-    m_barArea->setVisible(m_engine.openVault().isPreviewMode());
-    m_barDivider->setVisible(m_engine.openVault().isPreviewMode());
+    m_barArea->setVisible(m_controllers.openVault.isPreviewMode());
+    m_barDivider->setVisible(m_controllers.openVault.isPreviewMode());
     m_bar->setVisible(shown);
     if (!shown) return;
-    m_bar->present(*item, selectionBarState(*item, m_engine.openVault().hasActiveVaultContent(), readOnlyPreviewMode(),
-                                            VaultItemAccess::isExtractedToTemporaryFolder(m_engine, *item)));
+    m_bar->present(*item,
+                   selectionBarState(*item, m_controllers.openVault.hasActiveVaultContent(), readOnlyPreviewMode(),
+                                     VaultItemAccess::isExtractedToTemporaryFolder(m_controllers.openVault, *item)));
 }
 
 bool FileListView::eventFilter(QObject* watched, QEvent* event) {
@@ -244,7 +245,7 @@ bool FileListView::eventFilter(QObject* watched, QEvent* event) {
             const ArchiveItem* selected = item ? &*item : nullptr;
             const bool previews = key->key() == Qt::Key_Space
                                       ? spaceKeyPreviews(selected)
-                                      : rKeyPreviews(selected, m_engine.openVault().hasActiveVaultContent());
+                                      : rKeyPreviews(selected, m_controllers.openVault.hasActiveVaultContent());
             if (previews) previewItem(*item);
             return true;
         }

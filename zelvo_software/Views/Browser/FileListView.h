@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Models/ArchiveItem.h"
+#include "Views/Browser/BrowserControllers.h"
 #include "Views/Browser/BrowserDisplayMode.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/ViewServices.h"
@@ -17,7 +18,6 @@ class QStackedWidget;
 
 namespace nuvra {
 
-class ArchiveEngine;
 class BrowserEmptyState;
 class BrowserGridView;
 class BrowserHeader;
@@ -38,7 +38,7 @@ class FileListView : public QWidget {
 
 public:
     // `services` gives the folder panel of the export (tests pass a fake).
-    FileListView(ArchiveEngine& engine, SettingsStore& settings, const ViewServices& services,
+    FileListView(const BrowserControllers& controllers, SettingsStore& settings, const ViewServices& services,
                  QWidget* parent = nullptr);
     ~FileListView() override;
 
@@ -87,7 +87,7 @@ private:
     void openStagedItem(const ArchiveItem& item);
     void closePresentations();
 
-    ArchiveEngine& m_engine;
+    BrowserControllers m_controllers;
     SettingsStore& m_settings;
     BrowserItemModel* m_model = nullptr;
     BrowserHeader* m_header = nullptr;

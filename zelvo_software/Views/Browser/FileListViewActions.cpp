@@ -5,9 +5,11 @@
 #include <QMenu>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationController.h"
+#include "Engine/Session/SessionController.h"
+#include "Platform/WorkspaceServices.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Browser/ItemMenuEntries.h"
 #include "Views/Browser/LazyVaultFileMimeData.h"
@@ -21,12 +23,13 @@
 namespace nuvra {
 
 void FileListView::previewItem(const ArchiveItem& item) {
-    const PreviewRoute route = routePreview(item, m_engine.openVault().hasActiveVaultContent(), readOnlyPreviewMode());
+    const PreviewRoute route =
+        routePreview(item, m_controllers.openVault.hasActiveVaultContent(), readOnlyPreviewMode());
     switch (route) {
         case PreviewRoute::ignore:
             return;
         case PreviewRoute::gallery:
-            VaultItemAccess::prepareGalleryItems(m_engine, item);
+            VaultItemAccess::prepareGalleryItems(m_controllers.openVault, item);
             presentGallery(item);
             return;
         case PreviewRoute::quickLook:
@@ -35,7 +38,7 @@ void FileListView::previewItem(const ArchiveItem& item) {
         case PreviewRoute::refuseLargeReadOnly:
         case PreviewRoute::refuseKindReadOnly: {
             const ReadOnlyRefusal refusal = readOnlyRefusal(route);
-            m_engine.presentAlert(QString::fromUtf8(refusal.title), QString::fromUtf8(refusal.message));
+            m_controllers.operations.presentAlert(QString::fromUtf8(refusal.title), QString::fromUtf8(refusal.message));
             return;
         }
     }
@@ -44,59 +47,61 @@ void FileListView::previewItem(const ArchiveItem& item) {
 void FileListView::promptExport(const ArchiveItem& item) {
     if (readOnlyPreviewMode()) {
         const ReadOnlyRefusal refusal = readOnlyExportRefusal();
-        m_engine.presentAlert(QString::fromUtf8(refusal.title), QString::fromUtf8(refusal.message));
+        m_controllers.operations.presentAlert(QString::fromUtf8(refusal.title), QString::fromUtf8(refusal.message));
         return;
     }
     const QString message = localized(item.isDirectory ? "Klasörün dışa aktarılacağı hedef klasörü seçin"
                                                        : "Dosyanın dışa aktarılacağı hedef klasörü seçin");
     const std::optional<QString> folder =
         m_services.fileDialogs ? m_services.fileDialogs->chooseFolder(this, message) : std::nullopt;
-    if (folder && !folder->isEmpty()) VaultItemAccess::exportItem(m_engine, item, *folder);
+    if (folder && !folder->isEmpty()) VaultItemAccess::exportItem(m_controllers.openVault, item, *folder);
 }
 
 namespace {
 
 // The continuation runs only while the browser is still there.
-QCoro::Task<> showTemporaryCopy(QPointer<FileListView> view, QPointer<ArchiveEngine> engine, ArchiveItem item,
+QCoro::Task<> showTemporaryCopy(QPointer<FileListView> view, QPointer<OpenVaultController> openVault, ArchiveItem item,
                                 std::function<void(FileListView&, const std::optional<QString>&)> then) {
-    if (!engine) co_return;
+    if (!openVault) co_return;
     // Tasks are named before their await: g++ 12 destroys temporaries of a co_await expression twice.
-    QCoro::Task<std::optional<QString>> copying = VaultItemAccess::materializeTemporaryCopy(*engine, item);
+    QCoro::Task<std::optional<QString>> copying = VaultItemAccess::materializeTemporaryCopy(*openVault, item);
     const std::optional<QString> file = co_await copying;
     if (view) then(*view, file);
 }
 
-QCoro::Task<> openCopy(QPointer<ArchiveEngine> engine, ArchiveItem item) {
-    if (!engine) co_return;
-    QCoro::Task<> opening = VaultItemAccess::openWithDefaultApp(*engine, item);
+QCoro::Task<> openCopy(QPointer<OpenVaultController> openVault, ArchiveItem item) {
+    if (!openVault) co_return;
+    QCoro::Task<> opening = VaultItemAccess::openWithDefaultApp(*openVault, item);
     co_await opening;
 }
 
 }  // namespace
 
 void FileListView::quickLookItem(const ArchiveItem& item) {
-    if (item.isDirectory || !m_engine.openVault().hasActiveVaultContent() || readOnlyPreviewMode()) return;
-    showTemporaryCopy(QPointer<FileListView>(this), QPointer<ArchiveEngine>(&m_engine), item,
-                      [item](FileListView& view, const std::optional<QString>& file) {
-                          if (file) {
-                              view.presentPreviewWindow(*file);
-                              return;
-                          }
-                          // The copy failed (the engine has said so): in-memory kinds fall back to the gallery.
-                          if (item.fileKind() && !item.isDirectory &&
-                              view.m_engine.openVault().hasActiveVaultContent()) {
-                              VaultItemAccess::prepareGalleryItems(view.m_engine, item);
-                              view.presentGallery(item);
-                          }
-                      });
+    if (item.isDirectory || !m_controllers.openVault.hasActiveVaultContent() || readOnlyPreviewMode()) return;
+    showTemporaryCopy(
+        QPointer<FileListView>(this), QPointer<OpenVaultController>(&m_controllers.openVault), item,
+        [item](FileListView& view, const std::optional<QString>& file) {
+            if (file) {
+                view.presentPreviewWindow(*file);
+                return;
+            }
+            // The copy failed (the engine has said so): in-memory kinds fall back to the gallery.
+            if (item.fileKind() && !item.isDirectory && view.m_controllers.openVault.hasActiveVaultContent()) {
+                VaultItemAccess::prepareGalleryItems(view.m_controllers.openVault, item);
+                view.presentGallery(item);
+            }
+        });
 }
 
-void FileListView::extractAndOpen(const ArchiveItem& item) { openCopy(QPointer<ArchiveEngine>(&m_engine), item); }
+void FileListView::extractAndOpen(const ArchiveItem& item) {
+    openCopy(QPointer<OpenVaultController>(&m_controllers.openVault), item);
+}
 
 void FileListView::openItem(const ArchiveItem& item) {
-    if (m_engine.openVault().isPreviewMode()) {
+    if (m_controllers.openVault.isPreviewMode()) {
         if (item.isDirectory) {
-            m_engine.openVault().showFolder(item.path);
+            m_controllers.openVault.showFolder(item.path);
         } else {
             previewItem(item);
         }
@@ -106,22 +111,22 @@ void FileListView::openItem(const ArchiveItem& item) {
 }
 
 void FileListView::openStagedItem(const ArchiveItem& item) {
-    for (const QString& path : m_engine.creation().stagingURLs()) {
+    for (const QString& path : m_controllers.creation.stagingURLs()) {
         if (path == item.path) {
-            m_engine.workspaceServices().openWithDefaultApplication(path);
+            m_controllers.session.workspaceServices().openWithDefaultApplication(path);
             return;
         }
     }
 }
 
-void FileListView::removeFromStaging(const ArchiveItem& item) { m_engine.creation().unstageLocation(item.path); }
+void FileListView::removeFromStaging(const ArchiveItem& item) { m_controllers.creation.unstageLocation(item.path); }
 
 QMenu* FileListView::itemContextMenu(const ArchiveItem& item, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("browser.itemMenu"));
     const bool readOnly = readOnlyPreviewMode();
-    for (ItemMenuEntry entry : itemMenuEntries(item, m_engine.openVault().isPreviewMode(),
-                                               m_engine.openVault().hasActiveVaultContent(), readOnly)) {
+    for (ItemMenuEntry entry : itemMenuEntries(item, m_controllers.openVault.isPreviewMode(),
+                                               m_controllers.openVault.hasActiveVaultContent(), readOnly)) {
         if (entry == ItemMenuEntry::divider) {
             menu->addSeparator();
             continue;
@@ -161,17 +166,17 @@ QMenu* FileListView::itemContextMenu(const ArchiveItem& item, QWidget* parent) {
 }
 
 bool FileListView::mayDragOut(const ArchiveItem& item) const {
-    return m_engine.openVault().isPreviewMode() && !readOnlyPreviewMode() && !item.isDirectory;
+    return m_controllers.openVault.isPreviewMode() && !readOnlyPreviewMode() && !item.isDirectory;
 }
 
 QMimeData* FileListView::dragMimeData(const ArchiveItem& item) {
     if (!mayDragOut(item)) return nullptr;
-    return new LazyVaultFileMimeData(m_engine, item);
+    return new LazyVaultFileMimeData(m_controllers.openVault, item);
 }
 
 void FileListView::presentGallery(const ArchiveItem& item) {
     if (m_gallery) m_gallery->closeAndForget();
-    m_gallery = new InRAMGalleryView(m_engine, item, this);
+    m_gallery = new InRAMGalleryView(m_controllers.openVault, m_controllers.session, item, this);
     m_gallery->setAttribute(Qt::WA_DeleteOnClose);
     m_gallery->open();
 }

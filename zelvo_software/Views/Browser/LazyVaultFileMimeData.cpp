@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/VaultItemAccess.h"
 
 namespace nuvra {
@@ -17,8 +17,8 @@ const QString kUriList = QStringLiteral("text/uri-list");
 
 }  // namespace
 
-LazyVaultFileMimeData::LazyVaultFileMimeData(ArchiveEngine& engine, ArchiveItem item)
-    : m_engine(&engine), m_item(std::move(item)) {}
+LazyVaultFileMimeData::LazyVaultFileMimeData(OpenVaultController& openVault, ArchiveItem item)
+    : m_openVault(&openVault), m_item(std::move(item)) {}
 
 QString LazyVaultFileMimeData::errorText() { return localized("Dosya dışa aktarılamadı."); }
 
@@ -30,7 +30,7 @@ std::optional<QString> LazyVaultFileMimeData::materialize() const {
     // A target may ask several times (and for several types): one copy serves them all.
     if (m_requested) return m_file;
     m_requested = true;
-    if (!m_engine) {
+    if (!m_openVault) {
         m_failed = true;
         return std::nullopt;
     }
@@ -44,19 +44,19 @@ std::optional<QString> LazyVaultFileMimeData::materialize() const {
     auto state = std::make_shared<Request>();
     QEventLoop loop;
     state->waiting = &loop;
-    auto request = [](QPointer<ArchiveEngine> engine, ArchiveItem item,
+    auto request = [](QPointer<OpenVaultController> openVault, ArchiveItem item,
                       std::shared_ptr<Request> shared) -> QCoro::Task<> {
         std::optional<QString> copy;
-        if (engine) {
+        if (openVault) {
             // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
-            QCoro::Task<std::optional<QString>> copying = VaultItemAccess::materializeTemporaryCopy(*engine, item);
+            QCoro::Task<std::optional<QString>> copying = VaultItemAccess::materializeTemporaryCopy(*openVault, item);
             copy = co_await copying;
         }
         shared->file = copy;
         shared->done = true;
         if (shared->waiting) shared->waiting->quit();
     };
-    QCoro::Task<> task = request(m_engine, m_item, state);
+    QCoro::Task<> task = request(m_openVault, m_item, state);
     if (!state->done) loop.exec(QEventLoop::ExcludeUserInputEvents);
     const std::optional<QString> file = state->done ? state->file : std::nullopt;
     m_file = file;

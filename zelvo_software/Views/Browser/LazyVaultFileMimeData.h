@@ -9,7 +9,7 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class OpenVaultController;
 
 // What a file dragged out of the open vault carries: a "file://" URI of the engine's 0600 copy of it. The
 // copy is made only when a drop target asks for the data, never when the drag starts, so an abandoned
@@ -18,7 +18,7 @@ class LazyVaultFileMimeData : public QMimeData {
     Q_OBJECT
 
 public:
-    LazyVaultFileMimeData(ArchiveEngine& engine, ArchiveItem item);
+    LazyVaultFileMimeData(OpenVaultController& openVault, ArchiveItem item);
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
@@ -37,7 +37,7 @@ protected:
 private:
     std::optional<QString> materialize() const;
 
-    QPointer<ArchiveEngine> m_engine;
+    QPointer<OpenVaultController> m_openVault;
     ArchiveItem m_item;
     mutable bool m_requested = false;
     mutable bool m_failed = false;

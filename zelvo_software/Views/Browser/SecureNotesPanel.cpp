@@ -11,16 +11,16 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra {
 
-SecureNotesPanel::SecureNotesPanel(ArchiveEngine& engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+SecureNotesPanel::SecureNotesPanel(CreationController& creation, SessionController& session, QWidget* parent)
+    : QWidget(parent), m_creation(creation), m_session(session) {
     setObjectName(QStringLiteral("secureNotes"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -70,11 +70,11 @@ SecureNotesPanel::SecureNotesPanel(ArchiveEngine& engine, QWidget* parent) : QWi
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         if (m_writing) return;
         const QString text = m_editor->toPlainText();
-        if (text != m_engine.creation().secureNotes()) m_engine.creation().editSecureNotes(text);
+        if (text != m_creation.secureNotes()) m_creation.editSecureNotes(text);
         refreshCount();
     });
-    connect(&engine.creation(), &CreationController::secureNotesChanged, this, &SecureNotesPanel::followEngine);
-    connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, &SecureNotesPanel::followLock);
+    connect(&creation, &CreationController::secureNotesChanged, this, &SecureNotesPanel::followEngine);
+    connect(&session, &SessionController::isLockedByInactivityChanged, this, &SecureNotesPanel::followLock);
     followEngine();
     followLock();
 }
@@ -87,7 +87,7 @@ qsizetype SecureNotesPanel::characterCount(const QString& text) {
 }
 
 void SecureNotesPanel::followEngine() {
-    const QString& notes = m_engine.creation().secureNotes();
+    const QString& notes = m_creation.secureNotes();
     if (m_editor->toPlainText() != notes) {
         // Text from the engine (an opened or closed vault) starts a new history: setPlainText clears the
         // undo stack, so undo cannot restore what belonged to the vault before.
@@ -99,7 +99,7 @@ void SecureNotesPanel::followEngine() {
 }
 
 void SecureNotesPanel::followLock() {
-    const bool locked = m_engine.session().isLockedByInactivity();
+    const bool locked = m_session.isLockedByInactivity();
     m_editor->setReadOnly(locked);
     m_editor->setEnabled(!locked);
     m_locked->setVisible(locked);
@@ -107,7 +107,7 @@ void SecureNotesPanel::followLock() {
 
 void SecureNotesPanel::refreshCount() {
     m_count->setText(formatText(localized("%d kr").replace(QStringLiteral("%d"), QStringLiteral("%@")),
-                                QLocale().toString(qlonglong(characterCount(m_engine.creation().secureNotes())))));
+                                QLocale().toString(qlonglong(characterCount(m_creation.secureNotes())))));
 }
 
 void SecureNotesPanel::paintEvent(QPaintEvent*) {

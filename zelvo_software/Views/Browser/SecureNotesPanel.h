@@ -7,7 +7,8 @@ class QPlainTextEdit;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class CreationController;
+class SessionController;
 
 // The secure notes card of the workspace: a monospaced editor bound to the engine's `secureNotes`, its
 // character count, and a "Kilitli" line while the vault is covered by the inactivity lock (the editor
@@ -17,7 +18,7 @@ class SecureNotesPanel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SecureNotesPanel(ArchiveEngine& engine, QWidget* parent = nullptr);
+    SecureNotesPanel(CreationController& creation, SessionController& session, QWidget* parent = nullptr);
 
     // User-perceived characters (grapheme clusters), not bytes or code units.
     static qsizetype characterCount(const QString& text);
@@ -31,7 +32,8 @@ private:
     void followLock();
     void refreshCount();
 
-    ArchiveEngine& m_engine;
+    CreationController& m_creation;
+    SessionController& m_session;
     QPlainTextEdit* m_editor = nullptr;
     QLabel* m_count = nullptr;
     QWidget* m_locked = nullptr;

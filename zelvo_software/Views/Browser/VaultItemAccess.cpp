@@ -1,32 +1,31 @@
 #include "Views/Browser/VaultItemAccess.h"
 
-#include "Engine/ArchiveEngine.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 
 namespace nuvra::VaultItemAccess {
 
-bool isExtractedToTemporaryFolder(const ArchiveEngine& engine, const ArchiveItem& item) {
-    return engine.openVault().isExtractedToTemporaryFolder(item);
+bool isExtractedToTemporaryFolder(const OpenVaultController& openVault, const ArchiveItem& item) {
+    return openVault.isExtractedToTemporaryFolder(item);
 }
 
-void prepareGalleryItems(ArchiveEngine& engine, const ArchiveItem& item) {
-    engine.openVault().prepareGalleryItems(item);
+void prepareGalleryItems(OpenVaultController& openVault, const ArchiveItem& item) {
+    openVault.prepareGalleryItems(item);
 }
 
-QCoro::Task<std::optional<QString>> materializeTemporaryCopy(ArchiveEngine& engine, ArchiveItem item) {
-    return engine.openVault().extractItemToTemporaryArea(std::move(item));
+QCoro::Task<std::optional<QString>> materializeTemporaryCopy(OpenVaultController& openVault, ArchiveItem item) {
+    return openVault.extractItemToTemporaryArea(std::move(item));
 }
 
-QCoro::Task<> openWithDefaultApp(ArchiveEngine& engine, ArchiveItem item) {
-    return engine.openVault().openWithDefaultApp(std::move(item));
+QCoro::Task<> openWithDefaultApp(OpenVaultController& openVault, ArchiveItem item) {
+    return openVault.openWithDefaultApp(std::move(item));
 }
 
-void exportItem(ArchiveEngine& engine, const ArchiveItem& item, const QString& destinationFolder) {
-    engine.openVault().exportItem(item, destinationFolder);  // runs as the engine's foreground operation
+void exportItem(OpenVaultController& openVault, const ArchiveItem& item, const QString& destinationFolder) {
+    openVault.exportItem(item, destinationFolder);  // runs as the engine's foreground operation
 }
 
-QCoro::Task<QByteArray> previewData(ArchiveEngine& engine, ArchiveItem item, qint64 maxBytes) {
-    return engine.openVault().previewData(std::move(item), maxBytes);
+QCoro::Task<QByteArray> previewData(OpenVaultController& openVault, ArchiveItem item, qint64 maxBytes) {
+    return openVault.previewData(std::move(item), maxBytes);
 }
 
 }  // namespace nuvra::VaultItemAccess

@@ -13,9 +13,8 @@
 
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Browser/InMemoryPreview.h"
 #include "Views/Browser/VaultItemAccess.h"
 #include "Views/Gallery/GalleryContentView.h"
@@ -38,15 +37,15 @@ QString sizeText(const ArchiveItem& item) {
 QFrame* galleryDivider(QWidget* parent) { return makeDivider(DividerLook::sunken, parent); }
 
 // The read runs on the engine's worker; its ending touches the gallery only while the gallery exists.
-QCoro::Task<> readForGallery(QPointer<ArchiveEngine> engine, QPointer<InRAMGalleryView> gallery, ArchiveItem item,
-                             std::function<void(QByteArray)> applyBytes,
+QCoro::Task<> readForGallery(QPointer<OpenVaultController> openVault, QPointer<InRAMGalleryView> gallery,
+                             ArchiveItem item, std::function<void(QByteArray)> applyBytes,
                              std::function<void(const QString&)> applyFailure) {
-    if (!engine) co_return;
+    if (!openVault) co_return;
     std::optional<QByteArray> bytes;
     std::exception_ptr failure;
     try {
         // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
-        QCoro::Task<QByteArray> reading = VaultItemAccess::previewData(*engine, item, kInMemoryPreviewByteLimit);
+        QCoro::Task<QByteArray> reading = VaultItemAccess::previewData(*openVault, item, kInMemoryPreviewByteLimit);
         bytes = co_await reading;
     } catch (...) {
         failure = std::current_exception();
@@ -61,8 +60,9 @@ QCoro::Task<> readForGallery(QPointer<ArchiveEngine> engine, QPointer<InRAMGalle
 
 }  // namespace
 
-InRAMGalleryView::InRAMGalleryView(ArchiveEngine& engine, ArchiveItem firstItem, QWidget* parent)
-    : QDialog(parent), m_engine(engine), m_currentItem(std::move(firstItem)) {
+InRAMGalleryView::InRAMGalleryView(OpenVaultController& openVault, SessionController& session, ArchiveItem firstItem,
+                                   QWidget* parent)
+    : QDialog(parent), m_openVault(openVault), m_session(session), m_currentItem(std::move(firstItem)) {
     setObjectName(QStringLiteral("gallery"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(520, 440);
@@ -138,11 +138,11 @@ InRAMGalleryView::InRAMGalleryView(ArchiveEngine& engine, ArchiveItem firstItem,
     column->addLayout(footer);
 
     // Locking the vault (by inactivity or on leaving the foreground) or closing it ends the preview.
-    connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, [this] {
-        if (m_engine.session().isLockedByInactivity()) closeAndForget();
+    connect(&session, &SessionController::isLockedByInactivityChanged, this, [this] {
+        if (m_session.isLockedByInactivity()) closeAndForget();
     });
-    connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this, [this] {
-        if (!m_engine.openVault().isPreviewMode()) closeAndForget();
+    connect(&openVault, &OpenVaultController::isPreviewModeChanged, this, [this] {
+        if (!m_openVault.isPreviewMode()) closeAndForget();
     });
     connect(m_content, &GalleryContentView::contentShown, this, [this] {
         m_isLoading = false;
@@ -155,14 +155,14 @@ InRAMGalleryView::InRAMGalleryView(ArchiveEngine& engine, ArchiveItem firstItem,
 InRAMGalleryView::~InRAMGalleryView() { m_previewData.reset(); }
 
 qsizetype InRAMGalleryView::position() const {
-    const qsizetype index = m_engine.openVault().galleryItems().indexOf(m_currentItem);
+    const qsizetype index = m_openVault.galleryItems().indexOf(m_currentItem);
     return index < 0 ? 0 : index;
 }
 
 void InRAMGalleryView::refreshChrome() {
     m_name->setText(m_currentItem.name);
     m_size->setText(sizeText(m_currentItem));
-    const qsizetype count = m_engine.openVault().galleryItems().size();
+    const qsizetype count = m_openVault.galleryItems().size();
     const bool stepping = count >= 2;
     m_position->setVisible(stepping);
     m_navigation->setVisible(stepping);
@@ -185,13 +185,13 @@ void InRAMGalleryView::setCurrentItem(const ArchiveItem& item) {
 }
 
 void InRAMGalleryView::showPrevious() {
-    const QList<ArchiveItem>& items = m_engine.openVault().galleryItems();
+    const QList<ArchiveItem>& items = m_openVault.galleryItems();
     const qsizetype index = items.indexOf(m_currentItem);
     if (index > 0) setCurrentItem(items.at(index - 1));
 }
 
 void InRAMGalleryView::showNext() {
-    const QList<ArchiveItem>& items = m_engine.openVault().galleryItems();
+    const QList<ArchiveItem>& items = m_openVault.galleryItems();
     const qsizetype index = position();
     if (index < items.size() - 1) setCurrentItem(items.at(index + 1));
 }
@@ -212,7 +212,7 @@ void InRAMGalleryView::loadPreview() {
     ++m_readRequests;
     QPointer<InRAMGalleryView> self(this);
     readForGallery(
-        QPointer<ArchiveEngine>(&m_engine), self, item,
+        QPointer<OpenVaultController>(&m_openVault), self, item,
         [self, generation, item](QByteArray bytes) {
             if (self) self->applyBytes(generation, item, std::move(bytes));
         },

@@ -11,8 +11,9 @@ class QToolButton;
 
 namespace nuvra {
 
-class ArchiveEngine;
 class GalleryContentView;
+class OpenVaultController;
+class SessionController;
 
 // The in-memory gallery, presented by the browser as a sheet: one file of the open vault at a time, read
 // into memory by the engine and shown as a PDF document, a picture or text; with two or more items in
@@ -22,7 +23,8 @@ class InRAMGalleryView : public QDialog {
     Q_OBJECT
 
 public:
-    InRAMGalleryView(ArchiveEngine& engine, ArchiveItem firstItem, QWidget* parent = nullptr);
+    InRAMGalleryView(OpenVaultController& openVault, SessionController& session, ArchiveItem firstItem,
+                     QWidget* parent = nullptr);
     ~InRAMGalleryView() override;
 
     const ArchiveItem& currentItem() const { return m_currentItem; }
@@ -50,7 +52,8 @@ private:
     void refreshChrome();
     qsizetype position() const;
 
-    ArchiveEngine& m_engine;
+    OpenVaultController& m_openVault;
+    SessionController& m_session;
     ArchiveItem m_currentItem;
     std::optional<QByteArray> m_previewData;
     bool m_isLoading = false;

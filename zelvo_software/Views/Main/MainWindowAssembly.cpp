@@ -46,9 +46,10 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
         m_seams.wizardPanels = m_ownPanels.get();
     }
 
-    m_sidebar = new SidebarView(engine, settings, m_seams.versionText);
+    m_sidebar = new SidebarView(SidebarControllers::of(engine), settings, m_seams.versionText);
     window.setSidebar(m_sidebar);
-    m_workspace = new ArchiverWorkspaceView(engine, settings, m_seams.services);
+    m_workspace = new ArchiverWorkspaceView(WorkspaceControllers::of(engine), engine.recovery(), engine.session(),
+                                            settings, m_seams.services);
     window.setWorkspace(m_workspace);
     window.setToolbar(m_workspace->toolbar());
     connect(&window, &MainWindow::targetedChanged, m_workspace, &ArchiverWorkspaceView::setTargeted);

@@ -7,12 +7,12 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class RecoveryController;
 
 // How "İlk işi çalıştır" hands the first queued job to the engine's recovery-queue runner.
 using RecoveryJobRetry = std::function<void(const std::shared_ptr<const RecoveryJob>&)>;
 
-// The engine's own runner for `engine`; the one place that names it.
-RecoveryJobRetry engineRecoveryJobRetry(ArchiveEngine& engine);
+// The engine's own runner, through its recovery controller; the one place that names it.
+RecoveryJobRetry engineRecoveryJobRetry(RecoveryController& recovery);
 
 }  // namespace nuvra

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/KitColors.h"
@@ -16,12 +16,12 @@
 #include "Views/Sidebar/ArchiveTreeModel.h"
 #include "Views/Sidebar/SidebarRowButton.h"
 #include "Views/Sidebar/SidebarSummaries.h"
-#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 
-SidebarPerformanceSection::SidebarPerformanceSection(ArchiveEngine& engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_row(new SidebarRowButton) {
+SidebarPerformanceSection::SidebarPerformanceSection(HealthController& health, OperationController& operations,
+                                                     QWidget* parent)
+    : QWidget(parent), m_health(health), m_operations(operations), m_row(new SidebarRowButton) {
     m_row->setObjectName(QStringLiteral("sidebar.performance"));
     m_row->setToolTip(localized("Performans merkezini aç"));
     m_row->setSymbol(SymbolMap::icon(QStringLiteral("speedometer"), kitColor(ColorRole::accent)));
@@ -35,12 +35,13 @@ SidebarPerformanceSection::SidebarPerformanceSection(ArchiveEngine& engine, QWid
 }
 
 void SidebarPerformanceSection::refresh() {
-    m_row->setDetail(sidebarPerformanceSummaryText(m_engine.health().makeHealthReport(), m_engine.operations().recentPerformanceMetrics()));
+    m_row->setDetail(
+        sidebarPerformanceSummaryText(m_health.makeHealthReport(), m_operations.recentPerformanceMetrics()));
 }
 
-SidebarNavigatorSection::SidebarNavigatorSection(ArchiveEngine& engine, QWidget* parent)
+SidebarNavigatorSection::SidebarNavigatorSection(OpenVaultController& openVault, QWidget* parent)
     : QWidget(parent),
-      m_engine(engine),
+      m_openVault(openVault),
       m_root(new QPushButton),
       m_tree(new QTreeView),
       m_model(new ArchiveTreeModel(this)) {
@@ -70,23 +71,23 @@ SidebarNavigatorSection::SidebarNavigatorSection(ArchiveEngine& engine, QWidget*
     layout->addWidget(m_tree);
 
     connect(m_root, &QPushButton::clicked, this, [this] {
-        m_engine.openVault().showFolder(std::nullopt);
+        m_openVault.showFolder(std::nullopt);
         emit folderChosen(std::nullopt);
     });
     connect(m_tree, &QTreeView::clicked, this, &SidebarNavigatorSection::choose);
     connect(m_tree, &QTreeView::activated, this, &SidebarNavigatorSection::choose);
-    connect(&m_engine.openVault(), &OpenVaultController::archiveTreeChanged, this, &SidebarNavigatorSection::applyTree);
+    connect(&m_openVault, &OpenVaultController::archiveTreeChanged, this, &SidebarNavigatorSection::applyTree);
     applyTree();
     refresh();
 }
 
 void SidebarNavigatorSection::refresh() {
-    m_root->setText(m_engine.openVault().isPreviewMode() ? localized("Kasa İçeriği") : localized("Hazırlık Listesi"));
+    m_root->setText(m_openVault.isPreviewMode() ? localized("Kasa İçeriği") : localized("Hazırlık Listesi"));
 }
 
 void SidebarNavigatorSection::applyTree() {
     // Every node starts collapsed again with a new tree.
-    m_model->setTree(m_engine.openVault().archiveTree());
+    m_model->setTree(m_openVault.archiveTree());
     m_tree->setVisible(!m_model->tree().isEmpty());
     fitTreeHeight();
 }
@@ -101,7 +102,7 @@ void SidebarNavigatorSection::fitTreeHeight() {
 void SidebarNavigatorSection::choose(const QModelIndex& index) {
     if (!index.isValid() || !index.data(ArchiveTreeModel::IsDirectoryRole).toBool()) return;
     const QString path = index.data(ArchiveTreeModel::PathRole).toString();
-    m_engine.openVault().showFolder(path);
+    m_openVault.showFolder(path);
     emit folderChosen(path);
 }
 

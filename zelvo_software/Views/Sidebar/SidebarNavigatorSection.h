@@ -8,8 +8,10 @@ class QTreeView;
 
 namespace nuvra {
 
-class ArchiveEngine;
 class ArchiveTreeModel;
+class HealthController;
+class OpenVaultController;
+class OperationController;
 class SidebarRowButton;
 
 // The "Performans" row: the newest verified health check of the open vault or else the newest figure;
@@ -17,14 +19,15 @@ class SidebarRowButton;
 class SidebarPerformanceSection : public QWidget {
     Q_OBJECT
 public:
-    explicit SidebarPerformanceSection(ArchiveEngine& engine, QWidget* parent = nullptr);
+    SidebarPerformanceSection(HealthController& health, OperationController& operations, QWidget* parent = nullptr);
     void refresh();
 
 signals:
     void performanceCenterRequested();
 
 private:
-    ArchiveEngine& m_engine;
+    HealthController& m_health;
+    OperationController& m_operations;
     SidebarRowButton* m_row;
 };
 
@@ -33,7 +36,7 @@ private:
 class SidebarNavigatorSection : public QWidget {
     Q_OBJECT
 public:
-    explicit SidebarNavigatorSection(ArchiveEngine& engine, QWidget* parent = nullptr);
+    explicit SidebarNavigatorSection(OpenVaultController& openVault, QWidget* parent = nullptr);
     // The root row's title follows the open vault; the tree follows only the engine's tree.
     void refresh();
     ArchiveTreeModel& model() { return *m_model; }
@@ -48,7 +51,7 @@ private:
     void choose(const QModelIndex& index);
     void fitTreeHeight();
 
-    ArchiveEngine& m_engine;
+    OpenVaultController& m_openVault;
     QPushButton* m_root;
     QTreeView* m_tree;
     ArchiveTreeModel* m_model;

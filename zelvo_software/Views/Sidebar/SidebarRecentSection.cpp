@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -15,8 +14,8 @@
 
 namespace nuvra {
 
-SidebarRecentSection::SidebarRecentSection(ArchiveEngine& engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_rows(new QVBoxLayout) {
+SidebarRecentSection::SidebarRecentSection(HistoryController& history, QWidget* parent)
+    : QWidget(parent), m_history(history), m_rows(new QVBoxLayout) {
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
     auto* clear = new QPushButton(localized("Tümünü Temizle"));
@@ -33,12 +32,12 @@ SidebarRecentSection::SidebarRecentSection(ArchiveEngine& engine, QWidget* paren
     layout->setSpacing(2);
     layout->addLayout(m_rows);
     layout->addWidget(clear, 0, Qt::AlignLeft);
-    connect(clear, &QPushButton::clicked, this, [this] { m_engine.history().clearRecentVaults(); });
+    connect(clear, &QPushButton::clicked, this, [this] { m_history.clearRecentVaults(); });
     refresh();
 }
 
 void SidebarRecentSection::refresh() {
-    const QList<RecentVault>& recents = m_engine.history().recentVaults();
+    const QList<RecentVault>& recents = m_history.recentVaults();
     const Date now = Date::now();
     if (recents != m_shown) {
         qDeleteAll(m_rowButtons);
@@ -51,14 +50,14 @@ void SidebarRecentSection::refresh() {
             row->setSymbol(SymbolMap::icon(QStringLiteral("archivebox.fill"), kitColor(ColorRole::accent)));
             row->setTitle(vault.name);
             row->setDetailLineLimit(1);
-            connect(row, &QPushButton::clicked, this, [this, vault] { m_engine.history().openRecentVault(vault); });
+            connect(row, &QPushButton::clicked, this, [this, vault] { m_history.openRecentVault(vault); });
 
             auto* remove = new QAction(localized("Bu Kasayı Listeden Kaldır"), row);
             remove->setObjectName(QStringLiteral("sidebar.recent.remove"));
-            connect(remove, &QAction::triggered, this, [this, vault] { m_engine.history().removeRecentVault(vault); });
+            connect(remove, &QAction::triggered, this, [this, vault] { m_history.removeRecentVault(vault); });
             auto* reveal = new QAction(localized("Dosya Yöneticisinde Göster"), row);
             reveal->setObjectName(QStringLiteral("sidebar.recent.reveal"));
-            connect(reveal, &QAction::triggered, this, [this, vault] { m_engine.history().revealRecentVault(vault); });
+            connect(reveal, &QAction::triggered, this, [this, vault] { m_history.revealRecentVault(vault); });
             row->addActions({remove, reveal});
             row->setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -70,8 +69,8 @@ void SidebarRecentSection::refresh() {
         m_rowButtons[i]->setDetail(sidebarRelativeDateText(m_shown[i].openedAt, now));
 }
 
-SidebarHistorySection::SidebarHistorySection(ArchiveEngine& engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_row(new SidebarRowButton) {
+SidebarHistorySection::SidebarHistorySection(HistoryController& history, QWidget* parent)
+    : QWidget(parent), m_history(history), m_row(new SidebarRowButton) {
     m_row->setObjectName(QStringLiteral("sidebar.history"));
     m_row->setSymbol(SymbolMap::icon(QStringLiteral("clock.arrow.circlepath"), kitColor(ColorRole::accent)));
     auto* layout = new QVBoxLayout(this);
@@ -82,7 +81,7 @@ SidebarHistorySection::SidebarHistorySection(ArchiveEngine& engine, QWidget* par
 }
 
 void SidebarHistorySection::refresh() {
-    const SidebarHistorySummary summary = sidebarHistorySummary(m_engine.history().operationHistory());
+    const SidebarHistorySummary summary = sidebarHistorySummary(m_history.operationHistory());
     m_row->setTitle(summary.title);
     m_row->setDetail(summary.text);
 }

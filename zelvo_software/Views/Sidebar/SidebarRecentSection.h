@@ -10,7 +10,7 @@ class QVBoxLayout;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class HistoryController;
 class SidebarRowButton;
 
 // The "Son Açılanlar" section: one row per remembered vault (click: open it; menu: forget it, show it
@@ -18,12 +18,12 @@ class SidebarRowButton;
 class SidebarRecentSection : public QWidget {
     Q_OBJECT
 public:
-    explicit SidebarRecentSection(ArchiveEngine& engine, QWidget* parent = nullptr);
+    explicit SidebarRecentSection(HistoryController& history, QWidget* parent = nullptr);
     // Rebuilds the rows when the list changed; the relative dates are written anew each time.
     void refresh();
 
 private:
-    ArchiveEngine& m_engine;
+    HistoryController& m_history;
     QVBoxLayout* m_rows;
     QList<RecentVault> m_shown;
     QList<SidebarRowButton*> m_rowButtons;
@@ -33,14 +33,14 @@ private:
 class SidebarHistorySection : public QWidget {
     Q_OBJECT
 public:
-    explicit SidebarHistorySection(ArchiveEngine& engine, QWidget* parent = nullptr);
+    explicit SidebarHistorySection(HistoryController& history, QWidget* parent = nullptr);
     void refresh();
 
 signals:
     void historyCenterRequested();
 
 private:
-    ArchiveEngine& m_engine;
+    HistoryController& m_history;
     SidebarRowButton* m_row;
 };
 

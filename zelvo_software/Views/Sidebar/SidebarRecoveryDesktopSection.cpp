@@ -7,12 +7,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Engine/Desktop/DesktopFolderController.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolMap.h"
@@ -22,9 +21,9 @@
 
 namespace nuvra {
 
-SidebarRecoverySection::SidebarRecoverySection(ArchiveEngine& engine, RecoveryJobRetry retry, QWidget* parent)
+SidebarRecoverySection::SidebarRecoverySection(RecoveryController& recovery, RecoveryJobRetry retry, QWidget* parent)
     : QWidget(parent),
-      m_engine(engine),
+      m_recovery(recovery),
       m_retry(std::move(retry)),
       m_row(new SidebarRowButton),
       m_runFirst(new QPushButton(localized("İlk işi çalıştır"))) {
@@ -44,7 +43,7 @@ SidebarRecoverySection::SidebarRecoverySection(ArchiveEngine& engine, RecoveryJo
 }
 
 void SidebarRecoverySection::refresh() {
-    const RecoveryController& recovery = m_engine.recovery();
+    const RecoveryController& recovery = m_recovery;
     const RecoveryJobList& jobs = recovery.recoveryJobs();
     const SidebarRecoverySummary summary =
         sidebarRecoverySummary(jobs.size(), recovery.recoveryArtifacts().size(), recovery.isRecoveryQueueRunning());
@@ -55,9 +54,12 @@ void SidebarRecoverySection::refresh() {
     m_runFirst->setVisible(summary.offersFirstJob);
 }
 
-SidebarDesktopSection::SidebarDesktopSection(ArchiveEngine& engine, QWidget* parent)
+SidebarDesktopSection::SidebarDesktopSection(DesktopFolderController& desktopFolder, CreationController& creation,
+                                             SessionController& session, QWidget* parent)
     : QWidget(parent),
-      m_engine(engine),
+      m_desktopFolder(desktopFolder),
+      m_creation(creation),
+      m_session(session),
       m_access(new QWidget),
       m_message(new QLabel),
       m_empty(new QLabel(localized("Masaüstünde dosya yok"))),
@@ -92,12 +94,12 @@ SidebarDesktopSection::SidebarDesktopSection(ArchiveEngine& engine, QWidget* par
     layout->addLayout(m_rows);
     layout->addWidget(m_action, 0, Qt::AlignLeft);
 
-    connect(grant, &QPushButton::clicked, this, [this] { m_engine.desktopFolder().requestDesktopAccess(); });
+    connect(grant, &QPushButton::clicked, this, [this] { m_desktopFolder.requestDesktopAccess(); });
     connect(m_action, &QPushButton::clicked, this, [this] {
-        if (m_engine.desktopFolder().desktopAccessRequiresPermission())
-            m_engine.desktopFolder().requestDesktopAccess();
+        if (m_desktopFolder.desktopAccessRequiresPermission())
+            m_desktopFolder.requestDesktopAccess();
         else
-            m_engine.desktopFolder().refreshDesktopFiles();
+            m_desktopFolder.refreshDesktopFiles();
     });
     refresh();
 }
@@ -128,14 +130,15 @@ QWidget* SidebarDesktopSection::makeRow(const QString& location) {
     layout->addWidget(symbol);
     layout->addWidget(name, 1);
     layout->addWidget(add);
-    connect(name, &QPushButton::clicked, this, [this, location] { m_engine.session().requestOpenItem(location); });
-    connect(add, &QToolButton::clicked, this, [this, location] { m_engine.creation().addStagingItem(location); });
+    connect(name, &QPushButton::clicked, this, [this, location] { m_session.requestOpenItem(location); });
+    connect(add, &QToolButton::clicked, this, [this, location] { m_creation.addStagingItem(location); });
     return row;
 }
 
 void SidebarDesktopSection::refresh() {
-    const DesktopSectionState state = desktopSectionState(
-        m_engine.desktopFolder().desktopAccessRequiresPermission(), m_engine.desktopFolder().desktopAccessMessage(), m_engine.desktopFolder().desktopFiles());
+    const DesktopSectionState state =
+        desktopSectionState(m_desktopFolder.desktopAccessRequiresPermission(), m_desktopFolder.desktopAccessMessage(),
+                            m_desktopFolder.desktopFiles());
     m_access->setVisible(state.kind == DesktopSectionState::Kind::access);
     m_message->setText(state.explanation);
     m_empty->setVisible(state.kind == DesktopSectionState::Kind::empty);

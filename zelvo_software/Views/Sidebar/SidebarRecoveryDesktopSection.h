@@ -12,7 +12,10 @@ class QVBoxLayout;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class CreationController;
+class DesktopFolderController;
+class RecoveryController;
+class SessionController;
 class SidebarRowButton;
 
 // The "Kurtarma Merkezi" section: the queue's summary row (asks for the recovery centre) and, while
@@ -20,7 +23,7 @@ class SidebarRowButton;
 class SidebarRecoverySection : public QWidget {
     Q_OBJECT
 public:
-    SidebarRecoverySection(ArchiveEngine& engine, RecoveryJobRetry retry, QWidget* parent = nullptr);
+    SidebarRecoverySection(RecoveryController& recovery, RecoveryJobRetry retry, QWidget* parent = nullptr);
     void refresh();
     void setRecoveryJobRetry(RecoveryJobRetry retry) { m_retry = std::move(retry); }
 
@@ -28,7 +31,7 @@ signals:
     void recoveryCenterRequested();
 
 private:
-    ArchiveEngine& m_engine;
+    RecoveryController& m_recovery;
     RecoveryJobRetry m_retry;
     SidebarRowButton* m_row;
     QPushButton* m_runFirst;
@@ -41,13 +44,16 @@ private:
 class SidebarDesktopSection : public QWidget {
     Q_OBJECT
 public:
-    explicit SidebarDesktopSection(ArchiveEngine& engine, QWidget* parent = nullptr);
+    SidebarDesktopSection(DesktopFolderController& desktopFolder, CreationController& creation,
+                          SessionController& session, QWidget* parent = nullptr);
     void refresh();
 
 private:
     QWidget* makeRow(const QString& location);
 
-    ArchiveEngine& m_engine;
+    DesktopFolderController& m_desktopFolder;
+    CreationController& m_creation;
+    SessionController& m_session;
     QWidget* m_access;
     QLabel* m_message;
     QLabel* m_empty;

@@ -8,14 +8,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Engine/Desktop/DesktopFolderController.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Views/About/AboutSheetView.h"
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
@@ -25,7 +25,6 @@
 #include "Views/Sidebar/SidebarNavigatorSection.h"
 #include "Views/Sidebar/SidebarRecentSection.h"
 #include "Views/Sidebar/SidebarRecoveryDesktopSection.h"
-#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 
@@ -68,17 +67,18 @@ QToolButton* footerButton(const QString& title, const QString& symbol, const QSt
 
 }  // namespace
 
-SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, VersionText versionText, QWidget* parent)
+SidebarView::SidebarView(const SidebarControllers& controllers, SettingsStore& settings, VersionText versionText,
+                         QWidget* parent)
     : QWidget(parent),
-      m_engine(engine),
+      m_controllers(controllers),
       m_settings(settings),
       m_versionText(std::move(versionText)),
-      m_performance(new SidebarPerformanceSection(engine)),
-      m_navigator(new SidebarNavigatorSection(engine)),
-      m_recents(new SidebarRecentSection(engine)),
-      m_history(new SidebarHistorySection(engine)),
-      m_recovery(new SidebarRecoverySection(engine, engineRecoveryJobRetry(engine))),
-      m_desktop(new SidebarDesktopSection(engine)),
+      m_performance(new SidebarPerformanceSection(controllers.health, controllers.operations)),
+      m_navigator(new SidebarNavigatorSection(controllers.openVault)),
+      m_recents(new SidebarRecentSection(controllers.history)),
+      m_history(new SidebarHistorySection(controllers.history)),
+      m_recovery(new SidebarRecoverySection(controllers.recovery, engineRecoveryJobRetry(controllers.recovery))),
+      m_desktop(new SidebarDesktopSection(controllers.desktopFolder, controllers.creation, controllers.session)),
       m_list(new QScrollArea),
       m_refresh(new RefreshCoalescer(this, [this] { refresh(); })),
       m_clock(new QTimer(this)) {
@@ -126,20 +126,20 @@ SidebarView::SidebarView(ArchiveEngine& engine, SettingsStore& settings, Version
     for (auto signal : {&DesktopFolderController::desktopFilesChanged,
                         &DesktopFolderController::desktopAccessRequiresPermissionChanged,
                         &DesktopFolderController::desktopAccessMessageChanged})
-        connect(&m_engine.desktopFolder(), signal, this, &SidebarView::scheduleRefresh);
+        connect(&m_controllers.desktopFolder, signal, this, &SidebarView::scheduleRefresh);
     for (auto signal : {&RecoveryController::recoveryJobsChanged, &RecoveryController::recoveryArtifactsChanged,
                         &RecoveryController::isRecoveryQueueRunningChanged})
-        connect(&m_engine.recovery(), signal, this, &SidebarView::scheduleRefresh);
+        connect(&m_controllers.recovery, signal, this, &SidebarView::scheduleRefresh);
     for (auto signal : {&HistoryController::recentVaultsChanged, &HistoryController::operationHistoryChanged})
-        connect(&m_engine.history(), signal, this, &SidebarView::scheduleRefresh);
-    connect(&m_engine.operations(), &OperationController::recentPerformanceMetricsChanged, this,
+        connect(&m_controllers.history, signal, this, &SidebarView::scheduleRefresh);
+    connect(&m_controllers.operations, &OperationController::recentPerformanceMetricsChanged, this,
             &SidebarView::scheduleRefresh);
-    connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, &SidebarView::scheduleRefresh);
+    connect(&m_controllers.health, &HealthController::lastHealthReportChanged, this, &SidebarView::scheduleRefresh);
     for (auto signal : {&OpenVaultController::isPreviewModeChanged, &OpenVaultController::activeArchiveURLChanged})
-        connect(&m_engine.openVault(), signal, this, &SidebarView::scheduleRefresh);
+        connect(&m_controllers.openVault, signal, this, &SidebarView::scheduleRefresh);
     for (auto signal : {&RecoveryController::recoveryJobsChanged, &RecoveryController::recoveryArtifactsChanged,
                         &RecoveryController::isRecoveryQueueRunningChanged})
-        connect(&m_engine.recovery(), signal, this, &SidebarView::scheduleRefresh);
+        connect(&m_controllers.recovery, signal, this, &SidebarView::scheduleRefresh);
     connect(&m_settings, &SettingsStore::changed, this, &SidebarView::settingChanged);
     m_clock->setInterval(kRelativeDateRefreshMs);
     connect(m_clock, &QTimer::timeout, m_recents, &SidebarRecentSection::refresh);
@@ -197,12 +197,13 @@ void SidebarView::showAboutSheet() {
 void SidebarView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Each time the sidebar comes on screen, not when its window is merely restored.
-    if (!event->spontaneous()) m_engine.desktopFolder().refreshDesktopAccessIfEnabled();
+    if (!event->spontaneous()) m_controllers.desktopFolder.refreshDesktopAccessIfEnabled();
 }
 
 void SidebarView::settingChanged(const QString& key) {
     if (!SidebarDisplaySettings::isDisplayKey(key)) return;
-    if (key == QLatin1String(SidebarDisplaySettings::showDesktopFilesKey)) m_engine.desktopFolder().refreshDesktopAccessIfEnabled();
+    if (key == QLatin1String(SidebarDisplaySettings::showDesktopFilesKey))
+        m_controllers.desktopFolder.refreshDesktopAccessIfEnabled();
     scheduleRefresh();
 }
 
@@ -212,9 +213,9 @@ void SidebarView::scheduleRefresh() {
 
 void SidebarView::refresh() {
     const SidebarDisplaySettings settings = SidebarDisplaySettings::read(m_settings);
-    m_visible = visibleSidebarSections(settings, {!m_engine.history().recentVaults().isEmpty(),
-                                                  !m_engine.recovery().recoveryJobs().isEmpty(),
-                                                  !m_engine.recovery().recoveryArtifacts().isEmpty()});
+    m_visible = visibleSidebarSections(
+        settings, {!m_controllers.history.recentVaults().isEmpty(), !m_controllers.recovery.recoveryJobs().isEmpty(),
+                   !m_controllers.recovery.recoveryArtifacts().isEmpty()});
     for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it) it.value()->setVisible(m_visible.contains(it.key()));
     m_performance->refresh();
     m_navigator->refresh();

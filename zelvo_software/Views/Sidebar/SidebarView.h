@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "Views/Sidebar/RecoveryJobRetry.h"
+#include "Views/Sidebar/SidebarControllers.h"
 #include "Views/Sidebar/SidebarSections.h"
 
 class QLabel;
@@ -21,7 +22,6 @@ class QTimer;
 namespace nuvra {
 
 class AboutSheetView;
-class ArchiveEngine;
 class RefreshCoalescer;
 class SettingsStore;
 class SidebarDesktopSection;
@@ -37,7 +37,8 @@ public:
     // The application's filled version text, asked each time the about sheet is built.
     using VersionText = std::function<QString()>;
 
-    SidebarView(ArchiveEngine& engine, SettingsStore& settings, VersionText versionText, QWidget* parent = nullptr);
+    SidebarView(const SidebarControllers& controllers, SettingsStore& settings, VersionText versionText,
+                QWidget* parent = nullptr);
     ~SidebarView() override;
 
     // The sections shown now, in order.
@@ -69,7 +70,7 @@ private:
     void refresh();
     void settingChanged(const QString& key);
 
-    ArchiveEngine& m_engine;
+    SidebarControllers m_controllers;
     SettingsStore& m_settings;
     VersionText m_versionText;
     SidebarPerformanceSection* m_performance;

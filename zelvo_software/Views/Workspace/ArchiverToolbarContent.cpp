@@ -8,17 +8,17 @@
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
-#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
 namespace nuvra {
@@ -29,8 +29,9 @@ constexpr int kHintMaximumWidth = 160;
 constexpr int kHeldButtonRetryMs = 50;
 }
 
-ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsStore* settings, QWidget* parent)
-    : QToolBar(parent), m_engine(engine), m_settings(settings) {
+ArchiverToolbarContent::ArchiverToolbarContent(const WorkspaceControllers& controllers, SessionController& session,
+                                               SettingsStore* settings, QWidget* parent)
+    : QToolBar(parent), m_controllers(controllers), m_session(session), m_settings(settings) {
     setObjectName(QStringLiteral("main.toolbar"));
     // The label under its symbol: all nine vault items fit on the bar at the window's default size.
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -38,20 +39,20 @@ ArchiverToolbarContent::ArchiverToolbarContent(ArchiveEngine& engine, SettingsSt
     setIconSize(QSize(18, 18));
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     auto queue = [coalescer] { coalescer->schedule(); };
-    connect(&m_engine.operations(), &OperationController::isProcessingChanged, this, queue);
+    connect(&m_controllers.operations, &OperationController::isProcessingChanged, this, queue);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
                         &CreationController::secureNotesChanged})
-        connect(&m_engine.creation(), signal, this, queue);
-    connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, queue);
+        connect(&m_controllers.creation, signal, this, queue);
+    connect(&m_controllers.health, &HealthController::lastHealthReportChanged, this, queue);
     for (auto signal : {&OpenVaultController::isPreviewModeChanged, &OpenVaultController::loadedSecurityHintChanged,
                         &OpenVaultController::archiveMetadataChanged, &OpenVaultController::activeArchiveURLChanged})
-        connect(&m_engine.openVault(), signal, this, queue);
+        connect(&m_controllers.openVault, signal, this, queue);
     if (m_settings) connect(m_settings, &SettingsStore::changed, this, queue);
     refresh();
 }
 
 void ArchiverToolbarContent::refresh() {
-    const ToolbarState state = makeToolbarState(WorkspaceInputs::fromEngine(m_engine, m_settings));
+    const ToolbarState state = makeToolbarState(WorkspaceInputs::fromControllers(m_controllers, m_settings));
     if (m_shown == state) return;
     // A button held down keeps its item until it is released: rebuilt now, the release would meet a new
     // button and the click would be lost.
@@ -110,26 +111,26 @@ void ArchiverToolbarContent::refresh() {
 
 void ArchiverToolbarContent::trigger(const QString& key) {
     if (key == QStringLiteral("Temizle")) {
-        m_engine.creation().clearStaging();
+        m_controllers.creation.clearStaging();
     } else if (key == QStringLiteral("Toplu Kasa")) {
-        m_engine.creation().suggestPackagingMode(PackagingMode::batch);
+        m_controllers.creation.suggestPackagingMode(PackagingMode::batch);
         emit openPackagingSheet();
     } else if (key == QStringLiteral("Bilgi")) {
         emit showArchiveInfo();
     } else if (key == QStringLiteral("Dosya Yöneticisinde Göster")) {
-        m_engine.revealActiveVaultInFinder();
+        m_session.revealActiveVaultInFinder();
     } else if (key == QStringLiteral("Yolu Kopyala")) {
-        m_engine.copyActiveVaultPath();
+        m_session.copyActiveVaultPath();
     } else if (key == QStringLiteral("Tümünü Çıkart")) {
         emit promptExtract();
     } else if (key == QStringLiteral("Sağlık Kontrolü")) {
-        m_engine.health().startHealthCheck();
+        m_controllers.health.startHealthCheck();
     } else if (key == QStringLiteral("Doğrulama Sertifikası")) {
         emit promptHealthReportExport();
     } else if (key == QStringLiteral("Karşılaştır")) {
         emit promptVaultComparison();
     } else if (key == QStringLiteral("Kilitle & Kapat")) {
-        m_engine.lockVault();
+        m_session.lockVault();
     }
 }
 

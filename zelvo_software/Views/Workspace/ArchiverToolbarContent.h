@@ -7,17 +7,19 @@
 #include <QToolBar>
 #include <optional>
 
+#include "Views/Workspace/WorkspaceControllers.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
 namespace nuvra {
 
-class ArchiveEngine;
+class SessionController;
 class SettingsStore;
 
 class ArchiverToolbarContent : public QToolBar {
     Q_OBJECT
 public:
-    ArchiverToolbarContent(ArchiveEngine& engine, SettingsStore* settings, QWidget* parent = nullptr);
+    ArchiverToolbarContent(const WorkspaceControllers& controllers, SessionController& session, SettingsStore* settings,
+                           QWidget* parent = nullptr);
 
 signals:
     void openPackagingSheet();
@@ -29,7 +31,8 @@ signals:
 private:
     void refresh();
     void trigger(const QString& titleKey);
-    ArchiveEngine& m_engine;
+    WorkspaceControllers m_controllers;
+    SessionController& m_session;
     SettingsStore* m_settings;
     // What the items show now; the same state again leaves them (and a button held down) in place.
     std::optional<ToolbarState> m_shown;

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -43,20 +42,21 @@ QWidget* padded(QWidget* child, QWidget* parent) {
 }
 }  // namespace
 
-ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStore& settings,
+ArchiverWorkspaceView::ArchiverWorkspaceView(const WorkspaceControllers& controllers, RecoveryController& recovery,
+                                             SessionController& session, SettingsStore& settings,
                                              const ViewServices& services, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_settings(settings) {
+    : QWidget(parent), m_controllers(controllers), m_settings(settings) {
     setObjectName(QStringLiteral("workspace"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, kEdgeMargin, 0, kEdgeMargin);
     column->setSpacing(kSpacing);
 
-    m_toolbar = new ArchiverToolbarContent(engine, &settings);
+    m_toolbar = new ArchiverToolbarContent(controllers, session, &settings);
     m_toolbar->setParent(this);
-    m_hero = new WorkspaceHeroPanel(engine, &settings, services.fileDialogs);
+    m_hero = new WorkspaceHeroPanel(controllers, &settings, services.fileDialogs);
     column->addWidget(padded(m_hero, this));
 
-    m_health = new VaultHealthStatusPanel(engine);
+    m_health = new VaultHealthStatusPanel(controllers.health, controllers.operations, controllers.openVault);
     m_healthRow = padded(m_health, this);
     column->addWidget(m_healthRow);
 
@@ -65,8 +65,10 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
     rowLayout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     rowLayout->setSpacing(0);
     m_pane = new QStackedWidget(browserRow);
-    m_browser = new FileListView(engine, settings, services, m_pane);
-    m_dropZone = new EmptyDropZoneView(engine, m_pane, &settings);
+    m_browser =
+        new FileListView({controllers.openVault, controllers.operations, controllers.creation, recovery, session},
+                         settings, services, m_pane);
+    m_dropZone = new EmptyDropZoneView(controllers.history, session, m_pane, &settings);
     m_pane->addWidget(m_browser);
     m_pane->addWidget(m_dropZone);
     rowLayout->addWidget(m_pane, 1);
@@ -78,7 +80,7 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Plain);
     notesLayout->addWidget(divider);
-    m_notes = new SecureNotesPanel(engine, m_notesColumn);
+    m_notes = new SecureNotesPanel(controllers.creation, session, m_notesColumn);
     m_notes->setFixedWidth(kNotesWidth);
     notesLayout->addWidget(m_notes);
     rowLayout->addWidget(m_notesColumn);
@@ -88,7 +90,8 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
     m_summarySlot = new QVBoxLayout(summaryRow);
     m_summarySlot->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     column->addWidget(summaryRow);
-    column->addWidget(padded(new CompactInfoBar(engine), this));
+    column->addWidget(
+        padded(new CompactInfoBar(controllers.operations, controllers.openVault, controllers.creation), this));
 
     connect(m_hero, &WorkspaceHeroPanel::openPackagingSheet, this, &ArchiverWorkspaceView::openPackagingSheet);
     connect(m_hero, &WorkspaceHeroPanel::showArchiveInfo, this, &ArchiverWorkspaceView::showArchiveInfo);
@@ -104,21 +107,21 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStor
     connect(m_health, &VaultHealthStatusPanel::promptHealthReportExport, this,
             &ArchiverWorkspaceView::promptHealthReportExport);
 
-    connect(&engine.operations(), &OperationController::lastOperationSummaryChanged, this,
+    connect(&controllers.operations, &OperationController::lastOperationSummaryChanged, this,
             &ArchiverWorkspaceView::scheduleRefresh);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
                         &CreationController::secureNotesChanged})
-        connect(&engine.creation(), signal, this, &ArchiverWorkspaceView::scheduleRefresh);
-    connect(&engine.health(), &HealthController::showVaultHealthPanelChanged, this,
+        connect(&controllers.creation, signal, this, &ArchiverWorkspaceView::scheduleRefresh);
+    connect(&controllers.health, &HealthController::showVaultHealthPanelChanged, this,
             &ArchiverWorkspaceView::scheduleRefresh);
-    connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this,
+    connect(&controllers.openVault, &OpenVaultController::isPreviewModeChanged, this,
             &ArchiverWorkspaceView::scheduleRefresh);
     // The picture of the old look is taken when the engine announces the change, before any part of
     // the column follows it.
-    connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this,
+    connect(&controllers.openVault, &OpenVaultController::isPreviewModeChanged, this,
             [this] { captureBeforeChange(int(MotionKind::workspaceSwitch)); });
-    connect(&engine.operations(), &OperationController::lastOperationSummaryChanged, this, [this] {
-        const std::optional<OperationSummary>& summary = m_engine.operations().lastOperationSummary();
+    connect(&controllers.operations, &OperationController::lastOperationSummaryChanged, this, [this] {
+        const std::optional<OperationSummary>& summary = m_controllers.operations.lastOperationSummary();
         const QUuid id = summary ? summary->id : QUuid();
         if (id != m_shownSummaryID || (m_summary != nullptr) != summary.has_value())
             captureBeforeChange(int(MotionKind::summaryCard));
@@ -141,11 +144,11 @@ void ArchiverWorkspaceView::scheduleRefresh() { m_refresh->schedule(); }
 
 void ArchiverWorkspaceView::refresh() {
     WorkspaceInputs inputs;
-    inputs.isPreviewMode = m_engine.openVault().isPreviewMode();
-    inputs.stagingURLs = m_engine.creation().stagingURLs();
-    inputs.hiddenStagingURLs = m_engine.creation().hiddenStagingURLs();
-    inputs.secureNotes = m_engine.creation().secureNotes();
-    const WorkspaceLayoutState layout = makeWorkspaceLayoutState(inputs, m_engine.health().showVaultHealthPanel());
+    inputs.isPreviewMode = m_controllers.openVault.isPreviewMode();
+    inputs.stagingURLs = m_controllers.creation.stagingURLs();
+    inputs.hiddenStagingURLs = m_controllers.creation.hiddenStagingURLs();
+    inputs.secureNotes = m_controllers.creation.secureNotes();
+    const WorkspaceLayoutState layout = makeWorkspaceLayoutState(inputs, m_controllers.health.showVaultHealthPanel());
     m_healthRow->setVisible(layout.healthPanel);
     m_pane->setCurrentWidget(layout.browser ? static_cast<QWidget*>(m_browser) : m_dropZone);
     m_notesColumn->setVisible(layout.notesPanel);
@@ -154,7 +157,7 @@ void ArchiverWorkspaceView::refresh() {
 }
 
 void ArchiverWorkspaceView::refreshSummaryCard() {
-    const std::optional<OperationSummary>& summary = m_engine.operations().lastOperationSummary();
+    const std::optional<OperationSummary>& summary = m_controllers.operations.lastOperationSummary();
     const QUuid id = summary ? summary->id : QUuid();
     if (id == m_shownSummaryID && (m_summary != nullptr) == summary.has_value()) return;
     m_shownSummaryID = id;
@@ -163,7 +166,7 @@ void ArchiverWorkspaceView::refreshSummaryCard() {
     if (!summary) return;
     m_summary = new OperationSummaryCard(*summary, true);
     m_summary->setObjectName(QStringLiteral("workspace.summaryCard"));
-    connect(m_summary, &OperationSummaryCard::dismissed, &m_engine.operations(),
+    connect(m_summary, &OperationSummaryCard::dismissed, &m_controllers.operations,
             &OperationController::dismissOperationSummary);
     m_summarySlot->addWidget(m_summary);
 }

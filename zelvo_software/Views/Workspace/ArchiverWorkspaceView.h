@@ -6,19 +6,21 @@
 
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/ViewServices.h"
+#include "Views/Workspace/WorkspaceControllers.h"
 
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace nuvra {
 
-class ArchiveEngine;
 class CrossFade;
 class ArchiverToolbarContent;
 class EmptyDropZoneView;
 class FileListView;
 class OperationSummaryCard;
+class RecoveryController;
 class SecureNotesPanel;
+class SessionController;
 class SettingsStore;
 class VaultHealthStatusPanel;
 class WorkspaceHeroPanel;
@@ -30,7 +32,9 @@ class WorkspaceHeroPanel;
 class ArchiverWorkspaceView : public QWidget {
     Q_OBJECT
 public:
-    ArchiverWorkspaceView(ArchiveEngine& engine, SettingsStore& settings, const ViewServices& services,
+    // `recovery` and `session` serve the browser, the drop zone, the notes and the toolbar beside the rest.
+    ArchiverWorkspaceView(const WorkspaceControllers& controllers, RecoveryController& recovery,
+                          SessionController& session, SettingsStore& settings, const ViewServices& services,
                           QWidget* parent = nullptr);
     ~ArchiverWorkspaceView() override;
 
@@ -62,7 +66,7 @@ private:
     // Keeps the look before a vault opens or closes or the summary card changes, for the eased switch.
     void captureBeforeChange(int kind);
 
-    ArchiveEngine& m_engine;
+    WorkspaceControllers m_controllers;
     SettingsStore& m_settings;
     ArchiverToolbarContent* m_toolbar;
     WorkspaceHeroPanel* m_hero;

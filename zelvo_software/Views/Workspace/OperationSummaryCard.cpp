@@ -9,18 +9,17 @@
 
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
+#include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
-#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Workspace/StatusBarState.h"
-#include "Views/Kit/KitColors.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
 namespace nuvra {
@@ -71,7 +70,9 @@ OperationSummaryCard::OperationSummaryCard(const OperationSummary& summary, bool
     card->body()->addLayout(row);
 }
 
-CompactInfoBar::CompactInfoBar(ArchiveEngine& engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+CompactInfoBar::CompactInfoBar(OperationController& operations, OpenVaultController& openVault,
+                               CreationController& creation, QWidget* parent)
+    : QWidget(parent), m_operations(operations), m_openVault(openVault), m_creation(creation) {
     setObjectName(QStringLiteral("main.statusBar"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
@@ -120,17 +121,18 @@ CompactInfoBar::CompactInfoBar(ArchiveEngine& engine, QWidget* parent) : QWidget
     auto queue = [coalescer] { coalescer->schedule(); };
     for (auto signal : {&OperationController::statusMessageChanged, &OperationController::isProcessingChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged})
-        connect(&m_engine.operations(), signal, this, queue);
+        connect(&m_operations, signal, this, queue);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::stagingSizeSummaryChanged})
-        connect(&m_engine.creation(), signal, this, queue);
+        connect(&m_creation, signal, this, queue);
     for (auto signal : {&OpenVaultController::archiveWarningMessageChanged,
                         &OpenVaultController::isPreviewModeChanged})
-        connect(&m_engine.openVault(), signal, this, queue);
+        connect(&m_openVault, signal, this, queue);
     refresh();
 }
 
 void CompactInfoBar::refresh() {
-    const StatusBarState state = makeStatusBarState(StatusBarInputs::fromEngine(m_engine));
+    const StatusBarState state =
+        makeStatusBarState(StatusBarInputs::fromControllers(m_operations, m_openVault, m_creation));
     m_symbol->setPixmap(SymbolMap::pixmap(state.symbol, 12, kitColor(ColorRole::secondaryText, palette())));
     m_status->setText(state.status);
     m_status->setAccessibleDescription(state.status);

@@ -13,7 +13,9 @@ class QProgressBar;
 
 namespace nuvra {
 
-class ArchiveEngine;
+class CreationController;
+class OpenVaultController;
+class OperationController;
 
 class OperationSummaryCard : public QWidget {
     Q_OBJECT
@@ -27,11 +29,14 @@ signals:
 class CompactInfoBar : public QWidget {
     Q_OBJECT
 public:
-    explicit CompactInfoBar(ArchiveEngine& engine, QWidget* parent = nullptr);
+    CompactInfoBar(OperationController& operations, OpenVaultController& openVault, CreationController& creation,
+                   QWidget* parent = nullptr);
 
 private:
     void refresh();
-    ArchiveEngine& m_engine;
+    OperationController& m_operations;
+    OpenVaultController& m_openVault;
+    CreationController& m_creation;
     QLabel* m_symbol;
     QLabel* m_status;
     QLabel* m_warning;

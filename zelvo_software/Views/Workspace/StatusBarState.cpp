@@ -2,7 +2,6 @@
 
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -18,16 +17,18 @@ std::optional<QString> lookedUpUnlessEmpty(const std::optional<QString>& text) {
 
 }  // namespace
 
-StatusBarInputs StatusBarInputs::fromEngine(const ArchiveEngine& engine) {
+StatusBarInputs StatusBarInputs::fromControllers(const OperationController& operations,
+                                                 const OpenVaultController& openVault,
+                                                 const CreationController& creation) {
     StatusBarInputs in;
-    in.statusMessage = engine.operations().statusMessage();
-    in.isProcessing = engine.operations().isProcessing();
-    in.progressValue = engine.operations().progressValue();
-    in.progressDetail = engine.operations().progressDetail();
-    in.archiveWarningMessage = engine.openVault().archiveWarningMessage();
-    in.isPreviewMode = engine.openVault().isPreviewMode();
-    in.hasStagedItems = !engine.creation().stagingURLs().isEmpty();
-    in.stagingSizeSummary = engine.creation().stagingSizeSummary();
+    in.statusMessage = operations.statusMessage();
+    in.isProcessing = operations.isProcessing();
+    in.progressValue = operations.progressValue();
+    in.progressDetail = operations.progressDetail();
+    in.archiveWarningMessage = openVault.archiveWarningMessage();
+    in.isPreviewMode = openVault.isPreviewMode();
+    in.hasStagedItems = !creation.stagingURLs().isEmpty();
+    in.stagingSizeSummary = creation.stagingSizeSummary();
     return in;
 }
 

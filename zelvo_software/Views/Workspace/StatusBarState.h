@@ -7,7 +7,9 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class CreationController;
+class OpenVaultController;
+class OperationController;
 
 // The engine's values the status bar reads.
 struct StatusBarInputs {
@@ -20,7 +22,8 @@ struct StatusBarInputs {
     bool hasStagedItems = false;  // the main staging list only
     StagingSizeSummary stagingSizeSummary;
 
-    static StatusBarInputs fromEngine(const ArchiveEngine& engine);
+    static StatusBarInputs fromControllers(const OperationController& operations, const OpenVaultController& openVault,
+                                           const CreationController& creation);
 };
 
 // What the status bar shows: the status row, and while an operation runs the progress block.

@@ -8,37 +8,39 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
+#include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
-#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolTile.h"
 #include "Views/Workspace/HealthPanelState.h"
-#include "Views/Kit/KitColors.h"
 
 namespace nuvra {
 
-HealthPanelInputs VaultHealthStatusPanel::inputsOf(const ArchiveEngine& engine) {
+HealthPanelInputs VaultHealthStatusPanel::inputsOf(const HealthController& health,
+                                                   const OperationController& operations,
+                                                   const OpenVaultController& openVault) {
     HealthPanelInputs in;
-    in.isProcessing = engine.operations().isProcessing();
-    in.statusMessage = engine.operations().statusMessage();
-    in.runningOperationKind = engine.operations().runningOperationKind();
-    in.progressValue = engine.operations().progressValue();
-    in.progressDetail = engine.operations().progressDetail();
-    in.hasActiveVaultContent = engine.openVault().hasActiveVaultContent();
-    in.report = engine.health().makeHealthReport();
+    in.isProcessing = operations.isProcessing();
+    in.statusMessage = operations.statusMessage();
+    in.runningOperationKind = operations.runningOperationKind();
+    in.progressValue = operations.progressValue();
+    in.progressDetail = operations.progressDetail();
+    in.hasActiveVaultContent = openVault.hasActiveVaultContent();
+    in.report = health.makeHealthReport();
     return in;
 }
 
-VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine) {
+VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, OperationController& operations,
+                                               OpenVaultController& openVault, QWidget* parent)
+    : QWidget(parent), m_health(health), m_operations(operations), m_openVault(openVault) {
     setObjectName(QStringLiteral("workspace.healthPanel"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -119,23 +121,23 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* p
     row->addWidget(m_close);
     m_card->body()->addLayout(row);
 
-    connect(m_check, &QPushButton::clicked, &m_engine.health(), &HealthController::startHealthCheck);
+    connect(m_check, &QPushButton::clicked, &m_health, &HealthController::startHealthCheck);
     connect(m_certificate, &QPushButton::clicked, this, &VaultHealthStatusPanel::promptHealthReportExport);
-    connect(m_close, &QPushButton::clicked, &m_engine.health(), &HealthController::closeHealthPanel);
+    connect(m_close, &QPushButton::clicked, &m_health, &HealthController::closeHealthPanel);
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     auto queue = [coalescer] { coalescer->schedule(); };
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
                         &OperationController::runningOperationKindChanged})
-        connect(&m_engine.operations(), signal, this, queue);
-    connect(&m_engine.health(), &HealthController::lastHealthReportChanged, this, queue);
+        connect(&m_operations, signal, this, queue);
+    connect(&m_health, &HealthController::lastHealthReportChanged, this, queue);
     for (auto signal : {&OpenVaultController::activeArchiveURLChanged, &OpenVaultController::isPreviewModeChanged})
-        connect(&m_engine.openVault(), signal, this, queue);
+        connect(&m_openVault, signal, this, queue);
     refresh();
 }
 
 void VaultHealthStatusPanel::refresh() {
-    const HealthPanelState s = makeHealthPanelState(inputsOf(m_engine));
+    const HealthPanelState s = makeHealthPanelState(inputsOf(m_health, m_operations, m_openVault));
     const ColorRole tint = colorRole(s.tint);
     m_card->setTint(tint);
     m_badge->setSymbol(s.symbol);

@@ -13,8 +13,10 @@ class QHBoxLayout;
 
 namespace nuvra {
 
-class ArchiveEngine;
 class CardFrame;
+class HealthController;
+class OpenVaultController;
+class OperationController;
 class Pill;
 class SymbolTile;
 struct HealthPanelInputs;
@@ -22,15 +24,19 @@ struct HealthPanelInputs;
 class VaultHealthStatusPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit VaultHealthStatusPanel(ArchiveEngine& engine, QWidget* parent = nullptr);
-    static HealthPanelInputs inputsOf(const ArchiveEngine& engine);
+    VaultHealthStatusPanel(HealthController& health, OperationController& operations, OpenVaultController& openVault,
+                           QWidget* parent = nullptr);
+    static HealthPanelInputs inputsOf(const HealthController& health, const OperationController& operations,
+                                      const OpenVaultController& openVault);
 
 signals:
     void promptHealthReportExport();
 
 private:
     void refresh();
-    ArchiveEngine& m_engine;
+    HealthController& m_health;
+    OperationController& m_operations;
+    OpenVaultController& m_openVault;
     CardFrame* m_card;
     SymbolTile* m_badge;
     QLabel* m_status;

@@ -8,28 +8,27 @@
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/Pill.h"
+#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
-#include "Views/Kit/KitColors.h"
-#include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Workspace/WorkspaceStates.h"
-#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 
-WorkspaceHeroPanel::WorkspaceHeroPanel(ArchiveEngine& engine, SettingsStore* settings, FileDialogs* dialogs,
-                                       QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_settings(settings), m_dialogs(dialogs) {
+WorkspaceHeroPanel::WorkspaceHeroPanel(const WorkspaceControllers& controllers, SettingsStore* settings,
+                                       FileDialogs* dialogs, QWidget* parent)
+    : QWidget(parent), m_controllers(controllers), m_settings(settings), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("workspace.hero"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -78,23 +77,23 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(ArchiveEngine& engine, SettingsStore* set
     // One redraw per event-loop turn, however many properties change in it.
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     auto queue = [coalescer] { coalescer->schedule(); };
-    connect(&m_engine.history(), &HistoryController::recentVaultsChanged, this, queue);
-    connect(&m_engine.operations(), &OperationController::isProcessingChanged, this, queue);
+    connect(&m_controllers.history, &HistoryController::recentVaultsChanged, this, queue);
+    connect(&m_controllers.operations, &OperationController::isProcessingChanged, this, queue);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
                         &CreationController::secureNotesChanged, &CreationController::stagingSizeSummaryChanged})
-        connect(&m_engine.creation(), signal, this, queue);
+        connect(&m_controllers.creation, signal, this, queue);
     for (auto signal : {&OpenVaultController::isPreviewModeChanged,
                         &OpenVaultController::isHiddenVolumeActiveChanged,
                         &OpenVaultController::loadedArchiveNameChanged,
                         &OpenVaultController::loadedSecurityHintChanged,
                         &OpenVaultController::archiveMetadataChanged, &OpenVaultController::activeArchiveURLChanged})
-        connect(&m_engine.openVault(), signal, this, queue);
+        connect(&m_controllers.openVault, signal, this, queue);
     if (m_settings) connect(m_settings, &SettingsStore::changed, this, queue);
     refresh();
 }
 
 void WorkspaceHeroPanel::refresh() {
-    const HeroPanelState state = makeHeroPanelState(WorkspaceInputs::fromEngine(m_engine, m_settings));
+    const HeroPanelState state = makeHeroPanelState(WorkspaceInputs::fromControllers(m_controllers, m_settings));
     m_symbol->setSymbol(state.symbol);
     m_symbol->setTint(colorRole(state.tint));
     m_symbol->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px;")
@@ -123,12 +122,13 @@ void WorkspaceHeroPanel::refresh() {
 
 void WorkspaceHeroPanel::trigger(const QString& key) {
     if (key == QStringLiteral("Bilgi")) emit showArchiveInfo();
-    else if (key == QStringLiteral("Sağlık")) m_engine.health().startHealthCheck();
+    else if (key == QStringLiteral("Sağlık"))
+        m_controllers.health.startHealthCheck();
     else if (key == QStringLiteral("Karşılaştır")) emit promptVaultComparison();
     else if (key == QStringLiteral("Tümünü Çıkart")) emit promptExtract();
     else if (key == QStringLiteral("Dosya Seç")) chooseFiles();
     else if (key == QStringLiteral("Toplu")) {
-        m_engine.creation().suggestPackagingMode(PackagingMode::batch);
+        m_controllers.creation.suggestPackagingMode(PackagingMode::batch);
         emit openPackagingSheet();
     } else if (key == QStringLiteral("Kasa Oluştur")) emit openPackagingSheet();
 }
@@ -139,7 +139,7 @@ void WorkspaceHeroPanel::chooseFiles() {
         window(), localized(NUVRA_TEXT("Kasaya eklemek istediğiniz dosya veya klasörleri seçin.")), QString());
     if (chosen.isEmpty()) return;
     // Staging refreshes the list itself; with nothing new the list is refreshed all the same.
-    if (m_engine.creation().stageLocations(chosen) == 0) m_engine.openVault().refreshFilteredItems();
+    if (m_controllers.creation.stageLocations(chosen) == 0) m_controllers.openVault.refreshFilteredItems();
 }
 
 }  // namespace nuvra

@@ -6,12 +6,13 @@
 
 #include <QWidget>
 
+#include "Views/Workspace/WorkspaceControllers.h"
+
 class QHBoxLayout;
 class QLabel;
 
 namespace nuvra {
 
-class ArchiveEngine;
 class FileDialogs;
 class Pill;
 class SettingsStore;
@@ -21,7 +22,8 @@ class CardFrame;
 class WorkspaceHeroPanel : public QWidget {
     Q_OBJECT
 public:
-    WorkspaceHeroPanel(ArchiveEngine& engine, SettingsStore* settings, FileDialogs* dialogs, QWidget* parent = nullptr);
+    WorkspaceHeroPanel(const WorkspaceControllers& controllers, SettingsStore* settings, FileDialogs* dialogs,
+                       QWidget* parent = nullptr);
 
     // The "Dosya Seç" action: staged once per location, one size refresh per appended location.
     void chooseFiles();
@@ -36,7 +38,7 @@ private:
     void refresh();
     void trigger(const QString& titleKey);
 
-    ArchiveEngine& m_engine;
+    WorkspaceControllers m_controllers;
     SettingsStore* m_settings;
     FileDialogs* m_dialogs;
     CardFrame* m_card;

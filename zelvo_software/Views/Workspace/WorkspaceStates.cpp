@@ -3,34 +3,35 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Views/Workspace/WorkspaceControllers.h"
 
 namespace nuvra {
 
-WorkspaceInputs WorkspaceInputs::fromEngine(const ArchiveEngine& engine, const SettingsStore* settings) {
+WorkspaceInputs WorkspaceInputs::fromControllers(const WorkspaceControllers& controllers,
+                                                 const SettingsStore* settings) {
     WorkspaceInputs in;
-    in.isPreviewMode = engine.openVault().isPreviewMode();
-    in.isHiddenVolumeActive = engine.openVault().isHiddenVolumeActive();
-    in.isProcessing = engine.operations().isProcessing();
-    in.hasActiveVaultContent = engine.openVault().hasActiveVaultContent();
+    in.isPreviewMode = controllers.openVault.isPreviewMode();
+    in.isHiddenVolumeActive = controllers.openVault.isHiddenVolumeActive();
+    in.isProcessing = controllers.operations.isProcessing();
+    in.hasActiveVaultContent = controllers.openVault.hasActiveVaultContent();
     in.readOnlyPreviewMode =
         settings ? settings->boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false) : false;
-    in.previewItems = engine.openVault().previewItems();
-    in.stagingURLs = engine.creation().stagingURLs();
-    in.hiddenStagingURLs = engine.creation().hiddenStagingURLs();
-    in.secureNotes = engine.creation().secureNotes();
-    in.stagingSizeSummary = engine.creation().stagingSizeSummary();
-    in.recentVaultCount = int(engine.history().recentVaults().size());
-    in.loadedArchiveName = engine.openVault().loadedArchiveName();
-    in.loadedSecurityHint = engine.openVault().loadedSecurityHint();
-    in.archiveMetadata = engine.openVault().archiveMetadata();
-    in.activeArchiveURL = engine.openVault().activeArchiveURL();
-    if (in.isPreviewMode) in.healthReport = engine.health().makeHealthReport();
+    in.previewItems = controllers.openVault.previewItems();
+    in.stagingURLs = controllers.creation.stagingURLs();
+    in.hiddenStagingURLs = controllers.creation.hiddenStagingURLs();
+    in.secureNotes = controllers.creation.secureNotes();
+    in.stagingSizeSummary = controllers.creation.stagingSizeSummary();
+    in.recentVaultCount = int(controllers.history.recentVaults().size());
+    in.loadedArchiveName = controllers.openVault.loadedArchiveName();
+    in.loadedSecurityHint = controllers.openVault.loadedSecurityHint();
+    in.archiveMetadata = controllers.openVault.archiveMetadata();
+    in.activeArchiveURL = controllers.openVault.activeArchiveURL();
+    if (in.isPreviewMode) in.healthReport = controllers.health.makeHealthReport();
     return in;
 }
 

@@ -17,8 +17,8 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
 class SettingsStore;
+struct WorkspaceControllers;
 
 // The engine's values the workspace reads.
 struct WorkspaceInputs {
@@ -39,7 +39,7 @@ struct WorkspaceInputs {
     std::optional<QString> activeArchiveURL;
     std::optional<VaultHealthReport> healthReport;  // makeHealthReport(), read only while idle
 
-    static WorkspaceInputs fromEngine(const ArchiveEngine& engine, const SettingsStore* settings);
+    static WorkspaceInputs fromControllers(const WorkspaceControllers& controllers, const SettingsStore* settings);
 };
 
 enum class HeroState { hiddenVolumeOpen, vaultOpen, stagedItems, newVault };
