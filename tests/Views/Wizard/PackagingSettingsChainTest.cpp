@@ -19,6 +19,7 @@
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Wizard/WizardTestSupport.h"
+#include "support/ZipTestSupport.h"
 
 namespace nuvra {
 namespace {
@@ -51,10 +52,15 @@ protected:
     std::unique_ptr<VaultCreationHandoff> handoff;
 };
 
-QString pathOf(const json::Json& scopedURL) { return QString::fromStdString(scopedURL.at("path").get<std::string>()); }
+QString chainLocationPath(const json::Json& scopedURL) { return QString::fromStdString(scopedURL.at("path").get<std::string>()); }
 
 TEST_F(PackagingSettingsChainTest, EveryChosenSettingReachesTheRecoveryJobAndItsReplay) {
-    const QString root = writeFile(QStringLiteral("in/belge.txt"), "ana içerik");
+    writeFile(QStringLiteral("in/belge.txt"), "ana içerik");
+    // An office document with a part twice cannot be checked: the aggressive protection refuses to pack it.
+    const QString broken = path(QStringLiteral("in/iki-kez.docx"));
+    const QByteArray core("<cp:coreProperties/>");
+    ziptest::writeZipItems(broken, {{QStringLiteral("docProps/core.xml"), core}, {QStringLiteral("docProps/core.xml"), core}});
+    const QString root = path(QStringLiteral("in"));
     const QString hiddenRoot = writeFile(QStringLiteral("gizli/not.txt"), "gizli içerik");
     const QString keyfile = writeFile(QStringLiteral("anahtar.key"), QByteArray(512, 'k'));
     const QByteArray carrierBytes = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(" kapak resmi ") + QByteArray(2048, 'c');
@@ -111,23 +117,29 @@ TEST_F(PackagingSettingsChainTest, EveryChosenSettingReachesTheRecoveryJobAndIts
         ASSERT_TRUE(stored.contains(row.member));
         EXPECT_EQ(stored.at(row.member), row.expected);
     }
-    EXPECT_EQ(pathOf(stored.at("keyfileURL")), keyfile);
-    EXPECT_EQ(pathOf(stored.at("carrierImageURL")), carrier);
-    EXPECT_EQ(pathOf(stored.at("destinationURL")), vault);
-    EXPECT_EQ(pathOf(stored.at("roots").at(0)), root);
-    EXPECT_EQ(pathOf(stored.at("hiddenRoots").at(0)), hiddenRoot);
+    EXPECT_EQ(chainLocationPath(stored.at("keyfileURL")), keyfile);
+    EXPECT_EQ(chainLocationPath(stored.at("carrierImageURL")), carrier);
+    EXPECT_EQ(chainLocationPath(stored.at("destinationURL")), vault);
+    EXPECT_EQ(chainLocationPath(stored.at("roots").at(0)), root);
+    EXPECT_EQ(chainLocationPath(stored.at("hiddenRoots").at(0)), hiddenRoot);
     ASSERT_TRUE(payload->secretAccount.has_value());
     const RecoverySecrets* secrets = engine().recoveryQueue().transientRecoverySecrets(*payload->secretAccount);
     ASSERT_TRUE(secrets && secrets->primaryPassword && secrets->secondaryPassword);
     EXPECT_EQ(secrets->primaryPassword->view(), QByteArrayView("ana parola 42"));
     EXPECT_EQ(secrets->secondaryPassword->view(), QByteArrayView("gizli parola 42"));
 
-    // The replay, with whatever the engine holds now, packs the job's own settings.
+    // The replay, with whatever the engine holds now, packs with the job's own settings: it refuses the
+    // unreadable picture as the aggressive protection does, and once that is gone it seals the vault.
     nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(engine().creation(), {});
     engine().chooseKeyfile(std::nullopt);
     engine().creation().chooseCarrierImage(std::nullopt);
     engine().creation().chooseCompressionLevel(CompressionLevel::fast);
     engine().creation().setCreationCheckpoint({});
+    engine().recovery().runRecoveryQueue();
+    waitForQueueToRest();
+    ASSERT_EQ(engine().recovery().recoveryJobs().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(vault));
+    ASSERT_TRUE(QFile::remove(broken));
     engine().recovery().runRecoveryQueue();
     waitForQueueToRest();
     ASSERT_TRUE(engine().recovery().recoveryJobs().isEmpty())
