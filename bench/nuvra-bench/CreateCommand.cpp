@@ -133,9 +133,11 @@ int runCreateCommand(const QStringList& arguments) {
         clock.restart();
         const QString destination =
             QFileInfo(parser.value(isBatch ? QStringLiteral("batch") : QStringLiteral("out"))).absoluteFilePath();
-        QCoro::Task<> flow = isBatch ? engine.creation().startBatchPackaging(destination, std::move(password), {})
+        PackagingSettings packaging;
+        packaging.compression = *compression;
+        QCoro::Task<> flow = isBatch ? engine.creation().startBatchPackaging(destination, std::move(password), packaging)
                                      : engine.creation().startSinglePackaging(destination, std::move(password),
-                                                                              std::move(hiddenPassword), {});
+                                                                              std::move(hiddenPassword), packaging);
         QCoro::waitFor(flow);
         const double operationSeconds = clock.nsecsElapsed() / 1e9;
         serveUntil([&] { return !engine.creation().hasBackgroundVerifications(); });

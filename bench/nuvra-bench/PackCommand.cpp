@@ -200,9 +200,8 @@ int runPackCommand(const QStringList& arguments) {
             if (!chosen) throw UsageError("unknown metadata protection mode");
             metadataMode = *chosen;
         }
-        // The request carries the mode as the creation flow sets it: two flags.
-        request.stripMetadata = metadataMode != MetadataProtectionMode::disabled;
-        request.aggressiveMetadataProtection = metadataMode == MetadataProtectionMode::aggressive;
+        // The request carries the mode as the creation flow sets it.
+        request.applyMetadataProtection(metadataMode);
         if (parser.isSet(QStringLiteral("stop-at"))) {
             const auto phase = phaseFromArgument(parser.value(QStringLiteral("stop-at")));
             if (!phase) throw UsageError("--stop-at needs placing or staged");

@@ -84,7 +84,8 @@ TEST(RecoveryPayloads, NullOptionalsReadAsAbsent) {
     json::Json single = payloadJson("recovery_job_single_packaging.json", "singlePackaging");
     for (const char* key : {"keyfileURL", "carrierImageURL", "expirationDate", "secretAccount"}) single[key] = nullptr;
     const auto decoded = json::decode<SinglePackagingRecoveryPayload>(single);
-    EXPECT_FALSE(decoded.keyfileURL || decoded.carrierImageURL || decoded.expirationDate || decoded.secretAccount);
+    EXPECT_FALSE(decoded.keyfileURL || decoded.carrierImageURL || decoded.settings.expirationDate ||
+                 decoded.secretAccount);
     const QByteArray text = json::serialize(json::encode(decoded));
     EXPECT_FALSE(text.contains("null"));
     EXPECT_TRUE(text.contains(R"("hiddenRoots":[])"));
@@ -103,9 +104,9 @@ TEST(RecoveryPayloads, DatesKeepTheirFraction) {
     for (double seconds : {0.1, -1.5, 790000000.123456, 1e-7}) {
         SCOPED_TRACE(seconds);
         SinglePackagingRecoveryPayload payload = payloadOf<SinglePackagingRecoveryPayload>(0);
-        payload.expirationDate = date(seconds);
+        payload.settings.expirationDate = date(seconds);
         const auto back = json::decodeDocument<SinglePackagingRecoveryPayload>(json::encodeDocument(payload));
-        EXPECT_EQ(back.expirationDate->referenceSeconds(), seconds);
+        EXPECT_EQ(back.settings.expirationDate->referenceSeconds(), seconds);
     }
 }
 
@@ -114,7 +115,7 @@ TEST(RecoveryPayloads, EqualityIsMemberwise) {
     SinglePackagingRecoveryPayload b = a;
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
-    b.stripMetadata = !b.stripMetadata;
+    b.settings.stripMetadata = !b.settings.stripMetadata;
     EXPECT_NE(a, b);
     b = a;
     std::swap(b.roots[0], b.roots[1]);

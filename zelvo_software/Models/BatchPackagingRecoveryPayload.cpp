@@ -1,36 +1,24 @@
 #include "Models/BatchPackagingRecoveryPayload.h"
 
+#include "Models/PackagingSettingsCoding.h"
 #include "Models/RecordFields.h"
 
 namespace nuvra {
 
 json::Json BatchPackagingRecoveryPayload::toJson() const {
-    return json::ObjectWriter()
-        .field("roots", roots)
-        .field("outputDirectory", outputDirectory)
-        .field("hint", hint)
-        .field("compression", compression)
-        .optional("keyfileURL", keyfileURL)
-        .optional("carrierImageURL", carrierImageURL)
-        .field("stripMetadata", stripMetadata)
-        .field("aggressiveMetadataProtection", aggressiveMetadataProtection)
-        .field("requiresBiometricUnlock", requiresBiometricUnlock)
-        .optional("expirationDate", expirationDate)
-        .optional("secretAccount", secretAccount);
+    json::ObjectWriter writer;
+    writer.field("roots", roots).field("outputDirectory", outputDirectory);
+    packagingcoding::write(writer, settings, keyfileURL, carrierImageURL);
+    return writer.optional("secretAccount", secretAccount);
 }
 
 BatchPackagingRecoveryPayload BatchPackagingRecoveryPayload::fromJson(const json::Json& j) {
     const json::ObjectReader r(j, "BatchPackagingRecoveryPayload");
     return {r.required<std::vector<RecoveryScopedURL>>("roots"),
             r.required<RecoveryScopedURL>("outputDirectory"),
-            r.required<QString>("hint"),
-            r.required<CompressionLevel>("compression"),
+            packagingcoding::read(r),
             r.optional<RecoveryScopedURL>("keyfileURL"),
             r.optional<RecoveryScopedURL>("carrierImageURL"),
-            r.required<bool>("stripMetadata"),
-            r.required<bool>("aggressiveMetadataProtection"),
-            r.required<bool>("requiresBiometricUnlock"),
-            r.optional<Date>("expirationDate"),
             r.optional<QString>("secretAccount")};
 }
 

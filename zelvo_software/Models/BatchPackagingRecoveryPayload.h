@@ -5,10 +5,9 @@
 #include <tuple>
 #include <vector>
 
-#include "Core/Date.h"
 #include "Core/JsonCodec.h"
+#include "Models/PackagingSettings.h"
 #include "Models/RecoveryScopedURL.h"
-#include "Models/SettingsEnums.h"
 
 namespace nuvra {
 
@@ -16,24 +15,16 @@ namespace nuvra {
 struct BatchPackagingRecoveryPayload {
     std::vector<RecoveryScopedURL> roots;
     RecoveryScopedURL outputDirectory;
-    QString hint;
-    CompressionLevel compression = CompressionLevel::normal;
+    PackagingSettings settings;
     std::optional<RecoveryScopedURL> keyfileURL;
     std::optional<RecoveryScopedURL> carrierImageURL;
-    bool stripMetadata = false;
-    bool aggressiveMetadataProtection = false;
-    bool requiresBiometricUnlock = false;
-    std::optional<Date> expirationDate;
     std::optional<QString> secretAccount;
 
     json::Json toJson() const;
     static BatchPackagingRecoveryPayload fromJson(const json::Json& j);
 
     // Every field in declaration order; equality and hashing walk it.
-    auto fields() const {
-        return std::tie(roots, outputDirectory, hint, compression, keyfileURL, carrierImageURL, stripMetadata,
-                        aggressiveMetadataProtection, requiresBiometricUnlock, expirationDate, secretAccount);
-    }
+    auto fields() const { return std::tie(roots, outputDirectory, settings, keyfileURL, carrierImageURL, secretAccount); }
     friend bool operator==(const BatchPackagingRecoveryPayload& a, const BatchPackagingRecoveryPayload& b);
 };
 

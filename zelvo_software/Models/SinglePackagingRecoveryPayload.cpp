@@ -1,23 +1,15 @@
 #include "Models/SinglePackagingRecoveryPayload.h"
 
+#include "Models/PackagingSettingsCoding.h"
 #include "Models/RecordFields.h"
 
 namespace nuvra {
 
 json::Json SinglePackagingRecoveryPayload::toJson() const {
-    return json::ObjectWriter()
-        .field("roots", roots)
-        .field("hiddenRoots", hiddenRoots)
-        .field("destinationURL", destinationURL)
-        .field("hint", hint)
-        .field("compression", compression)
-        .optional("keyfileURL", keyfileURL)
-        .optional("carrierImageURL", carrierImageURL)
-        .field("stripMetadata", stripMetadata)
-        .field("aggressiveMetadataProtection", aggressiveMetadataProtection)
-        .field("requiresBiometricUnlock", requiresBiometricUnlock)
-        .optional("expirationDate", expirationDate)
-        .optional("secretAccount", secretAccount);
+    json::ObjectWriter writer;
+    writer.field("roots", roots).field("hiddenRoots", hiddenRoots).field("destinationURL", destinationURL);
+    packagingcoding::write(writer, settings, keyfileURL, carrierImageURL);
+    return writer.optional("secretAccount", secretAccount);
 }
 
 SinglePackagingRecoveryPayload SinglePackagingRecoveryPayload::fromJson(const json::Json& j) {
@@ -25,14 +17,9 @@ SinglePackagingRecoveryPayload SinglePackagingRecoveryPayload::fromJson(const js
     return {r.required<std::vector<RecoveryScopedURL>>("roots"),
             r.required<std::vector<RecoveryScopedURL>>("hiddenRoots"),
             r.required<RecoveryScopedURL>("destinationURL"),
-            r.required<QString>("hint"),
-            r.required<CompressionLevel>("compression"),
+            packagingcoding::read(r),
             r.optional<RecoveryScopedURL>("keyfileURL"),
             r.optional<RecoveryScopedURL>("carrierImageURL"),
-            r.required<bool>("stripMetadata"),
-            r.required<bool>("aggressiveMetadataProtection"),
-            r.required<bool>("requiresBiometricUnlock"),
-            r.optional<Date>("expirationDate"),
             r.optional<QString>("secretAccount")};
 }
 

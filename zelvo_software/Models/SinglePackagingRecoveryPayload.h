@@ -5,10 +5,9 @@
 #include <tuple>
 #include <vector>
 
-#include "Core/Date.h"
 #include "Core/JsonCodec.h"
+#include "Models/PackagingSettings.h"
 #include "Models/RecoveryScopedURL.h"
-#include "Models/SettingsEnums.h"
 
 namespace nuvra {
 
@@ -17,14 +16,9 @@ struct SinglePackagingRecoveryPayload {
     std::vector<RecoveryScopedURL> roots;
     std::vector<RecoveryScopedURL> hiddenRoots;  // empty without a hidden volume, but always written
     RecoveryScopedURL destinationURL;
-    QString hint;
-    CompressionLevel compression = CompressionLevel::normal;
+    PackagingSettings settings;
     std::optional<RecoveryScopedURL> keyfileURL;
     std::optional<RecoveryScopedURL> carrierImageURL;
-    bool stripMetadata = false;
-    bool aggressiveMetadataProtection = false;
-    bool requiresBiometricUnlock = false;
-    std::optional<Date> expirationDate;
     std::optional<QString> secretAccount;
 
     json::Json toJson() const;
@@ -32,9 +26,7 @@ struct SinglePackagingRecoveryPayload {
 
     // Every field in declaration order; equality and hashing walk it.
     auto fields() const {
-        return std::tie(roots, hiddenRoots, destinationURL, hint, compression, keyfileURL, carrierImageURL,
-                        stripMetadata, aggressiveMetadataProtection, requiresBiometricUnlock, expirationDate,
-                        secretAccount);
+        return std::tie(roots, hiddenRoots, destinationURL, settings, keyfileURL, carrierImageURL, secretAccount);
     }
     friend bool operator==(const SinglePackagingRecoveryPayload& a, const SinglePackagingRecoveryPayload& b);
 };

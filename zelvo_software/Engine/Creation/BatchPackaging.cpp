@@ -69,7 +69,7 @@ struct CreationController::BatchPackagingRun {
 };
 
 QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, SecureBytes givenPassword,
-                                                      PackagingOptions options) {
+                                                      PackagingSettings settings) {
     if (m_engine.refuseWhileBusy(QStringLiteral("Toplu Kasa"))) co_return;
     if (stagingURLs().size() < 2) {
         m_engine.presentAlert(QStringLiteral("Toplu Kasa"), QStringLiteral("Toplu işlem için en az iki öğe seçin."));
@@ -91,7 +91,7 @@ QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, S
                              QStringLiteral("İş kuyruğu oluşturuluyor"), VaultCreationRules::batchStartProgress,
                              ForegroundOperationKind::batchPackaging);
     run->outputDirectory = std::move(outputDirectory);
-    run->settings = capturePackagingSettings(std::move(options));
+    run->settings = capturePackagingSettings(std::move(settings));
     run->roots = stagingURLs();
     const StagingSizeSummary summary = stagingSizeSummary();
 

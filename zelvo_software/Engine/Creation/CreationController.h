@@ -23,6 +23,7 @@
 #include "Models/MetadataAuditReport.h"
 #include "Models/OperationHistoryEntry.h"
 #include "Models/OperationSummary.h"
+#include "Models/PackagingSettings.h"
 #include "Models/SettingsEnums.h"
 #include "Models/StagingSizeSummary.h"
 #include "Vault/Container/LocatedHeader.h"
@@ -108,22 +109,15 @@ public:
 
     // --- Creating vaults (SinglePackaging.cpp, BatchPackaging.cpp) ---
 
-    // The settings every vault of one creation shares besides its secrets and locations.
-    struct PackagingOptions {
-        QString hint;  // stored as given, not trimmed
-        bool stripMetadata = false;
-        bool aggressiveMetadataProtection = false;
-        bool requiresBiometricUnlock = false;
-        std::optional<Date> expirationDate;
-    };
-    // One vault of the staging lists at `destinationURL` (or its first free sibling name), verified as
-    // the settings say. `password` is used as given; `hiddenPassword` is trimmed here (blank: no hidden
-    // volume). Returns once the operation has begun or was refused; the task ends with the operation
-    // and may be dropped.
+    // One vault of the staging lists at `destinationURL` (or its first free sibling name), packed with
+    // `settings` and the engine's key file, carrier picture and Argon2id cost, verified as the settings
+    // say. `password` is used as given; `hiddenPassword` is trimmed here (blank: no hidden volume).
+    // Returns once the operation has begun or was refused; the task ends with the operation and may be
+    // dropped.
     QCoro::Task<> startSinglePackaging(QString destinationURL, SecureBytes password, SecureBytes hiddenPassword,
-                                       PackagingOptions options);
+                                       PackagingSettings settings);
     // One vault per main staged item in `outputDirectory`, all under the trimmed `password`.
-    QCoro::Task<> startBatchPackaging(QString outputDirectory, SecureBytes password, PackagingOptions options);
+    QCoro::Task<> startBatchPackaging(QString outputDirectory, SecureBytes password, PackagingSettings settings);
 
     // --- The metadata audit before a new vault is packed, and the header probe (MetadataAudit.cpp) ---
 
@@ -188,7 +182,7 @@ private:
     struct SinglePackagingRun;
     struct BatchPackagingRun;
     struct PackagingFailure;
-    PackagingRunSettings capturePackagingSettings(PackagingOptions options) const;
+    PackagingRunSettings capturePackagingSettings(PackagingSettings settings) const;
     // Presents the refusal and says true when the passwords fail the rules; `context` names the step.
     bool refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
                                      const QString& context);

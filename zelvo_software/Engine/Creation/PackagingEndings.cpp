@@ -59,7 +59,7 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
     if (written) {
         OperationPerformanceMetric figure;
         figure.path = failure.isBatch ? failure.recovery.destination : *written;
-        figure.compression = failure.recovery.compression;
+        figure.compression = failure.recovery.settings.compression;
         figure.verified = false;
         figure.verificationState = OperationVerificationState::failed;
         m_engine.operations().describeNewestPerformanceMetric(figure);

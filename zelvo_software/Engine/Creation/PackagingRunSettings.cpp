@@ -5,44 +5,34 @@
 namespace nuvra {
 
 void CreationController::PackagingRunSettings::fill(SingleVaultPackagingRequest& request) const {
-    request.hint = options.hint;
+    request.setSettings(*this);
     request.keyfileURL = keyfilePath;
     request.carrierImageURL = carrierImagePath;
-    request.compression = compression;
     request.argon2idParameters = argon2idParameters;
-    request.stripMetadata = options.stripMetadata;
-    request.aggressiveMetadataProtection = options.aggressiveMetadataProtection;
-    request.requiresBiometricUnlock = options.requiresBiometricUnlock;
-    request.expirationDate = options.expirationDate;
 }
 
 PackagingRecoveryRequest CreationController::PackagingRunSettings::recovery(QStringList roots, QStringList hiddenRoots,
                                                                             QString destination,
                                                                             std::optional<QString> writtenVault) const {
-    return {std::move(roots),
-            std::move(hiddenRoots),
-            std::move(destination),
-            options.hint,
-            compression,
-            keyfilePath,
-            carrierImagePath,
-            options.stripMetadata,
-            options.aggressiveMetadataProtection,
-            options.requiresBiometricUnlock,
-            options.expirationDate,
-            QString(),
-            std::move(writtenVault)};
+    PackagingRecoveryRequest request;
+    request.roots = std::move(roots);
+    request.hiddenRoots = std::move(hiddenRoots);
+    request.destination = std::move(destination);
+    request.settings = *this;
+    request.keyfilePath = keyfilePath;
+    request.carrierImagePath = carrierImagePath;
+    request.writtenVault = std::move(writtenVault);
+    return request;
 }
 
-CreationController::PackagingRunSettings CreationController::capturePackagingSettings(PackagingOptions options) const {
-    PackagingRunSettings settings;
-    settings.options = std::move(options);
-    settings.compression = compressionLevel();
-    settings.keyfilePath = selectedKeyfile();
-    settings.carrierImagePath = carrierImageURL();
-    settings.argon2idParameters = Argon2idParameters::forNewVault(argon2idSecurityMode());
-    settings.autoVerify = m_engine.autoVerifyAfterPackaging();
-    return settings;
+CreationController::PackagingRunSettings CreationController::capturePackagingSettings(PackagingSettings settings) const {
+    PackagingRunSettings run;
+    static_cast<PackagingSettings&>(run) = std::move(settings);
+    run.keyfilePath = selectedKeyfile();
+    run.carrierImagePath = carrierImageURL();
+    run.argon2idParameters = Argon2idParameters::forNewVault(argon2idSecurityMode());
+    run.autoVerify = m_engine.autoVerifyAfterPackaging();
+    return run;
 }
 
 bool CreationController::refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,

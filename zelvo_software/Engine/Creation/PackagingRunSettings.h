@@ -1,18 +1,18 @@
 #pragma once
 
-// What a creation takes from the engine when it begins, shared by the single and the batch flow;
-// later changes to the engine's settings do not reach a running creation.
+// What a creation takes when it begins, shared by the single and the batch flow: the caller's settings
+// and the engine's key file, carrier picture, Argon2id cost and verification choice. Later changes to
+// the engine's choices do not reach a running creation.
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Recovery/PackagingRecovery.h"
 #include "Models/Argon2idParameters.h"
+#include "Models/PackagingSettings.h"
 #include "Vault/Packaging/SingleVaultPackagingRequest.h"
 
 namespace nuvra {
 
-struct CreationController::PackagingRunSettings {
-    PackagingOptions options;
-    CompressionLevel compression = CompressionLevel::normal;
+struct CreationController::PackagingRunSettings : PackagingSettings {
     std::optional<QString> keyfilePath;
     std::optional<QString> carrierImagePath;
     Argon2idParameters argon2idParameters;

@@ -61,7 +61,7 @@ struct CreationController::SinglePackagingRun {
 };
 
 QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, SecureBytes password,
-                                                       SecureBytes hiddenPassword, PackagingOptions options) {
+                                                       SecureBytes hiddenPassword, PackagingSettings settings) {
     // Notes count as staged as they are, a note of spaces included.
     if (stagingURLs().isEmpty() && hiddenStagingURLs().isEmpty() && secureNotes().isEmpty()) co_return;
     if (m_engine.refuseWhileBusy(QStringLiteral("Kasa Oluşturma"))) co_return;
@@ -79,7 +79,7 @@ QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, S
 
     run->destination = std::move(destinationURL);
     run->password = std::move(password);
-    run->settings = capturePackagingSettings(std::move(options));
+    run->settings = capturePackagingSettings(std::move(settings));
     run->roots = stagingURLs();
     run->hiddenRoots = hiddenStagingURLs();
     run->notes = secureNotes();

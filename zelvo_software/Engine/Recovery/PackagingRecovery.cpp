@@ -41,19 +41,13 @@ RecoveryJobRecord record(const PackagingRecoveryRequest& request, const char* ti
 namespace PackagingRecovery {
 
 RecoveryJobRecord singlePackagingRecord(const PackagingRecoveryRequest& request) {
-    SinglePackagingRecoveryPayload payload;
-    payload.roots = keptAll(request.roots);
-    payload.hiddenRoots = keptAll(request.hiddenRoots);
-    payload.destinationURL = kept(request.destination);
-    payload.hint = request.hint;
-    payload.compression = request.compression;
-    payload.keyfileURL = keptIfSet(request.keyfilePath);
-    payload.carrierImageURL = keptIfSet(request.carrierImagePath);
-    payload.stripMetadata = request.stripMetadata;
-    payload.aggressiveMetadataProtection = request.aggressiveMetadataProtection;
-    payload.requiresBiometricUnlock = request.requiresBiometricUnlock;
-    payload.expirationDate = request.expirationDate;
-    payload.secretAccount = request.secretAccount;
+    SinglePackagingRecoveryPayload payload{keptAll(request.roots),
+                                           keptAll(request.hiddenRoots),
+                                           kept(request.destination),
+                                           request.settings,
+                                           keptIfSet(request.keyfilePath),
+                                           keptIfSet(request.carrierImagePath),
+                                           request.secretAccount};
     RecoveryJobRecord job = record(request, "Kasa oluşturmayı yeniden dene",
                                    "single-pack:", RecoveryJobPayload::singlePackaging(std::move(payload)));
     // A vault that was written and then failed its check stays where it is: the job points at it.
@@ -62,18 +56,12 @@ RecoveryJobRecord singlePackagingRecord(const PackagingRecoveryRequest& request)
 }
 
 RecoveryJobRecord batchPackagingRecord(const PackagingRecoveryRequest& request) {
-    BatchPackagingRecoveryPayload payload;
-    payload.roots = keptAll(request.roots);
-    payload.outputDirectory = kept(request.destination);
-    payload.hint = request.hint;
-    payload.compression = request.compression;
-    payload.keyfileURL = keptIfSet(request.keyfilePath);
-    payload.carrierImageURL = keptIfSet(request.carrierImagePath);
-    payload.stripMetadata = request.stripMetadata;
-    payload.aggressiveMetadataProtection = request.aggressiveMetadataProtection;
-    payload.requiresBiometricUnlock = request.requiresBiometricUnlock;
-    payload.expirationDate = request.expirationDate;
-    payload.secretAccount = request.secretAccount;
+    BatchPackagingRecoveryPayload payload{keptAll(request.roots),
+                                          kept(request.destination),
+                                          request.settings,
+                                          keptIfSet(request.keyfilePath),
+                                          keptIfSet(request.carrierImagePath),
+                                          request.secretAccount};
     return record(request, "Toplu kasa işlemini yeniden dene",
                   "batch-pack:", RecoveryJobPayload::batchPackaging(std::move(payload)));
 }

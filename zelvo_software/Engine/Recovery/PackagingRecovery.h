@@ -4,9 +4,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "Core/Date.h"
+#include "Models/PackagingSettings.h"
 #include "Models/RecoveryJobRecord.h"
-#include "Models/SettingsEnums.h"
 
 namespace nuvra {
 
@@ -17,14 +16,9 @@ struct PackagingRecoveryRequest {
     QStringList roots;
     QStringList hiddenRoots;  // single vault only
     QString destination;      // the requested vault file (single) or the output folder (batch)
-    QString hint;
-    CompressionLevel compression = CompressionLevel::normal;
+    PackagingSettings settings;
     std::optional<QString> keyfilePath;
     std::optional<QString> carrierImagePath;
-    bool stripMetadata = false;
-    bool aggressiveMetadataProtection = false;
-    bool requiresBiometricUnlock = false;
-    std::optional<Date> expirationDate;
     QString secretAccount;
     // The file the job's list shows by name: the vault left in place when one was written and then
     // failed, else the destination.

@@ -114,10 +114,10 @@ void RecoveryController::replaySinglePackaging(const SinglePackagingRecoveryPayl
                           NUVRA_TEXT("Kurtarma kuyruğundaki kasa için bazı kaynak dosyalar artık bulunamıyor."));
         return;
     }
-    stagePackagingInputs(*roots, *hiddenRoots, notes, payload.compression, payload.keyfileURL, payload.carrierImageURL);
+    stagePackagingInputs(*roots, *hiddenRoots, notes, payload.settings.compression, payload.keyfileURL,
+                         payload.carrierImageURL);
     m_engine.creation().startSinglePackaging(*destination, std::move(password), std::move(hiddenPassword),
-                                             {payload.hint, payload.stripMetadata, payload.aggressiveMetadataProtection,
-                                              payload.requiresBiometricUnlock, payload.expirationDate});
+                                             payload.settings);
 }
 
 void RecoveryController::replayBatchPackaging(const BatchPackagingRecoveryPayload& payload) {
@@ -136,10 +136,9 @@ void RecoveryController::replayBatchPackaging(const BatchPackagingRecoveryPayloa
                           NUVRA_TEXT("Toplu kasa işi için bazı kaynaklar artık bulunamıyor."));
         return;
     }
-    stagePackagingInputs(*roots, {}, QString(), payload.compression, payload.keyfileURL, payload.carrierImageURL);
-    m_engine.creation().startBatchPackaging(*outputDirectory, std::move(password),
-                                            {payload.hint, payload.stripMetadata, payload.aggressiveMetadataProtection,
-                                             payload.requiresBiometricUnlock, payload.expirationDate});
+    stagePackagingInputs(*roots, {}, QString(), payload.settings.compression, payload.keyfileURL,
+                         payload.carrierImageURL);
+    m_engine.creation().startBatchPackaging(*outputDirectory, std::move(password), payload.settings);
 }
 
 void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& payload) {

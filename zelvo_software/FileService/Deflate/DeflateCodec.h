@@ -19,6 +19,9 @@ uint32_t crc32(uint32_t crc, QByteArrayView bytes);
 
 }  // namespace deflatecodec
 
+// CRC, hash and deflate run over one slice of a piece at a time, so the slice stays in cache.
+inline constexpr qsizetype kDeflateSliceSize = 256 * 1024;
+
 // One raw deflate stream at a time; reset() starts the next one and keeps the buffers.
 class RawDeflater {
 public:

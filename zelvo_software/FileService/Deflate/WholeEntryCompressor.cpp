@@ -9,9 +9,6 @@ namespace nuvra {
 
 namespace {
 
-// CRC, hash and deflate run over one slice of a piece at a time, so the slice stays in cache.
-constexpr qsizetype kSliceSize = 256 * 1024;
-
 // Per thread, so that thousands of small files do not set the codec and the hash up again each time.
 struct ThreadState {
     std::unique_ptr<RawDeflater> deflater;  // null until first used, or after a failed entry
@@ -44,8 +41,8 @@ CompressedEntry WholeEntryCompressor::compress(const ZipEntryProvider& provider,
             result.size += uint64_t(piece.size());
             // The local header and the directory record carry the declared size.
             if (result.size > declared) throw ArchiveError(ArchiveError::zipWriterInvariantFailed);
-            for (qsizetype at = 0; at < piece.size(); at += kSliceSize) {
-                const QByteArrayView slice = piece.sliced(at, std::min(kSliceSize, piece.size() - at));
+            for (qsizetype at = 0; at < piece.size(); at += kDeflateSliceSize) {
+                const QByteArrayView slice = piece.sliced(at, std::min(kDeflateSliceSize, piece.size() - at));
                 result.crc32 = deflatecodec::crc32(result.crc32, slice);
                 state.hasher.update(slice);
                 deflater.deflate(slice, RawDeflater::Flush::none, out);

@@ -27,9 +27,6 @@ using namespace zipformat;
 
 namespace {
 
-// CRC, hash and deflate run over one slice of a piece at a time, so the slice stays in cache.
-constexpr qsizetype kSliceSize = 256 * 1024;
-
 // Large entries are deflated in blocks on several threads; entries up to one block take the
 // single-stream path.
 constexpr qsizetype kParallelBlockSize = ParallelBlockDeflater::kBlockSize;
@@ -242,8 +239,8 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
                     provider->stream(m_chunkSize, [&](QByteArrayView piece) {
                         throwIfCancelled();
                         countDelivered(piece);
-                        for (qsizetype at = 0; at < piece.size(); at += kSliceSize) {
-                            const QByteArrayView slice = piece.sliced(at, std::min(kSliceSize, piece.size() - at));
+                        for (qsizetype at = 0; at < piece.size(); at += kDeflateSliceSize) {
+                            const QByteArrayView slice = piece.sliced(at, std::min(kDeflateSliceSize, piece.size() - at));
                             crc = deflatecodec::crc32(crc, slice);
                             engine.updateHash(slice);
                             deflater.deflate(slice, RawDeflater::Flush::none, out);

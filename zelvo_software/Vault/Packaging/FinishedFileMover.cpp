@@ -20,7 +20,6 @@ namespace nuvra {
 namespace {
 
 constexpr int kMaximumAttempts = 64;
-constexpr qint64 kCopyPiece = 4 * 1024 * 1024;
 
 std::atomic<FinishedFileMover::PhaseHook> g_phaseHook{nullptr};
 std::atomic<bool> g_unnamedStagingAllowed{true};
@@ -34,7 +33,7 @@ QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 // Copies all of `in` (from its start) into `out` and makes it durable.
 void copyAndSync(int in, int out) {
     if (::lseek(in, 0, SEEK_SET) != 0) throw SystemError::fromErrno(errno, QStringLiteral("lseek"));
-    copyFileContent(in, out, kCopyPiece);
+    copyFileContent(in, out, kFileCopyPieceSize);
     if (::fsync(out) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
 }
 

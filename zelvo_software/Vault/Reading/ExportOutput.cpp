@@ -20,7 +20,6 @@ namespace nuvra {
 
 namespace {
 
-constexpr qint64 kCopyPiece = 4 * 1024 * 1024;
 constexpr int kCreateAttempts = 64;
 
 std::atomic<ExportOutput::WrittenHook> g_writtenHook{nullptr};
@@ -65,7 +64,7 @@ void ExportOutput::copyFile(const QString& source, FileHandle& output) {
     struct stat status {};
     if (::fstat(from.get(), &status) != 0) throw SystemError::fromErrno(errno, QStringLiteral("stat"));
     if (!S_ISREG(status.st_mode)) throw ArchiveError(ArchiveError::invalidArchiveEntry);
-    copyFileContent(from.get(), output.descriptor(), kCopyPiece);
+    copyFileContent(from.get(), output.descriptor(), kFileCopyPieceSize);
 }
 
 void ExportOutput::copyTree(const QString& source, const QString& destination) {

@@ -12,10 +12,12 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Session/SessionController.h"
+#include "Views/Settings/BoundSettings.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/VaultDestination.h"
 #include "Views/Wizard/WizardPanels.h"
+#include "Views/Wizard/WizardRules.h"
 #include "Views/Wizard/WizardSession.h"
 
 namespace nuvra {
@@ -43,9 +45,12 @@ VaultCreationHandoff::~VaultCreationHandoff() {
     if (m_auditEngine) m_auditEngine->cancelMetadataAudit();
 }
 
+bool VaultCreationHandoff::storedAuditBeforePackaging() const {
+    return boolSetting(m_settings, BoundSetting::showMetadataAuditBeforePackaging);
+}
+
 QString VaultCreationHandoff::storedMetadataMode() const {
-    return m_settings.textValue(QString::fromLatin1(WizardSettingsKeys::metadataProtectionMode))
-        .value_or(QStringLiteral("Dengeli"));
+    return textSetting(m_settings, BoundSetting::metadataProtectionMode);
 }
 
 void VaultCreationHandoff::runWhenIdle(std::function<void()> action) {
@@ -80,10 +85,9 @@ void VaultCreationHandoff::openPackagingSheet() {
     m_engine.creation.suggestPackagingMode(std::nullopt);
 
     // The new vault starts from the stored defaults; nothing is written back to the settings.
-    const auto storedCompression = m_settings.textValue(QString::fromLatin1(WizardSettingsKeys::defaultCompression));
     const CompressionLevel compression =
-        storedCompression ? enumFromRawValue<CompressionLevel>(*storedCompression).value_or(CompressionLevel::normal)
-                          : CompressionLevel::normal;
+        enumFromRawValue<CompressionLevel>(textSetting(m_settings, BoundSetting::defaultCompression))
+            .value_or(CompressionLevel::normal);
     m_engine.creation.chooseCompressionLevel(compression);
     m_draft.packagingMode = reconcileDraft(m_draft.packagingMode, context);
 
@@ -93,8 +97,7 @@ void VaultCreationHandoff::openPackagingSheet() {
     choices.enableExpiration = false;
     choices.expirationDate = m_draft.expirationDate;
     choices.metadataProtectionMode = storedMetadataMode();
-    choices.showMetadataAuditBeforePackaging =
-        m_settings.boolValue(QString::fromLatin1(WizardSettingsKeys::showMetadataAuditBeforePackaging)).value_or(true);
+    choices.showMetadataAuditBeforePackaging = storedAuditBeforePackaging();
 
     m_session = new WizardSession(m_engine, m_settings, m_draft, m_panels, presetMatching(choices), this);
     m_sheet = new ArchiveSettingsSheet(*m_session, m_window);
@@ -135,9 +138,10 @@ void VaultCreationHandoff::finishPackagingSheet(PackagingMode mode) {
     m_snapshot.wipe();
     m_snapshot.password = trimmedCopy(m_draft.password);
     m_snapshot.hiddenPassword = trimmedCopy(m_draft.hiddenPassword);
-    m_snapshot.hint = m_draft.securityHint;
-    m_snapshot.requireTouchIDForUnlock = m_draft.requireTouchIDForUnlock;
-    m_snapshot.expirationDate = m_draft.enableExpiration ? std::optional<Date>(m_draft.expirationDate) : std::nullopt;
+    m_snapshot.settings = PackagingSettings();
+    m_snapshot.settings.hint = m_draft.securityHint;
+    m_snapshot.settings.requiresBiometricUnlock = m_draft.requireTouchIDForUnlock;
+    if (m_draft.enableExpiration) m_snapshot.settings.expirationDate = m_draft.expirationDate;
     m_snapshot.keyfile = m_engine.creation.selectedKeyfile();
     m_draft.wipePasswords();
     m_handingOff = true;
@@ -181,15 +185,13 @@ std::optional<QString> VaultCreationHandoff::chooseSingleVaultDestination() {
 void VaultCreationHandoff::runMetadataAuditIfNeeded(const PendingPackagingRequest& request) {
     WizardContext context;
     context.metadataProtectionMode = storedMetadataMode();
-    context.showMetadataAuditBeforePackaging =
-        m_settings.boolValue(QString::fromLatin1(WizardSettingsKeys::showMetadataAuditBeforePackaging)).value_or(true);
+    context.showMetadataAuditBeforePackaging = storedAuditBeforePackaging();
     if (!shouldShowMetadataAudit(context)) return startPackaging(request);
     runMetadataAudit(request);
 }
 
 QCoro::Task<> VaultCreationHandoff::runMetadataAudit(PendingPackagingRequest request) {
-    const MetadataProtectionMode mode =
-        enumFromRawValue<MetadataProtectionMode>(storedMetadataMode()).value_or(MetadataProtectionMode::standard);
+    const MetadataProtectionMode mode = effectiveMetadataProtectionMode(storedMetadataMode());
     const QPointer<VaultCreationHandoff> self(this);
     m_auditEngine = &m_engine.creation;
     const CreationController::MetadataAuditOutcome outcome = co_await m_engine.creation.auditStagedMetadata(mode);
@@ -234,25 +236,22 @@ void VaultCreationHandoff::cancelMetadataAudit() {
 }
 
 void VaultCreationHandoff::startPackaging(const PendingPackagingRequest& request) {
-    if (m_snapshot.expirationDate && *m_snapshot.expirationDate <= Date::now()) {
+    const std::optional<Date>& expiry = m_snapshot.settings.expirationDate;
+    if (expiry && *expiry <= Date::now()) {
         m_engine.operations.presentAlert(QString::fromUtf8(kExpiredDateTitle), QString::fromUtf8(kExpiredDateMessage));
         return endHandoff();
     }
-    const QString metadataMode = storedMetadataMode();
-    CreationController::PackagingOptions options;
-    options.hint = m_snapshot.hint;
-    options.stripMetadata = metadataMode != rawValue(MetadataProtectionMode::disabled);
-    options.aggressiveMetadataProtection = metadataMode == rawValue(MetadataProtectionMode::aggressive);
-    options.requiresBiometricUnlock = m_snapshot.requireTouchIDForUnlock;
-    options.expirationDate = m_snapshot.expirationDate;
+    PackagingSettings settings = m_snapshot.settings;
+    settings.compression = m_engine.creation.compressionLevel();
+    settings.applyMetadataProtection(effectiveMetadataProtectionMode(storedMetadataMode()));
     // The key file the wizard finished with, whatever the engine was told since.
     m_engine.session.chooseKeyfile(m_snapshot.keyfile);
     emit packagingStarted(request.id());
     if (request.mode == PackagingMode::batch)
-        m_engine.creation.startBatchPackaging(request.location, std::move(m_snapshot.password), std::move(options));
+        m_engine.creation.startBatchPackaging(request.location, std::move(m_snapshot.password), std::move(settings));
     else
         m_engine.creation.startSinglePackaging(request.location, std::move(m_snapshot.password),
-                                               std::move(m_snapshot.hiddenPassword), std::move(options));
+                                                 std::move(m_snapshot.hiddenPassword), std::move(settings));
     endHandoff();
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include "Models/PackagingSettings.h"
 #include "Views/Wizard/WizardControllers.h"
 #include "Views/Wizard/WizardTypes.h"
 
@@ -38,13 +39,12 @@ struct PendingPackagingRequest {
     }
 };
 
-// What the new vault is sealed with, taken when the wizard finishes.
+// What the new vault is sealed with, taken when the wizard finishes. The settings hold the wizard's hint,
+// unlock rule and expiry; the compression and the scrubbing are added when packaging starts.
 struct CredentialSnapshot {
     SecureBytes password;        // trimmed
     SecureBytes hiddenPassword;  // trimmed; empty: no hidden volume
-    QString hint;
-    bool requireTouchIDForUnlock = false;
-    std::optional<Date> expirationDate;
+    PackagingSettings settings;
     std::optional<QString> keyfile;
     void wipe() noexcept {
         password.wipe();
@@ -92,6 +92,7 @@ private:
     void closeSheet();
     void closeAuditSheet();
     QString storedMetadataMode() const;
+    bool storedAuditBeforePackaging() const;
 
     WizardControllers m_engine;
     SettingsStore& m_settings;

@@ -9,6 +9,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Session/SessionController.h"
 #include "Views/Kit/Motion.h"
+#include "Views/Settings/BoundSettings.h"
 #include "Views/Wizard/PasswordGenerator.h"
 #include "Views/Wizard/PasswordStrength.h"
 #include "Views/Wizard/SecretClipboard.h"
@@ -42,10 +43,8 @@ WizardContext WizardSession::context() const {
     c.selectedKeyfile = m_engine.creation.selectedKeyfile();
     c.carrierImageURL = m_engine.creation.carrierImageURL();
     c.compressionLevel = m_engine.creation.compressionLevel();
-    c.metadataProtectionMode = m_settings.textValue(QString::fromLatin1(WizardSettingsKeys::metadataProtectionMode))
-                                   .value_or(QStringLiteral("Dengeli"));
-    c.showMetadataAuditBeforePackaging =
-        m_settings.boolValue(QString::fromLatin1(WizardSettingsKeys::showMetadataAuditBeforePackaging)).value_or(true);
+    c.metadataProtectionMode = textSetting(m_settings, BoundSetting::metadataProtectionMode);
+    c.showMetadataAuditBeforePackaging = boolSetting(m_settings, BoundSetting::showMetadataAuditBeforePackaging);
     c.showAnimations = animationsEnabled(&m_settings);
     return c;
 }
@@ -117,8 +116,8 @@ void WizardSession::writeChoices(const PackagingChoices& choices) {
     m_draft.requireTouchIDForUnlock = choices.requireTouchIDForUnlock;
     m_draft.enableExpiration = choices.enableExpiration;
     m_draft.expirationDate = choices.expirationDate;
-    m_settings.setValue(QString::fromLatin1(WizardSettingsKeys::metadataProtectionMode), choices.metadataProtectionMode);
-    m_settings.setValue(QString::fromLatin1(WizardSettingsKeys::showMetadataAuditBeforePackaging),
+    m_settings.setValue(storeKey(BoundSetting::metadataProtectionMode), choices.metadataProtectionMode);
+    m_settings.setValue(storeKey(BoundSetting::showMetadataAuditBeforePackaging),
                         choices.showMetadataAuditBeforePackaging);
 }
 

@@ -92,12 +92,4 @@ private:
     bool m_showCopiedText = false;
 };
 
-// Settings-store keys the wizard reads.
-namespace WizardSettingsKeys {
-inline constexpr const char* metadataProtectionMode = "metadataProtectionMode";
-inline constexpr const char* showMetadataAuditBeforePackaging = "showMetadataAuditBeforePackaging";
-inline constexpr const char* useBiometricUnlock = "useBiometricUnlock";
-inline constexpr const char* defaultCompression = "defaultCompression";
-}  // namespace WizardSettingsKeys
-
 }  // namespace nuvra
