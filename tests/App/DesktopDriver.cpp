@@ -46,26 +46,32 @@ void answerNextFilePanel(const QString& path) {
 
 void click(QWidget* found) {
     ASSERT_NE(found, nullptr);
-    // A view may rebuild while the click waits (a panel refreshed after staging): then the widget of the
-    // same name in the same window is the one clicked, never the deleted one.
+    // A view may rebuild while the click waits (a panel refreshed after staging), even during the events
+    // that scroll it into view: then the widget of the same name in the same window is the one clicked,
+    // never the deleted one.
     const QPointer<QWidget> home = found->window();
     const QString name = found->objectName();
     QPointer<QWidget> current = found;
-    const bool ready = QTest::qWaitFor(
-        [&] {
-            if (!current && home && !name.isEmpty()) current = home->findChild<QWidget*>(name);
-            return current && current->isVisible() && current->isEnabled();
-        },
-        5000);
-    ASSERT_TRUE(ready) << qPrintable(name) << (current ? " is hidden or disabled" : " is gone");
-    QWidget* target = current;
-    for (QWidget* up = target->parentWidget(); up; up = up->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(target);
-    QCoreApplication::processEvents();
-    QWidget* window = target->window();
-    // A check box takes clicks on its box and label only, which sit at its left.
-    const QPoint at = qobject_cast<QCheckBox*>(target) ? QPoint(8, target->height() / 2) : target->rect().center();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, at));
+    const auto clickable = [&] {
+        if (!current && home && !name.isEmpty()) current = home->findChild<QWidget*>(name);
+        return current && current->isVisible() && current->isEnabled();
+    };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ASSERT_TRUE(QTest::qWaitFor(clickable, 5000))
+            << qPrintable(name) << (current ? " is hidden or disabled" : " is gone");
+        for (QWidget* up = current->parentWidget(); up; up = up->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(current);
+        QCoreApplication::processEvents();
+        if (!clickable()) continue;
+        QWidget* target = current;
+        QWidget* window = target->window();
+        // A check box takes clicks on its box and label only, which sit at its left.
+        const QPoint at =
+            qobject_cast<QCheckBox*>(target) ? QPoint(8, target->height() / 2) : target->rect().center();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, at));
+        return;
+    }
+    FAIL() << qPrintable(name) << " kept being rebuilt before it could be clicked";
 }
 
 bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kStepTimeoutMs); }
