@@ -76,7 +76,31 @@ protected:
         return files;
     }
 
-    // Starts the command and kills it once a file's bytes are on their way into the destination.
+    // A partial file with bytes in it: a file is on its way into the destination.
+    bool partialBeingWritten() const {
+        for (const QString& file : filesWritten())
+            if (isPartialName(QFileInfo(file).fileName()) && QFileInfo(file).size() > 0) return true;
+        return false;
+    }
+
+    // Whether every thread of the process has stopped: a stopped process changes nothing on disk.
+    static bool stopped(qint64 pid) {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (threads.isEmpty()) return false;
+        for (const QString& thread : threads) {
+            QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly)) continue;  // a thread that has just ended
+            const QByteArray line = stat.readAll();
+            const qsizetype state = line.lastIndexOf(')') + 2;  // the field after the command's name
+            if (state < 2 || state >= line.size() || (line[state] != 'T' && line[state] != 't')) return false;
+        }
+        return true;
+    }
+
+    // Starts the command and kills it while a file is being written. The process is stopped before the
+    // files are looked at, so a file that was half written when looked at is still half written when killed,
+    // however loaded the machine.
     void startAndKillWhileWriting(const char* command) {
         QProcess process;
         process.start(nuvraBenchBinary(), {command, vault(), destination()});
@@ -85,17 +109,26 @@ protected:
         // Nothing here runs an event loop: the password has to be sent before the wait below.
         ASSERT_TRUE(process.waitForBytesWritten(30'000));
         process.closeWriteChannel();
+        const qint64 pid = process.processId();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        const auto writing = [this] {
-            for (const QString& file : filesWritten())
-                if (QFileInfo(file).size() > 0) return true;
-            return false;
-        };
-        while (!writing() && process.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < deadline)
+        bool killed = false;
+        while (!killed && process.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < deadline) {
+            if (partialBeingWritten()) {
+                ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+                const auto stopDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (!stopped(pid) && std::chrono::steady_clock::now() < stopDeadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (partialBeingWritten()) {
+                    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+                    killed = true;
+                    break;
+                }
+                ASSERT_EQ(::kill(pid_t(pid), SIGCONT), 0);
+            }
             process.waitForFinished(1);  // also notices an early end
-        ASSERT_EQ(process.state(), QProcess::Running)
-            << "the command ended before it was killed: " << process.readAllStandardError().toStdString();
-        ASSERT_EQ(::kill(pid_t(process.processId()), SIGKILL), 0);
+        }
+        ASSERT_TRUE(killed) << "the command ended before it was killed: "
+                            << process.readAllStandardError().toStdString();
         ASSERT_TRUE(process.waitForFinished(60'000));
         ASSERT_EQ(process.exitStatus(), QProcess::CrashExit);
     }

@@ -288,7 +288,9 @@ struct RawInflater::State {
     inflate_state stream;
 };
 
-RawInflater::RawInflater() : m_state(std::make_unique<State>()) {
+// Left uninitialised: the init call sets what inflating reads, and zeroing the 85 KiB state (window and
+// tables) for every entry was most of the cost of reading many small entries.
+RawInflater::RawInflater() : m_state(std::make_unique_for_overwrite<State>()) {
     isal_inflate_init(&m_state->stream);
     m_state->stream.crc_flag = ISAL_DEFLATE;
 }

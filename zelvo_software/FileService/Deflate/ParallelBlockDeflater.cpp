@@ -49,6 +49,18 @@ struct ReadBlock {
 
 }  // namespace
 
+// An entry whose blocks the pool's jobs read themselves.
+struct ParallelBlockDeflater::Entry {
+    const ZipEntryProvider* provider = nullptr;
+    std::shared_ptr<const ZipEntryBlockReader> reader;
+    uint64_t size = 0;
+    CompressionLevel level = CompressionLevel::normal;
+    qsizetype blockSize = 0;
+    uint64_t blocks = 0;
+    uint64_t submitted = 0;
+    std::deque<std::future<ReadBlock>> jobs;  // submitted, in block order
+};
+
 ParallelBlockDeflater::ParallelBlockDeflater(size_t inFlight)
     : m_inFlight(std::max<size_t>(inFlight, 1)), m_checksums(std::make_unique<BackgroundChecksums>(2 * m_inFlight)) {}
 
@@ -71,25 +83,107 @@ void ParallelBlockDeflater::handBack(QByteArray buffer) {
     if (!buffer.isNull() && m_spare.size() < 6 * m_inFlight) m_spare.push_back(std::move(buffer));
 }
 
+std::unique_ptr<ParallelBlockDeflater::Entry> ParallelBlockDeflater::makeEntry(
+    const ZipEntryProvider& provider, std::shared_ptr<const ZipEntryBlockReader> reader, uint64_t declaredSize,
+    CompressionLevel level) {
+    auto entry = std::make_unique<Entry>();
+    entry->provider = &provider;
+    entry->reader = std::move(reader);
+    entry->size = declaredSize;
+    entry->level = level;
+    entry->blockSize = deflatecodec::blockSize(deflatecodec::engineFor(level));
+    entry->blocks =
+        std::max<uint64_t>((declaredSize + uint64_t(entry->blockSize) - 1) / uint64_t(entry->blockSize), 1);
+    return entry;
+}
+
+bool ParallelBlockDeflater::enqueue(const ZipEntryProvider& provider, std::shared_ptr<const ZipEntryBlockReader> reader,
+                                    uint64_t declaredSize, CompressionLevel level) {
+    if (!reader || !canEnqueue()) return false;
+    m_queue.push_back(makeEntry(provider, std::move(reader), declaredSize, level));
+    topUp(nullptr);
+    return true;
+}
+
 ParallelBlockDeflater::Sums ParallelBlockDeflater::deflate(const ZipEntryProvider& provider, uint64_t declaredSize,
                                                            CompressionLevel level, qsizetype chunkSize,
                                                            const std::function<void(const QByteArray&)>& out) {
     m_checksums->start();
-    if (std::shared_ptr<const ZipEntryBlockReader> reader = provider.openBlockReader())
-        return readInJobs(reader, declaredSize, level, out);
-    return streamIntoJobs(provider, declaredSize, level, chunkSize, out);
+    try {
+        if (!m_queue.empty() && m_queue.front()->provider == &provider && m_queue.front()->size == declaredSize &&
+            m_queue.front()->level == level) {
+            Sums sums = handOut(*m_queue.front(), out);
+            m_queue.pop_front();
+            topUp(nullptr);
+            return sums;
+        }
+        if (std::shared_ptr<const ZipEntryBlockReader> reader = provider.openBlockReader()) {
+            const std::unique_ptr<Entry> entry = makeEntry(provider, std::move(reader), declaredSize, level);
+            Sums sums = handOut(*entry, out);
+            topUp(nullptr);
+            return sums;
+        }
+        return streamIntoJobs(provider, declaredSize, level, chunkSize, out);
+    } catch (...) {
+        dropQueued();  // what was read ahead goes with the failed entry
+        throw;
+    }
 }
 
-ParallelBlockDeflater::Sums ParallelBlockDeflater::readInJobs(const std::shared_ptr<const ZipEntryBlockReader>& reader,
-                                                              uint64_t declaredSize, CompressionLevel level,
-                                                              const std::function<void(const QByteArray&)>& out) {
-    const qsizetype blockSize = deflatecodec::blockSize(deflatecodec::engineFor(level));
-    const uint64_t blocks = std::max<uint64_t>((declaredSize + uint64_t(blockSize) - 1) / uint64_t(blockSize), 1);
-    std::deque<std::future<ReadBlock>> jobs;
+void ParallelBlockDeflater::dropQueued() {
+    // The jobs still running own their buffers.
+    m_queue.clear();
+    m_running = 0;
+}
+
+void ParallelBlockDeflater::topUp(Entry* current) {
+    const auto submitNext = [this](Entry& entry) {
+        throwIfCancelled();
+        const uint64_t index = entry.submitted++;
+        const uint64_t at = index * uint64_t(entry.blockSize);
+        const qsizetype length = qsizetype(std::min<uint64_t>(uint64_t(entry.blockSize), entry.size - at));
+        const qsizetype dictionaryLength = qsizetype(std::min<uint64_t>(at, uint64_t(kDictionarySize)));
+        const bool last = index + 1 == entry.blocks;
+        // On the process's shared pool: the workers together never deflate on more threads than cores.
+        // The last block asks for one byte more: getting it means the file has grown.
+        const qsizetype wanted = dictionaryLength + length + (last ? 1 : 0);
+        QByteArray input = spareBuffer(kDictionarySize + entry.blockSize + 1);
+        QByteArray output = spareBuffer(entry.blockSize / 2 + 1024);
+        entry.jobs.push_back(ComputePool::shared().submit(
+            [reader = entry.reader, level = entry.level, at, length, dictionaryLength, last, wanted,
+             input = std::move(input), output = std::move(output)]() mutable {
+                ReadBlock block;
+                block.dictionaryLength = dictionaryLength;
+                block.bytes = std::move(input);
+                block.bytes.resize(wanted);
+                if (reader->readAt(at - uint64_t(dictionaryLength), block.bytes.data(), wanted) !=
+                    dictionaryLength + length)
+                    throw changedSinceDeclared();
+                block.bytes.truncate(dictionaryLength + length);
+                const QByteArrayView bytes(block.bytes);
+                block.deflated = deflateBlock(level, bytes.first(dictionaryLength), bytes.sliced(dictionaryLength),
+                                              last, std::move(output));
+                return block;
+            }));
+        ++m_running;
+    };
+    if (current)
+        while (current->submitted < current->blocks && (current->jobs.empty() || m_running < m_inFlight))
+            submitNext(*current);
+    for (const std::unique_ptr<Entry>& entry : m_queue) {
+        while (entry->submitted < entry->blocks && m_running < m_inFlight) submitNext(*entry);
+        if (m_running >= m_inFlight) break;
+    }
+}
+
+ParallelBlockDeflater::Sums ParallelBlockDeflater::handOut(Entry& entry,
+                                                           const std::function<void(const QByteArray&)>& out) {
     QByteArray previous;  // the block handed out last, whose end the next one was primed with
-    auto handOldest = [&] {
-        ReadBlock block = jobs.front().get();
-        jobs.pop_front();
+    for (uint64_t index = 0; index < entry.blocks; ++index) {
+        topUp(&entry);
+        ReadBlock block = entry.jobs.front().get();
+        entry.jobs.pop_front();
+        --m_running;
         // Each job read its priming bytes itself: they must be the end of the block before, as read by its
         // own job, or the file changed under the reads and the stream would not decode to what was summed.
         if (block.dictionaryLength != 0 &&
@@ -100,36 +194,7 @@ ParallelBlockDeflater::Sums ParallelBlockDeflater::readInJobs(const std::shared_
         out(block.deflated);
         handBack(std::move(block.deflated));
         handBack(std::exchange(previous, std::move(block.bytes)));
-    };
-    for (uint64_t index = 0; index < blocks; ++index) {
-        throwIfCancelled();
-        const uint64_t at = index * uint64_t(blockSize);
-        const qsizetype length = qsizetype(std::min<uint64_t>(uint64_t(blockSize), declaredSize - at));
-        const qsizetype dictionaryLength = qsizetype(std::min<uint64_t>(at, uint64_t(kDictionarySize)));
-        const bool last = index + 1 == blocks;
-        // On the process's shared pool: the workers together never deflate on more threads than cores.
-        // The last block asks for one byte more: getting it means the file has grown.
-        const qsizetype wanted = dictionaryLength + length + (last ? 1 : 0);
-        QByteArray input = spareBuffer(kDictionarySize + blockSize + 1);
-        QByteArray output = spareBuffer(blockSize / 2 + 1024);
-        jobs.push_back(ComputePool::shared().submit([reader, level, at, length, dictionaryLength, last, wanted,
-                                                     input = std::move(input), output = std::move(output)]() mutable {
-            ReadBlock block;
-            block.dictionaryLength = dictionaryLength;
-            block.bytes = std::move(input);
-            block.bytes.resize(wanted);
-            if (reader->readAt(at - uint64_t(dictionaryLength), block.bytes.data(), wanted) !=
-                dictionaryLength + length)
-                throw changedSinceDeclared();
-            block.bytes.truncate(dictionaryLength + length);
-            const QByteArrayView bytes(block.bytes);
-            block.deflated = deflateBlock(level, bytes.first(dictionaryLength), bytes.sliced(dictionaryLength), last,
-                                          std::move(output));
-            return block;
-        }));
-        while (jobs.size() >= m_inFlight) handOldest();
     }
-    while (!jobs.empty()) handOldest();
     BackgroundChecksums::Sums sums = m_checksums->finish();
     return Sums{sums.crc32, std::move(sums.sha256Hex)};
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,13 +37,31 @@ public:
     };
     // Each compressed block goes to `out`, in order. The content must be exactly `declaredSize` bytes,
     // else ArchiveError::zipWriterInvariantFailed. With a block reader the pool's jobs read their own
-    // blocks; otherwise the calling thread streams the content into them.
+    // blocks; otherwise the calling thread streams the content into them. An entry enqueued before hands
+    // out the blocks its jobs have already made.
     Sums deflate(const ZipEntryProvider& provider, uint64_t declaredSize, CompressionLevel level, qsizetype chunkSize,
                  const std::function<void(const QByteArray&)>& out);
 
+    // Registers an entry that will be deflated later, after those registered before it, so that its
+    // blocks are read and compressed while the entries before it are still being handed out: without it
+    // the pool would idle at the end of every entry, and an entry of one or two blocks would keep only one
+    // or two threads busy. False, and nothing registered, when enough entries wait already.
+    bool canEnqueue() const { return m_queue.size() < m_inFlight; }
+    bool enqueue(const ZipEntryProvider& provider, std::shared_ptr<const ZipEntryBlockReader> reader,
+                 uint64_t declaredSize, CompressionLevel level);
+
+    // Forgets the registered entries (a writer that stops early); their running jobs finish on their own.
+    void dropQueued();
+
 private:
-    Sums readInJobs(const std::shared_ptr<const ZipEntryBlockReader>& reader, uint64_t declaredSize,
-                    CompressionLevel level, const std::function<void(const QByteArray&)>& out);
+    struct Entry;
+    static std::unique_ptr<Entry> makeEntry(const ZipEntryProvider& provider,
+                                            std::shared_ptr<const ZipEntryBlockReader> reader,
+                                            uint64_t declaredSize, CompressionLevel level);
+    // Submits blocks while fewer than `inFlight` are out: `current`'s first (always at least one of them),
+    // then the registered entries' in order.
+    void topUp(Entry* current);
+    Sums handOut(Entry& entry, const std::function<void(const QByteArray&)>& out);
     Sums streamIntoJobs(const ZipEntryProvider& provider, uint64_t declaredSize, CompressionLevel level,
                         qsizetype chunkSize, const std::function<void(const QByteArray&)>& out);
 
@@ -51,6 +70,8 @@ private:
     void handBack(QByteArray buffer);
 
     size_t m_inFlight;
+    size_t m_running = 0;  // blocks submitted and not yet handed out, over all entries
+    std::deque<std::unique_ptr<Entry>> m_queue;  // registered ahead, in writing order
     std::unique_ptr<BackgroundChecksums> m_checksums;
     // Blocks' buffers once handed out, reused once the checksum thread lets go of them: fresh buffers
     // for every block cost a page fault for every 4 KiB read or compressed.

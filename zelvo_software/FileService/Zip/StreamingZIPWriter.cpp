@@ -73,6 +73,12 @@ struct StreamingZIPWriter::Engine {
     // Large entries, in blocks on the pool.
     std::unique_ptr<ParallelBlockDeflater> blocks;
 
+    ParallelBlockDeflater& blockDeflater() {
+        // Twice the threads: the pool is never short of blocks while the oldest one is handed out.
+        if (!blocks) blocks = std::make_unique<ParallelBlockDeflater>(2 * deflateThreads());
+        return *blocks;
+    }
+
     RawDeflater& startDeflate(CompressionLevel level, qsizetype outputChunk) {
         if (deflater)
             deflater->reset(level);
@@ -214,9 +220,7 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
                 });
             } else if (declaredSize > uint64_t(kParallelBlockSize) && deflateThreads() > 1) {
                 const qsizetype outputSize = std::clamp<qsizetype>(m_chunkSize, 65536, 1048576);
-                // Twice the threads: the pool is never short of blocks while the oldest one is handed out.
-                if (!engine.blocks) engine.blocks = std::make_unique<ParallelBlockDeflater>(2 * deflateThreads());
-                ParallelBlockDeflater::Sums sums = engine.blocks->deflate(
+                ParallelBlockDeflater::Sums sums = engine.blockDeflater().deflate(
                     *provider, declaredSize, entry.compressionLevel, m_chunkSize, [&](const QByteArray& out) {
                         for (qsizetype at = 0; at < out.size(); at += outputSize) {
                             const QByteArrayView piece =
@@ -278,6 +282,21 @@ void StreamingZIPWriter::writeEntries(const std::vector<StreamingZipEntry>& entr
     const auto isSmall = [](const StreamingZipEntry& entry) {
         return !entry.isDirectory && entry.provider && entry.provider->size() <= uint64_t(kParallelBlockSize);
     };
+    const auto isLarge = [](const StreamingZipEntry& entry) {
+        return !entry.isDirectory && entry.provider && entry.provider->size() > uint64_t(kParallelBlockSize);
+    };
+    // A large entry's blocks start as soon as it is registered. One whose file cannot be opened now is left
+    // to its own turn, which reports it.
+    ParallelBlockDeflater& blocks = m_engine->blockDeflater();
+    const auto enqueueBlocks = [&](const StreamingZipEntry& entry) {
+        std::shared_ptr<const ZipEntryBlockReader> reader;
+        try {
+            reader = entry.provider->openBlockReader();
+        } catch (const ArchiveError&) {
+            return;
+        }
+        blocks.enqueue(*entry.provider, std::move(reader), entry.provider->size(), entry.compressionLevel);
+    };
     // A run of neighbouring small entries, compressed by one job.
     struct Ahead {
         size_t first;
@@ -289,12 +308,17 @@ void StreamingZIPWriter::writeEntries(const std::vector<StreamingZipEntry>& entr
     std::deque<Ahead> pending;
     uint64_t pendingBytes = 0;
     size_t next = 0;
-    // Jobs still queued when this call leaves early skip their work.
+    // Jobs still queued when this call leaves early skip their work, and large entries read ahead are
+    // forgotten.
     const auto abandoned = std::make_shared<std::atomic<bool>>(false);
     struct Abandon {
         std::shared_ptr<std::atomic<bool>> flag;
-        ~Abandon() { flag->store(true); }
-    } abandonOnExit{abandoned};
+        ParallelBlockDeflater& blocks;
+        ~Abandon() {
+            flag->store(true);
+            blocks.dropQueued();
+        }
+    } abandonOnExit{abandoned, blocks};
     const CancellationToken token = CancellationToken::current();
     const auto submit = [&](size_t first, size_t count, uint64_t bytes) {
         std::vector<std::pair<std::shared_ptr<const ZipEntryProvider>, CompressionLevel>> providers;
@@ -324,6 +348,10 @@ void StreamingZIPWriter::writeEntries(const std::vector<StreamingZipEntry>& entr
         next = std::max(next, i);
         while (ahead && next < entries.size() && pending.size() < maximumAhead && pendingBytes < maximumAheadBytes) {
             if (!isSmall(entries[next])) {
+                if (isLarge(entries[next])) {
+                    if (!blocks.canEnqueue()) break;
+                    enqueueBlocks(entries[next]);
+                }
                 ++next;
                 continue;
             }
