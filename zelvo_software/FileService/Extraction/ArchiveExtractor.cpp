@@ -66,6 +66,8 @@ void ArchiveExtractor::extractEntries(const QList<ZIPArchiveEntry>& entries, con
         ExtractionRun::Partial partial = run.createPartial(parent);
         FileHandle output(partial.takeDescriptor());
         ArchiveEntryReader::writeEntryData(entry, archive, kExtractionBlockSize, kExtractionBlockSize, output, progress);
+        // The device writes this file while the next ones are decoded; the sync at the end only waits.
+        output.startWriteback();
         output.closeQuietly();
         partial.place(name, path);
     }

@@ -185,6 +185,8 @@ void runJob(SharedRun& run, const std::vector<qsizetype>& files, bool documents)
                 hashing += t1 - t0;
                 run.processed.fetch_add(quint64(block.size()), std::memory_order_relaxed);
             });
+            // The device writes this file while the next ones are decoded; the sync at the end only waits.
+            output.startWriteback();
             output.closeQuietly();
             const auto nanoseconds = [](Clock::duration d) {
                 return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();

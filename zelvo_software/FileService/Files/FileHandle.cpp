@@ -138,6 +138,8 @@ void FileHandle::synchronize() {
     if (::fsync(descriptor()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
 }
 
+void FileHandle::startWriteback() noexcept { ::sync_file_range(descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE); }
+
 struct stat FileHandle::status() const {
     struct stat st {};
     if (::fstat(descriptor(), &st) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fstat"));

@@ -55,6 +55,9 @@ public:
     quint64 seekToEnd();
     quint64 offset() const;
     void synchronize();
+    // Starts writing the file's data to the device without waiting for it, so that a sync at the end of a
+    // run has little left to wait for. Only a hint: a failure shows at that sync.
+    void startWriteback() noexcept;
     struct stat status() const;
     quint64 size() const;
 
