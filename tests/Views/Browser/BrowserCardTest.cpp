@@ -1,5 +1,5 @@
-// A grid card at the narrowest column width shows its date and size whole: what it paints is recorded
-// by a paint engine that keeps the texts drawn.
+// A grid card at the narrowest column width shows its date and size whole, inside the card: what it paints is
+// recorded by a paint engine that keeps the texts drawn and how low they reach.
 
 #include <gtest/gtest.h>
 
@@ -29,16 +29,21 @@ public:
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawTextItem(const QPointF&, const QTextItem& item) override { texts += item.text(); }
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+        texts += item.text();
+        bottom = std::max(bottom, at.y() + QFontMetricsF(item.font()).descent());
+    }
     Type type() const override { return QPaintEngine::User; }
 
     QString texts;  // everything drawn, run after run
+    qreal bottom = 0;  // the lowest point a text reaches
 };
 
 class TextRecordingDevice final : public QPaintDevice {
 public:
     QPaintEngine* paintEngine() const override { return &m_engine; }
     const QString& texts() const { return m_engine.texts; }
+    qreal bottom() const { return m_engine.bottom; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override {
@@ -71,20 +76,30 @@ private:
     mutable TextRecordingEngine m_engine;
 };
 
+// A text drawn over several lines, without the spaces where it was broken.
+QString withoutSpaces(QString text) {
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    return text;
+}
+
 TEST(BrowserCard, NarrowestCardShowsTheWholeDateAndSize) {
     BrowserCardDelegate cards;
     cards.setCardWidth(kGridMinCardWidth);
     QStandardItemModel model;
-    // Late in the day in every month, in the locale in effect and in Turkish, and sizes of every unit: the
-    // widest of their kind.
-    const DateFormatter turkish(QLocale(QLocale::Turkish, QLocale::Turkey));
-    for (int row = 0; row < 24; ++row) {
+    // Late in the day in every month, in the locale in effect, in English and in Turkish, with and without a
+    // search snippet, and sizes of every unit: the widest of their kind. An English date with its time is
+    // wider than the card and takes two lines.
+    const DateFormatter formatters[] = {sharedDateFormatter(), DateFormatter(QLocale(QLocale::English, QLocale::UnitedStates)),
+                                        DateFormatter(QLocale(QLocale::Turkish, QLocale::Turkey))};
+    for (int row = 0; row < 72; ++row) {
         const int month = row % 12 + 1;
-        auto* item = new QStandardItem(QStringLiteral("rapor.pdf"));
+        auto* item = new QStandardItem(QStringLiteral("yıllık faaliyet raporu ve ekleri, son sürüm.pdf"));
         const QDateTime when(QDate(2026, month, 28), QTime(23, 58, 59), QTimeZone::systemTimeZone());
         const Date date = Date::fromUnixSeconds(when.toSecsSinceEpoch());
-        item->setData(row < 12 ? sharedDateFormatter().string(date) : turkish.string(date),
-                      BrowserItemModel::dateTextRole);
+        item->setData(formatters[row / 12 % 3].string(date), BrowserItemModel::dateTextRole);
+        if (row >= 36)
+            item->setData(QStringLiteral("…toplantıda kararlaştırılan bütçe kalemleri ve dağılımı…"),
+                          BrowserItemModel::snippetRole);
         item->setData(sharedByteCountFormatter().string(qint64(999'900) << (10 * (month % 4))),
                       BrowserItemModel::sizeTextRole);
         item->setData(false, BrowserItemModel::isDirectoryRole);
@@ -98,16 +113,16 @@ TEST(BrowserCard, NarrowestCardShowsTheWholeDateAndSize) {
     for (int row = 0; row < model.rowCount(); ++row) {
         const QModelIndex index = model.index(row, 0);
         const QString date = index.data(BrowserItemModel::dateTextRole).toString();
+        const QString size = index.data(BrowserItemModel::sizeTextRole).toString();
         SCOPED_TRACE(date.toStdString());
         TextRecordingDevice device;
         {
             QPainter painter(&device);
             cards.paint(&painter, option, index);
         }
-        EXPECT_TRUE(device.texts().contains(date)) << device.texts().toStdString();
-        EXPECT_TRUE(device.texts().contains(index.data(BrowserItemModel::sizeTextRole).toString()))
-            << device.texts().toStdString();
-        EXPECT_FALSE(device.texts().contains(QChar(0x2026))) << device.texts().toStdString();
+        const QString drawn = withoutSpaces(device.texts());
+        EXPECT_TRUE(drawn.contains(withoutSpaces(date) + withoutSpaces(size))) << device.texts().toStdString();
+        EXPECT_LE(device.bottom(), option.rect.bottom() + 1) << device.texts().toStdString();
     }
 }
 

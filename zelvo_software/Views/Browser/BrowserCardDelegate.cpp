@@ -76,9 +76,13 @@ const BrowserCardDelegate::CardTexts& BrowserCardDelegate::texts(const QModelInd
 
     auto* made = new CardTexts;
     made->name = wrapped(name, m_fonts.name, width, 2);
-    if (!snippet.isEmpty()) made->snippet = wrapped(snippet, m_fonts.small, width, 2);
     const QFontMetrics small(m_fonts.small);
-    made->date = plainLine(small.elidedText(date, Qt::ElideRight, width), m_fonts.small);
+    // A date with its time may be wider than a narrow card ("Dec 28, 2026 at 11:58 PM"): it breaks onto a
+    // second line rather than lose its time, and a search snippet then keeps one line, so the card's
+    // height still holds everything.
+    const bool dateFits = small.horizontalAdvance(date) <= width;
+    made->date = dateFits ? QList<QStaticText>{plainLine(date, m_fonts.small)} : wrapped(date, m_fonts.small, width, 2);
+    if (!snippet.isEmpty()) made->snippet = wrapped(snippet, m_fonts.small, width, dateFits ? 2 : 1);
     made->size = plainLine(small.elidedText(size, Qt::ElideRight, width), m_fonts.small);
     m_texts.insert(key, made);
     return *made;
@@ -146,13 +150,21 @@ void BrowserCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     y += 2 * font.nameLineHeight + 2;
     painter->setPen(BrowserLook::secondary(option.palette));
     painter->setFont(font.small);
+    const auto drawLines = [&](const QList<QStaticText>& lines) {
+        for (const QStaticText& line : lines) {
+            painter->drawStaticText(QPoint(inner.left(), y), line);
+            y += font.smallLineHeight;
+        }
+    };
     if (!text.snippet.isEmpty()) {
-        for (qsizetype line = 0; line < text.snippet.size(); ++line)
-            painter->drawStaticText(QPoint(inner.left(), y + int(line) * font.smallLineHeight), text.snippet.at(line));
-        y += 2 * font.smallLineHeight;
+        // The snippet keeps its two lines' room, so dates and sizes line up across the cards of a search.
+        const int room = text.date.size() > 1 ? 1 : 2;
+        const int top = y;
+        drawLines(text.snippet);
+        y = top + room * font.smallLineHeight;
     }
-    painter->drawStaticText(QPoint(inner.left(), y), text.date);
-    painter->drawStaticText(QPoint(inner.left(), y + font.smallLineHeight), text.size);
+    drawLines(text.date);
+    painter->drawStaticText(QPoint(inner.left(), y), text.size);
     painter->restore();
 }
 

@@ -34,7 +34,7 @@ private:
     struct CardTexts {
         QList<QStaticText> name;
         QList<QStaticText> snippet;
-        QStaticText date;
+        QList<QStaticText> date;  // one line, or two where the date and time are wider than the card
         QStaticText size;
     };
     struct Fonts {
