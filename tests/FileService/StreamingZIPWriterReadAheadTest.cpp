@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTimeZone>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -14,45 +13,6 @@ using namespace nuvra::ziptest;
 
 namespace {
 
-// A large file held in memory whose blocks the pool's jobs read at any offset. It notes when it is first
-// read, and reads that start at or after one offset can see other bytes (a file rewritten under the reads).
-class ReadAheadProbeProvider : public ZipEntryProvider {
-public:
-    explicit ReadAheadProbeProvider(QByteArray content, std::optional<quint64> changedFrom = std::nullopt)
-        : m_content(std::move(content)), m_changedFrom(changedFrom) {}
-    quint64 size() const override { return quint64(m_content.size()); }
-    QDateTime createdAt() const override { return kDate; }
-    QDateTime modifiedAt() const override { return kDate; }
-    void stream(qsizetype, const ZipChunkBody& body) const override { body(m_content); }
-    std::shared_ptr<const ZipEntryBlockReader> openBlockReader() const override {
-        class Reader : public ZipEntryBlockReader {
-        public:
-            explicit Reader(const ReadAheadProbeProvider& owner) : m_owner(owner) {}
-            qsizetype readAt(quint64 offset, char* buffer, qsizetype count) const override {
-                m_owner.m_read.store(true);
-                const qsizetype n = std::clamp<qsizetype>(m_owner.m_content.size() - qsizetype(offset), 0, count);
-                for (qsizetype i = 0; i < n; ++i) {
-                    const char byte = m_owner.m_content[qsizetype(offset) + i];
-                    buffer[i] = m_owner.m_changedFrom && offset >= *m_owner.m_changedFrom ? char(~byte) : byte;
-                }
-                return n;
-            }
-
-        private:
-            const ReadAheadProbeProvider& m_owner;
-        };
-        return std::make_shared<Reader>(*this);
-    }
-    bool wasRead() const { return m_read.load(); }
-
-    static inline const QDateTime kDate{QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc()};
-
-private:
-    QByteArray m_content;
-    std::optional<quint64> m_changedFrom;
-    mutable std::atomic<bool> m_read{false};
-};
-
 QByteArray compressibleContent(qsizetype size, int seed) {
     QByteArray content(size, Qt::Uninitialized);
     uint32_t state = uint32_t(seed);
@@ -64,8 +24,11 @@ QByteArray compressibleContent(qsizetype size, int seed) {
 }
 
 StreamingZipEntry largeEntry(int index, qsizetype size, std::optional<quint64> changedFrom = std::nullopt) {
+    // Reads that start at or after `changedFrom` see other bytes: a file rewritten under the reads.
+    std::function<bool(quint64)> changed;
+    if (changedFrom) changed = [from = *changedFrom](quint64 at) { return at >= from; };
     return StreamingZipEntry{QStringLiteral("büyük/%1.bin").arg(index), false, CompressionLevel::fast,
-                             std::make_shared<ReadAheadProbeProvider>(compressibleContent(size, index), changedFrom)};
+                             std::make_shared<BlockReadableProvider>(compressibleContent(size, index), changed)};
 }
 
 bool becomesTrue(const std::function<bool()>& condition) {
@@ -89,7 +52,7 @@ TEST(StreamingZIPWriterReadAhead, LargeEntriesAreCompressedWhileTheOnesBeforeThe
         entries.push_back(largeEntry(i, sizes[i]));
         entries.push_back(fileEntry(QStringLiteral("küçük/%1.txt").arg(i), QByteArray("küçük ").repeated(i + 1)));
     }
-    const auto probe = [&](size_t i) { return static_cast<const ReadAheadProbeProvider*>(entries[i].provider.get()); };
+    const auto probe = [&](size_t i) { return static_cast<const BlockReadableProvider*>(entries[i].provider.get()); };
 
     QByteArray zip;
     bool laterEntryReadBeforeTheFirstWasWritten = false;

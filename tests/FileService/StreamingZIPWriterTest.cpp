@@ -463,40 +463,6 @@ private:
     std::shared_ptr<const ZipEntryProvider> m_inner;
 };
 
-// The content of a file, read at any offset by the pool's jobs; reads that start at `changedAt` see
-// every byte inverted, as if the file had been rewritten between two of them.
-class ChangingFileProvider : public ZipEntryProvider {
-public:
-    ChangingFileProvider(QByteArray content, quint64 changedAt)
-        : m_content(std::move(content)), m_changedAt(changedAt) {}
-    quint64 size() const override { return quint64(m_content.size()); }
-    QDateTime createdAt() const override { return {}; }
-    QDateTime modifiedAt() const override { return {}; }
-    void stream(qsizetype, const ZipChunkBody& body) const override { body(m_content); }
-    std::shared_ptr<const ZipEntryBlockReader> openBlockReader() const override {
-        class Reader : public ZipEntryBlockReader {
-        public:
-            explicit Reader(const ChangingFileProvider& owner) : m_owner(owner) {}
-            qsizetype readAt(quint64 offset, char* buffer, qsizetype count) const override {
-                const qsizetype n = std::clamp<qsizetype>(m_owner.m_content.size() - qsizetype(offset), 0, count);
-                for (qsizetype i = 0; i < n; ++i) {
-                    const char byte = m_owner.m_content[qsizetype(offset) + i];
-                    buffer[i] = offset == m_owner.m_changedAt ? char(~byte) : byte;
-                }
-                return n;
-            }
-
-        private:
-            const ChangingFileProvider& m_owner;
-        };
-        return std::make_shared<Reader>(*this);
-    }
-
-private:
-    QByteArray m_content;
-    quint64 m_changedAt;
-};
-
 }  // namespace
 
 // A large file's blocks are read by the pool's jobs themselves: the archive is byte for byte the one its
@@ -552,7 +518,10 @@ TEST(StreamingZIPWriter, LargeFileChangedUnderTheBlockReadsIsRefused) {
              return std::make_shared<FileZipEntryProvider>(path, quint64(content.size()), QDateTime(), QDateTime());
          }},
         {"rewritten between two reads",
-         [&] { return std::make_shared<ChangingFileProvider>(content, quint64(2 * block - 32 * 1024)); }},
+         [&] {
+             const quint64 changedAt = 2 * block - 32 * 1024;
+             return std::make_shared<BlockReadableProvider>(content, [=](quint64 at) { return at == changedAt; });
+         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -15,6 +15,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +98,45 @@ inline StreamingZipEntry folderEntry(const QString& path) {
 }
 
 // Writes entries with our writer into memory.
+// A file's content held in memory whose blocks the pool's jobs read at any offset, as from a file. A read
+// starting at an offset for which `changed` holds sees every byte inverted, as if the file had been
+// rewritten between two reads. It notes whether any block was read.
+class BlockReadableProvider : public ZipEntryProvider {
+public:
+    explicit BlockReadableProvider(QByteArray content, std::function<bool(quint64)> changed = {})
+        : m_content(std::move(content)), m_changed(std::move(changed)) {}
+    quint64 size() const override { return quint64(m_content.size()); }
+    QDateTime createdAt() const override { return {}; }
+    QDateTime modifiedAt() const override { return {}; }
+    void stream(qsizetype, const ZipChunkBody& body) const override { body(m_content); }
+    std::shared_ptr<const ZipEntryBlockReader> openBlockReader() const override {
+        class Reader : public ZipEntryBlockReader {
+        public:
+            explicit Reader(const BlockReadableProvider& owner) : m_owner(owner) {}
+            qsizetype readAt(quint64 offset, char* buffer, qsizetype count) const override {
+                m_owner.m_read.store(true);
+                const qsizetype n = std::clamp<qsizetype>(m_owner.m_content.size() - qsizetype(offset), 0, count);
+                const bool changed = m_owner.m_changed && m_owner.m_changed(offset);
+                for (qsizetype i = 0; i < n; ++i) {
+                    const char byte = m_owner.m_content[qsizetype(offset) + i];
+                    buffer[i] = changed ? char(~byte) : byte;
+                }
+                return n;
+            }
+
+        private:
+            const BlockReadableProvider& m_owner;
+        };
+        return std::make_shared<Reader>(*this);
+    }
+    bool wasRead() const { return m_read.load(); }
+
+private:
+    QByteArray m_content;
+    std::function<bool(quint64)> m_changed;
+    mutable std::atomic<bool> m_read{false};
+};
+
 inline QByteArray writeArchive(const QList<StreamingZipEntry>& entries, qsizetype chunkSize = 4 * 1024 * 1024) {
     QByteArray out;
     StreamingZIPWriter writer([&](QByteArrayView piece) { out.append(piece); }, chunkSize);
