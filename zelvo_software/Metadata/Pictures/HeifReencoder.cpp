@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "FileService/Files/FileHandle.h"
@@ -32,19 +34,34 @@ QByteArray iccProfileOf(const heif_image_handle* handle) {
     return profile;
 }
 
+// Samples of more than 8 bits travel in 16-bit words holding the coded depth's values.
+heif_chroma interleavedChroma(bool alpha, int bits) {
+    constexpr bool little = std::endian::native == std::endian::little;
+    if (bits <= 8) return alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
+    if (alpha) return little ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBBAA_BE;
+    return little ? heif_chroma_interleaved_RRGGBB_LE : heif_chroma_interleaved_RRGGBB_BE;
+}
+
+struct DecodedImage {
+    PixelBuffer pixels;
+    int bits = 8;  // the coded depth, which the copy keeps
+};
+
 // Decodes with the rotation and mirroring applied, so the copy shows upright without any transform.
-PixelBuffer decode(const heif_image_handle* handle) {
+DecodedImage decode(const heif_image_handle* handle) {
     const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
     const int width = heif_image_handle_get_width(handle), height = heif_image_handle_get_height(handle);
     if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxDecodedPixels) failHeifReencoder();
+    const int bits = std::clamp(heif_image_handle_get_luma_bits_per_pixel(handle), 8, 16);
     heif_image* decoded = nullptr;
-    check(heif_decode_image(handle, &decoded, heif_colorspace_RGB,
-                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr));
+    check(heif_decode_image(handle, &decoded, heif_colorspace_RGB, interleavedChroma(alpha, bits), nullptr));
     const HeifImage image(decoded);
-    PixelBuffer pixels;
+    DecodedImage out{{}, bits};
+    PixelBuffer& pixels = out.pixels;
     pixels.width = heif_image_get_width(decoded, heif_channel_interleaved);
     pixels.height = heif_image_get_height(decoded, heif_channel_interleaved);
     pixels.layout = alpha ? PixelBuffer::Layout::rgba : PixelBuffer::Layout::rgb;
+    pixels.bitsPerSample = bits > 8 ? 16 : 8;
     int stride = 0;
     const uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
     if (plane == nullptr || pixels.width <= 0 || pixels.height <= 0 || size_t(stride) < pixels.rowBytes()) failHeifReencoder();
@@ -53,19 +70,30 @@ PixelBuffer decode(const heif_image_handle* handle) {
         std::memcpy(pixels.data.data() + size_t(y) * pixels.rowBytes(), plane + size_t(y) * size_t(stride),
                     pixels.rowBytes());
     }
-    return pixels;
+    return out;
 }
 
-HeifImage imageOf(const PixelBuffer& pixels, const QByteArray& iccProfile) {
+// Between the coded depth and the full 16 bits the colour conversion works in, rounding to the nearest.
+void rescaleSamples(PixelBuffer& pixels, uint32_t fromMax, uint32_t toMax) {
+    if (pixels.bitsPerSample != 16 || fromMax == toMax) return;
+    for (size_t at = 0; at + 1 < pixels.data.size(); at += 2) {
+        uint16_t sample;
+        std::memcpy(&sample, pixels.data.data() + at, 2);
+        sample = uint16_t((uint32_t(std::min<uint32_t>(sample, fromMax)) * toMax + fromMax / 2) / fromMax);
+        std::memcpy(pixels.data.data() + at, &sample, 2);
+    }
+}
+
+HeifImage imageOf(const PixelBuffer& pixels, int bits, const QByteArray& iccProfile) {
     const bool alpha = pixels.layout == PixelBuffer::Layout::rgba;
     heif_image* created = nullptr;
-    check(heif_image_create(pixels.width, pixels.height, heif_colorspace_RGB,
-                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &created));
+    check(heif_image_create(pixels.width, pixels.height, heif_colorspace_RGB, interleavedChroma(alpha, bits),
+                            &created));
     HeifImage image(created);
-    check(heif_image_add_plane(created, heif_channel_interleaved, pixels.width, pixels.height, 8));
+    check(heif_image_add_plane(created, heif_channel_interleaved, pixels.width, pixels.height, bits));
     int stride = 0;
     uint8_t* plane = heif_image_get_plane(created, heif_channel_interleaved, &stride);
-    if (plane == nullptr) failHeifReencoder();
+    if (plane == nullptr || size_t(stride) < pixels.rowBytes()) failHeifReencoder();
     for (int y = 0; y < pixels.height; ++y) {
         std::memcpy(plane + size_t(y) * size_t(stride), pixels.data.data() + size_t(y) * pixels.rowBytes(),
                     pixels.rowBytes());
@@ -99,13 +127,16 @@ void reencodeHeic(Bytes source, const QString& destination, ReencodeOptions opti
     const HeifEncoder encoder(created);
     check(heif_encoder_set_lossy_quality(created, kHeicQuality));
     for (const HeifHandle& handle : handles) {
-        PixelBuffer pixels = decode(handle.get());
+        auto [pixels, bits] = decode(handle.get());
         QByteArray profile = iccProfileOf(handle.get());
         if (options.aggressive) {
+            const uint32_t codedMax = (1u << bits) - 1;
+            rescaleSamples(pixels, codedMax, 0xFFFF);
             pixels = convertToSrgb(std::move(pixels), bytesOf(profile));
+            rescaleSamples(pixels, 0xFFFF, codedMax);
             profile.clear();
         }
-        const HeifImage image = imageOf(pixels, profile);
+        const HeifImage image = imageOf(pixels, bits, profile);
         heif_image_handle* encoded = nullptr;
         check(heif_context_encode_image(output.get(), image.get(), encoder.get(), nullptr, &encoded));
         const HeifHandle encodedHandle(encoded);
