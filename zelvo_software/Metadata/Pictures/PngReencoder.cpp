@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <array>
 
+#include <QtEndian>
+
+#include "Metadata/Pictures/ApngFrames.h"
 #include "Metadata/Pictures/EmbeddedMetadata.h"
 #include "Metadata/Pictures/OrientationExif.h"
 #include "Metadata/Pictures/PictureEncoding.h"
@@ -32,14 +35,19 @@ int pngOrientation(Bytes file) {
     return orientation;
 }
 
+// The pixels as the copy stores them: in the aggressive mode in sRGB, converted from the profile.
+QByteArray encodedAgain(Bytes png, const QByteArray& profile, ReencodeOptions options) {
+    PixelBuffer pixels = decodePng(png);
+    if (options.aggressive && !profile.isEmpty()) pixels = convertToSrgb(std::move(pixels), bytesOf(profile));
+    return encodePng(pixels);
+}
+
 }  // namespace
 
 void reencodePng(Bytes source, const QString& destination, ReencodeOptions options) {
-    PixelBuffer pixels = decodePng(source);
     const QByteArray profile = pngIccProfile(source);
     QByteArray chunks;
     if (options.aggressive && !profile.isEmpty()) {
-        pixels = convertToSrgb(std::move(pixels), bytesOf(profile));
         chunks.append(makePngChunk("sRGB", QByteArrayView("\0", 1)));  // perceptual, as converted
     } else {
         chunks.append(colourChunks(source));
@@ -48,7 +56,21 @@ void reencodePng(Bytes source, const QString& destination, ReencodeOptions optio
     if (const int orientation = pngOrientation(source); orientation != 1) {
         chunks.append(makePngChunk("eXIf", orientationOnlyExif(orientation)));
     }
-    writeNewFile(destination, withChunksAfterHeader(encodePng(pixels), chunks));
+    const std::optional<ApngAnimation> animation = readApng(source);
+    if (!animation) {
+        writeNewFile(destination, withChunksAfterHeader(encodedAgain(source, profile, options), chunks));
+        return;
+    }
+    // Every frame is decoded and encoded again alone, and the animation put together around them.
+    std::vector<QByteArray> frames;
+    if (!animation->defaultImageIsFrame) {
+        const ApngFrame hidden{{}, animation->hiddenDefaultImage, int(qFromBigEndian<quint32>(animation->header.data())),
+                               int(qFromBigEndian<quint32>(animation->header.data() + 4))};
+        frames.push_back(encodedAgain(bytesOf(framePng(*animation, hidden)), profile, options));
+    }
+    for (const ApngFrame& frame : animation->frames)
+        frames.push_back(encodedAgain(bytesOf(framePng(*animation, frame)), profile, options));
+    writeNewFile(destination, assembleApng(*animation, frames, chunks));
 }
 
 }  // namespace nuvra::pictures
