@@ -8,6 +8,7 @@
 #include "Metadata/DescriptorIo.h"
 #include "Metadata/LibavResources.h"
 #include "Metadata/LosslessAudioTrack.h"
+#include "Metadata/MovieTrackSwitches.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -56,13 +57,15 @@ unsigned int keptCodecTag(const AVCodecParameters* source, const AVOutputFormat*
     return 0;
 }
 
-// What a player shows of a track beside its codec: timing, dispositions, display matrix (the rotation) and
-// the other picture and sound descriptions, which travel as side data.
+// What a player shows of a track beside its codec: timing, language, dispositions, display matrix (the
+// rotation) and the other picture and sound descriptions, which travel as side data. No other tag.
 void copyTrackDescription(const AVStream* source, AVStream* copy) {
     copy->avg_frame_rate = source->avg_frame_rate;
     copy->r_frame_rate = source->r_frame_rate;
     copy->sample_aspect_ratio = source->sample_aspect_ratio;
     copy->disposition = source->disposition;
+    if (const std::string language = trackLanguage(source); language != kUndeterminedLanguage)
+        if (av_dict_set(&copy->metadata, "language", language.c_str(), 0) < 0) throw std::bad_alloc();
     for (int i = 0; i < source->nb_side_data; ++i) {
         const AVPacketSideData& data = source->side_data[i];
         uint8_t* into = av_stream_new_side_data(copy, data.type, data.size);
@@ -78,9 +81,43 @@ void copyTrackSetup(const AVStream* source, AVStream* copy, const AVOutputFormat
     copyTrackDescription(source, copy);
 }
 
+// The chapter marks with their titles and nothing else. They go into the QuickTime chapter track only:
+// the Nero list in the user data would be metadata to the detection.
+void copyChapters(const AVFormatContext* in, AVFormatContext* out) {
+    if (in->nb_chapters == 0) return;
+    out->chapters = static_cast<AVChapter**>(av_calloc(in->nb_chapters, sizeof(AVChapter*)));
+    if (!out->chapters) throw std::bad_alloc();
+    for (unsigned int i = 0; i < in->nb_chapters; ++i) {
+        const AVChapter* source = in->chapters[i];
+        auto* copy = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+        if (!copy) throw std::bad_alloc();
+        out->chapters[out->nb_chapters++] = copy;
+        copy->id = source->id;
+        copy->time_base = source->time_base;
+        copy->start = source->start;
+        copy->end = source->end;
+        const AVDictionaryEntry* title = av_dict_get(source->metadata, "title", nullptr, AV_DICT_MATCH_CASE);
+        if (title && av_dict_set(&copy->metadata, "title", title->value, 0) < 0) throw std::bad_alloc();
+    }
+}
+
+// The dispositions an output type writes down: an MPEG-4 file holds the roles (forced, commentary,
+// captions, ...) as kind boxes, a QuickTime movie only whether a track is on.
+int carriedDispositions(const AVOutputFormat* format) {
+    if (std::strcmp(format->name, "mov") == 0) return AV_DISPOSITION_DEFAULT;
+    return AV_DISPOSITION_DEFAULT | AV_DISPOSITION_DUB | AV_DISPOSITION_COMMENT | AV_DISPOSITION_FORCED |
+           AV_DISPOSITION_HEARING_IMPAIRED | AV_DISPOSITION_VISUAL_IMPAIRED | AV_DISPOSITION_CAPTIONS |
+           AV_DISPOSITION_DESCRIPTIONS;
+}
+
 }  // namespace
 
-std::vector<MovieTrack> MovieRemuxer::remux(int inputDescriptor, const OutputOpener& openOutput,
+bool MovieRemuxer::carries(const AVStream* source, const AVOutputFormat* format) {
+    if ((source->disposition & ~carriedDispositions(format)) != 0) return false;
+    return outputHolds(source, format) || LosslessAudioTrack::suits(source, format);
+}
+
+MovieContent MovieRemuxer::remux(int inputDescriptor, const OutputOpener& openOutput,
                                             const MovieOutputFormat& format) const {
     m_token.throwIfCancelled();
     DescriptorIo input(inputDescriptor, DescriptorIo::Direction::reading, m_token);
@@ -108,12 +145,12 @@ std::vector<MovieTrack> MovieRemuxer::remux(int inputDescriptor, const OutputOpe
     // user's movie. PCM that the output type cannot hold goes in as Apple Lossless, sample for sample.
     std::vector<int> trackOf(in->nb_streams, -1);
     std::vector<std::unique_ptr<LosslessAudioTrack>> reencoded(in->nb_streams);
-    std::vector<MovieTrack> tracks;
+    MovieContent content;
     for (unsigned int i = 0; i < in->nb_streams; ++i) {
         const AVStream* source = in->streams[i];
         if (!isPlayedTrack(source)) continue;
+        if (!carries(source, outputFormat)) failure.raise();
         const bool held = outputHolds(source, outputFormat);
-        if (!held && !LosslessAudioTrack::suits(source, outputFormat)) failure.raise();
         AVStream* copy = avformat_new_stream(out.get(), nullptr);
         if (!copy) throw std::bad_alloc();
         if (held) {
@@ -124,16 +161,21 @@ std::vector<MovieTrack> MovieRemuxer::remux(int inputDescriptor, const OutputOpe
             copyTrackDescription(source, copy);
         }
         trackOf[i] = copy->index;
-        tracks.push_back({copy->codecpar->codec_type, copy->codecpar->codec_id});
+        content.tracks.push_back(
+            {copy->codecpar->codec_type, copy->codecpar->codec_id, trackLanguage(source), source->disposition});
     }
     if (out->nb_streams == 0) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    copyChapters(in.get(), out.get());
+    for (unsigned int i = 0; i < out->nb_chapters; ++i) content.chapters.push_back(chapterOf(out->chapters[i]));
 
-    output.emplace(openOutput(), DescriptorIo::Direction::writing, m_token);
+    const int outputDescriptor = openOutput();
+    output.emplace(outputDescriptor, DescriptorIo::Direction::writing, m_token);
     failure.watchOutput(&*output);
     out->pb = output->context();
 
     LibavOptions muxerOptions;
     if (format.majorBrand) muxerOptions.set("brand", format.majorBrand);
+    muxerOptions.set("movflags", "+disable_chpl");
     failure.check(avformat_write_header(out.get(), muxerOptions.get()));
 
     const Packet packet(av_packet_alloc());
@@ -174,7 +216,8 @@ std::vector<MovieTrack> MovieRemuxer::remux(int inputDescriptor, const OutputOpe
     failure.check(av_write_trailer(out.get()));
     avio_flush(out->pb);
     if (out->pb->error < 0) failure.raise();
-    return tracks;
+    keepTrackSwitches(outputDescriptor, content.tracks);
+    return content;
 }
 
 }  // namespace nuvra

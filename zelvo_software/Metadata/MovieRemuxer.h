@@ -10,15 +10,21 @@
 
 namespace nuvra {
 
-// Copies the tracks of a QuickTime or MPEG-4 movie into a new file as they are, without any metadata: no file or track metadata, no cover pictures, no chapters, no timed-metadata, timecode or
-// other data tracks. What a player needs stays: every video, audio and subtitle track, with its codec
-// setup, timing, dispositions and display matrix (the rotation). Linear PCM that the output type cannot
-// hold is decoded and encoded again as Apple Lossless, every sample kept; a movie with any other track the
-// output type cannot hold is not copied at all.
+// Copies the tracks of a QuickTime or MPEG-4 movie into a new file as they are, without any metadata: no
+// file metadata, no track tags but the language, no cover pictures, no timed-metadata, timecode or other
+// data tracks. What a player needs stays: every video, audio and subtitle track, with its codec setup,
+// timing, language, dispositions and display matrix (the rotation), and the chapter marks with their
+// titles. Linear PCM that the output type cannot hold is decoded and encoded again as Apple Lossless, every
+// sample kept; a movie with any other track the output type cannot hold, as it is or with its
+// dispositions, is not copied at all.
 class MovieRemuxer {
 public:
     // Told after each packet written, with the count so far.
     using PacketObserver = std::function<void(quint64 packetsWritten)>;
+
+    // Whether a played track of the source can go into the output type: its codec as it is or as Apple
+    // Lossless, and its dispositions.
+    static bool carries(const AVStream* source, const AVOutputFormat* format);
 
     explicit MovieRemuxer(CancellationToken token, PacketObserver observer = {})
         : m_token(std::move(token)), m_observer(std::move(observer)) {}
@@ -33,8 +39,8 @@ public:
     // or has no track to copy, and before anything is written for one with a played track the output type
     // cannot hold; SystemError for a failed write, TaskCancelled once the token is cancelled (tested before
     // every packet). Returns the played tracks the copy was written with (the source's, in its order, with
-    // the codec each was written in), which the copy must show when read back.
-    std::vector<MovieTrack> remux(int inputDescriptor, const OutputOpener& openOutput,
+    // the codec each was written in) and the chapters, which the copy must show when read back.
+    MovieContent remux(int inputDescriptor, const OutputOpener& openOutput,
                                   const MovieOutputFormat& format) const;
 
 private:

@@ -68,7 +68,7 @@ void MovieScrubber::scrub(const QString& sourcePath, const QString& destinationP
         unusable();
     }
     std::optional<PartialCopy> copy;
-    const std::vector<MovieTrack> tracks = m_remuxer.remux(
+    const MovieContent content = m_remuxer.remux(
         source.descriptor(),
         [&] {
             copy.emplace(destinationPath);
@@ -85,8 +85,9 @@ void MovieScrubber::scrub(const QString& sourcePath, const QString& destinationP
         unusable();
     }
     if (findings.container || findings.common) unusable();
-    // And every played track of the source is there, in order, in the codec it was written in.
-    if (readPlayedTracks(copy->descriptor(), m_token) != tracks) unusable();
+    // And every played track of the source is there, in order, in the codec it was written in, with its
+    // language and dispositions; and so are the chapters.
+    if (readMovieContent(copy->descriptor(), m_token) != content) unusable();
     copy->placeAt(destinationPath);
 }
 

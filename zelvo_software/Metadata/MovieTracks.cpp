@@ -9,7 +9,9 @@
 #include "Models/ArchiveError.h"
 
 extern "C" {
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
+#include <libavutil/mathematics.h>
 }
 
 namespace nuvra {
@@ -26,13 +28,28 @@ bool isPlayedTrack(const AVStream* stream) {
     return type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_SUBTITLE;
 }
 
-std::vector<MovieTrack> playedTracksOf(const AVFormatContext* movie) {
-    std::vector<MovieTrack> tracks;
+std::string trackLanguage(const AVStream* stream) {
+    const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, AV_DICT_MATCH_CASE);
+    return language && *language->value ? std::string(language->value) : std::string(kUndeterminedLanguage);
+}
+
+MovieChapter chapterOf(const AVChapter* chapter) {
+    constexpr AVRational milliseconds{1, 1000};
+    const AVDictionaryEntry* title = av_dict_get(chapter->metadata, "title", nullptr, AV_DICT_MATCH_CASE);
+    return {av_rescale_q(chapter->start, chapter->time_base, milliseconds),
+            av_rescale_q(chapter->end, chapter->time_base, milliseconds), title ? title->value : ""};
+}
+
+MovieContent movieContentOf(const AVFormatContext* movie) {
+    MovieContent content;
     for (unsigned int i = 0; i < movie->nb_streams; ++i) {
         const AVStream* stream = movie->streams[i];
-        if (isPlayedTrack(stream)) tracks.push_back({stream->codecpar->codec_type, stream->codecpar->codec_id});
+        if (isPlayedTrack(stream))
+            content.tracks.push_back({stream->codecpar->codec_type, stream->codecpar->codec_id, trackLanguage(stream),
+                                      stream->disposition});
     }
-    return tracks;
+    for (unsigned int i = 0; i < movie->nb_chapters; ++i) content.chapters.push_back(chapterOf(movie->chapters[i]));
+    return content;
 }
 
 void silenceLibavLog() {
@@ -59,14 +76,14 @@ InputFormatContext openMovieInput(DescriptorIo& input, const CancellationToken& 
     return InputFormatContext(opened);
 }
 
-std::vector<MovieTrack> readPlayedTracks(int descriptor, const CancellationToken& token) {
+MovieContent readMovieContent(int descriptor, const CancellationToken& token) {
     token.throwIfCancelled();
     if (::lseek(descriptor, 0, SEEK_SET) != 0) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
     DescriptorIo input(descriptor, DescriptorIo::Direction::reading, token);
     const InputFormatContext movie = openMovieInput(input, token);
     token.throwIfCancelled();
     if (!movie) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
-    return playedTracksOf(movie.get());
+    return movieContentOf(movie.get());
 }
 
 }  // namespace nuvra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Core/CancellationToken.h"
@@ -10,18 +11,43 @@ namespace nuvra {
 class DescriptorIo;
 
 // One track a player needs: a video, audio or subtitle track that is not a cover picture. What a scrubbed
-// copy must keep, each with its codec; everything else (covers, chapters, timecode and other data tracks)
-// is metadata or structure.
+// copy must keep, each with its codec, its language and its dispositions (default, forced, commentary, ...);
+// everything else (covers, timecode and other data tracks, names and tags) is metadata or structure.
 struct MovieTrack {
     AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
     AVCodecID codec = AV_CODEC_ID_NONE;
+    std::string language;  // ISO 639-2
+    int disposition = 0;
     bool operator==(const MovieTrack&) const = default;
+};
+
+// A chapter mark as a player lists it: where it starts and ends (milliseconds) and its title.
+struct MovieChapter {
+    int64_t startMs = 0;
+    int64_t endMs = 0;
+    std::string title;
+    bool operator==(const MovieChapter&) const = default;
+};
+
+// What a scrubbed copy must show when read back: the source's played tracks in order, and its chapters.
+struct MovieContent {
+    std::vector<MovieTrack> tracks;
+    std::vector<MovieChapter> chapters;
+    bool operator==(const MovieContent&) const = default;
 };
 
 bool isPlayedTrack(const AVStream* stream);
 
-// The played tracks of an opened movie, in the file's order.
-std::vector<MovieTrack> playedTracksOf(const AVFormatContext* movie);
+// A QuickTime movie leaves out the language an MPEG-4 file writes as undetermined; both mean none.
+inline constexpr const char* kUndeterminedLanguage = "und";
+
+// The language tag of a stream, undetermined when there is none.
+std::string trackLanguage(const AVStream* stream);
+
+MovieChapter chapterOf(const AVChapter* chapter);
+
+// The played tracks and the chapters of an opened movie, in the file's order.
+MovieContent movieContentOf(const AVFormatContext* movie);
 
 // FFmpeg's own log names files and prints to the terminal; our errors say what the user needs.
 void silenceLibavLog();
@@ -34,9 +60,9 @@ int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
 // cannot be read as one. `token` must outlive the context (it answers FFmpeg's interrupt callback).
 InputFormatContext openMovieInput(DescriptorIo& input, const CancellationToken& token);
 
-// The played tracks of the movie in the file behind `descriptor`, read from its start; the descriptor
-// stays the caller's. Throws ArchiveError::metadataSanitizationFailed when it cannot be read as a movie,
+// The content of the movie in the file behind `descriptor`, read from its start; the descriptor stays the
+// caller's. Throws ArchiveError::metadataSanitizationFailed when it cannot be read as a movie,
 // TaskCancelled once the token is cancelled.
-std::vector<MovieTrack> readPlayedTracks(int descriptor, const CancellationToken& token);
+MovieContent readMovieContent(int descriptor, const CancellationToken& token);
 
 }  // namespace nuvra
