@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <utility>
 
 #include "Metadata/PictureFixtures.h"
 #include "Metadata/PictureMetadata.h"
@@ -32,6 +34,31 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The same animation with a default image of its own, which a player that knows animations skips: the
+// first frame's picture is also the default image, and every frame's data is in fdAT chunks.
+QByteArray withHiddenDefaultImage(const QByteArray& png) {
+    using namespace pictures;
+    QByteArray head, frames, firstImage;
+    quint32 sequence = 0;
+    auto numbered = [&](const char* type, Bytes data) {
+        QByteArray body(4, '\0');
+        qToBigEndian(sequence++, body.data());
+        return makePngChunk(type, body + QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));
+    };
+    walkPngChunks(bytesOf(png), [&](const PngChunk& chunk) {
+        if (chunk.type == "fcTL" || chunk.type == "fdAT") {
+            frames += numbered(chunk.type == "fcTL" ? "fcTL" : "fdAT", chunk.data.subspan(4));
+        } else if (chunk.type == "IDAT") {
+            firstImage += makePngChunk("IDAT", QByteArrayView(chunk.data.data(), qsizetype(chunk.data.size())));
+            frames += numbered("fdAT", chunk.data);
+        } else if (chunk.type != "IEND") {
+            head += QByteArrayView(chunk.bytes.data(), qsizetype(chunk.bytes.size()));
+        }
+    });
+    return QByteArray(kPngSignature.data(), qsizetype(kPngSignature.size())) + head + firstImage + frames +
+           makePngChunk("IEND", QByteArrayView(""));
+}
+
 class AnimatedPngTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,11 +77,18 @@ protected:
 TEST_F(AnimatedPngTest, EveryFrameStaysInBothModes) {
     const QStringList digests = frameDigests(plain);
     ASSERT_EQ(digests.size(), 5);
-    for (const bool aggressive : {false, true}) {
-        const QString copy = dir.filePath(aggressive ? "aggressive.png" : "standard.png");
+    const QString hidden = dir.filePath("hidden.png"), hiddenPlain = dir.filePath("hidden-plain.png");
+    for (const auto& [path, from] : {std::pair{hidden, source}, {hiddenPlain, plain}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(withHiddenDefaultImage(fileBytes(from)));
+    }
+    ASSERT_EQ(frameDigests(hiddenPlain), digests) << "the default image is no frame";
+    for (const auto& [from, aggressive] : {std::pair{source, false}, {source, true}, {hidden, false}, {hidden, true}}) {
+        const QString copy = from + (aggressive ? ".aggressive.png" : ".standard.png");
         SCOPED_TRACE(copy.toStdString());
         bool scrubbed = false;
-        EXPECT_NO_THROW(scrubbed = sanitizeImage(source, copy, aggressive));
+        EXPECT_NO_THROW(scrubbed = sanitizeImage(from, copy, aggressive));
         ASSERT_TRUE(scrubbed);
         EXPECT_TRUE(imageMetadataTags(copy, true).isEmpty());
         EXPECT_FALSE(fileBytes(copy).contains("Jane"));
