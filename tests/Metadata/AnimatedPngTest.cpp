@@ -113,6 +113,10 @@ TEST_F(AnimatedPngTest, AnAnimationThatCannotBeReadIsNotCutToOneFrame) {
     EXPECT_EQ(testsupport::archiveErrorOf([&] { sanitizeImage(broken, copy, true); }),
               ArchiveError::metadataSanitizationFailed);
     EXPECT_FALSE(QFile::exists(copy));
+    // The audit says so before packing in that mode; the standard mode copies the chunks as they are.
+    EXPECT_TRUE(imageMetadataFindings(broken, true).unreadable);
+    EXPECT_FALSE(imageMetadataFindings(broken, false).unreadable);
+    EXPECT_TRUE(sanitizeImage(broken, copy, false));
 }
 
 }  // namespace

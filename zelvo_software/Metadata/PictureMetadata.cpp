@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Metadata/Pictures/ApngFrames.h"
 #include "Metadata/Pictures/JpegMetadata.h"
 #include "Metadata/Pictures/PictureBytes.h"
 #include "Metadata/Pictures/PictureContent.h"
@@ -15,16 +16,29 @@ namespace {
 
 using namespace pictures;
 
-MetadataFindings findingsOf(const QString& filePath, bool includeIccProfile) {
+// Whether the aggressive re-encode can read the picture's animation, frame by frame; a still picture has
+// none to read.
+bool animationReadable(Bytes bytes) {
+    if (sniffPictureFormat(bytes) != PictureFormat::png) return true;
+    try {
+        readApng(bytes);
+        return true;
+    } catch (const ArchiveError&) {
+        return false;
+    }
+}
+
+MetadataFindings findingsOf(const QString& filePath, bool aggressive) {
     MappedPicture picture;
     if (!picture.open(filePath)) return MetadataFindings::unreadableFile();
     const PictureFindings findings = pictureFindings(picture.bytes());
-    return {findings.labels(includeIccProfile), findings.unreadable};
+    const bool unreadable = findings.unreadable || (aggressive && !animationReadable(picture.bytes()));
+    return {findings.labels(aggressive), unreadable};
 }
 
 // The proof of a copy: it is read, and shows nothing.
-bool isClean(const QString& filePath, bool includeIccProfile) {
-    const MetadataFindings findings = findingsOf(filePath, includeIccProfile);
+bool isClean(const QString& filePath, bool aggressive) {
+    const MetadataFindings findings = findingsOf(filePath, aggressive);
     return !findings.unreadable && findings.labels.isEmpty();
 }
 
@@ -73,10 +87,10 @@ QStringList imageMetadataTags(const QString& filePath, bool includeIccProfile) {
     return imageMetadataFindings(filePath, includeIccProfile).labels;
 }
 
-MetadataFindings imageMetadataFindings(const QString& filePath, bool includeIccProfile) {
+MetadataFindings imageMetadataFindings(const QString& filePath, bool aggressive) {
     if (!pictureFormatForPath(filePath)) return {};
     try {
-        return findingsOf(filePath, includeIccProfile);
+        return findingsOf(filePath, aggressive);
     } catch (...) {
         return MetadataFindings::unreadableFile();
     }

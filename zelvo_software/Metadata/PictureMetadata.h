@@ -11,9 +11,10 @@ namespace nuvra {
 // file has none or cannot be read as a picture. The ICC profile counts only when asked. Never throws.
 QStringList imageMetadataTags(const QString& filePath, bool includeIccProfile);
 
-// The same labels, or unreadable for a picture whose structure cannot be read (a truncated HEIF file).
-// Nothing for another extension. Never throws.
-MetadataFindings imageMetadataFindings(const QString& filePath, bool includeIccProfile);
+// The same labels for a mode, the ICC profile counted in the aggressive one; or unreadable for a picture
+// whose structure cannot be read (a truncated HEIF file), and in the aggressive mode also for an animated
+// PNG whose frames the re-encode cannot read. Nothing for another extension. Never throws.
+MetadataFindings imageMetadataFindings(const QString& filePath, bool aggressive);
 
 // Writes a copy of a picture without its metadata at destinationPath (which must not exist) and returns
 // true; returns false and writes nothing for any other extension. The source is only read. Throws
