@@ -22,9 +22,9 @@ namespace {
 // Each composed frame's digest as FFmpeg's APNG decoder shows it (RGBA).
 QStringList frameDigests(const QString& path) {
     QStringList digests;
-    for (const QByteArray& line : toolOutput("ffmpeg", {"-v", "error", "-f", "apng", "-i", path, "-f", "framemd5",
-                                                        "-pix_fmt", "rgba", "-"})
-                                      .split('\n'))
+    for (const QByteArray& line :
+         toolOutput("ffmpeg", {"-v", "error", "-f", "apng", "-i", path, "-f", "framemd5", "-pix_fmt", "rgba", "-"})
+             .split('\n'))
         if (!line.startsWith('#') && !line.isEmpty()) digests << line.mid(line.lastIndexOf(',') + 1).trimmed();
     return digests;
 }
@@ -43,7 +43,8 @@ QByteArray withHiddenDefaultImage(const QByteArray& png) {
     auto numbered = [&](const char* type, Bytes data) {
         QByteArray body(4, '\0');
         qToBigEndian(sequence++, body.data());
-        return makePngChunk(type, body + QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));
+        return makePngChunk(type,
+                            body + QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));
     };
     walkPngChunks(bytesOf(png), [&](const PngChunk& chunk) {
         if (chunk.type == "fcTL" || chunk.type == "fdAT") {

@@ -42,8 +42,8 @@ TEST_P(HeicDepthTest, CopyKeepsTheDepthAndTheLook) {
     const QString png = dir.filePath("source.png"), plain = dir.filePath("plain.heic");
     QStringList picture{"-size", "96x64", "-seed", "5", "plasma:fractal"};
     if (c.alpha)
-        picture += QStringList{"(", "-size", "96x64", "gradient:white-gray40", ")", "-compose", "copy_opacity",
-                               "-composite"};
+        picture +=
+            QStringList{"(", "-size", "96x64", "gradient:white-gray40", ")", "-compose", "copy_opacity", "-composite"};
     toolOutput("convert", picture + QStringList{"-depth", c.depth > 8 ? "16" : "8", "-strip", png});
     if (c.linearProfile) {
         const QString profile = dir.filePath("linear.icc");
@@ -79,15 +79,12 @@ TEST_P(HeicDepthTest, CopyKeepsTheDepthAndTheLook) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, HeicDepthTest,
-                         ::testing::Values(HeicDepthCase{"Rgb8", 8, false, false},
-                                           HeicDepthCase{"Rgb10", 10, false, false},
-                                           HeicDepthCase{"Rgba10", 10, true, false},
-                                           HeicDepthCase{"Rgb12", 12, false, false},
-                                           HeicDepthCase{"LinearProfile10", 10, false, true}),
-                         [](const ::testing::TestParamInfo<HeicDepthCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Depths, HeicDepthTest,
+    ::testing::Values(HeicDepthCase{"Rgb8", 8, false, false}, HeicDepthCase{"Rgb10", 10, false, false},
+                      HeicDepthCase{"Rgba10", 10, true, false}, HeicDepthCase{"Rgb12", 12, false, false},
+                      HeicDepthCase{"LinearProfile10", 10, false, true}),
+    [](const ::testing::TestParamInfo<HeicDepthCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nuvra::test

@@ -39,18 +39,44 @@ void writeText(const QString& path, const QByteArray& text) {
 // Video, two audio tracks (English, French) and subtitles (German), two chapters, and a title.
 void makeChapteredMovie(const QString& dir, const ContentCase& c) {
     const QString chapters = QDir(dir).filePath("chapters.txt"), subtitles = QDir(dir).filePath("subtitles.srt");
-    ASSERT_NO_FATAL_FAILURE(writeText(chapters, ";FFMETADATA1\ntitle=Holiday at the lake\n"
-                                                "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=400\ntitle=Opening\n"
-                                                "[CHAPTER]\nTIMEBASE=1/1000\nSTART=400\nEND=1000\ntitle=The lake\n"));
+    ASSERT_NO_FATAL_FAILURE(writeText(chapters,
+                                      ";FFMETADATA1\ntitle=Holiday at the lake\n"
+                                      "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=400\ntitle=Opening\n"
+                                      "[CHAPTER]\nTIMEBASE=1/1000\nSTART=400\nEND=1000\ntitle=The lake\n"));
     ASSERT_NO_FATAL_FAILURE(writeText(subtitles, "1\n00:00:00,000 --> 00:00:00,800\nHello\n\n"));
-    QStringList arguments{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10",
-                          "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050", "-f", "lavfi", "-i",
-                          "sine=frequency=660:sample_rate=22050", "-i", subtitles, "-i", chapters};
-    arguments << "-map" << "0:v" << "-map" << "1:a" << "-map" << "2:a" << "-map" << "3:s" << "-map_metadata" << "4"
-              << "-map_chapters" << "4" << "-t" << "1" << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p" << "-c:a"
-              << "aac" << "-c:s" << "mov_text" << "-metadata:s:a:0" << "language=eng" << "-metadata:s:a:1"
-              << "language=fra" << "-metadata:s:s:0" << "language=deu" << c.dispositions << "-f" << c.sourceMuxer
-              << QDir(dir).filePath(c.source);
+    QStringList arguments{"-hide_banner", "-loglevel", "error", "-y",
+                          "-f",           "lavfi",     "-i",    "testsrc=size=160x120:rate=10",
+                          "-f",           "lavfi",     "-i",    "sine=frequency=440:sample_rate=22050",
+                          "-f",           "lavfi",     "-i",    "sine=frequency=660:sample_rate=22050",
+                          "-i",           subtitles,   "-i",    chapters};
+    arguments << "-map"
+              << "0:v"
+              << "-map"
+              << "1:a"
+              << "-map"
+              << "2:a"
+              << "-map"
+              << "3:s"
+              << "-map_metadata"
+              << "4"
+              << "-map_chapters"
+              << "4"
+              << "-t"
+              << "1"
+              << "-c:v"
+              << "libx264"
+              << "-pix_fmt"
+              << "yuv420p"
+              << "-c:a"
+              << "aac"
+              << "-c:s"
+              << "mov_text"
+              << "-metadata:s:a:0"
+              << "language=eng"
+              << "-metadata:s:a:1"
+              << "language=fra"
+              << "-metadata:s:s:0"
+              << "language=deu" << c.dispositions << "-f" << c.sourceMuxer << QDir(dir).filePath(c.source);
     const test::ToolRun run = test::runTool("ffmpeg", arguments);
     ASSERT_EQ(run.exitCode, 0) << "ffmpeg could not make " << c.name;
 }
@@ -58,8 +84,8 @@ void makeChapteredMovie(const QString& dir, const ContentCase& c) {
 // Each played track's type, language and dispositions, and each chapter's times and title, as ffprobe
 // reads them.
 QStringList contentOf(const QString& path) {
-    const test::ToolRun run = test::runTool(
-        "ffprobe", {"-v", "error", "-show_streams", "-show_chapters", "-of", "json", path});
+    const test::ToolRun run =
+        test::runTool("ffprobe", {"-v", "error", "-show_streams", "-show_chapters", "-of", "json", path});
     EXPECT_EQ(run.exitCode, 0);
     const QJsonObject report = QJsonDocument::fromJson(run.output).object();
     QStringList content;
@@ -117,18 +143,32 @@ INSTANTIATE_TEST_SUITE_P(
     Movies, MovieContentKeepingTest,
     ::testing::Values(
         // Subtitles off but forced, a commentary track that is off.
-        ContentCase{"RolesInMp4", "in.mp4", "mp4",
+        ContentCase{"RolesInMp4",
+                    "in.mp4",
+                    "mp4",
                     {"-disposition:a:0", "default", "-disposition:a:1", "comment", "-disposition:s:0", "forced"},
-                    "clean.mp4", true},
-        ContentCase{"RolesInM4v", "in.m4v", "mp4",
+                    "clean.mp4",
+                    true},
+        ContentCase{"RolesInM4v",
+                    "in.m4v",
+                    "mp4",
                     {"-disposition:a:0", "default", "-disposition:a:1", "dub", "-disposition:s:0", "default+forced"},
-                    "clean.m4v", true},
+                    "clean.m4v",
+                    true},
         // Nothing switched on: every track stays off.
-        ContentCase{"AllOffInMp4", "in.mp4", "mp4",
-                    {"-disposition:v:0", "0", "-disposition:a:0", "0", "-disposition:a:1", "0", "-disposition:s:0", "0"},
-                    "clean.mp4", true},
-        ContentCase{"SubtitlesOffInMov", "in.mov", "mov", {"-disposition:a:1", "0", "-disposition:s:0", "0"},
-                    "clean.mov", true},
+        ContentCase{
+            "AllOffInMp4",
+            "in.mp4",
+            "mp4",
+            {"-disposition:v:0", "0", "-disposition:a:0", "0", "-disposition:a:1", "0", "-disposition:s:0", "0"},
+            "clean.mp4",
+            true},
+        ContentCase{"SubtitlesOffInMov",
+                    "in.mov",
+                    "mov",
+                    {"-disposition:a:1", "0", "-disposition:s:0", "0"},
+                    "clean.mov",
+                    true},
         ContentCase{"QuickTimeNamedMp4", "in.mp4", "mov", {"-disposition:a:1", "0"}, "clean.mp4", true},
         // An MPEG-4 file named .mov: a QuickTime movie cannot say that subtitles are forced.
         ContentCase{"ForcedSubtitlesInMov", "in.mov", "mp4", {"-disposition:s:0", "forced"}, "clean.mov", false}),

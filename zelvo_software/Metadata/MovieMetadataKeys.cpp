@@ -41,8 +41,8 @@ bool isCommonMetadataKey(QByteArrayView key) {
 
 bool isStructuralUserDataType(quint32 type) {
     // A track's kind names its role (forced subtitles, commentary), as a scheme and a value.
-    static constexpr std::array kStructural{fourCC("free"), fourCC("skip"), fourCC("wide"), fourCC("hnti"),
-                                            fourCC("hinf"), fourCC("kind")};
+    static constexpr std::array kStructural{fourCC("free"), fourCC("skip"), fourCC("wide"),
+                                            fourCC("hnti"), fourCC("hinf"), fourCC("kind")};
     return contains(kStructural, type);
 }
 

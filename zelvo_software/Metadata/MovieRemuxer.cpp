@@ -118,7 +118,7 @@ bool MovieRemuxer::carries(const AVStream* source, const AVOutputFormat* format)
 }
 
 MovieContent MovieRemuxer::remux(int inputDescriptor, const OutputOpener& openOutput,
-                                            const MovieOutputFormat& format) const {
+                                 const MovieOutputFormat& format) const {
     m_token.throwIfCancelled();
     DescriptorIo input(inputDescriptor, DescriptorIo::Direction::reading, m_token);
     RemuxFailure failure(m_token);

@@ -40,8 +40,7 @@ public:
     // cannot hold; SystemError for a failed write, TaskCancelled once the token is cancelled (tested before
     // every packet). Returns the played tracks the copy was written with (the source's, in its order, with
     // the codec each was written in) and the chapters, which the copy must show when read back.
-    MovieContent remux(int inputDescriptor, const OutputOpener& openOutput,
-                                  const MovieOutputFormat& format) const;
+    MovieContent remux(int inputDescriptor, const OutputOpener& openOutput, const MovieOutputFormat& format) const;
 
 private:
     CancellationToken m_token;

@@ -45,8 +45,8 @@ MovieContent movieContentOf(const AVFormatContext* movie) {
     for (unsigned int i = 0; i < movie->nb_streams; ++i) {
         const AVStream* stream = movie->streams[i];
         if (isPlayedTrack(stream))
-            content.tracks.push_back({stream->codecpar->codec_type, stream->codecpar->codec_id, trackLanguage(stream),
-                                      stream->disposition});
+            content.tracks.push_back(
+                {stream->codecpar->codec_type, stream->codecpar->codec_id, trackLanguage(stream), stream->disposition});
     }
     for (unsigned int i = 0; i < movie->nb_chapters; ++i) content.chapters.push_back(chapterOf(movie->chapters[i]));
     return content;

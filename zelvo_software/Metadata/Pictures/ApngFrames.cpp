@@ -130,7 +130,8 @@ QByteArray assembleApng(const ApngAnimation& animation, const std::vector<QByteA
         png.append(makePngChunk("fcTL", bigEndianWord(sequence++) + animation.frames[i].control));
         const bool defaultImage = i == 0 && !hidden;
         for (const QByteArray& data : imageData[i + hidden])
-            png.append(defaultImage ? makePngChunk("IDAT", data) : makePngChunk("fdAT", bigEndianWord(sequence++) + data));
+            png.append(defaultImage ? makePngChunk("IDAT", data)
+                                    : makePngChunk("fdAT", bigEndianWord(sequence++) + data));
     }
     png.append(makePngChunk("IEND", kNoData));
     return png;

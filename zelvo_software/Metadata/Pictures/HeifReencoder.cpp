@@ -64,7 +64,8 @@ DecodedImage decode(const heif_image_handle* handle) {
     pixels.bitsPerSample = bits > 8 ? 16 : 8;
     int stride = 0;
     const uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    if (plane == nullptr || pixels.width <= 0 || pixels.height <= 0 || size_t(stride) < pixels.rowBytes()) failHeifReencoder();
+    if (plane == nullptr || pixels.width <= 0 || pixels.height <= 0 || size_t(stride) < pixels.rowBytes())
+        failHeifReencoder();
     pixels.data.resize(pixels.rowBytes() * size_t(pixels.height));
     for (int y = 0; y < pixels.height; ++y) {
         std::memcpy(pixels.data.data() + size_t(y) * pixels.rowBytes(), plane + size_t(y) * size_t(stride),
@@ -87,8 +88,8 @@ void rescaleSamples(PixelBuffer& pixels, uint32_t fromMax, uint32_t toMax) {
 HeifImage imageOf(const PixelBuffer& pixels, int bits, const QByteArray& iccProfile) {
     const bool alpha = pixels.layout == PixelBuffer::Layout::rgba;
     heif_image* created = nullptr;
-    check(heif_image_create(pixels.width, pixels.height, heif_colorspace_RGB, interleavedChroma(alpha, bits),
-                            &created));
+    check(
+        heif_image_create(pixels.width, pixels.height, heif_colorspace_RGB, interleavedChroma(alpha, bits), &created));
     HeifImage image(created);
     check(heif_image_add_plane(created, heif_channel_interleaved, pixels.width, pixels.height, bits));
     int stride = 0;

@@ -1,7 +1,6 @@
+#include <QtEndian>
 #include <algorithm>
 #include <array>
-
-#include <QtEndian>
 
 #include "Metadata/Pictures/ApngFrames.h"
 #include "Metadata/Pictures/EmbeddedMetadata.h"
@@ -64,7 +63,9 @@ void reencodePng(Bytes source, const QString& destination, ReencodeOptions optio
     // Every frame is decoded and encoded again alone, and the animation put together around them.
     std::vector<QByteArray> frames;
     if (!animation->defaultImageIsFrame) {
-        const ApngFrame hidden{{}, animation->hiddenDefaultImage, int(qFromBigEndian<quint32>(animation->header.data())),
+        const ApngFrame hidden{{},
+                               animation->hiddenDefaultImage,
+                               int(qFromBigEndian<quint32>(animation->header.data())),
                                int(qFromBigEndian<quint32>(animation->header.data() + 4))};
         frames.push_back(encodedAgain(bytesOf(framePng(*animation, hidden)), profile, options));
     }
