@@ -216,7 +216,9 @@ TEST_F(PdfMetadataTest, AStreamInflatingFarPastItsDocumentIsNeverInflated) {
         {"object-stream-plain.pdf", PdfBomb::infoObjectStream, kMiB, {kDescriptive}},
         // qpdf inflates a cross-reference stream whole while it opens the file, before anything can be asked.
         {"cross-reference-bomb.pdf", PdfBomb::crossReferenceStream, 512 * kMiB, {kUnchecked}},
-        {"cross-reference-plain.pdf", PdfBomb::crossReferenceStream, kMiB, {kDescriptive}},
+        // Its rows become entries of qpdf's table, so a few megabytes of them past the document are refused too.
+        {"cross-reference-rows.pdf", PdfBomb::crossReferenceStream, 8 * kMiB, {kUnchecked}},
+        {"cross-reference-plain.pdf", PdfBomb::crossReferenceStream, 0, {kDescriptive}},
     };
     MetadataSanitizer sanitizer;
     for (const auto& c : cases) {

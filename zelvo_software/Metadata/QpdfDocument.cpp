@@ -71,9 +71,9 @@ void requireBoundedObjectStreams(QPDF& pdf, std::size_t bound) {
 }
 
 std::size_t open(QPDF& pdf, const QString& path) {
-    const std::size_t bound =
-        QpdfDocument::inflatedStreamBound(std::size_t(std::max<qint64>(QFileInfo(path).size(), 0)));
-    QpdfLoadBound::require(path, bound);
+    const auto fileSize = std::size_t(std::max<qint64>(QFileInfo(path).size(), 0));
+    const std::size_t bound = QpdfDocument::inflatedStreamBound(fileSize);
+    QpdfLoadBound::require(path, bound, QpdfDocument::crossReferenceStreamBound(fileSize));
     pdf.setSuppressWarnings(true);
     pdf.processFile(QFile::encodeName(path).constData());
     requireBoundedObjectStreams(pdf, bound);
@@ -89,6 +89,13 @@ std::size_t QpdfDocument::inflatedStreamBound(std::size_t fileSize) {
     constexpr std::size_t kCeiling = 256 * kMiB;
     constexpr std::size_t kRatio = 32;
     return std::clamp(fileSize > kCeiling / kRatio ? kCeiling : fileSize * kRatio, kFloor, kCeiling);
+}
+
+std::size_t QpdfDocument::crossReferenceStreamBound(std::size_t fileSize) {
+    constexpr std::size_t kFloor = kMiB;
+    constexpr std::size_t kRatio = 4;
+    const std::size_t ceiling = inflatedStreamBound(fileSize);
+    return std::clamp(fileSize > ceiling / kRatio ? ceiling : fileSize * kRatio, kFloor, ceiling);
 }
 
 PdfInformation QpdfDocument::read(const QString& path) {

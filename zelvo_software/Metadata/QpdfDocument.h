@@ -27,6 +27,10 @@ struct QpdfDocument {
     // The most that one stream of a document of `fileSize` bytes may inflate to before it is read: object
     // streams and the catalog's XMP packet hold text, which deflates far less than a thousandfold.
     static std::size_t inflatedStreamBound(std::size_t fileSize);
+    // The most that a cross-reference stream may decode to: a few bytes a row, a row an object, and qpdf
+    // keeps every row it reads as an entry of its table, so rows past what the document can hold cost it
+    // far more than the bytes themselves.
+    static std::size_t crossReferenceStreamBound(std::size_t fileSize);
 
     // The information dictionary's fields (a value counts unless absent, null, blank text, or an empty list or
     // dictionary), the catalog's XMP packet and the page count. Throws PdfStreamTooLarge when a

@@ -93,9 +93,10 @@ private:
 
 class LoadStreamScan {
 public:
-    LoadStreamScan(const QString& path, std::size_t bound)
+    LoadStreamScan(const QString& path, std::size_t bound, std::size_t crossReferenceBound)
         : m_file(std::make_shared<FileInputSource>(QFile::encodeName(path).constData())),
           m_bound(bound),
+          m_crossReferenceBound(crossReferenceBound),
           m_budget(std::max(kParseBudgetFloor, m_file.size() * kParseBudgetFileMultiple)) {}
 
     // Every stream object begins with the keyword "obj", and qpdf may be sent to any of them, so each one
@@ -168,14 +169,14 @@ private:
         const std::size_t end = std::max(std::size_t(std::max<qpdf_offset_t>(input->tell(), 0)), start);
         m_parsed += end - start;
         if (m_parsed > m_budget) throw std::runtime_error("the PDF's objects overlap past what can be searched");
-        if (!streamFollows || !dictionary.isDictionary() || !inflatedWhileLoading(dictionary)) return;
-        measure(dictionary, dataStart(end));
-    }
-
-    // Cross-reference and object streams; a type given by reference could be either once qpdf follows it.
-    static bool inflatedWhileLoading(QPDFObjectHandle dictionary) {
+        if (!streamFollows || !dictionary.isDictionary()) return;
+        // Cross-reference and object streams; a type given by reference could be either once qpdf follows it.
         QPDFObjectHandle type = dictionary.getKey("/Type");
-        return type.isIndirect() || type.isNameAndEquals("/XRef") || type.isNameAndEquals("/ObjStm");
+        if (type.isIndirect() || type.isNameAndEquals("/ObjStm")) {
+            measure(dictionary, dataStart(end), m_bound);
+        } else if (type.isNameAndEquals("/XRef")) {
+            measure(dictionary, dataStart(end), m_crossReferenceBound);
+        }
     }
 
     // Where qpdf starts a stream's data: after the keyword, any spaces, then one line end if there is one.
@@ -192,7 +193,7 @@ private:
 
     // The stored data runs to its /Length or to the next "endstream", whichever is further: qpdf falls back
     // to the keyword when the length is wrong, and the decoder stops at its own end anyway.
-    void measure(QPDFObjectHandle dictionary, std::size_t start) {
+    void measure(QPDFObjectHandle dictionary, std::size_t start, std::size_t bound) {
         const QPDFObjectHandle filter = dictionary.getKey("/Filter");
         const QPDFObjectHandle parameters = dictionary.getKey("/DecodeParms");
         if (filter.isIndirect() || parameters.isIndirect()) throw PdfStreamTooLarge();
@@ -205,7 +206,7 @@ private:
 
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(m_scratch.get());
         stream.replaceStreamData(std::make_shared<StoredBytes>(m_file, start, end - start), filter, parameters);
-        QpdfStreamCount count(m_bound);
+        QpdfStreamCount count(bound);
         try {
             stream.pipeStreamData(&count, 0, qpdf_dl_specialized, true);
         } catch (const std::exception&) {
@@ -217,6 +218,7 @@ private:
 
     FileBytes m_file;
     std::size_t m_bound;
+    std::size_t m_crossReferenceBound;
     std::size_t m_budget;
     std::size_t m_parsed = 0;
     int m_parses = 0;
@@ -225,6 +227,8 @@ private:
 
 }  // namespace
 
-void QpdfLoadBound::require(const QString& path, std::size_t bound) { LoadStreamScan(path, bound).run(); }
+void QpdfLoadBound::require(const QString& path, std::size_t bound, std::size_t crossReferenceBound) {
+    LoadStreamScan(path, bound, crossReferenceBound).run();
+}
 
 }  // namespace nuvra
