@@ -68,6 +68,31 @@ const QByteArray kPages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
 const QByteArray kPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>";
 const QByteArray kInfo = "<< /Title (Gizli Rapor) /Author (Ay\\376e) >>";
 
+// One row of a cross-reference stream whose fields are 1, 4 and 2 bytes wide.
+QByteArray crossReferenceRow(int type, quint32 field1, quint16 field2) {
+    QByteArray row(1, char(type));
+    for (int shift = 24; shift >= 0; shift -= 8) row += char((field1 >> shift) & 0xFF);
+    row += char(field2 >> 8);
+    row += char(field2 & 0xFF);
+    return row;
+}
+
+// The objects in order, then a cross-reference table and a trailer naming the catalog and the information.
+void finishWithTable(PdfText& pdf, int info) {
+    const qsizetype xref = pdf.bytes.size();
+    pdf.bytes += "xref\n0 " + QByteArray::number(pdf.offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : pdf.offsets)
+        pdf.bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf.bytes += "trailer\n<< /Size " + QByteArray::number(pdf.offsets.size() + 1) + " /Root 1 0 R /Info " +
+                 QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the sample");
+}
+
 QByteArray catalogMetadataBomb(quint64 inflatedBytes) {
     PdfText pdf;
     pdf.object("<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>");
@@ -76,12 +101,7 @@ QByteArray catalogMetadataBomb(quint64 inflatedBytes) {
     pdf.stream("/Type /Metadata /Subtype /XML /Filter /FlateDecode",
                zlibBomb("<?xpacket begin=\"\"?>", ' ', inflatedBytes));
     pdf.object(kInfo);
-    const qsizetype xref = pdf.bytes.size();
-    pdf.bytes += "xref\n0 " + QByteArray::number(pdf.offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : pdf.offsets)
-        pdf.bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf.bytes += "trailer\n<< /Size " + QByteArray::number(pdf.offsets.size() + 1) +
-                 " /Root 1 0 R /Info 5 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    finishWithTable(pdf, 5);
     return pdf.bytes;
 }
 
@@ -97,19 +117,29 @@ QByteArray infoObjectStreamBomb(quint64 inflatedBytes) {
 
     // Object 6: the cross-reference stream, fields of 1, 4 and 2 bytes, stored uncompressed.
     const qsizetype xref = pdf.bytes.size();
-    const auto entry = [](int type, quint32 field1, quint16 field2) {
-        QByteArray row(1, char(type));
-        for (int shift = 24; shift >= 0; shift -= 8) row += char((field1 >> shift) & 0xFF);
-        row += char(field2 >> 8);
-        row += char(field2 & 0xFF);
-        return row;
-    };
-    QByteArray rows = entry(0, 0, 0xFFFF);
-    for (qsizetype offset : pdf.offsets) rows += entry(1, quint32(offset), 0);
-    rows += entry(2, 4, 0);              // object 5 in object stream 4, at index 0
-    rows += entry(1, quint32(xref), 0);  // object 6, this stream
-    pdf.offsets.append(-1);              // object 5 has no offset of its own
+    QByteArray rows = crossReferenceRow(0, 0, 0xFFFF);
+    for (qsizetype offset : pdf.offsets) rows += crossReferenceRow(1, quint32(offset), 0);
+    rows += crossReferenceRow(2, 4, 0);              // object 5 in object stream 4, at index 0
+    rows += crossReferenceRow(1, quint32(xref), 0);  // object 6, this stream
+    pdf.offsets.append(-1);                          // object 5 has no offset of its own
     pdf.stream("/Type /XRef /Size 7 /W [1 4 2] /Root 1 0 R /Info 5 0 R", rows);
+    pdf.bytes += "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf.bytes;
+}
+
+QByteArray crossReferenceStreamBomb(quint64 inflatedBytes) {
+    PdfText pdf;
+    pdf.object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(kPages);
+    pdf.object(kPage);
+    pdf.object(kInfo);
+    // Object 5: the cross-reference stream, fields of 1, 4 and 2 bytes, deflated with zeros after its rows.
+    const qsizetype xref = pdf.bytes.size();
+    QByteArray rows = crossReferenceRow(0, 0, 0xFFFF);
+    for (qsizetype offset : pdf.offsets) rows += crossReferenceRow(1, quint32(offset), 0);
+    rows += crossReferenceRow(1, quint32(xref), 0);
+    pdf.stream("/Type /XRef /Size 6 /W [1 4 2] /Root 1 0 R /Info 4 0 R /Filter /FlateDecode",
+               zlibBomb(rows, '\0', inflatedBytes));
     pdf.bytes += "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf.bytes;
 }
@@ -117,11 +147,29 @@ QByteArray infoObjectStreamBomb(quint64 inflatedBytes) {
 }  // namespace
 
 void writePdfBomb(const QString& path, PdfBomb bomb, quint64 inflatedBytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write the sample");
-    const QByteArray bytes =
-        bomb == PdfBomb::catalogMetadata ? catalogMetadataBomb(inflatedBytes) : infoObjectStreamBomb(inflatedBytes);
-    if (file.write(bytes) != bytes.size()) throw std::runtime_error("cannot write the sample");
+    switch (bomb) {
+        case PdfBomb::catalogMetadata:
+            return writeBytes(path, catalogMetadataBomb(inflatedBytes));
+        case PdfBomb::infoObjectStream:
+            return writeBytes(path, infoObjectStreamBomb(inflatedBytes));
+        case PdfBomb::crossReferenceStream:
+            return writeBytes(path, crossReferenceStreamBomb(inflatedBytes));
+    }
+}
+
+void writePdfWithObjectStreams(const QString& path, int count, quint64 inflatedBytes) {
+    PdfText pdf;
+    pdf.object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(kPages);
+    pdf.object(kPage);
+    pdf.object(kInfo);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray header = QByteArray::number(1000 + i) + " 0 ";
+        pdf.stream("/Type /ObjStm /N 1 /First " + QByteArray::number(header.size()) + " /Filter /FlateDecode",
+                   zlibBomb(header + "null ", ' ', inflatedBytes));
+    }
+    finishWithTable(pdf, 4);
+    writeBytes(path, pdf.bytes);
 }
 
 }  // namespace nuvra::metadatatest

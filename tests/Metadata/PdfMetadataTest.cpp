@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <thread>
 
+#include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Metadata/HostilePdfs.h"
 #include "Metadata/MetadataAuditEntries.h"
@@ -209,6 +214,11 @@ TEST_F(PdfMetadataTest, AStreamInflatingFarPastItsDocumentIsNeverInflated) {
         {"object-stream-bomb.pdf", PdfBomb::infoObjectStream, 1024 * kMiB, {kUnchecked}},
         {"metadata-plain.pdf", PdfBomb::catalogMetadata, kMiB, {kDescriptive}},
         {"object-stream-plain.pdf", PdfBomb::infoObjectStream, kMiB, {kDescriptive}},
+        // qpdf inflates a cross-reference stream whole while it opens the file, before anything can be asked.
+        {"cross-reference-bomb.pdf", PdfBomb::crossReferenceStream, 512 * kMiB, {kUnchecked}},
+        // Its rows become entries of qpdf's table, so a few megabytes of them past the document are refused too.
+        {"cross-reference-rows.pdf", PdfBomb::crossReferenceStream, 8 * kMiB, {kUnchecked}},
+        {"cross-reference-plain.pdf", PdfBomb::crossReferenceStream, 0, {kDescriptive}},
     };
     MetadataSanitizer sanitizer;
     for (const auto& c : cases) {
@@ -240,6 +250,35 @@ TEST_F(PdfMetadataTest, AStreamInflatingFarPastItsDocumentIsNeverInflated) {
         }
         QFile::remove(copyPath());
         EXPECT_LT(peakResidentBytes() - peakBefore, qint64(200 * kMiB));
+    }
+}
+
+// Streams that each stay within the bound but take long together: a cancel stops the audit and the scrub
+// within a second, and the scrub leaves no copy.
+TEST_F(PdfMetadataTest, ACancelStopsTheReadingWithinASecond) {
+    const QString path = scratch() + QStringLiteral("/slow.pdf");
+    metadatatest::writePdfWithObjectStreams(path, 128, 15 << 20);
+    const struct {
+        const char* name;
+        std::function<void()> read;
+    } cases[] = {
+        {"audit", [&] { pdfMetadataFindings(path, true); }},
+        {"scrub", [&] { sanitizePdf(path, copyPath()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CancellationToken token;
+        CancellationScope scope(token);
+        QElapsedTimer sinceCancel;
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            sinceCancel.start();
+            token.cancel();
+        });
+        EXPECT_THROW(c.read(), TaskCancelled);
+        canceller.join();
+        EXPECT_LT(sinceCancel.elapsed(), 1000);
+        EXPECT_FALSE(exists(copyPath()));
     }
 }
 

@@ -128,6 +128,10 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
          [](const QString& path) {
              metadatatest::writePdfBomb(path, metadatatest::PdfBomb::infoObjectStream, 1 << 30);
          }},
+        {"cross-reference-bomb.pdf",
+         [](const QString& path) {
+             metadatatest::writePdfBomb(path, metadatatest::PdfBomb::crossReferenceStream, 512 << 20);
+         }},
     };
     int number = 0;
     for (const auto& c : cases) {

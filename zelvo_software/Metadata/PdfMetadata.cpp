@@ -57,6 +57,9 @@ bool sanitizePdf(const QString& sourcePath, const QString& destinationPath) {
     try {
         FileHandle output = WorkingCopyFile::create(destinationPath);
         pageCount = QpdfDocument::writeWithoutMetadata(sourcePath, output.descriptor());
+    } catch (const TaskCancelled&) {
+        WorkingCopyFile::discard(destinationPath);
+        throw;
     } catch (const std::exception&) {
         WorkingCopyFile::discard(destinationPath);
         throw ArchiveError(ArchiveError::metadataSanitizationFailed);

@@ -18,6 +18,9 @@
 #include <string>
 #include <system_error>
 
+#include "Metadata/QpdfLoadBound.h"
+#include "Metadata/QpdfStreamCount.h"
+
 namespace nuvra {
 
 namespace {
@@ -43,36 +46,15 @@ bool anyMeaningful(QPDFObjectHandle dictionary, const Keys& keys) {
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
-// Counts what a stream inflates to, keeps none of it, and stops at the bound.
-class BoundedCount final : public Pipeline {
-public:
-    explicit BoundedCount(std::size_t bound) : Pipeline("bounded count", nullptr), m_bound(bound) {}
-    void write(unsigned char const*, size_t length) override {
-        m_count += length;
-        if (m_count > m_bound) {
-            m_exceeded = true;
-            throw PdfStreamTooLarge();
-        }
-    }
-    void finish() override {}
-    bool exceeded() const { return m_exceeded; }
-
-private:
-    std::size_t m_bound;
-    std::size_t m_count = 0;
-    bool m_exceeded = false;
-};
-
-// Inflates the stream into nothing; throws PdfStreamTooLarge past the bound. qpdf may swallow the
-// pipeline's exception as a decoding failure, so the count itself is asked.
+// Decodes the stream into nothing; throws PdfStreamTooLarge past the bound and TaskCancelled on a cancel.
 void requireWithinBound(QPDFObjectHandle stream, std::size_t bound) {
-    BoundedCount count(bound);
+    QpdfStreamCount count(bound);
     try {
         stream.pipeStreamData(&count, 0, qpdf_dl_specialized, true);
     } catch (const std::exception&) {
-        if (!count.exceeded()) throw;
+        if (!count.stopped()) throw;
     }
-    if (count.exceeded()) throw PdfStreamTooLarge();
+    count.rethrowStop();
 }
 
 // qpdf inflates a whole object stream into memory the first time it needs one of its objects, so each is
@@ -89,10 +71,11 @@ void requireBoundedObjectStreams(QPDF& pdf, std::size_t bound) {
 }
 
 std::size_t open(QPDF& pdf, const QString& path) {
+    const auto fileSize = std::size_t(std::max<qint64>(QFileInfo(path).size(), 0));
+    const std::size_t bound = QpdfDocument::inflatedStreamBound(fileSize);
+    QpdfLoadBound::require(path, bound, QpdfDocument::crossReferenceStreamBound(fileSize));
     pdf.setSuppressWarnings(true);
     pdf.processFile(QFile::encodeName(path).constData());
-    const std::size_t bound =
-        QpdfDocument::inflatedStreamBound(std::size_t(std::max<qint64>(QFileInfo(path).size(), 0)));
     requireBoundedObjectStreams(pdf, bound);
     return bound;
 }
@@ -106,6 +89,13 @@ std::size_t QpdfDocument::inflatedStreamBound(std::size_t fileSize) {
     constexpr std::size_t kCeiling = 256 * kMiB;
     constexpr std::size_t kRatio = 32;
     return std::clamp(fileSize > kCeiling / kRatio ? kCeiling : fileSize * kRatio, kFloor, kCeiling);
+}
+
+std::size_t QpdfDocument::crossReferenceStreamBound(std::size_t fileSize) {
+    constexpr std::size_t kFloor = kMiB;
+    constexpr std::size_t kRatio = 4;
+    const std::size_t ceiling = inflatedStreamBound(fileSize);
+    return std::clamp(fileSize > ceiling / kRatio ? ceiling : fileSize * kRatio, kFloor, ceiling);
 }
 
 PdfInformation QpdfDocument::read(const QString& path) {

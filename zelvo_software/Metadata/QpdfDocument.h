@@ -27,19 +27,24 @@ struct QpdfDocument {
     // The most that one stream of a document of `fileSize` bytes may inflate to before it is read: object
     // streams and the catalog's XMP packet hold text, which deflates far less than a thousandfold.
     static std::size_t inflatedStreamBound(std::size_t fileSize);
+    // The most that a cross-reference stream may decode to: a few bytes a row, a row an object, and qpdf
+    // keeps every row it reads as an entry of its table, so rows past what the document can hold cost it
+    // far more than the bytes themselves.
+    static std::size_t crossReferenceStreamBound(std::size_t fileSize);
 
     // The information dictionary's fields (a value counts unless absent, null, blank text, or an empty list or
-    // dictionary), the catalog's XMP packet and the page count. Throws PdfStreamTooLarge when an object
-    // stream or the packet would inflate past inflatedStreamBound(), std::exception when the file cannot
-    // be read as a PDF.
+    // dictionary), the catalog's XMP packet and the page count. Throws PdfStreamTooLarge when a
+    // cross-reference or object stream or the packet would inflate past inflatedStreamBound() (those that
+    // qpdf inflates while opening are measured before it opens the file), TaskCancelled when the job is
+    // cancelled, std::exception when the file cannot be read as a PDF.
     static PdfInformation read(const QString& path);
 
     // Writes the whole document again into `descriptor` (a new, empty file; not closed here) without the
     // trailer's /Info, the catalog's /Metadata and the pages' /Metadata and /PieceInfo, and synchronizes it.
     // Streams are copied as they are stored, never inflated; the same source always gives the same bytes,
     // with an /ID taken from the written content, not the source's (but for an encrypted source, whose key
-    // is bound to its first /ID). Returns the source's page count. Throws PdfStreamTooLarge as read() does,
-    // std::exception.
+    // is bound to its first /ID). Returns the source's page count. Throws PdfStreamTooLarge and
+    // TaskCancelled as read() does, std::exception.
     static std::size_t writeWithoutMetadata(const QString& sourcePath, int descriptor);
 };
 
