@@ -248,6 +248,10 @@ int runPackCommand(const QStringList& arguments) {
         report["files"] = statistics.fileCount;
         report["bytesIn"] = statistics.inputBytes;
         report["bytesOut"] = statistics.outputBytes;
+        // Every handled file that went in with its metadata, by its path in the vault.
+        Json kept = Json::array();
+        for (const QString& path : statistics.keptWithMetadata) kept.push_back(path.toStdString());
+        report["keptWithMetadata"] = kept;
         report["seconds"] = Json{
             {"planning", statistics.planningSeconds},
             {"keyDerivation", statistics.keyDerivationSeconds},

@@ -58,6 +58,17 @@ ItemStatus statusAbout(const QString& itemPath) {
     }
 }
 
+// The scrub's failure in flight, about the file it could not clean; errors of other kinds as they are.
+[[noreturn]] void rethrowScrubFailureAbout(const QString& itemPath) {
+    try {
+        throw;
+    } catch (const ArchiveError& error) {
+        throwAboutItem(error, itemPath);
+    } catch (const SystemError& error) {
+        throwAboutItem(error, itemPath);
+    }
+}
+
 }  // namespace
 
 void ArchivePlanner::validateSourceItem(const QString& itemPath) {
@@ -112,6 +123,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
     QString contentPath = itemPath;
     qint64 size = status.size;
     std::optional<FileIdentity> identity = status.identity();
+    bool keptWithMetadata = false;
     if (stripMetadata) {
         const MetadataProtectionMode mode =
             aggressiveMetadataProtection ? MetadataProtectionMode::aggressive : MetadataProtectionMode::standard;
@@ -121,9 +133,14 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
             bool cleaned = false;
             try {
                 cleaned = m_sanitizer.sanitizeMetadata(itemPath, copyPath, mode);
+            } catch (const TaskCancelled&) {
+                SecureRemover::removeItem(copyPath);
+                throw;
             } catch (...) {
                 SecureRemover::removeItem(copyPath);
-                if (aggressiveMetadataProtection) throw;
+                // The maximum mode packs nothing it could not clean, and names the file that stopped it.
+                if (aggressiveMetadataProtection) rethrowScrubFailureAbout(itemPath);
+                keptWithMetadata = true;
             }
             if (cleaned) {
                 FilePermissions::restrictToOwner(copyPath);
@@ -144,7 +161,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
     if (size > ArchiveLimits::maximumFileSize) throw ArchiveError(ArchiveError::archiveCreationLimitExceeded);
 
     plan.sources.append(PlannedArchiveSource{archivePath, contentPath, false, size, status.creationDate(),
-                                             status.modificationDate(), std::nullopt, identity});
+                                             status.modificationDate(), std::nullopt, identity, keptWithMetadata});
     plan.fileCount = 1;
     plan.totalSize = size;
     return plan;

@@ -1153,6 +1153,14 @@ Item: %@</translation>
             <translation>Choose the destination folder to export the file to</translation>
         </message>
         <message>
+            <source>Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.</source>
+            <translation>Its tracks cannot be carried into a cleaned copy, so its metadata cannot be removed; with maximum protection it will not be archived and packaging will stop.</translation>
+        </message>
+        <message>
+            <source>Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; olduğu gibi arşivlenecek.</source>
+            <translation>Its tracks cannot be carried into a cleaned copy, so its metadata cannot be removed; it will be archived as it is.</translation>
+        </message>
+        <message>
             <source>Dosyayı dışa aktarıp açın.</source>
             <translation>Export the file and open it.</translation>
         </message>
@@ -4138,6 +4146,20 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>• Panoya kopyalandı</source>
             <translation>• Copied to the clipboard</translation>
+        </message>
+        <message numerus="yes">
+            <source>%d dosya daha</source>
+            <translation>
+                <numerusform>%d more file</numerusform>
+                <numerusform>%d more files</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Üst verisi temizlenemeyen %d dosya olduğu gibi eklendi: %@</source>
+            <translation>
+                <numerusform>%d file whose metadata could not be removed went in as it is: %@</numerusform>
+                <numerusform>%d files whose metadata could not be removed went in as they are: %@</numerusform>
+            </translation>
         </message>
     </context>
 </TS>
