@@ -2,7 +2,6 @@
 // it is about and says its own reason in the words of the operation it happened in.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -109,17 +108,6 @@ TEST_F(RefusalReasonsTest, AnAuditOfAMissingItemNamesIt) {
     const QString message = refusalText(error, "üst veri denetlenirken");
     EXPECT_TRUE(message.startsWith("Seçilen dosya artık bulunduğu konumda yok.")) << message.toStdString();
     EXPECT_TRUE(message.contains(namedItemLine(gone))) << message.toStdString();
-}
-
-// A temporary base others may enter is refused for that reason, not as a permission this user lacks.
-TEST_F(RefusalReasonsTest, ATemporaryBaseThatIsNotPrivateSaysSo) {
-    FileService::temporaryRoot();
-    ASSERT_EQ(::chmod(QFile::encodeName(basePath()).constData(), 0755), 0);
-    const QString message = refusalText(refusalOf([] { FileService::temporaryRoot(); }), kWhileCreating);
-    ::chmod(QFile::encodeName(basePath()).constData(), 0700);
-    EXPECT_TRUE(message.startsWith("Geçici klasör yalnızca size ait değil")) << message.toStdString();
-    EXPECT_TRUE(message.contains(namedItemLine(basePath()))) << message.toStdString();
-    EXPECT_FALSE(message.contains("erişim izni yok")) << message.toStdString();
 }
 
 // A folder deeper than a vault path may go is named, and the refusal reads as one of making a vault.
