@@ -20,6 +20,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/EnumTraits.h"
 #include "Core/FailedItem.h"
+#include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Interruption.h"
@@ -27,6 +28,7 @@
 #include "Models/ArchiveError.h"
 #include "Models/Argon2idParameters.h"
 #include "Models/Argon2idSecurityMode.h"
+#include "Models/VaultExpiry.h"
 #include "PasswordInput.h"
 #include "PeakMemory.h"
 #include "Vault/Packaging/FinishedFileMover.h"
@@ -191,6 +193,9 @@ int runPackCommand(const QStringList& arguments) {
             const QDateTime expiry = QDateTime::fromString(parser.value(QStringLiteral("expires")), Qt::ISODate);
             if (!expiry.isValid()) throw UsageError("--expires needs an ISO 8601 date");
             request.expirationDate = Date::fromDateTime(expiry);
+            // Refused as the wizard refuses it, in the interface language.
+            if (VaultExpiry::isInPast(*request.expirationDate, Date::now()))
+                throw UsageError(localized(VaultExpiry::refusalMessage).toStdString());
         }
         MetadataProtectionMode metadataMode = parser.isSet(QStringLiteral("strip-metadata"))
                                                   ? MetadataProtectionMode::standard

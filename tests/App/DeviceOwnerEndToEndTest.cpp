@@ -216,6 +216,14 @@ protected:
         click(alert->buttons().value(0));
         ASSERT_TRUE(waitFor([&] { return !engine().operations().appAlert().has_value(); }));
     }
+    // A prompt the person cancelled ends the opening as a cancel: no alert, nothing opened.
+    void expectCancelled() {
+        ASSERT_TRUE(waitFor([&] { return !engine().operations().isProcessing(); }));
+        EXPECT_FALSE(engine().operations().appAlert().has_value())
+            << qPrintable(engine().operations().appAlert()->message);
+        EXPECT_FALSE(engine().openVault().isPreviewMode());
+        EXPECT_EQ(engine().operations().statusMessage(), localized("İşlem iptal edildi."));
+    }
     void lockAndClose() {
         QWidget* button = nullptr;
         ASSERT_TRUE(waitFor([&] {
@@ -275,7 +283,7 @@ TEST_F(DeviceOwnerEndToEnd, WithoutAnAgentTheAccountPasswordOpensTheVault) {
     EXPECT_FALSE(engine().openVault().isPreviewMode());
     keepScreenshot(QStringLiteral("account-password-refused"));
     ASSERT_NO_FATAL_FAILURE(click(find(prompt, "accountPasswordDialog.cancel")));
-    ASSERT_NO_FATAL_FAILURE(expectRefusedAndDismiss());
+    ASSERT_NO_FATAL_FAILURE(expectCancelled());
     EXPECT_EQ(visibleWindowNamed("accountPasswordDialog"), nullptr);
 
     // The right one opens it.

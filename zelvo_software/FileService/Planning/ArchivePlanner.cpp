@@ -50,11 +50,25 @@ void checkCreationLimits(qint64 fileCount, qint64 totalSize) {
 namespace {
 
 // The item's status; a missing or unreachable item is named in the failure.
-ItemStatus statusAbout(const QString& itemPath) {
+ItemStatus statusAbout(const QString& itemPath) { return ItemStatus::ofNamedItem(itemPath); }
+
+// The archive paths must hold together; a path too deep or too long names the source it comes from.
+void validateArchivePaths(const PreparedArchivePlan& plan) {
+    QStringList paths;
+    paths.reserve(plan.sources.size());
+    for (const PlannedArchiveSource& source : plan.sources) paths.append(source.archivePath);
     try {
-        return ItemStatus::of(itemPath);
-    } catch (const SystemError& error) {
-        throwAboutItem(error, itemPath);
+        ArchivePaths::validateUnique(paths);
+    } catch (const ArchiveError& error) {
+        if (error.code() != ArchiveError::invalidArchiveEntry) throw;
+        for (const PlannedArchiveSource& source : plan.sources) {
+            try {
+                ArchivePaths::normalized(source.archivePath);
+            } catch (const ArchiveError&) {
+                if (!source.sourceURL.isEmpty()) throwAboutItem(error, source.sourceURL);
+            }
+        }
+        throw;
     }
 }
 
@@ -212,10 +226,7 @@ PreparedArchivePlan ArchivePlanner::prepare(const ArchivePlanRequest& request, A
                                                      false, qint64(bytes.size()), now, now, bytes});
         }
 
-        QStringList paths;
-        paths.reserve(plan.sources.size());
-        for (const PlannedArchiveSource& source : plan.sources) paths.append(source.archivePath);
-        ArchivePaths::validateUnique(paths);
+        validateArchivePaths(plan);
 
         if (plan.sources.isEmpty() && (hidden || !hasHiddenPassword)) {
             throw ArchiveError(ArchiveError::missingSourceFile);

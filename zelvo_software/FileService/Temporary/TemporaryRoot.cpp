@@ -33,10 +33,11 @@ UniqueFd openPrivateFolder(int parentFd, const QByteArray& name, bool create, co
     struct stat status {};
     if (::fstat(folder.get(), &status) != 0)
         throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("fstat %1").arg(path)), path);
-    // Named, so that it does not read as a permission problem of the destination.
+    // Named, and in words of its own: it is not a permission problem of the destination, nor ours to fix.
     if (status.st_uid != ::geteuid() || (status.st_mode & 07777) != 0700)
-        throwAboutItem(
-            SystemError::fromErrno(EPERM, QStringLiteral("%1 is not a private folder of this user").arg(path)), path);
+        throwAboutItem(SystemError(QString::fromLatin1(TemporaryRoot::notPrivateDomain), 1,
+                                   QStringLiteral("%1 is not a private folder of this user").arg(path)),
+                       path);
     return folder;
 }
 

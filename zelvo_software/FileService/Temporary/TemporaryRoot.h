@@ -18,12 +18,15 @@ namespace nuvra {
 class TemporaryRoot {
 public:
     static constexpr const char* kRootName = "Nuvra";
+    // The domain of the refusal of a base or root that is not private (code 1), whose text says so.
+    static constexpr const char* notPrivateDomain = "FileService.TemporaryRoot";
 
     static QString basePath();
     static QString rootPath();
 
     // Creates base and root as needed, checks both and attaches this process to the root.
-    // Throws SystemError (EPERM when a folder is not private, ELOOP for a link, else the failing call's errno).
+    // Throws SystemError (notPrivateDomain when a folder is not private, ELOOP for a link, else the failing
+    // call's errno), naming the folder.
     static TemporaryRoot open();
 
     // The existing root, checked, without creating or attaching anything; nothing when it is absent or

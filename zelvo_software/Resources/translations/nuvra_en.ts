@@ -501,6 +501,10 @@ Item: %@</translation>
             <translation>Key file</translation>
         </message>
         <message>
+            <source>Anahtar dosyası boş; boş bir dosya yeni bir kasayı korumaz.</source>
+            <translation>The key file is empty; an empty file does not protect a new vault.</translation>
+        </message>
+        <message>
             <source>Anahtar dosyası okunamadı veya bu kasa ile eşleşmiyor.</source>
             <translation>The key file could not be read or does not match this vault.</translation>
         </message>
@@ -833,6 +837,10 @@ Item: %@</translation>
             <translation>This file cannot be opened safely.</translation>
         </message>
         <message>
+            <source>Bu dosya kasaya yazılırken değişti.</source>
+            <translation>This file changed while it was being written into the vault.</translation>
+        </message>
+        <message>
             <source>Bu dosya türü için geçici çıkarma gerekiyor. Salt okunur modda yalnızca bellek içi önizleme desteklenir.</source>
             <translation>This file type needs a temporary extraction. Only in-memory preview is supported in read-only mode.</translation>
         </message>
@@ -935,6 +943,10 @@ Item: %@</translation>
         <message>
             <source>Bu öğe artık bulunduğu konumda yok.</source>
             <translation>This item is no longer where it was.</translation>
+        </message>
+        <message>
+            <source>Bu öğenin kasadaki yolu çok derin veya çok uzun.</source>
+            <translation>This item's path in the vault would be too deep or too long.</translation>
         </message>
         <message>
             <source>Bu üst veri yan dosyası arşive dahil edilmeyecek.</source>
@@ -1159,6 +1171,10 @@ Item: %@</translation>
         <message>
             <source>Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; olduğu gibi arşivlenecek.</source>
             <translation>Its tracks cannot be carried into a cleaned copy, so its metadata cannot be removed; it will be archived as it is.</translation>
+        </message>
+        <message>
+            <source>Dosyayı değiştiren işlem (indirme, kayıt) bittikten sonra yeniden deneyin.</source>
+            <translation>Try again once whatever is changing the file (a download, a recording) has finished.</translation>
         </message>
         <message>
             <source>Dosyayı dışa aktarıp açın.</source>
@@ -1415,6 +1431,10 @@ Item: %@</translation>
         <message>
             <source>Geçici hazır</source>
             <translation>Temporary copy ready</translation>
+        </message>
+        <message>
+            <source>Geçici klasör yalnızca size ait değil; başka hesaplar içini görebilir.</source>
+            <translation>The temporary folder is not yours alone; other accounts can see into it.</translation>
         </message>
         <message>
             <source>Geçici çıktı dosyası oluşturulamadı.</source>
@@ -2257,8 +2277,16 @@ Item: %@</translation>
             <translation>Preparing the folder</translation>
         </message>
         <message>
+            <source>Klasörleri en fazla %d düzey ve %d karakterlik bir yol olacak biçimde düzenleyip yeniden deneyin.</source>
+            <translation>Arrange the folders so that no path is deeper than %d levels or longer than %d characters, then try again.</translation>
+        </message>
+        <message>
             <source>Klasörün dışa aktarılacağı hedef klasörü seçin</source>
             <translation>Choose the destination folder to export the folder to</translation>
+        </message>
+        <message>
+            <source>Klasörün izinlerini yalnızca sahibine açık olacak biçimde (700) değiştirip yeniden deneyin.</source>
+            <translation>Change the folder's permissions so that only its owner can open it (700), then try again.</translation>
         </message>
         <message>
             <source>Kontrol Et</source>
@@ -3169,8 +3197,8 @@ Item: %@</translation>
             <translation>Single file</translation>
         </message>
         <message>
-            <source>Tek dosya en fazla 4 GB, toplam içerik en fazla 32 GB ve dosya sayısı en fazla 25.000 olabilir.</source>
-            <translation>A single file may be at most 4 GB, the whole content at most 32 GB, and there may be at most 25,000 files.</translation>
+            <source>Tek dosya en fazla 4 GB, toplam içerik en fazla 32 GB, klasörlerle birlikte öğe sayısı en fazla 25.000 olabilir.</source>
+            <translation>A single file may be at most 4 GB, the whole content at most 32 GB, and there may be at most 25,000 items, folders included.</translation>
         </message>
         <message>
             <source>Tek mod, tüm seçili içeriği tek bir kasada toplar.</source>
@@ -3609,6 +3637,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>compare</translation>
         </message>
         <message>
+            <source>karşılaştırma raporu kaydedil</source>
+            <translation>comparison report sav</translation>
+        </message>
+        <message>
             <source>karşılaştırma raporu kaydedilirken</source>
             <translation>while saving the comparison report</translation>
         </message>
@@ -3655,6 +3687,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>sağlık</source>
             <translation>health</translation>
+        </message>
+        <message>
+            <source>sertifikası kaydedil</source>
+            <translation>certificate sav</translation>
         </message>
         <message>
             <source>toplu arka plan doğrulaması yapılırken</source>
@@ -3994,6 +4030,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İçeriği görüntüleyebilir, dışa aktarabilir veya açabilirsiniz.</source>
             <translation>You can view, export or open the content.</translation>
+        </message>
+        <message>
+            <source>İçinde veri olan bir anahtar dosyası seçin.</source>
+            <translation>Choose a key file that has something in it.</translation>
         </message>
         <message>
             <source>İş Kuyruğu</source>
