@@ -9,12 +9,15 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Models/AppLanguagePreference.h"
+#include "Platform/KeyringExecutor.h"
 #include "Platform/SingleInstanceChannel.h"
 #include "Views/Main/IncomingLocationRouting.h"
 #include "Views/MainWindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Ends before the application object, once the last queued keyring call is through.
+    const nuvra::KeyringExecutor::Owner keyring;
     QApplication::setApplicationName(QStringLiteral("Nuvra"));
     QApplication::setOrganizationName(QStringLiteral("Zelvo Software"));
     QApplication::setOrganizationDomain(QStringLiteral("zelvosoftware.com"));
