@@ -17,7 +17,11 @@ fail() {
 prefix=$work/prefix
 # The manifest then lists only what this install wrote.
 rm -f "$build/install_manifest.txt"
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "the install failed"; }
+if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+    cat "$work/install.log"
+    fail "the install failed"
+    exit 1
+fi
 while IFS= read -r file; do
     case $file in "$prefix"/*) ;; *) fail "installed outside the prefix: $file" ;; esac
 done <"$build/install_manifest.txt"
