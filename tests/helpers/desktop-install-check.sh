@@ -38,8 +38,7 @@ desktop-file-validate "$entry" || fail "the user's entry is not valid"
 grep -qx "Exec=\"$build/zelvo_software/nuvra\" %F" "$entry" || fail "the user's entry does not open with this build"
 grep -qx "Exec=\"$build/zelvo_software/nuvra\" --stage %F" "$entry" || fail "the user's entry does not stage with this build"
 grep -q '^StartupWMClass=Nuvra$' "$entry" || fail "the entry names no window class"
-grep -q ':\*\.nv$' "$data/mime/globs2" 2>/dev/null && grep -q '^application/x-nuvra-vault:' "$data/mime/globs2" ||
-    fail "the MIME database does not know .nv files"
+grep -qx '[0-9]*:application/x-nuvra-vault:\*\.nv' "$data/mime/globs2" || fail "the MIME database does not know .nv files"
 grep -q '^application/x-nuvra-vault=com.zelvosoftware.Nuvra.desktop;' "$data/applications/mimeinfo.cache" ||
     fail "the desktop database does not open vaults with Nuvra"
 [ -f "$data/icons/hicolor/256x256/apps/com.zelvosoftware.Nuvra.png" ] || fail "no icon in the user's theme"
