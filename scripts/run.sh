@@ -5,7 +5,9 @@ cd "$(dirname "$0")/.."
 # setup.sh also puts the PAM service where PAM reads it, /etc/pam.d (`cmake --install --prefix P` keeps
 # it in P/etc/pam.d, for a package to install from).
 scripts/setup.sh
-scripts/build.sh
+# Only what runs and what is installed: the application and its icon drawn at the theme's sizes, not the
+# tests and benchmarks of the same tree (scripts/build.sh with no targets builds those too).
+NUVRA_TARGETS="nuvra nuvra_icons" scripts/build.sh
 # The device-owner confirmation needs its polkit action where polkit reads actions (a package or
 # `cmake --install --prefix /usr` puts it there too).
 policy=zelvo_software/Resources/polkit/com.zelvosoftware.nuvra.policy

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -95,7 +94,7 @@ protected:
         shell = std::make_unique<ApplicationShell>(*m_store, loopbackShellOptions(updates, std::nullopt));
         shell->mainWindow().resize(1440, 1000);
         shell->showMainWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell->mainWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell->mainWindow(), kStepTimeoutMs));
     }
     void TearDown() override {
         shell.reset();
@@ -177,7 +176,7 @@ protected:
         QWidget* prompt = nullptr;
         EXPECT_TRUE(waitFor([&] { return (prompt = visibleWindowNamed("accountPasswordDialog")) != nullptr; }))
             << "the application's own prompt for the account password did not come";
-        if (prompt) EXPECT_TRUE(QTest::qWaitForWindowExposed(prompt));
+        if (prompt) EXPECT_TRUE(QTest::qWaitForWindowExposed(prompt, kStepTimeoutMs));
         return prompt;
     }
     void typeAccountPassword(QWidget* prompt, const QString& password) {
@@ -225,15 +224,7 @@ protected:
         EXPECT_EQ(engine().operations().statusMessage(), localized("İşlem iptal edildi."));
     }
     void lockAndClose() {
-        QWidget* button = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            QToolBar* bar = shell->mainWindowParts().workspace()->toolbar();
-            for (QAction* action : bar->actions())
-                if (action->objectName() == QLatin1String("main.toolbar.Kilitle & Kapat") && action->isEnabled())
-                    button = bar->widgetForAction(action);
-            return button && button->isVisible();
-        }));
-        click(button);
+        clickToolbarItem(shell->mainWindowParts().workspace()->toolbar(), QStringLiteral("main.toolbar.Kilitle & Kapat"));
         ASSERT_TRUE(
             waitFor([&] { return !engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }));
     }

@@ -216,9 +216,14 @@ void MainWindow::handleAutoLockTick() {
 }
 
 void MainWindow::handleApplicationState(Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive) coverWhenBackgrounded();
+}
+
+void MainWindow::coverWhenBackgrounded() {
     if (!m_settings.boolValue(QStringLiteral("lockWhenBackgrounded")).value_or(true)) return;
-    if (state == Qt::ApplicationActive) return;
     m_engine.session().handleAppBackgrounded();
+    // Not left to the coalesced refresh: a tray click may show the window before it runs.
+    refreshNow();
 }
 
 void MainWindow::scheduleRefresh() { m_refresh->schedule(); }
@@ -303,6 +308,14 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
     if (!event->spontaneous()) m_monitor->remove();
+    // Hidden, closed to the tray or minimised, the application may stay active on Linux: the window is
+    // what the user left.
+    coverWhenBackgrounded();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) coverWhenBackgrounded();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
