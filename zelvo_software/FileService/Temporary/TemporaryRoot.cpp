@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 
 #include "Core/FailedItem.h"
@@ -73,6 +74,22 @@ QString TemporaryRoot::basePath() {
 }
 
 QString TemporaryRoot::rootPath() { return basePath() + u'/' + QLatin1String(kRootName); }
+
+bool TemporaryRoot::holds(const QString& path) {
+    const auto within = [](const QString& candidate, const QString& root) {
+        return !candidate.isEmpty() && !root.isEmpty() &&
+               (candidate == root || candidate.startsWith(root + u'/'));
+    };
+    const QString root = rootPath();
+    const QString written = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    if (within(written, root)) return true;
+    // A link on the way (to the item or to one of its folders) leads to the same place.
+    const QString resolvedRoot = QFileInfo(root).canonicalFilePath();
+    QString resolved = QFileInfo(written).canonicalFilePath();
+    // A name that does not exist yet still lies where its folder does.
+    if (resolved.isEmpty()) resolved = QFileInfo(QFileInfo(written).absolutePath()).canonicalFilePath();
+    return within(resolved, resolvedRoot.isEmpty() ? root : resolvedRoot);
+}
 
 TemporaryRoot TemporaryRoot::open() {
     const QString base = basePath();

@@ -21,6 +21,9 @@ public:
 
     static QString basePath();
     static QString rootPath();
+    // Whether `path` is the root or lies below it, as written or once its links are resolved: what this
+    // application put there is its own working material, never a source to pack.
+    static bool holds(const QString& path);
 
     // Creates base and root as needed, checks both and attaches this process to the root.
     // Throws SystemError (EPERM when a folder is not private, ELOOP for a link, else the failing call's errno).
