@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <atomic>
@@ -196,6 +197,8 @@ TEST_F(StagingTest, NothingOfTheTemporaryRootIsEverStaged) {
     const QString root = FileService::temporaryRoot();
     const QString copy = QDir(root).filePath("preview-item-test/kopya.txt");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    // The root is the program's: the other tests expect it empty.
+    const auto cleanUp = qScopeGuard([&] { QDir(QFileInfo(copy).absolutePath()).removeRecursively(); });
     QFile(copy).open(QIODevice::WriteOnly);
     const QString link = QDir(folder()).filePath("gecici");
     ASSERT_TRUE(QFile::link(root, link));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include "Engine/Creation/CreationController.h"
@@ -59,6 +60,7 @@ TEST_F(MainWindowFixture, TheApplicationsOwnTemporaryFilesAreRefusedWhenDropped)
     w.show();
     const QString copy = QDir(FileService::temporaryRoot()).filePath(QStringLiteral("kopya.txt"));
     QFile(copy).open(QIODevice::WriteOnly);
+    const auto cleanUp = qScopeGuard([&] { QFile::remove(copy); });  // the root is the program's
     const QString plain = QDir(folder()).filePath(QStringLiteral("düz.txt"));
     QFile(plain).open(QIODevice::WriteOnly);
     QMimeData data;

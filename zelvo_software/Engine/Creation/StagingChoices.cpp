@@ -15,8 +15,9 @@ QStringList CreationController::stageableLocations(const QStringList& paths, QSt
     // would leave rows that point at nothing.
     QStringList kept;
     QStringList refused;
+    TemporaryRoot::Membership temporary;
     for (const QString& path : paths) {
-        if (!TemporaryRoot::holds(path)) {
+        if (!temporary.holds(path)) {
             kept.append(path);
             continue;
         }
