@@ -18,6 +18,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Session/SessionController.h"
+#include "Views/Browser/LazyVaultFileMimeData.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/PlainLabel.h"
@@ -51,7 +52,8 @@ QWidget* placeholder(const QString& name, QWidget* parent) {
 
 QStringList localFiles(const QMimeData* data) {
     QStringList paths;
-    if (!data || !data->hasUrls()) return paths;
+    // A file dragged out of our own browser is no drop here: its copy is made for other applications.
+    if (!data || LazyVaultFileMimeData::isDragOut(data) || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls())
         if (url.isLocalFile()) paths.append(url.toLocalFile());
     return paths;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 
 #include "Core/FailedItem.h"
@@ -74,6 +75,30 @@ QString TemporaryRoot::basePath() {
 }
 
 QString TemporaryRoot::rootPath() { return basePath() + u'/' + QLatin1String(kRootName); }
+
+namespace {
+
+bool isWithin(const QString& candidate, const QString& root) {
+    return !candidate.isEmpty() && !root.isEmpty() && (candidate == root || candidate.startsWith(root + u'/'));
+}
+
+}  // namespace
+
+TemporaryRoot::Membership::Membership() : m_root(rootPath()), m_resolvedRoot(QFileInfo(m_root).canonicalFilePath()) {
+    if (m_resolvedRoot.isEmpty()) m_resolvedRoot = m_root;
+}
+
+bool TemporaryRoot::Membership::holds(const QString& path) {
+    const QString written = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    if (isWithin(written, m_root) || isWithin(written, m_resolvedRoot)) return true;
+    const QString folder = QFileInfo(written).absolutePath();
+    const auto known = m_folders.constFind(folder);
+    if (known != m_folders.constEnd()) return *known;
+    // A link on the way to the item leads to the same place.
+    const bool inside = isWithin(QFileInfo(folder).canonicalFilePath(), m_resolvedRoot);
+    m_folders.insert(folder, inside);
+    return inside;
+}
 
 TemporaryRoot TemporaryRoot::open() {
     const QString base = basePath();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -23,6 +24,19 @@ public:
 
     static QString basePath();
     static QString rootPath();
+    // Whether paths are the root or lie below it, as written or through links in their folders (an item
+    // that is itself a link is never packed): what this application put there is its own working
+    // material, never a source to pack. The root is resolved once, each folder once.
+    class Membership {
+    public:
+        Membership();
+        bool holds(const QString& path);
+
+    private:
+        QString m_root;
+        QString m_resolvedRoot;
+        QHash<QString, bool> m_folders;
+    };
 
     // Creates base and root as needed, checks both and attaches this process to the root.
     // Throws SystemError (notPrivateDomain when a folder is not private, ELOOP for a link, else the failing

@@ -4,6 +4,10 @@
     <context>
         <name>Nuvra</name>
         <message>
+            <source>"%@" bırakıldığı uygulama için hazırlanıyor…</source>
+            <translation>Preparing "%@" for the application it was dropped on…</translation>
+        </message>
+        <message>
             <source>"%@" için eşleşen öğe yok.</source>
             <translation>No items match "%@".</translation>
         </message>
@@ -2601,6 +2605,10 @@ Item: %@</translation>
             <translation>Move Nuvra to the Applications folder and open it again.</translation>
         </message>
         <message>
+            <source>Nuvra'nın geçici alanındaki öğeler hazırlık listesine eklenemez.</source>
+            <translation>Items in Nuvra's temporary area cannot be added to the staging list.</translation>
+        </message>
+        <message>
             <source>Nuvra, güncelleme denetimlerinde kasa içeriği, parola veya dosya adı göndermez.</source>
             <translation>Nuvra sends no vault content, passwords or file names with its update checks.</translation>
         </message>
@@ -3954,6 +3962,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İptal ediliyor...</source>
             <translation>Cancelling...</translation>
+        </message>
+        <message>
+            <source>İptal etmek için Esc tuşuna basın.</source>
+            <translation>Press Esc to cancel.</translation>
         </message>
         <message>
             <source>İpucu</source>
