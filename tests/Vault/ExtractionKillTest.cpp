@@ -26,6 +26,7 @@ namespace {
 constexpr double kLaunchSweepAge = 12 * 60 * 60;
 
 using testsupport::nuvraBenchBinary;
+using testsupport::startNuvraBenchWithPassword;
 
 bool isPartialName(const QString& name) { return name.startsWith(".nuvra-") && name.endsWith(".partial"); }
 
@@ -109,12 +110,7 @@ protected:
             arguments << c.item;
         }
         QProcess process;
-        process.start(nuvraBenchBinary(), arguments);
-        ASSERT_TRUE(process.waitForStarted());
-        process.write("şifre\n");
-        // Nothing here runs an event loop: the password has to be sent before the wait below.
-        ASSERT_TRUE(process.waitForBytesWritten(30'000));
-        process.closeWriteChannel();
+        ASSERT_TRUE(startNuvraBenchWithPassword(process, arguments));
         const qint64 pid = process.processId();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         bool killed = false;

@@ -1,13 +1,26 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace nuvra::testsupport {
 
 // The command-line tool the vault tests drive, from the build tree beside the test program.
 inline QString nuvraBenchBinary() {
     return QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench";
+}
+
+// Starts the tool and hands it the password on its standard input, which it then closes. The write is waited
+// for: callers that only poll the process run no event loop that would send it.
+inline bool startNuvraBenchWithPassword(QProcess& process, const QStringList& arguments) {
+    process.start(nuvraBenchBinary(), arguments);
+    if (!process.waitForStarted()) return false;
+    process.write("şifre\n");
+    const bool written = process.waitForBytesWritten(30'000);
+    process.closeWriteChannel();
+    return written;
 }
 
 }  // namespace nuvra::testsupport

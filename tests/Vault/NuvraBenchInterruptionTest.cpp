@@ -21,6 +21,7 @@ namespace nuvra {
 namespace {
 
 using testsupport::nuvraBenchBinary;
+using testsupport::startNuvraBenchWithPassword;
 
 struct Case {
     const char* name;
@@ -80,12 +81,7 @@ TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
     }
 
     QProcess process;
-    process.start(nuvraBenchBinary(), arguments);
-    ASSERT_TRUE(process.waitForStarted());
-    process.write("şifre\n");
-    // Nothing here runs an event loop: the password has to be sent before the wait below.
-    ASSERT_TRUE(process.waitForBytesWritten(30'000));
-    process.closeWriteChannel();
+    ASSERT_TRUE(startNuvraBenchWithPassword(process, arguments));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!rootHolds(c.copyPrefix) && process.state() != QProcess::NotRunning &&
            std::chrono::steady_clock::now() < deadline)
@@ -135,11 +131,7 @@ TEST_P(NuvraBenchSweepTest, EveryCommandSweepsWhatEndedRunsLeft) {
 
     const QStringList arguments = QString::fromUtf8(GetParam().arguments).replace(u'@', scratch()).split(u' ');
     QProcess process;
-    process.start(nuvraBenchBinary(), arguments);
-    ASSERT_TRUE(process.waitForStarted());
-    process.write("şifre\n");
-    ASSERT_TRUE(process.waitForBytesWritten(30'000));
-    process.closeWriteChannel();
+    ASSERT_TRUE(startNuvraBenchWithPassword(process, arguments));
     ASSERT_TRUE(process.waitForFinished(300'000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
