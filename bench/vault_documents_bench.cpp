@@ -1,4 +1,5 @@
-// Encoding and decoding a preview catalog at the content limit of 25,000 entries.
+// Encoding and decoding a preview catalog at the content limit of 25,000 entries, and decoding one whose
+// metadata object holds very many keys.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,21 @@ void BM_DecodeCatalog(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * document.size());
 }
 BENCHMARK(BM_DecodeCatalog)->Unit(benchmark::kMillisecond);
+
+// A catalog whose metadata object holds this many extra keys, as a hostile vault's can (13 MB at a
+// million, inside every size bound).
+void BM_DecodeCatalogWithManyKeys(benchmark::State& state) {
+    ArchivePreviewCatalog catalog;
+    catalog.metadata.version = 11;
+    catalog.metadata.archiveName = QStringLiteral("Kasa.nv");
+    QByteArray document = json::encodeDocument(catalog);
+    QByteArray keys;
+    for (int64_t i = 0; i < state.range(0); ++i) keys += "\"x" + QByteArray::number(i) + "\":0,";
+    const QByteArray metadataStart(R"("metadata":{)");
+    document.insert(document.indexOf(metadataStart) + metadataStart.size(), keys);
+    for (auto _ : state) benchmark::DoNotOptimize(json::decodeDocument<ArchivePreviewCatalog>(document));
+}
+BENCHMARK(BM_DecodeCatalogWithManyKeys)->Arg(80'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -16,6 +16,10 @@ if command -v ccache >/dev/null 2>&1; then
     options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 fi
+# Each program's files compile in batches of eight, one translation unit a batch: the headers are parsed
+# and the shared inline code is generated once per batch instead of once per file, which halves the build,
+# the longest step of the run and test commands on a small machine. NUVRA_UNITY_BATCH sets the size.
+options+=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE="${NUVRA_UNITY_BATCH:-8}")
 # NUVRA_CMAKE_OPTIONS adds options of the caller's (the test command's shards); NUVRA_JOBS and NUVRA_TARGETS
 # narrow the build.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" ${NUVRA_CMAKE_OPTIONS:-} >/dev/null

@@ -14,16 +14,12 @@ test_build=${NUVRA_TEST_BUILD_DIR:-build-asan}
 # service and below), without sanitizers. Smaller archives take the same roads in the sanitized tests. The
 # compression itself is in the deflate libraries, so a light optimisation level keeps this build small.
 interop_build=${NUVRA_INTEROP_BUILD_DIR:-build-interop}
-# Both builds compile each program's files in batches of eight (one translation unit each): the headers
-# are parsed and the shared inline code is generated once per batch instead of once per file, which
-# halves the build, the longest step of this command on a small machine.
-unity="-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=${NUVRA_UNITY_BATCH:-8}"
 NUVRA_BUILD_DIR="$interop_build" NUVRA_TARGETS=nuvra_interop_tests \
-    NUVRA_CMAKE_OPTIONS="-DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_COMPILER=clang++ -DNUVRA_BENCH=OFF $unity" scripts/build.sh
+    NUVRA_CMAKE_OPTIONS="-DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_COMPILER=clang++ -DNUVRA_BENCH=OFF" scripts/build.sh
 interop_program=$(cd "$interop_build" && pwd)/tests/nuvra_interop_tests
 # Each test program runs as a few shards rather than one process per test case (see tests/CMakeLists.txt).
 NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" \
-    NUVRA_CMAKE_OPTIONS="-DNUVRA_TEST_SHARDS=${NUVRA_TEST_SHARDS:-4} -DNUVRA_INTEROP_PROGRAM=$interop_program $unity" \
+    NUVRA_CMAKE_OPTIONS="-DNUVRA_TEST_SHARDS=${NUVRA_TEST_SHARDS:-4} -DNUVRA_INTEROP_PROGRAM=$interop_program" \
     scripts/build.sh
 
 python3 scripts/strings.py check

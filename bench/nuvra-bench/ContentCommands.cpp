@@ -1,5 +1,6 @@
-// `nuvra-bench export` and `preview`: the engine's whole-vault export (with its verification against the
-// manifest) and its in-memory preview of one item, each timed on a vault the engine opened itself.
+// `nuvra-bench export`, `export-item` and `preview`: the engine's whole-vault export (with its verification
+// against the manifest), its export of one item and its in-memory preview of one item, each timed on a vault
+// the engine opened itself.
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -16,6 +17,7 @@
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
 
@@ -33,12 +35,19 @@ void wait(Task& task) {
 }
 
 int fail(Json& report, const ArchiveEngine& engine) {
+    if (Interruption::requested()) return 1;  // the caller reports the cancellation
     if (engine.operations().appAlert()) {
         report["alertTitle"] = engine.operations().appAlert()->title.toStdString();
         report["alertMessage"] = engine.operations().appAlert()->message.toStdString();
     }
     std::fprintf(stderr, "%s\n", report.dump().c_str());
     return 1;
+}
+
+std::optional<ArchiveItem> openedItem(ArchiveEngine& engine, const QString& path) {
+    for (const ArchiveItem& candidate : engine.openVault().previewItems())
+        if (candidate.path == path) return candidate;
+    return std::nullopt;
 }
 
 // Parses the request, opens the vault through an engine of its own and runs `body` on it.
@@ -57,14 +66,26 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     ArchiveEngine engine(store, false);
     if (request.keyfile)
         engine.creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
+    // A stop request cancels the opening and what runs on the vault; each removes its decrypted copies.
+    Interruption::watch();
+    Interruption::cancelOnRequest(&engine, [&engine] {
+        engine.cancelCurrentOperation();
+        engine.cancelAllTasks();
+    });
     const auto started = Clock::now();
     QCoro::Task<> opening = engine.openVault().open(QFileInfo(request.vault).absoluteFilePath(),
                                                     SecureBytes::copyOf(request.password.view()));
     wait(opening);
     report["openSeconds"] = secondsSince(started);
-    if (!engine.openVault().isPreviewMode()) return fail(report, engine);
-    const int status = body(engine, request, report);
+    int status = 1;
+    if (!Interruption::requested())
+        status = engine.openVault().isPreviewMode() ? body(engine, request, report) : fail(report, engine);
     engine.lockVault();  // the working files go with the vault
+    if (Interruption::requested()) {
+        report["error"] = "cancelled";
+        std::fprintf(stderr, "%s\n", report.dump().c_str());
+        return 130;
+    }
     if (status == 0) std::printf("%s\n", report.dump().c_str());
     return status;
 }
@@ -98,15 +119,38 @@ int runExportCommand(const QStringList& arguments) {
         });
 }
 
+int runItemExportCommand(const QStringList& arguments) {
+    // The item's path inside the vault comes last; the rest is a reading command's with its folder.
+    QStringList rest = arguments;
+    const QString itemPath = rest.isEmpty() ? QString() : rest.takeLast();
+    return withOpenedEngine(
+        QStringLiteral("export-item"), rest, 1,
+        [itemPath](ArchiveEngine& engine, const ReadRequest& request, Json& report) {
+            const std::optional<ArchiveItem> item = openedItem(engine, itemPath);
+            if (!item) {
+                report["error"] = "no such item";
+                return fail(report, engine);
+            }
+            const auto started = Clock::now();
+            QCoro::Task<> exporting =
+                engine.openVault().exportItem(*item, QFileInfo(request.folder).absoluteFilePath());
+            wait(exporting);
+            report["seconds"] = secondsSince(started);
+            const auto& history = engine.history().operationHistory();
+            if (history.isEmpty() || history.first().status != OperationHistoryEntry::Status::succeeded)
+                return fail(report, engine);
+            report["path"] = history.first().path.value_or(QString()).toStdString();
+            return 0;
+        });
+}
+
 int runPreviewCommand(const QStringList& arguments) {
     // The item's path inside the vault comes last; the rest is a reading command's.
     QStringList rest = arguments;
     const QString itemPath = rest.isEmpty() ? QString() : rest.takeLast();
     return withOpenedEngine(
         QStringLiteral("preview"), rest, 0, [itemPath](ArchiveEngine& engine, const ReadRequest&, Json& report) {
-            std::optional<ArchiveItem> item;
-            for (const ArchiveItem& candidate : engine.openVault().previewItems())
-                if (candidate.path == itemPath) item = candidate;
+            const std::optional<ArchiveItem> item = openedItem(engine, itemPath);
             if (!item) {
                 report["error"] = "no such item";
                 return fail(report, engine);

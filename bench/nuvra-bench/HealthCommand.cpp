@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
@@ -125,6 +126,7 @@ int runHealthCommand(const QStringList& arguments) {
         return 2;
     } catch (const std::exception& error) {
         report["error"] = error.what();
+        if (const std::optional<QString> item = failedItemPath(error)) report["path"] = item->toStdString();
         std::fprintf(stderr, "%s\n", report.dump().c_str());
         return 1;
     }

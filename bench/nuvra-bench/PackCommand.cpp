@@ -20,6 +20,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/EnumTraits.h"
 #include "Core/FailedItem.h"
+#include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Interruption.h"
@@ -27,6 +28,7 @@
 #include "Models/ArchiveError.h"
 #include "Models/Argon2idParameters.h"
 #include "Models/Argon2idSecurityMode.h"
+#include "Models/VaultExpiry.h"
 #include "PasswordInput.h"
 #include "PeakMemory.h"
 #include "Vault/Packaging/FinishedFileMover.h"
@@ -191,6 +193,9 @@ int runPackCommand(const QStringList& arguments) {
             const QDateTime expiry = QDateTime::fromString(parser.value(QStringLiteral("expires")), Qt::ISODate);
             if (!expiry.isValid()) throw UsageError("--expires needs an ISO 8601 date");
             request.expirationDate = Date::fromDateTime(expiry);
+            // Refused as the wizard refuses it, in the interface language.
+            if (VaultExpiry::isInPast(*request.expirationDate, Date::now()))
+                throw UsageError(localized(VaultExpiry::refusalMessage).toStdString());
         }
         MetadataProtectionMode metadataMode = parser.isSet(QStringLiteral("strip-metadata"))
                                                   ? MetadataProtectionMode::standard
@@ -248,6 +253,10 @@ int runPackCommand(const QStringList& arguments) {
         report["files"] = statistics.fileCount;
         report["bytesIn"] = statistics.inputBytes;
         report["bytesOut"] = statistics.outputBytes;
+        // Every handled file that went in with its metadata, by its path in the vault.
+        Json kept = Json::array();
+        for (const QString& path : statistics.keptWithMetadata) kept.push_back(path.toStdString());
+        report["keptWithMetadata"] = kept;
         report["seconds"] = Json{
             {"planning", statistics.planningSeconds},
             {"keyDerivation", statistics.keyDerivationSeconds},

@@ -7,6 +7,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/EnumTraits.h"
+#include "Core/FailedItem.h"
 #include "Core/JsonCodec.h"
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
@@ -168,6 +169,8 @@ int reportFailure(Json& report, const std::exception& error, bool print) {
     } else {
         report["error"] = describe(error);
         if (const auto* archive = dynamic_cast<const ArchiveError*>(&error)) report["errorCase"] = caseName(*archive);
+        // The item at fault (a key file that is gone), as the pack command names it.
+        if (const std::optional<QString> item = failedItemPath(error)) report["path"] = item->toStdString();
     }
     if (print) std::fprintf(stderr, "%s\n", report.dump().c_str());
     return status;

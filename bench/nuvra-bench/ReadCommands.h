@@ -19,6 +19,9 @@ int runHealthCommand(const QStringList& arguments);
 // `nuvra-bench export <file.nv> <folder>`: opens the vault through the engine and exports it whole into a
 // new folder inside <folder> twice (first decrypting, then from the working archive), timing each.
 int runExportCommand(const QStringList& arguments);
+// `nuvra-bench export-item <file.nv> <folder> [options] <item path>`: opens the vault through the engine and
+// exports that one file or folder into <folder> as the browser's export does, timing it.
+int runItemExportCommand(const QStringList& arguments);
 // `nuvra-bench preview <file.nv> [options] <item path>`: opens the vault through the engine and reads one
 // file of it into memory as the gallery does (16 MiB at most), timing the read.
 int runPreviewCommand(const QStringList& arguments);

@@ -7,12 +7,15 @@
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 #include "AuditCommand.h"
 #include "Core/SettingsStore.h"
+#include "FileService/FileService.h"
 #include "CreateCommand.h"
 #include "Models/AppLanguagePreference.h"
 #include "PackCommand.h"
+#include "Platform/KeyringExecutor.h"
 #include "ReadCommands.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +24,8 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     QCoreApplication application(argc, argv);
+    // Ends before the application object, once a recovery job's secrets have reached the keyring.
+    const nuvra::KeyringExecutor::Owner keyring;
     // The application's names, so that the settings (and with them the language choice) are the same.
     QCoreApplication::setApplicationName(QStringLiteral("Nuvra"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zelvo Software"));
@@ -37,19 +42,26 @@ int main(int argc, char** argv) {
 
     QStringList arguments = application.arguments().mid(1);
     const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
-    if (command == QLatin1String("pack")) return nuvra::bench::runPackCommand(arguments);
-    if (command == QLatin1String("open")) return nuvra::bench::runOpenCommand(arguments);
-    if (command == QLatin1String("verify")) return nuvra::bench::runVerifyCommand(arguments);
-    if (command == QLatin1String("extract")) return nuvra::bench::runExtractCommand(arguments);
-    if (command == QLatin1String("export")) return nuvra::bench::runExportCommand(arguments);
-    if (command == QLatin1String("preview")) return nuvra::bench::runPreviewCommand(arguments);
-    if (command == QLatin1String("health")) return nuvra::bench::runHealthCommand(arguments);
-    if (command == QLatin1String("audit")) return nuvra::bench::runAuditCommand(arguments);
-    if (command == QLatin1String("create")) return nuvra::bench::runCreateCommand(arguments);
+    using Run = int (*)(const QStringList&);
+    const std::pair<const char*, Run> commands[] = {
+        {"pack", nuvra::bench::runPackCommand},         {"open", nuvra::bench::runOpenCommand},
+        {"verify", nuvra::bench::runVerifyCommand},     {"extract", nuvra::bench::runExtractCommand},
+        {"export", nuvra::bench::runExportCommand},     {"export-item", nuvra::bench::runItemExportCommand},
+        {"preview", nuvra::bench::runPreviewCommand},   {"health", nuvra::bench::runHealthCommand},
+        {"audit", nuvra::bench::runAuditCommand},       {"create", nuvra::bench::runCreateCommand},
+    };
+    for (const auto& [name, run] : commands) {
+        if (command != QLatin1String(name)) continue;
+        // As the application at launch: what ended runs left (a killed run's plaintext working copies, the
+        // partials it was writing) goes before anything else is made.
+        nuvra::FileService::cleanTemporaryStorage(nuvra::FileService::launchSweepAgeSeconds);
+        return run(arguments);
+    }
     std::fprintf(stderr,
                  "usage: nuvra-bench pack <item>... --out <file.nv> [options]\n"
                  "       nuvra-bench open|verify|health <file.nv> [options]\n"
                  "       nuvra-bench extract|export <file.nv> <folder> [options]\n"
+                 "       nuvra-bench export-item <file.nv> <folder> [options] <item path>\n"
                  "       nuvra-bench preview <file.nv> [options] <item path>\n"
                  "       nuvra-bench audit <item>... [--metadata-protection mode]\n"
                  "       nuvra-bench create <item>... (--out <file.nv> | --batch <folder>) "

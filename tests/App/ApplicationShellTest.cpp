@@ -174,6 +174,16 @@ TEST_F(ApplicationShellTest, QuittingBeforeTheWindowWasShownTouchesNothing) {
     EXPECT_TRUE(QFile::exists(item));
 }
 
+TEST_F(ApplicationShellTest, WithoutATrayClosingTheWindowQuitsThroughTheShutdown) {
+    if (shell->trayIcon()) GTEST_SKIP() << "this desktop has a tray: closing the window keeps the application";
+    MainWindow& window = showWindow();
+    OpenVaultControllerTestPeer::setIsPreviewMode(shell->engine().openVault(), true);
+    const QString item = temporaryItem();  // as the open vault's working files lie there
+    runUntilQuit([&window] { window.close(); });
+    EXPECT_FALSE(QFile::exists(item));
+    EXPECT_EQ(shell->engine().temporaryStorageUsage().fileCount, 0);
+}
+
 TEST_F(ApplicationShellTest, MenusFollowTheCheckerAndShowTheVersion) {
     MainWindow& window = showWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return updates.backend != nullptr; }, 1000));
@@ -204,9 +214,9 @@ TEST_F(ApplicationShellTest, MenusFollowTheCheckerAndShowTheVersion) {
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
     about->close();
-    // Closing the window leaves the application and its objects running.
+    // Closing the window leaves the application and its objects running where a tray can bring it back.
     window.close();
-    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+    EXPECT_EQ(QApplication::quitOnLastWindowClosed(), shell->trayIcon() == nullptr);
     statusAction("statusCheckForUpdates")->trigger();
     EXPECT_EQ(updates.backend->checks, 1);
 }

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <algorithm>
 
 namespace nuvra::testing {
 
@@ -35,7 +39,7 @@ void answerNextFilePanel(const QString& path) {
         name->setText(path);
         QTest::keyClick(name, Qt::Key_Return);
         // A panel that refused the answer would hold the test in its own loop: close whatever is modal.
-        QTimer::singleShot(5000, qApp, [panel = QPointer<QFileDialog>(panel), path] {
+        QTimer::singleShot(kStepTimeoutMs, qApp, [panel = QPointer<QFileDialog>(panel), path] {
             if (!panel || !panel->isVisible()) return;
             ADD_FAILURE() << "the file panel did not take " << qPrintable(path);
             while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
@@ -44,21 +48,24 @@ void answerNextFilePanel(const QString& path) {
     timer->start();
 }
 
-void click(QWidget* found) {
-    ASSERT_NE(found, nullptr);
-    // A view may rebuild while the click waits (a panel refreshed after staging), even during the events
-    // that scroll it into view: then the widget of the same name in the same window is the one clicked,
-    // never the deleted one.
-    const QPointer<QWidget> home = found->window();
-    const QString name = found->objectName();
-    QPointer<QWidget> current = found;
+namespace {
+
+// How often a widget may be rebuilt under the click before the test gives up on it.
+constexpr int kClickAttempts = 5;
+
+// Clicks what `locate` finds, asking again before each try: a view may rebuild while the click waits (a
+// panel refreshed after staging, a toolbar after an operation started), even during the events that scroll
+// it into view, and the rebuilt widget is the one clicked, never the deleted one.
+void clickLocated(const std::function<QWidget*()>& locate, const QString& what) {
+    QPointer<QWidget> current;
     const auto clickable = [&] {
-        if (!current && home && !name.isEmpty()) current = home->findChild<QWidget*>(name);
+        current = locate();
         return current && current->isVisible() && current->isEnabled();
     };
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        ASSERT_TRUE(QTest::qWaitFor(clickable, 5000))
-            << qPrintable(name) << (current ? " is hidden or disabled" : " is gone");
+    QDeadlineTimer deadline(kStepTimeoutMs);
+    for (int attempt = 0; attempt < kClickAttempts; ++attempt) {
+        ASSERT_TRUE(QTest::qWaitFor(clickable, int(std::max<qint64>(deadline.remainingTime(), 1))))
+            << qPrintable(what) << (current ? " is hidden or disabled" : " is gone");
         for (QWidget* up = current->parentWidget(); up; up = up->parentWidget())
             if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(current);
         QCoreApplication::processEvents();
@@ -71,7 +78,36 @@ void click(QWidget* found) {
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, at));
         return;
     }
-    FAIL() << qPrintable(name) << " kept being rebuilt before it could be clicked";
+    FAIL() << qPrintable(what) << " kept being rebuilt before it could be clicked";
+}
+
+}  // namespace
+
+void click(QWidget* found) {
+    ASSERT_NE(found, nullptr);
+    // Once it is gone, the widget of the same name in the same window.
+    const QPointer<QWidget> original = found;
+    const QPointer<QWidget> home = found->window();
+    const QString name = found->objectName();
+    clickLocated(
+        [=]() -> QWidget* {
+            if (original) return original;
+            return home && !name.isEmpty() ? home->findChild<QWidget*>(name) : nullptr;
+        },
+        name);
+}
+
+void clickToolbarItem(QToolBar* bar, const QString& actionName) {
+    ASSERT_NE(bar, nullptr);
+    const QPointer<QToolBar> home = bar;
+    clickLocated(
+        [=]() -> QWidget* {
+            if (!home) return nullptr;
+            for (QAction* action : home->actions())
+                if (action->objectName() == actionName && action->isEnabled()) return home->widgetForAction(action);
+            return nullptr;
+        },
+        actionName);
 }
 
 bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kStepTimeoutMs); }

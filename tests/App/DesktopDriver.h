@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+class QToolBar;
+
 namespace nuvra::testing {
 
 inline constexpr int kStepTimeoutMs = 60'000;
@@ -20,8 +22,13 @@ void typeText(QWidget* widget, const QString& text);
 void answerNextFilePanel(const QString& path);
 
 // A left click where the user would click: at the widget's centre, through its window. Fails the test
-// when the widget is missing or does not become visible and enabled.
+// when the widget is missing or does not become visible and enabled within a step's time.
 void click(QWidget* target);
+
+// A click on the toolbar's item for the action of this object name. A toolbar's button has no name of its
+// own and the bar rebuilds its items as the state changes, so the item is found again through its action
+// until the click lands.
+void clickToolbarItem(QToolBar* bar, const QString& actionName);
 
 // Waits a step's time for the condition.
 bool waitFor(const std::function<bool()>& condition);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -95,7 +94,7 @@ protected:
         shell = std::make_unique<ApplicationShell>(*m_store, loopbackShellOptions(updates, std::nullopt));
         shell->mainWindow().resize(1440, 1000);
         shell->showMainWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell->mainWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell->mainWindow(), kStepTimeoutMs));
     }
     void TearDown() override {
         shell.reset();
@@ -177,7 +176,7 @@ protected:
         QWidget* prompt = nullptr;
         EXPECT_TRUE(waitFor([&] { return (prompt = visibleWindowNamed("accountPasswordDialog")) != nullptr; }))
             << "the application's own prompt for the account password did not come";
-        if (prompt) EXPECT_TRUE(QTest::qWaitForWindowExposed(prompt));
+        if (prompt) EXPECT_TRUE(QTest::qWaitForWindowExposed(prompt, kStepTimeoutMs));
         return prompt;
     }
     void typeAccountPassword(QWidget* prompt, const QString& password) {
@@ -216,16 +215,16 @@ protected:
         click(alert->buttons().value(0));
         ASSERT_TRUE(waitFor([&] { return !engine().operations().appAlert().has_value(); }));
     }
+    // A prompt the person cancelled ends the opening as a cancel: no alert, nothing opened.
+    void expectCancelled() {
+        ASSERT_TRUE(waitFor([&] { return !engine().operations().isProcessing(); }));
+        EXPECT_FALSE(engine().operations().appAlert().has_value())
+            << qPrintable(engine().operations().appAlert()->message);
+        EXPECT_FALSE(engine().openVault().isPreviewMode());
+        EXPECT_EQ(engine().operations().statusMessage(), localized("İşlem iptal edildi."));
+    }
     void lockAndClose() {
-        QWidget* button = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            QToolBar* bar = shell->mainWindowParts().workspace()->toolbar();
-            for (QAction* action : bar->actions())
-                if (action->objectName() == QLatin1String("main.toolbar.Kilitle & Kapat") && action->isEnabled())
-                    button = bar->widgetForAction(action);
-            return button && button->isVisible();
-        }));
-        click(button);
+        clickToolbarItem(shell->mainWindowParts().workspace()->toolbar(), QStringLiteral("main.toolbar.Kilitle & Kapat"));
         ASSERT_TRUE(
             waitFor([&] { return !engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }));
     }
@@ -275,7 +274,7 @@ TEST_F(DeviceOwnerEndToEnd, WithoutAnAgentTheAccountPasswordOpensTheVault) {
     EXPECT_FALSE(engine().openVault().isPreviewMode());
     keepScreenshot(QStringLiteral("account-password-refused"));
     ASSERT_NO_FATAL_FAILURE(click(find(prompt, "accountPasswordDialog.cancel")));
-    ASSERT_NO_FATAL_FAILURE(expectRefusedAndDismiss());
+    ASSERT_NO_FATAL_FAILURE(expectCancelled());
     EXPECT_EQ(visibleWindowNamed("accountPasswordDialog"), nullptr);
 
     // The right one opens it.

@@ -30,6 +30,9 @@
 #include "Views/Browser/FileListView.h"
 #include "Views/Gallery/InRAMGalleryView.h"
 #include "Views/Gallery/PreviewWindow.h"
+#include "Engine/Session/SessionController.h"
+#include "Views/Main/CoverState.h"
+#include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/MainWindow.h"
 #include "Views/Onboarding/OnboardingView.h"
@@ -77,17 +80,22 @@ protected:
     MainWindow& window() const { return shell->mainWindow(); }
     ArchiverWorkspaceView& workspace() const { return *shell->mainWindowParts().workspace(); }
 
-    // The toolbar's button for the action of this name, once the toolbar shows it enabled.
-    QWidget* toolbarButton(const char* name) const {
-        QWidget* button = nullptr;
-        waitFor([&] {
-            QToolBar* bar = workspace().toolbar();
-            for (QAction* action : bar->actions())
-                if (action->objectName() == QString::fromUtf8(name) && action->isEnabled())
-                    button = bar->widgetForAction(action);
-            return button && button->isVisible();
-        });
-        return button;
+    QToolBar* toolbar() const { return workspace().toolbar(); }
+
+    // Out of sight and back as the tray's click or a later launch brings it: the lock cover lies over the
+    // files, and a click where the file list was meets the cover.
+    void expectCoveredWhenBroughtBack(QAbstractItemView* files) {
+        shell->showMainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window(), kStepTimeoutMs));
+        EXPECT_TRUE(engine().session().isLockedByInactivity());
+        EXPECT_TRUE(engine().openVault().isPreviewMode());
+        GlobalOverlay* overlay = window().overlay();
+        EXPECT_EQ(overlay->cover(), CoverKind::lock);
+        ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
+        QWidget* atFiles = window().childAt(files->mapTo(&window(), files->rect().center()));
+        EXPECT_TRUE(atFiles == overlay || overlay->isAncestorOf(atFiles))
+            << (atFiles ? atFiles->metaObject()->className() : "nothing") << " lies where the files were";
+        EXPECT_FALSE(window().contentArea()->isEnabled());
     }
 
     // Opens the remembered vault with this password; `right` says whether it is the vault's.
@@ -139,7 +147,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     // The first launch: the onboarding comes up over the window and Escape skips it. The window keeps its
     // default size throughout.
     shell->showMainWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window(), kStepTimeoutMs));
     const QSize defaultSize = window().size();
     OnboardingView* onboarding = nullptr;
     ASSERT_TRUE(waitFor([&] { return (onboarding = visibleWindow<OnboardingView>()) != nullptr; }));
@@ -153,7 +161,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
         settingsWindow = shell->settingsWindow().window();
         return settingsWindow && settingsWindow->isVisible();
     }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow, kStepTimeoutMs));
     click(find(settingsWindow, "settings.security.rememberRecentVaults"));
     ASSERT_TRUE(waitFor([&] { return m_store->boolValue(QStringLiteral("rememberRecentVaults")) == true; }));
     // The interface page's switch turns the animations off.
@@ -209,14 +217,25 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     // close it from the toolbar.
     unlockFromRecents(password);
     EXPECT_EQ(engine().openVault().previewItems().size(), 2);
-    ASSERT_NE(toolbarButton("main.toolbar.Kilitle & Kapat"), nullptr);
-    for (QAction* action : workspace().toolbar()->actions()) {
+    // The bar is rebuilt for the open vault and laid out after that: waited for, not assumed.
+    const auto lockShown = [&] {
+        bool lockEnabled = false;
+        for (QAction* action : toolbar()->actions()) {
+            if (action->isSeparator()) continue;
+            QWidget* item = toolbar()->widgetForAction(action);
+            if (!item || !item->isVisible()) return false;
+            if (action->objectName() == QLatin1String("main.toolbar.Kilitle & Kapat")) lockEnabled = action->isEnabled();
+        }
+        return lockEnabled;
+    };
+    EXPECT_TRUE(waitFor(lockShown));
+    for (QAction* action : toolbar()->actions()) {
         if (action->isSeparator()) continue;
-        QWidget* item = workspace().toolbar()->widgetForAction(action);
+        QWidget* item = toolbar()->widgetForAction(action);
         EXPECT_TRUE(item && item->isVisible()) << qPrintable(action->objectName());
     }
     EXPECT_EQ(window().size(), defaultSize);
-    click(toolbarButton("main.toolbar.Kilitle & Kapat"));
+    clickToolbarItem(toolbar(), QStringLiteral("main.toolbar.Kilitle & Kapat"));
     ASSERT_TRUE(waitFor([&] { return !engine().openVault().isPreviewMode(); }));
 
     // A mistyped password queues the opening in the recovery centre; its replay asks for the password
@@ -263,16 +282,26 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     EXPECT_EQ(out.readAll(), notes);
 
     // The health check from the toolbar ends verified.
-    click(toolbarButton("main.healthCheck"));
+    clickToolbarItem(toolbar(), QStringLiteral("main.healthCheck"));
     ASSERT_TRUE(waitFor([&] {
         if (engine().operations().isProcessing()) return false;
         const std::optional<VaultHealthReport> report = engine().health().makeHealthReport();
         return report && report->verificationStatus == VaultVerificationStatus::verified;
     }));
 
+    // Minimised with the vault open, it comes back covered; the cover's "Kasayı Kapat" closes the vault.
+    window().showMinimized();
+    ASSERT_NO_FATAL_FAILURE(expectCoveredWhenBroughtBack(table));
+    click(find(window().overlay(), "lock.closeVault"));
+    ASSERT_TRUE(waitFor([&] { return !engine().openVault().isPreviewMode(); }));
+    // Hidden, as closing the window to a tray does: covered too.
+    unlockFromRecents(password);
+    window().hide();
+    ASSERT_NO_FATAL_FAILURE(expectCoveredWhenBroughtBack(table));
+
     // Ctrl+Q quits through the shutdown sequence, which empties the temporary root.
     window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), kStepTimeoutMs));
     QTimer::singleShot(0, &window(), [this] {
         QTest::keyClick(window().windowHandle(), Qt::Key_Q, Qt::ControlModifier);
     });

@@ -117,6 +117,24 @@ TEST(DateFormatter, OtherLocalesShowMinutesWithoutSeconds) {
               QStringLiteral("14.12.26 17:05"));
 }
 
+// A stored date is any JSON number: 1.7e308, or an infinity from a literal past the double's range. It reads
+// as the nearest end of what a time can hold, in every time zone, never as a wrapped or empty date.
+TEST(DateFormatter, DatesFarOutsideTheRangeShowTheNearestEnd) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const DateFormatter formatters[] = {DateFormatter(kEnglish, QTimeZone::utc()),
+                                        DateFormatter(kTurkish, QTimeZone("Europe/Istanbul")),
+                                        DateFormatter(kEnglish, QTimeZone("America/New_York"))};
+    for (const DateFormatter& formatter : formatters) {
+        const QString latest = formatter.string(Date::fromReferenceSeconds(1.7e308));
+        EXPECT_TRUE(latest.contains(QStringLiteral("292278994"))) << latest.toStdString();
+        EXPECT_EQ(formatter.string(Date::fromReferenceSeconds(infinity)), latest);
+        EXPECT_EQ(formatter.string(Date::fromReferenceSeconds(1e19)), latest);
+        const QString earliest = formatter.string(Date::fromReferenceSeconds(-1.7e308));
+        EXPECT_TRUE(earliest.contains(QStringLiteral("-292275056"))) << earliest.toStdString();
+        EXPECT_EQ(formatter.string(Date::fromReferenceSeconds(-infinity)), earliest);
+    }
+}
+
 TEST(QuantityPhrases, DurationTexts) {
     struct Row {
         double seconds;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
+#include "Core/CancellationToken.h"
 #include "Core/JsonCodec.h"
 #include "Core/JsonLimits.h"
 #include "support/NestedJson.h"
@@ -113,4 +116,65 @@ TEST(JsonCodec, RefusesDocumentsNestedPastTheBound) {
                 EXPECT_NE(std::string(e.what()).find("nested deeper"), std::string::npos) << e.what();
         }
     }
+}
+
+namespace {
+
+// One object of `count` distinct keys, each holding its number.
+QByteArray objectOfKeys(int count) {
+    QByteArray document("{");
+    document.reserve(count * 16);
+    for (int i = 0; i < count; ++i) {
+        if (i) document += ',';
+        document += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    }
+    return document + "}";
+}
+
+}  // namespace
+
+TEST(JsonCodec, AnObjectOfManyKeysParsesInLinearTime) {
+    // The ordered object scanned every key it held on each insert: 80,000 keys took seconds, a million
+    // (13 MB, within every size bound) more than a quarter of an hour.
+    constexpr int count = 200'000;
+    const QByteArray document = objectOfKeys(count);
+    const std::clock_t started = std::clock();  // processor time, so a loaded machine does not count
+    const Json parsed = json::parse(document);
+    EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 10.0);
+    ASSERT_EQ(parsed.size(), size_t(count));
+    // Order is the document's, and every key finds its own value.
+    EXPECT_EQ(parsed.begin().key(), "k0");
+    EXPECT_EQ((--parsed.end()).key(), "k" + std::to_string(count - 1));
+    EXPECT_EQ(parsed.at("k123456").get<int>(), 123456);
+}
+
+TEST(JsonCodec, ARepeatedKeyKeepsItsPlaceAndTakesTheLaterValue) {
+    // As the library's own builder does, in a small object and in one large enough to be indexed.
+    for (const int count : {3, 100}) {
+        SCOPED_TRACE(count);
+        QByteArray document = objectOfKeys(count);
+        document.chop(1);
+        document += R"(,"k1":{"later":true},"k0":"again"})";
+        const Json parsed = json::parse(document);
+        ASSERT_EQ(parsed.size(), size_t(count));
+        auto it = parsed.begin();
+        EXPECT_EQ(it.key(), "k0");
+        EXPECT_EQ(it.value(), "again");
+        ++it;
+        EXPECT_EQ(it.key(), "k1");
+        EXPECT_EQ(json::serialize(it.value()), QByteArray(R"({"later":true})"));
+        EXPECT_EQ(parsed.at("k2").get<int>(), 2);
+    }
+}
+
+TEST(JsonCodec, ALongParseSeesCancellation) {
+    CancellationToken token;
+    CancellationScope scope(token);
+    const QByteArray small = R"({"a":[1,2,3]})";
+    const QByteArray large = objectOfKeys(50'000);
+    EXPECT_NO_THROW(json::parse(large));
+    token.cancel();
+    EXPECT_THROW(json::parse(large), TaskCancelled);
+    // A document of a few values is read whole before the next test would come.
+    EXPECT_NO_THROW(json::parse(small));
 }

@@ -290,6 +290,37 @@ TEST_F(ArchiveEngineOpeningTest, RefusedDeviceOwnerKeepsTheHintAndTheListedVault
     EXPECT_FALSE(engine.recovery().recoveryJobs().first()->record().payload.get<RecoveryArchiveAccessPayload>()->secretAccount);
 }
 
+// Dismissing the device-owner prompt is the person's choice: it ends as a cancel, with nothing to warn
+// about, nothing to retry and no failure in the history; the vault open before stays open.
+TEST_F(ArchiveEngineOpeningTest, ACancelledDeviceOwnerPromptIsACancelNotAFailure) {
+    ArchiveEngine& engine = makeEngine();
+    const QString first = pack(sample(QStringLiteral("Birinci.nv")));
+    open(engine, first, QStringLiteral("ana şifre"));
+    settle(engine);
+    SingleVaultPackagingRequest r = sample(QStringLiteral("Korumalı.nv"));
+    r.requiresBiometricUnlock = true;
+    const QString guarded = pack(r);
+    const qsizetype historyBefore = engine.history().operationHistory().size();
+    const QStringList temporaryBefore = temporaryItems();
+    int prompts = 0;
+    engine.setDeviceOwnerCheck([&](std::function<void(DeviceOwnerAnswer)> reply) {
+        ++prompts;
+        reply(DeviceOwnerAnswer::cancelled);
+    });
+
+    open(engine, guarded, QStringLiteral("ana şifre"));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_FALSE(engine.operations().appAlert()) << engine.operations().appAlert()->message.toStdString();
+    EXPECT_EQ(engine.operations().statusMessage(), "İşlem iptal edildi.");
+    EXPECT_FALSE(engine.operations().isProcessing());
+    EXPECT_EQ(engine.history().operationHistory().size(), historyBefore);
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
+    EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(first));
+    EXPECT_TRUE(engine.openVault().isPreviewMode());
+    EXPECT_EQ(temporaryItems(), temporaryBefore);
+    settle(engine);
+}
+
 TEST_F(ArchiveEngineOpeningTest, ManifestAtTheLimitOpensAndOnePastItShowsNothing) {
     ArchiveEngine& engine = makeEngine();
     const QString atLimit = craftedCatalogVault(QStringLiteral("Sınırda.nv"), 25'000);

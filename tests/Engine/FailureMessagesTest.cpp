@@ -7,6 +7,7 @@
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "Engine/Operations/FailureMessages.h"
+#include "FileService/Temporary/TemporaryRoot.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Crypto/KeyDerivation.h"
 
@@ -33,6 +34,9 @@ TEST(FailureMessagesTest, TitlesFollowTheFirstMatchingRow) {
         {"Beklenmeyen Hata", "rapor yazılırken", "İşlem tamamlanamadı"},
         {"Rapor", "hata ayıklanırken", "Rapor"},
         {"Kasa", "kasa sağlık kontrolü yapılırken", "Kontrol tamamlanamadı"},
+        // Saving a report after a check or a comparison that succeeded is no failed check.
+        {"Doğrulama Sertifikası", "doğrulama sertifikası kaydedilirken", "Doğrulama sertifikası kaydedilemedi"},
+        {"Karşılaştırma Raporu", "karşılaştırma raporu kaydedilirken", "Karşılaştırma raporu kaydedilemedi"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FailureMessages::failureTitle(QString::fromUtf8(c.title), QString::fromUtf8(c.context)),
@@ -170,8 +174,14 @@ TEST(FailureMessagesTest, ARefusalNamesItsItemAndItsOwnReasonInTheOperationsCont
          {},
          disk},
         {"a temporary base that is not private",
-         about(SystemError::fromErrno(EPERM, "base"), "/home/deniz/.cache/nuvra-1000"), "kasa oluşturulurken",
-         "Bu dosya veya klasöre erişim izni yok.", "/home/deniz/.cache/nuvra-1000", disk},
+         about(SystemError(TemporaryRoot::notPrivateDomain, 1, "not private"), "/home/deniz/.cache/nuvra-1000"),
+         "kasa oluşturulurken",
+         "Geçici klasör yalnızca size ait değil; başka hesaplar içini görebilir.",
+         "/home/deniz/.cache/nuvra-1000",
+         {QStringLiteral("erişim izni yok"), QStringLiteral("boş disk alanını")}},
+        {"a source that grew while it was packed",
+         about(ArchiveError(ArchiveError::zipWriterInvariantFailed), "/home/deniz/indirilen.iso"), "kasa oluşturulurken",
+         "Bu dosya kasaya yazılırken değişti.", "/home/deniz/indirilen.iso", {QStringLiteral("dosya listesi")}},
         // The alert's title already says "Kasa açılamadı": the message gives the reason.
         {"a wrong password",
          std::make_exception_ptr(ArchiveError(ArchiveError::invalidArchiveState)),

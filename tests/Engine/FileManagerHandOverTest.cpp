@@ -6,9 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Core/Localization.h"
 #include "Engine/Creation/CreationController.h"
-#include "Engine/EngineFixture.h"
 #include "Engine/Desktop/FileManagerHandOver.h"
+#include "Engine/EngineFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Platform/PrivateRuntimeFolder.h"
 #include "Platform/SingleInstanceChannel.h"
@@ -32,7 +33,8 @@ protected:
     // A launch as the file manager's action makes it: "--stage" and the selection.
     std::unique_ptr<QProcess> launch(const QStringList& files) {
         auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral(NUVRA_STAGE_PROBE), QStringList{m_socketFolder} + files);
+        process->start(QStringLiteral(NUVRA_STAGE_PROBE),
+                       QStringList{m_socketFolder, QStringLiteral("--stage")} + files);
         EXPECT_TRUE(process->waitForStarted(kHandOverWaitMs));
         return process;
     }
@@ -55,8 +57,9 @@ TEST_F(FileManagerHandOverTest, ASecondLaunchsFilesAreStagedByTheRunningInstance
     SingleInstanceChannel instance(m_socketFolder);
     acceptFileManagerHandOver(instance, engine);
     const QString first = file("ilk.txt");
-    ASSERT_EQ(instance.forwardOrListen({first}), SingleInstanceChannel::Outcome::listening);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.creation().stagingURLs() == QStringList{first}; }, kHandOverWaitMs));
+    ASSERT_EQ(instance.forwardOrListen({first}, HandOver::stage), SingleInstanceChannel::Outcome::listening);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return engine.creation().stagingURLs() == QStringList{first}; }, kHandOverWaitMs));
 
     const QStringList others{file("a.txt"), file("b ç.txt")};
     auto second = launch(others);
@@ -76,6 +79,30 @@ TEST_F(FileManagerHandOverTest, ASecondLaunchsFilesAreStagedByTheRunningInstance
     QTest::qWait(50);
     EXPECT_EQ(engine.creation().stagingURLs().size(), 3);
     EXPECT_EQ(engine.operations().statusMessage(), status);
+}
+
+TEST_F(FileManagerHandOverTest, StagingAskedStagesPicturesAndVaultsAlikeAndSuggestsOneVaultEach) {
+    ArchiveEngine& engine = makeEngine();
+    SingleInstanceChannel instance(m_socketFolder);
+    acceptFileManagerHandOver(instance, engine);
+    ASSERT_EQ(instance.forwardOrListen({}), SingleInstanceChannel::Outcome::listening);
+
+    // Files handed over to be opened are the window's: the engine stages none of them.
+    auto opening = std::make_unique<QProcess>();
+    opening->start(QStringLiteral(NUVRA_STAGE_PROBE), QStringList{m_socketFolder, file("acilacak.nv")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opening->state() == QProcess::NotRunning; }, kHandOverWaitMs));
+    EXPECT_EQ(opening->exitCode(), 0);
+    QTest::qWait(50);
+    EXPECT_TRUE(engine.creation().stagingURLs().isEmpty());
+
+    const QStringList pictures{file("deniz.jpg"), file("dağ.png"), file("kasa.nv")};
+    auto staging = launch(pictures);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return staging->state() == QProcess::NotRunning; }, kHandOverWaitMs));
+    EXPECT_EQ(staging->exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.creation().stagingURLs().size() == 3; }, kHandOverWaitMs));
+    EXPECT_EQ(engine.creation().stagingURLs(), pictures);
+    EXPECT_EQ(engine.creation().serviceSuggestedPackagingMode(), PackagingMode::batch);
+    EXPECT_EQ(engine.operations().statusMessage(), localizedCount("%d öğe dosya yöneticisinden eklendi.", 3, 3));
 }
 
 TEST_F(FileManagerHandOverTest, WithNoInstanceRunningTheLaunchBecomesOne) {

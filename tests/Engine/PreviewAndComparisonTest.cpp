@@ -237,6 +237,23 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     EXPECT_EQ(engine.history().operationHistory().first().path, expired);
     EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
+
+    // A second vault whose device-owner prompt the person dismissed: a cancel, recorded as the comparison's
+    // cancellations are, with no alert and no job.
+    r = request(QStringLiteral("Korumalı.nv"), {m_source + "/Photos"});
+    r.requiresBiometricUnlock = true;
+    const QString guarded = pack(r);
+    engine.operations().dismissAlert();
+    engine.setDeviceOwnerCheck(
+        [](std::function<void(DeviceOwnerAnswer)> reply) { reply(DeviceOwnerAnswer::cancelled); });
+    QCoro::Task<> cancelled = engine.health().compareVaults(guarded, secret(QStringLiteral("ana şifre")), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled.isReady(); }, 60'000));
+    EXPECT_FALSE(engine.operations().appAlert()) << engine.operations().appAlert()->message.toStdString();
+    EXPECT_EQ(engine.operations().statusMessage(), localized("İşlem iptal edildi."));
+    EXPECT_EQ(engine.history().operationHistory().first().path, guarded);
+    EXPECT_EQ(engine.history().operationHistory().first().message, localized("İşlem iptal edildi."));
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
+    EXPECT_FALSE(engine.operations().isProcessing());
 }
 
 }  // namespace

@@ -298,9 +298,10 @@ TEST_F(RefusalMessagesTest, SourceRefusalsNameTheirItem) {
              const auto restore = qScopeGuard([&] { qputenv("NUVRA_TEMP_BASE", saved); });
              FileService::temporaryFileURL(QStringLiteral("x"), QStringLiteral("zip"));
          },
-         "Bu dosya veya klasöre erişim izni yok.",
+         // Not a permission this user lacks: a folder others may enter.
+         "Geçici klasör yalnızca size ait değil; başka hesaplar içini görebilir.",
          openBase,
-         {QString::fromUtf8(kDiskAdvice)}},
+         {QString::fromUtf8(kDiskAdvice), QStringLiteral("erişim izni yok")}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

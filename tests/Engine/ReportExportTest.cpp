@@ -133,6 +133,17 @@ TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
     EXPECT_EQ(engine.operations().lastOperationSummary()->totalSize,
               std::optional<qint64>(engine.health().lastHealthReport()->totalSize));
     EXPECT_EQ(engine.history().operationHistory().first().title, "Doğrulama sertifikası kaydedildi");
+
+    // A save that fails after the check succeeded is titled for the save, never as a failed check.
+    engine.health().setReportWriteFaultInjection([](ReportFileWriter::Step step) {
+        if (step == ReportFileWriter::Step::writeContents) throw SystemError::fromErrno(ENOSPC, "write");
+    });
+    engine.health().exportVerificationCertificate(destination);
+    waitForEnd(engine);
+    ASSERT_TRUE(engine.operations().appAlert());
+    EXPECT_EQ(engine.operations().appAlert()->title, "Doğrulama sertifikası kaydedilemedi");
+    EXPECT_TRUE(engine.operations().appAlert()->message.startsWith("Diskte yeterli boş alan yok."))
+        << engine.operations().appAlert()->message.toStdString();
     engine.lockVault();
 }
 

@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <atomic>
+#include <functional>
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
@@ -186,6 +188,76 @@ TEST_F(StagingTest, AHandOverOfAcceptableItemsRaisesNoAlert) {
     QTest::qWait(50);
     EXPECT_FALSE(m_engine->operations().appAlert());
     EXPECT_EQ(m_engine->creation().serviceSuggestedPackagingMode(), PackagingMode::batch);
+}
+
+// What the application put in its temporary root (a drag-out's copy, a preview) goes when the vault is
+// locked: no road onto either staging list takes it, named as written or through a link, and each refusal
+// names the item. The other items of the same request are staged.
+TEST_F(StagingTest, NothingOfTheTemporaryRootIsEverStaged) {
+    const QString root = FileService::temporaryRoot();
+    const QString copy = QDir(root).filePath("preview-item-test/kopya.txt");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    // The root is the program's: the other tests expect it empty.
+    const auto cleanUp = qScopeGuard([&] { QDir(QFileInfo(copy).absolutePath()).removeRecursively(); });
+    QFile(copy).open(QIODevice::WriteOnly);
+    const QString link = QDir(folder()).filePath("gecici");
+    ASSERT_TRUE(QFile::link(root, link));
+    const QString throughLink = link + "/preview-item-test/kopya.txt";
+    const QString good = file("iyi.txt", 3);
+    const QStringList refused{copy, root, throughLink};
+
+    CreationController& creation = m_engine->creation();
+    struct Road {
+        const char* name;
+        std::function<void(const QStringList&)> stage;
+        std::function<QStringList()> staged;
+    };
+    const auto main = [&] { return creation.stagingURLs(); };
+    // One call a path: each refusal is its own alert, so the texts are gathered as they come.
+    QString alerts;
+    const auto gather = [&] {
+        if (m_engine->operations().appAlert()) alerts += m_engine->operations().appAlert()->message + "\n\n";
+        m_engine->operations().dismissAlert();
+    };
+    const QList<Road> roads{
+        {"a drop", [&](const QStringList& paths) { creation.stageLocations(paths); }, main},
+        {"one by one",
+         [&](const QStringList& paths) {
+             for (const QString& path : paths) {
+                 creation.stageLocation(path);
+                 gather();
+             }
+         },
+         main},
+        {"the sidebar",
+         [&](const QStringList& paths) {
+             for (const QString& path : paths) {
+                 creation.addStagingItem(path);
+                 gather();
+             }
+         },
+         main},
+        {"the hidden list", [&](const QStringList& paths) { creation.stageHiddenLocations(paths); },
+         [&] { return creation.hiddenStagingURLs(); }},
+        {"the file manager", [&](const QStringList& paths) { creation.stageFinderServiceItems(paths); }, main},
+        {"a later launch", [&](const QStringList& paths) { creation.stageHandedOverItems(paths); }, main},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        creation.clearStaging();
+        for (const QString& path : creation.hiddenStagingURLs()) creation.unstageHiddenLocation(path);
+        m_engine->operations().dismissAlert();
+        alerts.clear();
+        road.stage(refused + QStringList{good});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !road.staged().isEmpty(); }, 10'000));
+        EXPECT_EQ(road.staged(), QStringList{good});
+        ASSERT_TRUE(!alerts.isEmpty() ||
+                    QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, 10'000));
+        gather();
+        for (const QString& path : refused)
+            EXPECT_TRUE(alerts.contains("Öğe: " + path + "\n")) << path.toStdString();
+        EXPECT_FALSE(alerts.contains(good));
+    }
 }
 
 }  // namespace

@@ -109,11 +109,19 @@ TEST_F(NuvraBenchMetadataTest, AnAggressivePackFailsOnADocumentThatCannotBeClean
     const auto failure = nlohmann::json::parse(run.err.split('\n').value(0).toStdString());
     EXPECT_TRUE(QString::fromStdString(failure["error"]).startsWith("Üst veri koruması uygulanamadı."))
         << run.err.toStdString();
+    // The file that stopped it, on the message's item line, in the JSON and on a line of its own.
+    const QString document = m_folder + "/mektup.docx";
+    EXPECT_TRUE(QString::fromStdString(failure["error"]).contains("\nÖğe: " + document)) << run.err.toStdString();
+    EXPECT_EQ(failure.value("path", ""), document.toStdString());
+    EXPECT_EQ(run.err.split('\n').value(1), QFile::encodeName(document));
     EXPECT_FALSE(exists(vault));
     EXPECT_TRUE(metadatatest::metadataWorkingItems(rootPath()).isEmpty());
 
+    // The balanced mode packs it as it is, and says so.
     const BenchRun standard = bench({"pack", m_folder, "--out", vault, "--metadata-protection", "Dengeli"}, "şifre\n");
     EXPECT_EQ(standard.exitCode, 0) << standard.err.toStdString();
+    const auto packed = nlohmann::json::parse(standard.out.toStdString());
+    EXPECT_EQ(packed.value("keptWithMetadata", nlohmann::json()), nlohmann::json::array({"Belgeler/mektup.docx"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "FileService/FileService.h"
 #include "Metadata/HostilePdfs.h"
@@ -18,6 +19,7 @@
 #include "Metadata/PictureFixtures.h"
 #include "Metadata/PictureMetadata.h"
 #include "Metadata/VideoMetadata.h"
+#include "Core/FailedItem.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -70,10 +72,57 @@ protected:
         return m_movie;
     }
 
+    // A JPEG or PNG picture with a location, an author and a title, made once per extension.
+    QByteArray locatedPicture(const QString& extension) {
+        QByteArray& made = m_pictures[extension];
+        if (made.isEmpty()) {
+            const QString plain = scratch() + QStringLiteral("/plain.") + extension;
+            const QString located = scratch() + QStringLiteral("/located.") + extension;
+            test::makePlainPicture(plain);
+            test::writeTags(plain, located,
+                            {"-GPSLatitude=41.0082", "-GPSLatitudeRef=N", "-GPSLongitude=28.9784",
+                             "-GPSLongitudeRef=E", "-Artist=Ayşe Yılmaz", "-XMP:Title=Tatil", "-PNG:Author=Ayşe"});
+            EXPECT_FALSE(imageMetadataTags(located, false).isEmpty());
+            made = readFile(located);
+        }
+        return made;
+    }
+
+    // The balanced mode packs the user's file as it is and says so; the maximum mode refuses it, naming it;
+    // neither leaves a working copy or touches the file.
+    void expectPackedAsItIsOrRefused(const QString& folder, const QString& file, const QString& archivePath) {
+        const QByteArray original = readFile(file);
+        const PreparedArchivePlan standard = plan(folder, false);
+        const auto packed = std::find_if(standard.sources.cbegin(), standard.sources.cend(),
+                                         [&](const PlannedArchiveSource& s) { return s.archivePath == archivePath; });
+        ASSERT_NE(packed, standard.sources.cend());
+        EXPECT_EQ(packed->sourceURL, file);
+        EXPECT_TRUE(packed->keptWithMetadata) << "packed as it is without a word";
+        EXPECT_TRUE(standard.temporaryArtifacts.isEmpty());
+        try {
+            plan(folder, true);
+            ADD_FAILURE() << "the maximum mode packed it";
+        } catch (const ArchiveError& error) {
+            EXPECT_EQ(error.code(), ArchiveError::metadataSanitizationFailed);
+            EXPECT_EQ(error.errorDescription(), QStringLiteral("Üst veri koruması uygulanamadı."));
+            EXPECT_EQ(failedItemPath(error), std::optional<QString>(file)) << "the refusal does not name the file";
+        }
+        EXPECT_TRUE(metadataWorkingItems(rootPath()).isEmpty());
+        EXPECT_EQ(readFile(file), original);
+    }
+
     FileService m_service;
     QByteArray m_heic;
     QByteArray m_movie;
+    std::map<QString, QByteArray> m_pictures;
 };
+
+// The bytes up to `length`, or a failure when the cut would keep them all.
+QByteArray cutAt(const QByteArray& whole, qsizetype length) {
+    EXPECT_GT(length, 0);
+    EXPECT_LT(length, whole.size());
+    return whole.first(std::clamp<qsizetype>(length, 0, whole.size()));
+}
 
 QList<ziptest::ZipItem> documentWith(const std::function<void(QList<ziptest::ZipItem>&)>& change) {
     QList<ziptest::ZipItem> items = metadatatest::officePackage({QStringLiteral("docx"), {"docProps/core.xml"}});
@@ -102,6 +151,22 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
         const char* name;
         std::function<void(const QString&)> make;
     } cases[] = {
+        {"cut-before-its-end-chunk.png",
+         [this](const QString& path) {
+             const QByteArray whole = locatedPicture("png");
+             writeFile(path, cutAt(whole, whole.lastIndexOf("IEND") - 4));
+         }},
+        {"cut-inside-its-image-data.png",
+         [this](const QString& path) {
+             const QByteArray whole = locatedPicture("png");
+             const qsizetype data = whole.indexOf("IDAT") + 4;
+             writeFile(path, cutAt(whole, data + qFromBigEndian<quint32>(whole.constData() + data - 8) / 2));
+         }},
+        {"cut-before-its-image-data.jpg",
+         [this](const QString& path) {
+             const QByteArray whole = locatedPicture("jpg");
+             writeFile(path, cutAt(whole, whole.indexOf("\xFF\xDA")));
+         }},
         {"cut-at-a-quarter.heic", cutHeic(0.25)},
         {"cut-at-half.heic", cutHeic(0.5)},
         {"cut-near-the-end.heic", cutHeic(0.9)},
@@ -140,7 +205,6 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString file = folder + u'/' + QLatin1String(c.name);
         c.make(file);
-        const QByteArray original = readFile(file);
         const QString archivePath = QStringLiteral("Belgeler/") + QLatin1String(c.name);
 
         for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
@@ -151,21 +215,58 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
                       mode == MetadataProtectionMode::aggressive ? kAggressiveAction : kStandardAction);
         }
 
-        const PreparedArchivePlan standard = plan(folder, false);
-        const auto packed = std::find_if(standard.sources.cbegin(), standard.sources.cend(),
-                                         [&](const PlannedArchiveSource& s) { return s.archivePath == archivePath; });
-        ASSERT_NE(packed, standard.sources.cend());
-        EXPECT_EQ(packed->sourceURL, file);
-        EXPECT_TRUE(standard.temporaryArtifacts.isEmpty());
-        try {
-            plan(folder, true);
-            ADD_FAILURE() << "the maximum mode packed it";
-        } catch (const ArchiveError& error) {
-            EXPECT_EQ(error.code(), ArchiveError::metadataSanitizationFailed);
-            EXPECT_EQ(error.errorDescription(), QStringLiteral("Üst veri koruması uygulanamadı."));
+        expectPackedAsItIsOrRefused(folder, file, archivePath);
+    }
+}
+
+// A movie whose sound the stream copy cannot carry into a file of its type: read, its metadata found, but no
+// clean copy possible. The audit says it goes in as it is; the same track in a type that holds it is cleaned.
+TEST_F(UncheckableFilesTest, MoviesWhoseTracksCannotBeCarriedAreListedAsGoingInAsTheyAre) {
+    const QString standardAction = QStringLiteral(
+        "Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; olduğu gibi "
+        "arşivlenecek.");
+    const QString aggressiveAction = QStringLiteral(
+        "Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; maksimum korumada "
+        "arşivlenmeyecek ve paketleme durdurulacak.");
+    const struct {
+        const char* name;
+        QStringList arguments;  // for ffmpeg's output
+        bool carried;
+    } cases[] = {
+        {"float-sound.mp4", {"-c:a", "pcm_f32le", "-f", "mov"}, false},
+        {"unsigned-8-bit-sound.mp4", {"-c:a", "pcm_u8", "-f", "mov"}, false},
+        {"flac-sound.mp4", {"-c:a", "flac", "-strict", "-2"}, false},
+        {"float-sound.mov", {"-c:a", "pcm_f32le"}, true},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = scratch() + QStringLiteral("/movie%1/Videolar").arg(++number);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + u'/' + QLatin1String(c.name);
+        test::makeMovie(file, {{"title=Tatil", "location=+41.0082+028.9784/"}, false, 5, c.arguments});
+        const QString archivePath = QStringLiteral("Videolar/") + QLatin1String(c.name);
+
+        for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
+            const auto entry = MetadataAuditEntries::entry(file, archivePath, mode);
+            ASSERT_TRUE(entry.has_value());
+            EXPECT_EQ(entry->detectedTags,
+                      (std::vector<QString>{QStringLiteral("Kapsayıcı Üst Veri"), QStringLiteral("Ortak Üst Veri")}));
+            if (c.carried) {
+                EXPECT_EQ(entry->plannedAction,
+                          QStringLiteral("Video kapsayıcısının üst veri alanları temizlenerek dosya yeniden yazılacak."));
+            } else {
+                EXPECT_EQ(entry->plannedAction,
+                          mode == MetadataProtectionMode::aggressive ? aggressiveAction : standardAction);
+            }
         }
-        EXPECT_TRUE(metadataWorkingItems(rootPath()).isEmpty());
-        EXPECT_EQ(readFile(file), original);
+        if (c.carried) {
+            const PreparedArchivePlan cleaned = plan(folder, true);
+            EXPECT_EQ(cleaned.temporaryArtifacts.size(), 1);
+            for (const QString& copy : cleaned.temporaryArtifacts) QFile::remove(copy);
+        } else {
+            expectPackedAsItIsOrRefused(folder, file, archivePath);
+        }
     }
 }
 

@@ -24,6 +24,7 @@ const QString kAction = QString::fromLatin1(DeviceOwnerAuthenticator::actionId);
 // What one request answers: how often the reply came, what it said, and whether it came inside evaluate().
 struct Answer {
     int replies = 0;
+    DeviceOwnerAnswer kind = DeviceOwnerAnswer::refused;
     bool authorized = false;
     bool repliedInsideTheCall = false;
 };
@@ -31,9 +32,10 @@ struct Answer {
 Answer ask(DeviceOwnerAuthenticator& authenticator) {
     Answer answer;
     bool returned = false;
-    authenticator.evaluate([&](bool authorized) {
+    authenticator.evaluate([&](DeviceOwnerAnswer kind) {
         ++answer.replies;
-        answer.authorized = authorized;
+        answer.kind = kind;
+        answer.authorized = kind == DeviceOwnerAnswer::confirmed;
         answer.repliedInsideTheCall = !returned;
     });
     returned = true;
@@ -44,21 +46,25 @@ Answer ask(DeviceOwnerAuthenticator& authenticator) {
 // polkit's reply to CheckAuthorization, as the mock's Python code for `ret`.
 QString polkitAnswers(const char* result) { return QStringLiteral("ret = ") + QString::fromLatin1(result); }
 
+// Yes only for an authorisation polkit granted; a prompt the person dismissed is a cancel, not a refusal.
 TEST(DeviceOwnerAuthenticatorTest, AnswersYesOnlyForAnAuthorisationPolkitGranted) {
+    using enum DeviceOwnerAnswer;
     const struct {
         const char* name;
         std::optional<QStringList> allowed;  // the template's own rule: these actions are authorised
         const char* reply;                   // else a reply of our own
-        bool expected;
+        DeviceOwnerAnswer expected;
     } cases[] = {
-        {"authorised", QStringList{kAction}, nullptr, true},
-        {"not authorised", QStringList{}, nullptr, false},
-        {"only another action authorised", QStringList{QStringLiteral("org.example.other")}, nullptr, false},
-        {"authorised, with details", std::nullopt, "(True, False, {'polkit.temporary_authorization_id': '1'})", true},
-        {"a challenge: no agent could ask", std::nullopt, "(False, True, {})", false},
-        {"the prompt dismissed", std::nullopt, "(False, False, {'polkit.dismissed': 'true'})", false},
+        {"authorised", QStringList{kAction}, nullptr, confirmed},
+        {"not authorised", QStringList{}, nullptr, refused},
+        {"only another action authorised", QStringList{QStringLiteral("org.example.other")}, nullptr, refused},
+        {"authorised, with details", std::nullopt, "(True, False, {'polkit.temporary_authorization_id': '1'})",
+         confirmed},
+        {"a challenge: no agent could ask", std::nullopt, "(False, True, {})", refused},
+        {"the prompt dismissed", std::nullopt, "(False, False, {'polkit.dismissed': 'true'})", cancelled},
+        {"dismissed, said otherwise", std::nullopt, "(False, False, {'polkit.dismissed': 'false'})", refused},
         {"an error reply", std::nullopt,
-         "None\nraise dbus.exceptions.DBusException('no', name='org.freedesktop.PolicyKit1.Error.Failed')", false},
+         "None\nraise dbus.exceptions.DBusException('no', name='org.freedesktop.PolicyKit1.Error.Failed')", refused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +88,7 @@ TEST(DeviceOwnerAuthenticatorTest, AnswersYesOnlyForAnAuthorisationPolkitGranted
         DeviceOwnerAuthenticator authenticator(bus.address(), 20s);
         const Answer answer = ask(authenticator);
         EXPECT_EQ(answer.replies, 1);
-        EXPECT_EQ(answer.authorized, c.expected);
+        EXPECT_EQ(answer.kind, c.expected);
         EXPECT_FALSE(answer.repliedInsideTheCall);
     }
 }
@@ -200,22 +206,23 @@ struct TypingPrompt {
 
 TEST(DeviceOwnerAuthenticatorTest, WithoutAnAgentTheAccountPasswordIsAskedByTheApplication) {
     enum class Polkit { noAgent, absent, noBus, granted, dismissed };
+    using enum DeviceOwnerAnswer;
     const QString right = QStringLiteral("owner-password");
     const struct {
         const char* name;
         Polkit polkit;
         QStringList typed;
-        bool expected;
+        DeviceOwnerAnswer expected;
         int promptsShown;
     } cases[] = {
-        {"no agent, right password", Polkit::noAgent, {right}, true, 1},
-        {"no agent, wrong then right", Polkit::noAgent, {QStringLiteral("x"), right}, true, 1},
-        {"no agent, wrong then cancelled", Polkit::noAgent, {QStringLiteral("x")}, false, 1},
-        {"no agent, cancelled at once", Polkit::noAgent, {}, false, 1},
-        {"no polkit on the bus, right password", Polkit::absent, {right}, true, 1},
-        {"no bus at all, right password", Polkit::noBus, {right}, true, 1},
-        {"the agent granted it", Polkit::granted, {}, true, 0},
-        {"the agent's prompt dismissed", Polkit::dismissed, {right}, false, 0},
+        {"no agent, right password", Polkit::noAgent, {right}, confirmed, 1},
+        {"no agent, wrong then right", Polkit::noAgent, {QStringLiteral("x"), right}, confirmed, 1},
+        {"no agent, wrong then cancelled", Polkit::noAgent, {QStringLiteral("x")}, cancelled, 1},
+        {"no agent, cancelled at once", Polkit::noAgent, {}, cancelled, 1},
+        {"no polkit on the bus, right password", Polkit::absent, {right}, confirmed, 1},
+        {"no bus at all, right password", Polkit::noBus, {right}, confirmed, 1},
+        {"the agent granted it", Polkit::granted, {}, confirmed, 0},
+        {"the agent's prompt dismissed", Polkit::dismissed, {right}, cancelled, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +259,7 @@ TEST(DeviceOwnerAuthenticatorTest, WithoutAnAgentTheAccountPasswordIsAskedByTheA
         });
         const Answer answer = ask(authenticator);
         EXPECT_EQ(answer.replies, 1);
-        EXPECT_EQ(answer.authorized, c.expected);
+        EXPECT_EQ(answer.kind, c.expected);
         EXPECT_FALSE(answer.repliedInsideTheCall);
         EXPECT_EQ(typing.shown, c.promptsShown);
         EXPECT_EQ(checked, c.promptsShown ? c.typed : QStringList());

@@ -66,6 +66,12 @@ TEST_F(SingleInstanceChannelTest, ASecondLaunchHandsItsFilesToTheRunningInstance
     EXPECT_EQ(nextLine(*instance), QStringLiteral("received /ev/kasa ç.nv\t") +
                                        QDir(elsewhere.path()).filePath(QStringLiteral("göreli.txt")));
 
+    // "--stage" says so to the running instance: a vault handed over then is staged, not unlocked.
+    auto staging = launch({QStringLiteral("--stage"), QStringLiteral("/ev/kasa ç.nv"), QStringLiteral("/ev/a.png")});
+    ASSERT_TRUE(staging->waitForFinished(kChannelWaitMs));
+    EXPECT_EQ(staging->exitCode(), 0);
+    EXPECT_EQ(nextLine(*instance), QStringLiteral("received to stage /ev/kasa ç.nv\t/ev/a.png"));
+
     // Without files the running instance is only asked for its window.
     auto third = launch({});
     ASSERT_TRUE(third->waitForFinished(kChannelWaitMs));
@@ -89,9 +95,12 @@ TEST_F(SingleInstanceChannelTest, ASocketLeftByAnEndedInstanceDoesNotStopTheNext
 
     SingleInstanceChannel channel(m_folder);
     QSignalSpy received(&channel, &SingleInstanceChannel::filesReceived);
-    EXPECT_EQ(channel.forwardOrListen({QStringLiteral("/ev/a.txt")}), SingleInstanceChannel::Outcome::listening);
+    EXPECT_EQ(channel.forwardOrListen({QStringLiteral("/ev/a.txt")}, HandOver::stage),
+              SingleInstanceChannel::Outcome::listening);
     ASSERT_TRUE(received.wait(kChannelWaitMs));
     EXPECT_EQ(received.first().first().toStringList(), QStringList{QStringLiteral("/ev/a.txt")});
+    // The instance's own launch asked to stage, and its own files say so too.
+    EXPECT_EQ(received.first().at(1).value<HandOver>(), HandOver::stage);
 }
 
 TEST_F(SingleInstanceChannelTest, RefusesAFolderThatIsALinkOrOpenToOthers) {
@@ -119,16 +128,19 @@ TEST_F(SingleInstanceChannelTest, RefusesAFolderThatIsALinkOrOpenToOthers) {
 }
 
 TEST(StagedFilesMessageTest, DecodesOnlyWholeWellFormedMessages) {
-    const QByteArray valid = StagedFilesMessage::encode({QStringLiteral("/ev/ç.txt"), QStringLiteral("/a")});
-    QByteArray relative = StagedFilesMessage::encode({QStringLiteral("ev/x")});
-    QByteArray withNul = StagedFilesMessage::encode({QStringLiteral("/ev/x")});
+    const auto encode = [](const QStringList& paths) { return StagedFilesMessage::encode(paths, HandOver::open); };
+    const QByteArray valid = encode({QStringLiteral("/ev/ç.txt"), QStringLiteral("/a")});
+    QByteArray relative = encode({QStringLiteral("ev/x")});
+    QByteArray withNul = encode({QStringLiteral("/ev/x")});
     withNul[withNul.size() - 2] = '\0';
-    QByteArray tooMany = StagedFilesMessage::encode({});
-    tooMany[5] = char(0xff);
-    QByteArray tooLong = StagedFilesMessage::encode({QStringLiteral("/a")});
-    tooLong[11] = char(0x7f);
-    QByteArray badUtf8 = StagedFilesMessage::encode({QStringLiteral("/ab")});
+    QByteArray tooMany = encode({});
+    tooMany[6] = char(0xff);
+    QByteArray tooLong = encode({QStringLiteral("/a")});
+    tooLong[12] = char(0x7f);
+    QByteArray badUtf8 = encode({QStringLiteral("/ab")});
     badUtf8[badUtf8.size() - 1] = char(0xff);
+    QByteArray unknownHandOver = valid;
+    unknownHandOver[5] = 'X';
     struct Row {
         const char* name;
         QByteArray bytes;
@@ -136,11 +148,13 @@ TEST(StagedFilesMessageTest, DecodesOnlyWholeWellFormedMessages) {
     };
     const Row rows[] = {
         {"whole", valid, StagedFilesMessage::Status::complete},
-        {"no files", StagedFilesMessage::encode({}), StagedFilesMessage::Status::complete},
+        {"no files", encode({}), StagedFilesMessage::Status::complete},
+        {"first version", QByteArray("NVST\x01\0\0\0\x01\0\0\0\x02/a", 15), StagedFilesMessage::Status::complete},
         {"half", valid.left(valid.size() - 3), StagedFilesMessage::Status::incomplete},
         {"header only", valid.left(3), StagedFilesMessage::Status::incomplete},
         {"foreign", QByteArray("GET / HTTP/1.1\r\n"), StagedFilesMessage::Status::invalid},
-        {"other version", QByteArray("NVST\x02", 5), StagedFilesMessage::Status::invalid},
+        {"other version", QByteArray("NVST\x03", 5), StagedFilesMessage::Status::invalid},
+        {"unknown hand-over", unknownHandOver, StagedFilesMessage::Status::invalid},
         {"relative path", relative, StagedFilesMessage::Status::invalid},
         {"NUL in a path", withNul, StagedFilesMessage::Status::invalid},
         {"count past the bound", tooMany, StagedFilesMessage::Status::invalid},
@@ -158,4 +172,10 @@ TEST(StagedFilesMessageTest, DecodesOnlyWholeWellFormedMessages) {
     }
     EXPECT_EQ(StagedFilesMessage::decode(valid).paths,
               (QStringList{QStringLiteral("/ev/ç.txt"), QStringLiteral("/a")}));
+
+    // What the launch asks of its files travels with them; the first version's launches asked to open.
+    for (const HandOver handOver : {HandOver::open, HandOver::stage})
+        EXPECT_EQ(StagedFilesMessage::decode(StagedFilesMessage::encode({QStringLiteral("/a")}, handOver)).handOver,
+                  handOver);
+    EXPECT_EQ(StagedFilesMessage::decode(QByteArray("NVST\x01\0\0\0\x01\0\0\0\x02/a", 15)).handOver, HandOver::open);
 }

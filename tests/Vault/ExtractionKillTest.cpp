@@ -1,5 +1,5 @@
-// Kills `nuvra-bench extract` (the worker's one-pass extraction) and `export` (the engine's whole-vault
-// export) with SIGKILL while files are being written: no file under its own name is ever short of its
+// Kills `nuvra-bench extract` (the worker's one-pass extraction), `export` (the engine's whole-vault
+// export) and `export-item` (the engine's export of one file or folder) with SIGKILL while files are being written: no file under its own name is ever short of its
 // content, and the next start's sweep takes away the partial files the run left, and its working copies.
 
 #include <gtest/gtest.h>
@@ -32,6 +32,7 @@ bool isPartialName(const QString& name) { return name.startsWith(".nuvra-") && n
 struct Case {
     const char* name;
     const char* command;
+    const char* item = nullptr;  // the vault's item an item export writes
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -101,9 +102,14 @@ protected:
     // Starts the command and kills it while a file is being written. The process is stopped before the
     // files are looked at, so a file that was half written when looked at is still half written when killed,
     // however loaded the machine.
-    void startAndKillWhileWriting(const char* command) {
+    void startAndKillWhileWriting(const Case& c) {
+        QStringList arguments{c.command, vault(), destination()};
+        if (c.item) {
+            ASSERT_TRUE(QDir().mkpath(destination()));  // an item goes into a folder that is there
+            arguments << c.item;
+        }
         QProcess process;
-        process.start(nuvraBenchBinary(), {command, vault(), destination()});
+        process.start(nuvraBenchBinary(), arguments);
         ASSERT_TRUE(process.waitForStarted());
         process.write("şifre\n");
         // Nothing here runs an event loop: the password has to be sent before the wait below.
@@ -141,7 +147,10 @@ protected:
 };
 
 TEST_P(ExtractionKillTest, NoFileUnderItsOwnNameIsShortAndTheSweepTakesThePartials) {
-    startAndKillWhileWriting(GetParam().command);
+    startAndKillWhileWriting(GetParam());
+    // An item export shows nothing under the item's own name until all of it is there.
+    if (GetParam().item)
+        EXPECT_FALSE(exists(destination() + u'/' + QFileInfo(QString::fromUtf8(GetParam().item)).fileName()));
 
     qsizetype partials = 0;
     for (const QString& file : filesWritten()) {
@@ -166,7 +175,9 @@ TEST_P(ExtractionKillTest, NoFileUnderItsOwnNameIsShortAndTheSweepTakesThePartia
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ExtractionKillTest,
-                         ::testing::Values(Case{"Extract", "extract"}, Case{"WholeVaultExport", "export"}),
+                         ::testing::Values(Case{"Extract", "extract"}, Case{"WholeVaultExport", "export"},
+                                           Case{"FileItemExport", "export-item", "Kasa/büyük-2.bin"},
+                                           Case{"FolderItemExport", "export-item", "Kasa"}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,11 +1,13 @@
-// Stops the built `nuvra-bench create` and `health` with SIGTERM or SIGINT while a decrypted working copy
-// lies in the temporary root: the command cancels, says so (status 130) and leaves the root empty.
+// Stops the built `nuvra-bench` commands that decrypt into the root (create, health, export, export-item) with
+// SIGTERM or SIGINT while a decrypted working copy lies in the temporary root: the command cancels, says so
+// (status 130) and leaves the root empty. And every command first sweeps what ended runs left in the root.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -56,8 +58,9 @@ protected:
 TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
     const Case& c = GetParam();
     const QString vault = scratch() + "/Kasa.nv";
+    const QLatin1String command(c.command);
     QStringList arguments{c.command};
-    if (QLatin1String(c.command) == QLatin1String("health")) {
+    if (command != QLatin1String("create")) {
         QProcess pack;
         pack.start(nuvraBenchBinary(), {"pack", scratch() + "/src/Kasa", "--out", vault, "--compression", "fast"});
         pack.write("şifre\n");
@@ -66,6 +69,12 @@ TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
         ASSERT_EQ(pack.exitCode(), 0) << pack.readAllStandardError().toStdString();
         ASSERT_EQ(rootEntries(), QStringList());
         arguments << vault;
+        if (command == QLatin1String("export") || command == QLatin1String("export-item")) {
+            ASSERT_TRUE(QDir().mkpath(scratch() + "/çıktı"));
+            arguments << scratch() + "/çıktı";
+        }
+        if (command == QLatin1String("export-item") || command == QLatin1String("preview"))
+            arguments << "Kasa/gürültü.bin";
     } else {
         arguments += QStringList{scratch() + "/src/Kasa", "--out", vault, "--verify", "inline"};
     }
@@ -95,8 +104,58 @@ INSTANTIATE_TEST_SUITE_P(Commands, NuvraBenchInterruptionTest,
                          ::testing::Values(Case{"CreateTerminated", "create", "verify-main-", SIGTERM},
                                          Case{"CreateInterrupted", "create", "verify-main-", SIGINT},
                                          Case{"HealthTerminated", "health", "preview-", SIGTERM},
-                                         Case{"HealthInterrupted", "health", "preview-", SIGINT}),
+                                         Case{"HealthInterrupted", "health", "preview-", SIGINT},
+                                         Case{"ExportTerminated", "export", "preview-", SIGTERM},
+                                         Case{"ExportInterrupted", "export", "preview-", SIGINT},
+                                         Case{"ItemExportTerminated", "export-item", "preview-", SIGTERM}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+struct SweepCase {
+    const char* name;
+    const char* arguments;  // "@" stands for the test's folder
+};
+
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
+
+class NuvraBenchSweepTest : public TemporaryBaseFixture, public ::testing::WithParamInterface<SweepCase> {};
+
+// What killed runs left in the root: the plaintext working ZIPs of a `create`'s verification and of an
+// `export`, and a folder an item preview made. No instance runs, so whatever their age they go as soon as any
+// command starts, also one that then fails.
+TEST_P(NuvraBenchSweepTest, EveryCommandSweepsWhatEndedRunsLeft) {
+    if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+    ASSERT_TRUE(QDir().mkpath(rootPath()));
+    for (const QString& folder : {basePath(), rootPath()})
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString uuid = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+    writeFile(rootPath() + "/verify-main-" + uuid + ".zip", "PK düz metin");
+    writeFile(rootPath() + "/preview-materialized-" + uuid + ".zip", "PK düz metin");
+    ASSERT_TRUE(QDir().mkpath(rootPath() + "/preview-item-" + uuid + "/Kasa"));
+    writeFile(rootPath() + "/preview-item-" + uuid + "/Kasa/not.txt", "gizli");
+
+    const QStringList arguments = QString::fromUtf8(GetParam().arguments).replace(u'@', scratch()).split(u' ');
+    QProcess process;
+    process.start(nuvraBenchBinary(), arguments);
+    ASSERT_TRUE(process.waitForStarted());
+    process.write("şifre\n");
+    ASSERT_TRUE(process.waitForBytesWritten(30'000));
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(300'000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList())
+        << process.readAllStandardError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, NuvraBenchSweepTest,
+    ::testing::Values(SweepCase{"Pack", "pack @/yok --out @/Kasa.nv"}, SweepCase{"Create", "create @/yok --out @/Kasa.nv"},
+                      SweepCase{"Audit", "audit @/yok"}, SweepCase{"Open", "open @/yok.nv"},
+                      SweepCase{"Verify", "verify @/yok.nv"}, SweepCase{"Extract", "extract @/yok.nv @/çıktı"},
+                      SweepCase{"Health", "health @/yok.nv"}, SweepCase{"Export", "export @/yok.nv @/çıktı"},
+                      SweepCase{"ItemExport", "export-item @/yok.nv @/çıktı Kasa"},
+                      SweepCase{"Preview", "preview @/yok.nv Kasa/not.txt"}),
+    [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nuvra

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -202,6 +203,27 @@ TEST_F(NuvraBenchPackTest, UsageErrorsComeBeforeAnyWork) {
         EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(scratch() + "/w.nv"));
     }
+}
+
+// A vault that expired before it was sealed could never be opened: the wizard refuses the date, and so
+// does the tool, with the wizard's words.
+TEST_F(NuvraBenchPackTest, AnExpiryInThePastIsRefusedBeforeAnyWork) {
+    Launch turkish;
+    turkish.environment = environmentIn("tr_TR");
+    const QString aMinuteAgo = QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate);
+    for (const QString& date : {QStringLiteral("2001-01-01T00:00:00Z"), aMinuteAgo}) {
+        SCOPED_TRACE(date.toStdString());
+        const BenchRun run =
+            pack({scratch() + "/main", "--out", scratch() + "/e.nv", "--expires", date}, "şifre\n", turkish);
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_EQ(run.errorReport().value("error", ""),
+                  "Seçilen imha tarihi geçmişte kaldı; bu kasa hiç açılamazdı. İleri bir tarih seçin.");
+        EXPECT_FALSE(QFileInfo::exists(scratch() + "/e.nv"));
+        EXPECT_EQ(rootEntries(), QStringList());
+    }
+    const QString tomorrow = QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODate);
+    const BenchRun ahead = pack({scratch() + "/main", "--out", scratch() + "/f.nv", "--expires", tomorrow}, "şifre\n");
+    EXPECT_EQ(ahead.exitCode, 0) << ahead.err.toStdString();
 }
 
 TEST_F(NuvraBenchPackTest, AFileSizeLimitFailsTheWriteAndLeavesNothing) {

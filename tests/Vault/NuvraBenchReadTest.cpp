@@ -190,6 +190,28 @@ TEST_F(NuvraBenchReadTest, WrongSecretsFailWithTheReadersErrors) {
     EXPECT_NE(bench({"open", vault, "--password", "şifre"}, "şifre\n").exitCode, 0);  // never on the command line
 }
 
+// Each reading command gives the real reason: password bytes that are not UTF-8 are refused as such (not
+// as a missing password), and a key file that is gone is named.
+TEST_F(NuvraBenchReadTest, RefusedSecretsSayWhyAndNameTheKeyFile) {
+    const QString key = scratch() + "/anahtar.key";
+    const QString vault = scratch() + "/v.nv";
+    ASSERT_EQ(bench({"pack", scratch() + "/src/Kasa", "--out", vault, "--keyfile", key}, "şifre\n").exitCode, 0);
+    const QString gone = scratch() + "/yok.key";
+    for (const char* command : {"open", "verify", "health"}) {
+        SCOPED_TRACE(command);
+        const BenchRun notUtf8 = bench({command, vault, "--keyfile", key}, "\xff\xfe\n");
+        EXPECT_EQ(notUtf8.exitCode, 1) << notUtf8.err.toStdString();
+        const std::string error = notUtf8.report.value("error", "");
+        EXPECT_NE(error.find("UTF-8"), std::string::npos) << notUtf8.err.toStdString();
+        EXPECT_EQ(error.find("Devam etmek"), std::string::npos) << notUtf8.err.toStdString();
+
+        const BenchRun missing = bench({command, vault, "--keyfile", gone}, "şifre\n");
+        EXPECT_EQ(missing.exitCode, 1) << missing.err.toStdString();
+        EXPECT_EQ(missing.report.value("path", ""), gone.toStdString()) << missing.err.toStdString();
+        EXPECT_EQ(rootEntries(), QStringList());
+    }
+}
+
 TEST_F(NuvraBenchReadTest, TheMostEntriesAVaultHoldsRoundTrip) {
     // The folder and 24,999 files: the 25,000 manifest entries a vault may hold.
     const QString many = scratch() + "/binler/Binler";

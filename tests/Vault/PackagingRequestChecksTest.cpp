@@ -103,14 +103,14 @@ TEST_F(PackagingRequestChecksTest, EveryRuleIsCheckedBeforePlanning) {
              writeFile(scratch() + "/bos.key", "");
              r.keyfileURL = scratch() + "/bos.key";
          },
-         archive(ArchiveError::keyfileInvalid)},
+         "KeyDerivation.Password 3"},
         {"empty key file and no password",
          [&](auto& r) {
              writeFile(scratch() + "/bos.key", "");
              r.password.wipe();
              r.keyfileURL = scratch() + "/bos.key";
          },
-         archive(ArchiveError::keyfileInvalid)},
+         "KeyDerivation.Password 3"},
         {"missing carrier", [&](auto& r) { r.carrierImageURL = scratch() + "/yok.jpg"; }, "POSIX 2"},
         {"missing destination folder", [&](auto& r) { r.destinationURL = scratch() + "/yok/Kasa.nv"; }, "POSIX 2"},
         {"destination folder that is a file", [&](auto& r) { r.destinationURL = scratch() + "/src/a.txt/Kasa.nv"; },

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "Core/JsonCodec.h"
 #include "FileService/FileService.h"
 #include "FileService/Planning/VaultSidecarNames.h"
@@ -91,25 +92,33 @@ TEST_F(VaultOpenerTest, WrongSecretsFailWithTheirErrorsAndLeaveNothing) {
         const char* name;
         QByteArray password;
         std::optional<QString> keyfile;
-        ArchiveError::Code expected;
+        std::string expected;
     };
+    // Bytes that are not UTF-8 are refused with that reason, as the writer refuses them.
+    const std::string notUtf8 = "KeyDerivation.Password 1";
     const Case cases[] = {
-        {"wrong password", "yanlış", keyfile(), ArchiveError::invalidArchiveState},
-        {"key file left out", "ana şifre", std::nullopt, ArchiveError::invalidArchiveState},
-        {"another key file", "ana şifre", scratch() + "/başka.key", ArchiveError::invalidArchiveState},
-        {"key file gone", "ana şifre", scratch() + "/yok.key", ArchiveError::keyfileInvalid},
-        {"nothing at all", "", std::nullopt, ArchiveError::passwordRequired},
-        {"not UTF-8", "ana \xff\xfe", keyfile(), ArchiveError::passwordRequired},
-        {"overlong UTF-8", "\xc0\xae", keyfile(), ArchiveError::passwordRequired},
-        {"UTF-8 surrogate", "\xed\xa0\x80", keyfile(), ArchiveError::passwordRequired},
+        {"wrong password", "yanlış", keyfile(), archiveErrorName(ArchiveError::invalidArchiveState)},
+        {"key file left out", "ana şifre", std::nullopt, archiveErrorName(ArchiveError::invalidArchiveState)},
+        {"another key file", "ana şifre", scratch() + "/başka.key", archiveErrorName(ArchiveError::invalidArchiveState)},
+        {"key file gone", "ana şifre", scratch() + "/yok.key", archiveErrorName(ArchiveError::keyfileInvalid)},
+        {"nothing at all", "", std::nullopt, archiveErrorName(ArchiveError::passwordRequired)},
+        {"not UTF-8", "ana \xff\xfe", keyfile(), notUtf8},
+        {"overlong UTF-8", "\xc0\xae", keyfile(), notUtf8},
+        {"UTF-8 surrogate", "\xed\xa0\x80", keyfile(), notUtf8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(outcomeOf([&] { m_worker.openVault(path, SecureBytes::copyOf(c.password), c.keyfile); }),
-                  archiveErrorName(c.expected));
+                  c.expected);
         EXPECT_EQ(root(), QStringList());
     }
     EXPECT_NO_THROW(m_worker.openVault(path, secret("ana şifre"), keyfile()));
+    try {
+        m_worker.openVault(path, secret("ana şifre"), scratch() + "/yok.key");
+        ADD_FAILURE() << "opened without its key file";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(failedItemPath(e), std::optional<QString>(scratch() + "/yok.key"));
+    }
 }
 
 TEST_F(VaultOpenerTest, KeyFileWithAnEmptyPasswordOpens) {

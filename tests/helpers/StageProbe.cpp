@@ -1,6 +1,6 @@
 // A launch as the application makes it, for the single-instance tests: hands its files to the running
 // instance, or becomes the instance and prints what later launches hand over, until its input closes.
-// Usage: nuvra_stage_probe <socket folder> [file...]
+// Usage: nuvra_stage_probe <socket folder> [--stage] [file...]
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -25,10 +25,14 @@ int main(int argc, char** argv) {
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) return 2;
     SingleInstanceChannel channel(arguments.takeFirst());
-    QObject::connect(&channel, &SingleInstanceChannel::filesReceived, [](const QStringList& paths) {
-        say(QStringLiteral("received ") + paths.join(QLatin1Char('\t')));
-    });
-    switch (channel.forwardOrListen(arguments)) {
+    QObject::connect(
+        &channel, &SingleInstanceChannel::filesReceived, [](const QStringList& paths, nuvra::HandOver handOver) {
+            say(QString::fromLatin1(handOver == nuvra::HandOver::stage ? "received to stage " : "received ") +
+                paths.join(QLatin1Char('\t')));
+        });
+    const bool staging = arguments.value(0) == QLatin1String("--stage");
+    if (staging) arguments.removeFirst();
+    switch (channel.forwardOrListen(arguments, staging ? nuvra::HandOver::stage : nuvra::HandOver::open)) {
         case SingleInstanceChannel::Outcome::forwarded:
             say(QStringLiteral("forwarded"));
             return 0;

@@ -26,24 +26,28 @@ fail() {
 
 "$app" >"$home/app.log" 2>&1 &
 pid=$!
+# A minute for each step: a sanitized build on a loaded machine takes far longer than on a quiet one.
+windows() { xdotool search --onlyvisible --name '^Nuvra$' | wc -l; }
+two_windows() { [ "$(windows)" -ge 2 ]; }
+one_window() { [ "$(windows)" -le 1 ]; }
+wait_until() {
+    for _ in $(seq 600); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
 main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Nuvra$' | head -1) || fail "no window"
 # The onboarding comes 0.3 s after the window; it is a second top-level window of the same title.
-for _ in $(seq 100); do
-    [ "$(xdotool search --onlyvisible --name '^Nuvra$' | wc -l)" -ge 2 ] && break
-    sleep 0.1
-done
+wait_until two_windows || fail "no onboarding"
 sheet=$(xdotool search --onlyvisible --name '^Nuvra$' | grep -v "^$main$" | head -1) || fail "no onboarding"
 xdotool windowfocus --sync "$sheet"
 xdotool key --clearmodifiers Escape
-for _ in $(seq 100); do
-    [ "$(xdotool search --onlyvisible --name '^Nuvra$' | wc -l)" -le 1 ] && break
-    sleep 0.1
-done
-[ "$(xdotool search --onlyvisible --name '^Nuvra$' | wc -l)" -le 1 ] || fail "the onboarding stayed after Escape"
+wait_until one_window || fail "the onboarding stayed after Escape"
 
 # A second launch hands its file over and ends at once.
 echo "bir not" >"$home/not.txt"
-timeout 30 "$app" --stage "$home/not.txt" || fail "the second launch did not hand over"
+timeout 60 "$app" --stage "$home/not.txt" || fail "the second launch did not hand over"
 
 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers ctrl+q

@@ -19,12 +19,15 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Core/FailedItem.h"
 #include "FileService/Zip/DataZipEntryProvider.h"
 #include "FileService/Files/FileHandle.h"
 #include "FileService/Zip/LittleEndian.h"
 #include "FileService/Zip/StreamingZIPWriter.h"
+#include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "FileService/Zip/ZipFileSink.h"
 #include "FileService/Zip/ZipFormat.h"
 #include "support/TestFiles.h"
@@ -207,6 +210,7 @@ struct RawEntry {
     uint64_t uncompressedSize = 0;
     uint32_t externalAttributes = 0;
     QByteArray centralExtra;
+    QByteArray localExtra;  // pushes the data further from the local header than the directory tells
     QByteArray comment;
     bool zip64Sizes = false;              // 0xFFFFFFFF in the 32-bit fields, values in a 0x0001 block
     std::optional<uint32_t> offsetField;  // overrides the local header offset field
@@ -256,8 +260,9 @@ struct RawArchive {
             appendLE32(out, uint32_t(e.compressedSize));
             appendLE32(out, uint32_t(e.uncompressedSize));
             appendLE16(out, uint16_t(e.name.size()));
-            appendLE16(out, 0);
+            appendLE16(out, uint16_t(e.localExtra.size()));
             out.append(e.name);
+            out.append(e.localExtra);
             out.append(e.data);
         }
         const uint64_t directoryStart = uint64_t(out.size());
@@ -305,6 +310,20 @@ struct RawArchive {
         return out;
     }
 };
+
+// The reader's error with the item it names ("ZIPArchiveReaderError.<case> <path>"), "other: " and what
+// else was thrown, or "accepted".
+template <typename Action>
+std::string readerRefusalOf(Action&& action) {
+    try {
+        action();
+    } catch (const ZIPArchiveReaderError& e) {
+        return std::string(e.what()) + " " + failedItemPath(e).value_or(QStringLiteral("(no item)")).toStdString();
+    } catch (const std::exception& e) {
+        return std::string("other: ") + e.what();
+    }
+    return "accepted";
+}
 
 // Reads a field of a built archive (tests that patch bytes).
 inline void patchLE32(QByteArray& data, qsizetype at, uint32_t value) {

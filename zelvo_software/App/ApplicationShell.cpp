@@ -30,8 +30,6 @@ ApplicationShell::Options ApplicationShell::defaultOptions(SettingsStore& settin
 
 ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QObject* parent)
     : QObject(parent), m_delegate(std::make_unique<NuvraAppDelegate>()) {
-    // Closing the last window leaves the application running with its tray icon.
-    QApplication::setQuitOnLastWindowClosed(false);
     // Qt's file dialogs remember the last folder in a settings file of their own: keep it as private as ours.
     restrictFileToOwner(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                         QStringLiteral("/QtProject.conf"));
@@ -48,7 +46,7 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
         return m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.get() : nullptr;
     }));
     m_engine->setDeviceOwnerCheck(
-        [this](std::function<void(bool)> reply) { m_deviceOwner->evaluate(std::move(reply)); });
+        [this](std::function<void(DeviceOwnerAnswer)> reply) { m_deviceOwner->evaluate(std::move(reply)); });
     m_updater = std::make_unique<AppUpdateController>(std::move(options.updater));
     m_telemetry = std::make_unique<UsageTelemetryController>(settings, std::move(options.telemetry));
 
@@ -78,6 +76,10 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
         connect(m_tray, &QSystemTrayIcon::activated, this, &ApplicationShell::handleTrayActivation);
         m_tray->show();
     }
+    // Closing the last window leaves the application running with its tray icon. Without a tray (GNOME's
+    // own session has none) nothing could bring the window back but a second launch: closing it quits, as
+    // every quit does, through the shutdown sequence.
+    QApplication::setQuitOnLastWindowClosed(m_tray == nullptr);
 }
 
 ApplicationShell::~ApplicationShell() {
@@ -96,6 +98,7 @@ ApplicationShell::~ApplicationShell() {
 }
 
 void ApplicationShell::showMainWindow() {
+    m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
     m_mainWindow->show();
     m_mainWindow->raise();
     m_mainWindow->activateWindow();

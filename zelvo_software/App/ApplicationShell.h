@@ -24,7 +24,7 @@ class TerminationSignals;
 
 // The application's long-lived objects and its windows: the engine, the update checker and the usage
 // telemetry; the main window, assembled from its pieces, with the mandatory-update screen over it; the application menu; the tray
-// icon where the desktop has a tray. Quitting, from any of them or by SIGTERM/SIGINT, runs the shutdown
+// icon where the desktop has a tray (without one, closing the last window quits). Quitting, from any of them or by SIGTERM/SIGINT, runs the shutdown
 // sequence. Lives on the GUI thread for the whole run.
 class ApplicationShell : public QObject {
     Q_OBJECT
@@ -40,7 +40,7 @@ public:
     ApplicationShell(SettingsStore& settings, Options options, QObject* parent = nullptr);
     ~ApplicationShell() override;
 
-    // Shows the main window, or brings it to the front.
+    // Shows the main window, or brings it to the front (also out of a minimised state).
     void showMainWindow();
     // The tray icon's click (the Linux counterpart of the Dock icon's) brings the window back; the
     // context click only opens the tray's menu.

@@ -4,20 +4,26 @@
 
 #include "App/ApplicationShell.h"
 #include "App/InterfaceTranslators.h"
+#include "App/LaunchHandOver.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Models/AppLanguagePreference.h"
+#include "Platform/DesktopEntry.h"
+#include "Platform/KeyringExecutor.h"
 #include "Platform/SingleInstanceChannel.h"
-#include "Views/Main/IncomingLocationRouting.h"
 #include "Views/MainWindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Ends before the application object, once the last queued keyring call is through.
+    const nuvra::KeyringExecutor::Owner keyring;
     QApplication::setApplicationName(QStringLiteral("Nuvra"));
     QApplication::setOrganizationName(QStringLiteral("Zelvo Software"));
     QApplication::setOrganizationDomain(QStringLiteral("zelvosoftware.com"));
+    // Docks group the window with the launcher entry of this name (its StartupWMClass says the same).
+    QGuiApplication::setDesktopFileName(nuvra::desktopEntryName());
 
     // One instance per user: a later launch hands over what it was given to stage ("nuvra --stage FILE...",
     // the launcher's action) and ends.
@@ -31,7 +37,8 @@ int main(int argc, char* argv[]) {
         for (const QString& argument : arguments)
             if (!argument.startsWith(QLatin1Char('-'))) opened.append(QFileInfo(argument).absoluteFilePath());
     nuvra::SingleInstanceChannel instance(nuvra::SingleInstanceChannel::defaultSocketFolder());
-    const auto outcome = instance.forwardOrListen(staging ? staged : opened);
+    const auto outcome = staging ? instance.forwardOrListen(staged, nuvra::HandOver::stage)
+                                 : instance.forwardOrListen(opened, nuvra::HandOver::open);
     if (outcome == nuvra::SingleInstanceChannel::Outcome::forwarded) return 0;
 
     nuvra::SettingsStore settings(nuvra::SettingsStore::defaultFilePath());
@@ -48,16 +55,7 @@ int main(int argc, char* argv[]) {
     // The engine, and with it the temporary root, belongs to the launch that did not hand over. The
     // listening instance is told its own files through the channel, like a later launch's; a launch that
     // could not listen stages its own directly.
-    // Handed-over files: possible vaults take the window's route (probed, then unlocked); the others are
-    // staged as the file manager's action asks.
-    QObject::connect(&instance, &nuvra::SingleInstanceChannel::filesReceived, &shell.engine(),
-                     [&shell](const QStringList& paths) {
-                         QStringList vaults;
-                         QStringList others;
-                         for (const QString& path : paths) (nuvra::mayHoldVault(path) ? vaults : others).append(path);
-                         if (!others.isEmpty()) shell.engine().creation().stageHandedOverItems(others);
-                         shell.mainWindow().openLocations(vaults);
-                     });
+    nuvra::routeLaunchHandOvers(instance, shell);
     if (outcome == nuvra::SingleInstanceChannel::Outcome::unavailable && !staged.isEmpty()) {
         QStringList absolute;
         for (const QString& path : staged) absolute.append(QFileInfo(path).absoluteFilePath());
@@ -65,8 +63,5 @@ int main(int argc, char* argv[]) {
     }
     shell.showMainWindow();
     if (outcome == nuvra::SingleInstanceChannel::Outcome::unavailable) shell.mainWindow().openLocations(opened);
-    // A later launch (with files or without) brings the window back, also where there is no tray.
-    QObject::connect(&instance, &nuvra::SingleInstanceChannel::filesReceived, &shell,
-                     [&shell] { shell.showMainWindow(); });
     return app.exec();
 }

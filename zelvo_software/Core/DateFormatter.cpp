@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "Core/DateRange.h"
+
 namespace nuvra {
 
 namespace {
@@ -31,8 +33,8 @@ DateFormatter::DateFormatter(QLocale locale, QTimeZone zone)
 
 QString DateFormatter::string(Date date) const {
     // Whole minutes are shown, so cut the fraction instead of rounding it into the next minute.
-    const double milliseconds = std::floor(date.unixSeconds() * 1000.0);
-    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(qint64(milliseconds), m_zone);
+    const qint64 milliseconds = dateTimeMilliseconds(std::floor(date.unixSeconds() * 1000.0));
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(milliseconds, m_zone);
     return m_locale.toString(moment, m_pattern);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Core/JsonDocumentBuilder.h"
 #include "Core/JsonLimits.h"
 
 namespace nuvra::json {
@@ -102,45 +103,12 @@ SingleValueCase decodeSingleValueCase(const Json& j) {
     return {it.key(), &*value};
 }
 
-namespace {
-
-// The library's own document builder, stopped before an array or object opens past the bound, so a
-// deep document is refused before any of its depth is built.
-class DepthBoundedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
-public:
-    explicit DepthBoundedBuilder(Json& result) : json_sax_dom_parser(result, /*allow_exceptions=*/false) {}
-
-    bool start_object(std::size_t elements) { return enter() && json_sax_dom_parser::start_object(elements); }
-    bool start_array(std::size_t elements) { return enter() && json_sax_dom_parser::start_array(elements); }
-    bool end_object() {
-        --m_depth;
-        return json_sax_dom_parser::end_object();
-    }
-    bool end_array() {
-        --m_depth;
-        return json_sax_dom_parser::end_array();
-    }
-
-    bool tooDeep() const noexcept { return m_tooDeep; }
-
-private:
-    bool enter() noexcept {
-        m_tooDeep = ++m_depth > kMaximumDepth;
-        return !m_tooDeep;
-    }
-
-    int m_depth = 0;
-    bool m_tooDeep = false;
-};
-
-}  // namespace
-
 Json parse(const QByteArray& bytes) {
     Json j;
-    DepthBoundedBuilder builder(j);
+    JsonDocumentBuilder builder(j);
     const bool parsed = Json::sax_parse(bytes.begin(), bytes.end(), &builder);
     if (builder.tooDeep()) throw DecodeError("JSON nested deeper than " + std::to_string(kMaximumDepth) + " levels");
-    if (!parsed || builder.is_errored() || j.is_discarded()) throw DecodeError("malformed JSON");
+    if (!parsed || builder.errored() || j.is_discarded()) throw DecodeError("malformed JSON");
     return j;
 }
 

@@ -12,7 +12,19 @@ void ArchiveEngine::validatePasswordConfiguration(const SecureBytes& password, c
     PasswordConfiguration::validate(password, hiddenPassword, keyfilePath);
 }
 
-void ArchiveEngine::evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply) {
+void ArchiveEngine::setDeviceOwnerCheck(YesNoDeviceOwnerCheck check) {
+    if (!check) {
+        m_deviceOwnerCheck = nullptr;
+        return;
+    }
+    m_deviceOwnerCheck = [check = std::move(check)](std::function<void(DeviceOwnerAnswer)> reply) {
+        check([reply = std::move(reply)](bool confirmed) {
+            reply(confirmed ? DeviceOwnerAnswer::confirmed : DeviceOwnerAnswer::refused);
+        });
+    };
+}
+
+void ArchiveEngine::evaluateDeviceOwnerAuthentication(std::function<void(DeviceOwnerAnswer)> reply) {
     if (m_deviceOwnerCheck) {
         m_deviceOwnerCheck(std::move(reply));
         return;
@@ -21,12 +33,17 @@ void ArchiveEngine::evaluateDeviceOwnerAuthentication(std::function<void(bool)> 
     m_deviceOwnerAuthenticator->evaluate(std::move(reply));
 }
 
-QCoro::Task<bool> ArchiveEngine::authenticateWithBiometrics() {
-    auto promise = std::make_shared<QPromise<bool>>();
-    QFuture<bool> answer = promise->future();
+void ArchiveEngine::evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply) {
+    evaluateDeviceOwnerAuthentication(
+        [reply = std::move(reply)](DeviceOwnerAnswer answer) { reply(answer == DeviceOwnerAnswer::confirmed); });
+}
+
+QCoro::Task<DeviceOwnerAnswer> ArchiveEngine::authenticateWithBiometrics() {
+    auto promise = std::make_shared<QPromise<DeviceOwnerAnswer>>();
+    QFuture<DeviceOwnerAnswer> answer = promise->future();
     promise->start();
-    evaluateDeviceOwnerAuthentication([promise](bool confirmed) {
-        promise->addResult(confirmed);
+    evaluateDeviceOwnerAuthentication([promise](DeviceOwnerAnswer result) {
+        promise->addResult(result);
         promise->finish();
     });
     co_return co_await answer;

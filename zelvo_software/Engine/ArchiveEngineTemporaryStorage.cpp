@@ -9,8 +9,6 @@ namespace nuvra {
 
 namespace {
 
-constexpr double kStaleAgeSeconds = 43'200;  // 12 hours
-
 struct CleanupOutcome {
     TemporaryCleanupResult result;
     TemporaryStorageUsage usage;
@@ -44,7 +42,7 @@ void ArchiveEngine::sweepStaleTemporaryItems() {
         ->run(CancellationToken(),
               [] {
                   CleanupOutcome outcome;
-                  outcome.result = FileService::cleanTemporaryStorage(kStaleAgeSeconds);
+                  outcome.result = FileService::cleanTemporaryStorage(FileService::launchSweepAgeSeconds);
                   outcome.usage = FileService::temporaryStorageUsage();
                   return outcome;
               })

@@ -116,6 +116,8 @@ public:
     // last modified longer ago than that (those of ended instances go whatever their age). Does nothing
     // while another running instance uses the root. The root exists afterwards.
     static TemporaryCleanupResult cleanTemporaryStorage(std::optional<double> olderThanSeconds) noexcept;
+    // The sweep when a program starts: what ended instances left, and this process's own items after 12 hours.
+    static constexpr double launchSweepAgeSeconds = 43'200;
 
     // True when the volume holding `path` (the home folder when absent) has more free bytes than asked,
     // or when that cannot be told. The vault writer fails with ArchiveError::insufficientDiskSpace on false.

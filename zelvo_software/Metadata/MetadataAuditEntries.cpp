@@ -53,6 +53,14 @@ constexpr const char* kUncheckedAction =
 constexpr const char* kUncheckedAggressiveAction = NUVRA_TEXT(
     "Dosya okunamadığı için üst verisi denetlenemedi; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.");
 
+// A file that was read but cannot be copied clean keeps its labels: what it carries is known.
+constexpr const char* kUncopyableAction =
+    NUVRA_TEXT("Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; olduğu gibi "
+               "arşivlenecek.");
+constexpr const char* kUncopyableAggressiveAction =
+    NUVRA_TEXT("Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; maksimum "
+               "korumada arşivlenmeyecek ve paketleme durdurulacak.");
+
 const KindTexts* kindOf(MetadataFileType type) {
     for (const KindTexts& kind : kKinds) {
         if (kind.type == type) return &kind;
@@ -111,6 +119,8 @@ std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& fil
     const bool aggressive = mode == MetadataProtectionMode::aggressive;
     if (found.unreadable)
         entry.plannedAction = localized(aggressive ? kUncheckedAggressiveAction : kUncheckedAction);
+    else if (found.uncopyable)
+        entry.plannedAction = localized(aggressive ? kUncopyableAggressiveAction : kUncopyableAction);
     else
         entry.plannedAction = localized(aggressive ? kind->aggressiveAction : kind->action);
     return entry;

@@ -20,7 +20,9 @@ struct MetadataAuditEntries {
 
     // What the detection of the file's type found, or that the file could not be read as its type. A file
     // that cannot be read gets the one label "Üst Veri Denetlenemedi" in detectedTags() and entry(); the
-    // scrub refuses it, so the balanced mode packs it as it is and the maximum mode stops. Never fails.
+    // scrub refuses it, so the balanced mode packs it as it is and the maximum mode stops. A file read but
+    // not copyable keeps its labels, and its entry says it goes in as it is (or stops the maximum mode).
+    // Never fails.
     static MetadataFindings findings(const QString& filePath, MetadataProtectionMode mode);
 
     // The entry of a file with findings, or none. `entryPath` is the file's path as the report or the vault

@@ -22,7 +22,7 @@ struct Walk {
 
     void collect(const QString& itemPath, const QString& entryPath) {
         throwIfCancelled();
-        const ItemStatus status = ItemStatus::of(itemPath);
+        const ItemStatus status = ItemStatus::ofNamedItem(itemPath);
         if (!status.isRegularFile() && !status.isDirectory())
             throwAboutItem(ArchiveError(ArchiveError::invalidArchiveState), itemPath);
         if (status.isDirectory()) {

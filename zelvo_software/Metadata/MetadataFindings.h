@@ -9,6 +9,8 @@ namespace nuvra {
 struct MetadataFindings {
     QStringList labels;  // in the current language
     bool unreadable = false;
+    // Read, but no clean copy of it can be made (a movie track the copy cannot carry): it goes in as it is.
+    bool uncopyable = false;
 
     static MetadataFindings unreadableFile() { return {{}, true}; }
 };

@@ -5,6 +5,7 @@
 #include "FileService/Files/FileHandle.h"
 #include "Metadata/BlockingBridge.h"
 #include "Metadata/IsoByteSource.h"
+#include "Metadata/MovieCopyCheck.h"
 #include "Metadata/MovieFormats.h"
 #include "Metadata/MovieMetadataScanner.h"
 #include "Metadata/MovieScrubber.h"
@@ -22,7 +23,9 @@ MetadataFindings videoMetadataFindings(const QString& filePath) {
         QStringList labels;
         if (findings.container) labels.append(localized(NUVRA_TEXT("Kapsayıcı Üst Veri")));
         if (findings.common) labels.append(localized(NUVRA_TEXT("Ortak Üst Veri")));
-        return {labels};
+        // Only a movie with findings is scrubbed, so only its copy needs to be possible.
+        const bool uncopyable = !labels.isEmpty() && !movieCanBeCopied(filePath, CancellationToken::current());
+        return {labels, false, uncopyable};
     } catch (const TaskCancelled&) {
         throw;
     } catch (...) {

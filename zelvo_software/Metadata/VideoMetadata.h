@@ -12,7 +12,8 @@ namespace nuvra {
 QStringList videoMetadataTags(const QString& filePath);
 
 // The same labels, or unreadable for a movie whose boxes cannot be walked (no movie box, a box that claims
-// more than its parent holds). Nothing for another extension. Never throws (but cancellation).
+// more than its parent holds); with labels, uncopyable when the scrub could make no copy of it (a track the
+// copy cannot carry). Nothing for another extension. Never throws (but cancellation).
 MetadataFindings videoMetadataFindings(const QString& filePath);
 
 // Writes a remuxed copy of a movie without metadata at destinationPath and returns true; false and nothing

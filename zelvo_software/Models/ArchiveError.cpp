@@ -42,7 +42,8 @@ constexpr std::array<Texts, ArchiveError::caseCount> kTexts{{
     {NUVRA_TEXT("Bu işlem için yeterli boş disk alanı yok."),
      NUVRA_TEXT("Biraz boş alan açın veya farklı bir disk seçin.")},
     {NUVRA_TEXT("Seçilen içerik Nuvra sınırını aşıyor."),
-     NUVRA_TEXT("Tek dosya en fazla 4 GB, toplam içerik en fazla 32 GB ve dosya sayısı en fazla 25.000 olabilir.")},
+     NUVRA_TEXT("Tek dosya en fazla 4 GB, toplam içerik en fazla 32 GB, klasörlerle birlikte öğe sayısı en fazla 25.000 "
+                "olabilir.")},
     {NUVRA_TEXT("Ana şifre ile gizli şifre aynı olamaz."),
      NUVRA_TEXT("Ana şifre ile gizli şifrenin farklı olduğundan emin olun.")},
     {NUVRA_TEXT("Bu içerik güvenlik sınırlarını aşıyor."),

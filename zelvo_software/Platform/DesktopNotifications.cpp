@@ -11,6 +11,7 @@
 
 #include "Core/Localization.h"
 #include "Platform/DBusNameOwner.h"
+#include "Platform/DesktopEntry.h"
 
 namespace nuvra {
 
@@ -19,12 +20,13 @@ namespace {
 const QString kNotificationService = QStringLiteral("org.freedesktop.Notifications");
 const QString kNotificationPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
-const QString kDesktopEntry = QStringLiteral("com.zelvosoftware.Nuvra");
 constexpr int kNotificationCallTimeoutMs = 5000;
 // A server that never reports a notification closed must not make the table grow without end.
 constexpr qsizetype kRememberedLimit = 256;
 
-QDBusMessage call(const QString& method) { return QDBusMessage::createMethodCall(kNotificationService, kNotificationPath, kInterface, method); }
+QDBusMessage call(const QString& method) {
+    return QDBusMessage::createMethodCall(kNotificationService, kNotificationPath, kInterface, method);
+}
 
 }  // namespace
 
@@ -82,12 +84,12 @@ QCoro::Task<std::optional<uint>> DesktopNotifications::deliver(NotificationReque
     const QStringList capabilities = *m_capabilities;
 
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), kDesktopEntry);
+    hints.insert(QStringLiteral("desktop-entry"), desktopEntryName());
     if (capabilities.contains(QStringLiteral("sound")))
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
 
     QDBusMessage notify = call(QStringLiteral("Notify"));
-    notify << QStringLiteral("Nuvra") << uint(0) << kDesktopEntry << request.title
+    notify << QStringLiteral("Nuvra") << uint(0) << desktopEntryName() << request.title
            << notificationBodyText(request.body, capabilities) << actionList(request.categoryIdentifier, capabilities)
            << hints << int(-1);
     QDBusPendingCall pending = m_bus.asyncCall(notify, kNotificationCallTimeoutMs);

@@ -40,7 +40,7 @@ QDBusArgument subjectOf(const QDBusConnection& connection) {
     return subject;
 }
 
-enum class PolkitAnswer { authorized, refused, nobodyToAsk };
+enum class PolkitAnswer { authorized, refused, dismissed, nobodyToAsk };
 
 // A challenge in the reply to a request that allowed interaction means no agent was there to ask; polkit
 // missing from the bus means the same. Anything else that is not a well-formed grant is a refusal.
@@ -64,7 +64,10 @@ PolkitAnswer polkitAnswer(const QDBusMessage& reply) {
     argument >> authorized >> challenge >> details;
     argument.endStructure();
     if (authorized) return PolkitAnswer::authorized;
-    return challenge ? PolkitAnswer::nobodyToAsk : PolkitAnswer::refused;
+    if (challenge) return PolkitAnswer::nobodyToAsk;
+    // The agent's prompt closed by the person, as polkit reports it.
+    return details.value(QStringLiteral("polkit.dismissed")) == QLatin1String("true") ? PolkitAnswer::dismissed
+                                                                                       : PolkitAnswer::refused;
 }
 
 QString newConnectionName() {
@@ -96,6 +99,10 @@ DeviceOwnerAuthenticator::~DeviceOwnerAuthenticator() {
 }
 
 void DeviceOwnerAuthenticator::evaluate(std::function<void(bool)> reply) {
+    evaluate([reply = std::move(reply)](DeviceOwnerAnswer answer) { reply(answer == DeviceOwnerAnswer::confirmed); });
+}
+
+void DeviceOwnerAuthenticator::evaluate(std::function<void(DeviceOwnerAnswer)> reply) {
     if (!m_connection.isConnected()) {
         QMetaObject::invokeMethod(
             this, [this, reply = std::move(reply)]() mutable { askForAccountPassword(std::move(reply)); },
@@ -118,10 +125,13 @@ void DeviceOwnerAuthenticator::evaluate(std::function<void(bool)> reply) {
                 if (answer.type() == QDBusMessage::ErrorMessage) withdraw(cancellationId);
                 switch (polkitAnswer(answer)) {
                     case PolkitAnswer::authorized:
-                        reply(true);
+                        reply(DeviceOwnerAnswer::confirmed);
                         return;
                     case PolkitAnswer::refused:
-                        reply(false);
+                        reply(DeviceOwnerAnswer::refused);
+                        return;
+                    case PolkitAnswer::dismissed:
+                        reply(DeviceOwnerAnswer::cancelled);
                         return;
                     case PolkitAnswer::nobodyToAsk:
                         askForAccountPassword(std::move(reply));
@@ -130,13 +140,13 @@ void DeviceOwnerAuthenticator::evaluate(std::function<void(bool)> reply) {
             });
 }
 
-void DeviceOwnerAuthenticator::askForAccountPassword(std::function<void(bool)> reply) {
+void DeviceOwnerAuthenticator::askForAccountPassword(std::function<void(DeviceOwnerAnswer)> reply) {
     if (!m_prompt) {
-        reply(false);
+        reply(DeviceOwnerAnswer::refused);
         return;
     }
     // The prompt answers once; a second answer (a prompt closed twice) is dropped.
-    auto once = std::make_shared<std::function<void(bool)>>(std::move(reply));
+    auto once = std::make_shared<std::function<void(DeviceOwnerAnswer)>>(std::move(reply));
     m_prompt(
         [this](SecureBytes password, std::function<void(AccountPasswordAnswer)> answer) {
             verifyAccountPassword(std::move(password), std::move(answer));
@@ -145,7 +155,8 @@ void DeviceOwnerAuthenticator::askForAccountPassword(std::function<void(bool)> r
             if (!*once) return;
             auto reply = std::move(*once);
             *once = nullptr;
-            reply(confirmed);
+            // Our prompt ends without a password only when the person gives up.
+            reply(confirmed ? DeviceOwnerAnswer::confirmed : DeviceOwnerAnswer::cancelled);
         });
 }
 

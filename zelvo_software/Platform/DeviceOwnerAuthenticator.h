@@ -9,6 +9,7 @@
 
 #include "Core/SecureBytes.h"
 #include "Platform/AccountPasswordCheck.h"
+#include "Platform/DeviceOwnerAnswer.h"
 
 namespace nuvra {
 
@@ -18,8 +19,8 @@ class SerialExecutor;
 // CheckAuthorization for our own action (com.zelvosoftware.nuvra.confirm-owner: the user's own
 // password, asked every time, never kept). The desktop's authentication agent shows the prompt (and offers
 // the fingerprint where fprintd is set up). Where no agent is registered, or polkit cannot be reached, the
-// application's own prompt asks for the account password, checked through PAM. The answer is only yes or
-// no: a refusal, a dismissed or cancelled prompt, a timeout or an error all answer no.
+// application's own prompt asks for the account password, checked through PAM. The answer is yes, no (a
+// refusal, a timeout or an error) or cancelled (the person dismissed the prompt).
 class DeviceOwnerAuthenticator : public QObject {
     Q_OBJECT
 
@@ -50,13 +51,15 @@ public:
     DeviceOwnerAuthenticator& operator=(const DeviceOwnerAuthenticator&) = delete;
 
     // Starts one request of its own and returns at once. `reply` is called exactly once, later, on this
-    // object's thread from the event loop (never inside this call), with true only when polkit
+    // object's thread from the event loop (never inside this call), with confirmed only when polkit
     // authorised the action; unless this object is destroyed first, which answers nothing.
+    void evaluate(std::function<void(DeviceOwnerAnswer)> reply);
+    // The same, answered yes (confirmed) or no (anything else).
     void evaluate(std::function<void(bool)> reply);
 
 private:
     void withdraw(const QString& cancellationId);
-    void askForAccountPassword(std::function<void(bool)> reply);
+    void askForAccountPassword(std::function<void(DeviceOwnerAnswer)> reply);
     void verifyAccountPassword(SecureBytes password, std::function<void(AccountPasswordAnswer)> answer);
 
     QDBusConnection m_connection;

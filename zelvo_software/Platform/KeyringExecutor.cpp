@@ -1,10 +1,48 @@
 #include "Platform/KeyringExecutor.h"
 
+#include <QCoreApplication>
+#include <stdexcept>
+
 namespace nuvra {
 
+namespace {
+
+std::mutex g_ownedExecutorMutex;
+KeyringExecutor* g_ownedExecutor = nullptr;
+std::mutex g_fallbackKeyringMutex;  // held while a fallback owner is made
+KeyringExecutor::Owner* g_fallbackKeyringOwner = nullptr;
+
+KeyringExecutor* ownedKeyringExecutor() {
+    const std::lock_guard lock(g_ownedExecutorMutex);
+    return g_ownedExecutor;
+}
+
+void endFallbackKeyringOwner() {
+    delete g_fallbackKeyringOwner;
+    g_fallbackKeyringOwner = nullptr;
+}
+
+}  // namespace
+
 KeyringExecutor& KeyringExecutor::shared() {
-    static KeyringExecutor executor;
-    return executor;
+    if (KeyringExecutor* executor = ownedKeyringExecutor()) return *executor;
+    const std::lock_guard making(g_fallbackKeyringMutex);
+    if (KeyringExecutor* executor = ownedKeyringExecutor()) return *executor;
+    g_fallbackKeyringOwner = new Owner;
+    qAddPostRoutine(endFallbackKeyringOwner);
+    return *ownedKeyringExecutor();
+}
+
+KeyringExecutor::Owner::Owner() : m_executor(std::make_unique<KeyringExecutor>()) {
+    const std::lock_guard lock(g_ownedExecutorMutex);
+    if (g_ownedExecutor) throw std::logic_error("a keyring executor already has an owner");
+    g_ownedExecutor = m_executor.get();
+}
+
+KeyringExecutor::Owner::~Owner() {
+    m_executor->waitForIdle();
+    const std::lock_guard lock(g_ownedExecutorMutex);
+    g_ownedExecutor = nullptr;
 }
 
 KeyringExecutor::~KeyringExecutor() { waitForIdle(); }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -17,10 +18,26 @@ namespace nuvra {
 // daemon), so saves, deletions, sweeps and reads run on one thread of their own (one per process), one
 // after the other in the order they were asked for. The caller keeps its own copy in memory and applies what a
 // sweep removed when its future finishes. The destructor waits for what is queued, so no save or
-// deletion is lost at exit.
+// deletion is lost at exit. That wait needs Qt whole (a future that is not finished asks the global thread
+// pool), so the process's executor never outlives the application object: main() holds an Owner after it.
 class KeyringExecutor {
 public:
+    // The executor of the living Owner. Where main() holds none (test programs, benchmarks), the first call
+    // makes one that the application object ends first thing in its destructor.
     static KeyringExecutor& shared();
+
+    // Makes the process's executor and ends it, after what is queued has reached the keyring. One at a time;
+    // declare it after the application object so that it ends before it.
+    class Owner {
+    public:
+        Owner();
+        ~Owner();
+        Owner(const Owner&) = delete;
+        Owner& operator=(const Owner&) = delete;
+
+    private:
+        std::unique_ptr<KeyringExecutor> m_executor;
+    };
 
     KeyringExecutor() = default;
     ~KeyringExecutor();

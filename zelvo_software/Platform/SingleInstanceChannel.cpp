@@ -45,14 +45,14 @@ SingleInstanceChannel::SingleInstanceChannel(QString socketFolder, QObject* pare
 
 SingleInstanceChannel::~SingleInstanceChannel() = default;
 
-SingleInstanceChannel::Outcome SingleInstanceChannel::forwardOrListen(const QStringList& paths) {
+SingleInstanceChannel::Outcome SingleInstanceChannel::forwardOrListen(const QStringList& paths, HandOver handOver) {
     if (m_socketPath.isEmpty() || m_server) return Outcome::unavailable;
     QStringList absolute;
     for (const QString& path : paths) absolute.append(QFileInfo(path).absoluteFilePath());
 
     // Two launches at once: the one that loses the race to listen finds the other's socket next time.
     for (int round = 0; round < 2; ++round) {
-        switch (forward(absolute)) {
+        switch (forward(absolute, handOver)) {
             case Attempt::forwarded:
                 return Outcome::forwarded;
             case Attempt::failed:
@@ -66,7 +66,8 @@ SingleInstanceChannel::Outcome SingleInstanceChannel::forwardOrListen(const QStr
             m_server = server;
             connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceChannel::accept);
             // Our own launch's files go the same way as a later launch's.
-            if (!absolute.isEmpty()) QTimer::singleShot(0, this, [this, absolute] { emit filesReceived(absolute); });
+            if (!absolute.isEmpty())
+                QTimer::singleShot(0, this, [this, absolute, handOver] { emit filesReceived(absolute, handOver); });
             return Outcome::listening;
         }
         delete server;
@@ -74,7 +75,7 @@ SingleInstanceChannel::Outcome SingleInstanceChannel::forwardOrListen(const QStr
     return Outcome::unavailable;
 }
 
-SingleInstanceChannel::Attempt SingleInstanceChannel::forward(const QStringList& paths) {
+SingleInstanceChannel::Attempt SingleInstanceChannel::forward(const QStringList& paths, HandOver handOver) {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(kConnectTimeoutMs)) {
@@ -87,7 +88,7 @@ SingleInstanceChannel::Attempt SingleInstanceChannel::forward(const QStringList&
                    : Attempt::failed;
     }
     if (!isSameUser(socket)) return Attempt::failed;
-    socket.write(StagedFilesMessage::encode(paths));
+    socket.write(StagedFilesMessage::encode(paths, handOver));
     if (!socket.waitForBytesWritten(kAnswerTimeoutMs)) return Attempt::failed;
     while (socket.bytesAvailable() == 0) {
         if (!socket.waitForReadyRead(kAnswerTimeoutMs)) return Attempt::failed;
@@ -125,7 +126,7 @@ void SingleInstanceChannel::read(QLocalSocket* socket) {
     socket->putChar(kAccepted);
     socket->flush();
     socket->disconnectFromServer();
-    emit filesReceived(decoded.paths);
+    emit filesReceived(decoded.paths, decoded.handOver);
 }
 
 }  // namespace nuvra

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Platform/StagedFilesMessage.h"
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -27,19 +29,20 @@ public:
     explicit SingleInstanceChannel(QString socketFolder, QObject* parent = nullptr);
     ~SingleInstanceChannel() override;
 
-    // Waits at most a few seconds in all.
-    Outcome forwardOrListen(const QStringList& paths);
+    // Waits at most a few seconds in all. `handOver` travels with the files, also to our own listener.
+    Outcome forwardOrListen(const QStringList& paths, HandOver handOver = HandOver::open);
 
     // The socket's folder of this user: $XDG_RUNTIME_DIR/nuvra, checked; empty when it fails the checks.
     static QString defaultSocketFolder();
 
 signals:
-    // Absolute paths handed over by a later launch; an empty list asks only for the window.
-    void filesReceived(const QStringList& paths);
+    // Absolute paths handed over by a later launch and what it asks of them; an empty list asks only for
+    // the window.
+    void filesReceived(const QStringList& paths, nuvra::HandOver handOver);
 
 private:
     enum class Attempt { forwarded, noInstance, failed };
-    Attempt forward(const QStringList& paths);
+    Attempt forward(const QStringList& paths, HandOver handOver);
     void accept();
     void read(QLocalSocket* socket);
 

@@ -7,8 +7,16 @@ namespace nuvra::StagedFilesMessage {
 namespace {
 
 constexpr char kMagic[4] = {'N', 'V', 'S', 'T'};
-constexpr char kVersion = 1;
-constexpr qsizetype kHeaderSize = sizeof kMagic + 1 + 4;
+constexpr char kFirstVersion = 1;  // no hand-over byte: open
+constexpr char kVersion = 2;
+
+Decoded invalidMessage() {
+    Decoded decoded;
+    decoded.status = Status::invalid;
+    return decoded;
+}
+
+bool isHandOver(char byte) { return byte == char(HandOver::open) || byte == char(HandOver::stage); }
 
 void appendNumber(QByteArray& bytes, quint32 number) {
     char buffer[4];
@@ -18,9 +26,10 @@ void appendNumber(QByteArray& bytes, quint32 number) {
 
 }  // namespace
 
-QByteArray encode(const QStringList& paths) {
+QByteArray encode(const QStringList& paths, HandOver handOver) {
     QByteArray bytes(kMagic, sizeof kMagic);
     bytes.append(kVersion);
+    bytes.append(char(handOver));
     appendNumber(bytes, quint32(paths.size()));
     for (const QString& path : paths) {
         const QByteArray utf8 = path.toUtf8();
@@ -31,30 +40,38 @@ QByteArray encode(const QStringList& paths) {
 }
 
 Decoded decode(const QByteArray& bytes) {
-    if (bytes.size() > maximumMessageBytes) return {Status::invalid, {}};
-    const qsizetype known = std::min<qsizetype>(bytes.size(), kHeaderSize);
-    if (bytes.left(std::min<qsizetype>(known, sizeof kMagic)) != QByteArray(kMagic, sizeof kMagic).left(known) ||
-        (known > qsizetype(sizeof kMagic) && bytes[sizeof kMagic] != kVersion))
-        return {Status::invalid, {}};
-    if (bytes.size() < kHeaderSize) return {};
-
-    const quint32 count = qFromBigEndian<quint32>(bytes.constData() + sizeof kMagic + 1);
-    if (count > maximumCount) return {Status::invalid, {}};
+    if (bytes.size() > maximumMessageBytes) return invalidMessage();
+    constexpr qsizetype versionAt = sizeof kMagic;
+    const qsizetype magicKnown = std::min<qsizetype>(bytes.size(), sizeof kMagic);
+    if (bytes.left(magicKnown) != QByteArray(kMagic, magicKnown)) return invalidMessage();
+    if (bytes.size() <= versionAt) return {};
+    const char version = bytes[versionAt];
+    if (version != kFirstVersion && version != kVersion) return invalidMessage();
     Decoded decoded;
-    qsizetype offset = kHeaderSize;
+    qsizetype offset = versionAt + 1;
+    if (version == kVersion) {
+        if (bytes.size() <= offset) return {};
+        if (!isHandOver(bytes[offset])) return invalidMessage();
+        decoded.handOver = HandOver(bytes[offset]);
+        ++offset;
+    }
+    if (bytes.size() - offset < 4) return {};
+    const quint32 count = qFromBigEndian<quint32>(bytes.constData() + offset);
+    if (count > maximumCount) return invalidMessage();
+    offset += 4;
     for (quint32 i = 0; i < count; ++i) {
         if (bytes.size() - offset < 4) return {};
         const quint32 length = qFromBigEndian<quint32>(bytes.constData() + offset);
-        if (length == 0 || length > maximumPathBytes) return {Status::invalid, {}};
+        if (length == 0 || length > maximumPathBytes) return invalidMessage();
         offset += 4;
         if (bytes.size() - offset < qsizetype(length)) return {};
         const QByteArray utf8 = bytes.mid(offset, length);
         offset += length;
         const QString path = QString::fromUtf8(utf8);
-        if (!utf8.startsWith('/') || utf8.contains('\0') || path.toUtf8() != utf8) return {Status::invalid, {}};
+        if (!utf8.startsWith('/') || utf8.contains('\0') || path.toUtf8() != utf8) return invalidMessage();
         decoded.paths.append(path);
     }
-    if (offset != bytes.size()) return {Status::invalid, {}};
+    if (offset != bytes.size()) return invalidMessage();
     decoded.status = Status::complete;
     return decoded;
 }

@@ -18,6 +18,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Session/SessionController.h"
+#include "Views/Browser/LazyVaultFileMimeData.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/PlainLabel.h"
@@ -51,7 +52,8 @@ QWidget* placeholder(const QString& name, QWidget* parent) {
 
 QStringList localFiles(const QMimeData* data) {
     QStringList paths;
-    if (!data || !data->hasUrls()) return paths;
+    // A file dragged out of our own browser is no drop here: its copy is made for other applications.
+    if (!data || LazyVaultFileMimeData::isDragOut(data) || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls())
         if (url.isLocalFile()) paths.append(url.toLocalFile());
     return paths;
@@ -216,9 +218,14 @@ void MainWindow::handleAutoLockTick() {
 }
 
 void MainWindow::handleApplicationState(Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive) coverWhenBackgrounded();
+}
+
+void MainWindow::coverWhenBackgrounded() {
     if (!m_settings.boolValue(QStringLiteral("lockWhenBackgrounded")).value_or(true)) return;
-    if (state == Qt::ApplicationActive) return;
     m_engine.session().handleAppBackgrounded();
+    // Not left to the coalesced refresh: a tray click may show the window before it runs.
+    refreshNow();
 }
 
 void MainWindow::scheduleRefresh() { m_refresh->schedule(); }
@@ -303,6 +310,14 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
     if (!event->spontaneous()) m_monitor->remove();
+    // Hidden, closed to the tray or minimised, the application may stay active on Linux: the window is
+    // what the user left.
+    coverWhenBackgrounded();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) coverWhenBackgrounded();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -85,6 +85,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -96,6 +97,9 @@ private:
     void showAlert();
     void setTargeted(bool targeted);
     void handleApplicationState(Qt::ApplicationState state);
+    // The window went out of sight or the application out of focus: with "lockWhenBackgrounded" on, an
+    // open vault is covered at once, before anything can show the window again.
+    void coverWhenBackgrounded();
     // The engine's pendingOpenURL: taken at once and opened through the gate like every other location.
     void takeOpenRequest();
 

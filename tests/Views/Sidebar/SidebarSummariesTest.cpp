@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Core/DateFormatter.h"
+#include "Views/Centres/RelativeTimeText.h"
 #include "Views/Sidebar/SidebarSummaries.h"
 
 using namespace nuvra;
@@ -104,4 +107,23 @@ TEST(SidebarSummariesTest, RecentVaultDatesReadAsTimeElapsed) {
     }
     const Date old = now.addingSeconds(-8 * 86400);
     EXPECT_EQ(sidebarRelativeDateText(old, now), sharedDateFormatter().string(old));
+}
+
+// Recent vaults and history entries are stored documents whose dates may hold any number.
+TEST(SidebarSummariesTest, StoredDatesFarOutsideTheRangeReadWithoutOverflow) {
+    const Date now = Date::fromUnixSeconds(1'700'000'000);
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const double far : {-1.7e308, -infinity}) {
+        SCOPED_TRACE(far);
+        const Date past = Date::fromReferenceSeconds(far);
+        EXPECT_EQ(sidebarRelativeDateText(past, now), sharedDateFormatter().string(past));
+        EXPECT_TRUE(relativeTimeText(past, now).contains(QStringLiteral("gün")))
+            << relativeTimeText(past, now).toStdString();
+    }
+    for (const double far : {1.7e308, infinity}) {
+        SCOPED_TRACE(far);
+        const Date future = Date::fromReferenceSeconds(far);
+        EXPECT_EQ(sidebarRelativeDateText(future, now), QStringLiteral("az önce"));
+        EXPECT_EQ(relativeTimeText(future, now), QStringLiteral("Şimdi"));
+    }
 }

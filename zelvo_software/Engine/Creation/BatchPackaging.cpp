@@ -44,6 +44,7 @@ struct CreationController::BatchPackagingRun {
     qint64 itemCount = 0;
     qint64 inputSum = 0;
     qint64 outputSum = 0;
+    QStringList keptWithMetadata;  // of every vault, by their paths in their vaults
 
     std::shared_ptr<SingleVaultPackagingRequest> makeRequest(const QString& root) const {
         auto request = std::make_shared<SingleVaultPackagingRequest>();
@@ -124,13 +125,15 @@ QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, S
                 localizedFormat("%@ işleniyor (%d/%d)", QFileInfo(VaultCreationRules::stagingSizeKey(root)).fileName(),
                                 index + 1, count),
                 VaultCreationRules::batchPackingProgress(index, count));
+            auto statistics = std::make_shared<VaultWriteStatistics>();
             QFuture<QString> packing =
-                worker->run(task.token(), [worker, checkpoint, request = run->makeRequest(root)] {
+                worker->run(task.token(), [worker, checkpoint, statistics, request = run->makeRequest(root)] {
                     if (checkpoint) checkpoint(CreationStep::packaging);
-                    return worker->packageSingleVault(*request);
+                    return worker->packageSingleVault(*request, statistics.get());
                 });
             const QString placed = co_await packing;
             if (!self) co_return;
+            run->keptWithMetadata += statistics->keptWithMetadata;
 
             const qint64 inputBytes = run->inputs.sizesByPath.value(VaultCreationRules::stagingSizeKey(root), 0);
             const qint64 outputBytes = FileService::fileSize(placed);
@@ -186,6 +189,7 @@ void CreationController::completeBatchPackaging(BatchPackagingRun& run) {
     if (run.outputSum != 0) completion.outputBytes = run.outputSum;
     completion.isVerified = inlinePlan;
     completion.isVerificationPending = background;
+    completion.keptWithMetadata = run.keptWithMetadata;
     const QString message = packagingCompletionMessage(completion);
 
     const QString title = localized("Toplu kasa oluşturuldu");

@@ -201,6 +201,9 @@ private:
                                                  std::shared_ptr<const NewVaultCheck> check, QString outputDirectory);
     void applySingleVerification(const BackgroundVerificationRequest& request, const VaultHealthCheckResult& result);
     void applySingleVerificationFailure(const BackgroundVerificationRequest& request, const std::exception_ptr& error);
+    // `paths` without what lies in the temporary root (StagingChoices.cpp); each refused item's text goes to
+    // `refusals`, or, without that list, into one alert here.
+    QStringList stageableLocations(const QStringList& paths, QStringList* refusals = nullptr);
     void applyStagingSizeSummary(const TaskHandle& task, const QStringList& main, const QStringList& hidden,
                                  const StagingSizeSummary& summary);
 

@@ -1,12 +1,36 @@
 #include "Engine/Creation/PackagingCompletionMessage.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Core/QuantityPhrases.h"
 
 namespace nuvra {
+
+namespace {
+
+// Named in the message, which the history keeps in the settings document: a run of thousands of such
+// files must not swell it past what the document may hold.
+constexpr qsizetype kNamedKeptFiles = 20;
+
+// "" when every file was cleaned or needed no cleaning.
+QString keptWithMetadataLine(const QStringList& files) {
+    if (files.isEmpty()) return {};
+    QStringList names = files.first(std::min(files.size(), kNamedKeptFiles));
+    const qsizetype unnamed = files.size() - names.size();
+    if (unnamed > 0) names << localizedCount("%d dosya daha", unnamed, unnamed);
+    return localizedCount("Üst verisi temizlenemeyen %d dosya olduğu gibi eklendi: %@", files.size(), files.size(),
+                          names.join(QStringLiteral(", ")));
+}
+
+QString withKeptFiles(const QString& message, const QStringList& files) {
+    const QString line = keptWithMetadataLine(files);
+    return line.isEmpty() ? message : message + u'\n' + line;
+}
+
+}  // namespace
 
 QString packagingCompletionMessage(const PackagingCompletion& c) {
     QString head;
@@ -39,8 +63,8 @@ QString packagingCompletionMessage(const PackagingCompletion& c) {
     else if (!c.isVerified)
         details << localized("otomatik doğrulama kapalı");
 
-    if (c.isVerified && details.isEmpty()) return head;
-    return localizedFormat("%@ %@.", head, details.join(QStringLiteral(", ")));
+    if (c.isVerified && details.isEmpty()) return withKeptFiles(head, c.keptWithMetadata);
+    return withKeptFiles(localizedFormat("%@ %@.", head, details.join(QStringLiteral(", "))), c.keptWithMetadata);
 }
 
 }  // namespace nuvra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace nuvra {
@@ -16,11 +17,13 @@ struct PackagingCompletion {
     bool isVerificationPending = false;
     bool didVerificationFail = false;
     bool hasHiddenVolume = false;
+    // Handled files with metadata that went in as they are (VaultWriteStatistics::keptWithMetadata).
+    QStringList keptWithMetadata;
 };
 
 // The phrase a packaging run ends with: a head sentence, then the details (files, sizes in and out,
-// gain or growth, the verification state) joined by ", ". Used as the final status, the summary's and
-// the history entry's message.
+// gain or growth, the verification state) joined by ", "; then, on a line of its own, the files that went in
+// with their metadata, the first of them by name. Used as the summary's and the history entry's message.
 QString packagingCompletionMessage(const PackagingCompletion& completion);
 
 }  // namespace nuvra

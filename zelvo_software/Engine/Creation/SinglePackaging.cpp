@@ -32,6 +32,7 @@ struct CreationController::SinglePackagingRun {
     QStringList hiddenRoots;
     QString notes;
     qint64 inputBytes = 0;
+    QStringList keptWithMetadata;  // what the packaging worker reports
 
     std::shared_ptr<SingleVaultPackagingRequest> makeRequest() const {
         auto request = std::make_shared<SingleVaultPackagingRequest>();
@@ -98,13 +99,16 @@ QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, S
     std::exception_ptr error;
     try {
         // Jobs are started outside the co_await: GCC 12 destroys a lambda temporary of a co_await expression twice.
-        QFuture<QString> packing = worker->run(task.token(), [worker, checkpoint, request = run->makeRequest()] {
-            if (checkpoint) checkpoint(CreationStep::packaging);
-            return worker->packageSingleVault(*request);
-        });
+        auto statistics = std::make_shared<VaultWriteStatistics>();
+        QFuture<QString> packing =
+            worker->run(task.token(), [worker, checkpoint, statistics, request = run->makeRequest()] {
+                if (checkpoint) checkpoint(CreationStep::packaging);
+                return worker->packageSingleVault(*request, statistics.get());
+            });
         const QString placed = co_await packing;
         if (!self) co_return;
         written = placed;
+        run->keptWithMetadata = statistics->keptWithMetadata;
         vaultSize = FileService::fileSize(placed);
         plan = m_engine.verificationPlan(run->settings.autoVerify, run->inputBytes, vaultSize);
         if (plan == PackagingVerificationPlan::inlineVerification) {
@@ -154,6 +158,7 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     completion.isVerified = result.has_value();
     completion.isVerificationPending = background;
     completion.hasHiddenVolume = hiddenVolumeVerified;
+    completion.keptWithMetadata = run.keptWithMetadata;
     const QString message = packagingCompletionMessage(completion);
 
     // Closing the open vault also cancels this operation's task; nothing below awaits or tests it.

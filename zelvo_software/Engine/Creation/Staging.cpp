@@ -117,7 +117,9 @@ QList<ArchiveItem> CreationController::makeSourceItems() const {
     return items;
 }
 
-void CreationController::stageFinderServiceItems(const QStringList& paths) {
+void CreationController::stageFinderServiceItems(const QStringList& handedOver) {
+    const QStringList paths = stageableLocations(handedOver);
+    if (paths.isEmpty() && !handedOver.isEmpty()) return;
     int appended = 0;
     QStringList next = appendUniqueLocations(stagingURLs(), paths, &appended);
     if (appended > 0) {
@@ -135,10 +137,11 @@ void CreationController::stageHandedOverItems(const QStringList& paths) {
     applyLaterOnEventLoop(
         m_engine.backgroundWorker().run(CancellationToken(), [paths] { return checkHandedOverItems(paths); }), this,
         [this](const HandOverCheck& check) {
-            if (!check.accepted.isEmpty()) stageFinderServiceItems(check.accepted);
-            if (check.refusals.isEmpty()) return;
-            const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");
             QStringList messages;
+            const QStringList accepted = stageableLocations(check.accepted, &messages);
+            if (!accepted.isEmpty()) stageFinderServiceItems(accepted);
+            if (check.refusals.isEmpty() && messages.isEmpty()) return;
+            const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");
             for (const std::exception_ptr& refusal : check.refusals)
                 messages.append(FailureMessages::userMessage(refusal, context));
             m_engine.presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));

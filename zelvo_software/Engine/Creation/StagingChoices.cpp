@@ -1,18 +1,42 @@
 // The user's staging lists and the choices for the next vault, as the windows hand them over; each
 // list change refreshes the sizes (and the browser's list for the main list).
 
+#include "Core/Localization.h"
 #include "Core/UniqueLocations.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "FileService/Temporary/TemporaryRoot.h"
 
 namespace nuvra {
+
+QStringList CreationController::stageableLocations(const QStringList& paths, QStringList* refusals) {
+    // The application's own copies there (a drag-out, a preview) go when the vault is locked: staged, they
+    // would leave rows that point at nothing.
+    QStringList kept;
+    QStringList refused;
+    TemporaryRoot::Membership temporary;
+    for (const QString& path : paths) {
+        if (!temporary.holds(path)) {
+            kept.append(path);
+            continue;
+        }
+        refused.append(localizedFormat(
+            "%@\nÖğe: %@", localized("Nuvra'nın geçici alanındaki öğeler hazırlık listesine eklenemez."), path));
+    }
+    if (refusals) {
+        refusals->append(refused);
+    } else if (!refused.isEmpty()) {
+        m_engine.presentAlert(localized("Öğe Eklenemedi"), refused.join(QStringLiteral("\n\n")));
+    }
+    return kept;
+}
 
 bool CreationController::stageLocation(const QString& path) { return stageLocations({path}) > 0; }
 
 qsizetype CreationController::stageLocations(const QStringList& paths) {
     int appended = 0;
-    QStringList next = appendUniqueLocations(stagingURLs(), paths, &appended);
+    QStringList next = appendUniqueLocations(stagingURLs(), stageableLocations(paths), &appended);
     if (appended == 0) return 0;
     setStagingURLs(next);
     refreshStagingSizeSummary();
@@ -30,7 +54,7 @@ bool CreationController::unstageLocation(const QString& path) {
 }
 
 bool CreationController::addStagingItem(const QString& path) {
-    if (stagingURLs().contains(path)) return false;
+    if (stagingURLs().contains(path) || stageableLocations({path}).isEmpty()) return false;
     setStagingURLs(stagingURLs() + QStringList{path});
     refreshStagingSizeSummary();
     m_engine.openVault().refreshFilteredItems();
@@ -45,7 +69,7 @@ void CreationController::clearStaging() {
 
 qsizetype CreationController::stageHiddenLocations(const QStringList& paths) {
     int appended = 0;
-    QStringList next = appendUniqueLocations(hiddenStagingURLs(), paths, &appended);
+    QStringList next = appendUniqueLocations(hiddenStagingURLs(), stageableLocations(paths), &appended);
     if (appended == 0) return 0;
     setHiddenStagingURLs(next);
     refreshStagingSizeSummary();

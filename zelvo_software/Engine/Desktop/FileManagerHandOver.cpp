@@ -7,9 +7,11 @@
 namespace nuvra {
 
 void acceptFileManagerHandOver(SingleInstanceChannel& channel, ArchiveEngine& engine) {
-    QObject::connect(&channel, &SingleInstanceChannel::filesReceived, &engine, [&engine](const QStringList& paths) {
-        if (!paths.isEmpty()) engine.creation().stageHandedOverItems(paths);
-    });
+    QObject::connect(&channel, &SingleInstanceChannel::filesReceived, &engine,
+                     [&engine](const QStringList& paths, HandOver handOver) {
+                         if (handOver == HandOver::stage && !paths.isEmpty())
+                             engine.creation().stageHandedOverItems(paths);
+                     });
 }
 
 }  // namespace nuvra

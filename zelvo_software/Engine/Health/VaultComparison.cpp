@@ -40,6 +40,8 @@ struct HealthController::ComparisonRun {
     TaskHandle task;
     // The second vault opened with these and its policy let it be read: only then are they worth keeping.
     bool unlocked = false;
+    // The person dismissed the device-owner prompt: a cancel, with nothing to warn about.
+    bool promptCancelled = false;
 };
 
 QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile) {
@@ -80,7 +82,12 @@ QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password,
         }
         if (!guard) co_return;
         QCoro::Task<> policy = m_engine.openVault().enforceVaultAccessPolicy(result.metadata);
-        co_await policy;
+        try {
+            co_await policy;
+        } catch (const TaskCancelled&) {
+            run->promptCancelled = true;
+            throw;
+        }
         if (!guard) co_return;
         run->unlocked = true;
         ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
@@ -127,6 +134,11 @@ void HealthController::finishComparisonFailure(const ComparisonRun& run, const s
     if (run.unlocked && !isExpiry(error)) {
         if (const std::optional<RecoveryJobRecord> job = enqueueComparisonRecovery(run.url, run.password, run.keyfile))
             m_engine.enqueueRecoveryJob(*job);
+    }
+    if (run.promptCancelled) {
+        m_engine.finishProcessing(QStringLiteral("İşlem iptal edildi."));
+        m_engine.finishCurrentTask(run.task, OperationOutcome::cancelled);
+        return;
     }
     m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
     m_engine.presentFailure(QStringLiteral("Kasa Karşılaştır"), context, error);

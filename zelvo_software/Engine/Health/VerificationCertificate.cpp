@@ -1,9 +1,8 @@
 #include "Engine/Health/VerificationCertificate.h"
 
 #include <QCryptographicHash>
-#include <cmath>
-#include <limits>
 
+#include "Core/DateRange.h"
 #include "Core/Localization.h"
 
 namespace nuvra {
@@ -53,13 +52,7 @@ QString VerificationCertificate::verificationLevelText(const VaultHealthReport& 
 }
 
 QString VerificationCertificate::epochSecondsText(Date date) {
-    const double seconds = std::trunc(date.unixSeconds());
-    if (std::isnan(seconds)) return QStringLiteral("0");
-    // 2^63 is exact as a double; anything at or beyond it (or below -2^63) reads the nearest end.
-    constexpr double limit = 9223372036854775808.0;
-    if (seconds >= limit) return QString::number(std::numeric_limits<qint64>::max());
-    if (seconds < -limit) return QString::number(std::numeric_limits<qint64>::min());
-    return QString::number(static_cast<qint64>(seconds));
+    return QString::number(clampedInt64(date.unixSeconds()));
 }
 
 QStringList VerificationCertificate::hexByteStrings(QByteArrayView digest) {

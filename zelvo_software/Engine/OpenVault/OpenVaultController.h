@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "Core/CancellationToken.h"
 #include "Core/SecureBytes.h"
 #include "Engine/EngineState.h"
 #include "Engine/FlowStamp.h"
@@ -142,8 +143,10 @@ public:
     QCoro::Task<> exportItem(ArchiveItem item, QString destination);
     // Whether the item is already a file (or folder) in the open vault's extraction folder.
     bool isExtractedToTemporaryFolder(const ArchiveItem& item) const;
-    // Makes the item a file (0600, no execute bit) in the temporary root; none after a shown failure.
-    QCoro::Task<std::optional<QString>> extractItemToTemporaryArea(ArchiveItem item);
+    // Makes the item a file (0600, no execute bit) in the temporary root; none after a shown failure, or
+    // silently once `cancel` is cancelled.
+    QCoro::Task<std::optional<QString>> extractItemToTemporaryArea(ArchiveItem item,
+                                                                   CancellationToken cancel = CancellationToken());
     // The item's file handed to its default application through the workspace (never a shell).
     QCoro::Task<> openWithDefaultApp(ArchiveItem item);
     // What the gallery pages through when `item` is opened in it.

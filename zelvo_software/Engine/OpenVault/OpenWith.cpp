@@ -19,7 +19,8 @@ bool OpenVaultController::isExtractedToTemporaryFolder(const ArchiveItem& item) 
     }
 }
 
-QCoro::Task<std::optional<QString>> OpenVaultController::extractItemToTemporaryArea(ArchiveItem item) {
+QCoro::Task<std::optional<QString>> OpenVaultController::extractItemToTemporaryArea(ArchiveItem item,
+                                                                                    CancellationToken cancel) {
     ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
     const OpenVaultItemSource source = openVaultItemSource();
     // The caller's task, not the foreground operation's: cancelling that one does not stop this.
@@ -28,7 +29,7 @@ QCoro::Task<std::optional<QString>> OpenVaultController::extractItemToTemporaryA
 
     std::optional<BackgroundPreviewItemResult> made;
     try {
-        QFuture<BackgroundPreviewItemResult> extracting = worker->run(CancellationToken(), [worker, item, source] {
+        QFuture<BackgroundPreviewItemResult> extracting = worker->run(cancel, [worker, item, source] {
             BackgroundPreviewItemResult result =
                 worker->previewItem(item, source.extraction, source.decrypted, source.context.get(), source.hidden);
             // Whatever the vault carried, the file is the user's alone and runs nothing.
@@ -36,6 +37,8 @@ QCoro::Task<std::optional<QString>> OpenVaultController::extractItemToTemporaryA
             return result;
         });
         made = co_await extracting;
+    } catch (const TaskCancelled&) {
+        co_return std::nullopt;  // the caller let go of it: nothing to tell
     } catch (...) {
         if (guard)
             m_engine.presentFailure(QStringLiteral("Öğe Açılamadı"), QStringLiteral("öğe geçici alana çıkarılırken"),

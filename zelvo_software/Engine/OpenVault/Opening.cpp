@@ -88,6 +88,7 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
 
     std::optional<QString> pending;  // the decrypted archive, owned by this flow until applied
     bool unlocked = false;           // the password and key file were proven by the worker
+    bool promptCancelled = false;    // the person dismissed the device-owner prompt
     std::exception_ptr failure;
     try {
         // Named before the await: g++ 12 mishandles lambda temporaries inside a co_await expression.
@@ -121,6 +122,7 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
             }
             if (refusedByPolicy) {
                 unlocked = false;  // an access refusal keeps no secret
+                promptCancelled = ArchiveEngine::outcomeOf(failure, task) == OperationOutcome::cancelled;
                 std::rethrow_exception(failure);
             }
             if (!m_engine.isStillWanted(flow)) throw TaskCancelled{};
@@ -168,6 +170,12 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
     if (!guard) co_return;
 
     if (pending) m_engine.removeSecurely({*pending});
+    if (promptCancelled) {
+        // A cancel, not a failure: nothing to warn about or retry, and the vault open before stays open.
+        m_engine.finishProcessing(QStringLiteral("İşlem iptal edildi."));
+        m_engine.finishCurrentTask(task, OperationOutcome::cancelled);
+        co_return;
+    }
     const std::optional<QString> path = url;
     if (isExpired(failure)) {
         m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
@@ -206,8 +214,9 @@ QCoro::Task<> OpenVaultController::enforceVaultAccessPolicy(std::optional<Archiv
     if (metadata->expirationDate && *metadata->expirationDate < Date::now())
         throw ArchiveError(ArchiveError::expiredArchive);
     if (!metadata->requiresBiometricUnlock.value_or(false)) co_return;
-    const bool confirmed = co_await m_engine.authenticateWithBiometrics();
-    if (!confirmed)
+    const DeviceOwnerAnswer answer = co_await m_engine.authenticateWithBiometrics();
+    if (answer == DeviceOwnerAnswer::cancelled) throw TaskCancelled{};
+    if (answer != DeviceOwnerAnswer::confirmed)
         throw SystemError(QStringLiteral("ArchiveEngine.Biometrics"), 3001,
                           QStringLiteral("Hesap parolası veya parmak izi gerekli."));
 }

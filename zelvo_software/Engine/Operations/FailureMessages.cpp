@@ -9,6 +9,8 @@
 #include "Core/JsonCodec.h"
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
+#include "FileService/Files/ArchivePaths.h"
+#include "FileService/Temporary/TemporaryRoot.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Crypto/KeyDerivation.h"
@@ -33,6 +35,9 @@ constexpr std::initializer_list<const char*> kPasswordWords{"şifre", "parola"};
 constexpr std::initializer_list<const char*> kOpeningWords{"kasa aç", "arşiv aç"};
 constexpr std::initializer_list<const char*> kCreationWords{"oluştur", "toplu"};
 constexpr std::initializer_list<const char*> kExportWords{"dışa aktar", "çıkart"};
+// Saving a report after its check or comparison succeeded: not a failure of the check.
+constexpr std::initializer_list<const char*> kCertificateSaveWords{"sertifikası kaydedil"};
+constexpr std::initializer_list<const char*> kComparisonReportSaveWords{"karşılaştırma raporu kaydedil"};
 constexpr std::initializer_list<const char*> kCheckWords{"sağlık", "doğrulama"};
 constexpr std::initializer_list<const char*> kComparisonWords{"karşılaştır"};
 constexpr std::initializer_list<const char*> kAccessWords{"erişim", "izin"};
@@ -88,6 +93,14 @@ constexpr Pair kNameTooLong{NUVRA_TEXT("Bir dosya adı veya yolu bu disk için �
 constexpr Pair kNoLocationPermission{
     NUVRA_TEXT("Bu konuma erişim izni yok."),
     NUVRA_TEXT("Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.")};
+// A source that grew or shrank between planning and packing: a download or a program still writing it.
+constexpr Pair kSourceChanged{
+    NUVRA_TEXT("Bu dosya kasaya yazılırken değişti."),
+    NUVRA_TEXT("Dosyayı değiştiren işlem (indirme, kayıt) bittikten sonra yeniden deneyin.")};
+constexpr Pair kTemporaryNotPrivate{
+    NUVRA_TEXT("Geçici klasör yalnızca size ait değil; başka hesaplar içini görebilir."),
+    NUVRA_TEXT("Klasörün izinlerini yalnızca sahibine açık olacak biçimde (700) değiştirip yeniden deneyin.")};
+constexpr const char* kEmptyKeyfileSuggestion = NUVRA_TEXT("İçinde veri olan bir anahtar dosyası seçin.");
 constexpr Pair kNoConnection{NUVRA_TEXT("İnternet bağlantısı kurulamadı."),
                              NUVRA_TEXT("Bağlantınızı kontrol edip tekrar deneyin.")};
 
@@ -127,6 +140,14 @@ QString unsupportedSourceMessage() {
                                         localized(kCreationFailed.suggestion));
 }
 
+// A source whose path inside the vault would be deeper or longer than a vault path may be.
+QString pathTooDeepMessage() {
+    return FailureMessages::joinMessage(
+        localized("Bu öğenin kasadaki yolu çok derin veya çok uzun."),
+        localizedFormat("Klasörleri en fazla %d düzey ve %d karakterlik bir yol olacak biçimde düzenleyip yeniden deneyin.",
+                        int(ArchivePaths::maximumComponents), int(ArchivePaths::maximumCharacters)));
+}
+
 // `item`: the entry or source item the failure is about, when the thrower named one.
 QString archiveErrorMessage(const ArchiveError& error, const QString& context, const std::optional<QString>& item) {
     switch (error.code()) {
@@ -143,6 +164,12 @@ QString archiveErrorMessage(const ArchiveError& error, const QString& context, c
             return joined(kOpeningFailed);
         case ArchiveError::unsupportedArchiveContent:
             if (item && isSourcePath(*item)) return unsupportedSourceMessage();
+            return caseMessage(error.code());
+        case ArchiveError::zipWriterInvariantFailed:
+            if (item && isSourcePath(*item)) return joined(kSourceChanged);
+            return caseMessage(error.code());
+        case ArchiveError::invalidArchiveEntry:
+            if (item && isSourcePath(*item)) return pathTooDeepMessage();
             return caseMessage(error.code());
         case ArchiveError::expiredArchive:
             return joined(kExpired);
@@ -190,9 +217,12 @@ QString messageOf(const std::exception& error, const QString& context) {
         if (VolumeDecryptor::isWrongKeyOrDamage(*system))
             return archiveErrorMessage(ArchiveError(ArchiveError::invalidArchiveState), context, std::nullopt);
         if (system->domain() == QLatin1String("ArchiveEngine.Biometrics")) return joined(kBiometrics);
-        // A refused password says why in its own text.
+        // A refused password or key file says why in its own text.
         if (system->domain() == QLatin1String(KeyDerivation::passwordErrorDomain))
-            return FailureMessages::joinMessage(system->text(), localized(kOpeningFailed.suggestion));
+            return FailureMessages::joinMessage(system->text(), localized(system->code() == KeyDerivation::emptyKeyfileCode
+                                                                             ? kEmptyKeyfileSuggestion
+                                                                             : kOpeningFailed.suggestion));
+        if (system->domain() == QLatin1String(TemporaryRoot::notPrivateDomain)) return joined(kTemporaryNotPrivate);
         if (std::optional<QString> text = FailureMessages::systemErrorMessage(*system)) return *text;
     }
     return joined(FailureMessages::isHealthContext(context) ? kHealthGeneral : kGeneral);
@@ -258,6 +288,8 @@ QString FailureMessages::failureTitle(const QString& title, const QString& conte
         {kOpeningWords, NUVRA_TEXT("Kasa açılamadı")},
         {kCreationWords, NUVRA_TEXT("Kasa oluşturulamadı")},
         {kExportWords, NUVRA_TEXT("Dışa aktarılamadı")},
+        {kCertificateSaveWords, NUVRA_TEXT("Doğrulama sertifikası kaydedilemedi")},
+        {kComparisonReportSaveWords, NUVRA_TEXT("Karşılaştırma raporu kaydedilemedi")},
         {kCheckWords, NUVRA_TEXT("Kontrol tamamlanamadı")},
         {kComparisonWords, NUVRA_TEXT("Karşılaştırma tamamlanamadı")},
         {kAccessWords, NUVRA_TEXT("Erişim izni gerekiyor")},

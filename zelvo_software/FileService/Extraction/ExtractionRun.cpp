@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>  // renameat2
 
 #include "Core/SystemError.h"
 #include "FileService/Temporary/SecureRemover.h"
@@ -37,6 +38,13 @@ ExtractionRun::Partial ExtractionRun::createPartial(int parent) {
     return Partial(parent, std::move(name), std::move(fd));
 }
 
+ExtractionRun::Partial ExtractionRun::createPartialFolder(int parent) {
+    QByteArray name = InFlightPartialJournal::extractionPartialName(m_run, m_next.fetch_add(1));
+    if (::mkdirat(parent, name.constData(), 0700) != 0) throw SystemError::fromErrno(errno, QStringLiteral("mkdir"));
+    ::fchmodat(parent, name.constData(), 0700, 0);
+    return Partial(parent, std::move(name), UniqueFd());
+}
+
 ExtractionRun::Partial::Partial(Partial&& other) noexcept
     : m_parent(other.m_parent),
       m_name(std::move(other.m_name)),
@@ -56,6 +64,26 @@ void ExtractionRun::Partial::place(const QByteArray& name, const QString& existi
     if (::renameat(m_parent, m_name.constData(), m_parent, name.constData()) != 0)
         throw SystemError::fromErrno(errno, QStringLiteral("rename"));
     m_pending = false;
+}
+
+bool ExtractionRun::Partial::placeIfFree(const QByteArray& name) {
+    if (::renameat2(m_parent, m_name.constData(), m_parent, name.constData(), RENAME_NOREPLACE) == 0) {
+        m_pending = false;
+        return true;
+    }
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
+        // No RENAME_NOREPLACE on this file system: the best that remains is a checked rename.
+        struct stat status {};
+        if (::fstatat(m_parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0) return false;
+        if (::renameat(m_parent, m_name.constData(), m_parent, name.constData()) == 0) {
+            m_pending = false;
+            return true;
+        }
+        error = errno;
+    }
+    if (error == EEXIST || error == ENOTEMPTY) return false;
+    throw SystemError::fromErrno(error, QStringLiteral("rename"));
 }
 
 }  // namespace nuvra

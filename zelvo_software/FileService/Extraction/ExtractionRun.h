@@ -12,7 +12,8 @@ namespace nuvra {
 
 // The files of one extraction are written under hidden partial names in their folders and renamed to their
 // own names only once complete, so a killed run never leaves a truncated file under a real name. The run is
-// recorded in the temporary root's journal while it lasts; the sweep after a crash removes its partials.
+// recorded in the temporary root's journal while it lasts; the sweep after a crash removes its partials
+// (a partial folder with all it holds).
 class ExtractionRun {
 public:
     // Records the run into `destination` (an existing folder). A destination inside the temporary root
@@ -32,6 +33,11 @@ public:
         // path names it) is removed securely first; without, a file there is replaced and a folder refused.
         // Throws SystemError.
         void place(const QByteArray& name, const QString& existingPath);
+        // Moves the complete file or folder to `name` in its folder unless something is there: false then,
+        // and it stays pending. Throws SystemError.
+        bool placeIfFree(const QByteArray& name);
+        // Its hidden name in its folder while it is written.
+        const QByteArray& name() const noexcept { return m_name; }
 
     private:
         friend class ExtractionRun;
@@ -46,6 +52,9 @@ public:
     // A new partial file in the folder open at `parent`: mode 0600, created exclusively, never through a
     // link. ArchiveError::failedDeserialization when it cannot be made. Any thread.
     Partial createPartial(int parent);
+    // A new partial folder (mode 0700) in the folder open at `parent`, for a tree that appears only whole;
+    // a sweep after a crash removes it with everything in it. Throws SystemError.
+    Partial createPartialFolder(int parent);
 
 private:
     QByteArray m_run;

@@ -127,7 +127,8 @@ bool isExtractionPartial(const QByteArray& name, const QByteArray& run) {
     return true;
 }
 
-// Removes, securely, the run's partial files in `folder` and the folders below it on the same device.
+// Removes, securely, the run's partial files and folders in `folder` and the folders below it on the same
+// device.
 bool removeExtractionPartials(int folder, const QByteArray& run, quint64 device, int depth,
                               TemporaryCleanupResult& result) {
     if (depth >= SecureRemover::kMaxDepth) return true;
@@ -135,23 +136,28 @@ bool removeExtractionPartials(int folder, const QByteArray& run, quint64 device,
     if (!names) return false;
     bool complete = true;
     SecureRemover remover;
-    for (const QByteArray& name : *names) {
-        struct stat status {};
-        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISDIR(status.st_mode)) {
-            if (quint64(status.st_dev) != device) continue;
-            const UniqueFd child(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (child) complete = removeExtractionPartials(child.get(), run, device, depth + 1, result) && complete;
-            continue;
-        }
-        if (!S_ISREG(status.st_mode) || !isExtractionPartial(name, run)) continue;
-        const SecureRemovalResult removal = remover.removeAt(folder, name);
+    const auto tally = [&](const SecureRemovalResult& removal) {
         if (removal.failed) {
             complete = false;
         } else if (removal.removed) {
             ++result.removedCount;
             result.bytesFreed += removal.bytes;
         }
+    };
+    for (const QByteArray& name : *names) {
+        struct stat status {};
+        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(status.st_mode)) {
+            if (quint64(status.st_dev) != device) continue;
+            if (isExtractionPartial(name, run)) {  // a tree that was to appear whole goes whole
+                tally(remover.removeAt(folder, name));
+                continue;
+            }
+            const UniqueFd child(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (child) complete = removeExtractionPartials(child.get(), run, device, depth + 1, result) && complete;
+            continue;
+        }
+        if (S_ISREG(status.st_mode) && isExtractionPartial(name, run)) tally(remover.removeAt(folder, name));
     }
     return complete;
 }

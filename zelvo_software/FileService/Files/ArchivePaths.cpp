@@ -11,8 +11,8 @@ namespace nuvra {
 
 namespace {
 
-constexpr qsizetype kMaximumComponents = 20;
-constexpr qsizetype kMaximumCharacters = 240;
+constexpr qsizetype kMaximumComponents = ArchivePaths::maximumComponents;
+constexpr qsizetype kMaximumCharacters = ArchivePaths::maximumCharacters;
 
 // User-perceived characters, so that a name in decomposed form is not held to a shorter limit.
 qsizetype characterCount(const QString& text) {

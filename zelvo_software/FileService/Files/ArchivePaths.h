@@ -9,6 +9,10 @@ namespace nuvra {
 // The rules for paths inside an archive and for placing them below a folder on disk. Touches no file;
 // sits below the ZIP index, which normalises every name it reads through here.
 struct ArchivePaths {
+    // The deepest and longest path an archive may hold.
+    static constexpr qsizetype maximumComponents = 20;
+    static constexpr qsizetype maximumCharacters = 240;
+
     // The canonical form of an archive path; ArchiveError::invalidArchiveEntry or pathTraversalDetected.
     static QString normalized(const QString& path);
     // Throws on the first path that fails normalisation or repeats an earlier one (duplicateEntryFailure).

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <cerrno>
 
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 
 namespace nuvra {
@@ -54,6 +55,14 @@ ItemStatus statxAt(int dirfd, const char* name, int flags, const QString& what) 
 
 ItemStatus ItemStatus::of(const QString& path) {
     return statxAt(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, QStringLiteral("lstat"));
+}
+
+ItemStatus ItemStatus::ofNamedItem(const QString& path) {
+    try {
+        return of(path);
+    } catch (const SystemError& error) {
+        throwAboutItem(error, path);
+    }
 }
 
 ItemStatus ItemStatus::of(int directoryDescriptor, const QByteArray& name) {

@@ -24,6 +24,8 @@ struct ItemStatus {
 
     // Throws SystemError (domain "POSIX") when the item cannot be looked at, e.g. it does not exist.
     static ItemStatus of(const QString& path);
+    // The same, with the failure naming `path` (throwAboutItem): for items a person chose.
+    static ItemStatus ofNamedItem(const QString& path);
     static ItemStatus of(int directoryDescriptor, const QByteArray& name);
     static ItemStatus ofDescriptor(int descriptor);
 

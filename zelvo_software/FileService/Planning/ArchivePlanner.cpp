@@ -50,9 +50,34 @@ void checkCreationLimits(qint64 fileCount, qint64 totalSize) {
 namespace {
 
 // The item's status; a missing or unreachable item is named in the failure.
-ItemStatus statusAbout(const QString& itemPath) {
+ItemStatus statusAbout(const QString& itemPath) { return ItemStatus::ofNamedItem(itemPath); }
+
+// The archive paths must hold together; a path too deep or too long names the source it comes from.
+void validateArchivePaths(const PreparedArchivePlan& plan) {
+    QStringList paths;
+    paths.reserve(plan.sources.size());
+    for (const PlannedArchiveSource& source : plan.sources) paths.append(source.archivePath);
     try {
-        return ItemStatus::of(itemPath);
+        ArchivePaths::validateUnique(paths);
+    } catch (const ArchiveError& error) {
+        if (error.code() != ArchiveError::invalidArchiveEntry) throw;
+        for (const PlannedArchiveSource& source : plan.sources) {
+            try {
+                ArchivePaths::normalized(source.archivePath);
+            } catch (const ArchiveError&) {
+                if (!source.sourceURL.isEmpty()) throwAboutItem(error, source.sourceURL);
+            }
+        }
+        throw;
+    }
+}
+
+// The scrub's failure in flight, about the file it could not clean; errors of other kinds as they are.
+[[noreturn]] void rethrowScrubFailureAbout(const QString& itemPath) {
+    try {
+        throw;
+    } catch (const ArchiveError& error) {
+        throwAboutItem(error, itemPath);
     } catch (const SystemError& error) {
         throwAboutItem(error, itemPath);
     }
@@ -112,6 +137,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
     QString contentPath = itemPath;
     qint64 size = status.size;
     std::optional<FileIdentity> identity = status.identity();
+    bool keptWithMetadata = false;
     if (stripMetadata) {
         const MetadataProtectionMode mode =
             aggressiveMetadataProtection ? MetadataProtectionMode::aggressive : MetadataProtectionMode::standard;
@@ -121,9 +147,14 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
             bool cleaned = false;
             try {
                 cleaned = m_sanitizer.sanitizeMetadata(itemPath, copyPath, mode);
+            } catch (const TaskCancelled&) {
+                SecureRemover::removeItem(copyPath);
+                throw;
             } catch (...) {
                 SecureRemover::removeItem(copyPath);
-                if (aggressiveMetadataProtection) throw;
+                // The maximum mode packs nothing it could not clean, and names the file that stopped it.
+                if (aggressiveMetadataProtection) rethrowScrubFailureAbout(itemPath);
+                keptWithMetadata = true;
             }
             if (cleaned) {
                 FilePermissions::restrictToOwner(copyPath);
@@ -144,7 +175,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
     if (size > ArchiveLimits::maximumFileSize) throw ArchiveError(ArchiveError::archiveCreationLimitExceeded);
 
     plan.sources.append(PlannedArchiveSource{archivePath, contentPath, false, size, status.creationDate(),
-                                             status.modificationDate(), std::nullopt, identity});
+                                             status.modificationDate(), std::nullopt, identity, keptWithMetadata});
     plan.fileCount = 1;
     plan.totalSize = size;
     return plan;
@@ -195,10 +226,7 @@ PreparedArchivePlan ArchivePlanner::prepare(const ArchivePlanRequest& request, A
                                                      false, qint64(bytes.size()), now, now, bytes});
         }
 
-        QStringList paths;
-        paths.reserve(plan.sources.size());
-        for (const PlannedArchiveSource& source : plan.sources) paths.append(source.archivePath);
-        ArchivePaths::validateUnique(paths);
+        validateArchivePaths(plan);
 
         if (plan.sources.isEmpty() && (hidden || !hasHiddenPassword)) {
             throw ArchiveError(ArchiveError::missingSourceFile);

@@ -22,6 +22,9 @@ struct PlannedArchiveSource {
     // The file or folder at `sourceURL` as planning saw it. Writing refuses anything else found there
     // (a link or another file swapped in) as a changed source.
     std::optional<FileIdentity> identity;
+    // A handled file with metadata that no clean copy could be made of, packed as it is (the balanced
+    // mode): the packaging's report names it.
+    bool keptWithMetadata = false;
 };
 
 }  // namespace nuvra

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 
 #include "Core/FailedItem.h"
@@ -33,10 +34,11 @@ UniqueFd openPrivateFolder(int parentFd, const QByteArray& name, bool create, co
     struct stat status {};
     if (::fstat(folder.get(), &status) != 0)
         throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("fstat %1").arg(path)), path);
-    // Named, so that it does not read as a permission problem of the destination.
+    // Named, and in words of its own: it is not a permission problem of the destination, nor ours to fix.
     if (status.st_uid != ::geteuid() || (status.st_mode & 07777) != 0700)
-        throwAboutItem(
-            SystemError::fromErrno(EPERM, QStringLiteral("%1 is not a private folder of this user").arg(path)), path);
+        throwAboutItem(SystemError(QString::fromLatin1(TemporaryRoot::notPrivateDomain), 1,
+                                   QStringLiteral("%1 is not a private folder of this user").arg(path)),
+                       path);
     return folder;
 }
 
@@ -73,6 +75,30 @@ QString TemporaryRoot::basePath() {
 }
 
 QString TemporaryRoot::rootPath() { return basePath() + u'/' + QLatin1String(kRootName); }
+
+namespace {
+
+bool isWithin(const QString& candidate, const QString& root) {
+    return !candidate.isEmpty() && !root.isEmpty() && (candidate == root || candidate.startsWith(root + u'/'));
+}
+
+}  // namespace
+
+TemporaryRoot::Membership::Membership() : m_root(rootPath()), m_resolvedRoot(QFileInfo(m_root).canonicalFilePath()) {
+    if (m_resolvedRoot.isEmpty()) m_resolvedRoot = m_root;
+}
+
+bool TemporaryRoot::Membership::holds(const QString& path) {
+    const QString written = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    if (isWithin(written, m_root) || isWithin(written, m_resolvedRoot)) return true;
+    const QString folder = QFileInfo(written).absolutePath();
+    const auto known = m_folders.constFind(folder);
+    if (known != m_folders.constEnd()) return *known;
+    // A link on the way to the item leads to the same place.
+    const bool inside = isWithin(QFileInfo(folder).canonicalFilePath(), m_resolvedRoot);
+    m_folders.insert(folder, inside);
+    return inside;
+}
 
 TemporaryRoot TemporaryRoot::open() {
     const QString base = basePath();

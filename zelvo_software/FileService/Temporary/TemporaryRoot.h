@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -18,12 +19,28 @@ namespace nuvra {
 class TemporaryRoot {
 public:
     static constexpr const char* kRootName = "Nuvra";
+    // The domain of the refusal of a base or root that is not private (code 1), whose text says so.
+    static constexpr const char* notPrivateDomain = "FileService.TemporaryRoot";
 
     static QString basePath();
     static QString rootPath();
+    // Whether paths are the root or lie below it, as written or through links in their folders (an item
+    // that is itself a link is never packed): what this application put there is its own working
+    // material, never a source to pack. The root is resolved once, each folder once.
+    class Membership {
+    public:
+        Membership();
+        bool holds(const QString& path);
+
+    private:
+        QString m_root;
+        QString m_resolvedRoot;
+        QHash<QString, bool> m_folders;
+    };
 
     // Creates base and root as needed, checks both and attaches this process to the root.
-    // Throws SystemError (EPERM when a folder is not private, ELOOP for a link, else the failing call's errno).
+    // Throws SystemError (notPrivateDomain when a folder is not private, ELOOP for a link, else the failing
+    // call's errno), naming the folder.
     static TemporaryRoot open();
 
     // The existing root, checked, without creating or attaching anything; nothing when it is absent or

@@ -17,6 +17,9 @@ struct ZIPArchiveEntry {
     uint64_t compressedSize = 0;
     uint64_t uncompressedSize = 0;
     uint64_t localHeaderOffset = 0;
+    // Where the next entry's local header begins, as the index found it: the entry's data must end there.
+    // The largest value for the last entry and when unknown (an entry not taken from an index).
+    uint64_t dataLimit = UINT64_MAX;
 
     // Absolute offset of the entry's data, read from its local header (name and extra lengths only).
     // Throws ZIPArchiveReaderError::invalidLocalHeader or the file system's error.

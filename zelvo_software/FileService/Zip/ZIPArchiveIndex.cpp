@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "FileService/Planning/ArchiveInput.h"
 #include "FileService/Files/ArchivePaths.h"
 #include "FileService/Files/FileHandle.h"
@@ -154,6 +155,27 @@ void applyZip64(const QByteArray& extra, ZIPArchiveEntry& entry) {
     fail(ZIPArchiveReaderError::invalidCentralDirectory);
 }
 
+// Gives each entry the offset where its data must end: the next local header in offset order. An entry
+// whose local header and data cannot fit before it overlaps that entry; no writer makes such an archive,
+// and a ZIP bomb is made of one (one body read under many names), so it is refused as unzip and Python's
+// zipfile refuse it. The local header's name and extra fields are not known here; the entry reader checks
+// the exact end against the same limit. The last entry is bounded by the file, as before.
+void limitEntryData(QList<ZIPArchiveEntry>& entries) {
+    std::vector<qsizetype> order(size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return entries[a].localHeaderOffset < entries[b].localHeaderOffset;
+    });
+    for (size_t k = 0; k + 1 < order.size(); ++k) {
+        ZIPArchiveEntry& entry = entries[order[k]];
+        const uint64_t limit = entries[order[k + 1]].localHeaderOffset;
+        const uint64_t room = limit - entry.localHeaderOffset;  // the order makes it no less than 0
+        if (room < uint64_t(local::kSize) || entry.compressedSize > room - uint64_t(local::kSize))
+            throwAboutItem(ZIPArchiveReaderError(ZIPArchiveReaderError::overlappingEntries), entry.path);
+        entry.dataLimit = limit;
+    }
+}
+
 }  // namespace
 
 QString ZIPArchiveIndex::lookupKey(const QString& normalizedPath) { return ArchivePaths::identityKey(normalizedPath); }
@@ -224,6 +246,7 @@ ZIPArchiveIndex ZIPArchiveIndex::load(ArchiveInput& file) {
         index.byPath.insert(key, index.entries.size());
         index.entries.append(std::move(entry));
     }
+    limitEntryData(index.entries);
     return index;
 }
 

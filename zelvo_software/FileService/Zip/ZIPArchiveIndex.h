@@ -26,8 +26,9 @@ struct ZIPArchiveIndex {
     // The entry stored under a path's lookup key, or nullptr.
     const ZIPArchiveEntry* entry(const QString& normalizedPath) const;
 
-    // Parses the end records and the central directory of a ZIP file. Throws ZIPArchiveReaderError,
-    // ArchiveError, SystemError (file system) or TaskCancelled.
+    // Parses the end records and the central directory of a ZIP file, and gives each entry its dataLimit.
+    // Throws ZIPArchiveReaderError (overlappingEntries, naming the entry, when the directory shows an
+    // entry's data over another's), ArchiveError, SystemError (file system) or TaskCancelled.
     static ZIPArchiveIndex load(const QString& path);
     static ZIPArchiveIndex load(FileHandle& file);
     static ZIPArchiveIndex load(ArchiveInput& input);

@@ -16,6 +16,8 @@ const char* ZIPArchiveReaderError::what() const noexcept {
             return "ZIPArchiveReaderError.missingEntry";
         case unsupportedMultiDiskArchive:
             return "ZIPArchiveReaderError.unsupportedMultiDiskArchive";
+        case overlappingEntries:
+            return "ZIPArchiveReaderError.overlappingEntries";
     }
     return "ZIPArchiveReaderError";
 }

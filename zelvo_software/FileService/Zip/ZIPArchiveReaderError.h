@@ -14,6 +14,7 @@ public:
         invalidLocalHeader,
         missingEntry,
         unsupportedMultiDiskArchive,
+        overlappingEntries,  // an entry's data runs into another entry or the central directory
     };
 
     explicit ZIPArchiveReaderError(Code code) noexcept : m_code(code) {}

@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "FileService/Planning/ArchiveInput.h"
 #include "FileService/Deflate/DeflateCodec.h"
 #include "FileService/Files/FileHandle.h"
 #include "FileService/Zip/ZIPArchiveEntry.h"
+#include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "FileService/Zip/ZipFormat.h"
 #include "Models/ArchiveError.h"
 
@@ -86,6 +88,10 @@ void ZipEntryDataReader::stream(const ZIPArchiveEntry& entry, ArchiveInput& arch
     // The data must lie inside the file before a byte of it is read.
     const uint64_t fileSize = archive.size();
     if (dataOffset > fileSize || entry.compressedSize > fileSize - dataOffset) invalidState();
+    // The index saw only where each local header begins; a long name or extra field in this one can still
+    // push its data over the next entry's.
+    if (dataOffset > entry.dataLimit || entry.compressedSize > entry.dataLimit - dataOffset)
+        throwAboutItem(ZIPArchiveReaderError(ZIPArchiveReaderError::overlappingEntries), entry.path);
     archive.seek(dataOffset);
 
     uint32_t crc = 0;

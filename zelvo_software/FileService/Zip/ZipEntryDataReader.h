@@ -24,7 +24,8 @@ public:
     // Streams the uncompressed bytes of `entry` to `sink` (several calls of at most `outputChunk`
     // bytes for deflate, at most `readChunk` for stored entries) and then checks the CRC-32.
     // Seeks `archive` to the entry's data first. Tests cancellation before every block.
-    // Throws: ZIPArchiveReaderError::invalidLocalHeader; ArchiveError::unsupportedCompression (method
+    // Throws: ZIPArchiveReaderError::invalidLocalHeader; ZIPArchiveReaderError::overlappingEntries, naming
+    // the entry (data past its dataLimit); ArchiveError::unsupportedCompression (method
     // other than 0 and 8, stored sizes that differ); ArchiveError::failedDeserialization (inflate
     // cannot start); ArchiveError::invalidArchiveState (data beyond the end of the file, short data,
     // corrupt deflate data, more or fewer bytes than declared, CRC mismatch); SystemError;

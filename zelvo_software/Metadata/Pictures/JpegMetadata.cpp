@@ -54,8 +54,10 @@ QByteArray makeSegment(uint8_t marker, std::string_view signature, const QByteAr
 
 PictureFindings jpegFindings(Bytes file) {
     PictureFindings findings;
-    walkJpegSegments(file, [&](const JpegSegment& segment) {
+    bool scanned = false;
+    const bool complete = walkJpegSegments(file, [&](const JpegSegment& segment) {
         const Bytes payload = segment.payload;
+        scanned |= segment.marker == kJpegStartOfScan;
         switch (classify(segment)) {
             case JpegRecord::exif:
                 findings.merge(exifFindings(payload.subspan(kExifSignature.size())));
@@ -84,6 +86,9 @@ PictureFindings jpegFindings(Bytes file) {
                 break;
         }
     });
+    // Cut before its image data, a stream can be neither copied nor decoded, and the segments it lost are
+    // unknown; cut inside a scan, decoders still finish it.
+    findings.unreadable = !complete && !scanned;
     return findings;
 }
 

@@ -9,7 +9,8 @@
 
 namespace nuvra::pictures {
 
-// What a JPEG stream's marker segments carry. Never throws; bytes that are no JPEG carry nothing.
+// What a JPEG stream's marker segments carry, and unreadable when it breaks off before its first scan.
+// Never throws.
 PictureFindings jpegFindings(Bytes file);
 
 // The orientation a JPEG's Exif block records, 1 when none.

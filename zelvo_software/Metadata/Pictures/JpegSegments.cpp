@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint8_t kSOI = 0xD8;
 constexpr uint8_t kEOI = 0xD9;
-constexpr uint8_t kSOS = 0xDA;
 constexpr uint8_t kTEM = 0x01;
 
 bool isRestart(uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
@@ -74,7 +73,7 @@ bool walkJpegSegments(Bytes file, const std::function<void(const JpegSegment&)>&
         if (length < 2 || length > file.size() - at) return false;
         const Bytes payload = file.subspan(at + 2, length - 2);
         at += length;
-        if (marker == kSOS) {
+        if (marker == kJpegStartOfScan) {
             if (extent == JpegWalkExtent::header) return true;
             at = scanEnd(file, at);
         }

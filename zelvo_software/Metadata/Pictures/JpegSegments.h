@@ -15,6 +15,9 @@ struct JpegSegment {
     Bytes payload;  // the segment's data after its length field (empty for markers without one)
 };
 
+// The marker that starts a scan, the compressed image data.
+inline constexpr uint8_t kJpegStartOfScan = 0xDA;
+
 enum class JpegWalkExtent { whole, header };
 
 // Walks a JPEG stream segment by segment until EOI (or, for `header`, until the first scan starts, without

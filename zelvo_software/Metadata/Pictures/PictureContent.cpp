@@ -41,7 +41,10 @@ std::optional<PictureFormat> sniffPictureFormat(Bytes bytes) {
 }
 
 PictureFindings pictureFindings(Bytes bytes) {
-    switch (sniffPictureFormat(bytes).value_or(PictureFormat::jpeg)) {
+    // Bytes of no handled format are no picture: they carry no picture metadata.
+    const std::optional<PictureFormat> format = sniffPictureFormat(bytes);
+    if (!format) return {};
+    switch (*format) {
         case PictureFormat::jpeg:
             return jpegFindings(bytes);
         case PictureFormat::png:

@@ -97,7 +97,8 @@ PictureFindings textFindings(const PngChunk& chunk) {
 
 PictureFindings pngFindings(Bytes file) {
     PictureFindings findings;
-    walkPngChunks(file, [&](const PngChunk& chunk) {
+    // A file cut before its end chunk cannot be copied or decoded: what its lost chunks held is unknown.
+    findings.unreadable = !walkPngChunks(file, [&](const PngChunk& chunk) {
         if (isTextChunk(chunk.type)) {
             findings.merge(textFindings(chunk));
         } else if (chunk.type == "eXIf") {

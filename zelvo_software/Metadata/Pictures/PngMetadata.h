@@ -9,7 +9,7 @@
 
 namespace nuvra::pictures {
 
-// What a PNG file's chunks carry. Never throws; bytes that are no PNG carry nothing.
+// What a PNG file's chunks carry, and unreadable when they do not run to the end chunk. Never throws.
 PictureFindings pngFindings(Bytes file);
 
 // The same PNG without metadata, every kept chunk copied byte for byte: the chunks that drawing needs stay

@@ -4,6 +4,10 @@
     <context>
         <name>Nuvra</name>
         <message>
+            <source>"%@" bırakıldığı uygulama için hazırlanıyor…</source>
+            <translation>Preparing "%@" for the application it was dropped on…</translation>
+        </message>
+        <message>
             <source>"%@" için eşleşen öğe yok.</source>
             <translation>No items match "%@".</translation>
         </message>
@@ -515,6 +519,10 @@ Item: %@</translation>
             <translation>Key file</translation>
         </message>
         <message>
+            <source>Anahtar dosyası boş; boş bir dosya yeni bir kasayı korumaz.</source>
+            <translation>The key file is empty; an empty file does not protect a new vault.</translation>
+        </message>
+        <message>
             <source>Anahtar dosyası okunamadı veya bu kasa ile eşleşmiyor.</source>
             <translation>The key file could not be read or does not match this vault.</translation>
         </message>
@@ -847,6 +855,10 @@ Item: %@</translation>
             <translation>This file cannot be opened safely.</translation>
         </message>
         <message>
+            <source>Bu dosya kasaya yazılırken değişti.</source>
+            <translation>This file changed while it was being written into the vault.</translation>
+        </message>
+        <message>
             <source>Bu dosya türü için geçici çıkarma gerekiyor. Salt okunur modda yalnızca bellek içi önizleme desteklenir.</source>
             <translation>This file type needs a temporary extraction. Only in-memory preview is supported in read-only mode.</translation>
         </message>
@@ -949,6 +961,10 @@ Item: %@</translation>
         <message>
             <source>Bu öğe artık bulunduğu konumda yok.</source>
             <translation>This item is no longer where it was.</translation>
+        </message>
+        <message>
+            <source>Bu öğenin kasadaki yolu çok derin veya çok uzun.</source>
+            <translation>This item's path in the vault would be too deep or too long.</translation>
         </message>
         <message>
             <source>Bu üst veri yan dosyası arşive dahil edilmeyecek.</source>
@@ -1165,6 +1181,18 @@ Item: %@</translation>
         <message>
             <source>Dosyanın dışa aktarılacağı hedef klasörü seçin</source>
             <translation>Choose the destination folder to export the file to</translation>
+        </message>
+        <message>
+            <source>Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.</source>
+            <translation>Its tracks cannot be carried into a cleaned copy, so its metadata cannot be removed; with maximum protection it will not be archived and packaging will stop.</translation>
+        </message>
+        <message>
+            <source>Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; olduğu gibi arşivlenecek.</source>
+            <translation>Its tracks cannot be carried into a cleaned copy, so its metadata cannot be removed; it will be archived as it is.</translation>
+        </message>
+        <message>
+            <source>Dosyayı değiştiren işlem (indirme, kayıt) bittikten sonra yeniden deneyin.</source>
+            <translation>Try again once whatever is changing the file (a download, a recording) has finished.</translation>
         </message>
         <message>
             <source>Dosyayı dışa aktarıp açın.</source>
@@ -1421,6 +1449,10 @@ Item: %@</translation>
         <message>
             <source>Geçici hazır</source>
             <translation>Temporary copy ready</translation>
+        </message>
+        <message>
+            <source>Geçici klasör yalnızca size ait değil; başka hesaplar içini görebilir.</source>
+            <translation>The temporary folder is not yours alone; other accounts can see into it.</translation>
         </message>
         <message>
             <source>Geçici çıktı dosyası oluşturulamadı.</source>
@@ -2259,8 +2291,16 @@ Item: %@</translation>
             <translation>Preparing the folder</translation>
         </message>
         <message>
+            <source>Klasörleri en fazla %d düzey ve %d karakterlik bir yol olacak biçimde düzenleyip yeniden deneyin.</source>
+            <translation>Arrange the folders so that no path is deeper than %d levels or longer than %d characters, then try again.</translation>
+        </message>
+        <message>
             <source>Klasörün dışa aktarılacağı hedef klasörü seçin</source>
             <translation>Choose the destination folder to export the folder to</translation>
+        </message>
+        <message>
+            <source>Klasörün izinlerini yalnızca sahibine açık olacak biçimde (700) değiştirip yeniden deneyin.</source>
+            <translation>Change the folder's permissions so that only its owner can open it (700), then try again.</translation>
         </message>
         <message>
             <source>Kontrol Et</source>
@@ -2577,6 +2617,10 @@ Item: %@</translation>
         <message>
             <source>Nuvra'i Uygulamalar klasörüne taşıyıp yeniden açın.</source>
             <translation>Move Nuvra to the Applications folder and open it again.</translation>
+        </message>
+        <message>
+            <source>Nuvra'nın geçici alanındaki öğeler hazırlık listesine eklenemez.</source>
+            <translation>Items in Nuvra's temporary area cannot be added to the staging list.</translation>
         </message>
         <message>
             <source>Nuvra, güncelleme denetimlerinde kasa içeriği, parola veya dosya adı göndermez.</source>
@@ -3175,8 +3219,8 @@ Item: %@</translation>
             <translation>Single file</translation>
         </message>
         <message>
-            <source>Tek dosya en fazla 4 GB, toplam içerik en fazla 32 GB ve dosya sayısı en fazla 25.000 olabilir.</source>
-            <translation>A single file may be at most 4 GB, the whole content at most 32 GB, and there may be at most 25,000 files.</translation>
+            <source>Tek dosya en fazla 4 GB, toplam içerik en fazla 32 GB, klasörlerle birlikte öğe sayısı en fazla 25.000 olabilir.</source>
+            <translation>A single file may be at most 4 GB, the whole content at most 32 GB, and there may be at most 25,000 items, folders included.</translation>
         </message>
         <message>
             <source>Tek mod, tüm seçili içeriği tek bir kasada toplar.</source>
@@ -3620,6 +3664,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>compare</translation>
         </message>
         <message>
+            <source>karşılaştırma raporu kaydedil</source>
+            <translation>comparison report sav</translation>
+        </message>
+        <message>
             <source>karşılaştırma raporu kaydedilirken</source>
             <translation>while saving the comparison report</translation>
         </message>
@@ -3666,6 +3714,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>sağlık</source>
             <translation>health</translation>
+        </message>
+        <message>
+            <source>sertifikası kaydedil</source>
+            <translation>certificate sav</translation>
         </message>
         <message>
             <source>toplu arka plan doğrulaması yapılırken</source>
@@ -3935,6 +3987,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Cancelling...</translation>
         </message>
         <message>
+            <source>İptal etmek için Esc tuşuna basın.</source>
+            <translation>Press Esc to cancel.</translation>
+        </message>
+        <message>
             <source>İpucu</source>
             <translation>Hint</translation>
         </message>
@@ -4009,6 +4065,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>İçeriği görüntüleyebilir, dışa aktarabilir veya açabilirsiniz.</source>
             <translation>You can view, export or open the content.</translation>
+        </message>
+        <message>
+            <source>İçinde veri olan bir anahtar dosyası seçin.</source>
+            <translation>Choose a key file that has something in it.</translation>
         </message>
         <message>
             <source>İş Kuyruğu</source>
@@ -4161,6 +4221,20 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>• Panoya kopyalandı</source>
             <translation>• Copied to the clipboard</translation>
+        </message>
+        <message numerus="yes">
+            <source>%d dosya daha</source>
+            <translation>
+                <numerusform>%d more file</numerusform>
+                <numerusform>%d more files</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Üst verisi temizlenemeyen %d dosya olduğu gibi eklendi: %@</source>
+            <translation>
+                <numerusform>%d file whose metadata could not be removed went in as it is: %@</numerusform>
+                <numerusform>%d files whose metadata could not be removed went in as they are: %@</numerusform>
+            </translation>
         </message>
     </context>
 </TS>

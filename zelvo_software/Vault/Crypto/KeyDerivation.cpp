@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "Core/Utf8.h"
@@ -33,6 +34,11 @@ SystemError KeyDerivation::invalidPasswordEncoding() {
 SystemError KeyDerivation::overlongPassword() {
     return SystemError(QString::fromLatin1(passwordErrorDomain), 2,
                        localizedFormat("Şifre %d bayttan uzun olamaz.", int(maximumPasswordInputLength)));
+}
+
+SystemError KeyDerivation::emptyKeyfile() {
+    return SystemError(QString::fromLatin1(passwordErrorDomain), emptyKeyfileCode,
+                       localized("Anahtar dosyası boş; boş bir dosya yeni bir kasayı korumaz."));
 }
 
 void KeyDerivation::requireUtf8(const SecureBytes& password) {
@@ -99,7 +105,7 @@ SecureBytes KeyDerivation::passwordMaterial(const SecureBytes& password, const s
         } catch (const TaskCancelled&) {
             throw;
         } catch (const std::exception&) {
-            throw ArchiveError(ArchiveError::keyfileInvalid);
+            throwAboutItem(ArchiveError(ArchiveError::keyfileInvalid), *keyfilePath);
         }
     }
     SecureBytes material(password.size() + digest.size());

@@ -24,6 +24,9 @@ public:
     static SystemError invalidPasswordEncoding();
     // The failure of a password longer than maximumPasswordInputLength (same domain, code 2).
     static SystemError overlongPassword();
+    // The refusal of an empty key file for a new vault (same domain, code 3): its digest is known to all.
+    static constexpr int emptyKeyfileCode = 3;
+    static SystemError emptyKeyfile();
     // Throws invalidPasswordEncoding() unless `password` is well-formed UTF-8.
     static void requireUtf8(const SecureBytes& password);
     // The UTF-8 of a text password, straight into wiped storage; a text that does not encode (a lone
@@ -41,8 +44,8 @@ public:
     static SecureBytes keyfileDigest(const QString& path);
 
     // The UTF-8 password, then the key file's SHA-512 digest when a key file is given. Throws
-    // unsupportedArchiveFormatVersion, invalidPasswordEncoding(), keyfileInvalid, passwordRequired
-    // (empty material).
+    // unsupportedArchiveFormatVersion, invalidPasswordEncoding(), keyfileInvalid naming the key file,
+    // passwordRequired (empty material).
     static SecureBytes passwordMaterial(const SecureBytes& password, const std::optional<QString>& keyfilePath,
                                         quint8 formatVersion);
 

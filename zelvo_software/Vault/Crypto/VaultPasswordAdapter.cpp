@@ -1,16 +1,13 @@
 #include "Vault/Crypto/VaultPasswordAdapter.h"
 
-#include "Core/Utf8.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Crypto/KeyDerivation.h"
 
 namespace nuvra {
 
-// A password that is not UTF-8 cannot have sealed any vault: on the reading side it is the same answer
-// as no usable password, given before any derivation.
-void VaultPasswordAdapter::requireValidUTF8(const SecureBytes& password) {
-    if (!isValidUtf8(password.view())) throw ArchiveError(ArchiveError::passwordRequired);
-}
+// A password that is not UTF-8 cannot have sealed any vault: refused before any derivation, with the
+// reason the writer gives for it.
+void VaultPasswordAdapter::requireValidUTF8(const SecureBytes& password) { KeyDerivation::requireUtf8(password); }
 
 SecureBytes VaultPasswordAdapter::passwordMaterial(const SecureBytes& password,
                                                    const std::optional<QString>& keyfilePath, quint8 formatVersion) {

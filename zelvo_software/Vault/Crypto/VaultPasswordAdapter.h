@@ -13,11 +13,12 @@ namespace nuvra {
 // are checked before any derivation.
 class VaultPasswordAdapter {
 public:
-    // ArchiveError::passwordRequired for bytes that are not valid UTF-8 (an empty password is valid).
+    // KeyDerivation::invalidPasswordEncoding() for bytes that are not valid UTF-8 (an empty password is valid).
     static void requireValidUTF8(const SecureBytes& password);
 
     // The password's bytes, then the key file's SHA-512 digest when one is given. Throws
-    // unsupportedArchiveFormatVersion, passwordRequired (invalid UTF-8, or nothing at all), keyfileInvalid.
+    // unsupportedArchiveFormatVersion, invalidPasswordEncoding(), passwordRequired (nothing at all),
+    // keyfileInvalid (naming the key file).
     static SecureBytes passwordMaterial(const SecureBytes& password, const std::optional<QString>& keyfilePath,
                                         quint8 formatVersion);
 
@@ -27,7 +28,7 @@ public:
                                        const CryptoService::ParsedHeader& header);
 
     // Where the hidden container lies when `password` opens the header's descriptor, else nothing.
-    // Throws passwordRequired (empty or invalid password) and the derivation's failures.
+    // Throws passwordRequired (empty password), invalidPasswordEncoding() and the derivation's failures.
     static std::optional<CryptoService::HiddenVolumeLocation> openHiddenDescriptor(
         const CryptoService::ParsedHeader& header, const SecureBytes& password);
 };

@@ -95,8 +95,11 @@ void PackagingRequestChecks::checkRequest(const SingleVaultPackagingRequest& req
     // A folder, device or pipe is no key file; reading one would block or fail after the work began. An
     // empty one adds only the digest of nothing, which everybody knows: it guards no new vault (opening
     // still takes one, for the vaults made with it before).
-    if (request.keyfileURL && (!isReadableRegularFile(*request.keyfileURL, &error, &keyfileSize) || keyfileSize == 0))
-        throwAboutItem(ArchiveError(ArchiveError::keyfileInvalid), *request.keyfileURL);
+    if (request.keyfileURL) {
+        if (!isReadableRegularFile(*request.keyfileURL, &error, &keyfileSize))
+            throwAboutItem(ArchiveError(ArchiveError::keyfileInvalid), *request.keyfileURL);
+        if (keyfileSize == 0) throwAboutItem(KeyDerivation::emptyKeyfile(), *request.keyfileURL);
+    }
     if (request.carrierImageURL && !isReadableRegularFile(*request.carrierImageURL, &error))
         failAbout(error, "open", *request.carrierImageURL);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QStringList>
 
 namespace nuvra {
 
@@ -18,6 +18,9 @@ struct VaultWriteStatistics {
     qint64 inputBytes = 0;   // planned bytes of both volumes
     qint64 fileCount = 0;    // planned files of both volumes
     qint64 outputBytes = 0;  // the vault file
+    // Handled files with metadata that went in as they are, no clean copy of them being possible (the
+    // balanced mode), by their paths in the vault: the main volume's, then the hidden volume's.
+    QStringList keptWithMetadata;
 };
 
 }  // namespace nuvra

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <cerrno>
 
@@ -53,6 +54,14 @@ ExportOutput::Created ExportOutput::createExclusively(const QString& preferredPa
             throw SystemError::fromErrno(errno, isFolder ? QStringLiteral("mkdir") : QStringLiteral("open"));
     }
     throw SystemError::fromErrno(EEXIST, isFolder ? QStringLiteral("mkdir") : QStringLiteral("open"));
+}
+
+QString ExportOutput::placeUnderFreeName(ExtractionRun::Partial& partial, const QString& preferredPath) {
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        const QString candidate = ArchiveBackgroundWorker::uniqueSiblingURL(preferredPath);
+        if (partial.placeIfFree(QFile::encodeName(QFileInfo(candidate).fileName()))) return candidate;
+    }
+    throw SystemError::fromErrno(EEXIST, QStringLiteral("rename"));
 }
 
 void ExportOutput::copyFile(const QString& source, FileHandle& output) {

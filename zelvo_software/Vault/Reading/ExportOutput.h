@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "FileService/Extraction/ExtractionRun.h"
 #include "FileService/Files/FileHandle.h"
 
 namespace nuvra {
@@ -18,6 +19,10 @@ struct ExportOutput {
     // a folder with mkdir (0700), a file with O_CREAT | O_EXCL | O_NOFOLLOW (0600). A name taken between
     // the look and the create moves on to the next sibling. Throws SystemError.
     static Created createExclusively(const QString& preferredPath, bool isFolder);
+
+    // Gives the complete `partial` (in the folder of `preferredPath`) the name of `preferredPath` or, when
+    // that is taken, the next free sibling name; never replaces anything. Returns its path. Throws SystemError.
+    static QString placeUnderFreeName(ExtractionRun::Partial& partial, const QString& preferredPath);
 
     // Copies everything below `source` into the existing folder `destination`, hidden items included;
     // ".DS_Store" leftovers are dropped, a link or special file fails with ArchiveError::invalidArchiveEntry.

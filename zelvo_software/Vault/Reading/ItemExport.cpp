@@ -16,6 +16,7 @@
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Reading/DecryptedVolumeCopy.h"
+#include "FileService/Extraction/ExtractionRun.h"
 #include "Vault/Reading/ExportOutput.h"
 #include "Vault/Packaging/ScopedTemporaryItem.h"
 #include "Vault/VaultAccessContext.h"
@@ -62,13 +63,13 @@ const ZIPArchiveEntry& fileEntry(const ZIPArchiveIndex& index, const QString& it
     return *entry;
 }
 
-void makeDurable(ExportOutput::Created& output) {
-    if (output.file.isOpen()) {
-        output.file.synchronize();
-        output.file.closeQuietly();
+void makeDurable(FileHandle& file, const QString& path) {
+    if (file.isOpen()) {
+        file.synchronize();
+        file.closeQuietly();
         return;
     }
-    const UniqueFd folder(::open(QFile::encodeName(output.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd folder(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder && ::syncfs(folder.get()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("syncfs"));
 }
 
@@ -110,24 +111,32 @@ BackgroundItemExportResult ItemExport::exportItem(const ArchiveItem& item, const
     }
 
     const QString preferred = FileService::safeDestinationURL(item.name, destinationFolder);
-    ExportOutput::Created output = ExportOutput::createExclusively(preferred, item.isDirectory);
-    ScopedTemporaryItem createdOutput(output.path);
+    // Written under a hidden partial name that the run's record lets the next start remove after a crash, and
+    // given its own name only once complete, as an extraction writes its files.
+    const UniqueFd folder(
+        ::open(QFile::encodeName(destinationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) throw SystemError::fromErrno(errno, QStringLiteral("open"));
+    ExtractionRun run(destinationFolder);
+    ExtractionRun::Partial partial =
+        item.isDirectory ? run.createPartialFolder(folder.get()) : run.createPartial(folder.get());
+    const QString partialPath = destinationFolder + u'/' + QFile::decodeName(partial.name());
+    FileHandle file(partial.takeDescriptor());
     if (present && item.isDirectory) {
-        ExportOutput::copyTree(*present, output.path);
+        ExportOutput::copyTree(*present, partialPath);
     } else if (present) {
-        ExportOutput::copyFile(*present, output.file);
+        ExportOutput::copyFile(*present, file);
     } else if (item.isDirectory) {
-        if (!entries.isEmpty()) FileService::extractEntries(entries, *archive, output.path);
+        if (!entries.isEmpty()) FileService::extractEntries(entries, *archive, partialPath);
     } else {
         FileHandle archiveFile = FileHandle::forReading(*archive);
         ArchiveProgress progress;
-        FileService::writeEntryData(entries.first(), archiveFile, kBlockSize, kBlockSize, output.file, progress);
+        FileService::writeEntryData(entries.first(), archiveFile, kBlockSize, kBlockSize, file, progress);
     }
-    makeDurable(output);
-    FileService::restrictPermissions(output.path);
-    ExportOutput::contentWritten(output.path);
-    createdOutput.release();
-    return {output.path, materialized.release()};
+    makeDurable(file, partialPath);
+    FileService::restrictPermissions(partialPath);
+    ExportOutput::contentWritten(partialPath);
+    const QString output = ExportOutput::placeUnderFreeName(partial, preferred);
+    return {output, materialized.release()};
 }
 
 }  // namespace nuvra

@@ -15,10 +15,11 @@ struct VaultAccessContext;
 struct ItemExport {
     // The source is the item in `extractionRoot` (a folder only when `reuseExtractedFolders`; it is first
     // completed from the archive when one can be had), else the entries of `decryptedArchive` or of a new
-    // decryption of `context`, written straight into the output. The output is created exclusively as
-    // "<destination>/<name>" or the next free sibling name, and on failure (a cancellation before the
-    // output is complete included) exactly that output and the decrypted copy are removed. The volume's
-    // documents, "__MACOSX" and ".DS_Store" are never written.
+    // decryption of `context`. The output is written under a hidden partial name in the destination,
+    // recorded in the temporary root's journal, and renamed once complete to "<destination>/<name>" or the
+    // next free sibling name, never replacing anything; on failure (a cancellation before the output is
+    // complete included) the partial and the decrypted copy are removed. The volume's documents, "__MACOSX"
+    // and ".DS_Store" are never written.
     // Throws ArchiveError::invalidArchiveState when no source can be had or the archive holds the item
     // as the other kind, pathTraversalDetected, and the decryption's, ZIP and file-system errors.
     static BackgroundItemExportResult exportItem(const ArchiveItem& item, const std::optional<QString>& extractionRoot,

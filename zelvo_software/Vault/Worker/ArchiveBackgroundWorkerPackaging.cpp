@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
@@ -167,6 +168,11 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
     });
     stats.inputBytes = mainPlan.totalSize + (hiddenPlan ? hiddenPlan->totalSize : 0);
     stats.fileCount = mainPlan.fileCount + (hiddenPlan ? hiddenPlan->fileCount : 0);
+    for (const PreparedArchivePlan* plan : {&mainPlan, hiddenPlan ? &std::as_const(*hiddenPlan) : nullptr}) {
+        if (!plan) continue;
+        for (const PlannedArchiveSource& source : plan->sources)
+            if (source.keptWithMetadata) stats.keptWithMetadata.append(source.archivePath);
+    }
 
     // Phase 3: free space, before any key is derived or any byte written.
     const qint64 carrierBytes = request.carrierImageURL ? FileService::fileSize(*request.carrierImageURL) : 0;

@@ -171,7 +171,7 @@ bool FileListView::mayDragOut(const ArchiveItem& item) const {
 
 QMimeData* FileListView::dragMimeData(const ArchiveItem& item) {
     if (!mayDragOut(item)) return nullptr;
-    return new LazyVaultFileMimeData(m_controllers.openVault, item);
+    return new LazyVaultFileMimeData(m_controllers.openVault, item, this);
 }
 
 void FileListView::presentGallery(const ArchiveItem& item) {

@@ -12,8 +12,9 @@ void prepareGalleryItems(OpenVaultController& openVault, const ArchiveItem& item
     openVault.prepareGalleryItems(item);
 }
 
-QCoro::Task<std::optional<QString>> materializeTemporaryCopy(OpenVaultController& openVault, ArchiveItem item) {
-    return openVault.extractItemToTemporaryArea(std::move(item));
+QCoro::Task<std::optional<QString>> materializeTemporaryCopy(OpenVaultController& openVault, ArchiveItem item,
+                                                             CancellationToken cancel) {
+    return openVault.extractItemToTemporaryArea(std::move(item), std::move(cancel));
 }
 
 QCoro::Task<> openWithDefaultApp(OpenVaultController& openVault, ArchiveItem item) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "Core/CancellationToken.h"
 #include "Models/ArchiveItem.h"
 
 namespace nuvra {
@@ -17,8 +18,10 @@ namespace VaultItemAccess {
 
 bool isExtractedToTemporaryFolder(const OpenVaultController& openVault, const ArchiveItem& item);
 void prepareGalleryItems(OpenVaultController& openVault, const ArchiveItem& item);
-// The file in the engine's temporary area (mode 0600), or nothing after the engine's alert.
-QCoro::Task<std::optional<QString>> materializeTemporaryCopy(OpenVaultController& openVault, ArchiveItem item);
+// The file in the engine's temporary area (mode 0600), or nothing after the engine's alert (or, silently,
+// once `cancel` is cancelled).
+QCoro::Task<std::optional<QString>> materializeTemporaryCopy(OpenVaultController& openVault, ArchiveItem item,
+                                                             CancellationToken cancel = CancellationToken());
 QCoro::Task<> openWithDefaultApp(OpenVaultController& openVault, ArchiveItem item);
 void exportItem(OpenVaultController& openVault, const ArchiveItem& item, const QString& destinationFolder);
 // The item's bytes; throws what the engine throws.

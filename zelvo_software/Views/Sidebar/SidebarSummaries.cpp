@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Core/DateFormatter.h"
+#include "Core/DateRange.h"
 #include "Core/Localization.h"
 
 namespace nuvra {
@@ -49,7 +50,7 @@ SidebarRecoverySummary sidebarRecoverySummary(qsizetype jobCount, qsizetype arti
 }
 
 QString sidebarRelativeDateText(Date openedAt, Date now) {
-    const qint64 seconds = qint64(now.secondsSince(openedAt));
+    const qint64 seconds = clampedInt64(now.secondsSince(openedAt));
     constexpr qint64 minute = 60, hour = 60 * minute, day = 24 * hour;
     if (seconds < minute) return localized("az önce");
     if (seconds < hour) return localizedCount("%d dakika önce", seconds / minute, seconds / minute);

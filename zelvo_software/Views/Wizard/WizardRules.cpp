@@ -34,7 +34,7 @@ std::optional<HiddenVolumeNotice> hiddenVolumeValidationMessage(const PackagingD
 }
 
 bool isExpiryInPast(const PackagingDraft& draft, Date now) {
-    return draft.enableExpiration && draft.expirationDate <= now;
+    return draft.enableExpiration && VaultExpiry::isInPast(draft.expirationDate, now);
 }
 
 bool canFinish(const PackagingDraft& draft, const WizardContext& context, Date now) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "Core/Date.h"
+#include "Models/VaultExpiry.h"
 #include "Views/Wizard/WizardTypes.h"
 
 namespace nuvra {
@@ -27,9 +28,8 @@ std::optional<HiddenVolumeNotice> hiddenVolumeValidationMessage(const PackagingD
 
 // An expiry that is switched on and not after `now` would seal a vault nobody can open.
 bool isExpiryInPast(const PackagingDraft& draft, Date now);
-inline constexpr const char* kExpiredDateTitle = NUVRA_TEXT("İmha Tarihi Geçmiş");
-inline constexpr const char* kExpiredDateMessage =
-    NUVRA_TEXT("Seçilen imha tarihi geçmişte kaldı; bu kasa hiç açılamazdı. İleri bir tarih seçin.");
+inline constexpr const char* kExpiredDateTitle = VaultExpiry::refusalTitle;
+inline constexpr const char* kExpiredDateMessage = VaultExpiry::refusalMessage;
 
 bool canFinish(const PackagingDraft& draft, const WizardContext& context, Date now);
 const char* finishButtonTitleKey(PackagingMode mode);

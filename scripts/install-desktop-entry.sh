@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs for this user what the desktop needs to offer Nuvra: the launcher entry (pointing at this build's
+# binary), the hicolor icons and the vault's MIME type, then updates the MIME and desktop databases, so
+# that a double click on a .nv file opens it with Nuvra.
+# Usage: install-desktop-entry.sh <build folder> [data folder, default ${XDG_DATA_HOME:-~/.local/share}]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "$1")
+data=${2:-${XDG_DATA_HOME:-$HOME/.local/share}}
+resources=zelvo_software/Resources/linux
+entry=com.zelvosoftware.Nuvra.desktop
+binary=$build/zelvo_software/nuvra
+[ -x "$binary" ] || { echo "install-desktop-entry: no binary at $binary" >&2; exit 1; }
+# Inside a quoted Exec argument these four would need escaping twice; a checkout path has none of them.
+case $binary in *'"'* | *'`'* | *'$'* | *'\'*)
+    echo "install-desktop-entry: the build path has a character a launcher entry cannot quote: $binary" >&2
+    exit 1 ;;
+esac
+
+mkdir -p "$data/applications" "$data/mime/packages" "$data/icons/hicolor"
+# The entry runs this build's binary, not one on the PATH.
+while IFS= read -r line; do
+    case $line in
+        'Exec=nuvra '*) line="Exec=\"$binary\" ${line#Exec=nuvra }" ;;
+    esac
+    printf '%s\n' "$line"
+done <"$resources/$entry" >"$data/applications/$entry.new"
+mv "$data/applications/$entry.new" "$data/applications/$entry"
+install -m 644 "$resources/com.zelvosoftware.Nuvra.xml" "$data/mime/packages/"
+install -D -m 644 "$resources/icons/com.zelvosoftware.Nuvra.svg" "$data/icons/hicolor/scalable/apps/com.zelvosoftware.Nuvra.svg"
+cp -r "$build/zelvo_software/icons/." "$data/icons/hicolor/"
+
+update-mime-database "$data/mime"
+update-desktop-database "$data/applications"
+# The icon cache is a speed-up only; without the tool the theme is read file by file.
+if command -v gtk-update-icon-cache >/dev/null && [ -f "$data/icons/hicolor/index.theme" ]; then
+    gtk-update-icon-cache -q "$data/icons/hicolor" || true
+fi

@@ -1,0 +1,116 @@
+// The built tool and application end cleanly while their keyring calls are still on their way: a failed
+// `nuvra-bench create` (its recovery secrets saved behind the start's sweep of orphaned secrets) and the
+// application quit by SIGTERM during that sweep. Each waits for the queued calls and exits with its own
+// status, never a crash once Qt is gone.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <chrono>
+#include <thread>
+
+#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Platform/KeychainSecretStore.h"
+#include "Platform/KeychainTestKeyring.h"
+
+namespace nuvra {
+namespace {
+
+namespace kt = keychaintest;
+
+// Enough orphaned secrets that the start's sweep still runs when the process ends.
+constexpr int kOrphans = 250;
+
+class KeychainExitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kt::insidePrivateKeyring())
+            << "run this program through scripts/with-private-keyring.sh (ctest does), never against your own keyring";
+        ASSERT_TRUE(m_home.isValid());
+        clearStore();
+        for (int i = 0; i < kOrphans; ++i) {
+            const QString account = QStringLiteral("recovery.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+            ASSERT_TRUE(m_store.save("{}", account));
+        }
+    }
+    void TearDown() override { clearStore(); }
+
+    void clearStore() {
+        for (const auto& item : m_store.items()) m_store.deleteItem(item.account);
+    }
+
+    // The private bus and keyring stay; everything the program writes goes into a home of its own.
+    QProcessEnvironment environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* folder : {"config", "data", "cache", "run", "temp"}) {
+            QDir().mkpath(m_home.filePath(QLatin1String(folder)));
+            QFile::setPermissions(m_home.filePath(QLatin1String(folder)),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
+        environment.insert(QStringLiteral("NUVRA_TEMP_BASE"), m_home.filePath(QStringLiteral("temp")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return environment;
+    }
+
+    static void expectCleanEnd(QProcess& process, int status) {
+        const QByteArray errors = process.readAllStandardError();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(process.exitCode(), status) << errors.toStdString();
+        // Under the sanitizers a crash is reported and ends with status 1 like a failure.
+        EXPECT_FALSE(errors.contains("Sanitizer")) << errors.toStdString();
+    }
+
+    // The sweep of the start reached the keyring: the queued deletions went through before the exit.
+    void expectOrphansSwept() { EXPECT_LE(m_store.items().size(), size_t(1)); }
+
+    QTemporaryDir m_home;
+    KeychainSecretStore m_store{QString::fromLatin1(RecoveryJobQueue::secretService)};
+};
+
+TEST_F(KeychainExitTest, AFailedCreateOfTheToolEndsWithItsFailure) {
+    const QString tool = QStringLiteral(NUVRA_BENCH_BINARY);
+    if (!QFileInfo(tool).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(tool, {QStringLiteral("create"), m_home.filePath(QStringLiteral("yok")), QStringLiteral("--out"),
+                         m_home.filePath(QStringLiteral("Kasa.nv"))});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write("şifre\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(180'000));
+    expectCleanEnd(process, 1);
+    expectOrphansSwept();
+}
+
+TEST_F(KeychainExitTest, TheApplicationQuitDuringTheKeyringSweepEndsCleanly) {
+    const QString application = QStringLiteral(NUVRA_APP_BINARY);
+    if (!QFileInfo(application).isExecutable()) GTEST_SKIP() << "the application is not built";
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(application, {});
+    ASSERT_TRUE(process.waitForStarted());
+    // Quit as soon as the sweep has begun to delete.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (m_store.items().size() == size_t(kOrphans) && process.state() == QProcess::Running &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(process.waitForFinished(180'000));
+    expectCleanEnd(process, 0);
+    expectOrphansSwept();
+}
+
+}  // namespace
+}  // namespace nuvra

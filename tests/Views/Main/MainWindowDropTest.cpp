@@ -1,0 +1,80 @@
+// What the window takes as a drop: never a file dragged out of its own browser, never an item of the
+// application's own temporary root.
+
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QUrl>
+
+#include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationController.h"
+#include "Views/Browser/LazyVaultFileMimeData.h"
+#include "Views/Main/MainWindowFixture.h"
+
+namespace nuvra {
+namespace {
+
+using testing::MainWindowFixture;
+
+// A file dragged out of the browser and over the window (as every drag out starts) is no drop here:
+// nothing is decrypted for it, the window is not targeted and the drop is ignored.
+TEST_F(MainWindowFixture, AFileDraggedOutOfTheBrowserIsNoDropOnTheWindow) {
+    MainWindow& w = makeWindow();
+    w.show();
+    QCoro::Task<> opening = engine().openVault().open(makeVault(), testing::secret(QStringLiteral("ana şifre")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady() && !engine().operations().isProcessing(); }, 60'000));
+    ASSERT_TRUE(engine().openVault().isPreviewMode());
+    settle(engine());
+    std::optional<ArchiveItem> file;
+    for (const ArchiveItem& item : engine().openVault().previewItems())
+        if (!item.isDirectory) file = item;
+    ASSERT_TRUE(file.has_value());
+    const QStringList before = temporaryItems();
+
+    LazyVaultFileMimeData data(engine().openVault(), *file);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_FALSE(w.isTargeted());
+    QDragMoveEvent move(QPoint(60, 60), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &move);
+    EXPECT_FALSE(move.isAccepted());
+    QDropEvent drop(QPointF(60, 60), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    waitForProbes();
+    QApplication::processEvents();
+
+    EXPECT_FALSE(data.wasRequested());
+    EXPECT_EQ(temporaryItems(), before);
+    EXPECT_TRUE(engine().creation().stagingURLs().isEmpty());
+    EXPECT_FALSE(engine().operations().appAlert().has_value());
+}
+
+// Files of the application's own temporary root dropped from elsewhere (a file manager open on it) are
+// refused by name; the other files of the drop are staged.
+TEST_F(MainWindowFixture, TheApplicationsOwnTemporaryFilesAreRefusedWhenDropped) {
+    MainWindow& w = makeWindow();
+    w.show();
+    const QString copy = QDir(FileService::temporaryRoot()).filePath(QStringLiteral("kopya.txt"));
+    QFile(copy).open(QIODevice::WriteOnly);
+    const auto cleanUp = qScopeGuard([&] { QFile::remove(copy); });  // the root is the program's
+    const QString plain = QDir(folder()).filePath(QStringLiteral("düz.txt"));
+    QFile(plain).open(QIODevice::WriteOnly);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(copy), QUrl::fromLocalFile(plain)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &drop);
+    waitForProbes();
+    EXPECT_EQ(engine().creation().stagingURLs(), QStringList{plain});
+    ASSERT_TRUE(engine().operations().appAlert().has_value());
+    EXPECT_TRUE(engine().operations().appAlert()->message.contains(copy));
+}
+
+}  // namespace
+}  // namespace nuvra
