@@ -19,8 +19,10 @@ TS = ROOT / "zelvo_software/Resources/translations/nuvra_en.ts"
 CONTEXT = "Nuvra"
 TURKISH = re.compile("[çğıöşüÇĞİÖŞÜ]")
 # Names of another platform's services that a Linux user would not find: the account password, the file
-# manager, the keyring and the desktop's settings stand in for them.
-FOREIGN_PLATFORM = re.compile(r"macOS|\bMac\b|Touch ?ID|\bFinder\b|Keychain|Anahtar Zinciri|Sistem Ayarları|System Settings")
+# manager, the keyring, the desktop's settings, its pop-ups and notification list and our preview window stand
+# in for them.
+FOREIGN_PLATFORM = re.compile(r"macOS|\bMac\b|Touch ?ID|\bFinder\b|Keychain|Anahtar Zinciri|Sistem Ayarları|System Settings"
+                              r"|\bbanner\b|Bildirim Merkezi|Notification Cent(?:er|re)|Hızlı Bakış|Quick Look")
 ESCAPES = {"n": "\n", "t": "\t", '"': '"', "\\": "\\", "'": "'", "r": "\r", "0": "\0"}
 
 
@@ -30,7 +32,7 @@ def unescape(text):
 
 LITERAL_AT = re.compile(r'(?:u8|u|L|U)?"((?:[^"\\\n]|\\.)*)"')
 CHAR_AT = re.compile(r"'(?:[^'\\\n]|\\.)*'")
-KEY_CALLER = re.compile(r"\b(?:localized|localizedFormat|localizedCount|NUVRA_TEXT)\s*\(\s*$")
+KEY_CALLER = re.compile(r"\b(?:localized|localizedAs|localizedFormat|localizedCount|NUVRA_TEXT)\s*\(\s*$")
 
 
 def literals(source):
@@ -136,7 +138,8 @@ def add_many(pairs):
 
 def put(context, key, english):
     for message in context.findall("message"):
-        if message.findtext("source") == key:
+        # An entry set apart for one use (a comment disambiguates it) is edited by hand.
+        if message.findtext("source") == key and message.find("comment") is None:
             translation = message.find("translation")
             for form in translation.findall("numerusform"):
                 translation.remove(form)
@@ -152,7 +155,7 @@ def put(context, key, english):
 def put_plural(context, key, one, more):
     put(context, key, more)
     for message in context.findall("message"):
-        if message.findtext("source") == key:
+        if message.findtext("source") == key and message.find("comment") is None:
             message.set("numerus", "yes")
             translation = message.find("translation")
             translation.text = None

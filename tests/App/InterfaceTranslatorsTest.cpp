@@ -56,6 +56,12 @@ TEST(InterfaceTranslatorsTest, QtsOwnTextsFollowTheInterfaceLanguage) {
         EXPECT_EQ(fileDialogLabel("lookInLabel"), QString::fromUtf8(c.lookIn));
         EXPECT_EQ(fileDialogLabel("fileNameLabel"), QString::fromUtf8(c.fileName));
     }
+    // Every Qt catalogue of the language is loaded, not only the widgets' own.
+    {
+        const InterfaceTranslators turkish(false);
+        EXPECT_EQ(QCoreApplication::translate("MFPlayerSession", "Unsupported media, a codec is missing."),
+                  QString::fromUtf8("Desteklenmeyen medya, bir kodek bileşeni eksik."));
+    }
     // Each set goes with its owner: nothing is left installed.
     EXPECT_EQ(QCoreApplication::translate("QWidgetTextControl", "&Undo"), QStringLiteral("&Undo"));
 }

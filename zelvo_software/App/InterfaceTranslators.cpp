@@ -12,8 +12,9 @@ InterfaceTranslators::InterfaceTranslators(bool english) {
                                  QCoreApplication::installTranslator(&m_application);
         return;
     }
-    // "qtbase" holds the widgets' texts; Qt's own texts are English already.
-    m_qtInstalled = m_qt.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
+    // "qt" is the catalogue that names all of Qt's others (qtbase, qtmultimedia, ...) and loads them with it;
+    // Qt's own texts are English already.
+    m_qtInstalled = m_qt.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qt"), QStringLiteral("_"),
                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
                     QCoreApplication::installTranslator(&m_qt);
 }

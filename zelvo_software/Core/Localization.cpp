@@ -8,6 +8,10 @@ namespace nuvra {
 
 QString localized(const char* key) { return QCoreApplication::translate(kStringContext, key); }
 
+QString localizedAs(const char* key, const char* disambiguation) {
+    return QCoreApplication::translate(kStringContext, key, disambiguation);
+}
+
 QString localizedCountForm(const char* key, qint64 count) {
     // Qt picks the form by an int; past its range every language uses its "many" form.
     const int n = count > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()

@@ -12,6 +12,11 @@ inline constexpr const char* kStringContext = "Nuvra";
 // Looks a Turkish literal up in the installed string table.
 QString localized(const char* key);
 
+// Looks a key up in the entry set apart for one use, where the same Turkish text needs another English one
+// (the copy confirmation's "Vazgeç" refuses the copy; elsewhere it cancels).
+QString localizedAs(const char* key, const char* disambiguation);
+inline constexpr const char* kCopyRefusal = "copy refusal";
+
 // Marks a literal as a string-table key without translating it (for tables of texts).
 #define NUVRA_TEXT(key) key
 

@@ -1,7 +1,7 @@
 #include "Core/QuantityPhrases.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "Core/Localization.h"
@@ -20,9 +20,10 @@ QString integerText(qint64 value, const QLocale& locale) {
 }  // namespace
 
 QString fillOneFractionDigit(const QString& format, double value, const QLocale& locale) {
+    // to_chars, unlike printf, ignores the process's C locale (a Turkish desktop's would write a comma).
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    QString number = QString::fromLatin1(buffer);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+    QString number = QString::fromLatin1(buffer, written.ec == std::errc() ? written.ptr - buffer : 0);
     number.replace(u'.', locale.decimalPoint());
     if (number.startsWith(u'-')) number.replace(0, 1, locale.negativeSign());
     QString text = format;

@@ -52,7 +52,7 @@ QString detailText(NotificationPermissionState value) {
         case NotificationPermissionState::notDetermined:
             return localized("İzin henüz sorulmadı. Özelliği açınca sistem izin ister.");
         case NotificationPermissionState::authorized:
-            return localized("Arka plandaki tamamlanan işler için banner ve ses kullanılabilir.");
+            return localized("Arka plandaki tamamlanan işler için açılır bildirim ve ses kullanılabilir.");
         case NotificationPermissionState::provisional:
             return localized(
                 "Bildirimler sessiz teslim edilebilir; açılır bildirim davranışı masaüstünün ayarlarına bağlıdır.");

@@ -36,8 +36,8 @@ QString notificationBodyText(const QString& body, const QStringList& capabilitie
 
 NotificationRequest testNotificationRequest() {
     return {localized("Nuvra Test Bildirimi"),
-            localized("Bildirim sistemi çalışıyor. Uygulama ön plandayken banner görünmeyebilir; Bildirim "
-                      "Merkezi'ni de kontrol edin."),
+            localized("Bildirim sistemi çalışıyor. Uygulama ön plandayken açılır bildirim görünmeyebilir; "
+                      "masaüstünün bildirim listesine de bakın."),
             QString(),
             {}};
 }

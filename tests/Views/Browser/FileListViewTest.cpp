@@ -212,7 +212,7 @@ TEST_F(FileListViewTest, ItemMenuFollowsTheItem) {
     };
     EXPECT_EQ(entries("Belgeler"), (QStringList{"Bilgi", "-", "Dışa Aktar..."}));
     EXPECT_EQ(entries("büyük.txt"), (QStringList{"Bilgi", "-", "Önizle", "Çıkar ve Aç", "Dışa Aktar..."}));
-    EXPECT_EQ(entries("arşiv.zip"), (QStringList{"Bilgi", "-", "Hızlı Bakış", "Çıkar ve Aç", "Dışa Aktar..."}));
+    EXPECT_EQ(entries("arşiv.zip"), (QStringList{"Bilgi", "-", "Önizleme Penceresinde Aç", "Çıkar ve Aç", "Dışa Aktar..."}));
     std::unique_ptr<QMenu> menu(browser().itemContextMenu(listed("a b & c.csv"), &browser()));
     menu->actions().first()->trigger();
     ASSERT_NE(browser().infoView(), nullptr);

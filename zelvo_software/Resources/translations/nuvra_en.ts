@@ -100,8 +100,19 @@ Item: %@</translation>
             <translation>Remove %@</translation>
         </message>
         <message>
+            <source>%@, %@</source>
+            <translation>%@, %@</translation>
+        </message>
+        <message>
             <source>%@/sn</source>
             <translation>%@/s</translation>
+        </message>
+        <message numerus="yes">
+            <source>%d başarısız işlem</source>
+            <translation>
+                <numerusform>%d failed operation</numerusform>
+                <numerusform>%d failed operations</numerusform>
+            </translation>
         </message>
         <message>
             <source>%d bekleyen iş, %d geçici öğe</source>
@@ -176,15 +187,18 @@ Item: %@</translation>
             </translation>
         </message>
         <message numerus="yes">
+            <source>%d kayıt</source>
+            <translation>
+                <numerusform>%d record</numerusform>
+                <numerusform>%d records</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%d kayıt hazır</source>
             <translation>
                 <numerusform>%d record ready</numerusform>
                 <numerusform>%d records ready</numerusform>
             </translation>
-        </message>
-        <message>
-            <source>%d kayıt, %d başarısız işlem</source>
-            <translation>%d records, %d failed operations</translation>
         </message>
         <message>
             <source>%d kr</source>
@@ -565,8 +579,8 @@ Item: %@</translation>
             <translation>Shows a local notification for exports, health checks and recovery jobs finished in the background.</translation>
         </message>
         <message>
-            <source>Arka plandaki tamamlanan işler için banner ve ses kullanılabilir.</source>
-            <translation>Banners and sounds can be used for work finished in the background.</translation>
+            <source>Arka plandaki tamamlanan işler için açılır bildirim ve ses kullanılabilir.</source>
+            <translation>Pop-up notifications and sounds can be used for work finished in the background.</translation>
         </message>
         <message>
             <source>Arşiv Açık</source>
@@ -761,8 +775,8 @@ Item: %@</translation>
             <translation>The notification could not be posted: %s</translation>
         </message>
         <message>
-            <source>Bildirim sistemi çalışıyor. Uygulama ön plandayken banner görünmeyebilir; Bildirim Merkezi'ni de kontrol edin.</source>
-            <translation>Notifications are working. While the application is in front the banner may not appear; check the notification list as well.</translation>
+            <source>Bildirim sistemi çalışıyor. Uygulama ön plandayken açılır bildirim görünmeyebilir; masaüstünün bildirim listesine de bakın.</source>
+            <translation>Notifications are working. While the application is in front the pop-up may not appear; check the desktop's notification list too.</translation>
         </message>
         <message>
             <source>Bildirim İzni Gerekli</source>
@@ -774,7 +788,7 @@ Item: %@</translation>
         </message>
         <message>
             <source>Bildirimler sessiz teslim edilebilir; açılır bildirim davranışı masaüstünün ayarlarına bağlıdır.</source>
-            <translation>Notifications may be delivered quietly; banner behaviour depends on the desktop's settings.</translation>
+            <translation>Notifications may be delivered quietly; how pop-ups behave depends on the desktop's settings.</translation>
         </message>
         <message>
             <source>Bilgi</source>
@@ -825,8 +839,8 @@ Item: %@</translation>
             <translation>This file could not be read as a Nuvra vault.</translation>
         </message>
         <message>
-            <source>Bu dosya bellek içi önizleme sınırını aşıyor. Salt okunur modda geçici çıkarma ve Hızlı Bakış kapalıdır.</source>
-            <translation>This file exceeds the in-memory preview limit. Temporary extraction and Quick Look are off in read-only mode.</translation>
+            <source>Bu dosya bellek içi önizleme sınırını aşıyor. Salt okunur modda geçici çıkarma ve önizleme penceresi kapalıdır.</source>
+            <translation>This file exceeds the in-memory preview limit. Temporary extraction and the preview window are off in read-only mode.</translation>
         </message>
         <message>
             <source>Bu dosya burada önizlemek için çok büyük.</source>
@@ -1813,10 +1827,6 @@ Item: %@</translation>
             <translation>Fast</translation>
         </message>
         <message>
-            <source>Hızlı Bakış</source>
-            <translation>Quick Look</translation>
-        </message>
-        <message>
             <source>Hızlı başlamak için bu adımları takip edin.</source>
             <translation>Follow these steps to get started quickly.</translation>
         </message>
@@ -2327,6 +2337,10 @@ Item: %@</translation>
         <message>
             <source>Korumalı notlarınızı buraya yazın...</source>
             <translation>Write your protected notes here...</translation>
+        </message>
+        <message>
+            <source>Korunan Dosya</source>
+            <translation>Protected File</translation>
         </message>
         <message>
             <source>Kritik Güncelleme</source>
@@ -3425,8 +3439,8 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>The application uses the system's language preferences.</translation>
         </message>
         <message>
-            <source>Uygulama ön plandaysa banner görünmeyebilir; Bildirim Merkezi'ni de kontrol edin.</source>
-            <translation>While the application is in front the banner may not appear; check the notification centre too.</translation>
+            <source>Uygulama ön plandayken açılır bildirim görünmeyebilir; masaüstünün bildirim listesine de bakın.</source>
+            <translation>While the application is in front the pop-up may not appear; check the desktop's notification list too.</translation>
         </message>
         <message>
             <source>Uygulama İngilizce arayüzle açılır.</source>
@@ -3450,6 +3464,11 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         </message>
         <message>
             <source>Vazgeç</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Vazgeç</source>
+            <comment>copy refusal</comment>
             <translation>Don't Copy</translation>
         </message>
         <message>
@@ -3766,6 +3785,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Önizleme</source>
             <translation>Preview</translation>
+        </message>
+        <message>
+            <source>Önizleme Penceresinde Aç</source>
+            <translation>Open in Preview Window</translation>
         </message>
         <message>
             <source>Önizleme için dosya çok büyük.</source>

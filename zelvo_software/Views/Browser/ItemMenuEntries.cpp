@@ -38,7 +38,7 @@ const char* itemMenuEntryLabel(ItemMenuEntry entry) {
         case ItemMenuEntry::preview:
             return NUVRA_TEXT("Önizle");
         case ItemMenuEntry::quickLook:
-            return NUVRA_TEXT("Hızlı Bakış");
+            return NUVRA_TEXT("Önizleme Penceresinde Aç");
         case ItemMenuEntry::extractAndOpen:
             return NUVRA_TEXT("Çıkar ve Aç");
     }

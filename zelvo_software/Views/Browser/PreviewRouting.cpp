@@ -18,7 +18,7 @@ ReadOnlyRefusal readOnlyRefusal(PreviewRoute route) {
     if (route == PreviewRoute::refuseLargeReadOnly)
         return {kReadOnlyRefusalTitle,
                 NUVRA_TEXT("Bu dosya bellek içi önizleme sınırını aşıyor. Salt okunur modda geçici çıkarma ve "
-                           "Hızlı Bakış kapalıdır.")};
+                           "önizleme penceresi kapalıdır.")};
     return {kReadOnlyRefusalTitle,
             NUVRA_TEXT("Bu dosya türü için geçici çıkarma gerekiyor. Salt okunur modda yalnızca bellek içi "
                        "önizleme desteklenir.")};

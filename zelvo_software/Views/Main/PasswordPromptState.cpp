@@ -27,7 +27,7 @@ bool canUnlock(const QString& password, const std::optional<QString>& keyfileNam
 }
 
 PasswordPromptContent unlockPromptContent(const std::optional<QString>& hint, const std::optional<QString>& keyfilePath) {
-    return {QStringLiteral("Korunan Dosya"), std::nullopt, localized("Kilidi Aç"), hint, keyfileNameOf(keyfilePath)};
+    return {QString::fromUtf8(NUVRA_TEXT("Korunan Dosya")), std::nullopt, localized("Kilidi Aç"), hint, keyfileNameOf(keyfilePath)};
 }
 
 PasswordPromptContent comparisonPromptContent(const std::optional<QString>& hint,

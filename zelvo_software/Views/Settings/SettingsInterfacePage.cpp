@@ -87,7 +87,7 @@ public:
         actions->addStretch(1);
         notifications->body()->addLayout(actions);
         auto* bannerNotice = new NoticeBox(
-            localized("Uygulama ön plandaysa banner görünmeyebilir; Bildirim Merkezi'ni de kontrol edin."));
+            localized("Uygulama ön plandayken açılır bildirim görünmeyebilir; masaüstünün bildirim listesine de bakın."));
         bannerNotice->setObjectName(QStringLiteral("settings.interface.bannerNotice"));
         bannerNotice->setLook(QString::fromLatin1(kInformationSymbol), ColorRole::secondaryText);
         notifications->body()->addWidget(bannerNotice);

@@ -28,7 +28,9 @@ SidebarHistorySummary sidebarHistorySummary(const QList<OperationHistoryEntry>& 
     if (total == 0) return {localized("Geçmiş boş"), localized("İşlem kayıtları ayrı bir sayfada gösterilir.")};
     const QString title = localized("Geçmiş merkezi");
     if (failed == 0) return {title, localizedCount("%d kayıt hazır", total, total)};
-    return {title, localizedFormat("%d kayıt, %d başarısız işlem", total, failed)};
+    // Each count takes its own form ("1 record, 2 failed operations").
+    return {title, localizedFormat("%@, %@", localizedCount("%d kayıt", total, total),
+                                   localizedCount("%d başarısız işlem", failed, failed))};
 }
 
 SidebarRecoverySummary sidebarRecoverySummary(qsizetype jobCount, qsizetype artifactCount, bool isQueueRunning) {

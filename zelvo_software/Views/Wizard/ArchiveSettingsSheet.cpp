@@ -158,7 +158,7 @@ void ArchiveSettingsSheet::confirmCopy() {
     box.setInformativeText(localized(NUVRA_TEXT("Panodaki parola diğer uygulamalar tarafından görülebilir. Aynı içerik "
                                                 "hâlâ panodaysa 45 saniye sonra otomatik temizlenecek.")));
     QPushButton* copy = box.addButton(localized(NUVRA_TEXT("Yine de Kopyala")), QMessageBox::AcceptRole);
-    box.addButton(localized(NUVRA_TEXT("Vazgeç")), QMessageBox::RejectRole);
+    box.addButton(localizedAs("Vazgeç", kCopyRefusal), QMessageBox::RejectRole);
     box.exec();
     if (box.clickedButton() == copy) m_session.copyGeneratedPassword();
 }
