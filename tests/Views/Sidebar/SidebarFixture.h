@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QTest>
 #include <memory>
 
@@ -32,8 +33,13 @@ protected:
         return *m_sidebar;
     }
 
-    // Lets the coalesced refresh of the last changes run.
-    void settleSidebar() { QTest::qWait(50); }
+    // Lets the coalesced refresh of the last changes run. A refresh posts further work (a rebuilt row
+    // is shown one turn later), and a loaded machine can spend a whole timed wait on the first turn:
+    // run a few turns whatever the clock says.
+    void settleSidebar() {
+        for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+        QTest::qWait(50);
+    }
 
     template <typename T = QAbstractButton>
     T* find(const QString& name) const {
