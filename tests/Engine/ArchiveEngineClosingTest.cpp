@@ -36,7 +36,6 @@ const std::set<std::string> kResetByLock{
     "progressValue",
     "progressDetail",
     "isPreviewMode",
-    "filteredPreviewItems",
     "searchText",
     "contentSearchMatches",
     "isContentSearchRunning",
@@ -91,6 +90,8 @@ const std::set<std::string> kKeptByLock{
     "temporaryStorageCleanupOutcome",
     "stagingSizeSummary",
 };
+// Rebuilt from what stays: the browser's list becomes the staged items' list.
+const std::set<std::string> kRebuiltByLock{"filteredPreviewItems"};
 
 // A value unlike the fresh engine's, for every property type.
 QHash<int, QVariant> samples() {
@@ -169,7 +170,9 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
         for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
             const QMetaProperty property = meta.property(i);
             SCOPED_TRACE(property.name());
-            ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()), 0u)
+            ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()) +
+                          kRebuiltByLock.count(property.name()),
+                      0u)
                 << "a new property: say whether closing the vault resets it";
             ASSERT_TRUE(property.hasNotifySignal());
             ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
@@ -197,6 +200,7 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
         for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
             const QMetaProperty property = meta.property(i);
             SCOPED_TRACE(property.name());
+            if (kRebuiltByLock.count(property.name())) continue;
             if (kResetByLock.count(property.name()))
                 EXPECT_EQ(property.read(parts[part]), property.read(fresh[part]));
             else
@@ -204,6 +208,8 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
         }
     }
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
+    ASSERT_EQ(engine.openVault().filteredPreviewItems().size(), 1);  // the staged "/bir/yer"
+    EXPECT_EQ(engine.openVault().filteredPreviewItems().first().path, "/bir/yer");
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_FALSE(QFileInfo::exists(extraction));
     EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL() || engine.openVault().activeExtractionURL());

@@ -52,6 +52,8 @@ void ArchiveEngine::lockVault() {
     creation().setLatestMetadataAuditReport(std::nullopt);
     openVault().setLoadedArchiveName(QString());
     openVault().search().setSearchText(QString());
+    // The staged items stay staged: the browser lists them again rather than the closed vault's nothing.
+    openVault().refreshFilteredItems();
 
     m_operations->showStatus(localized("Bekleniyor..."));
     m_operations->clearProgress();

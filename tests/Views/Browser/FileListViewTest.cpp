@@ -203,6 +203,84 @@ TEST_F(FileListViewTest, SpaceAndROnlyActWhileTheListHasFocus) {
     EXPECT_EQ(browser().gallery(), nullptr);
 }
 
+// Fault: Return on a folder did nothing and no key went up, where file managers open with Return and go up
+// with Backspace, Alt+Left and Alt+Up.
+TEST_F(FileListViewTest, ReturnOpensAndBackspaceOrAltArrowsGoUp) {
+    // The keys are the window's shortcuts: they act in the active window.
+    QApplication::setActiveWindow(&browser());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&browser()));
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+                {"Alt+Left", Qt::Key_Left, Qt::AltModifier},
+                {"Alt+Up", Qt::Key_Up, Qt::AltModifier}};
+    auto* search = browser().findChild<QLineEdit*>("browser.search");
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        showFolder(QStringLiteral("Belgeler/alt"));
+        table()->setFocus();
+        QTest::keyClick(table(), k.key, k.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(engine().openVault().currentFolderPath(), QStringLiteral("Belgeler"));
+        // From the selection bar's buttons too: anywhere in the browser but a text field.
+        browser().select(listed("not.txt").id);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        auto* preview = bar()->findChild<QPushButton*>("browser.bar.preview");
+        ASSERT_NE(preview, nullptr);
+        preview->setFocus();
+        QTest::keyClick(preview, k.key, k.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(engine().openVault().currentFolderPath(), std::nullopt);
+        // At the root nothing is above: the list stays.
+        table()->setFocus();
+        QTest::keyClick(table(), k.key, k.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(engine().openVault().currentFolderPath(), std::nullopt);
+        EXPECT_EQ(modelNames(), browserNames(engine().openVault().filteredPreviewItems()));
+        EXPECT_EQ(modelNames().size(), 4);
+
+        // In the search field the keys stay the field's: Backspace deletes, nothing goes up.
+        showFolder(QStringLiteral("Belgeler"));
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("no"));
+        QTest::keyClick(search, k.key, k.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(engine().openVault().currentFolderPath(), QStringLiteral("Belgeler"));
+        EXPECT_EQ(engine().openVault().search().searchText(),
+                  k.key == Qt::Key_Backspace ? QStringLiteral("n") : QStringLiteral("no"));
+        engine().openVault().search().updateSearchText(QString());
+        QApplication::processEvents();
+    }
+
+    for (BrowserDisplayMode mode : {BrowserDisplayMode::list, BrowserDisplayMode::grid}) {
+        SCOPED_TRACE(rawValue(mode).toStdString());
+        browser().setDisplayMode(mode);
+        QAbstractItemView* view = mode == BrowserDisplayMode::list ? static_cast<QAbstractItemView*>(table()) : grid();
+        showFolder(std::nullopt);
+        view->setFocus();
+        browser().select(listed("Belgeler").id);
+        QTest::keyClick(view, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(engine().openVault().currentFolderPath(), QStringLiteral("Belgeler"));
+        browser().select(listed("alt").id);
+        QTest::keyClick(view, Qt::Key_Enter, Qt::KeypadModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(engine().openVault().currentFolderPath(), QStringLiteral("Belgeler/alt"));
+
+        // A file is previewed, as a double click previews it.
+        browser().select(listed("derin.md").id);
+        QTest::keyClick(view, Qt::Key_Return);
+        ASSERT_NE(browser().gallery(), nullptr);
+        EXPECT_EQ(browser().gallery()->currentItem().name, QStringLiteral("derin.md"));
+        browser().gallery()->close();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(FileListViewTest, ItemMenuFollowsTheItem) {
     auto entries = [this](const QString& name) {
         std::unique_ptr<QMenu> menu(browser().itemContextMenu(listed(name), &browser()));

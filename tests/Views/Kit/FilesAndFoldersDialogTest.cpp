@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -73,6 +74,46 @@ TEST_F(FilesAndFoldersDialogTest, TakesFilesAndFoldersChosenTogether) {
         chosen.sort();
         expected.sort();
         EXPECT_EQ(chosen, expected);
+    }
+}
+
+// Fault: the name field's completion selects in the list what the typed text names, and the panel took that
+// selection on Return, so a folder typed to be entered was chosen (and a typed path of the folder shown
+// chose the folder itself). Return in the field enters a typed folder; a typed file is still taken.
+TEST_F(FilesAndFoldersDialogTest, ReturnOnATypedFolderEntersIt) {
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("klasör/iç")));
+    const QString inner = QDir(folder.path()).filePath(QStringLiteral("klasör"));
+    const struct {
+        const char* name;
+        QString typed;
+        QString shownAfter;  // empty: the panel was accepted
+        QStringList chosen;
+    } cases[] = {
+        {"a folder's name", QStringLiteral("klasör"), inner, {}},
+        {"a folder's name with a slash", QStringLiteral("klasör/"), inner, {}},
+        {"a folder's path", inner, inner, {}},
+        {"the shown folder's path", folder.path(), folder.path(), {}},
+        {"a file's name", QStringLiteral("a.txt"), QString(), {QDir(folder.path()).filePath(QStringLiteral("a.txt"))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilesAndFoldersDialog dialog(nullptr, QStringLiteral("Dosya Seç"));
+        dialog.setDirectory(folder.path());
+        dialog.show();
+        select(dialog, {});
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        name->insert(c.typed);  // as typed (keyClicks takes only ASCII)
+        QTest::keyClick(name, Qt::Key_Return);
+        if (c.shownAfter.isEmpty()) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        } else {
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(c.shownAfter).canonicalPath());
+        }
+        EXPECT_EQ(dialog.chosenPaths(), c.chosen);
     }
 }
 

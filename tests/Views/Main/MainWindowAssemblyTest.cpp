@@ -8,14 +8,18 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Session/SessionController.h"
 #include "support/CreationControllerTestPeer.h"
 #include "Views/Browser/BrowserHeader.h"
+#include "Views/Browser/BrowserItemModel.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Browser/SecureNotesPanel.h"
 #include "Views/Centres/HistoryCenterView.h"
 #include "Views/Centres/RecoveryCenterView.h"
 #include "Views/Centres/VaultComparisonResultView.h"
+#include "Views/Main/CoverState.h"
+#include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/Main/MainWindowFixture.h"
 #include "Views/Onboarding/OnboardingView.h"
@@ -273,6 +277,53 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionM
             << name << " ends at " << shown.right() << " in a band " << barArea->width() << " wide";
     }
     QCoro::waitFor(std::move(opening));
+}
+
+// Fault: closing the vault emptied the browser's list and nothing rebuilt it for the staging list, so the
+// browser said "Bu klasörde öğe yok" under a header counting the staged items.
+TEST_F(MainWindowAssemblyTest, ClosingTheVaultListsTheStagedItemsAgain) {
+    MainWindowAssembly& a = assemble();
+    store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    window->show();
+    const QString files = stage(QStringLiteral("hazır"), {{QStringLiteral("bir.txt"), "1"}, {QStringLiteral("iki.txt"), "2"}});
+    ASSERT_EQ(engine().creation().stageLocations({files + QStringLiteral("/bir.txt"), files + QStringLiteral("/iki.txt")}), 2);
+    const QString vault = makeVault();
+    FileListView* browser = a.workspace()->browser();
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } ways[] = {
+        {"Kilitle & Kapat",
+         [&] {
+             auto* lock = a.workspace()->toolbar()->findChild<QAction*>(QStringLiteral("main.toolbar.Kilitle & Kapat"));
+             ASSERT_NE(lock, nullptr);
+             lock->trigger();
+         }},
+        {"Kasayı Kapat",
+         [&] {
+             engine().handleAppBackgrounded();
+             settle();
+             ASSERT_EQ(window->overlay()->cover(), CoverKind::lock);
+             auto* close = window->findChild<QPushButton*>(QStringLiteral("lock.closeVault"));
+             ASSERT_NE(close, nullptr);
+             ASSERT_TRUE(close->isVisible());
+             QTest::mouseClick(close, Qt::LeftButton);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        open(engine(), vault, QStringLiteral("ana şifre"));
+        OpeningFixture::settle(engine());
+        ASSERT_TRUE(engine().openVault().isPreviewMode());
+        settle();
+        ASSERT_EQ(browser->model()->rowCount(), 1);  // the vault's a.txt
+        way.close();
+        settle();
+        ASSERT_FALSE(engine().openVault().isPreviewMode());
+        EXPECT_EQ(static_cast<QStackedWidget*>(browser->parentWidget())->currentWidget(), browser);
+        EXPECT_EQ(browser->model()->rowCount(), 2);
+        EXPECT_FALSE(browser->findChild<QWidget*>(QStringLiteral("browser.empty"))->isVisible());
+    }
 }
 
 }  // namespace

@@ -163,8 +163,6 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
 
     // Closing the open vault also cancels this operation's task; nothing below awaits or tests it.
     m_engine.lockVault();
-    // The staged items stay staged: the browser lists them again rather than the closed vault's nothing.
-    m_engine.openVault().refreshFilteredItems();
     m_engine.history().rememberRecentVault(vault);
 
     VaultHealthReport report;

@@ -1,11 +1,14 @@
 #include "Views/Browser/FileListView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -145,6 +148,14 @@ FileListView::FileListView(const BrowserControllers& controllers, SettingsStore&
         if (key == QLatin1String(kDefaultBrowserDisplayModeKey)) followStoredDisplayMode();
         if (key == QLatin1String(kReadOnlyPreviewModeKey)) scheduleSelectionBar();
     });
+    // Up one folder from anywhere in the browser, as file managers do; the search field keeps its keys.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Left),
+                                     QKeySequence(Qt::ALT | Qt::Key_Up)}) {
+        auto* up = new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(up, &QShortcut::activated, this, [this] {
+            if (!qobject_cast<QLineEdit*>(QApplication::focusWidget())) m_header->goToParentFolder();
+        });
+    }
     followStoredDisplayMode();
     refreshContent();
     refreshSelectionBar();
@@ -237,9 +248,15 @@ void FileListView::refreshSelectionBar() {
 }
 
 bool FileListView::eventFilter(QObject* watched, QEvent* event) {
-    // Space and "r" act only while the table or the grid has the focus: typing elsewhere never previews.
+    // Space, "r" and Return act only while the table or the grid has the focus: typing elsewhere never previews.
     if (event->type() == QEvent::KeyPress && (watched == m_table || watched == m_grid)) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (isReturn && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // What a double click does: a folder opens, a file is previewed.
+            if (const std::optional<ArchiveItem> item = selectedItem()) openItem(*item);
+            return true;
+        }
         if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Space || key->key() == Qt::Key_R)) {
             const std::optional<ArchiveItem> item = selectedItem();
             const ArchiveItem* selected = item ? &*item : nullptr;

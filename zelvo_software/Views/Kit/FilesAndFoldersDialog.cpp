@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 
@@ -39,9 +40,12 @@ void FilesAndFoldersDialog::allowAcceptingSelection() {
 }
 
 void FilesAndFoldersDialog::accept() {
-    const QStringList paths = selectedPaths();
+    // Return in the name field is about the typed name or path, even where the field's completion has
+    // selected in the list what the text names: that selection is not the person's choice.
+    const bool typed = sender() == findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QStringList paths = typed ? QStringList() : selectedPaths();
     if (paths.isEmpty()) {
-        // A typed name: the panel's own handling (a folder's name enters it).
+        // The panel's own handling: a typed folder is entered, typed files are taken.
         QFileDialog::accept();
         if (result() == QDialog::Accepted) m_chosen = selectedFiles();
         return;

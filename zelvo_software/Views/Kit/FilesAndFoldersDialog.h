@@ -6,8 +6,8 @@
 namespace nuvra {
 
 // An open panel that takes files and folders together, several at once: "Aç" takes whatever is
-// selected (a double click still enters a folder). Qt's widget-based panel, since the desktop's own
-// panels choose either files or folders.
+// selected (a double click still enters a folder, and so does Return on a folder typed in the name
+// field). Qt's widget-based panel, since the desktop's own panels choose either files or folders.
 class FilesAndFoldersDialog : public QFileDialog {
     Q_OBJECT
 public:
