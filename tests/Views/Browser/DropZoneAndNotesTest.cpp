@@ -15,6 +15,7 @@
 #include "Engine/EngineFixture.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/SecureNotesPanel.h"
+#include "Views/Kit/SymbolLabel.h"
 #include "Views/support/GoldenImage.h"
 #include "support/ArchiveEngineTestPeer.h"
 #include "support/CreationControllerTestPeer.h"
@@ -65,6 +66,21 @@ TEST_F(DropZoneAndNotesTest, DropZoneShowsTheThreeNewestAndAsksToOpenOne) {
     EXPECT_EQ(title->text(), QStringLiteral("Dosya veya klasör ekleyin"));
     setRecentVaults(0);
     EXPECT_TRUE(zone.recentButtons().isEmpty());
+}
+
+// The icon's circle is 68 pixels across in both looks; only the symbol on it changes size.
+TEST_F(DropZoneAndNotesTest, DropZoneIconCircleKeepsItsSizeWhateverTheSymbol) {
+    EmptyDropZoneView zone(engine->history(), engine->session());
+    testing::prepareForScreenshot(zone, QSize(560, 360));
+    auto* icon = zone.findChild<SymbolLabel*>();
+    ASSERT_NE(icon, nullptr);
+    for (const bool targeted : {false, true, false}) {
+        SCOPED_TRACE(targeted ? "targeted" : "resting");
+        zone.setTargeted(targeted);
+        QApplication::processEvents();
+        EXPECT_EQ(icon->size(), QSize(68, 68));
+        EXPECT_EQ(icon->pixmap().deviceIndependentSize().toSize(), targeted ? QSize(34, 34) : QSize(32, 32));
+    }
 }
 
 TEST_F(DropZoneAndNotesTest, NotesPanelCountsCharactersAndLocks) {

@@ -122,6 +122,34 @@ TEST_F(CentresHistoryViewTest, EveryTextShowsWholeAtTheOpeningSize) {
     }
 }
 
+// The time of a row is drawn whole at the width measured for it, however recent ("Şimdi" was cut to "Şi…").
+TEST_F(CentresHistoryViewTest, EveryRowsTimeIsDrawnWhole) {
+    using S = OperationHistoryEntry::Status;
+    QList<OperationHistoryEntry> history;
+    for (const double minutesAgo : {0.0, 1.0, 2.0, 59.0, 60.0 * 3, 60.0 * 30}) {
+        history << centresViewEntry(QByteArray::number(history.size()).constData(), S::succeeded, "Kasa oluşturuldu",
+                                    "3 öğe kasaya eklendi.", std::nullopt, 0);
+        history.last().timestamp = Date::now().addingSeconds(-minutesAgo * 60 - 1);
+    }
+    centresSetState(harness.engine(), "operationHistory", history);
+    HistoryCenterView view(harness.historyCentre(), harness.services);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    CardListView* rows = list(view);
+    ASSERT_TRUE(rows);
+    auto* delegate = qobject_cast<HistoryRowDelegate*>(rows->itemDelegate());
+    ASSERT_TRUE(delegate);
+    const QFontMetrics timeFont(kitFont(TextStyle::caption2));
+    for (int i = 0; i < rows->model()->rowCount(); ++i) {
+        const QModelIndex index = rows->model()->index(i, 0);
+        const QString time = index.data(HistoryListModel::TimeTextRole).toString();
+        SCOPED_TRACE(time.toStdString());
+        const HistoryRowLayout parts =
+            HistoryRowDelegate::layoutRow(index, delegate->contentRect(rows->visualRect(index), index));
+        EXPECT_EQ(timeFont.elidedText(time, Qt::ElideRight, parts.time.width()), time);
+    }
+}
+
 TEST_F(CentresHistoryViewTest, QueryAndFilterNarrowTheListButNotTheCounts) {
     centresSetState(harness.engine(), "operationHistory", centresViewHistory("/nowhere/x.nv"));
     HistoryCenterView view(harness.historyCentre(), harness.services);

@@ -18,6 +18,7 @@
 #include "Views/Centres/PerformanceRecordDelegate.h"
 #include "Views/Centres/PerformanceRecordListModel.h"
 #include "Views/Kit/CardListView.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/ShrinkingLabel.h"
 #include "Views/support/GoldenImage.h"
 #include "support/HealthControllerTestPeer.h"
@@ -186,6 +187,32 @@ TEST_F(CentresPerformanceViewTest, AtItsIdealSizeNothingScrollsSidewaysAndTileVa
         SCOPED_TRACE(value->text().toStdString());
         EXPECT_GE(value->fittedPointSize(), value->font().pointSizeF() * 0.75 - 0.01);
     }
+}
+
+// At the opening size the health card's title, badge and lines show whole: the size tiles, whose values
+// are short, give way before the title is cut.
+TEST_F(CentresPerformanceViewTest, AtItsOpeningSizeTheHealthCardsLinesShowWhole) {
+    openVault(VaultVerificationStatus::verified);
+    PerformanceCenterView view(harness.performanceCentre(), harness.services);
+    nuvra::testing::prepareForScreenshot(view, QSize(620, 560));
+    auto* panel = view.findChild<QWidget*>(QStringLiteral("liveHealthPanel"));
+    ASSERT_NE(panel, nullptr);
+    int lines = 0;
+    for (const ElidedLabel* line : panel->findChildren<ElidedLabel*>()) {
+        if (!line->isVisible()) continue;
+        ++lines;
+        EXPECT_FALSE(line->isElided()) << line->text().toStdString() << " shown as "
+                                       << line->displayedText().toStdString();
+    }
+    for (const QLabel* label : panel->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text() != localized("Kasa Sağlığı")) continue;
+        ++lines;
+        EXPECT_LE(label->sizeHint().width(), label->width());
+    }
+    EXPECT_GE(lines, 3);  // the title, the vault's name and the check time
+    auto* badge = panel->findChild<QLabel*>(QStringLiteral("healthStatusBadge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_LE(badge->sizeHint().width(), badge->width());
 }
 
 TEST_F(CentresPerformanceViewTest, PopulatedLook) {

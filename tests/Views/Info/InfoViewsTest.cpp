@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QTextLayout>
 
 #include "Views/Info/ArchiveInfoView.h"
 #include "Views/Info/FileInfoView.h"
@@ -33,10 +34,40 @@ TEST(InfoViews, FileInfoShowsDataAsPlainTextAndReturnCloses) {
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     EXPECT_EQ(title->text(), infoItem().name);
     EXPECT_EQ(view.findChild<QLabel*>("info.value.Yol")->textFormat(), Qt::PlainText);
-    EXPECT_EQ(view.findChild<QLabel*>("info.value.SHA-256")->text(), QString(64, u'c'));
+    EXPECT_EQ(view.findChild<QWidget*>("info.value.SHA-256")->property("text").toString(), QString(64, u'c'));
     EXPECT_MATCHES_GOLDEN(view, "Info/file");
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(view.result(), QDialog::Accepted);
+}
+
+// A content hash is one word of 64 letters: it wraps where the line ends instead of running past the
+// card's edge, and the row is as high as its lines.
+TEST(InfoViews, FileInfoWrapsTheHashWhole) {
+    ArchiveItem item = infoItem();
+    item.hash = QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
+    FileInfoView view(item);
+    testing::prepareForScreenshot(view, QSize(430, view.sizeHint().height()));
+    auto* value = view.findChild<QWidget*>("info.value.SHA-256");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->property("text").toString(), item.hash);
+    const QRect room = value->contentsRect();
+    ASSERT_LT(room.width(), value->fontMetrics().horizontalAdvance(item.hash));  // it needs more than one line
+    QTextLayout layout(item.hash, value->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        ++lines;
+    }
+    layout.endLayout();
+    EXPECT_GE(room.height(), lines * value->fontMetrics().height());
+    // Inside the card.
+    auto* card = view.findChild<QWidget*>("info.details");
+    const QRect inCard(value->mapTo(card, QPoint(0, 0)), value->size());
+    EXPECT_TRUE(card->rect().contains(inCard));
 }
 
 TEST(InfoViews, ArchiveInfoShowsWarningHintAndRedPastExpiry) {

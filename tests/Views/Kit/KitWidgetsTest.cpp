@@ -16,6 +16,7 @@
 #include "Views/Kit/MetricTile.h"
 #include "Views/Kit/Mnemonics.h"
 #include "Views/Kit/NoticeBox.h"
+#include "Views/Kit/PaintedText.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/ShrinkingLabel.h"
@@ -98,6 +99,29 @@ TEST(KitFonts, StylesScaleFromTheBaseFont) {
     EXPECT_LT(kitFont(TextStyle::caption, base).pointSizeF(), 10.0);
     EXPECT_GE(kitFont(TextStyle::headline, base).weight(), QFont::Bold);
     EXPECT_GE(kitFont(TextStyle::caption2, QFont(QStringLiteral("DejaVu Sans"), 4)).pointSizeF(), 6.5);
+}
+
+// A painted row gives a short text the width it measured: drawn into that width, cut at its fractional
+// width, the text stays whole (a width rounded down cut "Şimdi" to "Şi…").
+TEST(KitPaintedText, ALineGetsTheWidthThatDrawsItWhole) {
+    const struct {
+        PaintedTextStyle style;
+        const char* text;
+    } lines[] = {
+        {{TextStyle::caption2}, "Şimdi"},
+        {{TextStyle::caption2}, "1 dk önce"},
+        {{TextStyle::caption2}, "12 sa önce"},
+        {{TextStyle::caption2}, "16 Ara 2026 23:59"},
+        {{TextStyle::callout, ColorRole::primaryText, {.bold = true}}, "Kasayı yeniden dışa aktar"},
+        {{TextStyle::callout, ColorRole::primaryText, {.bold = true}}, "Kasayı yeniden aç"},
+        {{TextStyle::subheadline, ColorRole::primaryText, {.bold = true}}, "Kasa Sağlığı"},
+    };
+    for (const auto& line : lines) {
+        const QString text = QString::fromUtf8(line.text);
+        SCOPED_TRACE(line.text);
+        const QFontMetrics metrics(kitFont(line.style.style, line.style.options));
+        EXPECT_EQ(metrics.elidedText(text, Qt::ElideRight, paintedTextWidth(line.style, text)).toStdString(), line.text);
+    }
 }
 
 TEST(KitLabels, ElidedLabelCutsAndTellsTheWholeTextInItsTooltip) {

@@ -175,6 +175,44 @@ TEST_F(WizardSheetTest, HiddenNoticeColourFollowsTheKindInAnyLanguage) {
     EXPECT_FALSE(session.canFinish());
 }
 
+// A notice starts with the kit's symbol (a warning's or an error's), not a character the fonts may lack.
+TEST_F(WizardSheetTest, NoticesCarryTheKitSymbolOfTheirKind) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    openWizard();
+    WizardSession& session = handoff->wizard()->session();
+    session.setPassword(SecureBytes::copyOf("ana parola"));
+    const struct {
+        const char* hiddenPassword;
+        bool isError;
+        const char* symbol;
+    } cases[] = {
+        {"gizli parola", false, "info.circle.fill"},  // hidden volume on, nothing in it yet
+        {" ana parola ", true, "exclamationmark.triangle.fill"},  // the same password twice
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hiddenPassword);
+        session.setHiddenPassword(SecureBytes::copyOf(c.hiddenPassword));
+        QApplication::processEvents();
+        int shown = 0;
+        for (WizardNoticeBox* box : handoff->wizard()->findChildren<WizardNoticeBox*>()) {
+            if (box->isHidden()) continue;
+            QList<QLabel*> texts = box->findChildren<QLabel*>();
+            if (auto* self = qobject_cast<QLabel*>(box)) texts.append(self);
+            for (QLabel* text : texts) {
+                EXPECT_FALSE(text->text().contains(QChar(0x24D8))) << text->text().toStdString();
+                EXPECT_FALSE(text->text().contains(QChar(0x26A0))) << text->text().toStdString();
+            }
+            if (box->property("isError").toBool() != c.isError) continue;
+            ++shown;
+            auto* symbol = box->findChild<SymbolLabel*>();
+            ASSERT_NE(symbol, nullptr);
+            EXPECT_EQ(symbol->symbol(), QString::fromLatin1(c.symbol));
+            EXPECT_FALSE(symbol->pixmap().isNull());
+        }
+        EXPECT_GE(shown, 1);
+    }
+}
+
 TEST_F(WizardSheetTest, HiddenItemsEachHaveTheirSymbolAndRemoveButton) {
     stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
     const QString folder = path(QStringLiteral("in/gizli"));

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +24,11 @@ namespace {
 
 // The breadcrumbs take the width their names need up to this; past it they scroll to the current folder.
 constexpr int kCrumbsMaximumWidth = 200;
+// Where the row is short they give way down to the current folder's crumb, or this much of it.
+constexpr int kCurrentCrumbMaximumRoom = 120;
+// The search field is this wide where there is room, and gives way down to the narrower width first.
+constexpr int kSearchWidth = 120;
+constexpr int kSearchNarrowestWidth = 80;
 
 constexpr PreviewSearchScope kScopes[] = {PreviewSearchScope::names, PreviewSearchScope::content,
                                           PreviewSearchScope::everything};
@@ -64,18 +68,23 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     crumbScroll->setWidgetResizable(true);
     crumbScroll->setMaximumWidth(kCrumbsMaximumWidth);
     crumbScroll->setFixedHeight(28);
+    // The current folder stays in view, also when the row gives the crumbs less room later.
+    connect(crumbScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, crumbScroll,
+            [bar = crumbScroll->horizontalScrollBar()](int, int maximum) { bar->setValue(maximum); });
     m_crumbRow = new QWidget(crumbScroll);
     m_crumbs = new QHBoxLayout(m_crumbRow);
     m_crumbs->setContentsMargins(0, 0, 0, 0);
     m_crumbs->setSpacing(3);
     crumbScroll->setWidget(m_crumbRow);
-    row->addWidget(crumbScroll);
+    // Free width goes to the crumbs up to their room, the rest to the space before the search field.
+    row->addWidget(crumbScroll, 1);
     row->addStretch(1);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("browser.search"));
     m_search->setPlaceholderText(localized("Ara..."));
-    m_search->setFixedWidth(120);
+    m_search->setMinimumWidth(kSearchNarrowestWidth);
+    m_search->setMaximumWidth(kSearchWidth);
     m_search->addAction(BrowserLook::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_openVault.search().updateSearchText(text); });
@@ -161,15 +170,21 @@ void BrowserHeader::rebuildCrumbs() {
         m_crumbList.append(crumb);
     }
     m_crumbs->addStretch(1);
-    // Their room is reserved, not left to what the header's other parts spare; the newest folder shows.
-    // Summed from the parts, which are not shown yet.
+    // Their room is what their names need up to the limit; a short row takes it back down to the
+    // current folder's crumb, never under the search field. Summed from the parts, which are not shown yet.
     int needed = 0;
-    for (int i = 0; i < m_crumbs->count(); ++i)
-        if (QWidget* part = m_crumbs->itemAt(i)->widget()) needed += part->sizeHint().width() + m_crumbs->spacing();
-    m_crumbScroll->setFixedWidth(std::min(kCrumbsMaximumWidth, needed));
-    QMetaObject::invokeMethod(m_crumbScroll, [scroll = QPointer<QScrollArea>(m_crumbScroll)] {
-        if (scroll) scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
-    }, Qt::QueuedConnection);
+    int current = 0;
+    for (int i = 0; i < m_crumbs->count(); ++i) {
+        QWidget* part = m_crumbs->itemAt(i)->widget();
+        if (!part) continue;
+        const int width = part->sizeHint().width() + m_crumbs->spacing();
+        needed += width;
+        // The last crumb with the chevron before it.
+        current = qobject_cast<QToolButton*>(part) ? current + width : width;
+    }
+    const int room = std::min(kCrumbsMaximumWidth, needed);
+    m_crumbScroll->setMaximumWidth(room);
+    m_crumbScroll->setMinimumWidth(std::min({room, current, kCurrentCrumbMaximumRoom}));
 }
 
 void BrowserHeader::refresh() {

@@ -23,6 +23,7 @@ namespace nuvra {
 namespace {
 
 constexpr int kShownRecentVaults = 3;
+constexpr int kIconCircle = 68;
 
 }  // namespace
 
@@ -36,8 +37,8 @@ EmptyDropZoneView::EmptyDropZoneView(HistoryController& history, SessionControll
     column->setSpacing(14);
     column->addStretch(1);
     m_symbol = new SymbolLabel(QStringLiteral("lock.shield.fill"), 32, ColorRole::accent, this);
-    m_symbol->setFixedSize(68, 68);
-    m_symbol->setAlignment(Qt::AlignCenter);
+    m_symbol->setObjectName(QStringLiteral("dropZone.icon"));
+    m_symbol->setFrameSide(kIconCircle);
     column->addWidget(m_symbol, 0, Qt::AlignHCenter);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("main.empty.title"));

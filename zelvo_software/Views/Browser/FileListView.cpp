@@ -231,6 +231,16 @@ void FileListView::restoreSelection() {
     scheduleSelectionBar();
 }
 
+int FileListView::listRowsHeight() const {
+    const int titles = m_table->header()->isHidden() ? 0 : m_table->header()->sizeHint().height();
+    return m_stack->height() - titles - 2 * m_table->frameWidth();
+}
+
+int FileListView::listRowHeight() const {
+    const int measured = m_table->model()->rowCount() > 0 ? m_table->sizeHintForRow(0) : -1;
+    return measured > 0 ? measured : m_table->fontMetrics().height() + 8;
+}
+
 void FileListView::scheduleSelectionBar() { m_selectionBarRefresh->schedule(); }
 
 void FileListView::refreshSelectionBar() {

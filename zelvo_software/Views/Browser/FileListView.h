@@ -65,6 +65,9 @@ public:
     FileInfoView* infoView() const;
     BrowserItemModel* model() const { return m_model; }
     BrowserHeader* header() const { return m_header; }
+    // The height the list's rows get now (below its column titles), and one row's height.
+    int listRowsHeight() const;
+    int listRowHeight() const;
 
 signals:
     void displayModeChanged(nuvra::BrowserDisplayMode mode);

@@ -4,19 +4,22 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
 #include "Views/Browser/BrowserSymbols.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/Pill.h"
-#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
 
 namespace {
+
+constexpr int kNameBlockWidth = 220;
 
 Pill* badge(const char* title, const char* symbol, ColorRole tint, const char* objectName, QWidget* parent) {
     auto* pill = new Pill(localized(title), QString::fromLatin1(symbol), tint, parent);
@@ -56,7 +59,7 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
     clearLayout(m_buttons, WidgetRemoval::later);
     QWidget* infoParent = m_info->parentWidget();
     auto* nameBlock = new QWidget(infoParent);
-    nameBlock->setMaximumWidth(220);
+    nameBlock->setMaximumWidth(kNameBlockWidth);
     auto* nameRow = new QHBoxLayout(nameBlock);
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->setSpacing(6);
@@ -66,16 +69,19 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
     nameRow->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto* caption = makePlainLabel(localized(state.isFolder ? "Seçili klasör" : "Seçili dosya"), TextStyle::caption2,
-                                   ColorRole::secondaryText, {}, nameBlock);
-    auto* name = makePlainLabel({}, nameBlock);
+    // Both lines are cut (the name in the middle) to the room the badges leave.
+    auto* caption =
+        new ElidedLabel(localized(state.isFolder ? "Seçili klasör" : "Seçili dosya"), Qt::ElideRight, nameBlock);
+    setTextStyle(caption, TextStyle::caption2);
+    setTextColorRole(caption, ColorRole::secondaryText);
+    auto* name = new ElidedLabel(item.name, Qt::ElideMiddle, nameBlock);
     name->setObjectName(QStringLiteral("browser.selectionBar.name"));
-    name->setText(name->fontMetrics().elidedText(item.name, Qt::ElideMiddle, 200));
     setTextStyle(name, TextStyle::caption, {.bold = true});
+    for (ElidedLabel* line : {caption, name}) line->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     texts->addWidget(caption);
     texts->addWidget(name);
-    nameRow->addLayout(texts);
-    m_info->addWidget(nameBlock);
+    nameRow->addLayout(texts, 1);
+    m_info->addWidget(nameBlock, 1);
 
     m_info->addWidget(badge("Dosya bazlı", "scope", ColorRole::blue, "browser.badge.scope", infoParent));
     switch (state.kindBadge) {
@@ -103,16 +109,40 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
         setTextStyle(button, TextStyle::caption2);
         button->setIconSize(QSize(12, 12));
         button->setDefault(prominent);
+        button->setAccessibleName(button->text());
         connect(button, &QPushButton::clicked, this, signal);
         m_buttons->addWidget(button);
+        m_titled.append({button, button->text(), button->sizeHint().width()});
     };
+    m_titled.clear();
     if (state.showsPreview) addButton("Önizle", "eye", "browser.bar.preview", &SelectionBar::previewRequested, false);
     if (state.showsExtractAndOpen)
         addButton("Çıkar ve Aç", "arrow.up.forward.app", "browser.bar.extractAndOpen",
                   &SelectionBar::extractAndOpenRequested, false);
     if (state.showsExport)
         addButton("Dışa Aktar", "square.and.arrow.up", "browser.bar.export", &SelectionBar::exportRequested, true);
-    m_info->addStretch(1);
+    // Free width goes to the name first, up to its block's width.
+    m_info->addStretch(0);
+    fitButtons();
+    // Again once the new parts are polished and measure their real width.
+    QTimer::singleShot(0, this, &SelectionBar::fitButtons);
+}
+
+void SelectionBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitButtons();
+}
+
+void SelectionBar::fitButtons() {
+    const QMargins margins = layout()->contentsMargins();
+    int titled = 0;
+    for (const TitledButton& b : m_titled) titled += b.titledWidth + m_buttons->spacing();
+    const int info = m_info->parentWidget()->minimumSizeHint().width();
+    const bool withTitles = margins.left() + info + layout()->spacing() + titled + margins.right() <= width();
+    for (const TitledButton& b : m_titled) {
+        b.button->setText(withTitles ? b.title : QString());
+        b.button->setToolTip(withTitles ? QString() : b.title);
+    }
 }
 
 }  // namespace nuvra

@@ -19,6 +19,8 @@
 namespace nuvra {
 namespace {
 
+constexpr int kCompactTileWidth = 74;
+
 QString sectionText(const QString& text) { return localized(text.toUtf8().constData()); }
 
 QWidget* column(int spacing, QVBoxLayout** layout) {
@@ -49,7 +51,9 @@ ElidedLabel* oneLine(const QString& text, TextStyle style, ColorRole color, Text
 QWidget* compactTile(const CompactTileText& tile) {
     QVBoxLayout* layout = nullptr;
     QWidget* box = column(2, &layout);
-    box->setFixedWidth(74);
+    // Its width when there is room; narrower (its value shrinking) rather than the card's title being cut.
+    box->setMaximumWidth(kCompactTileWidth);
+    layout->addSpacerItem(new QSpacerItem(kCompactTileWidth, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
     layout->addWidget(makePlainLabel(sectionText(tile.title), TextStyle::caption2, ColorRole::secondaryText));
     // One line that shrinks to three quarters of its size before it is cut.
     auto* value = new ShrinkingLabel;
@@ -138,8 +142,10 @@ QWidget* makeLiveHealthPanel(const CentreHealthPanelState& state, const HealthPa
     titles->setSpacing(4);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    // The title block gives way to the size tiles: its lines are cut rather than the sheet scrolling sideways.
-    titleRow->addWidget(oneLine(localized("Kasa Sağlığı"), TextStyle::subheadline, ColorRole::primaryText, {.bold = true}));
+    // The title and the badge show whole (the size tiles give way); the name and the time are cut rather
+    // than the sheet scrolling sideways.
+    titleRow->addWidget(
+        makePlainLabel(localized("Kasa Sağlığı"), TextStyle::subheadline, ColorRole::primaryText, {.bold = true}));
     auto* badge = washLabel(sectionText(state.badgeWord), statusColor, 0.10);
     badge->setObjectName(QStringLiteral("healthStatusBadge"));
     titleRow->addWidget(badge);

@@ -9,9 +9,13 @@
 
 namespace nuvra {
 
+namespace {
+constexpr int kFileInfoWidth = 430;
+}  // namespace
+
 FileInfoView::FileInfoView(const ArchiveItem& item, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fileInfo"));
-    setFixedWidth(430);
+    setFixedWidth(kFileInfoWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -25,5 +29,7 @@ FileInfoView::FileInfoView(const ArchiveItem& item, QWidget* parent) : QDialog(p
     column->addWidget(InfoCard::divider(this));
     column->addWidget(InfoCard::closeRow(this));
 }
+
+QSize FileInfoView::sizeHint() const { return {minimumWidth(), heightForWidth(minimumWidth())}; }
 
 }  // namespace nuvra

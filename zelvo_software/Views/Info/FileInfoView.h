@@ -14,6 +14,9 @@ class FileInfoView : public QDialog {
 
 public:
     explicit FileInfoView(const ArchiveItem& item, QWidget* parent = nullptr);
+
+    // As high as its rows need at its fixed width, wrapped values included.
+    QSize sizeHint() const override;
 };
 
 }  // namespace nuvra

@@ -12,8 +12,25 @@
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/WrappedValueText.h"
 
 namespace nuvra::InfoCard {
+
+namespace {
+
+constexpr int kValueLines = 4;
+
+QLabel* valueLabel(const QString& text, QWidget* parent) {
+    auto* value = new QLabel(text, parent);
+    value->setTextFormat(Qt::PlainText);  // paths, hints and names are data
+    value->setWordWrap(true);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    value->setMaximumHeight(kValueLines * value->fontMetrics().height() + 4);
+    value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return value;
+}
+
+}  // namespace
 
 QWidget* divider(QWidget* parent) { return makeDivider(DividerLook::sunken, parent); }
 
@@ -65,13 +82,9 @@ CardFrame* detailCard(const QList<InfoRow>& rows, int labelWidth, int spacing, Q
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setTextStyle(label, TextStyle::caption, {.bold = true});
         setTextColorRole(label, ColorRole::secondaryText);
-        auto* value = new QLabel(info.value, card);
+        QWidget* value = info.wrapsAnywhere ? static_cast<QWidget*>(new WrappedValueText(info.value, kValueLines, card))
+                                            : valueLabel(info.value, card);
         value->setObjectName(QStringLiteral("info.value.%1").arg(QString::fromUtf8(info.label)));
-        value->setTextFormat(Qt::PlainText);  // paths, hints and names are data
-        value->setWordWrap(true);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        value->setMaximumHeight(4 * value->fontMetrics().height() + 4);
-        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setTextStyle(value, TextStyle::caption);
         setTextColorRole(value, info.isAlarming ? ColorRole::red : ColorRole::primaryText);
         row->addWidget(label);

@@ -36,7 +36,7 @@ QList<InfoRow> fileInfoRows(const ArchiveItem& item) {
         {NUVRA_TEXT("Oluşturulma"), dates.string(item.createdAt)},
         {NUVRA_TEXT("Değiştirilme"), dates.string(item.modifiedAt)},
     };
-    if (!item.hash.isEmpty()) rows.append({NUVRA_TEXT("SHA-256"), item.hash});
+    if (!item.hash.isEmpty()) rows.append({NUVRA_TEXT("SHA-256"), item.hash, false, true});
     return rows;
 }
 

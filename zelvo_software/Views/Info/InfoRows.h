@@ -15,10 +15,12 @@ namespace nuvra {
 struct InfoRow {
     const char* label;
     QString value;
-    bool isAlarming = false;  // drawn in red
+    bool isAlarming = false;     // drawn in red
+    bool wrapsAnywhere = false;  // one long word (a hash): its lines break inside it
 
     friend bool operator==(const InfoRow& a, const InfoRow& b) {
-        return QByteArrayView(a.label) == QByteArrayView(b.label) && a.value == b.value && a.isAlarming == b.isAlarming;
+        return QByteArrayView(a.label) == QByteArrayView(b.label) && a.value == b.value &&
+               a.isAlarming == b.isAlarming && a.wrapsAnywhere == b.wrapsAnywhere;
     }
 };
 

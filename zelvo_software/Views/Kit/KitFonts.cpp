@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace nuvra {
 
@@ -49,6 +51,10 @@ QFont kitFont(TextStyle style, TextStyleOptions options) { return kitFont(style,
 
 void setTextStyle(QWidget* widget, TextStyle style, TextStyleOptions options) {
     widget->setFont(kitFont(style, QApplication::font(widget), options));
+}
+
+int fittingTextWidth(const QFont& font, const QString& text) {
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 }  // namespace nuvra

@@ -31,5 +31,8 @@ QFont kitFont(TextStyle style, const QFont& base, TextStyleOptions options = {})
 QFont kitFont(TextStyle style, TextStyleOptions options = {});
 // Sets the widget's font to the style over its current font.
 void setTextStyle(QWidget* widget, TextStyle style, TextStyleOptions options = {});
+// The whole pixels one line of the text needs in the font: its fractional advance rounded up. Drawing
+// the text cut to this width never cuts it (QFontMetrics' own width is rounded to the nearest pixel).
+int fittingTextWidth(const QFont& font, const QString& text);
 
 }  // namespace nuvra

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolLabel.h"
 
@@ -58,6 +59,13 @@ void NoticeBox::setLook(const QString& symbol, ColorRole tint) {
     setTint(tint);
     m_symbol->setSymbol(symbol);
     m_symbol->setTint(tint);
+    if (m_tintsMessage) setTextColorRole(m_message, tint);
+}
+
+void NoticeBox::setMessageStyle(TextStyle style, bool tinted) {
+    setTextStyle(m_message, style);
+    m_tintsMessage = tinted;
+    if (tinted) setTextColorRole(m_message, m_tint);
 }
 
 QString NoticeBox::symbol() const { return m_symbol->symbol(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Views/Kit/CardFrame.h"
+#include "Views/Kit/KitFonts.h"
 
 class QLabel;
 
@@ -23,6 +24,8 @@ public:
     // Another symbol and tint than the kind's own (box, symbol and text take the tint).
     void setLook(const QString& symbol, ColorRole tint);
     QString symbol() const;
+    // The message in another text style than the callout, and in the tint rather than the text colour.
+    void setMessageStyle(TextStyle style, bool tinted);
     ColorRole tint() const { return m_tint; }
 
     static ColorRole tintOf(Kind kind);
@@ -33,6 +36,7 @@ private:
     QLabel* m_message;
     Kind m_kind;
     ColorRole m_tint = ColorRole::blue;
+    bool m_tintsMessage = false;
 };
 
 }  // namespace nuvra

@@ -8,7 +8,7 @@ namespace nuvra {
 int paintedLineHeight(const PaintedTextStyle& style) { return QFontMetrics(kitFont(style.style, style.options)).height(); }
 
 int paintedTextWidth(const PaintedTextStyle& style, const QString& text) {
-    return QFontMetrics(kitFont(style.style, style.options)).horizontalAdvance(text);
+    return fittingTextWidth(kitFont(style.style, style.options), text);
 }
 
 int paintedWrappedHeight(const PaintedTextStyle& style, const QString& text, int width) {

@@ -1,6 +1,7 @@
 #include "Views/Kit/SymbolLabel.h"
 
 #include <QEvent>
+#include <algorithm>
 
 #include "Views/Kit/SymbolMap.h"
 
@@ -21,8 +22,14 @@ void SymbolLabel::setSymbol(const QString& symbol) {
 
 void SymbolLabel::setSymbolSize(int size) {
     m_size = size;
-    setFixedSize(size, size);
+    const int side = std::max(m_frame, size);
+    setFixedSize(side, side);
     redraw();
+}
+
+void SymbolLabel::setFrameSide(int side) {
+    m_frame = side;
+    setSymbolSize(m_size);
 }
 
 void SymbolLabel::setTint(ColorRole role) {

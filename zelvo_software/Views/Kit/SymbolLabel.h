@@ -17,6 +17,9 @@ public:
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString& symbol);
     void setSymbolSize(int size);
+    // A square frame larger than the symbol, which stays centred in it (a circle drawn behind it); the
+    // symbol's size no longer sets the label's.
+    void setFrameSide(int side);
     void setTint(ColorRole role);
     void setTintColor(const QColor& color);
     QColor tintColor() const;
@@ -29,6 +32,7 @@ private:
 
     QString m_symbol;
     int m_size;
+    int m_frame = 0;
     ColorRole m_role;
     QColor m_explicit;
 };

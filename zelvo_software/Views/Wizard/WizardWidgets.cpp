@@ -58,24 +58,16 @@ QColor tintColor(StateTint tint, const QPalette& palette) {
     return palette.color(QPalette::WindowText);
 }
 
-WizardNoticeBox::WizardNoticeBox(QWidget* parent) : QLabel(parent) {
-    setWordWrap(true);
-    setMargin(10);
+WizardNoticeBox::WizardNoticeBox(QWidget* parent) : NoticeBox({}, Kind::warning, parent) {
+    setMessageStyle(TextStyle::caption, true);
     hide();
 }
 
 void WizardNoticeBox::showNotice(const QString& message, bool isError) {
-    const QColor color = tintColor(isError ? StateTint::red : StateTint::orange, palette());
-    QColor back = color;
-    back.setAlphaF(0.08);
-    setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2,%3,%4,%5); border-radius: 8px; }")
-                      .arg(color.name())
-                      .arg(back.red())
-                      .arg(back.green())
-                      .arg(back.blue())
-                      .arg(back.alphaF()));
+    setLook(isError ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("info.circle.fill"),
+            isError ? ColorRole::red : ColorRole::orange);
     setProperty("isError", isError);
-    setText((isError ? QStringLiteral("⚠ ") : QStringLiteral("ⓘ ")) + message);
+    setMessage(message);
     show();
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "Views/Kit/NoticeBox.h"
 #include "Views/Kit/StateTint.h"
 
 class QButtonGroup;
@@ -34,8 +35,10 @@ private:
 // The colour of a tint on the current palette.
 QColor tintColor(StateTint tint, const QPalette& palette);
 
-// The wizard's warning or error box: a tinted label.
-class WizardNoticeBox : public QLabel {
+// The wizard's warning or error box: the kit's notice, orange with the information symbol or red with
+// the warning triangle, its message in the caption style and the tint.
+class WizardNoticeBox : public NoticeBox {
+    Q_OBJECT
 public:
     explicit WizardNoticeBox(QWidget* parent = nullptr);
     void showNotice(const QString& message, bool isError);

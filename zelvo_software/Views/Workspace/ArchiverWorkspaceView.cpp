@@ -31,6 +31,8 @@ constexpr int kSideMargin = 14;
 constexpr int kEdgeMargin = 10;
 constexpr int kSpacing = 10;
 constexpr int kNotesWidth = 260;
+// The rows the list keeps before the health card gives up its chips and figures.
+constexpr int kListRowsFirst = 6;
 
 // A child placed with the column's side margins.
 QWidget* padded(QWidget* child, QWidget* parent) {
@@ -72,6 +74,8 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(const WorkspaceControllers& control
     m_pane->addWidget(m_browser);
     m_pane->addWidget(m_dropZone);
     rowLayout->addWidget(m_pane, 1);
+    // Measured once the column has been laid out anew.
+    m_pane->installEventFilter(this);
     m_notesColumn = new QWidget(browserRow);
     auto* notesLayout = new QHBoxLayout(m_notesColumn);
     notesLayout->setContentsMargins(0, 0, 0, 0);
@@ -169,6 +173,19 @@ void ArchiverWorkspaceView::refreshSummaryCard() {
     connect(m_summary, &OperationSummaryCard::dismissed, &m_controllers.operations,
             &OperationController::dismissOperationSummary);
     m_summarySlot->addWidget(m_summary);
+}
+
+bool ArchiverWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pane && event->type() == QEvent::Resize) m_fitList->schedule();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ArchiverWorkspaceView::fitListFirst() {
+    if (m_healthRow->isHidden() || m_pane->currentWidget() != m_browser) return m_health->setCompact(false);
+    // The rows' height as it would be with the whole card.
+    const int rowsHeight =
+        m_browser->listRowsHeight() - (m_health->isCompact() ? m_health->heightSavedWhenCompact() : 0);
+    m_health->setCompact(rowsHeight < kListRowsFirst * m_browser->listRowHeight());
 }
 
 void ArchiverWorkspaceView::paintEvent(QPaintEvent*) {

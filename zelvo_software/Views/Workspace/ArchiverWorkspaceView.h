@@ -58,8 +58,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The list has the height first: the health card turns compact before the list shows fewer rows.
+    void fitListFirst();
     void scheduleRefresh();
     void refresh();
     void refreshSummaryCard();
@@ -81,6 +84,7 @@ private:
     OperationSummaryCard* m_summary = nullptr;
     QUuid m_shownSummaryID;
     RefreshCoalescer* m_refresh = new RefreshCoalescer(this, [this] { refresh(); });
+    RefreshCoalescer* m_fitList = new RefreshCoalescer(this, [this] { fitListFirst(); });
     std::unique_ptr<CrossFade> m_pendingFade;
 };
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Core/Localization.h"
 #include "Engine/Health/HealthController.h"
@@ -56,7 +57,9 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
 
     auto* column = new QVBoxLayout;
     column->setSpacing(8);
+    m_column = column;
     auto* titleRow = new QHBoxLayout;
+    m_titleRow = titleRow;
     auto* heading = new QLabel(localized(NUVRA_TEXT("Kasa Sağlığı")), m_card);
     setTextStyle(heading, TextStyle::headline);
     m_status = new QLabel(m_card);
@@ -156,14 +159,15 @@ void VaultHealthStatusPanel::refresh() {
     m_percent->setVisible(s.progress.has_value());
     if (s.progress) m_bar->setValue(int(*s.progress * 1000.0));
     m_percent->setText(s.progressLine);
-    m_chips->setVisible(!s.progress.has_value());
+    m_chips->setVisible(!s.progress.has_value() && !m_compact);
     const auto chips = healthCheckChips();
     for (int i = 0; i < 4; ++i) {
         m_chipLabels[i]->setText(chips[size_t(i)].first);
         m_chipLabels[i]->setSymbol(chips[size_t(i)].second);
         m_chipLabels[i]->setTint(colorRole(s.chipTint));
     }
-    m_metrics->setVisible(!s.metrics.empty());
+    m_hasFigures = !s.metrics.empty();
+    m_metrics->setVisible(m_hasFigures && !m_compact);
     for (int i = 0; i < 4 && i < int(s.metrics.size()); ++i)
         m_metricLabels[i]->setText(s.metrics[size_t(i)].title + QChar(u'\n') + s.metrics[size_t(i)].value);
     m_check->setIcon(SymbolMap::icon(QStringLiteral("checkmark.shield.fill"), kitColor(ColorRole::accent)));
@@ -171,6 +175,24 @@ void VaultHealthStatusPanel::refresh() {
     m_check->setEnabled(s.checkEnabled);
     m_certificate->setEnabled(s.certificateEnabled);
     m_close->setEnabled(s.closeEnabled);
+}
+
+void VaultHealthStatusPanel::setCompact(bool compact) {
+    if (compact == m_compact) return;
+    m_compact = compact;
+    refresh();
+}
+
+int VaultHealthStatusPanel::heightSavedWhenCompact() const {
+    // The column without the chips and the figures, against the badge and the buttons beside it.
+    const int spacing = m_column->spacing();
+    int compact = m_titleRow->sizeHint().height() + spacing + m_detail->sizeHint().height();
+    if (!m_bar->isHidden()) compact += 2 * spacing + m_bar->sizeHint().height() + m_percent->sizeHint().height();
+    int whole = compact;
+    if (m_bar->isHidden()) whole += spacing + m_chips->sizeHint().height();
+    if (m_hasFigures) whole += spacing + m_metrics->sizeHint().height();
+    const int beside = std::max({m_badge->sizeHint().height(), m_check->sizeHint().height()});
+    return std::max(whole, beside) - std::max(compact, beside);
 }
 
 }  // namespace nuvra

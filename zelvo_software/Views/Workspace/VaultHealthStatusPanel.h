@@ -10,6 +10,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QHBoxLayout;
+class QLayout;
 
 namespace nuvra {
 
@@ -29,6 +30,13 @@ public:
     static HealthPanelInputs inputsOf(const HealthController& health, const OperationController& operations,
                                       const OpenVaultController& openVault);
 
+    // Compact: without the check chips and the figures, where the window is short and the list needs the
+    // height; a running check's progress still shows.
+    bool isCompact() const { return m_compact; }
+    void setCompact(bool compact);
+    // How much lower the card is when compact than when whole.
+    int heightSavedWhenCompact() const;
+
 signals:
     void promptHealthReportExport();
 
@@ -39,6 +47,8 @@ private:
     OpenVaultController& m_openVault;
     CardFrame* m_card;
     SymbolTile* m_badge;
+    QLayout* m_column;
+    QLayout* m_titleRow;
     QLabel* m_status;
     QLabel* m_detail;
     QProgressBar* m_bar;
@@ -50,6 +60,8 @@ private:
     QPushButton* m_check;
     QPushButton* m_certificate;
     QPushButton* m_close;
+    bool m_compact = false;
+    bool m_hasFigures = false;
 };
 
 }  // namespace nuvra
