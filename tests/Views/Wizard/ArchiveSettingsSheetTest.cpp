@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -385,6 +386,13 @@ TEST_F(WizardSheetTest, GoldensOfEachStepAndOfTheAuditSheet) {
         sheet->session().goForward();
         QApplication::processEvents();
     }
+    // The end of the review: the overview's green card.
+    auto* overview = find("wizard.securityOverview");
+    ASSERT_NE(overview, nullptr);
+    for (QScrollArea* area : sheet->findChildren<QScrollArea*>())
+        if (area->isVisible()) area->ensureWidgetVisible(overview);
+    QApplication::processEvents();
+    EXPECT_MATCHES_GOLDEN(*sheet, "Wizard/step_3_end");
     QApplication::setCursorFlashTime(flashTime);
     MetadataAuditReport report;
     report.scannedFileCount = 4;

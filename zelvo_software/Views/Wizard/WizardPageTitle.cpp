@@ -1,0 +1,32 @@
+#include "Views/Wizard/WizardPageTitle.h"
+
+#include "Views/Kit/SymbolHeading.h"
+
+namespace nuvra {
+
+namespace {
+struct PageTitle {
+    const char* symbol;
+    const char* key;
+};
+
+PageTitle pageTitleOf(ArchiveWizardStep step) {
+    switch (step) {
+        case ArchiveWizardStep::security: return {"lock.fill", NUVRA_TEXT("1. Ana Güvenlik")};
+        case ArchiveWizardStep::advanced: return {"eye.slash.fill", NUVRA_TEXT("2. Gelişmiş Güvenlik")};
+        case ArchiveWizardStep::appearance: return {"archivebox.fill", NUVRA_TEXT("3. Paketleme Ayarları")};
+        case ArchiveWizardStep::review: return {"checkmark.seal.fill", NUVRA_TEXT("4. Son Kontrol")};
+    }
+    return {"", ""};
+}
+}  // namespace
+
+SymbolHeading* makeWizardPageTitle(ArchiveWizardStep step, QWidget* parent) {
+    const PageTitle title = pageTitleOf(step);
+    auto* heading = new SymbolHeading(QString::fromLatin1(title.symbol), localized(title.key), TextStyle::headline,
+                                      ColorRole::primaryText, {}, parent);
+    heading->setObjectName(QStringLiteral("wizard.pageTitle.%1").arg(int(step)));
+    return heading;
+}
+
+}  // namespace nuvra
