@@ -21,7 +21,7 @@
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolHeading.h"
 #include "Views/Kit/SymbolLabel.h"
-#include "Views/Wizard/WizardPageTitle.h"
+#include "Views/Wizard/WizardLooks.h"
 
 namespace nuvra {
 
@@ -168,12 +168,8 @@ WizardReviewPage::WizardReviewPage(WizardSession& session, QWidget* parent) : QW
     m_rows = rows->body();
     m_rows->setSpacing(0);
     page->addWidget(rows);
-    auto* overview = new CardFrame(this);
-    overview->setObjectName(QStringLiteral("wizard.securityOverview"));
-    overview->setTint(ColorRole::green);
-    overview->setCornerRadius(10);
-    overview->setPadding(12);
-    overview->body()->setSpacing(8);
+    CardFrame* overview =
+        makeWizardBox(QStringLiteral("wizard.securityOverview"), {ColorRole::green, 10, 12, 8}, this);
     overview->body()->addWidget(new SymbolHeading(QStringLiteral("shield.lefthalf.filled"),
                                                   localized(NUVRA_TEXT("Güvenlik Özeti")), TextStyle::caption,
                                                   ColorRole::secondaryText, {.bold = true}, overview));

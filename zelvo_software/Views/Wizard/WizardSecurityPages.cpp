@@ -23,7 +23,7 @@
 #include "Views/Kit/SymbolHeading.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
-#include "Views/Wizard/WizardPageTitle.h"
+#include "Views/Wizard/WizardLooks.h"
 #include "Views/Wizard/WizardPages.h"
 #include "Views/Wizard/WizardPanels.h"
 #include "Views/Wizard/WizardSession.h"
@@ -198,12 +198,8 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     page->addWidget(makeCaption(localized(NUVRA_TEXT("İpucu şifreli değildir ve kasa başlığında görünür.")), this, true));
 
     // The hidden volume stands apart in its purple box, the box of its files within it.
-    auto* hiddenSection = new CardFrame(this);
-    hiddenSection->setObjectName(QStringLiteral("wizard.hiddenVolumeSection"));
-    hiddenSection->setTint(ColorRole::purple);
-    hiddenSection->setCornerRadius(12);
-    hiddenSection->setPadding(14);
-    hiddenSection->body()->setSpacing(10);
+    CardFrame* hiddenSection =
+        makeWizardBox(QStringLiteral("wizard.hiddenVolumeSection"), {ColorRole::purple, 12, 14, 10}, this);
     hiddenSection->body()->addWidget(new SymbolHeading(QStringLiteral("eye.slash.fill"),
                                                        localized(NUVRA_TEXT("Gizli Bölüm (ayrı erişim)")),
                                                        TextStyle::subheadline, ColorRole::primaryText, {.bold = true},
@@ -217,11 +213,8 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     m_hiddenPassword->setPlaceholderText(localized(NUVRA_TEXT("Gizli Bölüm Parolası (boş = kapalı)")));
     m_hiddenPassword->setText(QString::fromUtf8(session.draft().hiddenPassword.view()));
     hiddenSection->body()->addWidget(m_hiddenPassword);
-    auto* filesBox = new CardFrame(hiddenSection);
-    filesBox->setObjectName(QStringLiteral("wizard.hiddenFilesBox"));
-    filesBox->setTint(ColorRole::purple);
-    filesBox->setCornerRadius(10);
-    filesBox->setPadding(10);
+    CardFrame* filesBox =
+        makeWizardBox(QStringLiteral("wizard.hiddenFilesBox"), {ColorRole::purple, 10, 10, 8}, hiddenSection);
     m_hiddenBox = filesBox;
     QVBoxLayout* box = filesBox->body();
     auto* header = new QHBoxLayout;

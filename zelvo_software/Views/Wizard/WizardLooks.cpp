@@ -1,5 +1,8 @@
-#include "Views/Wizard/WizardPageTitle.h"
+#include "Views/Wizard/WizardLooks.h"
 
+#include <QVBoxLayout>
+
+#include "Views/Kit/CardFrame.h"
 #include "Views/Kit/SymbolHeading.h"
 
 namespace nuvra {
@@ -27,6 +30,16 @@ SymbolHeading* makeWizardPageTitle(ArchiveWizardStep step, QWidget* parent) {
                                       ColorRole::primaryText, {}, parent);
     heading->setObjectName(QStringLiteral("wizard.pageTitle.%1").arg(int(step)));
     return heading;
+}
+
+CardFrame* makeWizardBox(const QString& name, WizardBoxLook look, QWidget* parent) {
+    auto* box = new CardFrame(parent);
+    box->setObjectName(name);
+    box->setTint(look.tint);
+    box->setCornerRadius(look.cornerRadius);
+    box->setPadding(look.padding);
+    box->body()->setSpacing(look.spacing);
+    return box;
 }
 
 }  // namespace nuvra
