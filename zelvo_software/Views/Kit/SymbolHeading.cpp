@@ -11,8 +11,8 @@
 namespace nuvra {
 
 namespace {
-constexpr int kSymbolSpacing = 6;
-constexpr double kSymbolToLineHeight = 0.85;
+constexpr int kHeadingSymbolSpacing = 6;
+constexpr double kHeadingSymbolToLineHeight = 0.85;
 }  // namespace
 
 SymbolHeading::SymbolHeading(const QString& symbol, const QString& text, TextStyle style, ColorRole color,
@@ -20,12 +20,12 @@ SymbolHeading::SymbolHeading(const QString& symbol, const QString& text, TextSty
     : QWidget(parent), m_text(makePlainLabel(text, style, color, options, this)) {
     m_text->setWordWrap(true);
     const QFontMetricsF metrics(m_text->font());
-    m_symbol = new SymbolLabel(symbol, qRound(metrics.height() * kSymbolToLineHeight), color, this);
+    m_symbol = new SymbolLabel(symbol, qRound(metrics.height() * kHeadingSymbolToLineHeight), color, this);
     // As tall as the first line, so the symbol stands centred on it.
     m_symbol->setFixedHeight(qCeil(metrics.height()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSymbolSpacing);
+    row->setSpacing(kHeadingSymbolSpacing);
     // On the first line of a wrapped text, not in the middle of the block.
     row->addWidget(m_symbol, 0, Qt::AlignTop);
     row->addWidget(m_text, 1);

@@ -8,12 +8,12 @@
 namespace nuvra {
 
 namespace {
-struct PageTitle {
+struct PageTitleLook {
     const char* symbol;
     const char* key;
 };
 
-PageTitle pageTitleOf(ArchiveWizardStep step) {
+PageTitleLook pageTitleLookOf(ArchiveWizardStep step) {
     switch (step) {
         case ArchiveWizardStep::security: return {"lock.fill", NUVRA_TEXT("1. Ana Güvenlik")};
         case ArchiveWizardStep::advanced: return {"eye.slash.fill", NUVRA_TEXT("2. Gelişmiş Güvenlik")};
@@ -25,7 +25,7 @@ PageTitle pageTitleOf(ArchiveWizardStep step) {
 }  // namespace
 
 SymbolHeading* makeWizardPageTitle(ArchiveWizardStep step, QWidget* parent) {
-    const PageTitle title = pageTitleOf(step);
+    const PageTitleLook title = pageTitleLookOf(step);
     auto* heading = new SymbolHeading(QString::fromLatin1(title.symbol), localized(title.key), TextStyle::headline,
                                       ColorRole::primaryText, {}, parent);
     heading->setObjectName(QStringLiteral("wizard.pageTitle.%1").arg(int(step)));

@@ -30,7 +30,7 @@ constexpr int kReviewSymbolSize = 14;
 constexpr int kReviewSymbolColumn = 18;
 
 // One setting of the review: its symbol in a fixed column, the title, and the value on one line.
-QWidget* summaryRow(const ReviewRow& row, QWidget* parent) {
+QWidget* reviewRowWidget(const ReviewRow& row, QWidget* parent) {
     auto* line = new QWidget(parent);
     line->setObjectName(QStringLiteral("wizard.reviewRow"));
     auto* layout = new QHBoxLayout(line);
@@ -192,7 +192,7 @@ void WizardReviewPage::refresh() {
     for (size_t i = 0; i < rows.size(); ++i) {
         // Hairlines between the rows, as the card's own border closes the first and the last.
         if (i > 0) m_rows->addWidget(makeDivider(DividerLook::hairline, card));
-        m_rows->addWidget(summaryRow(rows[i], card));
+        m_rows->addWidget(reviewRowWidget(rows[i], card));
     }
     clearLayout(m_overviewLines);
     QWidget* overview = m_overviewLines->parentWidget();
