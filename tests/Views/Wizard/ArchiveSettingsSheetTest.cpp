@@ -393,6 +393,23 @@ TEST_F(WizardSheetTest, GoldensOfEachStepAndOfTheAuditSheet) {
         if (area->isVisible()) area->ensureWidgetVisible(overview);
     QApplication::processEvents();
     EXPECT_MATCHES_GOLDEN(*sheet, "Wizard/step_3_end");
+    // The hidden volume's purple box with the box of its files.
+    const QString folder = path(QStringLiteral("in/gizli"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(
+        engine().creation(), QStringList{folder, writeFile(QStringLiteral("in/not.txt"), "gizli")});
+    sheet->session().goBack();
+    sheet->session().goBack();
+    QApplication::processEvents();
+    auto* hiddenPassword = find<SecurePasswordField>("wizard.hiddenPassword");
+    ASSERT_NE(hiddenPassword, nullptr);
+    hiddenPassword->setFocus();
+    QTest::keyClicks(hiddenPassword, QStringLiteral("gizli"));
+    QApplication::processEvents();
+    for (QScrollArea* area : sheet->findChildren<QScrollArea*>())
+        if (area->isVisible()) area->ensureWidgetVisible(find("wizard.hiddenFilesBox"));
+    QApplication::processEvents();
+    EXPECT_MATCHES_GOLDEN(*sheet, "Wizard/step_1_hidden");
     QApplication::setCursorFlashTime(flashTime);
     MetadataAuditReport report;
     report.scannedFileCount = 4;
