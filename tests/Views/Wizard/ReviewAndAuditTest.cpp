@@ -111,11 +111,11 @@ TEST(WizardAuditSheet, TilesAreCardsInTheirTints) {
                  {"Mod", "Maksimum", ColorRole::accent}};
     for (const auto& tile : tiles) {
         SCOPED_TRACE(tile.title);
-        auto* card = sheet.findChild<CardFrame*>(QStringLiteral("metadataAudit.tile.%1").arg(QString::fromUtf8(tile.title)));
+        const QString name = QString::fromUtf8(tile.title);
+        auto* card = sheet.findChild<CardFrame*>(QStringLiteral("metadataAudit.tile.%1").arg(name));
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->cardTint(), tile.tint);
-        auto* value =
-            card->findChild<QLabel*>(QStringLiteral("metadataAudit.tileValue.%1").arg(QString::fromUtf8(tile.title)));
+        auto* value = card->findChild<QLabel*>(QStringLiteral("metadataAudit.tileValue.%1").arg(name));
         ASSERT_NE(value, nullptr);
         EXPECT_EQ(value->text(), QString::fromUtf8(tile.value));
         EXPECT_EQ(value->palette().color(QPalette::WindowText), kitColor(tile.tint, value->palette()));

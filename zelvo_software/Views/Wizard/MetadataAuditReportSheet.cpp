@@ -136,7 +136,8 @@ MetadataAuditReportSheet::MetadataAuditReportSheet(const MetadataAuditReport& re
         {NUVRA_TEXT("Mod"), modeWord, StateTint::accent}};
     for (const auto& [tileTitle, value, tint] : tileRows) {
         const QString name = QString::fromUtf8(tileTitle);
-        CardFrame* tile = makeSummaryCard(localized(tileTitle), value, tint, QStringLiteral("metadataAudit.tileValue.%1").arg(name));
+        CardFrame* tile =
+            makeSummaryCard(localized(tileTitle), value, tint, QStringLiteral("metadataAudit.tileValue.%1").arg(name));
         tile->setParent(this);
         tile->setObjectName(QStringLiteral("metadataAudit.tile.%1").arg(name));
         tiles->addWidget(tile, 1);
