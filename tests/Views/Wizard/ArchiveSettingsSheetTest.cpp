@@ -57,6 +57,19 @@ protected:
         field->setFocus();
         QTest::keyClicks(field, text);
     }
+    void typeHiddenPassword(const QString& text) {
+        auto* field = find<SecurePasswordField>("wizard.hiddenPassword");
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        QApplication::processEvents();
+    }
+    // Scrolls the shown page so that the named widget is in view.
+    void scrollToShow(const char* name) {
+        for (QScrollArea* area : handoff->wizard()->findChildren<QScrollArea*>())
+            if (area->isVisible()) area->ensureWidgetVisible(find(name));
+        QApplication::processEvents();
+    }
     void pressReturn() { QTest::keyClick(handoff->wizard(), Qt::Key_Return); }
     void finishByKeyboard() { QTest::keyClick(handoff->wizard(), Qt::Key_Return, Qt::ControlModifier); }
 
@@ -277,11 +290,8 @@ TEST_F(WizardSheetTest, TitlesReviewRowsAndBoxesWearTheirSymbolsAndTints) {
     typePassword(QStringLiteral("parola 123"));
     session.goForward();
     QApplication::processEvents();
+    typeHiddenPassword(QStringLiteral("gizli"));
     auto* hiddenPassword = find<SecurePasswordField>("wizard.hiddenPassword");
-    ASSERT_NE(hiddenPassword, nullptr);
-    hiddenPassword->setFocus();
-    QTest::keyClicks(hiddenPassword, QStringLiteral("gizli"));
-    QApplication::processEvents();
     auto* section = find<CardFrame>("wizard.hiddenVolumeSection");
     auto* filesBox = find<CardFrame>("wizard.hiddenFilesBox");
     ASSERT_NE(section, nullptr);
@@ -387,11 +397,8 @@ TEST_F(WizardSheetTest, GoldensOfEachStepAndOfTheAuditSheet) {
         QApplication::processEvents();
     }
     // The end of the review: the overview's green card.
-    auto* overview = find("wizard.securityOverview");
-    ASSERT_NE(overview, nullptr);
-    for (QScrollArea* area : sheet->findChildren<QScrollArea*>())
-        if (area->isVisible()) area->ensureWidgetVisible(overview);
-    QApplication::processEvents();
+    ASSERT_NE(find("wizard.securityOverview"), nullptr);
+    scrollToShow("wizard.securityOverview");
     EXPECT_MATCHES_GOLDEN(*sheet, "Wizard/step_3_end");
     // The hidden volume's purple box with the box of its files.
     const QString folder = path(QStringLiteral("in/gizli"));
@@ -401,14 +408,8 @@ TEST_F(WizardSheetTest, GoldensOfEachStepAndOfTheAuditSheet) {
     sheet->session().goBack();
     sheet->session().goBack();
     QApplication::processEvents();
-    auto* hiddenPassword = find<SecurePasswordField>("wizard.hiddenPassword");
-    ASSERT_NE(hiddenPassword, nullptr);
-    hiddenPassword->setFocus();
-    QTest::keyClicks(hiddenPassword, QStringLiteral("gizli"));
-    QApplication::processEvents();
-    for (QScrollArea* area : sheet->findChildren<QScrollArea*>())
-        if (area->isVisible()) area->ensureWidgetVisible(find("wizard.hiddenFilesBox"));
-    QApplication::processEvents();
+    typeHiddenPassword(QStringLiteral("gizli"));
+    scrollToShow("wizard.hiddenFilesBox");
     EXPECT_MATCHES_GOLDEN(*sheet, "Wizard/step_1_hidden");
     QApplication::setCursorFlashTime(flashTime);
     MetadataAuditReport report;
