@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -16,11 +17,15 @@
 #include "support/CreationControllerTestPeer.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
+#include "Views/Kit/CardFrame.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/SecurePasswordField.h"
+#include "Views/Kit/SymbolHeading.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
+#include "Views/Wizard/ReviewRows.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
@@ -51,6 +56,19 @@ protected:
         ASSERT_NE(field, nullptr);
         field->setFocus();
         QTest::keyClicks(field, text);
+    }
+    void typeHiddenPassword(const QString& text) {
+        auto* field = find<SecurePasswordField>("wizard.hiddenPassword");
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        QApplication::processEvents();
+    }
+    // Scrolls the shown page so that the named widget is in view.
+    void scrollToShow(const char* name) {
+        for (QScrollArea* area : handoff->wizard()->findChildren<QScrollArea*>())
+            if (area->isVisible()) area->ensureWidgetVisible(find(name));
+        QApplication::processEvents();
     }
     void pressReturn() { QTest::keyClick(handoff->wizard(), Qt::Key_Return); }
     void finishByKeyboard() { QTest::keyClick(handoff->wizard(), Qt::Key_Return, Qt::ControlModifier); }
@@ -276,6 +294,94 @@ TEST_F(WizardSheetTest, HiddenItemsEachHaveTheirSymbolAndRemoveButton) {
     EXPECT_TRUE(date->displayFormat().contains(QStringLiteral("HH:mm")));
 }
 
+TEST_F(WizardSheetTest, TitlesReviewRowsAndBoxesWearTheirSymbolsAndTints) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    openWizard();
+    WizardSession& session = handoff->wizard()->session();
+    const auto shown = [](QWidget* parent, const QString& name) {
+        QList<QWidget*> found;
+        for (QWidget* child : parent->findChildren<QWidget*>(name))
+            if (!child->isHidden()) found << child;
+        return found;
+    };
+
+    // Each page's title: its symbol before its text.
+    const struct {
+        ArchiveWizardStep step;
+        const char* symbol;
+        const char* title;
+    } titles[] = {{ArchiveWizardStep::security, "lock.fill", "1. Ana Güvenlik"},
+                  {ArchiveWizardStep::advanced, "eye.slash.fill", "2. Gelişmiş Güvenlik"},
+                  {ArchiveWizardStep::appearance, "archivebox.fill", "3. Paketleme Ayarları"},
+                  {ArchiveWizardStep::review, "checkmark.seal.fill", "4. Son Kontrol"}};
+    for (const auto& title : titles) {
+        SCOPED_TRACE(title.title);
+        auto* heading = handoff->wizard()->findChild<SymbolHeading*>(
+            QStringLiteral("wizard.pageTitle.%1").arg(int(title.step)));
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->symbol(), QString::fromLatin1(title.symbol));
+        EXPECT_TRUE(SymbolMap::contains(heading->symbol()));
+        EXPECT_EQ(heading->text(), QString::fromUtf8(title.title));
+    }
+
+    // The hidden volume sits in its purple box, the box of its files within it.
+    typePassword(QStringLiteral("parola 123"));
+    session.goForward();
+    QApplication::processEvents();
+    typeHiddenPassword(QStringLiteral("gizli"));
+    auto* hiddenPassword = find<SecurePasswordField>("wizard.hiddenPassword");
+    auto* section = find<CardFrame>("wizard.hiddenVolumeSection");
+    auto* filesBox = find<CardFrame>("wizard.hiddenFilesBox");
+    ASSERT_NE(section, nullptr);
+    ASSERT_NE(filesBox, nullptr);
+    EXPECT_EQ(section->cardTint(), ColorRole::purple);
+    EXPECT_EQ(filesBox->cardTint(), ColorRole::purple);
+    EXPECT_TRUE(section->isAncestorOf(hiddenPassword));
+    EXPECT_TRUE(section->isAncestorOf(filesBox));
+    EXPECT_TRUE(filesBox->isVisible());
+    auto* sectionTitle = section->findChild<SymbolHeading*>();
+    ASSERT_NE(sectionTitle, nullptr);
+    EXPECT_EQ(sectionTitle->symbol(), QStringLiteral("eye.slash.fill"));
+    EXPECT_EQ(sectionTitle->text(), QStringLiteral("Gizli Bölüm (ayrı erişim)"));
+
+    // The review: one row a setting, each with its symbol, on one card; the overview on its green card.
+    session.goForward();
+    session.goForward();
+    QApplication::processEvents();
+    ASSERT_EQ(step(), ArchiveWizardStep::review);
+    auto* card = find<CardFrame>("wizard.reviewRows");
+    ASSERT_NE(card, nullptr);
+    const std::vector<ReviewRow> expected =
+        reviewSummaryRows(session.draft(), session.context(), session.selectedPreset());
+    const QList<QWidget*> rows = shown(card, QStringLiteral("wizard.reviewRow"));
+    ASSERT_EQ(size_t(rows.size()), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].title.toStdString());
+        auto* symbol = rows[qsizetype(i)]->findChild<SymbolLabel*>();
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_EQ(symbol->symbol(), expected[i].symbol);
+        EXPECT_TRUE(SymbolMap::contains(symbol->symbol()));
+        EXPECT_EQ(symbol->tintColor(), kitColor(ColorRole::accent, symbol->palette()));
+        auto* value = rows[qsizetype(i)]->findChild<ElidedLabel*>();
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->text(), expected[i].value);
+    }
+    auto* overview = find<CardFrame>("wizard.securityOverview");
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->cardTint(), ColorRole::green);
+    const QList<SymbolHeading*> lines = overview->findChildren<SymbolHeading*>();
+    const QStringList items = securityOverviewItems(session.context(), session.selectedPreset());
+    ASSERT_EQ(lines.size(), items.size() + 1);
+    EXPECT_EQ(lines[0]->symbol(), QStringLiteral("shield.lefthalf.filled"));
+    EXPECT_EQ(lines[0]->text(), QStringLiteral("Güvenlik Özeti"));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(lines[i + 1]->symbol(), QStringLiteral("checkmark.circle.fill"));
+        EXPECT_EQ(lines[i + 1]->text(), items[i]);
+    }
+    // Symbols are drawn, never typed as characters the fonts may lack.
+    for (QLabel* label : overview->findChildren<QLabel*>()) EXPECT_FALSE(label->text().contains(QChar(0x2713)));
+}
+
 TEST_F(WizardSheetTest, PageChangesEaseOnlyWithAnimationsOn) {
     stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
     for (bool animated : {true, false}) {
@@ -328,6 +434,21 @@ TEST_F(WizardSheetTest, GoldensOfEachStepAndOfTheAuditSheet) {
         sheet->session().goForward();
         QApplication::processEvents();
     }
+    // The end of the review: the overview's green card.
+    ASSERT_NE(find("wizard.securityOverview"), nullptr);
+    scrollToShow("wizard.securityOverview");
+    EXPECT_MATCHES_GOLDEN(*sheet, "Wizard/step_3_end");
+    // The hidden volume's purple box with the box of its files.
+    const QString folder = path(QStringLiteral("in/gizli"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(
+        engine().creation(), QStringList{folder, writeFile(QStringLiteral("in/not.txt"), "gizli")});
+    sheet->session().goBack();
+    sheet->session().goBack();
+    QApplication::processEvents();
+    typeHiddenPassword(QStringLiteral("gizli"));
+    scrollToShow("wizard.hiddenFilesBox");
+    EXPECT_MATCHES_GOLDEN(*sheet, "Wizard/step_1_hidden");
     QApplication::setCursorFlashTime(flashTime);
     MetadataAuditReport report;
     report.scannedFileCount = 4;

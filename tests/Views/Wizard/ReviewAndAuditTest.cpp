@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "Core/DateFormatter.h"
+#include "Views/Kit/CardFrame.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/MetadataAuditPresentation.h"
 #include "Views/Wizard/ReviewRows.h"
 #include "Views/Wizard/VaultDestination.h"
@@ -91,6 +95,31 @@ TEST(WizardAuditPresentation, GroupsByActionInPlainOrder) {
     EXPECT_EQ(groups[2].entryIndexes, (std::vector<int>{0, 2}));
     EXPECT_EQ(auditSummaryLine(report),
               QStringLiteral("9 dosya tarandı, 4 dosyada temizlenecek üst veri bulundu. Mod: Maksimum"));
+}
+
+TEST(WizardAuditSheet, TilesAreCardsInTheirTints) {
+    MetadataAuditReport report;
+    report.scannedFileCount = 7;
+    report.mode = MetadataProtectionMode::aggressive;
+    report.entries = {auditEntry("/a.jpg", "Görsel", {"GPS"}, "x"), auditEntry("/b.pdf", "PDF", {"XMP"}, "y")};
+    const MetadataAuditReportSheet sheet(report);
+    const struct {
+        const char* title;
+        const char* value;
+        ColorRole tint;
+    } tiles[] = {{"Taranan", "7", ColorRole::blue}, {"Riskli", "2", ColorRole::orange},
+                 {"Mod", "Maksimum", ColorRole::accent}};
+    for (const auto& tile : tiles) {
+        SCOPED_TRACE(tile.title);
+        const QString name = QString::fromUtf8(tile.title);
+        auto* card = sheet.findChild<CardFrame*>(QStringLiteral("metadataAudit.tile.%1").arg(name));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->cardTint(), tile.tint);
+        auto* value = card->findChild<QLabel*>(QStringLiteral("metadataAudit.tileValue.%1").arg(name));
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->text(), QString::fromUtf8(tile.value));
+        EXPECT_EQ(value->palette().color(QPalette::WindowText), kitColor(tile.tint, value->palette()));
+    }
 }
 
 TEST(WizardVaultDestination, NormalisationTable) {

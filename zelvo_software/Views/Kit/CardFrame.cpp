@@ -28,6 +28,10 @@ void CardFrame::clearTint() {
     update();
 }
 
+std::optional<ColorRole> CardFrame::cardTint() const {
+    return m_tinted ? std::optional<ColorRole>(m_tint) : std::nullopt;
+}
+
 void CardFrame::setCornerRadius(int radius) {
     m_radius = radius;
     update();

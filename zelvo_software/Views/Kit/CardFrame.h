@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <optional>
 
 #include "Views/Kit/KitColors.h"
 
@@ -18,6 +19,7 @@ public:
     QVBoxLayout* body() const { return m_body; }
     void setTint(ColorRole role);  // a tinted card
     void clearTint();
+    std::optional<ColorRole> cardTint() const;
     void setCornerRadius(int radius);
     void setPadding(int padding);
 

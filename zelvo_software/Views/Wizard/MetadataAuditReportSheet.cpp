@@ -9,6 +9,7 @@
 
 #include "Core/Localization.h"
 #include "Models/SettingsEnums.h"
+#include "Views/Centres/CentreWidgets.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Wizard/AuditTagDelegate.h"
@@ -134,12 +135,11 @@ MetadataAuditReportSheet::MetadataAuditReportSheet(const MetadataAuditReport& re
         {NUVRA_TEXT("Riskli"), QString::number(report.entries.size()), StateTint::orange},
         {NUVRA_TEXT("Mod"), modeWord, StateTint::accent}};
     for (const auto& [tileTitle, value, tint] : tileRows) {
-        auto* tile = new QLabel(QStringLiteral("<small>%1</small><br><b style='color:%2'>%3</b>")
-                                    .arg(localized(tileTitle).toHtmlEscaped(), tintColor(tint, palette()).name(),
-                                         value.toHtmlEscaped()),
-                                this);
-        tile->setObjectName(QStringLiteral("metadataAudit.tile.%1").arg(QString::fromUtf8(tileTitle)));
-        tile->setMargin(10);
+        const QString name = QString::fromUtf8(tileTitle);
+        CardFrame* tile =
+            makeSummaryCard(localized(tileTitle), value, tint, QStringLiteral("metadataAudit.tileValue.%1").arg(name));
+        tile->setParent(this);
+        tile->setObjectName(QStringLiteral("metadataAudit.tile.%1").arg(name));
         tiles->addWidget(tile, 1);
     }
     stack->addLayout(tiles);

@@ -1,7 +1,6 @@
 // Pages three and four of the wizard: packaging settings, and the final review.
 
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,17 +14,38 @@
 #include "Views/Wizard/WizardPanels.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
+#include "Views/Kit/CardFrame.h"
+#include "Views/Kit/Divider.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/LayoutClearing.h"
+#include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/SymbolHeading.h"
+#include "Views/Kit/SymbolLabel.h"
+#include "Views/Wizard/WizardLooks.h"
 
 namespace nuvra {
 
 namespace {
-QLabel* sectionTitle(const char* key, QWidget* parent) {
-    auto* label = new QLabel(localized(key), parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
+constexpr int kReviewSymbolSize = 14;
+constexpr int kReviewSymbolColumn = 18;
+
+// One setting of the review: its symbol in a fixed column, the title, and the value on one line.
+QWidget* reviewRowWidget(const ReviewRow& row, QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("wizard.reviewRow"));
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(12);
+    auto* symbol = new SymbolLabel(row.symbol, kReviewSymbolSize, ColorRole::accent, line);
+    symbol->setFixedWidth(kReviewSymbolColumn);
+    layout->addWidget(symbol);
+    layout->addWidget(makePlainLabel(row.title, TextStyle::callout, std::nullopt, {}, line));
+    auto* value = new ElidedLabel(row.value, Qt::ElideMiddle, line);
+    setTextStyle(value, TextStyle::callout);
+    setTextColorRole(value, ColorRole::secondaryText);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(value, 1);
+    return line;
 }
 
 QString localizedRaw(const QString& raw) { return localized(raw.toUtf8().constData()); }
@@ -57,7 +77,7 @@ const char* metadataModeDetailKey(MetadataProtectionMode mode) {
 WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
     auto* page = new QVBoxLayout(this);
     page->setSpacing(18);
-    page->addWidget(sectionTitle(NUVRA_TEXT("3. Paketleme Ayarları"), this));
+    page->addWidget(makeWizardPageTitle(ArchiveWizardStep::appearance, this));
     page->addWidget(makeCaption(localized(NUVRA_TEXT("Hazır Ayar")), this));
     QStringList presets;
     for (VaultPackagingPreset preset : allCases<VaultPackagingPreset>()) presets << localizedRaw(rawValue(preset));
@@ -140,18 +160,23 @@ void WizardPackagingPage::refresh() {
 WizardReviewPage::WizardReviewPage(WizardSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
     auto* page = new QVBoxLayout(this);
     page->setSpacing(20);
-    page->addWidget(sectionTitle(NUVRA_TEXT("4. Son Kontrol"), this));
-    auto* rows = new QWidget(this);
+    page->addWidget(makeWizardPageTitle(ArchiveWizardStep::review, this));
+    auto* rows = new CardFrame(this);
     rows->setObjectName(QStringLiteral("wizard.reviewRows"));
-    rows->setAutoFillBackground(true);
-    rows->setBackgroundRole(QPalette::Base);
-    m_rows = new QGridLayout(rows);
-    m_rows->setHorizontalSpacing(12);
+    rows->setCornerRadius(12);
+    rows->setPadding(0);
+    m_rows = rows->body();
+    m_rows->setSpacing(0);
     page->addWidget(rows);
-    m_overview = new QLabel(this);
-    m_overview->setObjectName(QStringLiteral("wizard.securityOverview"));
-    m_overview->setWordWrap(true);
-    page->addWidget(m_overview);
+    CardFrame* overview =
+        makeWizardBox(QStringLiteral("wizard.securityOverview"), {ColorRole::green, 10, 12, 8}, this);
+    overview->body()->addWidget(new SymbolHeading(QStringLiteral("shield.lefthalf.filled"),
+                                                  localized(NUVRA_TEXT("Güvenlik Özeti")), TextStyle::caption,
+                                                  ColorRole::secondaryText, {.bold = true}, overview));
+    m_overviewLines = new QVBoxLayout;
+    m_overviewLines->setSpacing(8);
+    overview->body()->addLayout(m_overviewLines);
+    page->addWidget(overview);
     m_notice = new WizardNoticeBox(this);
     page->addWidget(m_notice);
     page->addStretch(1);
@@ -163,18 +188,17 @@ void WizardReviewPage::refresh() {
     clearLayout(m_rows);
     const WizardContext context = m_session.context();
     const std::vector<ReviewRow> rows = reviewSummaryRows(m_session.draft(), context, m_session.selectedPreset());
-    QWidget* host = m_rows->parentWidget();
-    for (int i = 0; i < int(rows.size()); ++i) {
-        m_rows->addWidget(new QLabel(rows[size_t(i)].title, host), i, 0);
-        auto* value = makeCaption(rows[size_t(i)].value, host);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_rows->addWidget(value, i, 1);
+    QWidget* card = m_rows->parentWidget();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        // Hairlines between the rows, as the card's own border closes the first and the last.
+        if (i > 0) m_rows->addWidget(makeDivider(DividerLook::hairline, card));
+        m_rows->addWidget(reviewRowWidget(rows[i], card));
     }
-    QStringList lines{QStringLiteral("<b>") + localized(NUVRA_TEXT("Güvenlik Özeti")).toHtmlEscaped() +
-                      QStringLiteral("</b>")};
+    clearLayout(m_overviewLines);
+    QWidget* overview = m_overviewLines->parentWidget();
     for (const QString& line : securityOverviewItems(context, m_session.selectedPreset()))
-        lines << QStringLiteral("✓ ") + line.toHtmlEscaped();
-    m_overview->setText(lines.join(QStringLiteral("<br>")));
+        m_overviewLines->addWidget(new SymbolHeading(QStringLiteral("checkmark.circle.fill"), line, TextStyle::caption,
+                                                     ColorRole::secondaryText, {}, overview));
     if (isExpiryInPast(m_session.draft(), Date::now()))
         m_notice->showNotice(localized(kExpiredDateMessage), true);
     else if (!m_session.canFinish())

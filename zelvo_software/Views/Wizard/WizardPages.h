@@ -6,7 +6,6 @@
 
 class QCheckBox;
 class QDateTimeEdit;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -99,8 +98,8 @@ public:
 private:
     void refresh();
     WizardSession& m_session;
-    QGridLayout* m_rows;
-    QLabel* m_overview;
+    QVBoxLayout* m_rows;
+    QVBoxLayout* m_overviewLines;
     WizardNoticeBox* m_notice;
 };
 

@@ -20,8 +20,10 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/SecurePasswordField.h"
+#include "Views/Kit/SymbolHeading.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Wizard/WizardLooks.h"
 #include "Views/Wizard/WizardPages.h"
 #include "Views/Wizard/WizardPanels.h"
 #include "Views/Wizard/WizardSession.h"
@@ -30,14 +32,6 @@
 namespace nuvra {
 
 namespace {
-QLabel* pageTitle(const char* key, QWidget* parent) {
-    auto* label = new QLabel(localized(key), parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 // The bundled symbols, not emoji: the interface fonts need not have those glyphs.
 QIcon buttonIcon(const char* symbol) {
     return SymbolMap::icon(QString::fromLatin1(symbol), kitColor(ColorRole::secondaryText));
@@ -56,7 +50,7 @@ QToolButton* iconButton(const char* symbol, const char* name, QWidget* parent) {
 WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
     auto* page = new QVBoxLayout(this);
     page->setSpacing(20);
-    page->addWidget(pageTitle(NUVRA_TEXT("1. Ana Güvenlik"), this));
+    page->addWidget(makeWizardPageTitle(ArchiveWizardStep::security, this));
 
     m_modeSection = new QWidget(this);
     auto* mode = new QVBoxLayout(m_modeSection);
@@ -194,7 +188,7 @@ void WizardSecurityPage::refresh() {
 WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
     auto* page = new QVBoxLayout(this);
     page->setSpacing(18);
-    page->addWidget(pageTitle(NUVRA_TEXT("2. Gelişmiş Güvenlik"), this));
+    page->addWidget(makeWizardPageTitle(ArchiveWizardStep::advanced, this));
     page->addWidget(makeCaption(localized(NUVRA_TEXT("Parola İpucu (isteğe bağlı)")), this));
     m_hint = new QLineEdit(this);
     m_hint->setObjectName(QStringLiteral("wizard.hint"));
@@ -203,17 +197,26 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     page->addWidget(m_hint);
     page->addWidget(makeCaption(localized(NUVRA_TEXT("İpucu şifreli değildir ve kasa başlığında görünür.")), this, true));
 
-    page->addWidget(pageTitle(NUVRA_TEXT("Gizli Bölüm (ayrı erişim)"), this));
-    page->addWidget(makeCaption(localized(NUVRA_TEXT("Ayrı parola ile açılan ikinci şifreli içerik katmanıdır; taşıyıcı "
-                                                     "görsel steganografisinden farklıdır.")),
-                                this, true));
-    m_hiddenPassword = new SecurePasswordField(this);
+    // The hidden volume stands apart in its purple box, the box of its files within it.
+    CardFrame* hiddenSection =
+        makeWizardBox(QStringLiteral("wizard.hiddenVolumeSection"), {ColorRole::purple, 12, 14, 10}, this);
+    hiddenSection->body()->addWidget(new SymbolHeading(QStringLiteral("eye.slash.fill"),
+                                                       localized(NUVRA_TEXT("Gizli Bölüm (ayrı erişim)")),
+                                                       TextStyle::subheadline, ColorRole::primaryText, {.bold = true},
+                                                       hiddenSection));
+    hiddenSection->body()->addWidget(
+        makeCaption(localized(NUVRA_TEXT("Ayrı parola ile açılan ikinci şifreli içerik katmanıdır; taşıyıcı "
+                                         "görsel steganografisinden farklıdır.")),
+                    hiddenSection, true));
+    m_hiddenPassword = new SecurePasswordField(hiddenSection);
     m_hiddenPassword->setObjectName(QStringLiteral("wizard.hiddenPassword"));
     m_hiddenPassword->setPlaceholderText(localized(NUVRA_TEXT("Gizli Bölüm Parolası (boş = kapalı)")));
     m_hiddenPassword->setText(QString::fromUtf8(session.draft().hiddenPassword.view()));
-    page->addWidget(m_hiddenPassword);
-    m_hiddenBox = new QWidget(this);
-    auto* box = new QVBoxLayout(m_hiddenBox);
+    hiddenSection->body()->addWidget(m_hiddenPassword);
+    CardFrame* filesBox =
+        makeWizardBox(QStringLiteral("wizard.hiddenFilesBox"), {ColorRole::purple, 10, 10, 8}, hiddenSection);
+    m_hiddenBox = filesBox;
+    QVBoxLayout* box = filesBox->body();
     auto* header = new QHBoxLayout;
     header->addWidget(makeCaption(localized(NUVRA_TEXT("Gizli Bölüm Dosyaları")), m_hiddenBox));
     header->addStretch(1);
@@ -229,7 +232,8 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     m_hiddenRows = new QVBoxLayout;
     m_hiddenRows->setSpacing(4);
     box->addLayout(m_hiddenRows);
-    page->addWidget(m_hiddenBox);
+    hiddenSection->body()->addWidget(m_hiddenBox);
+    page->addWidget(hiddenSection);
 
     m_touchID = new QCheckBox(localized(NUVRA_TEXT("Açarken hesap parolası / parmak izi iste")), this);
     m_touchID->setObjectName(QStringLiteral("wizard.touchID"));
