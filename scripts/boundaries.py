@@ -17,7 +17,8 @@ TESTS = ROOT.parent / "tests"
 WINDOW_LAYERS = ("Views", "App")
 # An observable state of the engine or a controller: its property name and its private setter.
 STATE = re.compile(r'NUVRA_ENGINE_STATE(?:_CUSTOM)?\(\s*.+?,\s*(\w+),\s*(\w+)\s*\)', re.S)
-PEER_CALL = re.compile(r'\.\s*(set\w+)\s*\(')
+# A setter a test peer calls, directly or through a row of its table of state writers.
+PEER_CALL = re.compile(r'\.\s*(set\w+)\s*\(|STATE_WRITER\(\s*\w+,\s*\w+,\s*(set\w+)\s*\)')
 BY_NAME = re.compile(r'\bsetProperty\s*\(\s*"(\w+)"')
 
 
@@ -29,7 +30,8 @@ def peer_written_states():
             setters[setter] = name
     called = set()
     for peer in sorted((TESTS / "support").glob("*TestPeer.h")):
-        called.update(PEER_CALL.findall(peer.read_text(encoding="utf-8", errors="replace")))
+        for direct, tabled in PEER_CALL.findall(peer.read_text(encoding="utf-8", errors="replace")):
+            called.add(direct or tabled)
     return {setters[s] for s in called if s in setters}
 
 

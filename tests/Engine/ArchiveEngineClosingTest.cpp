@@ -21,6 +21,7 @@
 #include "Engine/Recovery/RecoveryController.h"
 #include "Engine/Session/SessionController.h"
 #include "support/ArchiveEngineTestPeer.h"
+#include "support/EngineStateTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
@@ -173,7 +174,8 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
                 << "a new property: say whether closing the vault resets it";
             ASSERT_TRUE(property.hasNotifySignal());
             ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
-            ASSERT_TRUE(property.write(parts[part], values.value(property.metaType().id())));
+            ASSERT_TRUE(EngineStateTestPeer::write(*parts[part], property.name(), values.value(property.metaType().id())))
+                << "a new state: give the test peer its writer";
             ASSERT_NE(property.read(parts[part]), property.read(fresh[part]));
         }
     }
@@ -210,6 +212,24 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     EXPECT_FALSE(engine.openVault().activeArchiveRecoveryContext());
     EXPECT_TRUE(engine.openVault().search().activeTextIndexEntryMap().isEmpty());
     EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
+}
+
+TEST_F(ArchiveEngineClosingTest, NoStateIsWritableThroughThePropertySystem) {
+    // Views read and are told of changes; only the owner's operations write.
+    const std::vector<QObject*> fresh = observedParts(makeEngine());
+    ArchiveEngine& engine = makeEngine();
+    const std::vector<QObject*> parts = observedParts(engine);
+    const QHash<int, QVariant> values = samples();
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const QMetaObject& meta = *parts[part]->metaObject();
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            SCOPED_TRACE(property.name());
+            EXPECT_FALSE(property.isWritable());
+            EXPECT_FALSE(parts[part]->setProperty(property.name(), values.value(property.metaType().id())));
+            EXPECT_EQ(property.read(parts[part]), property.read(fresh[part]));
+        }
+    }
 }
 
 TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTask) {
