@@ -26,8 +26,8 @@ NOT_TYPES = {"return", "co_return", "co_yield", "co_await", "throw", "case", "el
              "delete", "sizeof", "emit", "Q_EMIT", "and", "or", "not", "typedef", "using", "operator"}
 QUALIFIERS = {"static", "const", "inline", "constexpr", "mutable", "explicit", "virtual", "volatile",
               "thread_local", "extern", "friend", "typename", "struct", "class"}
-OPEN = {")": "(", "]": "[", "}": "{"}
-CLOSE = {v: k for k, v in OPEN.items()}
+OPENERS = "([{"
+CLOSERS = ")]}"
 SOURCE_SUFFIXES = (".h", ".cpp")
 
 
@@ -53,7 +53,7 @@ def blank_comments_and_literals(text):
                     out[j] = " "
             i = end
             continue
-        elif c in "\"'":
+        elif c == '"' or (c == "'" and not (i > 0 and text[i - 1].isdigit())):  # not a digit separator
             end = i + 1
             while end < n and text[end] != c and text[end] != "\n":
                 end += 2 if text[end] == "\\" else 1
@@ -71,31 +71,27 @@ def blank_comments_and_literals(text):
     return "".join(out)
 
 
-def matching_open(text, close_at):
-    """The offset of the bracket that the one at close_at closes, or -1."""
-    depth = 0
-    for i in range(close_at, -1, -1):
-        c = text[i]
-        if c in OPEN:
-            depth += 1
-        elif c in CLOSE:
-            depth -= 1
-            if depth == 0:
-                return i
+def matching(text, at, step):
+    """The offset of the bracket that matches the one at `at`, looking forward (step 1) from an opening one
+    or back (step -1) from a closing one; -1 when there is none."""
+    depth, i = 0, at
+    while 0 <= i < len(text):
+        if text[i] in OPENERS:
+            depth += step
+        elif text[i] in CLOSERS:
+            depth -= step
+        if depth == 0:
+            return i
+        i += step
     return -1
+
+
+def matching_open(text, close_at):
+    return matching(text, close_at, -1)
 
 
 def matching_close(text, open_at):
-    depth = 0
-    for i in range(open_at, len(text)):
-        c = text[i]
-        if c in CLOSE:
-            depth += 1
-        elif c in OPEN:
-            depth -= 1
-            if depth == 0:
-                return i
-    return -1
+    return matching(text, open_at, 1)
 
 
 def skip_space_back(text, i):
@@ -110,7 +106,7 @@ def receiver_before(text, end):
     start = i + 1
     while i >= 0:
         c = text[i]
-        if c in OPEN:
+        if c in CLOSERS:
             i = matching_open(text, i)
             if i < 0:
                 return ""
@@ -152,9 +148,9 @@ def arguments_after(text, open_at):
     inner = text[open_at + 1:close if close > 0 else len(text)]
     parts, depth, current = [], 0, ""
     for c in inner:
-        if c in CLOSE or c == "<":
+        if c in OPENERS or c == "<":
             depth += 1
-        elif c in OPEN or c == ">":
+        elif c in CLOSERS or c == ">":
             depth -= 1
         if c == "," and depth == 0:
             parts.append(current)
@@ -170,9 +166,9 @@ def steps_of(expression):
     steps, depth, current, i = [], 0, "", 0
     while i < len(expression):
         c = expression[i]
-        if c in CLOSE or c == "<":
+        if c in OPENERS or c == "<":
             depth += 1
-        elif c in OPEN or c == ">" and not expression.startswith("->", i - 1):
+        elif c in CLOSERS or c == ">" and not expression.startswith("->", i - 1):
             depth -= 1
         if depth == 0 and (expression.startswith("->", i) or expression.startswith("::", i)):
             steps.append(current.strip())

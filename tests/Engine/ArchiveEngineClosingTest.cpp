@@ -159,25 +159,32 @@ std::vector<QObject*> observedParts(ArchiveEngine& engine) {
             &engine.notifications(), &engine.session(), &engine.desktopFolder()};
 }
 
+// Each observable property of those parts, with the index of its part.
+std::vector<std::pair<size_t, QMetaProperty>> observedProperties(const std::vector<QObject*>& parts) {
+    std::vector<std::pair<size_t, QMetaProperty>> properties;
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const QMetaObject& meta = *parts[part]->metaObject();
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) properties.emplace_back(part, meta.property(i));
+    }
+    return properties;
+}
+
 TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
     const std::vector<QObject*> fresh = observedParts(makeEngine());
     ArchiveEngine& engine = makeEngine();
     const std::vector<QObject*> parts = observedParts(engine);
     const QHash<int, QVariant> values = samples();
 
-    for (size_t part = 0; part < parts.size(); ++part) {
-        const QMetaObject& meta = *parts[part]->metaObject();
-        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-            const QMetaProperty property = meta.property(i);
-            SCOPED_TRACE(property.name());
-            ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()), 0u)
-                << "a new property: say whether closing the vault resets it";
-            ASSERT_TRUE(property.hasNotifySignal());
-            ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
-            ASSERT_TRUE(EngineStateTestPeer::write(*parts[part], property.name(), values.value(property.metaType().id())))
-                << "a new state: give the test peer its writer";
-            ASSERT_NE(property.read(parts[part]), property.read(fresh[part]));
-        }
+    for (const auto& [part, property] : observedProperties(parts)) {
+        SCOPED_TRACE(property.name());
+        ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()), 0u)
+            << "a new property: say whether closing the vault resets it";
+        ASSERT_TRUE(property.hasNotifySignal());
+        ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
+        const QVariant value = values.value(property.metaType().id());
+        ASSERT_TRUE(EngineStateTestPeer::write(*parts[part], property.name(), value))
+            << "a new state: give the test peer its writer";
+        ASSERT_NE(property.read(parts[part]), property.read(fresh[part]));
     }
     const QString archive = temporaryFile("Decrypted");
     const QString extraction = FileService::makeTemporaryDirectory("Extract");
@@ -194,16 +201,12 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     engine.lockVault();
     drainGeneralWorker(engine);  // the working files are removed and the temporary root measured there
 
-    for (size_t part = 0; part < parts.size(); ++part) {
-        const QMetaObject& meta = *parts[part]->metaObject();
-        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-            const QMetaProperty property = meta.property(i);
-            SCOPED_TRACE(property.name());
-            if (kResetByLock.count(property.name()))
-                EXPECT_EQ(property.read(parts[part]), property.read(fresh[part]));
-            else
-                EXPECT_EQ(property.read(parts[part]), values.value(property.metaType().id()));
-        }
+    for (const auto& [part, property] : observedProperties(parts)) {
+        SCOPED_TRACE(property.name());
+        if (kResetByLock.count(property.name()))
+            EXPECT_EQ(property.read(parts[part]), property.read(fresh[part]));
+        else
+            EXPECT_EQ(property.read(parts[part]), values.value(property.metaType().id()));
     }
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
     EXPECT_FALSE(QFileInfo::exists(archive));
@@ -220,15 +223,11 @@ TEST_F(ArchiveEngineClosingTest, NoStateIsWritableThroughThePropertySystem) {
     ArchiveEngine& engine = makeEngine();
     const std::vector<QObject*> parts = observedParts(engine);
     const QHash<int, QVariant> values = samples();
-    for (size_t part = 0; part < parts.size(); ++part) {
-        const QMetaObject& meta = *parts[part]->metaObject();
-        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-            const QMetaProperty property = meta.property(i);
-            SCOPED_TRACE(property.name());
-            EXPECT_FALSE(property.isWritable());
-            EXPECT_FALSE(parts[part]->setProperty(property.name(), values.value(property.metaType().id())));
-            EXPECT_EQ(property.read(parts[part]), property.read(fresh[part]));
-        }
+    for (const auto& [part, property] : observedProperties(parts)) {
+        SCOPED_TRACE(property.name());
+        EXPECT_FALSE(property.isWritable());
+        EXPECT_FALSE(parts[part]->setProperty(property.name(), values.value(property.metaType().id())));
+        EXPECT_EQ(property.read(parts[part]), property.read(fresh[part]));
     }
 }
 
