@@ -10,17 +10,15 @@ import re
 import sys
 
 from check_includes import violations
+from named_writes import named_writes
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "zelvo_software"
 TESTS = ROOT.parent / "tests"
 WINDOW_LAYERS = ("Views", "App")
-# A property written by name on the engine object the views hold (m_engine, engine, engine()) or on a
-# controller reached through it (engine.openVault().search()).
-NAMED_WRITE = re.compile(
-    r'\b(?:m_engine|engine\(\)|engine)\s*(?:\.|->)\s*(?:\w+\(\)\s*\.\s*)*setProperty\s*\(|\bwriteEngineProperty\s*\(')
 # An observable state of the engine or a controller: its property name and its private setter.
 STATE = re.compile(r'NUVRA_ENGINE_STATE(?:_CUSTOM)?\(\s*.+?,\s*(\w+),\s*(\w+)\s*\)', re.S)
-PEER_CALL = re.compile(r'\.\s*(set\w+)\s*\(')
+# A setter a test peer calls, directly or through a row of its table of state writers.
+PEER_CALL = re.compile(r'\.\s*(set\w+)\s*\(|STATE_WRITER\(\s*\w+,\s*\w+,\s*(set\w+)\s*\)')
 BY_NAME = re.compile(r'\bsetProperty\s*\(\s*"(\w+)"')
 
 
@@ -32,7 +30,8 @@ def peer_written_states():
             setters[setter] = name
     called = set()
     for peer in sorted((TESTS / "support").glob("*TestPeer.h")):
-        called.update(PEER_CALL.findall(peer.read_text(encoding="utf-8", errors="replace")))
+        for direct, tabled in PEER_CALL.findall(peer.read_text(encoding="utf-8", errors="replace")):
+            called.add(direct or tabled)
     return {setters[s] for s in called if s in setters}
 
 
@@ -51,14 +50,8 @@ def test_breaches():
 def breaches():
     for path, number, included, why in violations(ROOT):
         yield f"{path}:{number}: #include {included}: {why}" if number else f"{path}: {why}"
-    for layer in WINDOW_LAYERS:
-        for path in sorted((ROOT / layer).rglob("*")):
-            if path.suffix not in (".h", ".cpp"):
-                continue
-            text = path.read_text(encoding="utf-8", errors="replace")
-            for line_no, line in enumerate(text.splitlines(), 1):
-                if NAMED_WRITE.search(line):
-                    yield f"{path.relative_to(ROOT.parent)}:{line_no}: engine state written by name"
+    for path, line_no, receiver in named_writes(ROOT, WINDOW_LAYERS):
+        yield f"{path.relative_to(ROOT.parent)}:{line_no}: engine state written by name (on {receiver})"
     yield from test_breaches()
 
 

@@ -21,6 +21,7 @@
 #include "Engine/Recovery/RecoveryController.h"
 #include "Engine/Session/SessionController.h"
 #include "support/ArchiveEngineTestPeer.h"
+#include "support/EngineStateTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
@@ -159,26 +160,34 @@ std::vector<QObject*> observedParts(ArchiveEngine& engine) {
             &engine.notifications(), &engine.session(), &engine.desktopFolder()};
 }
 
+// Each observable property of those parts, with the index of its part.
+std::vector<std::pair<size_t, QMetaProperty>> observedProperties(const std::vector<QObject*>& parts) {
+    std::vector<std::pair<size_t, QMetaProperty>> properties;
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const QMetaObject& meta = *parts[part]->metaObject();
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) properties.emplace_back(part, meta.property(i));
+    }
+    return properties;
+}
+
 TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWorkingFiles) {
     const std::vector<QObject*> fresh = observedParts(makeEngine());
     ArchiveEngine& engine = makeEngine();
     const std::vector<QObject*> parts = observedParts(engine);
     const QHash<int, QVariant> values = samples();
 
-    for (size_t part = 0; part < parts.size(); ++part) {
-        const QMetaObject& meta = *parts[part]->metaObject();
-        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-            const QMetaProperty property = meta.property(i);
-            SCOPED_TRACE(property.name());
-            ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()) +
-                          kRebuiltByLock.count(property.name()),
-                      0u)
-                << "a new property: say whether closing the vault resets it";
-            ASSERT_TRUE(property.hasNotifySignal());
-            ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
-            ASSERT_TRUE(property.write(parts[part], values.value(property.metaType().id())));
-            ASSERT_NE(property.read(parts[part]), property.read(fresh[part]));
-        }
+    for (const auto& [part, property] : observedProperties(parts)) {
+        SCOPED_TRACE(property.name());
+        ASSERT_NE(kResetByLock.count(property.name()) + kKeptByLock.count(property.name()) +
+                      kRebuiltByLock.count(property.name()),
+                  0u)
+            << "a new property: say whether closing the vault resets it";
+        ASSERT_TRUE(property.hasNotifySignal());
+        ASSERT_TRUE(values.contains(property.metaType().id())) << property.metaType().name();
+        const QVariant value = values.value(property.metaType().id());
+        ASSERT_TRUE(EngineStateTestPeer::write(*parts[part], property.name(), value))
+            << "a new state: give the test peer its writer";
+        ASSERT_NE(property.read(parts[part]), property.read(fresh[part]));
     }
     const QString archive = temporaryFile("Decrypted");
     const QString extraction = FileService::makeTemporaryDirectory("Extract");
@@ -195,17 +204,13 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     engine.lockVault();
     drainGeneralWorker(engine);  // the working files are removed and the temporary root measured there
 
-    for (size_t part = 0; part < parts.size(); ++part) {
-        const QMetaObject& meta = *parts[part]->metaObject();
-        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-            const QMetaProperty property = meta.property(i);
-            SCOPED_TRACE(property.name());
-            if (kRebuiltByLock.count(property.name())) continue;
-            if (kResetByLock.count(property.name()))
-                EXPECT_EQ(property.read(parts[part]), property.read(fresh[part]));
-            else
-                EXPECT_EQ(property.read(parts[part]), values.value(property.metaType().id()));
-        }
+    for (const auto& [part, property] : observedProperties(parts)) {
+        SCOPED_TRACE(property.name());
+        if (kRebuiltByLock.count(property.name())) continue;
+        if (kResetByLock.count(property.name()))
+            EXPECT_EQ(property.read(parts[part]), property.read(fresh[part]));
+        else
+            EXPECT_EQ(property.read(parts[part]), values.value(property.metaType().id()));
     }
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
     ASSERT_EQ(engine.openVault().filteredPreviewItems().size(), 1);  // the staged "/bir/yer"
@@ -216,6 +221,20 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     EXPECT_FALSE(engine.openVault().activeArchiveRecoveryContext());
     EXPECT_TRUE(engine.openVault().search().activeTextIndexEntryMap().isEmpty());
     EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
+}
+
+TEST_F(ArchiveEngineClosingTest, NoStateIsWritableThroughThePropertySystem) {
+    // Views read and are told of changes; only the owner's operations write.
+    const std::vector<QObject*> fresh = observedParts(makeEngine());
+    ArchiveEngine& engine = makeEngine();
+    const std::vector<QObject*> parts = observedParts(engine);
+    const QHash<int, QVariant> values = samples();
+    for (const auto& [part, property] : observedProperties(parts)) {
+        SCOPED_TRACE(property.name());
+        EXPECT_FALSE(property.isWritable());
+        EXPECT_FALSE(parts[part]->setProperty(property.name(), values.value(property.metaType().id())));
+        EXPECT_EQ(property.read(parts[part]), property.read(fresh[part]));
+    }
 }
 
 TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTask) {

@@ -94,7 +94,7 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
 #undef WATCH_VAULT
 #undef WATCH
     // An earlier version kept the index on disk; the opening deletes what it left and writes nothing.
-    const QString legacyFolder = applicationSupportSubdirectory(QStringLiteral("TextIndex"));
+    const QString legacyFolder = legacyCacheFolder(QStringLiteral("TextIndex"));
     const QString legacy = QDir(legacyFolder).filePath(SearchController::legacyTextIndexFileName(vault) + ".json");
     testing::writeFile(legacy, "{}");
     open(engine, vault, QStringLiteral("ana şifre"));
@@ -150,6 +150,8 @@ TEST_F(ArchiveEngineOpeningTest, DecryptionRoadKeepsItsWorkingArchiveAndFolderUn
     // The working archive lets the index read the small text files.
     ASSERT_TRUE(engine.openVault().search().activeTextIndexSnapshot());
     EXPECT_EQ(engine.openVault().search().activeTextIndexSnapshot()->entries.size(), 4u);
+    // The index stays in memory: no cache folder of an earlier version comes back on disk.
+    EXPECT_FALSE(QFileInfo::exists(folder() + "/data/Nuvra/TextIndex"));
 
     const QString archive = *engine.openVault().activeDecryptedArchiveURL();
     engine.lockVault();

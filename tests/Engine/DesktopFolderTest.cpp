@@ -8,6 +8,7 @@
 #include "Engine/EngineFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Platform/SecurityScopedBookmark.h"
+#include "support/EngineStateTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -186,10 +187,10 @@ TEST_F(DesktopFolderTest, TheControllerWorksOnItsOwnAndTheEngineShowsItsState) {
     EXPECT_TRUE(controller.desktopFiles().isEmpty());
     EXPECT_FALSE(controller.isWatchingDesktop());
 
-    // The engine's own controller: its state is read, written and signalled under its names, on its object.
+    // The engine's own controller: its state is read and signalled under its names, on its object.
     DesktopFolderController& owned = m_engine->desktopFolder();
     QSignalSpy relayed(&owned, &DesktopFolderController::desktopFilesChanged);
-    ASSERT_TRUE(owned.setProperty("desktopFiles", QStringList{"/bir/yer"}));
+    ASSERT_TRUE(EngineStateTestPeer::write(owned, "desktopFiles", QStringList{"/bir/yer"}));
     EXPECT_EQ(owned.desktopFiles(), QStringList{"/bir/yer"});
     EXPECT_EQ(owned.property("desktopFiles").toStringList(), QStringList{"/bir/yer"});
     EXPECT_EQ(relayed.count(), 1);

@@ -44,10 +44,6 @@ struct ChoiceCase {
 };
 
 TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
-    // The states only a flow sets are put in place through their properties.
-    const auto arrangeProperty = [](const char* name, QVariant value) {
-        return [name, value](ArchiveEngine& e) { ASSERT_TRUE(e.setProperty(name, value)); };
-    };
     const std::vector<ChoiceCase> cases{
         {"compression",
          {},

@@ -7,6 +7,7 @@
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
@@ -17,6 +18,9 @@ using Plan = PackagingVerificationPlan;
 class EnginePreferencesTest : public EngineFixture {};
 
 TEST_F(EnginePreferencesTest, AnEmptyStoreGetsExactlyTheDefaultsWrittenBack) {
+    // The caches an earlier version left, with what they held.
+    for (const char* stale : {"TextIndex", "PreviewCatalog"})
+        testsupport::writeFile(folder() + "/data/Nuvra/" + stale + "/eski.json", "{}");
     ArchiveEngine& engine = makeEngine();
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
     EXPECT_EQ(engine.creation().compressionLevel(), CompressionLevel::normal);

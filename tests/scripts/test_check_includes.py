@@ -70,21 +70,89 @@ class CheckIncludesTest(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stdout)
 
 
+ENGINE_HEADER = """
+class SessionController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isLockedByInactivity READ isLockedByInactivity NOTIFY isLockedByInactivityChanged)
+};
+class ArchiveEngine : public QObject {
+    Q_OBJECT
+public:
+    SessionController& session() { return *m_session; }
+    SessionController* sessionPointer();
+};
+"""
+WINDOW_HEADER = """
+class SessionBar : public QWidget {
+public:
+    struct Controllers {
+        SessionController& session;
+    };
+    SessionBar(ArchiveEngine& engine, Controllers controllers);
+private:
+    ArchiveEngine& m_engine;
+    Controllers m_controllers;
+    SessionController* m_sessionPointer = nullptr;
+    std::unique_ptr<ArchiveEngine> m_owned;
+    QLabel* m_label = nullptr;
+};
+"""
+
+
+def window_writes(body):
+    """The receivers the named-write rule names in a window file whose function holds body."""
+    with tempfile.TemporaryDirectory() as root:
+        files = {"Engine/Session.h": ENGINE_HEADER, "Views/SessionBar.h": WINDOW_HEADER,
+                 "Views/SessionBar.cpp": "void SessionBar::refresh(ArchiveEngine& engine) {\n" + body + "\n}\n"}
+        for path, text in files.items():
+            full = pathlib.Path(root, path)
+            full.parent.mkdir(parents=True, exist_ok=True)
+            full.write_text(text, encoding="utf-8")
+        return [(p.name, line) for p, line, _ in boundaries.named_writes(root, boundaries.WINDOW_LAYERS)]
+
+
 class NamedWriteTest(unittest.TestCase):
-    def test_a_window_line_against_the_named_write_rule(self):
-        # (line of a window, a write by name)
+    def test_each_spelling_of_a_window_write_by_name(self):
+        # (body of a window's function, the line of the write when it is one of engine state)
         cases = [
-            ('m_engine.setProperty("isProcessing", true);', True),
-            ('engine->setProperty("stagingURLs", paths);', True),
-            ('engine().openVault().setProperty("isPreviewMode", true);', True),
-            ('m_engine.openVault().search().setProperty("searchText", text);', True),
-            ("writeEngineProperty(engine, name, value);", True),
-            ("m_engine.openVault().isPreviewMode();", False),
-            ('m_label->setProperty("tint", 1);', False),
+            ('m_controllers.session.setProperty("isLockedByInactivity", true);', 2),
+            ('m_engine.session().setProperty("isLockedByInactivity", true);', 2),
+            ('engine.session().setProperty("isLockedByInactivity", true);', 2),
+            ('engine.setProperty("isProcessing", true);', 2),
+            ('m_sessionPointer->setProperty("isLockedByInactivity", true);', 2),
+            ('engine.sessionPointer()->setProperty("isLockedByInactivity", true);', 2),
+            ('m_owned->session().setProperty("isLockedByInactivity", true);', 2),
+            ('(*m_sessionPointer).setProperty("isLockedByInactivity", true);', 2),
+            ('auto& session = m_engine.session();\nsession.setProperty("isLockedByInactivity", true);', 3),
+            ('SessionController& s = m_engine.session();\ns.setProperty("isLockedByInactivity", true);', 3),
+            ('QObject* target = &m_engine.session();\ntarget->setProperty("isLockedByInactivity", true);', 3),
+            ('static_cast<QObject&>(m_engine).setProperty("isProcessing", true);', 2),
+            ('m_engine\n    .session()\n    .setProperty("isLockedByInactivity", true);', 4),
+            ('m_engine.session().QObject::setProperty("isLockedByInactivity", true);', 2),
+            ('const char* name = "isLockedByInactivity";\nm_engine.session().setProperty(name, true);', 3),
+            ('QMetaProperty p = engine.metaObject()->property(0);\np.write(&engine, true);', 3),
+            ('engine.metaObject()->property(0).write(&m_engine.session(), true);', 2),
+            ("writeEngineProperty(engine, name, value);", 2),
+            # Not engine state: the window's own properties and its widgets', reads, comments and texts.
+            ('m_label->setProperty("tint", 1);', None),
+            ('auto* row = new QWidget(this);\nrow->setProperty("path", path);', None),
+            ('setProperty("isError", true);', None),
+            ('m_engine.session().isLockedByInactivity();', None),
+            ('// m_engine.session().setProperty("isLockedByInactivity", true);', None),
+            ('const QString hint = QStringLiteral("engine.setProperty(");', None),
+            ('QFile file(path);\nfile.write(bytes);', None),
         ]
-        for line, breach in cases:
-            with self.subTest(line=line):
-                self.assertEqual(bool(boundaries.NAMED_WRITE.search(line)), breach)
+        for body, line in cases:
+            with self.subTest(body=body):
+                self.assertEqual(window_writes(body), [] if line is None else [("SessionBar.cpp", line)])
+
+    def test_an_unknown_receiver_is_named(self):
+        # The rule cannot clear what it cannot read, so a receiver of no known declaration is named.
+        self.assertEqual(window_writes('somewhere()->setProperty("isProcessing", true);'), [("SessionBar.cpp", 2)])
+
+    def test_the_application_tree_writes_no_engine_state_by_name(self):
+        run = subprocess.run([sys.executable, str(SCRIPT.parent / "boundaries.py")], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout)
 
 
 if __name__ == "__main__":

@@ -238,7 +238,7 @@ public:
     const RecoveryController& recovery() const { return *m_recovery; }
 
 
-    // --- One foreground operation at a time (ArchiveEngineForegroundGuard.cpp) ---
+    // --- One foreground operation at a time (Operations/OperationController.h) ---
 
     // While a foreground operation runs, a new one is refused: the alert `title` / "another operation
     // runs" is shown and true returned; otherwise false. Every operation that begins processing asks first.

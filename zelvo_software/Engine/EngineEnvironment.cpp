@@ -9,23 +9,28 @@ namespace nuvra {
 
 bool isRunningUnderTestHost() { return qEnvironmentVariableIsSet(kTestHostVariable); }
 
-QString applicationSupportDirectory() {
+namespace {
+
+QString applicationSupportPath() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty()) base = QDir::tempPath();
-    const QString folder = QDir(base).filePath(QStringLiteral("Nuvra"));
+    return QDir(base).filePath(QStringLiteral("Nuvra"));
+}
+
+}  // namespace
+
+QString applicationSupportDirectory() {
+    const QString folder = applicationSupportPath();
     ensureOwnerOnlyFolder(folder);
     return folder;
 }
 
-QString applicationSupportSubdirectory(const QString& name) {
-    const QString folder = QDir(applicationSupportDirectory()).filePath(name);
-    ensureOwnerOnlyFolder(folder);
-    return folder;
-}
+QString legacyCacheFolder(const QString& name) { return QDir(applicationSupportPath()).filePath(name); }
 
 void removeStaleCacheFolders() {
+    applicationSupportDirectory();
     for (const char* name : {"TextIndex", "PreviewCatalog"})
-        QDir(applicationSupportSubdirectory(QString::fromLatin1(name))).removeRecursively();
+        QDir(legacyCacheFolder(QString::fromLatin1(name))).removeRecursively();
 }
 
 }  // namespace nuvra

@@ -21,6 +21,7 @@
 #include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/ViewServices.h"
+#include "support/EngineStateTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -111,7 +112,7 @@ void centresSetState(ArchiveEngine& engine, const char* property, const T& value
     for (QObject* holder : std::initializer_list<QObject*>{&engine, &engine.operations(), &engine.history(),
                                                            &engine.openVault(), &engine.openVault().search()}) {
         if (holder->metaObject()->indexOfProperty(property) < 0) continue;
-        holder->setProperty(property, QVariant::fromValue(value));
+        EXPECT_TRUE(EngineStateTestPeer::write(*holder, property, QVariant::fromValue(value))) << property;
         return;
     }
     ADD_FAILURE() << "no holder of " << property;

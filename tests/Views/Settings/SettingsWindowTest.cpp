@@ -29,6 +29,7 @@
 #include "Views/Settings/SettingsUpdateSource.h"
 #include "Views/Settings/SettingsWindow.h"
 #include "Views/support/GoldenImage.h"
+#include "support/EngineStateTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
@@ -193,8 +194,8 @@ TEST_F(SettingsWindowTest, InterfacePageBadgeTestButtonAndLanguage) {
     auto* test = find<QPushButton>("settings.interface.sendTestNotification");
     ASSERT_TRUE(badge && test);
     EXPECT_FALSE(test->isEnabled());
-    m_engine->notifications().setProperty("notificationPermissionState",
-                                          QVariant::fromValue(NotificationPermissionState::provisional));
+    EngineStateTestPeer::write(m_engine->notifications(), "notificationPermissionState",
+                               QVariant::fromValue(NotificationPermissionState::provisional));
     EXPECT_EQ(badge->text(), "Sessiz İzin");
     EXPECT_EQ(badge->tint(), ColorRole::green);
     QTest::mouseClick(find<ToggleSwitch>("settings.interface.showCompletionNotifications"), Qt::LeftButton);

@@ -30,7 +30,7 @@ Date contentModificationDate(const QString& path) {
 
 // Deletes the cache file an earlier version kept per vault; the index is never written to disk now.
 void removeLegacyTextIndexFile(const QString& vaultURL) {
-    const QString folder = applicationSupportSubdirectory(QStringLiteral("TextIndex"));
+    const QString folder = legacyCacheFolder(QStringLiteral("TextIndex"));
     QFile::remove(QDir(folder).filePath(SearchController::legacyTextIndexFileName(vaultURL) + QStringLiteral(".json")));
 }
 
