@@ -157,6 +157,42 @@ TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATr
     EXPECT_TRUE(toolbar->isEnabled());
 }
 
+// The columns of a button's picture that its label darkens, inside the frame; {width, -1} when none.
+std::pair<int, int> labelColumns(QWidget& button) {
+    const QImage image = button.grab().toImage();
+    constexpr int kFrame = 3;
+    int first = image.width();
+    int last = -1;
+    for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y)
+        for (int x = kFrame; x < image.width() - kFrame; ++x)
+            if (qGray(image.pixel(x, y)) < 110) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// Both buttons of the lock cover are large controls: their labels keep clear of the border on either side.
+TEST_F(MainWindowFixture, TheLockCoversButtonLabelsKeepClearOfTheirBorders) {
+    MainWindow& w = makeWindow();
+    w.resize(960, 640);
+    w.show();
+    setPreviewOpen(engine());
+    engine().session().lockByInactivity();
+    w.refreshNow();
+    QCoreApplication::processEvents();
+    for (const char* name : {"lock.unlock", "lock.closeVault"}) {
+        SCOPED_TRACE(name);
+        auto* button = w.overlay()->lockCover()->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        const auto [first, last] = labelColumns(*button);
+        ASSERT_LT(first, last) << "the label is drawn";
+        EXPECT_GE(first, 12) << "left of the label";
+        EXPECT_GE(button->width() - 1 - last, 12) << "right of the label";
+        EXPECT_GE(button->height(), 32);
+    }
+}
+
 TEST_F(MainWindowFixture, VaultContentWaitsBehindTheLockAndTheInfoPopoverCloses) {
     MainWindow& w = makeWindow();
     w.show();
