@@ -84,7 +84,7 @@ void ArchiveEngine::handleSystemSleep() {
 void ArchiveEngine::handleAppBackgrounded() {
     if (!openVault().isPreviewMode() || !m_preferences.lockWhenBackgrounded()) return;
     m_session->setIsLockedByInactivity(true);
-    m_operations->showStatus(localized("Kasa kilitlendi."));
+    m_operations->showLockedStatus();
     m_operations->clearProgress();
     m_operations->dismissOperationSummary();
 }

@@ -72,8 +72,8 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     FileDialogs& dialogs = seams.fileDialogs ? *seams.fileDialogs : *m_ownDialogs;
     // The Desktop folder is granted through a folder panel that opens at the Desktop itself.
     engine.desktopFolder().setDesktopFolderPicker(
-        [this, &dialogs](const QString& start, const QString&, const QString& message) {
-            return dialogs.chooseFolderStartingAt(this, message, start);
+        [this, &dialogs](const QString& start, const QString& prompt, const QString& message) {
+            return dialogs.chooseFolderStartingAt(this, message, start, prompt);
         });
 
     m_host = new QWidget(this);

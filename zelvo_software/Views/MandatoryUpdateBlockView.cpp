@@ -8,11 +8,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
+#include "Views/Kit/KitColors.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/SymbolTile.h"
 
 namespace nuvra {
 
@@ -20,6 +22,10 @@ namespace {
 
 constexpr double kBackdropOpacity = 0.78;
 constexpr int kCardWidth = 460;
+constexpr int kIconEdge = 72;
+constexpr int kIconSymbolSize = 34;
+constexpr qreal kIconCornerRadius = 8;
+constexpr qreal kIconFillOpacity = 0.14;
 
 QLabel* plainLabel(QWidget* parent) {
     auto* label = makePlainLabel({}, parent);
@@ -46,11 +52,9 @@ MandatoryUpdateBlockView::MandatoryUpdateBlockView(QWidget* parent) : QWidget(pa
     shadow->setColor(QColor(0, 0, 0, int(0.33 * 255)));
     card->setGraphicsEffect(shadow);
 
-    auto* icon = new QLabel(card);
-    icon->setFixedSize(72, 72);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background-color: rgba(255, 0, 0, 36); border-radius: 8px;"));
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(40, 40));
+    auto* icon = new SymbolTile(QStringLiteral("exclamationmark.octagon.fill"), ColorRole::red, kIconEdge, kIconSymbolSize,
+                                kIconCornerRadius, kIconFillOpacity, card);
+    icon->setObjectName(QStringLiteral("mandatoryUpdateIcon"));
 
     auto* title = plainLabel(card);
     title->setText(localized("Zorunlu Güncelleme"));
@@ -69,7 +73,8 @@ MandatoryUpdateBlockView::MandatoryUpdateBlockView(QWidget* parent) : QWidget(pa
     m_detail->setObjectName(QStringLiteral("mandatoryUpdateDetail"));
     m_detail->setForegroundRole(QPalette::PlaceholderText);
 
-    m_check = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), localized("Güncellemeyi Aç"), card);
+    m_check = new QPushButton(SymbolMap::icon(QStringLiteral("arrow.down.circle.fill"), kitColor(ColorRole::accent)),
+                              localized("Güncellemeyi Aç"), card);
     m_check->setObjectName(QStringLiteral("mandatoryUpdateCheckButton"));
     m_check->setDefault(true);
     m_quit = new QPushButton(localized("Uygulamayı Kapat"), card);

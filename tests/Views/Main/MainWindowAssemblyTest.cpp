@@ -1,5 +1,7 @@
 #include <QAbstractItemView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QPointer>
 #include <QSplitter>
@@ -7,7 +9,6 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QPushButton>
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -24,6 +25,7 @@
 #include "Views/Centres/VaultComparisonResultView.h"
 #include "Views/Main/CoverState.h"
 #include "Views/Main/GlobalOverlay.h"
+#include "Views/Main/InactivityLockCover.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/Main/MainWindowFixture.h"
 #include "Views/Onboarding/OnboardingView.h"
@@ -125,6 +127,54 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
     settle();
     emit w.targetedChanged(true);
     EXPECT_TRUE(column.dropZone()->isTargeted());
+}
+
+// The lock's "Kasa kilitlendi." lasts as long as the lock: once the cover's unlock succeeds, the status
+// bar says again what it said before, unless something newer came meanwhile.
+TEST_F(MainWindowAssemblyTest, TheStatusBarDropsTheLocksTextOnceUnlocked) {
+    const struct {
+        const char* name;
+        std::function<void(ArchiveEngine&)> lock;
+        std::function<void(ArchiveEngine&)> whileLocked;
+        QString after;
+    } cases[] = {
+        {"the inactivity countdown", [](ArchiveEngine& e) { e.session().lockByInactivity(); }, {},
+         QStringLiteral("Kasa açıldı.")},
+        {"the window left", [](ArchiveEngine& e) { e.session().handleAppBackgrounded(); }, {},
+         QStringLiteral("Kasa açıldı.")},
+        {"an operation that ends under the lock", [](ArchiveEngine& e) { e.session().lockByInactivity(); },
+         [](ArchiveEngine& e) {
+             e.beginProcessing(QStringLiteral("Dışa aktarılıyor..."));
+             e.finishProcessing(QStringLiteral("Dışa aktarma tamamlandı."));
+         },
+         QStringLiteral("Dışa aktarma tamamlandı.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        assemble();
+        MainWindow& w = *window;
+        w.show();
+        engine().setDeviceOwnerCheck([](std::function<void(bool)> reply) { reply(true); });
+        OpenVaultControllerTestPeer::setIsPreviewMode(engine().openVault(), true);
+        engine().beginProcessing(QStringLiteral("Kasa açılıyor..."));
+        engine().finishProcessing(QStringLiteral("Kasa açıldı."));
+        settle();
+        auto* status = w.findChild<QLabel*>(QStringLiteral("main.status"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(), QStringLiteral("Kasa açıldı."));
+
+        c.lock(engine());
+        if (c.whileLocked) c.whileLocked(engine());
+        w.refreshNow();
+        settle();
+        auto* unlock = w.overlay()->lockCover()->findChild<QPushButton*>(QStringLiteral("lock.unlock"));
+        ASSERT_NE(unlock, nullptr);
+        QTest::mouseClick(unlock, Qt::LeftButton);
+        settle();
+        EXPECT_FALSE(engine().session().isLockedByInactivity());
+        EXPECT_EQ(status->text(), c.after);
+        window.reset();
+    }
 }
 
 TEST_F(MainWindowAssemblyTest, AComparisonResultOpensItsSheetAndClosingItClearsTheResult) {

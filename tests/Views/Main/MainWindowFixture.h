@@ -40,7 +40,8 @@ public:
     }
     std::optional<QString> chooseFolder(QWidget*, const QString& title) override { return next(title); }
     QStringList folderStarts;  // where each folder panel that names one opened
-    std::optional<QString> chooseFolderStartingAt(QWidget*, const QString& title, const QString& start) override {
+    std::optional<QString> chooseFolderStartingAt(QWidget*, const QString& title, const QString& start,
+                                                  const QString&) override {
         folderStarts.append(start);
         return next(title);
     }

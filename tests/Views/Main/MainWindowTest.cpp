@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +22,7 @@
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/InactivityLockCover.h"
+#include "Views/Kit/FileDialogs.h"
 #include "Views/Main/MainWindowFixture.h"
 #include "Engine/Health/HealthController.h"
 #include "support/OpenVaultControllerTestPeer.h"
@@ -155,6 +159,42 @@ TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATr
     EXPECT_FALSE(w.overlay()->isVisible());
     EXPECT_TRUE(w.contentArea()->isEnabled());
     EXPECT_TRUE(toolbar->isEnabled());
+}
+
+// The columns of a button's picture that its label darkens, inside the frame; {width, -1} when none.
+std::pair<int, int> labelColumns(QWidget& button) {
+    const QImage image = button.grab().toImage();
+    constexpr int kFrame = 3;
+    int first = image.width();
+    int last = -1;
+    for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y)
+        for (int x = kFrame; x < image.width() - kFrame; ++x)
+            if (qGray(image.pixel(x, y)) < 110) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// Both buttons of the lock cover are large controls: their labels keep clear of the border on either side.
+TEST_F(MainWindowFixture, TheLockCoversButtonLabelsKeepClearOfTheirBorders) {
+    MainWindow& w = makeWindow();
+    w.resize(960, 640);
+    w.show();
+    setPreviewOpen(engine());
+    engine().session().lockByInactivity();
+    w.refreshNow();
+    QCoreApplication::processEvents();
+    for (const char* name : {"lock.unlock", "lock.closeVault"}) {
+        SCOPED_TRACE(name);
+        auto* button = w.overlay()->lockCover()->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        const auto [first, last] = labelColumns(*button);
+        ASSERT_LT(first, last) << "the label is drawn";
+        EXPECT_GE(first, 12) << "left of the label";
+        EXPECT_GE(button->width() - 1 - last, 12) << "right of the label";
+        EXPECT_GE(button->height(), 32);
+    }
 }
 
 TEST_F(MainWindowFixture, VaultContentWaitsBehindTheLockAndTheInfoPopoverCloses) {
@@ -376,23 +416,42 @@ TEST_F(MainWindowFixture, WhileAnOperationRunsExtractionAndComparisonRefuseBefor
     OperationControllerTestPeer::setIsProcessing(engine().operations(), false);
 }
 
-TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFiles) {
-    // A home of the test's own whose user directories name the Desktop folder.
-    const QByteArray savedHome = qgetenv("HOME");
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    const QString home = QDir(folder()).filePath(QStringLiteral("ev"));
-    const QString desktop = home + QStringLiteral("/Masaüstü");
-    ASSERT_TRUE(QDir().mkpath(desktop));
-    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.config")));
-    {
-        QFile dirs(home + QStringLiteral("/.config/user-dirs.dirs"));
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DESKTOP_DIR=\"$HOME/Masa\xc3\xbcst\xc3\xbc\"\n");
-        QFile note(desktop + QStringLiteral("/not.txt"));
-        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+// A home of the test's own whose user directories name the Desktop folder "Masaüstü"; the environment
+// comes back when it goes.
+class DesktopHome {
+public:
+    explicit DesktopHome(const QString& base)
+        : m_savedHome(qgetenv("HOME")),
+          m_savedConfig(qgetenv("XDG_CONFIG_HOME")),
+          m_home(QDir(base).filePath(QStringLiteral("ev"))) {
+        QDir().mkpath(desktop());
+        QDir().mkpath(m_home + QStringLiteral("/.config"));
+        QFile dirs(m_home + QStringLiteral("/.config/user-dirs.dirs"));
+        if (dirs.open(QIODevice::WriteOnly)) dirs.write("XDG_DESKTOP_DIR=\"$HOME/Masa\xc3\xbcst\xc3\xbc\"\n");
+        QFile note(desktop() + QStringLiteral("/not.txt"));
+        if (note.open(QIODevice::WriteOnly)) note.close();
+        qputenv("HOME", QFile::encodeName(m_home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home + QStringLiteral("/.config")));
     }
-    qputenv("HOME", QFile::encodeName(home));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    ~DesktopHome() {
+        qputenv("HOME", m_savedHome);
+        if (m_savedConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_savedConfig);
+    }
+    QString desktop() const { return m_home + QStringLiteral("/Masaüstü"); }
+
+private:
+    QByteArray m_savedHome;
+    QByteArray m_savedConfig;
+    QString m_home;
+};
+
+TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFiles) {
+    DesktopHome home(folder());
+    const QString desktop = home.desktop();
+    ASSERT_TRUE(QFile::exists(desktop + QStringLiteral("/not.txt")));
     store().setValue(QStringLiteral("showDesktopFiles"), true);
     makeWindow();
     dialogs.answers = {desktop};
@@ -402,11 +461,40 @@ TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFi
         QTest::qWaitFor([&] { return engine().desktopFolder().desktopFiles().contains(desktop + QStringLiteral("/not.txt")); }, 10'000))
         << engine().desktopFolder().desktopFiles().join(QLatin1Char(',')).toStdString();
     window.reset();
-    qputenv("HOME", savedHome);
-    if (savedConfig.isEmpty())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// The grant is asked in the desktop's own folder panel (Qt's here), whose accept button says what a pick
+// does: "Erişim Ver", not the panel's "Seç". Cancelled, the Desktop still waits for its grant.
+TEST_F(MainWindowFixture, TheDesktopGrantPanelsButtonReadsGrantAccess) {
+    DesktopHome home(folder());
+    store().setValue(QStringLiteral("showDesktopFiles"), true);
+    makeWindow();
+    window.reset();
+    SystemFileDialogs panels(false);
+    window = std::make_unique<MainWindow>(engine(), store(), MainWindowSeams{&panels, recorded.operations()});
+    window->show();
+
+    QStringList acceptTexts;
+    QString shownFolder;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* panel = window->findChild<QFileDialog*>();
+        if (!panel || !panel->isVisible()) return;
+        poll.stop();
+        auto* box = panel->findChild<QDialogButtonBox*>();
+        if (box)
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) acceptTexts.append(button->text());
+        shownFolder = panel->directory().absolutePath();
+        panel->reject();
+    });
+    poll.start();
+    engine().desktopFolder().requestDesktopAccess();
+    EXPECT_EQ(acceptTexts, QStringList{QStringLiteral("Erişim Ver")});
+    EXPECT_EQ(shownFolder, home.desktop());
+    EXPECT_TRUE(engine().desktopFolder().desktopAccessRequiresPermission());
+    window.reset();
 }
 
 TEST_F(MainWindowFixture, ComparisonPromptClearsTheKeyFileOnPickKeepsItOnConfirmClearsItOnCancel) {

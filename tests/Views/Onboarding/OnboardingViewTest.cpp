@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +70,38 @@ TEST_F(OnboardingViewTest, KeysWalkThePagesAndReturnOnTheLastFinishes) {
     key(Qt::Key_Return);
     EXPECT_EQ(completed(), true);
     EXPECT_FALSE(m_view->isVisible());
+}
+
+// The darkest grey a widget's picture holds: its label's ink on a light button.
+int darkestGrey(QWidget& widget) {
+    const QImage image = widget.grab().toImage();
+    int darkest = 255;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+// The button bar at the bottom: "Geri" and "Devam" stand apart, and "Geç", which always works, is drawn as
+// an enabled button is, not in the grey the style gives a disabled one.
+TEST_F(OnboardingViewTest, TheButtonBarsButtonsStandApartAndSkipLooksEnabled) {
+    key(Qt::Key_Return);
+    QApplication::processEvents();
+    QAbstractButton* back = button("onboarding.back");
+    QAbstractButton* primary = button("onboarding.primary");
+    QAbstractButton* skip = button("onboarding.skip");
+    ASSERT_TRUE(back->isVisible());
+    EXPECT_GE(primary->geometry().left() - back->geometry().right() - 1, 6) << "the gap between Geri and Devam";
+    EXPECT_GE(back->geometry().left() - skip->geometry().right() - 1, 6);
+
+    QPushButton disabled(skip->text());
+    disabled.setEnabled(false);
+    disabled.resize(skip->size());
+    const int enabledInk = darkestGrey(*back);
+    const int disabledInk = darkestGrey(disabled);
+    ASSERT_GT(disabledInk - enabledInk, 60) << "the style draws a disabled label lighter";
+    EXPECT_LT(std::abs(darkestGrey(*skip) - enabledInk), std::abs(darkestGrey(*skip) - disabledInk))
+        << "Geç's label is nearer an enabled label than a disabled one";
+    EXPECT_TRUE(skip->isEnabled());
 }
 
 TEST_F(OnboardingViewTest, EscapeAndTheWindowManagersCloseCountAsSkipButQuittingDoesNot) {

@@ -142,6 +142,22 @@ TEST_F(SettingsWindowTest, ClosesByKeyboardAndReopensOnSecurityAtTheTop) {
     }
 }
 
+// Every page is read from its top: the security page scrolled to its end leaves no offset to the next.
+TEST_F(SettingsWindowTest, SwitchingPagesStartsTheNewPageAtItsTop) {
+    m_window->resize(m_window->minimumSize());
+    QScrollBar* bar = find<QScrollArea>("settings.detail")->verticalScrollBar();
+    for (SettingsCategory next : allSettingsCategories) {
+        if (next == SettingsCategory::security) continue;
+        SCOPED_TRACE(rawValue(next).toStdString());
+        select(SettingsCategory::security);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 2'000)) << "the page scrolls at the smallest size";
+        bar->setValue(bar->maximum());
+        select(next);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->value(), 0);
+    }
+}
+
 TEST_F(SettingsWindowTest, SwitchesWriteTheirKeysAndFollowTheStore) {
     ToggleSwitch* remember = find<ToggleSwitch>("settings.security.rememberRecentVaults");
     ASSERT_TRUE(remember);

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 #include "Engine/Creation/CreationController.h"
 #include "support/CreationControllerTestPeer.h"
@@ -15,6 +17,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Session/SessionController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/Pill.h"
@@ -274,6 +277,71 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
         EXPECT_TRUE(engine->creation().stagingURLs().isEmpty());
         engine->session().showSecurityHint(std::nullopt);
     }
+}
+
+// What the toolbar draws of its items: the names of the items whose buttons are not shown.
+std::string undrawnItems(QToolBar& toolbar) {
+    QStringList undrawn;
+    for (QAction* action : toolbar.actions()) {
+        if (action->isSeparator()) continue;
+        QWidget* button = toolbar.widgetForAction(action);
+        if (!button || !button->isVisible()) undrawn.append(action->objectName());
+    }
+    return undrawn.join(QStringLiteral(", ")).toStdString();
+}
+
+// An operation that starts disables some of the vault's items: the buttons stay, drawn, and only change
+// state (rebuilt, the bar showed nothing until its next layout pass, some 60 ms on a busy start). When
+// the items themselves change, the new buttons are drawn by the same refresh that makes them.
+TEST_F(WorkspaceWidgetTest, TheToolbarStaysDrawnWhenAnOperationStartsOrItsItemsChange) {
+    ArchiverToolbarContent toolbar(WorkspaceControllers::of(*engine), engine->session(), store.get());
+    toolbar.resize(1400, 64);
+    toolbar.show();
+    openFakeVault(VaultVerificationStatus::verified);
+    settle();
+    ASSERT_EQ(toolbar.actions().size(), 9);
+    ASSERT_EQ(undrawnItems(toolbar), "");
+    // The verified vault's certificate waits while an operation runs.
+    const auto certificateEnabled = [&] {
+        auto* action = toolbar.findChild<QAction*>(QStringLiteral("main.toolbar.Doğrulama Sertifikası"));
+        return action && action->isEnabled();
+    };
+    ASSERT_TRUE(certificateEnabled());
+    std::vector<QPointer<QWidget>> buttons;
+    for (QAction* action : toolbar.actions()) buttons.emplace_back(toolbar.widgetForAction(action));
+
+    // Looked at right after the refresh that a change brings, before the event loop does anything else.
+    std::optional<std::string> undrawnAfterRefresh;
+    const auto change = [&](const std::function<void()>& apply) {
+        undrawnAfterRefresh.reset();
+        apply();
+        QTimer::singleShot(0, &toolbar, [&] { undrawnAfterRefresh = undrawnItems(toolbar); });
+        settle();
+    };
+
+    change([&] {
+        engine->beginProcessing(QStringLiteral("Dışa aktarılıyor..."), std::nullopt, std::nullopt,
+                                ForegroundOperationKind::other);
+    });
+    EXPECT_EQ(undrawnAfterRefresh, "");
+    EXPECT_FALSE(certificateEnabled());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        ASSERT_TRUE(buttons[i]) << "button " << i << " was rebuilt";
+        EXPECT_EQ(buttons[i], toolbar.widgetForAction(toolbar.actions().at(int(i))));
+    }
+    change([&] { engine->finishProcessing(QStringLiteral("Dışa aktarma tamamlandı.")); });
+    EXPECT_EQ(undrawnAfterRefresh, "");
+    EXPECT_TRUE(certificateEnabled());
+    EXPECT_TRUE(buttons.front());
+
+    // Other items: the vault closed with files staged.
+    change([&] {
+        OpenVaultControllerTestPeer::setIsPreviewMode(engine->openVault(), false);
+        nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine->creation(),
+                                                                   QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
+    });
+    ASSERT_EQ(toolbar.actions().size(), 2);
+    EXPECT_EQ(undrawnAfterRefresh, "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QUuid>
 #include <cmath>
+#include <utility>
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
@@ -15,6 +16,7 @@ namespace nuvra {
 
 namespace {
 
+constexpr const char* kLockedStatus = NUVRA_TEXT("Kasa kilitlendi.");
 constexpr const char* kBusyMessage = NUVRA_TEXT("Devam eden işlem bitmeden yeni bir işlem başlatılamaz.");
 
 // The string table's text for a Turkish key; a text without an entry (a filled format) stays as it is.
@@ -74,9 +76,17 @@ bool OperationController::refuseWhileBusy(const QString& title) {
     return true;
 }
 
-void OperationController::restoreRunningStatus() {
-    if (!m_isProcessing || !m_currentProgressTitleForMetrics) return;
-    setStatusMessage(*m_currentProgressTitleForMetrics);
+void OperationController::showLockedStatus() {
+    const QString locked = localized(kLockedStatus);
+    if (m_statusMessage != locked) m_statusBeforeLock = m_statusMessage;
+    setStatusMessage(locked);
+}
+
+void OperationController::restoreStatusAfterLock() {
+    const std::optional<QString> before = std::exchange(m_statusBeforeLock, std::nullopt);
+    if (m_statusMessage != localized(kLockedStatus)) return;
+    if (m_isProcessing && m_currentProgressTitleForMetrics) setStatusMessage(*m_currentProgressTitleForMetrics);
+    else if (before) setStatusMessage(*before);
 }
 
 void OperationController::presentAlert(const QString& title, const QString& message) {

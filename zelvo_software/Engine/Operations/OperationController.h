@@ -54,8 +54,11 @@ public:
     // While a foreground operation runs, a new one is refused: the alert `title` / "another operation
     // runs" is shown and true returned; otherwise false.
     bool refuseWhileBusy(const QString& title);
-    // Shows the running operation's title as the status again (after the inactivity lock cleared).
-    void restoreRunningStatus();
+    // The lock's "Kasa kilitlendi." over whatever the status said. Once the lock clears, the status says
+    // again what the lock covered (the running operation's title, or the status before the lock), unless
+    // something newer has replaced the lock's text meanwhile.
+    void showLockedStatus();
+    void restoreStatusAfterLock();
     void presentAlert(const QString& title, const QString& message);
     void dismissAlert();
 
@@ -93,6 +96,7 @@ private:
     ArchiveEngine& m_engine;
     std::optional<QString> m_currentProgressTitleForMetrics;
     std::optional<Date> m_currentProgressStartedAt;
+    std::optional<QString> m_statusBeforeLock;
 };
 
 }  // namespace nuvra

@@ -1,6 +1,5 @@
 #include "Engine/Session/SessionController.h"
 
-#include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -9,15 +8,14 @@
 namespace nuvra {
 
 SessionController::SessionController(ArchiveEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
-    // Once the lock clears while an operation still runs, its title is the status again.
     connect(this, &SessionController::isLockedByInactivityChanged, this, [this] {
-        if (!m_isLockedByInactivity) m_engine.operations().restoreRunningStatus();
+        if (!m_isLockedByInactivity) m_engine.operations().restoreStatusAfterLock();
     });
 }
 
 void SessionController::lockByInactivity() {
     setIsLockedByInactivity(true);
-    m_engine.operations().showStatus(localized("Kasa kilitlendi."));
+    m_engine.operations().showLockedStatus();
     m_engine.operations().dismissOperationSummary();
 }
 

@@ -39,9 +39,15 @@ std::optional<QString> SystemFileDialogs::chooseFolder(QWidget* parent, const QS
 }
 
 std::optional<QString> SystemFileDialogs::chooseFolderStartingAt(QWidget* parent, const QString& title,
-                                                                 const QString& start) {
-    return nonEmpty(
-        QFileDialog::getExistingDirectory(parent, title, start, optionsFor(m_native) | QFileDialog::ShowDirsOnly));
+                                                                 const QString& start, const QString& acceptLabel) {
+    // The static helper offers no accept label: the panel is built here (a native one takes the label too).
+    QFileDialog panel(parent, title, start);
+    panel.setFileMode(QFileDialog::Directory);
+    panel.setOptions(optionsFor(m_native) | QFileDialog::ShowDirsOnly);
+    if (!acceptLabel.isEmpty()) panel.setLabelText(QFileDialog::Accept, acceptLabel);
+    if (panel.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList picked = panel.selectedFiles();
+    return picked.isEmpty() ? std::nullopt : nonEmpty(picked.first());
 }
 
 std::optional<QString> SystemFileDialogs::saveFile(QWidget* parent, const QString& title, const QString& suggestedName,

@@ -19,9 +19,11 @@ public:
     // Several items to add: files and folders together.
     virtual QStringList openFiles(QWidget* parent, const QString& title, const QString& filters) = 0;
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title) = 0;
-    // The same, opening at `start`.
-    virtual std::optional<QString> chooseFolderStartingAt(QWidget* parent, const QString& title, const QString& start) {
+    // The same, opening at `start`, its accept button reading `acceptLabel`.
+    virtual std::optional<QString> chooseFolderStartingAt(QWidget* parent, const QString& title, const QString& start,
+                                                          const QString& acceptLabel) {
         (void)start;
+        (void)acceptLabel;
         return chooseFolder(parent, title);
     }
     // `suggestedName` is the proposed file name in the start folder.
@@ -41,7 +43,8 @@ public:
     std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filters) override;
     QStringList openFiles(QWidget* parent, const QString& title, const QString& filters) override;
     std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
-    std::optional<QString> chooseFolderStartingAt(QWidget* parent, const QString& title, const QString& start) override;
+    std::optional<QString> chooseFolderStartingAt(QWidget* parent, const QString& title, const QString& start,
+                                                  const QString& acceptLabel) override;
     std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& suggestedName,
                                     const QString& filters) override;
 

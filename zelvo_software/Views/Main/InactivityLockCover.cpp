@@ -10,6 +10,7 @@
 #include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/LargeButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -53,15 +54,13 @@ InactivityLockCover::InactivityLockCover(SessionController& session, std::functi
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(14);
     buttons->addStretch(1);
-    m_unlock = new QPushButton(localized("Hesap Parolasıyla Aç"), this);
+    m_unlock = new LargeButton(localized("Hesap Parolasıyla Aç"), this);
     m_unlock->setObjectName(QStringLiteral("lock.unlock"));
     m_unlock->setDefault(true);
     m_unlock->setAutoDefault(true);
-    m_unlock->setMinimumHeight(32);
-    auto* close = new QPushButton(localized("Kasayı Kapat"), this);
+    auto* close = new LargeButton(localized("Kasayı Kapat"), this);
     close->setObjectName(QStringLiteral("lock.closeVault"));
     close->setAutoDefault(false);
-    close->setMinimumHeight(32);
     buttons->addWidget(m_unlock);
     buttons->addWidget(close);
     buttons->addStretch(1);

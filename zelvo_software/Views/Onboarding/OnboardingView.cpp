@@ -13,7 +13,6 @@
 #include "Core/SettingsStore.h"
 #include "Views/Onboarding/OnboardingPageView.h"
 #include "Views/Kit/Divider.h"
-#include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -24,6 +23,8 @@ namespace {
 constexpr int kSheetWidth = 500;
 constexpr int kPageHeight = 330;
 constexpr int kPageFadeMs = 200;
+// The bar's own spacing: a nested layout would take the sheet's 0 and set "Geri" against "Devam".
+constexpr int kButtonSpacing = 8;
 
 }  // namespace
 
@@ -51,18 +52,16 @@ OnboardingView::OnboardingView(SettingsStore& settings, QWidget* parent)
 
     auto* skip = new QPushButton(localized("Geç"));
     skip->setObjectName(QStringLiteral("onboarding.skip"));
+    // Drawn as any enabled button: on the desktop's styles a grey label on an unchanged bezel is what a
+    // disabled button looks like, and "Geç" always works.
     skip->setAutoDefault(false);
-    {
-        QPalette palette = skip->palette();
-        palette.setColor(QPalette::ButtonText, kitColor(ColorRole::secondaryText));
-        skip->setPalette(palette);
-    }
     m_back->setObjectName(QStringLiteral("onboarding.back"));
     m_back->setAutoDefault(false);
     m_primary->setObjectName(QStringLiteral("onboarding.primary"));
     m_primary->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(24, 16, 24, 16);
+    buttons->setSpacing(kButtonSpacing);
     buttons->addWidget(skip);
     buttons->addStretch(1);
     buttons->addWidget(m_back);

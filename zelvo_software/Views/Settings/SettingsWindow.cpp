@@ -203,6 +203,8 @@ void SettingsWindow::selectCategory(SettingsCategory category) {
     }
     m_page = page;
     m_detail->insertWidget(1, page);
+    // A new page is read from its top, wherever the last one was scrolled to.
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void SettingsWindow::showEvent(QShowEvent* event) {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QTimer>
 
 #include "Core/Localization.h"
@@ -51,9 +52,36 @@ ArchiverToolbarContent::ArchiverToolbarContent(const WorkspaceControllers& contr
     refresh();
 }
 
+namespace {
+
+// Two states show the same items when only what the items say of themselves (enabled, help) differs.
+bool sameItems(const ToolbarState& a, const ToolbarState& b) {
+    if (a.hintTitle != b.hintTitle || a.items.size() != b.items.size()) return false;
+    for (size_t i = 0; i < a.items.size(); ++i) {
+        const ToolbarItemState& x = a.items[i];
+        const ToolbarItemState& y = b.items[i];
+        if (x.titleKey != y.titleKey || x.symbol != y.symbol || x.identifier != y.identifier) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void ArchiverToolbarContent::refresh() {
     const ToolbarState state = makeToolbarState(WorkspaceInputs::fromControllers(m_controllers, m_settings));
     if (m_shown == state) return;
+    // An operation that starts or ends only enables or disables items: the buttons stay where they are,
+    // drawn, rather than being rebuilt (and a press on one is not lost).
+    if (m_shown && sameItems(*m_shown, state)) {
+        for (size_t i = 0; i < state.items.size(); ++i) {
+            QAction* action = m_itemActions[i];
+            if (!action) continue;
+            action->setEnabled(state.items[i].enabled);
+            action->setToolTip(localized(state.items[i].helpKey.toUtf8().constData()));
+        }
+        m_shown = state;
+        return;
+    }
     // A button held down keeps its item until it is released: rebuilt now, the release would meet a new
     // button and the click would be lost.
     for (const QAbstractButton* button : findChildren<QAbstractButton*>())
@@ -62,11 +90,18 @@ void ArchiverToolbarContent::refresh() {
             return;
         }
     m_shown = state;
-    // The items are rebuilt when what they show changes: the old ones go with their widgets.
+    rebuild(state);
+    // The toolbar shows new buttons only when its layout next runs: run it now, so that no frame is drawn
+    // between the old buttons going and the new ones showing.
+    if (layout()) layout()->activate();
+}
+
+void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
     const QList<QAction*> previous = actions();
     clear();
     for (QAction* action : previous)
         if (action->parent() == this) action->deleteLater();
+    m_itemActions.clear();
     if (state.hintTitle) {
         // One line, however many the hint has.
         QString line = *state.hintTitle;
@@ -93,6 +128,7 @@ void ArchiverToolbarContent::refresh() {
     for (const ToolbarItemState& item : state.items) {
         if (item.titleKey.isEmpty()) {
             addSeparator();
+            m_itemActions.push_back(nullptr);
             continue;
         }
         const bool lock = item.titleKey == QStringLiteral("Kilitle & Kapat");
@@ -106,6 +142,7 @@ void ArchiverToolbarContent::refresh() {
         action->setEnabled(item.enabled);
         const QString key = item.titleKey;
         connect(action, &QAction::triggered, this, [this, key] { trigger(key); });
+        m_itemActions.push_back(action);
     }
 }
 

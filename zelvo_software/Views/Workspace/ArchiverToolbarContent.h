@@ -1,11 +1,13 @@
 #pragma once
 
 // The main window's toolbar items: the vault's hint, then the staging or the vault actions, rebuilt from
-// the engine whenever what they show changes. The main window adds it to its toolbar area and connects the signals to
-// its own actions (wizard, vault information, export, comparison, certificate).
+// the engine whenever which items it shows changes, updated in place when only their states do. The main
+// window adds it to its toolbar area and connects the signals to its own actions (wizard, vault
+// information, export, comparison, certificate).
 
 #include <QToolBar>
 #include <optional>
+#include <vector>
 
 #include "Views/Workspace/WorkspaceControllers.h"
 #include "Views/Workspace/WorkspaceStates.h"
@@ -30,12 +32,15 @@ signals:
 
 private:
     void refresh();
+    void rebuild(const ToolbarState& state);
     void trigger(const QString& titleKey);
     WorkspaceControllers m_controllers;
     SessionController& m_session;
     SettingsStore* m_settings;
     // What the items show now; the same state again leaves them (and a button held down) in place.
     std::optional<ToolbarState> m_shown;
+    // The action of each of m_shown's items, in order; none for a divider.
+    std::vector<QAction*> m_itemActions;
 };
 
 }  // namespace nuvra
