@@ -148,6 +148,13 @@ Item: %@</translation>
             </translation>
         </message>
         <message numerus="yes">
+            <source>%d dosya daha</source>
+            <translation>
+                <numerusform>%d more file</numerusform>
+                <numerusform>%d more files</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%d dosya doğrulandı.</source>
             <translation>
                 <numerusform>%d file verified.</numerusform>
@@ -663,8 +670,8 @@ Item: %@</translation>
             <translation>A second encrypted layer that opens with its own password; different from carrier-image steganography.</translation>
         </message>
         <message>
-            <source>Açarken hesap parolası / parmak izi iste</source>
-            <translation>Ask for the account password / fingerprint when opening</translation>
+            <source>Açarken hesap parolası iste</source>
+            <translation>Ask for the account password when opening</translation>
         </message>
         <message>
             <source>Açma</source>
@@ -3383,6 +3390,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Batch mode turns each item of the main staging list into a separate vault.</translation>
         </message>
         <message>
+            <source>Toplu mod, gizli bölüm dosyaları veya güvenli notlarla kullanılamaz. 1. adımda "Tek Kasa" seçeneğine geçin.</source>
+            <translation>Batch mode cannot be used with hidden-volume files or secure notes. Switch to "Single vault" in step 1.</translation>
+        </message>
+        <message>
             <source>Tüm dosyalar (*)</source>
             <translation>All files (*)</translation>
         </message>
@@ -3906,6 +3917,13 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <source>Üst veri temizliği paketleme sırasında uygulanır</source>
             <translation>Metadata is cleaned while packing</translation>
         </message>
+        <message numerus="yes">
+            <source>Üst verisi temizlenemeyen %d dosya olduğu gibi eklendi: %@</source>
+            <translation>
+                <numerusform>%d file whose metadata could not be removed went in as it is: %@</numerusform>
+                <numerusform>%d files whose metadata could not be removed went in as they are: %@</numerusform>
+            </translation>
+        </message>
         <message>
             <source>çıkart</source>
             <translation>extract</translation>
@@ -4221,20 +4239,6 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>• Panoya kopyalandı</source>
             <translation>• Copied to the clipboard</translation>
-        </message>
-        <message numerus="yes">
-            <source>%d dosya daha</source>
-            <translation>
-                <numerusform>%d more file</numerusform>
-                <numerusform>%d more files</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Üst verisi temizlenemeyen %d dosya olduğu gibi eklendi: %@</source>
-            <translation>
-                <numerusform>%d file whose metadata could not be removed went in as it is: %@</numerusform>
-                <numerusform>%d files whose metadata could not be removed went in as they are: %@</numerusform>
-            </translation>
         </message>
     </context>
 </TS>

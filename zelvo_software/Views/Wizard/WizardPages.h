@@ -54,6 +54,7 @@ class WizardAdvancedPage : public QWidget {
     Q_OBJECT
 public:
     WizardAdvancedPage(WizardSession& session, QWidget* parent = nullptr);
+    QWidget* firstField() const;
 
 private:
     void refresh();
@@ -75,6 +76,7 @@ class WizardPackagingPage : public QWidget {
     Q_OBJECT
 public:
     WizardPackagingPage(WizardSession& session, QWidget* parent = nullptr);
+    QWidget* firstField() const;
 
 private:
     void refresh();
