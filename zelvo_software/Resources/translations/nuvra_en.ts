@@ -1938,6 +1938,10 @@ Item: %@</translation>
             <translation>The second vault to compare cannot be found.</translation>
         </message>
         <message>
+            <source>Karşılaştırılacak kasayı açmak için bu bilgisayardaki hesabınızın parolasını girin.</source>
+            <translation>Enter the password of your account on this computer to open the vault to compare.</translation>
+        </message>
+        <message>
             <source>Karşılaştırılan dosya listeleri birebir eşleşiyor.</source>
             <translation>The compared file lists match exactly.</translation>
         </message>
@@ -2166,6 +2170,10 @@ Item: %@</translation>
             <translation>Vault.nv</translation>
         </message>
         <message>
+            <source>Kasa: %@</source>
+            <translation>Vault: %@</translation>
+        </message>
+        <message>
             <source>Kasadaki öğelerden biri güvenli şekilde açılamıyor.</source>
             <translation>One of the items in the vault cannot be opened safely.</translation>
         </message>
@@ -2208,6 +2216,10 @@ Item: %@</translation>
         <message>
             <source>Kasayı açmadan önce hesap parolanızı (ayarlandığı yerde parmak izinizi) sorar.</source>
             <translation>Asks for your account password (or fingerprint where supported) before the vault opens.</translation>
+        </message>
+        <message>
+            <source>Kasayı açmak için bu bilgisayardaki hesabınızın parolasını girin.</source>
+            <translation>Enter the password of your account on this computer to open the vault.</translation>
         </message>
         <message>
             <source>Kasayı güncel Nuvra sürümüyle yeniden oluşturup tekrar deneyin.</source>
@@ -2276,6 +2288,10 @@ Item: %@</translation>
         <message>
             <source>Kilitli</source>
             <translation>Locked</translation>
+        </message>
+        <message>
+            <source>Kilitli kasaya dönmek için bu bilgisayardaki hesabınızın parolasını girin.</source>
+            <translation>Enter the password of your account on this computer to return to the locked vault.</translation>
         </message>
         <message>
             <source>Kimlik doğrulaması tamamlanamadı.</source>
@@ -3561,6 +3577,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yeni: %@</source>
             <translation>New: %@</translation>
+        </message>
+        <message>
+            <source>Yeniden deneyebilirsiniz.</source>
+            <translation>You can try again now.</translation>
         </message>
         <message>
             <source>Yenile</source>
