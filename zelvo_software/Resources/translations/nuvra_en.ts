@@ -1806,16 +1806,16 @@ Item: %@</translation>
             <translation>Account password</translation>
         </message>
         <message>
-            <source>Hesap parolası / parmak iziyle aç</source>
-            <translation>Open with account password / fingerprint</translation>
-        </message>
-        <message>
             <source>Hesap parolası bu sistemde denetlenemiyor.</source>
             <translation>The account password cannot be checked on this system.</translation>
         </message>
         <message>
             <source>Hesap parolası veya parmak izi gerekli.</source>
             <translation>The account password or fingerprint is required.</translation>
+        </message>
+        <message>
+            <source>Hesap parolasıyla aç</source>
+            <translation>Open with the account password</translation>
         </message>
         <message>
             <source>Hesap: %@</source>
@@ -2214,8 +2214,8 @@ Item: %@</translation>
             <translation>Lock Vault</translation>
         </message>
         <message>
-            <source>Kasayı açmadan önce hesap parolanızı (ayarlandığı yerde parmak izinizi) sorar.</source>
-            <translation>Asks for your account password (or fingerprint where supported) before the vault opens.</translation>
+            <source>Kasayı açmadan önce bu bilgisayardaki hesap parolanızı sorar.</source>
+            <translation>Asks for the password of your account on this computer before the vault opens.</translation>
         </message>
         <message>
             <source>Kasayı açmak için bu bilgisayardaki hesabınızın parolasını girin.</source>
@@ -2270,8 +2270,8 @@ Item: %@</translation>
             <translation>Unlock</translation>
         </message>
         <message>
-            <source>Kilidi bilgisayar hesabınızın parolası veya parmak izinizle açın</source>
-            <translation>Unlock with your computer account's password or fingerprint</translation>
+            <source>Kilidi bu bilgisayardaki hesap parolanızla açın</source>
+            <translation>Unlock with the password of your account on this computer</translation>
         </message>
         <message>
             <source>Kilit ve kimlik doğrulama</source>
