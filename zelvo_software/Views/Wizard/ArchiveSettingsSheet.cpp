@@ -13,8 +13,8 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/KitColors.h"
-#include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/Motion.h"
+#include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
 #include "Views/Wizard/WizardPages.h"
