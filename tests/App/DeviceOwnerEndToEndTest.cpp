@@ -264,6 +264,11 @@ TEST_F(DeviceOwnerEndToEnd, WithoutAnAgentTheAccountPasswordOpensTheVault) {
     QWidget* prompt = waitForAccountPrompt();
     ASSERT_NE(prompt, nullptr);
     keepScreenshot(QStringLiteral("account-password-prompt"));
+    // It says which vault asks, and why.
+    EXPECT_EQ(find<QLabel>(prompt, "accountPasswordDialog.vault")->text(),
+              localizedFormat("Kasa: %@", QStringLiteral("Arşiv.nv")));
+    EXPECT_EQ(find<QLabel>(prompt, "accountPasswordDialog.reason")->text(),
+              localized("Kasayı açmak için bu bilgisayardaki hesabınızın parolasını girin."));
     ASSERT_NO_FATAL_FAILURE(typeAccountPassword(prompt, m_accountPassword + QStringLiteral("x")));
     auto* message = find<QLabel>(prompt, "accountPasswordDialog.message");
     ASSERT_NE(message, nullptr);
@@ -289,6 +294,10 @@ TEST_F(DeviceOwnerEndToEnd, WithoutAnAgentTheAccountPasswordOpensTheVault) {
     ASSERT_NO_FATAL_FAILURE(unlockTheCover());
     prompt = waitForAccountPrompt();
     ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(find<QLabel>(prompt, "accountPasswordDialog.vault")->text(),
+              localizedFormat("Kasa: %@", QStringLiteral("Arşiv.nv")));
+    EXPECT_EQ(find<QLabel>(prompt, "accountPasswordDialog.reason")->text(),
+              localized("Kilitli kasaya dönmek için bu bilgisayardaki hesabınızın parolasını girin."));
     ASSERT_NO_FATAL_FAILURE(typeAccountPassword(prompt, m_accountPassword));
     ASSERT_TRUE(waitFor([&] { return !engine().session().isLockedByInactivity(); }));
     EXPECT_TRUE(engine().openVault().isPreviewMode());

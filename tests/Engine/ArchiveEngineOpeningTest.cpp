@@ -304,14 +304,15 @@ TEST_F(ArchiveEngineOpeningTest, ACancelledDeviceOwnerPromptIsACancelNotAFailure
     const QString guarded = pack(r);
     const qsizetype historyBefore = engine.history().operationHistory().size();
     const QStringList temporaryBefore = temporaryItems();
-    int prompts = 0;
-    engine.setDeviceOwnerCheck([&](std::function<void(DeviceOwnerAnswer)> reply) {
-        ++prompts;
+    QList<DeviceOwnerRequest> prompts;
+    engine.setDeviceOwnerCheck([&](const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply) {
+        prompts.append(request);
         reply(DeviceOwnerAnswer::cancelled);
     });
 
     open(engine, guarded, QStringLiteral("ana şifre"));
-    EXPECT_EQ(prompts, 1);
+    // The prompt names the vault it opens.
+    EXPECT_EQ(prompts, (QList<DeviceOwnerRequest>{{DeviceOwnerPurpose::openVault, QStringLiteral("Korumalı.nv")}}));
     EXPECT_FALSE(engine.operations().appAlert()) << engine.operations().appAlert()->message.toStdString();
     EXPECT_EQ(engine.operations().statusMessage(), "İşlem iptal edildi.");
     EXPECT_FALSE(engine.operations().isProcessing());

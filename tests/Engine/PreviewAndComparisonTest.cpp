@@ -244,10 +244,14 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     r.requiresBiometricUnlock = true;
     const QString guarded = pack(r);
     engine.operations().dismissAlert();
-    engine.setDeviceOwnerCheck(
-        [](std::function<void(DeviceOwnerAnswer)> reply) { reply(DeviceOwnerAnswer::cancelled); });
+    QList<DeviceOwnerRequest> prompts;
+    engine.setDeviceOwnerCheck([&](const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply) {
+        prompts.append(request);
+        reply(DeviceOwnerAnswer::cancelled);
+    });
     QCoro::Task<> cancelled = engine.health().compareVaults(guarded, secret(QStringLiteral("ana şifre")), std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled.isReady(); }, 60'000));
+    EXPECT_EQ(prompts, (QList<DeviceOwnerRequest>{{DeviceOwnerPurpose::compareVaults, QStringLiteral("Korumalı.nv")}}));
     EXPECT_FALSE(engine.operations().appAlert()) << engine.operations().appAlert()->message.toStdString();
     EXPECT_EQ(engine.operations().statusMessage(), localized("İşlem iptal edildi."));
     EXPECT_EQ(engine.history().operationHistory().first().path, guarded);

@@ -29,10 +29,10 @@ struct Answer {
     bool repliedInsideTheCall = false;
 };
 
-Answer ask(DeviceOwnerAuthenticator& authenticator) {
+Answer ask(DeviceOwnerAuthenticator& authenticator, const DeviceOwnerRequest& request = {}) {
     Answer answer;
     bool returned = false;
-    authenticator.evaluate([&](DeviceOwnerAnswer kind) {
+    authenticator.evaluate(request, [&](DeviceOwnerAnswer kind) {
         ++answer.replies;
         answer.kind = kind;
         answer.authorized = kind == DeviceOwnerAnswer::confirmed;
@@ -180,10 +180,13 @@ struct TypingPrompt {
     QStringList typed;
     int shown = 0;
     QList<AccountPasswordVerdict> verdicts;
+    QList<DeviceOwnerRequest> requests;
 
     DeviceOwnerAuthenticator::AccountPasswordPrompt prompt() {
-        return [this](DeviceOwnerAuthenticator::AccountPasswordVerifier verify, std::function<void(bool)> done) {
+        return [this](const DeviceOwnerRequest& request, DeviceOwnerAuthenticator::AccountPasswordVerifier verify,
+                      std::function<void(bool)> done) {
             ++shown;
+            requests.append(request);
             typeNext(std::move(verify), std::move(done), 0);
         };
     }
@@ -257,11 +260,14 @@ TEST(DeviceOwnerAuthenticatorTest, WithoutAnAgentTheAccountPasswordIsAskedByTheA
                 password.view() == right.toUtf8() ? AccountPasswordVerdict::accepted : AccountPasswordVerdict::refused,
                 {}};
         });
-        const Answer answer = ask(authenticator);
+        // The prompt is told which vault asks and why, whichever way it was reached.
+        const DeviceOwnerRequest request{DeviceOwnerPurpose::openVault, QStringLiteral("Aile Fotoğrafları.nv")};
+        const Answer answer = ask(authenticator, request);
         EXPECT_EQ(answer.replies, 1);
         EXPECT_EQ(answer.kind, c.expected);
         EXPECT_FALSE(answer.repliedInsideTheCall);
         EXPECT_EQ(typing.shown, c.promptsShown);
+        EXPECT_EQ(typing.requests, QList<DeviceOwnerRequest>(c.promptsShown, request));
         EXPECT_EQ(checked, c.promptsShown ? c.typed : QStringList());
     }
 }

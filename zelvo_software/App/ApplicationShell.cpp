@@ -46,7 +46,9 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
         return m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.get() : nullptr;
     }));
     m_engine->setDeviceOwnerCheck(
-        [this](std::function<void(DeviceOwnerAnswer)> reply) { m_deviceOwner->evaluate(std::move(reply)); });
+        [this](const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply) {
+            m_deviceOwner->evaluate(request, std::move(reply));
+        });
     m_updater = std::make_unique<AppUpdateController>(std::move(options.updater));
     m_telemetry = std::make_unique<UsageTelemetryController>(settings, std::move(options.telemetry));
 

@@ -32,6 +32,7 @@
 #include "Models/OperationSummary.h"
 #include "Models/RecoveryJobRecord.h"
 #include "Platform/DeviceOwnerAnswer.h"
+#include "Platform/DeviceOwnerRequest.h"
 #include "Platform/WorkspaceServices.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "Vault/Crypto/CryptoService.h"
@@ -139,15 +140,17 @@ public:
     // ArchiveError::invalidPasswordConfiguration. Passwords are UTF-8.
     static void validatePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
                                               const std::optional<QString>& keyfilePath);
-    // Asks the system to confirm the device's owner; `reply` runs exactly once, later, on this thread, and
-    // is told refused whenever the check cannot be made, cancelled when the person dismissed the prompt.
-    void evaluateDeviceOwnerAuthentication(std::function<void(DeviceOwnerAnswer)> reply);
+    // Asks the system to confirm the device's owner for `request` (which vault, and why); `reply` runs
+    // exactly once, later, on this thread, and is told refused whenever the check cannot be made,
+    // cancelled when the person dismissed the prompt.
+    void evaluateDeviceOwnerAuthentication(const DeviceOwnerRequest& request,
+                                           std::function<void(DeviceOwnerAnswer)> reply);
     // The same, answered yes or no.
-    void evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply);
-    QCoro::Task<DeviceOwnerAnswer> authenticateWithBiometrics();
+    void evaluateDeviceOwnerAuthentication(const DeviceOwnerRequest& request, std::function<void(bool)> reply);
+    QCoro::Task<DeviceOwnerAnswer> authenticateWithBiometrics(DeviceOwnerRequest request);
     // Answers the device-owner confirmation in place of the system's (the application's own prompt,
     // tests); empty restores the system's. A check that answers yes or no never reports a cancel.
-    using DeviceOwnerCheck = std::function<void(std::function<void(DeviceOwnerAnswer)>)>;
+    using DeviceOwnerCheck = std::function<void(const DeviceOwnerRequest&, std::function<void(DeviceOwnerAnswer)>)>;
     using YesNoDeviceOwnerCheck = std::function<void(std::function<void(bool)>)>;
     void setDeviceOwnerCheck(DeviceOwnerCheck check) { m_deviceOwnerCheck = std::move(check); }
     void setDeviceOwnerCheck(YesNoDeviceOwnerCheck check);

@@ -17,32 +17,36 @@ void ArchiveEngine::setDeviceOwnerCheck(YesNoDeviceOwnerCheck check) {
         m_deviceOwnerCheck = nullptr;
         return;
     }
-    m_deviceOwnerCheck = [check = std::move(check)](std::function<void(DeviceOwnerAnswer)> reply) {
+    m_deviceOwnerCheck = [check = std::move(check)](const DeviceOwnerRequest&,
+                                                    std::function<void(DeviceOwnerAnswer)> reply) {
         check([reply = std::move(reply)](bool confirmed) {
             reply(confirmed ? DeviceOwnerAnswer::confirmed : DeviceOwnerAnswer::refused);
         });
     };
 }
 
-void ArchiveEngine::evaluateDeviceOwnerAuthentication(std::function<void(DeviceOwnerAnswer)> reply) {
+void ArchiveEngine::evaluateDeviceOwnerAuthentication(const DeviceOwnerRequest& request,
+                                                      std::function<void(DeviceOwnerAnswer)> reply) {
     if (m_deviceOwnerCheck) {
-        m_deviceOwnerCheck(std::move(reply));
+        m_deviceOwnerCheck(request, std::move(reply));
         return;
     }
     if (!m_deviceOwnerAuthenticator) m_deviceOwnerAuthenticator = std::make_unique<DeviceOwnerAuthenticator>();
-    m_deviceOwnerAuthenticator->evaluate(std::move(reply));
+    m_deviceOwnerAuthenticator->evaluate(request, std::move(reply));
 }
 
-void ArchiveEngine::evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply) {
-    evaluateDeviceOwnerAuthentication(
-        [reply = std::move(reply)](DeviceOwnerAnswer answer) { reply(answer == DeviceOwnerAnswer::confirmed); });
+void ArchiveEngine::evaluateDeviceOwnerAuthentication(const DeviceOwnerRequest& request,
+                                                      std::function<void(bool)> reply) {
+    evaluateDeviceOwnerAuthentication(request, [reply = std::move(reply)](DeviceOwnerAnswer answer) {
+        reply(answer == DeviceOwnerAnswer::confirmed);
+    });
 }
 
-QCoro::Task<DeviceOwnerAnswer> ArchiveEngine::authenticateWithBiometrics() {
+QCoro::Task<DeviceOwnerAnswer> ArchiveEngine::authenticateWithBiometrics(DeviceOwnerRequest request) {
     auto promise = std::make_shared<QPromise<DeviceOwnerAnswer>>();
     QFuture<DeviceOwnerAnswer> answer = promise->future();
     promise->start();
-    evaluateDeviceOwnerAuthentication([promise](DeviceOwnerAnswer result) {
+    evaluateDeviceOwnerAuthentication(request, [promise](DeviceOwnerAnswer result) {
         promise->addResult(result);
         promise->finish();
     });

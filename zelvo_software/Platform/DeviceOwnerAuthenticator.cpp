@@ -102,10 +102,12 @@ void DeviceOwnerAuthenticator::evaluate(std::function<void(bool)> reply) {
     evaluate([reply = std::move(reply)](DeviceOwnerAnswer answer) { reply(answer == DeviceOwnerAnswer::confirmed); });
 }
 
-void DeviceOwnerAuthenticator::evaluate(std::function<void(DeviceOwnerAnswer)> reply) {
+void DeviceOwnerAuthenticator::evaluate(const DeviceOwnerRequest& request,
+                                        std::function<void(DeviceOwnerAnswer)> reply) {
     if (!m_connection.isConnected()) {
         QMetaObject::invokeMethod(
-            this, [this, reply = std::move(reply)]() mutable { askForAccountPassword(std::move(reply)); },
+            this,
+            [this, request, reply = std::move(reply)]() mutable { askForAccountPassword(request, std::move(reply)); },
             Qt::QueuedConnection);
         return;
     }
@@ -118,7 +120,7 @@ void DeviceOwnerAuthenticator::evaluate(std::function<void(DeviceOwnerAnswer)> r
     // The watcher reports from the event loop, also for a call that failed at once.
     auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call, int(m_timeout.count())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher, cancellationId, reply = std::move(reply)]() mutable {
+            [this, watcher, cancellationId, request, reply = std::move(reply)]() mutable {
                 watcher->deleteLater();
                 m_pending.removeOne(cancellationId);
                 const QDBusMessage answer = watcher->reply();
@@ -134,13 +136,14 @@ void DeviceOwnerAuthenticator::evaluate(std::function<void(DeviceOwnerAnswer)> r
                         reply(DeviceOwnerAnswer::cancelled);
                         return;
                     case PolkitAnswer::nobodyToAsk:
-                        askForAccountPassword(std::move(reply));
+                        askForAccountPassword(request, std::move(reply));
                         return;
                 }
             });
 }
 
-void DeviceOwnerAuthenticator::askForAccountPassword(std::function<void(DeviceOwnerAnswer)> reply) {
+void DeviceOwnerAuthenticator::askForAccountPassword(const DeviceOwnerRequest& request,
+                                                     std::function<void(DeviceOwnerAnswer)> reply) {
     if (!m_prompt) {
         reply(DeviceOwnerAnswer::refused);
         return;
@@ -148,6 +151,7 @@ void DeviceOwnerAuthenticator::askForAccountPassword(std::function<void(DeviceOw
     // The prompt answers once; a second answer (a prompt closed twice) is dropped.
     auto once = std::make_shared<std::function<void(DeviceOwnerAnswer)>>(std::move(reply));
     m_prompt(
+        request,
         [this](SecureBytes password, std::function<void(AccountPasswordAnswer)> answer) {
             verifyAccountPassword(std::move(password), std::move(answer));
         },

@@ -10,6 +10,7 @@
 #include "Core/SecureBytes.h"
 #include "Platform/AccountPasswordCheck.h"
 #include "Platform/DeviceOwnerAnswer.h"
+#include "Platform/DeviceOwnerRequest.h"
 
 namespace nuvra {
 
@@ -37,9 +38,10 @@ public:
 
     // Checks one typed password; answers later, on this object's thread.
     using AccountPasswordVerifier = std::function<void(SecureBytes, std::function<void(AccountPasswordAnswer)>)>;
-    // Shows the account-password prompt: hands each typed password to `verify` and calls `done` once, with
-    // true after an accepted password and false when the user gave up.
-    using AccountPasswordPrompt = std::function<void(AccountPasswordVerifier verify, std::function<void(bool)> done)>;
+    // Shows the account-password prompt, saying why it asks: hands each typed password to `verify` and
+    // calls `done` once, with true after an accepted password and false when the user gave up.
+    using AccountPasswordPrompt = std::function<void(const DeviceOwnerRequest& request, AccountPasswordVerifier verify,
+                                                     std::function<void(bool)> done)>;
     // The blocking check behind the prompt; PAM unless a test puts its own here.
     using AccountPasswordChecker = std::function<AccountPasswordAnswer(const SecureBytes&)>;
 
@@ -52,14 +54,16 @@ public:
 
     // Starts one request of its own and returns at once. `reply` is called exactly once, later, on this
     // object's thread from the event loop (never inside this call), with confirmed only when polkit
-    // authorised the action; unless this object is destroyed first, which answers nothing.
-    void evaluate(std::function<void(DeviceOwnerAnswer)> reply);
+    // authorised the action; unless this object is destroyed first, which answers nothing. Our own prompt
+    // says what `request` asks for.
+    void evaluate(const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply);
+    void evaluate(std::function<void(DeviceOwnerAnswer)> reply) { evaluate(DeviceOwnerRequest{}, std::move(reply)); }
     // The same, answered yes (confirmed) or no (anything else).
     void evaluate(std::function<void(bool)> reply);
 
 private:
     void withdraw(const QString& cancellationId);
-    void askForAccountPassword(std::function<void(DeviceOwnerAnswer)> reply);
+    void askForAccountPassword(const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply);
     void verifyAccountPassword(SecureBytes password, std::function<void(AccountPasswordAnswer)> answer);
 
     QDBusConnection m_connection;

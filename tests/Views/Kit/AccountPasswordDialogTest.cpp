@@ -48,7 +48,12 @@ TEST(AccountPasswordDialogTest, EachVerdictLeavesThePromptAsTheUserNeedsIt) {
          {AccountPasswordVerdict::tooManyAttempts, 30s},
          false,
          localizedCount("Çok fazla yanlış deneme. %d saniye sonra yeniden deneyin.", 30, qint64(30)),
-         true},
+         false},
+        {"the refusal that starts the wait",
+         {AccountPasswordVerdict::refused, 30s},
+         false,
+         localizedCount("Çok fazla yanlış deneme. %d saniye sonra yeniden deneyin.", 30, qint64(30)),
+         false},
         {"no check on this system",
          {AccountPasswordVerdict::unavailable, 0s},
          false,
@@ -81,7 +86,7 @@ TEST(AccountPasswordDialogTest, AnEmptyPasswordIsNotCheckedAndCancelAnswersNo) {
     QWidget parent;
     parent.show();
     DeviceOwnerAuthenticator::AccountPasswordPrompt prompt = AccountPasswordDialog::prompt([&] { return &parent; });
-    prompt(check.verifier(), [&](bool answer) { confirmed = answer; });
+    prompt({}, check.verifier(), [&](bool answer) { confirmed = answer; });
     auto* dialog = parent.findChild<AccountPasswordDialog*>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -92,6 +97,83 @@ TEST(AccountPasswordDialogTest, AnEmptyPasswordIsNotCheckedAndCancelAnswersNo) {
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("accountPasswordDialog.cancel")), Qt::LeftButton);
     EXPECT_EQ(confirmed, std::optional<bool>(false));
     EXPECT_TRUE(check.typed.isEmpty());
+}
+
+// The prompt says which vault asks and what for, besides whose password it wants.
+TEST(AccountPasswordDialogTest, NamesTheVaultAndWhyItAsks) {
+    const QString vault = QStringLiteral("Aile Fotoğrafları.nv");
+    const struct {
+        const char* name;
+        DeviceOwnerRequest request;
+        const char* reason;
+    } cases[] = {
+        {"no vault named", {}, "Devam etmek için bu bilgisayardaki hesabınızın parolasını girin."},
+        {"opening", {DeviceOwnerPurpose::openVault, vault},
+         "Kasayı açmak için bu bilgisayardaki hesabınızın parolasını girin."},
+        {"comparing", {DeviceOwnerPurpose::compareVaults, vault},
+         "Karşılaştırılacak kasayı açmak için bu bilgisayardaki hesabınızın parolasını girin."},
+        {"the lock cover", {DeviceOwnerPurpose::returnToLockedVault, vault},
+         "Kilitli kasaya dönmek için bu bilgisayardaki hesabınızın parolasını girin."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedCheck check{{AccountPasswordVerdict::refused, 0s}, {}};
+        QWidget parent;
+        parent.show();
+        AccountPasswordDialog::prompt([&] { return &parent; })(c.request, check.verifier(), [](bool) {});
+        auto* dialog = parent.findChild<AccountPasswordDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto* reason = dialog->findChild<QLabel*>(QStringLiteral("accountPasswordDialog.reason"));
+        ASSERT_NE(reason, nullptr);
+        EXPECT_EQ(reason->text(), localized(c.reason));
+        auto* named = dialog->findChild<QLabel*>(QStringLiteral("accountPasswordDialog.vault"));
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->isVisible(), !c.request.vaultName.isEmpty());
+        if (!c.request.vaultName.isEmpty()) EXPECT_EQ(named->text(), localizedFormat("Kasa: %@", vault));
+        EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("accountPasswordDialog.account"))->isVisible());
+    }
+}
+
+// After too many wrong tries the prompt counts the wait down each second with "Onayla" off, then opens
+// by itself, and the right password typed meanwhile goes through once it has.
+TEST(AccountPasswordDialogTest, TheWaitCountsDownWithConfirmOffAndThenOpensAgain) {
+    auto now = std::chrono::steady_clock::now();
+    ScriptedCheck check{{AccountPasswordVerdict::refused, 30s}, {}};
+    AccountPasswordDialog dialog(check.verifier(), {}, nullptr, [&] { return now; });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* message = dialog.findChild<QLabel*>(QStringLiteral("accountPasswordDialog.message"));
+    auto* confirm = dialog.findChild<QPushButton*>(QStringLiteral("accountPasswordDialog.confirm"));
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("accountPasswordDialog.password"));
+    const auto waitText = [](qint64 seconds) {
+        return localizedCount("Çok fazla yanlış deneme. %d saniye sonra yeniden deneyin.", seconds, seconds);
+    };
+    ASSERT_NO_FATAL_FAILURE(typeAndConfirm(dialog, QStringLiteral("yanlis")));
+    EXPECT_EQ(message->text(), waitText(30));
+    EXPECT_FALSE(confirm->isEnabled());
+    EXPECT_TRUE(field->hasFocus());
+
+    // Typed during the wait, Return checks nothing.
+    ASSERT_NO_FATAL_FAILURE(typeAndConfirm(dialog, QStringLiteral("dogru")));
+    EXPECT_EQ(check.typed.size(), 1);
+    now += 1s;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return message->text() == waitText(29); }, 3000))
+        << message->text().toStdString();
+    EXPECT_FALSE(confirm->isEnabled());
+    now += 28s + 500ms;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return message->text() == waitText(1); }, 3000))
+        << message->text().toStdString();
+    EXPECT_FALSE(confirm->isEnabled());
+    now += 500ms;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return confirm->isEnabled(); }, 3000));
+    EXPECT_EQ(message->text(), localized("Yeniden deneyebilirsiniz."));
+    EXPECT_TRUE(field->hasFocus());
+
+    check.next = {AccountPasswordVerdict::accepted, 0s};
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(check.typed, (QList<QByteArray>{"yanlis", "dogru"}));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 // Where no polkit agent runs there is often no window manager either: no title bar says what the prompt is

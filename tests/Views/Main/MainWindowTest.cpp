@@ -126,10 +126,10 @@ TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATr
     w.show();
     QApplication::setActiveWindow(&w);
     std::function<void(bool)> pendingReply;
-    int requests = 0;
-    engine().setDeviceOwnerCheck([&](std::function<void(bool)> reply) {
-        ++requests;
-        pendingReply = std::move(reply);
+    QList<DeviceOwnerRequest> requests;
+    engine().setDeviceOwnerCheck([&](const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply) {
+        requests.append(request);
+        pendingReply = [reply](bool yes) { reply(yes ? DeviceOwnerAnswer::confirmed : DeviceOwnerAnswer::refused); };
     });
     setPreviewOpen(engine());
     engine().session().lockByInactivity();
@@ -148,7 +148,9 @@ TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATr
     pendingReply(false);
     EXPECT_TRUE(engine().session().isLockedByInactivity());
     QTest::mouseClick(unlock, Qt::LeftButton);
-    EXPECT_EQ(requests, 2);  // a fresh request per press
+    // A fresh request per press, each naming the vault behind the cover and why the prompt asks.
+    const DeviceOwnerRequest coverRequest{DeviceOwnerPurpose::returnToLockedVault, QStringLiteral("acik.nv")};
+    EXPECT_EQ(requests, QList<DeviceOwnerRequest>(2, coverRequest));
     w.activityMonitor()->remove();
     for (int i = 0; i < 3; ++i) w.handleAutoLockTick();  // stands still under the lock
     pendingReply(true);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Core/Localization.h"
 #include "Views/Onboarding/OnboardingPages.h"
+#include "support/EnglishStringTable.h"
 
 using namespace nuvra;
 
@@ -37,4 +39,22 @@ TEST(OnboardingPagesTest, StateMachineOfTheThreeCommands) {
     EXPECT_TRUE(onboardingShowsBack(1));
     EXPECT_STREQ(onboardingPrimaryTitle(0, 4), "Devam");
     EXPECT_STREQ(onboardingPrimaryTitle(3, 4), "Başlayalım");
+}
+
+// Without a polkit agent the owner is confirmed by the account password alone (the application's own
+// prompt offers nothing else): the pages promise no fingerprint, in either language.
+TEST(OnboardingPagesTest, OwnerConfirmationIsTheAccountPasswordOnly) {
+    const auto shown = [] {
+        QStringList texts;
+        for (const OnboardingPage& page : onboardingPages()) {
+            texts << localized(page.title) << localized(page.subtitle);
+            for (const char* bullet : page.bullets) texts << localized(bullet);
+        }
+        return texts.join(QLatin1Char('\n'));
+    };
+    EXPECT_FALSE(shown().contains(QStringLiteral("parmak iz"), Qt::CaseInsensitive)) << shown().toStdString();
+    EXPECT_TRUE(shown().contains(QStringLiteral("hesap parolanızla"))) << shown().toStdString();
+    const EnglishStringTable english;
+    EXPECT_FALSE(shown().contains(QStringLiteral("fingerprint"), Qt::CaseInsensitive)) << shown().toStdString();
+    EXPECT_TRUE(shown().contains(QStringLiteral("password of your account"))) << shown().toStdString();
 }

@@ -118,6 +118,18 @@ TEST_F(SettingsWindowTest, OpensOnTheSecurityPageWithSixCategories) {
     EXPECT_EQ(find<QLabel>("settings.detail.title")->text(), "Güncellemeler");
 }
 
+// The owner is confirmed by the account password alone on Linux: the security page promises no fingerprint.
+TEST_F(SettingsWindowTest, OwnerConfirmationIsTheAccountPasswordOnly) {
+    auto* toggle = find<ToggleSwitch>("settings.security.useBiometricUnlock");
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->text(), QStringLiteral("Hesap parolasıyla aç"));
+    QStringList texts;
+    for (QLabel* label : m_window->currentPage()->findChildren<QLabel*>()) texts << label->text();
+    const QString shown = texts.join(QLatin1Char('\n'));
+    EXPECT_FALSE(shown.contains(QStringLiteral("parmak iz"), Qt::CaseInsensitive)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Kasayı açmadan önce bu bilgisayardaki hesap parolanızı sorar.")));
+}
+
 TEST_F(SettingsWindowTest, ClosesByKeyboardAndReopensOnSecurityAtTheTop) {
     const struct {
         const char* name;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "Core/Localization.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "support/CreationControllerTestPeer.h"
@@ -103,13 +104,85 @@ TEST_F(WizardSheetTest, KeyboardWalksTheFourStepsAndControlReturnFinishes) {
     EXPECT_EQ(step(), ArchiveWizardStep::review);
     EXPECT_FALSE(find<QPushButton>("wizard.next")->isVisible());
     EXPECT_TRUE(find<QPushButton>("wizard.finish")->isEnabled());
-    // Plain Return does nothing on the review page.
-    pressReturn();
-    EXPECT_NE(handoff->wizard(), nullptr);
     finishByKeyboard();  // the save panel answers "cancelled"
     EXPECT_EQ(handoff->wizard(), nullptr);
     EXPECT_TRUE(handoff->draft().password.isEmpty());  // wiped at the panel's cancel
     EXPECT_FALSE(handoff->isHandingOff());
+}
+
+// The keyboard starts in the field a step is for, so that a person types at once; Return goes on, and on
+// the review page finishes where the finish button is enabled.
+TEST_F(WizardSheetTest, EachStepFocusesItsFirstFieldAndReturnFinishesWhereFinishingIsAllowed) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha"), writeFile(QStringLiteral("in/b.txt"), "beta")});
+    openWizard();
+    const auto focused = [] { return QApplication::focusWidget(); };
+    // Two staged items put the mode choice first on the page; the password is still where typing goes.
+    EXPECT_EQ(focused(), find("wizard.password"));
+    QTest::keyClicks(focused(), QStringLiteral("dogru at pil"));
+    EXPECT_TRUE(find<QPushButton>("wizard.next")->isEnabled());
+    pressReturn();
+    ASSERT_EQ(step(), ArchiveWizardStep::advanced);
+    EXPECT_EQ(focused(), find("wizard.hint"));
+    pressReturn();
+    ASSERT_EQ(step(), ArchiveWizardStep::appearance);
+    auto* preset = find("wizard.preset");
+    ASSERT_NE(preset, nullptr);
+    EXPECT_TRUE(focused() && (focused() == preset || preset->isAncestorOf(focused())));
+    // A chip back to the first step puts the keyboard in the password field again.
+    find<QToolButton>("wizard.step.0")->click();
+    EXPECT_EQ(focused(), find("wizard.password"));
+    for (int i = 0; i < 3; ++i) pressReturn();
+    ASSERT_EQ(step(), ArchiveWizardStep::review);
+    EXPECT_EQ(focused(), find("wizard.finish"));
+    EXPECT_EQ(handoff->wizard()->session().draft().packagingMode, PackagingMode::batch);
+    pressReturn();  // the folder panel answers "cancelled"
+    EXPECT_EQ(handoff->wizard(), nullptr);
+    EXPECT_FALSE(handoff->isHandingOff());
+}
+
+// Batch mode chosen on step one, then hidden files added on step two: only step one can undo it, and the
+// review page says so. Return does nothing while the finish button is disabled.
+TEST_F(WizardSheetTest, TheReviewNamesSingleVaultAsTheWayOutOfABatchWithHiddenFiles) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha"), writeFile(QStringLiteral("in/b.txt"), "beta")});
+    const QString hidden = writeFile(QStringLiteral("in/gizli.txt"), "gizli");
+    panels.openAnswers.push_back({hidden});
+    openWizard();
+    WizardSession& session = handoff->wizard()->session();
+    ASSERT_EQ(session.draft().packagingMode, PackagingMode::batch);
+    typePassword(QStringLiteral("dogru at pil"));
+    pressReturn();
+    ASSERT_EQ(step(), ArchiveWizardStep::advanced);
+    find<QPushButton>("wizard.addHiddenFiles")->click();
+    ASSERT_EQ(engine().creation().hiddenStagingURLs(), QStringList{hidden});
+    pressReturn();
+    pressReturn();
+    ASSERT_EQ(step(), ArchiveWizardStep::review);
+
+    const QString wayOut = localized(
+        "Toplu mod, gizli bölüm dosyaları veya güvenli notlarla kullanılamaz. 1. adımda \"Tek Kasa\" seçeneğine geçin.");
+    const auto shownNotices = [this] {
+        QStringList texts;
+        for (QLabel* label : handoff->wizard()->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty()) texts << label->text();
+        return texts.join(QLatin1Char('\n'));
+    };
+    EXPECT_TRUE(shownNotices().contains(wayOut)) << shownNotices().toStdString();
+    EXPECT_FALSE(shownNotices().contains(localized("Parola yapılandırmasında sorun var.")));
+    EXPECT_FALSE(find<QPushButton>("wizard.finish")->isEnabled());
+    pressReturn();
+    EXPECT_EQ(step(), ArchiveWizardStep::review);
+    ASSERT_NE(handoff->wizard(), nullptr);
+
+    // The way out: "Tek Kasa" on step one, and the review lets the vault be sealed.
+    find<QToolButton>("wizard.step.0")->click();
+    auto* mode = find<WizardSegmentedControl>("wizard.mode");
+    ASSERT_NE(mode, nullptr);
+    mode->findChildren<QPushButton*>().first()->click();
+    ASSERT_EQ(session.draft().packagingMode, PackagingMode::single);
+    for (int i = 0; i < 3; ++i) pressReturn();
+    ASSERT_EQ(step(), ArchiveWizardStep::review);
+    EXPECT_FALSE(shownNotices().contains(wayOut));
+    EXPECT_TRUE(find<QPushButton>("wizard.finish")->isEnabled());
 }
 
 TEST_F(WizardSheetTest, OpeningSeedsFromStoredSettingsWithoutWritingThem) {

@@ -119,17 +119,23 @@ TEST(WizardValidation, CanFinishTable) {
         PackagingMode mode;
         std::optional<double> expiryOffset;
         bool expected;
+        const char* reviewProblem;  // what the review page says while finishing is refused
     };
+    const char* passwords = "Parola yapılandırmasında sorun var.";
+    const char* singleVault =
+        "Toplu mod, gizli bölüm dosyaları veya güvenli notlarla kullanılamaz. 1. adımda \"Tek Kasa\" seçeneğine geçin.";
     const Row rows[] = {
-        {"plain", "pw", "", 1, 0, PackagingMode::single, {}, true},
-        {"no credential", "  ", "", 1, 0, PackagingMode::single, {}, false},
-        {"batch incompatible", "pw", "", 1, 0, PackagingMode::batch, {}, false},
-        {"batch compatible", "pw", "", 2, 0, PackagingMode::batch, {}, true},
-        {"equal passwords", "pw", " pw", 1, 1, PackagingMode::single, {}, false},
-        {"hidden without files", "pw", "other", 1, 0, PackagingMode::single, {}, true},
-        {"expiry in future", "pw", "", 1, 0, PackagingMode::single, 60.0, true},
-        {"expiry now", "pw", "", 1, 0, PackagingMode::single, 0.0, false},
-        {"expiry past", "pw", "", 1, 0, PackagingMode::single, -60.0, false},
+        {"plain", "pw", "", 1, 0, PackagingMode::single, {}, true, nullptr},
+        {"no credential", "  ", "", 1, 0, PackagingMode::single, {}, false, passwords},
+        {"batch incompatible", "pw", "", 1, 0, PackagingMode::batch, {}, false, singleVault},
+        {"batch with hidden files", "pw", "other", 2, 1, PackagingMode::batch, {}, false, singleVault},
+        {"batch and no credential", "", "", 2, 1, PackagingMode::batch, {}, false, passwords},
+        {"batch compatible", "pw", "", 2, 0, PackagingMode::batch, {}, true, nullptr},
+        {"equal passwords", "pw", " pw", 1, 1, PackagingMode::single, {}, false, passwords},
+        {"hidden without files", "pw", "other", 1, 0, PackagingMode::single, {}, true, nullptr},
+        {"expiry in future", "pw", "", 1, 0, PackagingMode::single, 60.0, true, nullptr},
+        {"expiry now", "pw", "", 1, 0, PackagingMode::single, 0.0, false, kExpiredDateMessage},
+        {"expiry past", "pw", "", 1, 0, PackagingMode::single, -60.0, false, kExpiredDateMessage},
     };
     for (const Row& row : rows) {
         PackagingDraft draft = wizardDraft(row.password, row.hidden);
@@ -139,6 +145,9 @@ TEST(WizardValidation, CanFinishTable) {
             draft.expirationDate = now.addingSeconds(*row.expiryOffset);
         }
         EXPECT_EQ(canFinish(draft, wizardContext(row.staged, row.hiddenItems), now), row.expected) << row.name;
+        EXPECT_EQ(QString::fromUtf8(reviewProblemKey(draft, wizardContext(row.staged, row.hiddenItems), now)),
+                  QString::fromUtf8(row.reviewProblem))
+            << row.name;
     }
     EXPECT_STREQ(finishButtonTitleKey(PackagingMode::batch), "Toplu Oluştur");
     EXPECT_STREQ(finishButtonTitleKey(PackagingMode::single), "Mühürle ve Kaydet");

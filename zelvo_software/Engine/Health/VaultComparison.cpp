@@ -81,7 +81,8 @@ QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password,
             decrypted.reset();
         }
         if (!guard) co_return;
-        QCoro::Task<> policy = m_engine.openVault().enforceVaultAccessPolicy(result.metadata);
+        QCoro::Task<> policy = m_engine.openVault().enforceVaultAccessPolicy(
+            result.metadata, {DeviceOwnerPurpose::compareVaults, VaultPathRules::lastPathComponent(url)});
         try {
             co_await policy;
         } catch (const TaskCancelled&) {

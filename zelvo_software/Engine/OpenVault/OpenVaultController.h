@@ -23,6 +23,7 @@
 #include "Models/ArchiveMetadata.h"
 #include "Models/ArchiveTreeNode.h"
 #include "Models/SettingsEnums.h"
+#include "Platform/DeviceOwnerRequest.h"
 #include "Vault/VaultAccessContext.h"
 
 namespace nuvra {
@@ -89,9 +90,9 @@ public:
     // recovery queue and the alert; the returned task may be dropped (tests await it).
     QCoro::Task<> open(QString url, SecureBytes password);
     // Refuses an expired vault (ArchiveError::expiredArchive; a date equal to now still opens), then asks
-    // for the device owner when the vault demands it (a refusal throws SystemError
+    // for the device owner when the vault demands it, saying `request` (a refusal throws SystemError
     // "ArchiveEngine.Biometrics" 3001). Without metadata nothing applies.
-    QCoro::Task<> enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata);
+    QCoro::Task<> enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata, DeviceOwnerRequest request);
     // Whether the open vault's content can be reached: a working archive or folder, or an open vault
     // with its access context.
     bool hasActiveVaultContent() const;

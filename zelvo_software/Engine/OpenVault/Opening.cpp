@@ -109,7 +109,8 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
             // The device-owner prompt may wait on the person; the flow may be unwanted afterwards.
             bool refusedByPolicy = true;
             try {
-                QCoro::Task<> policy = enforceVaultAccessPolicy(result.metadata);
+                QCoro::Task<> policy = enforceVaultAccessPolicy(
+                    result.metadata, {DeviceOwnerPurpose::openVault, VaultPathRules::lastPathComponent(url)});
                 co_await policy;
                 refusedByPolicy = false;
             } catch (...) {
@@ -209,12 +210,13 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
     m_engine.finishCurrentTask(task, ArchiveEngine::outcomeOf(failure, task));
 }
 
-QCoro::Task<> OpenVaultController::enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata) {
+QCoro::Task<> OpenVaultController::enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata,
+                                                             DeviceOwnerRequest request) {
     if (!metadata) co_return;
     if (metadata->expirationDate && *metadata->expirationDate < Date::now())
         throw ArchiveError(ArchiveError::expiredArchive);
     if (!metadata->requiresBiometricUnlock.value_or(false)) co_return;
-    const DeviceOwnerAnswer answer = co_await m_engine.authenticateWithBiometrics();
+    const DeviceOwnerAnswer answer = co_await m_engine.authenticateWithBiometrics(std::move(request));
     if (answer == DeviceOwnerAnswer::cancelled) throw TaskCancelled{};
     if (answer != DeviceOwnerAnswer::confirmed)
         throw SystemError(QStringLiteral("ArchiveEngine.Biometrics"), 3001,

@@ -4,6 +4,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/VaultPathRules.h"
 
 namespace nuvra {
 
@@ -40,7 +41,11 @@ void SessionController::revealActiveVaultInFinder() { m_engine.revealActiveVault
 void SessionController::copyActiveVaultPath() { m_engine.copyActiveVaultPath(); }
 
 void SessionController::evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply) {
-    m_engine.evaluateDeviceOwnerAuthentication(std::move(reply));
+    // Asked from the open vault's lock cover: the prompt names the vault behind it.
+    const std::optional<QString> url = m_engine.openVault().activeArchiveURL();
+    m_engine.evaluateDeviceOwnerAuthentication(
+        {DeviceOwnerPurpose::returnToLockedVault, url ? VaultPathRules::lastPathComponent(*url) : QString()},
+        std::move(reply));
 }
 
 WorkspaceServices& SessionController::workspaceServices() { return m_engine.workspaceServices(); }

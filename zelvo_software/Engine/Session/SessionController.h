@@ -47,7 +47,8 @@ public:
     void handleAppBackgrounded();
     void revealActiveVaultInFinder();
     void copyActiveVaultPath();
-    // Asks the system to confirm the device's owner; `reply` runs exactly once, later, on this thread.
+    // Asks the system to confirm the device's owner to lift the lock over the open vault; `reply` runs
+    // exactly once, later, on this thread.
     void evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply);
     // The file manager, the default applications and the clipboard.
     WorkspaceServices& workspaceServices();

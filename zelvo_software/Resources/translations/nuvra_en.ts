@@ -148,6 +148,13 @@ Item: %@</translation>
             </translation>
         </message>
         <message numerus="yes">
+            <source>%d dosya daha</source>
+            <translation>
+                <numerusform>%d more file</numerusform>
+                <numerusform>%d more files</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%d dosya doğrulandı.</source>
             <translation>
                 <numerusform>%d file verified.</numerusform>
@@ -663,8 +670,8 @@ Item: %@</translation>
             <translation>A second encrypted layer that opens with its own password; different from carrier-image steganography.</translation>
         </message>
         <message>
-            <source>Açarken hesap parolası / parmak izi iste</source>
-            <translation>Ask for the account password / fingerprint when opening</translation>
+            <source>Açarken hesap parolası iste</source>
+            <translation>Ask for the account password when opening</translation>
         </message>
         <message>
             <source>Açma</source>
@@ -1799,16 +1806,16 @@ Item: %@</translation>
             <translation>Account password</translation>
         </message>
         <message>
-            <source>Hesap parolası / parmak iziyle aç</source>
-            <translation>Open with account password / fingerprint</translation>
-        </message>
-        <message>
             <source>Hesap parolası bu sistemde denetlenemiyor.</source>
             <translation>The account password cannot be checked on this system.</translation>
         </message>
         <message>
             <source>Hesap parolası veya parmak izi gerekli.</source>
             <translation>The account password or fingerprint is required.</translation>
+        </message>
+        <message>
+            <source>Hesap parolasıyla aç</source>
+            <translation>Open with the account password</translation>
         </message>
         <message>
             <source>Hesap: %@</source>
@@ -1929,6 +1936,10 @@ Item: %@</translation>
         <message>
             <source>Karşılaştırılacak ikinci kasa bulunamıyor.</source>
             <translation>The second vault to compare cannot be found.</translation>
+        </message>
+        <message>
+            <source>Karşılaştırılacak kasayı açmak için bu bilgisayardaki hesabınızın parolasını girin.</source>
+            <translation>Enter the password of your account on this computer to open the vault to compare.</translation>
         </message>
         <message>
             <source>Karşılaştırılan dosya listeleri birebir eşleşiyor.</source>
@@ -2159,6 +2170,10 @@ Item: %@</translation>
             <translation>Vault.nv</translation>
         </message>
         <message>
+            <source>Kasa: %@</source>
+            <translation>Vault: %@</translation>
+        </message>
+        <message>
             <source>Kasadaki öğelerden biri güvenli şekilde açılamıyor.</source>
             <translation>One of the items in the vault cannot be opened safely.</translation>
         </message>
@@ -2199,8 +2214,12 @@ Item: %@</translation>
             <translation>Lock Vault</translation>
         </message>
         <message>
-            <source>Kasayı açmadan önce hesap parolanızı (ayarlandığı yerde parmak izinizi) sorar.</source>
-            <translation>Asks for your account password (or fingerprint where supported) before the vault opens.</translation>
+            <source>Kasayı açmadan önce bu bilgisayardaki hesap parolanızı sorar.</source>
+            <translation>Asks for the password of your account on this computer before the vault opens.</translation>
+        </message>
+        <message>
+            <source>Kasayı açmak için bu bilgisayardaki hesabınızın parolasını girin.</source>
+            <translation>Enter the password of your account on this computer to open the vault.</translation>
         </message>
         <message>
             <source>Kasayı güncel Nuvra sürümüyle yeniden oluşturup tekrar deneyin.</source>
@@ -2251,8 +2270,8 @@ Item: %@</translation>
             <translation>Unlock</translation>
         </message>
         <message>
-            <source>Kilidi bilgisayar hesabınızın parolası veya parmak izinizle açın</source>
-            <translation>Unlock with your computer account's password or fingerprint</translation>
+            <source>Kilidi bu bilgisayardaki hesap parolanızla açın</source>
+            <translation>Unlock with the password of your account on this computer</translation>
         </message>
         <message>
             <source>Kilit ve kimlik doğrulama</source>
@@ -2269,6 +2288,10 @@ Item: %@</translation>
         <message>
             <source>Kilitli</source>
             <translation>Locked</translation>
+        </message>
+        <message>
+            <source>Kilitli kasaya dönmek için bu bilgisayardaki hesabınızın parolasını girin.</source>
+            <translation>Enter the password of your account on this computer to return to the locked vault.</translation>
         </message>
         <message>
             <source>Kimlik doğrulaması tamamlanamadı.</source>
@@ -3383,6 +3406,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Batch mode turns each item of the main staging list into a separate vault.</translation>
         </message>
         <message>
+            <source>Toplu mod, gizli bölüm dosyaları veya güvenli notlarla kullanılamaz. 1. adımda "Tek Kasa" seçeneğine geçin.</source>
+            <translation>Batch mode cannot be used with hidden-volume files or secure notes. Switch to "Single vault" in step 1.</translation>
+        </message>
+        <message>
             <source>Tüm dosyalar (*)</source>
             <translation>All files (*)</translation>
         </message>
@@ -3550,6 +3577,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yeni: %@</source>
             <translation>New: %@</translation>
+        </message>
+        <message>
+            <source>Yeniden deneyebilirsiniz.</source>
+            <translation>You can try again now.</translation>
         </message>
         <message>
             <source>Yenile</source>
@@ -3906,6 +3937,13 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <source>Üst veri temizliği paketleme sırasında uygulanır</source>
             <translation>Metadata is cleaned while packing</translation>
         </message>
+        <message numerus="yes">
+            <source>Üst verisi temizlenemeyen %d dosya olduğu gibi eklendi: %@</source>
+            <translation>
+                <numerusform>%d file whose metadata could not be removed went in as it is: %@</numerusform>
+                <numerusform>%d files whose metadata could not be removed went in as they are: %@</numerusform>
+            </translation>
+        </message>
         <message>
             <source>çıkart</source>
             <translation>extract</translation>
@@ -4221,20 +4259,6 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>• Panoya kopyalandı</source>
             <translation>• Copied to the clipboard</translation>
-        </message>
-        <message numerus="yes">
-            <source>%d dosya daha</source>
-            <translation>
-                <numerusform>%d more file</numerusform>
-                <numerusform>%d more files</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Üst verisi temizlenemeyen %d dosya olduğu gibi eklendi: %@</source>
-            <translation>
-                <numerusform>%d file whose metadata could not be removed went in as it is: %@</numerusform>
-                <numerusform>%d files whose metadata could not be removed went in as they are: %@</numerusform>
-            </translation>
         </message>
     </context>
 </TS>

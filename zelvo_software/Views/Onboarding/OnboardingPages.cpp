@@ -20,7 +20,7 @@ const QList<OnboardingPage>& onboardingPages() {
          QStringLiteral("touchid"),
          SystemColor::blue,
          {NUVRA_TEXT("Uygulama arka plana geçince kilitlemeyi ayarlardan açın"),
-          NUVRA_TEXT("Kilidi bilgisayar hesabınızın parolası veya parmak izinizle açın"),
+          NUVRA_TEXT("Kilidi bu bilgisayardaki hesap parolanızla açın"),
           NUVRA_TEXT("Uyku modunda önizleme oturumu kapanır, geçici dosyalar silinir")}},
         {NUVRA_TEXT("Gizli Bölüm"),
          NUVRA_TEXT("İki farklı parolayla iki ayrı içerik katmanı saklayın."),

@@ -41,8 +41,8 @@ public:
         addSwitch(lock, BoundSetting::lockWhenBackgrounded, "Arka plana geçince kilitle",
                   "Nuvra başka uygulamaya geçince açık kasayı kilitler.", "settings.security.lockWhenBackgrounded");
         addDivider(lock->body());
-        addSwitch(lock, BoundSetting::useBiometricUnlock, "Hesap parolası / parmak iziyle aç",
-                  "Kasayı açmadan önce hesap parolanızı (ayarlandığı yerde parmak izinizi) sorar.",
+        addSwitch(lock, BoundSetting::useBiometricUnlock, "Hesap parolasıyla aç",
+                  "Kasayı açmadan önce bu bilgisayardaki hesap parolanızı sorar.",
                   "settings.security.useBiometricUnlock");
         addDivider(lock->body());
         m_autoLock = new QSpinBox;

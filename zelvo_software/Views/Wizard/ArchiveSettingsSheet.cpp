@@ -14,6 +14,7 @@
 #include "Core/Localization.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/Motion.h"
+#include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
 #include "Views/Wizard/WizardPages.h"
@@ -98,10 +99,13 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
 
     m_pages = new QStackedWidget(this);
     m_securityPage = new WizardSecurityPage(session, this);
+    auto* advancedPage = new WizardAdvancedPage(session, this);
+    auto* packagingPage = new WizardPackagingPage(session, this);
     m_pages->addWidget(scrolling(m_securityPage, this));
-    m_pages->addWidget(scrolling(new WizardAdvancedPage(session, this), this));
-    m_pages->addWidget(scrolling(new WizardPackagingPage(session, this), this));
+    m_pages->addWidget(scrolling(advancedPage, this));
+    m_pages->addWidget(scrolling(packagingPage, this));
     m_pages->addWidget(scrolling(new WizardReviewPage(session, this), this));
+    m_firstFields = {m_securityPage->passwordField(), advancedPage->firstField(), packagingPage->firstField(), nullptr};
     stack->addWidget(m_pages, 1);
     stack->addWidget(divider(this));
 
@@ -132,14 +136,15 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
     connect(m_back, &QPushButton::clicked, &m_session, &WizardSession::goBack);
     connect(m_next, &QPushButton::clicked, &m_session, &WizardSession::goForward);
     connect(m_finish, &QPushButton::clicked, this, &ArchiveSettingsSheet::finish);
-    // Ctrl+Return finishes, and only on the review page while finishing is allowed.
+    // Ctrl+Return finishes too, as on the review page's default button, and only while finishing is allowed.
     auto* finishKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     auto* finishEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
     for (QShortcut* shortcut : {finishKey, finishEnter})
         connect(shortcut, &QShortcut::activated, this, [this] {
             if (m_session.currentStep() == ArchiveWizardStep::review && m_session.canFinish()) finish();
         });
-    // Return belongs to "İleri" alone: no other button of the sheet takes it over when it gets focus.
+    // Return belongs to "İleri", and on the review page to the finish button: no other button of the sheet
+    // takes it over when it gets focus.
     for (QPushButton* button : findChildren<QPushButton*>())
         if (button != m_next) button->setAutoDefault(false);
     connect(m_securityPage, &WizardSecurityPage::copyRequested, this, &ArchiveSettingsSheet::confirmCopy);
@@ -148,6 +153,17 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
 }
 
 void ArchiveSettingsSheet::reject() { emit cancelled(); }
+
+void ArchiveSettingsSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    focusCurrentStep();
+}
+
+void ArchiveSettingsSheet::focusCurrentStep() {
+    QWidget* target = m_firstFields.value(int(m_session.currentStep()));
+    if (!target) target = m_finish->isEnabled() ? static_cast<QWidget*>(m_finish) : m_back;
+    target->setFocus(Qt::OtherFocusReason);
+}
 
 void ArchiveSettingsSheet::finish() { emit finished(m_session.draft().packagingMode); }
 
@@ -165,8 +181,9 @@ void ArchiveSettingsSheet::confirmCopy() {
 
 void ArchiveSettingsSheet::refresh() {
     const int current = int(m_session.currentStep());
+    const bool stepChanged = m_pages->currentIndex() != current;
     // A page change swaps the page and restyles the chips in one eased step.
-    const CrossFade fade(m_pages->currentIndex() != current ? this : nullptr, MotionKind::wizardPage,
+    const CrossFade fade(stepChanged ? this : nullptr, MotionKind::wizardPage,
                          m_session.context().showAnimations);
     for (int i = 0; i < m_chips.size(); ++i) {
         const auto step = static_cast<ArchiveWizardStep>(i);
@@ -190,16 +207,20 @@ void ArchiveSettingsSheet::refresh() {
     m_back->setVisible(m_session.currentStep() != ArchiveWizardStep::security);
     m_next->setVisible(!onReview);
     m_next->setEnabled(!(m_session.currentStep() == ArchiveWizardStep::security && !m_session.hasPrimaryCredential()));
-    m_next->setDefault(!onReview);
     m_finish->setVisible(onReview);
     m_finish->setText(localized(finishButtonTitleKey(m_session.draft().packagingMode)));
     const bool canFinish = m_session.canFinish();
     m_finish->setEnabled(canFinish);
+    // Return finishes where the finish button is enabled; a disabled default button takes Return and
+    // does nothing with it.
+    m_next->setDefault(!onReview);
+    m_finish->setDefault(onReview);
     m_finish->setIcon(SymbolMap::icon(QStringLiteral("lock.shield.fill"),
                                       tintColor(canFinish ? StateTint::green : StateTint::accent, palette())));
     m_finish->setStyleSheet(canFinish ? QStringLiteral("font-weight: bold; color: %1")
                                             .arg(tintColor(StateTint::green, palette()).name())
                                       : QString());
+    if (stepChanged && isVisible()) focusCurrentStep();
 }
 
 }  // namespace nuvra

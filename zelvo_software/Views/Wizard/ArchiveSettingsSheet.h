@@ -31,9 +31,13 @@ signals:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
+    // Puts the keyboard in the step's first field; on the review page, which has none, on its finish
+    // button while finishing is allowed.
+    void focusCurrentStep();
     void confirmCopy();
     void finish();
 
@@ -41,6 +45,7 @@ private:
     QList<QToolButton*> m_chips;
     QStackedWidget* m_pages;
     WizardSecurityPage* m_securityPage;
+    QList<QWidget*> m_firstFields;  // by step; none on the review page
     QPushButton* m_back;
     QPushButton* m_next;
     QPushButton* m_finish;

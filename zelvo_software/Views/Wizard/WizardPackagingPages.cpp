@@ -139,6 +139,8 @@ WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent
     refresh();
 }
 
+QWidget* WizardPackagingPage::firstField() const { return m_preset; }
+
 void WizardPackagingPage::refresh() {
     const WizardContext context = m_session.context();
     m_preset->setCurrentIndex(int(m_session.selectedPreset()));
@@ -199,10 +201,8 @@ void WizardReviewPage::refresh() {
     for (const QString& line : securityOverviewItems(context, m_session.selectedPreset()))
         m_overviewLines->addWidget(new SymbolHeading(QStringLiteral("checkmark.circle.fill"), line, TextStyle::caption,
                                                      ColorRole::secondaryText, {}, overview));
-    if (isExpiryInPast(m_session.draft(), Date::now()))
-        m_notice->showNotice(localized(kExpiredDateMessage), true);
-    else if (!m_session.canFinish())
-        m_notice->showNotice(localized(NUVRA_TEXT("Parola yapılandırmasında sorun var.")), true);
+    if (const char* problem = reviewProblemKey(m_session.draft(), context, Date::now()))
+        m_notice->showNotice(localized(problem), true);
     else
         m_notice->hide();
 }

@@ -53,6 +53,7 @@ class WizardAdvancedPage : public QWidget {
     Q_OBJECT
 public:
     WizardAdvancedPage(WizardSession& session, QWidget* parent = nullptr);
+    QWidget* firstField() const;
 
 private:
     void refresh();
@@ -74,6 +75,7 @@ class WizardPackagingPage : public QWidget {
     Q_OBJECT
 public:
     WizardPackagingPage(WizardSession& session, QWidget* parent = nullptr);
+    QWidget* firstField() const;
 
 private:
     void refresh();

@@ -46,6 +46,17 @@ bool canFinish(const PackagingDraft& draft, const WizardContext& context, Date n
     return true;
 }
 
+const char* reviewProblemKey(const PackagingDraft& draft, const WizardContext& context, Date now) {
+    if (canFinish(draft, context, now)) return nullptr;
+    if (isExpiryInPast(draft, now)) return kExpiredDateMessage;
+    const auto notice = hiddenVolumeValidationMessage(draft, context);
+    if (!hasPrimaryCredential(draft, context) || (notice && notice->isError()))
+        return NUVRA_TEXT("Parola yapılandırmasında sorun var.");
+    // Batch mode chosen on step one before hidden files or notes came: only step one can undo it.
+    return NUVRA_TEXT("Toplu mod, gizli bölüm dosyaları veya güvenli notlarla kullanılamaz. 1. adımda "
+                      "\"Tek Kasa\" seçeneğine geçin.");
+}
+
 const char* finishButtonTitleKey(PackagingMode mode) {
     return mode == PackagingMode::batch ? NUVRA_TEXT("Toplu Oluştur") : NUVRA_TEXT("Mühürle ve Kaydet");
 }

@@ -32,6 +32,9 @@ inline constexpr const char* kExpiredDateTitle = VaultExpiry::refusalTitle;
 inline constexpr const char* kExpiredDateMessage = VaultExpiry::refusalMessage;
 
 bool canFinish(const PackagingDraft& draft, const WizardContext& context, Date now);
+// What the review page says while finishing is refused, naming the way out where one step holds it;
+// null while finishing is allowed.
+const char* reviewProblemKey(const PackagingDraft& draft, const WizardContext& context, Date now);
 const char* finishButtonTitleKey(PackagingMode mode);
 MetadataProtectionMode effectiveMetadataProtectionMode(const QString& storedMode);
 bool shouldShowMetadataAudit(const WizardContext& context);

@@ -235,7 +235,7 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     hiddenSection->body()->addWidget(m_hiddenBox);
     page->addWidget(hiddenSection);
 
-    m_touchID = new QCheckBox(localized(NUVRA_TEXT("Açarken hesap parolası / parmak izi iste")), this);
+    m_touchID = new QCheckBox(localized(NUVRA_TEXT("Açarken hesap parolası iste")), this);
     m_touchID->setObjectName(QStringLiteral("wizard.touchID"));
     m_expiry = new QCheckBox(localized(NUVRA_TEXT("Zaman Ayarlı İmha")), this);
     m_expiry->setObjectName(QStringLiteral("wizard.expiry"));
@@ -272,6 +272,8 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     connect(&m_session, &WizardSession::changed, this, &WizardAdvancedPage::refresh);
     refresh();
 }
+
+QWidget* WizardAdvancedPage::firstField() const { return m_hint; }
 
 void WizardAdvancedPage::refresh() {
     const PackagingDraft& draft = m_session.draft();
