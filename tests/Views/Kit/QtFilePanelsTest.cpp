@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,19 +41,23 @@ bool setModified(const QString& path, const QDateTime& when) {
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+// The file panel modal now, once it shows; with none, whatever else is modal is closed so the test goes on.
+QFileDialog* awaitFilePanel() {
+    QFileDialog* panel = nullptr;
+    (void)QTest::qWaitFor(
+        [&] { return (panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; }, 10'000);
+    if (!panel)
+        if (QWidget* other = QApplication::activeModalWidget()) other->close();
+    return panel;
+}
+
 // What the panel that `open` shows lists in its detail view for `folder`, read once the folder is
 // listed with its dates; the panel is then cancelled.
 QMap<QString, ListedItem> listedByPanel(const std::function<void()>& open, const QString& folder, int expectedRows) {
     QMap<QString, ListedItem> listed;
     QTimer::singleShot(0, [&] {
-        QFileDialog* panel = nullptr;
-        (void)QTest::qWaitFor(
-            [&] { return (panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; },
-            10'000);
-        if (!panel) {
-            if (QWidget* other = QApplication::activeModalWidget()) other->close();
-            return;
-        }
+        QFileDialog* panel = awaitFilePanel();
+        if (!panel) return;
         panel->setDirectory(folder);
         panel->setViewMode(QFileDialog::Detail);
         auto* view = panel->findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -73,6 +78,21 @@ QMap<QString, ListedItem> listedByPanel(const std::function<void()>& open, const
     });
     open();
     return listed;
+}
+
+// Answers the next panel as a person typing a path and pressing Return would.
+void answerPanel(const QString& path) {
+    QTimer::singleShot(0, [path] {
+        QFileDialog* panel = awaitFilePanel();
+        auto* name = panel ? panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name) {
+            if (panel) panel->reject();
+            return;
+        }
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+        if (panel->isVisible()) panel->reject();
+    });
 }
 
 class QtFilePanelsTest : public ::testing::Test {
@@ -139,6 +159,38 @@ TEST_F(QtFilePanelsTest, EveryPanelListsKindsSizesAndDatesInTheInterfaceLanguage
             EXPECT_EQ(listed.value(QStringLiteral("Belgeler")), language.subfolder);
             if (!panel.foldersOnly) EXPECT_EQ(listed.value(QStringLiteral("not.txt")), language.file);
         }
+    }
+}
+
+// The list in the interface language leaves choosing as it was: each panel hands back what was typed.
+TEST_F(QtFilePanelsTest, EveryPanelStillHandsBackTheChosenPath) {
+    SystemFileDialogs views(false);
+    FileDialogPanels wizard(true);
+    const QDir folder(m_folder.path());
+    const QString note = folder.filePath(QStringLiteral("not.txt"));
+    const QString subfolder = folder.filePath(QStringLiteral("Belgeler"));
+    const struct {
+        const char* name;
+        QString answer;
+        std::function<QString()> open;
+    } panels[] = {
+        {"open a vault", note,
+         [&] { return views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString()).value_or(QString()); }},
+        {"a folder", subfolder,
+         [&] { return views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder.path()).value_or(""); }},
+        {"save", folder.filePath(QStringLiteral("rapor.md")),
+         [&] { return views.saveFile(nullptr, QStringLiteral("Kaydet"), QString(), QString()).value_or(""); }},
+        {"the wizard's file", note,
+         [&] { return wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()).value(0); }},
+        {"the wizard's folder", subfolder,
+         [&] { return wizard.chooseFolder(nullptr, QStringLiteral("Klasör")).value_or(QString()); }},
+        {"the wizard's destination", folder.filePath(QStringLiteral("kasa.nv")),
+         [&] { return wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder.path()).value_or(QString()); }},
+    };
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.name);
+        answerPanel(panel.answer);
+        EXPECT_EQ(panel.open(), panel.answer);
     }
 }
 
