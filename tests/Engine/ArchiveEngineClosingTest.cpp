@@ -85,6 +85,7 @@ const std::set<std::string> kKeptByLock{
     "isRecoveryQueueRunning",
     "activeRecoveryJobID",
     "notificationPermissionState",
+    "notificationServer",
     "recentPerformanceMetrics",
     "isTemporaryStorageCleanupRunning",
     "temporaryStorageCleanupMessage",
@@ -136,6 +137,7 @@ QHash<int, QVariant> samples() {
     snapshot.entries = {ArchiveTextIndexEntry{"a.txt", "metin", false}};
     add(std::optional<ArchiveTextIndexSnapshot>(snapshot));
     add(NotificationPermissionState::denied);
+    add(std::optional<NotificationServerStatus>(NotificationServerStatus{true, {"body"}, "dunst", "1.9.0"}));
     MetadataAuditReport audit;
     audit.scannedFileCount = 4;
     add(std::optional<MetadataAuditReport>(audit));

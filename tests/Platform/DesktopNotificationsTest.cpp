@@ -179,11 +179,21 @@ TEST_F(DesktopNotificationsTest, TheTestNotificationPostsOnce) {
     EXPECT_EQ(m_mock->calls(kNotificationPath, QStringLiteral("GetCapabilities")).size(), 1);
 }
 
+TEST_F(DesktopNotificationsTest, TheStatusNamesTheServerThatAnswers) {
+    start(QStringLiteral("body"));
+    const NotificationServerStatus status = QCoro::waitFor(m_notifications->readStatus());
+    EXPECT_TRUE(status.isAvailable);
+    // What python3-dbusmock's template says of itself.
+    EXPECT_EQ(status.name, QStringLiteral("mock-notify"));
+    EXPECT_EQ(status.version, QStringLiteral("1.0"));
+    EXPECT_EQ(status.capabilities, QStringList{QStringLiteral("body")});
+}
+
 TEST(DesktopNotificationsWithoutServer, ReportsNoServerAndPostsNothing) {
     PrivateBus bus;
     ASSERT_TRUE(bus.isRunning());
     DesktopNotifications notifications(bus.connect(QStringLiteral("app")));
-    EXPECT_FALSE(QCoro::waitFor(notifications.readStatus()).isAvailable);
+    EXPECT_EQ(QCoro::waitFor(notifications.readStatus()), NotificationServerStatus{});
     EXPECT_FALSE(QCoro::waitFor(notifications.deliver(testNotificationRequest())));
     EXPECT_EQ(notifications.pendingCount(), 0);
 }

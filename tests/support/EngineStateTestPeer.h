@@ -77,6 +77,7 @@ private:
             NUVRA_TEST_STATE_WRITER(HistoryController, operationHistory, setOperationHistory),
             NUVRA_TEST_STATE_WRITER(NotificationController, notificationPermissionState,
                                     setNotificationPermissionState),
+            NUVRA_TEST_STATE_WRITER(NotificationController, notificationServer, setNotificationServer),
             NUVRA_TEST_STATE_WRITER(HealthController, lastHealthReport, setLastHealthReport),
             NUVRA_TEST_STATE_WRITER(HealthController, showVaultHealthPanel, setShowVaultHealthPanel),
             NUVRA_TEST_STATE_WRITER(HealthController, latestComparisonResult, setLatestComparisonResult),

@@ -71,7 +71,17 @@ QCoro::Task<NotificationServerStatus> DesktopNotifications::readStatus() {
         co_return NotificationServerStatus{};
     }
     m_capabilities = reply.value();
-    co_return NotificationServerStatus{true, reply.value()};
+    NotificationServerStatus status{true, reply.value(), {}, {}};
+    // Who answers is for the person to read; a server that does not say still delivers.
+    const QDBusMessage identify = call(QStringLiteral("GetServerInformation"));
+    QDBusPendingCall identifying = m_bus.asyncCall(identify, kNotificationCallTimeoutMs);
+    const QDBusPendingReply<QString, QString, QString, QString> information = co_await identifying;
+    if (!self) co_return NotificationServerStatus{};
+    if (!information.isError()) {
+        status.name = information.argumentAt<0>().trimmed();
+        status.version = information.argumentAt<2>().trimmed();
+    }
+    co_return status;
 }
 
 QCoro::Task<std::optional<uint>> DesktopNotifications::deliver(NotificationRequest request) {

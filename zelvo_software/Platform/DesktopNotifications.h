@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "Platform/NotificationCatalog.h"
+#include "Platform/NotificationServerStatus.h"
 
 class QDBusMessage;
 
@@ -36,13 +37,6 @@ struct NotificationResponse {
     QString activationToken;    // lets the window come to the front on Wayland; empty when not sent
 };
 
-// Whether a notification server answers on the session bus, and what it can show. There is no
-// permission prompt on the Linux desktop: a server that answers delivers, and no server delivers nothing.
-struct NotificationServerStatus {
-    bool isAvailable = false;
-    QStringList capabilities;
-};
-
 // Local notifications through org.freedesktop.Notifications. The categories are an in-process table, and
 // the user info of each posted notification is kept here by the server's id until the server closes it,
 // so a response carries everything it needs. Signals are taken only from the current owner of the
@@ -60,7 +54,7 @@ public:
     void setCategories(const QList<NotificationCategory>& categories);
     const QList<NotificationCategory>& categories() const noexcept { return m_categories; }
 
-    // Asks the server for its capabilities; no answer means no server.
+    // Asks the server for its capabilities and who it is; no answer means no server.
     QCoro::Task<NotificationServerStatus> readStatus();
 
     // Posts at once; the server's id, or nothing when no server took it. Uses the capabilities of the

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDBusConnectionInterface>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,6 +31,8 @@
 #include "Views/Settings/SettingsWindow.h"
 #include "Views/support/GoldenImage.h"
 #include "support/EngineStateTestPeer.h"
+#include "Platform/DesktopNotifications.h"
+#include "support/DBusMockSession.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
@@ -238,6 +241,53 @@ TEST_F(SettingsWindowTest, InterfacePageBadgeTestButtonAndLanguage) {
     EXPECT_EQ(m_store->listValue("AppleLanguages"), QStringList{"tr"});
     // The page follows the store on its next refresh.
     EXPECT_TRUE(QTest::qWaitFor([&] { return restart->isVisibleTo(m_window.get()); }, 5'000));
+}
+
+// The desktop asks no permission for notifications: the row says whether a server answers, and which.
+TEST_F(SettingsWindowTest, InterfacePageNamesTheNotificationServerThatAnswersOrSaysNoneDoes) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
+    const QString service = QStringLiteral("org.freedesktop.Notifications");
+    auto mock = std::make_unique<DBusMock>(bus, service, dbusMockTemplate(QStringLiteral("notification_daemon")));
+    ASSERT_TRUE(mock->isRunning()) << "python3-dbusmock did not start (scripts/setup.sh installs it)";
+    DesktopNotifications center(bus.connect(QStringLiteral("app")));
+    m_engine->notifications().setNotificationCenter(&center);
+
+    select(SettingsCategory::interface);
+    auto* badge = find<Pill>("settings.interface.permissionBadge");
+    auto* detail = find<QLabel>("settings.interface.notificationServer");
+    auto* refresh = find<QPushButton>("settings.interface.refreshPermission");
+    ASSERT_TRUE(badge && detail && refresh);
+    // Nothing was asked yet: the engine's own start-up state.
+    EXPECT_EQ(badge->text(), "Bilinmiyor");
+
+    const struct {
+        const char* name;
+        bool serverRuns;
+        const char* badge;
+        ColorRole tint;
+        const char* detail;
+    } cases[] = {
+        {"a server answers", true, "Yanıt Veriyor", ColorRole::green,
+         "Bildirimleri mock-notify 1.0 gösteriyor: tamamlanan işler açılır bildirimle duyurulabilir."},
+        {"none answers", false, "Yanıt Yok", ColorRole::secondaryText,
+         "Oturumda yanıt veren bir bildirim hizmeti yok; bildirim gösterilemez. Masaüstünüzün bildirim "
+         "hizmetini başlatıp \"Durumu Yenile\"ye basın."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.serverRuns) {
+            mock.reset();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !bus.connect("probe").interface()->isServiceRegistered(service).value(); }, 30'000));
+        }
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return badge->text() == QString::fromUtf8(c.badge); }, 30'000))
+            << badge->text().toStdString();
+        EXPECT_EQ(badge->tint(), c.tint);
+        EXPECT_EQ(detail->text(), QString::fromUtf8(c.detail));
+    }
+    m_engine->notifications().setNotificationCenter(nullptr);
 }
 
 TEST_F(SettingsWindowTest, QuittingAsksOnlyWhileWorkRuns) {

@@ -82,8 +82,9 @@ QCoro::Task<NotificationPermissionState> NotificationController::readNotificatio
         // Awaited as named tasks throughout: g++ 12 mishandles temporaries inside a co_await expression.
         QCoro::Task<NotificationServerStatus> reading = m_notifications->readStatus();
         status = co_await reading;
+        if (!self) co_return NotificationPermissionState::unknown;
+        setNotificationServer(status);
     }
-    if (!self) co_return NotificationPermissionState::unknown;
     const NotificationPermissionState state = permissionState(status);
     setNotificationPermissionState(state);
     co_return state;

@@ -11,6 +11,7 @@
 
 #include "Engine/EngineState.h"
 #include "Models/SettingsEnums.h"
+#include "Platform/NotificationServerStatus.h"
 
 namespace nuvra {
 
@@ -25,6 +26,8 @@ class NotificationController : public QObject {
     Q_OBJECT
 
     NUVRA_ENGINE_STATE(nuvra::NotificationPermissionState, notificationPermissionState, setNotificationPermissionState);
+    // The notification server as last asked; nothing until one was first asked.
+    NUVRA_ENGINE_STATE(std::optional<nuvra::NotificationServerStatus>, notificationServer, setNotificationServer);
 
 public:
     explicit NotificationController(ArchiveEngine& engine, QObject* parent = nullptr);
@@ -33,7 +36,8 @@ public:
     // Connects to the desktop's notification server, registers the categories and reads the state.
     void startDesktopNotifications();
     void registerNotificationCategories();
-    // Reads whether a notification server answers and publishes notificationPermissionState; asks nothing.
+    // Reads whether a notification server answers, and which, and publishes notificationServer and
+    // notificationPermissionState; asks no permission.
     void refreshNotificationPermissionState();
     // The settings window's hook when completion notifications are on; there is nothing to ask on this
     // desktop, so it reads the state again.

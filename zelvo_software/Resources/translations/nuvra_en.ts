@@ -770,6 +770,10 @@ Item: %@</translation>
             <translation>The notification status could not be read yet.</translation>
         </message>
         <message>
+            <source>Bildirim hizmeti</source>
+            <translation>Notification service</translation>
+        </message>
+        <message>
             <source>Bildirim izni</source>
             <translation>Notification permission</translation>
         </message>
@@ -796,6 +800,10 @@ Item: %@</translation>
         <message>
             <source>Bildirimler sessiz teslim edilebilir; açılır bildirim davranışı masaüstünün ayarlarına bağlıdır.</source>
             <translation>Notifications may be delivered quietly; how pop-ups behave depends on the desktop's settings.</translation>
+        </message>
+        <message>
+            <source>Bildirimleri %@ gösteriyor: tamamlanan işler açılır bildirimle duyurulabilir.</source>
+            <translation>%@ shows the notifications: finished work can be announced in a pop-up.</translation>
         </message>
         <message>
             <source>Bilgi</source>
@@ -2574,6 +2582,10 @@ Item: %@</translation>
             <translation>No files on the Desktop</translation>
         </message>
         <message>
+            <source>Masaüstünün bildirim hizmeti yanıt veriyor: tamamlanan işler açılır bildirimle duyurulabilir.</source>
+            <translation>The desktop's notification service answers: finished work can be announced in a pop-up.</translation>
+        </message>
+        <message>
             <source>Metin indeksi hazırlanıyor</source>
             <translation>Preparing text index</translation>
         </message>
@@ -2720,6 +2732,10 @@ Item: %@</translation>
         <message>
             <source>Otomatik kilit</source>
             <translation>Auto-lock</translation>
+        </message>
+        <message>
+            <source>Oturumda yanıt veren bir bildirim hizmeti yok; bildirim gösterilemez. Masaüstünüzün bildirim hizmetini başlatıp "Durumu Yenile"ye basın.</source>
+            <translation>No notification service answers in this session, so no notification can be shown. Start your desktop's notification service, then press "Refresh Status".</translation>
         </message>
         <message>
             <source>PDF Belge Bilgileri</source>
@@ -3513,6 +3529,14 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yanlış Klasör</source>
             <translation>Wrong Folder</translation>
+        </message>
+        <message>
+            <source>Yanıt Veriyor</source>
+            <translation>Answering</translation>
+        </message>
+        <message>
+            <source>Yanıt Yok</source>
+            <translation>No Answer</translation>
         </message>
         <message>
             <source>Yapılmadı</source>

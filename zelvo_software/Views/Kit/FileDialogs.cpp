@@ -5,6 +5,7 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/FilesAndFoldersDialog.h"
+#include "Views/Kit/QtFilePanels.h"
 
 namespace nuvra {
 
@@ -26,7 +27,7 @@ QString vaultFileFilters() {
 }
 
 std::optional<QString> SystemFileDialogs::openFile(QWidget* parent, const QString& title, const QString& filters) {
-    return nonEmpty(QFileDialog::getOpenFileName(parent, title, QString(), filters, nullptr, optionsFor(m_native)));
+    return nonEmpty(QtFilePanels::openFile(parent, title, filters, optionsFor(m_native)));
 }
 
 QStringList SystemFileDialogs::openFiles(QWidget* parent, const QString& title, const QString& filters) {
@@ -34,26 +35,20 @@ QStringList SystemFileDialogs::openFiles(QWidget* parent, const QString& title, 
 }
 
 std::optional<QString> SystemFileDialogs::chooseFolder(QWidget* parent, const QString& title) {
-    return nonEmpty(QFileDialog::getExistingDirectory(parent, title, QString(),
-                                                      optionsFor(m_native) | QFileDialog::ShowDirsOnly));
+    return nonEmpty(
+        QtFilePanels::chooseFolder(parent, title, QString(), optionsFor(m_native) | QFileDialog::ShowDirsOnly));
 }
 
 std::optional<QString> SystemFileDialogs::chooseFolderStartingAt(QWidget* parent, const QString& title,
                                                                  const QString& start, const QString& acceptLabel) {
-    // The static helper offers no accept label: the panel is built here (a native one takes the label too).
-    QFileDialog panel(parent, title, start);
-    panel.setFileMode(QFileDialog::Directory);
-    panel.setOptions(optionsFor(m_native) | QFileDialog::ShowDirsOnly);
-    if (!acceptLabel.isEmpty()) panel.setLabelText(QFileDialog::Accept, acceptLabel);
-    if (panel.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList picked = panel.selectedFiles();
-    return picked.isEmpty() ? std::nullopt : nonEmpty(picked.first());
+    return nonEmpty(QtFilePanels::chooseFolder(parent, title, start, optionsFor(m_native) | QFileDialog::ShowDirsOnly,
+                                               acceptLabel));
 }
 
 std::optional<QString> SystemFileDialogs::saveFile(QWidget* parent, const QString& title, const QString& suggestedName,
                                                    const QString& filters) {
     const QString start = suggestedName.isEmpty() ? QString() : QDir::home().filePath(suggestedName);
-    return nonEmpty(QFileDialog::getSaveFileName(parent, title, start, filters, nullptr, optionsFor(m_native)));
+    return nonEmpty(QtFilePanels::saveFile(parent, title, start, filters, optionsFor(m_native)));
 }
 
 }  // namespace nuvra

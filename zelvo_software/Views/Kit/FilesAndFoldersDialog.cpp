@@ -7,6 +7,8 @@
 #include <QListView>
 #include <QPushButton>
 
+#include "Views/Kit/QtFilePanels.h"
+
 namespace nuvra {
 
 FilesAndFoldersDialog::FilesAndFoldersDialog(QWidget* parent, const QString& title, const QString& filter)
@@ -14,6 +16,8 @@ FilesAndFoldersDialog::FilesAndFoldersDialog(QWidget* parent, const QString& tit
     setObjectName(QStringLiteral("filesAndFoldersDialog"));
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::ExistingFiles);
+    // Before the selection is watched: the proxy brings a selection model of its own.
+    QtFilePanels::listInInterfaceLanguage(*this);
     // After the panel's own handler, which greys "Aç" out for a selection that holds a folder.
     if (auto* list = findChild<QListView*>(QStringLiteral("listView")); list && list->selectionModel()) {
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -53,6 +53,22 @@ PermissionBadge permissionBadge(NotificationPermissionState state) {
     return {title(state), permitsNotificationDelivery(state) ? StateTint::green : StateTint::secondary};
 }
 
+NotificationServerRow notificationServerRow(NotificationPermissionState state,
+                                            const std::optional<NotificationServerStatus>& server) {
+    if (!server) return {permissionBadge(state), detailText(state)};
+    if (!server->isAvailable)
+        return {{localized("Yanıt Yok"), StateTint::secondary},
+                localized("Oturumda yanıt veren bir bildirim hizmeti yok; bildirim gösterilemez. Masaüstünüzün "
+                          "bildirim hizmetini başlatıp \"Durumu Yenile\"ye basın.")};
+    const PermissionBadge answers{localized("Yanıt Veriyor"), StateTint::green};
+    if (server->name.isEmpty())
+        return {answers, localized("Masaüstünün bildirim hizmeti yanıt veriyor: tamamlanan işler açılır bildirimle "
+                                   "duyurulabilir.")};
+    const QString who = server->version.isEmpty() ? server->name : server->name + u' ' + server->version;
+    return {answers,
+            localizedFormat("Bildirimleri %@ gösteriyor: tamamlanan işler açılır bildirimle duyurulabilir.", who)};
+}
+
 bool testNotificationEnabled(bool showCompletionNotifications) { return showCompletionNotifications; }
 
 }  // namespace nuvra::InterfacePage

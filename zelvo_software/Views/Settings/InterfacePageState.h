@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "Models/SettingsEnums.h"
+#include "Platform/NotificationServerStatus.h"
 #include "Views/Settings/SettingsNotice.h"
 
 namespace nuvra {
@@ -31,6 +33,15 @@ struct PermissionBadge {
 };
 // Green exactly where a (test) notification is delivered, so the badge and the test agree.
 PermissionBadge permissionBadge(NotificationPermissionState state);
+
+// The desktop asks no permission: once a server was asked, the row says whether one answered and
+// which; before that it shows the engine's state.
+struct NotificationServerRow {
+    PermissionBadge badge;
+    QString detail;
+};
+NotificationServerRow notificationServerRow(NotificationPermissionState state,
+                                            const std::optional<NotificationServerStatus>& server);
 
 bool testNotificationEnabled(bool showCompletionNotifications);
 

@@ -1,5 +1,5 @@
 // The interface page: the language with its restart notice, animations, and completion notifications
-// with the permission the desktop reports.
+// with the notification service that answers.
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -70,7 +70,8 @@ public:
         addDivider(notifications->body());
         m_badge = new Pill;
         m_badge->setObjectName(QStringLiteral("settings.interface.permissionBadge"));
-        notifications->body()->addWidget(controlRow(localized("Bildirim izni"), {}, m_badge, &m_permissionDetail));
+        notifications->body()->addWidget(controlRow(localized("Bildirim hizmeti"), {}, m_badge, &m_permissionDetail));
+        m_permissionDetail->setObjectName(QStringLiteral("settings.interface.notificationServer"));
         addDivider(notifications->body());
         auto* actions = new QHBoxLayout;
         actions->setSpacing(10);
@@ -96,6 +97,8 @@ public:
         followStore();
         connect(&m_context.engine.notifications, &NotificationController::notificationPermissionStateChanged, this,
                 [this] { refresh(); });
+        connect(&m_context.engine.notifications, &NotificationController::notificationServerChanged, this,
+                [this] { refresh(); });
         refresh();
     }
 
@@ -112,11 +115,12 @@ public:
         }
         m_languageDetail->setText(InterfacePage::languageDescription(language));
         m_restart->setVisible(boolSetting(store, BoundSetting::appLanguageRequiresRestart));
-        const NotificationPermissionState state = m_context.engine.notifications.notificationPermissionState();
-        const InterfacePage::PermissionBadge badge = InterfacePage::permissionBadge(state);
-        m_badge->setText(badge.title);
-        m_badge->setTint(colorRole(badge.tint));
-        m_permissionDetail->setText(detailText(state));
+        const NotificationController& notifications = m_context.engine.notifications;
+        const InterfacePage::NotificationServerRow row = InterfacePage::notificationServerRow(
+            notifications.notificationPermissionState(), notifications.notificationServer());
+        m_badge->setText(row.badge.title);
+        m_badge->setTint(colorRole(row.badge.tint));
+        m_permissionDetail->setText(row.detail);
         m_test->setEnabled(
             InterfacePage::testNotificationEnabled(boolSetting(store, BoundSetting::showCompletionNotifications)));
     }

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 
 #include "Views/Kit/FilesAndFoldersDialog.h"
+#include "Views/Kit/QtFilePanels.h"
 
 namespace nuvra {
 
@@ -14,15 +15,14 @@ QFileDialog::Options optionsFor(bool nonNative) {
 
 std::optional<QString> FileDialogPanels::saveFile(QWidget* parent, const QString& message,
                                                   const QString& proposedPath) {
-    const QString path = QFileDialog::getSaveFileName(parent, message, proposedPath, QString(), nullptr,
-                                                      optionsFor(m_nonNative));
+    const QString path = QtFilePanels::saveFile(parent, message, proposedPath, QString(), optionsFor(m_nonNative));
     if (path.isEmpty()) return std::nullopt;
     return path;
 }
 
 std::optional<QString> FileDialogPanels::chooseFolder(QWidget* parent, const QString& message) {
-    const QString path = QFileDialog::getExistingDirectory(parent, message, QString(),
-                                                           optionsFor(m_nonNative) | QFileDialog::ShowDirsOnly);
+    const QString path =
+        QtFilePanels::chooseFolder(parent, message, QString(), optionsFor(m_nonNative) | QFileDialog::ShowDirsOnly);
     if (path.isEmpty()) return std::nullopt;
     return path;
 }
@@ -35,6 +35,7 @@ QStringList FileDialogPanels::openItems(QWidget* parent, const QString& message,
     dialog.setOptions(optionsFor(m_nonNative));
     if (folders) dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    QtFilePanels::listInInterfaceLanguage(dialog);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
 }

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Views/Kit/FileDialogs.h"
+#include "Views/Wizard/WizardPanels.h"
+#include "support/EnglishStringTable.h"
+
+namespace nuvra {
+namespace {
+
+struct ListedItem {
+    QString size;
+    QString kind;
+    QString date;
+
+    friend bool operator==(const ListedItem&, const ListedItem&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const ListedItem& item) {
+        return out << '"' << item.size.toStdString() << "\" \"" << item.kind.toStdString() << "\" \""
+                   << item.date.toStdString() << '"';
+    }
+};
+
+// Sets a file's or a folder's modification time (QFile can set it only on a file it opened).
+bool setModified(const QString& path, const QDateTime& when) {
+    const timespec times[2] = {{when.toSecsSinceEpoch(), 0}, {when.toSecsSinceEpoch(), 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// The file panel modal now, once it shows; with none, whatever else is modal is closed so the test goes on.
+QFileDialog* awaitFilePanel() {
+    QFileDialog* panel = nullptr;
+    (void)QTest::qWaitFor(
+        [&] { return (panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; }, 10'000);
+    if (!panel)
+        if (QWidget* other = QApplication::activeModalWidget()) other->close();
+    return panel;
+}
+
+// What the panel that `open` shows lists in its detail view for `folder`, read once the folder is
+// listed with its dates; the panel is then cancelled.
+QMap<QString, ListedItem> listedByPanel(const std::function<void()>& open, const QString& folder, int expectedRows) {
+    QMap<QString, ListedItem> listed;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* panel = awaitFilePanel();
+        if (!panel) return;
+        panel->setDirectory(folder);
+        panel->setViewMode(QFileDialog::Detail);
+        auto* view = panel->findChild<QTreeView*>(QStringLiteral("treeView"));
+        const auto text = [&](int row, int column) {
+            return view->model()->index(row, column, view->rootIndex()).data().toString();
+        };
+        (void)QTest::qWaitFor(
+            [&] {
+                if (view->model()->rowCount(view->rootIndex()) != expectedRows) return false;
+                for (int row = 0; row < expectedRows; ++row)
+                    if (text(row, 3).isEmpty() || text(row, 2).isEmpty()) return false;
+                return true;
+            },
+            10'000);
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            listed.insert(text(row, 0), {text(row, 1), text(row, 2), text(row, 3)});
+        panel->reject();
+    });
+    open();
+    return listed;
+}
+
+// Answers the next panel as a person typing a path and pressing Return would.
+void answerPanel(const QString& path) {
+    QTimer::singleShot(0, [path] {
+        QFileDialog* panel = awaitFilePanel();
+        auto* name = panel ? panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name) {
+            if (panel) panel->reject();
+            return;
+        }
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+        if (panel->isVisible()) panel->reject();
+    });
+}
+
+class QtFilePanelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.isValid());
+        ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("Belgeler")));
+        QFile note(m_folder.filePath(QStringLiteral("not.txt")));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        note.write(QByteArray(5000, 'a'));
+        note.close();
+        for (const char* name : {"Belgeler", "not.txt"})
+            ASSERT_TRUE(setModified(m_folder.filePath(QString::fromLatin1(name)), m_modified));
+    }
+    void TearDown() override { QLocale::setDefault(m_locale); }
+
+    QTemporaryDir m_folder;
+    const QDateTime m_modified{QDate(2026, 12, 14), QTime(17, 5), Qt::LocalTime};
+    const QLocale m_locale;
+};
+
+// Qt draws the panels itself here, as on a desktop without its own: the system's locale (the test
+// machine's is C) and Qt's English must not show through in either interface language.
+TEST_F(QtFilePanelsTest, EveryPanelListsKindsSizesAndDatesInTheInterfaceLanguage) {
+    SystemFileDialogs views(false);
+    FileDialogPanels wizard(true);
+    const QString folder = m_folder.path();
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        bool foldersOnly;
+    } panels[] = {
+        {"open a vault", [&] { views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString()); }, false},
+        {"files and folders", [&] { views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString()); }, false},
+        {"a folder", [&] { views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder); }, true},
+        {"save", [&] { views.saveFile(nullptr, QStringLiteral("Kaydet"), QStringLiteral("rapor.md"), QString()); },
+         false},
+        {"the wizard's file", [&] { wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()); },
+         false},
+        {"the wizard's folder", [&] { wizard.chooseFolder(nullptr, QStringLiteral("Klasör")); }, true},
+        {"the wizard's destination",
+         [&] { wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder + QStringLiteral("/kasa.nv")); }, false},
+    };
+    const struct {
+        const char* name;
+        QLocale locale;
+        bool english;
+        ListedItem file;
+        ListedItem subfolder;
+    } languages[] = {
+        {"Turkish", QLocale(QLocale::Turkish, QLocale::Turkey), false,
+         {"5 KB", "düz metin belgesi", "14 Ara 2026 17:05"}, {"", "Klasör", "14 Ara 2026 17:05"}},
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), true,
+         {"5 KB", "plain text document", "Dec 14, 2026 at 5:05 PM"}, {"", "Folder", "Dec 14, 2026 at 5:05 PM"}},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.name);
+        QLocale::setDefault(language.locale);
+        std::optional<EnglishStringTable> english;
+        if (language.english) english.emplace();
+        for (const auto& panel : panels) {
+            SCOPED_TRACE(panel.name);
+            const QMap<QString, ListedItem> listed = listedByPanel(panel.open, folder, panel.foldersOnly ? 1 : 2);
+            EXPECT_EQ(listed.value(QStringLiteral("Belgeler")), language.subfolder);
+            if (!panel.foldersOnly) EXPECT_EQ(listed.value(QStringLiteral("not.txt")), language.file);
+        }
+    }
+}
+
+// The list in the interface language leaves choosing as it was: each panel hands back what was typed.
+TEST_F(QtFilePanelsTest, EveryPanelStillHandsBackTheChosenPath) {
+    SystemFileDialogs views(false);
+    FileDialogPanels wizard(true);
+    const QDir folder(m_folder.path());
+    const QString note = folder.filePath(QStringLiteral("not.txt"));
+    const QString subfolder = folder.filePath(QStringLiteral("Belgeler"));
+    const struct {
+        const char* name;
+        QString answer;
+        std::function<QString()> open;
+    } panels[] = {
+        {"open a vault", note,
+         [&] { return views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString()).value_or(QString()); }},
+        {"a folder", subfolder,
+         [&] { return views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder.path()).value_or(""); }},
+        {"save", folder.filePath(QStringLiteral("rapor.md")),
+         [&] { return views.saveFile(nullptr, QStringLiteral("Kaydet"), QString(), QString()).value_or(""); }},
+        {"the wizard's file", note,
+         [&] { return wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()).value(0); }},
+        {"the wizard's folder", subfolder,
+         [&] { return wizard.chooseFolder(nullptr, QStringLiteral("Klasör")).value_or(QString()); }},
+        {"the wizard's destination", folder.filePath(QStringLiteral("kasa.nv")),
+         [&] { return wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder.path()).value_or(QString()); }},
+    };
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.name);
+        answerPanel(panel.answer);
+        EXPECT_EQ(panel.open(), panel.answer);
+    }
+}
+
+}  // namespace
+}  // namespace nuvra
