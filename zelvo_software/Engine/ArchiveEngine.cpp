@@ -15,6 +15,7 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Desktop/SleepSource.h"
 #include "Engine/Desktop/SystemSleepSource.h"
 #include "Platform/DesktopWorkspace.h"
@@ -40,7 +41,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
       m_history(std::make_unique<HistoryController>(*this, defaults, m_preferences)),
       // Every job's action replays its own record here (the queue lives and dies with the engine).
       m_recoveryQueue(defaults, [this](const RecoveryJobRecord& record) { m_recovery->runRecoveryJob(record); }),
-      m_openVault(std::make_unique<OpenVaultController>(*this)),
+      m_openVault(std::make_unique<OpenVaultController>(*this, m_preferences)),
       m_desktopFolder(std::make_unique<DesktopFolderController>(
           defaults, [this] { return m_preferences.showDesktopFiles(); },
           DesktopFolderController::Reporting{
@@ -54,6 +55,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
       m_packagingWorker(makeWorker("nuvra-packaging")),
       m_backgroundVerificationWorker(makeWorker("nuvra-verification")),
       m_searchWorker(makeWorker("nuvra-search")) {
+    m_runner = std::make_unique<OperationRunner>(*m_operations, *m_history, m_recoveryQueue, *m_recovery);
     m_creation = std::make_unique<CreationController>(*this);
     m_notificationController = std::make_unique<NotificationController>(*this);
 
@@ -129,8 +131,6 @@ void ArchiveEngine::recordHistory(OperationSummary::Kind kind, OperationHistoryE
                                   HistoryNotice notice) {
     m_history->recordHistory(kind, status, title, message, path, itemCount, totalSize, notice);
 }
-
-bool ArchiveEngine::refuseWhileBusy(const QString& title) { return m_operations->refuseWhileBusy(title); }
 
 QString ArchiveEngine::userMessage(const std::exception_ptr& error, const QString& context) {
     return OperationController::userMessage(error, context);
