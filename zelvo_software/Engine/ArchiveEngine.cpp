@@ -83,7 +83,7 @@ ArchiveEngine::~ArchiveEngine() {
     if (m_pendingRemovals > 0) m_backgroundWorker->run(CancellationToken(), [] {}).waitForFinished();
     // The watch and the notification server's signals must not reach a half-destroyed engine.
     m_desktopFolder->stopDesktopAccess(false);
-    disconnect(m_notificationController->m_notificationResponses);
+    m_notificationController->releaseServerResponses();
 }
 
 void ArchiveEngine::loadPreferences() {
