@@ -246,8 +246,8 @@ TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTas
     EXPECT_EQ(engine.operations().progressDetail(), "Aktif görev sonlandırılıyor");
 
     engine.beginProcessing("Dışa aktarılıyor...");
-    const TaskHandle export1 = engine.startCurrentTask();
-    const TaskHandle export2 = engine.startCurrentTask();  // replaces the first
+    const TaskHandle export1 = engine.runner().startTask();
+    const TaskHandle export2 = engine.runner().startTask();  // replaces the first
     EXPECT_TRUE(export1.isCancelled());
     EXPECT_FALSE(export2.isCancelled());
     const TaskHandle search = engine.openVault().search().startSearchTask();
@@ -270,7 +270,7 @@ TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTas
 
 TEST_F(ArchiveEngineClosingTest, QuitEmptiesTheTemporaryRoot) {
     ArchiveEngine& engine = makeEngine();
-    const TaskHandle running = engine.startCurrentTask();
+    const TaskHandle running = engine.runner().startTask();
     const TaskHandle verification = engine.creation().startBackgroundVerification("single:/k/a.nv");
     const QString archive = temporaryFile("Decrypted");
     const QString stray = temporaryFile("Stray", 1000);
@@ -324,7 +324,7 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
 // so the test acts while the worker still holds the job.
 QCoro::Task<> workingFileFlow(ArchiveEngine& engine, const TaskHandle& task, std::shared_future<void> gate,
                               std::atomic<bool>* started, std::optional<QString>* adopted, QString* made, bool* done) {
-    const ArchiveEngine::FlowStamp flow = engine.stamp(task);
+    const ArchiveEngine::FlowStamp flow = engine.runner().stamp(task);
     QFuture<QString> future = engine.backgroundWorker().run(task.token(), [made, gate, started] {
         *started = true;
         gate.wait();
@@ -360,7 +360,7 @@ TEST_F(ArchiveEngineClosingTest, AFlowResumingAfterItsVaultClosedRemovesWhatItsW
         bool done = false;
         std::promise<void> gate;
         std::atomic<bool> started{false};
-        const TaskHandle task = engine.startCurrentTask();
+        const TaskHandle task = engine.runner().startTask();
         auto flow = workingFileFlow(engine, task, gate.get_future().share(), &started, &adopted, &made, &done);
         // The worker holds the job (a job cancelled before it starts is skipped and makes nothing).
         ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 10'000));

@@ -8,6 +8,7 @@
 #include "Engine/Desktop/NotificationController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Platform/DesktopNotifications.h"
 #include "support/DBusMockSession.h"
@@ -123,6 +124,22 @@ TEST_F(EngineNotificationsTest, HistoryEntriesAnnounceThemselvesByCategory) {
     EXPECT_EQ(posted(expected).size(), expected);
     EXPECT_EQ(m_engine->history().operationHistory().size(), 9);
     EXPECT_EQ(m_engine->notifications().notificationPermissionState(), NotificationPermissionState::authorized);
+}
+
+TEST_F(EngineNotificationsTest, AnOperationsEndingAnnouncesItsEntryUnlessSilent) {
+    OperationRunner& runner = m_engine->runner();
+    const OperationStart start{QStringLiteral("Dışa aktarılıyor...")};
+    const auto ending = [](const QString& title, HistoryNotice notice) {
+        return OperationEnding::succeeded(QStringLiteral("Dışa aktarıldı."),
+                                          {Kind::extracted, Status::succeeded, title, "İşlem tamam",
+                                           QStringLiteral("/k/out"), std::nullopt, std::nullopt, notice});
+    };
+    runner.end(runner.begin(start).task, ending("Sessiz", HistoryNotice::silent));
+    runner.end(runner.begin(start).task, ending("Duyurulan", HistoryNotice::announce));
+    const auto calls = posted(1);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.first()[3].toString(), "Duyurulan");
+    EXPECT_EQ(m_engine->history().operationHistory().size(), 2);
 }
 
 TEST_F(EngineNotificationsTest, TheOwnersReplyRunsTheActionAndAForgedOneDoesNothing) {

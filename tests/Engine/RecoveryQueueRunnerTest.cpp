@@ -210,14 +210,14 @@ TEST_F(RecoveryQueueRunnerTest, ARetryWhileAnotherJobRunsWaitsForIt) {
 TEST_F(RecoveryQueueRunnerTest, TheQueueWaitsForAnOperationThatIsNoReplay) {
     ArchiveEngine& engine = recoveryEngine();
     failReportSave(engine, report("a.md"));
-    const TaskHandle foreign = engine.startCurrentTask();
+    const TaskHandle foreign = engine.runner().startTask();
     engine.recovery().runRecoveryQueue();
     QTest::qWait(3 * RecoveryQueueRunner::idlePollMilliseconds);
     EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
     EXPECT_EQ(engine.recovery().recoveryJobs().size(), 1);
     EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
 
-    engine.finishCurrentTask(foreign);
+    engine.runner().finishTask(foreign);
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
+#include <utility>
 
 #include "Engine/Recovery/RecoveryController.h"
 
@@ -16,6 +18,12 @@ struct RecoveryControllerTestPeer {
     }
     static void setIsRecoveryQueueRunning(RecoveryController& recovery, bool running) {
         recovery.setIsRecoveryQueueRunning(running);
+    }
+    // Runs `action` as the action of job `jobID`: the foreground operation it starts is the job's replay.
+    static void actAsReplayOf(RecoveryController& recovery, const QString& jobID, const std::function<void()>& action) {
+        recovery.m_replayingRecoveryJobID = jobID;
+        action();
+        recovery.m_replayingRecoveryJobID.reset();
     }
 };
 

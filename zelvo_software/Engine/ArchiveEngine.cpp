@@ -15,6 +15,7 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Desktop/SleepSource.h"
 #include "Engine/Desktop/SystemSleepSource.h"
 #include "Platform/DesktopWorkspace.h"
@@ -40,7 +41,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
       m_history(std::make_unique<HistoryController>(*this, defaults, m_preferences)),
       // Every job's action replays its own record here (the queue lives and dies with the engine).
       m_recoveryQueue(defaults, [this](const RecoveryJobRecord& record) { m_recovery->runRecoveryJob(record); }),
-      m_openVault(std::make_unique<OpenVaultController>(*this)),
+      m_openVault(std::make_unique<OpenVaultController>(*this, m_preferences)),
       m_desktopFolder(std::make_unique<DesktopFolderController>(
           defaults, [this] { return m_preferences.showDesktopFiles(); },
           DesktopFolderController::Reporting{
@@ -54,6 +55,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
       m_packagingWorker(makeWorker("nuvra-packaging")),
       m_backgroundVerificationWorker(makeWorker("nuvra-verification")),
       m_searchWorker(makeWorker("nuvra-search")) {
+    m_runner = std::make_unique<OperationRunner>(*m_operations, *m_history, m_recoveryQueue, *m_recovery);
     m_creation = std::make_unique<CreationController>(*this);
     m_notificationController = std::make_unique<NotificationController>(*this);
 
@@ -81,7 +83,7 @@ ArchiveEngine::~ArchiveEngine() {
     if (m_pendingRemovals > 0) m_backgroundWorker->run(CancellationToken(), [] {}).waitForFinished();
     // The watch and the notification server's signals must not reach a half-destroyed engine.
     m_desktopFolder->stopDesktopAccess(false);
-    disconnect(m_notificationController->m_notificationResponses);
+    m_notificationController->releaseServerResponses();
 }
 
 void ArchiveEngine::loadPreferences() {
@@ -129,8 +131,6 @@ void ArchiveEngine::recordHistory(OperationSummary::Kind kind, OperationHistoryE
                                   HistoryNotice notice) {
     m_history->recordHistory(kind, status, title, message, path, itemCount, totalSize, notice);
 }
-
-bool ArchiveEngine::refuseWhileBusy(const QString& title) { return m_operations->refuseWhileBusy(title); }
 
 QString ArchiveEngine::userMessage(const std::exception_ptr& error, const QString& context) {
     return OperationController::userMessage(error, context);

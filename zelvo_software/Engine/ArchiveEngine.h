@@ -21,6 +21,7 @@
 #include "Engine/Operations/ForegroundOperationKind.h"
 #include "Engine/Operations/FailedOperation.h"
 #include "Engine/Operations/OperationOutcome.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/Creation/PackagingVerificationPlan.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
@@ -61,11 +62,6 @@ class CreationController;
 // them. Heavy work goes to the four serial workers; a flow awaits a worker and applies its result here.
 class ArchiveEngine : public QObject {
     Q_OBJECT
-    // The controllers' flows run under the operation framework and publish through its setters.
-    friend class HealthController;
-    friend class OpenVaultController;
-    friend class SearchController;
-    friend class CreationController;
     friend struct ArchiveEngineTestPeer;
 
     // Temporary storage.
@@ -89,11 +85,15 @@ public:
     }
     const EnginePreferences& preferences() const { return m_preferences; }
 
-    // --- The operation framework (Operations/OperationController.h); the flows' entry points ---
-    // Texts are Turkish keys of the string table, looked up when published.
+    // --- The operation framework (Operations/OperationController.h) ---
+    // Texts are Turkish keys of the string table, looked up when published. A flow begins and ends its
+    // foreground operation through the runner; the publishing steps below serve the rest.
 
     OperationController& operations() { return *m_operations; }
     const OperationController& operations() const { return *m_operations; }
+    // The foreground operation's life: its task, the open vault's generation, its begin and its end.
+    OperationRunner& runner() { return *m_runner; }
+    const OperationRunner& runner() const { return *m_runner; }
 
     void beginProcessing(const QString& title, const std::optional<QString>& detail = std::nullopt,
                          std::optional<double> progress = std::nullopt,
@@ -117,7 +117,7 @@ public:
 
     // Whether recording a history entry also announces it as a completion notification.
     using HistoryNotice = nuvra::HistoryNotice;
-    // The history's entry point every flow calls (Desktop/HistoryController.h).
+    // The history's entry point (Desktop/HistoryController.h); a foreground operation's entry is the runner's.
     void recordHistory(OperationSummary::Kind kind, OperationHistoryEntry::Status status, const QString& title,
                        const QString& message, const std::optional<QString>& path,
                        std::optional<qint64> itemCount = std::nullopt, std::optional<qint64> totalSize = std::nullopt,
@@ -240,13 +240,6 @@ public:
     RecoveryController& recovery() { return *m_recovery; }
     const RecoveryController& recovery() const { return *m_recovery; }
 
-
-    // --- One foreground operation at a time (Operations/OperationController.h) ---
-
-    // While a foreground operation runs, a new one is refused: the alert `title` / "another operation
-    // runs" is shown and true returned; otherwise false. Every operation that begins processing asks first.
-    bool refuseWhileBusy(const QString& title);
-
 public:
     // --- Flow plumbing for the packaging, opening, search, health and recovery flows ---
 
@@ -255,10 +248,7 @@ public:
     ArchiveBackgroundWorker& backgroundVerificationWorker() { return *m_backgroundVerificationWorker; }
     ArchiveBackgroundWorker& searchWorker() { return *m_searchWorker; }
 
-    // Cancel-and-replace handles per kind. The foreground task's start and end also tell the recovery
-    // queue about the operations its replays start (ArchiveEngineCurrentTask.cpp).
-    TaskHandle startCurrentTask();
-    void finishCurrentTask(const TaskHandle& task);
+    // The recovery queue's monitor; the foreground task is the runner's.
     TaskHandle startRecoveryQueueMonitor() {
         TaskHandle task = m_recoveryQueueMonitorTask.replace();
         noteTemporaryStorageOwners();
@@ -271,12 +261,6 @@ public:
 
     // What a flow carries across an await: its task and the open vault it began with.
     using FlowStamp = nuvra::FlowStamp;
-    FlowStamp stamp(const TaskHandle& task) const { return {task, m_vaultGeneration}; }
-    // Whether a flow resuming now may still apply its result: its task was not cancelled and the vault
-    // it began with was not closed in the meantime.
-    bool isStillWanted(const FlowStamp& stamp) const {
-        return !stamp.task.isCancelled() && stamp.vaultGeneration == m_vaultGeneration;
-    }
 
     // Awaits a worker's result on the GUI thread. When the flow is no longer wanted by then, the
     // temporary items that `ownedItems` names in the result are removed securely and nothing is
@@ -288,20 +272,23 @@ public:
     const CryptoService& cryptoService() const { return m_cryptoService; }
     const FileService& fileService() const { return m_fileService; }
 
-private:
-
-    void loadPreferences();
-    void startDesktopServices();
     // Removes securely on the general worker, after what is queued there, so the GUI thread never waits
     // on it; the recovery artifacts and the temporary root's usage follow when it is done.
     void removeSecurely(const QStringList& paths);
     QCoro::Task<> removeSecurelyInBackground(QStringList paths);
+    // Publishes the temporary root's usage that a flow measured on its worker.
+    void publishTemporaryStorageUsage(const TemporaryStorageUsage& usage) { setTemporaryStorageUsage(usage); }
+    // An owner of temporary items began or ended (temporaryStorageInUseChanged fires on a real change).
+    void noteTemporaryStorageOwners();
+
+private:
+    void loadPreferences();
+    void startDesktopServices();
     int m_pendingRemovals = 0;  // removals queued and not yet reported back
     // Lets go of the open vault's working files and names them, for their owner to remove.
     QStringList releaseActiveTemporaryFiles();
     // Follows every owner of temporary items so that temporaryStorageInUseChanged fires on a real change.
     void watchTemporaryStorageOwners();
-    void noteTemporaryStorageOwners();
     void applyCleanup(const TemporaryCleanupResult& result, const TemporaryStorageUsage& usage, bool requested);
     void publishCleanupMessage(const std::optional<QString>& message, TemporaryStorageCleanupOutcome outcome);
 
@@ -315,20 +302,9 @@ private:
     std::unique_ptr<OpenVaultController> m_openVault;
     // Made on first use: it connects to the system bus.
     std::unique_ptr<DeviceOwnerAuthenticator> m_deviceOwnerAuthenticator;
-    TaskSlot m_currentTask;
+    std::unique_ptr<OperationRunner> m_runner;
     TaskSlot m_recoveryQueueMonitorTask;
     bool m_temporaryStorageWasInUse = false;
-    // Raised by every opening that is applied and every closing, so that a flow that began with another
-    // vault drops (and removes) its late result.
-    quint64 m_vaultGeneration = 0;
-    // Cancelled with each raise: work that must not outlive its vault (an export still writing) runs
-    // under it, which a newer operation alone does not stop.
-    CancellationToken m_vaultToken;
-    void endVaultGeneration() {
-        ++m_vaultGeneration;
-        m_vaultToken.cancel();
-        m_vaultToken = CancellationToken();
-    }
     DeviceOwnerCheck m_deviceOwnerCheck;
     QList<QPointer<SleepSource>> m_sleepSources;
     WorkspaceServices* m_workspace = nullptr;
@@ -348,14 +324,6 @@ private:
     std::unique_ptr<ArchiveBackgroundWorker> m_packagingWorker;
     std::unique_ptr<ArchiveBackgroundWorker> m_backgroundVerificationWorker;
     std::unique_ptr<ArchiveBackgroundWorker> m_searchWorker;
-
-    // --- How the foreground operation ended (ArchiveEngineCurrentTask.cpp) ---
-public:
-    // Ends the foreground task with an outcome a replay's runner is told (the one-argument form infers it:
-    // cancelled when its token was, failed when a failure was reported while it ran, else finished).
-    void finishCurrentTask(const TaskHandle& task, OperationOutcome outcome);
-    static OperationOutcome outcomeOf(const std::exception_ptr& error, const TaskHandle& task);
-    bool hasCurrentTask() const { return m_currentTask.isRunning(); }
 };
 
 template <typename R>
@@ -369,7 +337,7 @@ QCoro::Task<std::optional<R>> ArchiveEngine::adoptWorkerResult(QFuture<R> future
             for (const QString& path : ownedItems(result)) FileService::securelyRemoveItem(path);
         co_return std::nullopt;
     }
-    if (!isStillWanted(flow)) {
+    if (!m_runner->isStillWanted(flow)) {
         if (ownedItems) removeSecurely(ownedItems(result));
         co_return std::nullopt;
     }

@@ -10,6 +10,7 @@
 #include "Engine/EngineLog.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
@@ -21,7 +22,7 @@ void ArchiveEngine::lockVault() {
     m_openVault->cancelFilter();
     // A flow that began with this vault and resumes later drops what its worker returned (a finished
     // export stays the user's), and an export still writing stops and removes what it wrote.
-    endVaultGeneration();
+    m_runner->endVaultGeneration();
 
     m_operations->dismissOperationSummary();
     openVault().setIsPreviewMode(false);
@@ -90,7 +91,7 @@ void ArchiveEngine::handleAppBackgrounded() {
 }
 
 void ArchiveEngine::cancelCurrentOperation() {
-    m_currentTask.cancel();
+    m_runner->cancelTask();
     m_operations->showStatus(localized("İptal ediliyor..."));
     m_operations->showProgressDetail(localized("Aktif görev sonlandırılıyor"));
 }

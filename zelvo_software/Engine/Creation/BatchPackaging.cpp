@@ -12,6 +12,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Creation/PackagingFailure.h"
 #include "Engine/Creation/PackagingRunSettings.h"
 #include "Engine/Creation/PasswordConfiguration.h"
@@ -71,7 +72,7 @@ struct CreationController::BatchPackagingRun {
 
 QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, SecureBytes givenPassword,
                                                       PackagingSettings settings) {
-    if (m_engine.refuseWhileBusy(QStringLiteral("Toplu Kasa"))) co_return;
+    if (m_engine.runner().refuseWhileBusy(QStringLiteral("Toplu Kasa"))) co_return;
     if (stagingURLs().size() < 2) {
         m_engine.presentAlert(QStringLiteral("Toplu Kasa"), QStringLiteral("Toplu işlem için en az iki öğe seçin."));
         co_return;
@@ -88,15 +89,16 @@ QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, S
     if (refusePasswordConfiguration(run->password, SecureBytes(), QStringLiteral("toplu şifre ayarları doğrulanırken")))
         co_return;
 
-    m_engine.beginProcessing(QStringLiteral("Toplu kasalar hazırlanıyor..."),
-                             QStringLiteral("İş kuyruğu oluşturuluyor"), VaultCreationRules::batchStartProgress,
-                             ForegroundOperationKind::batchPackaging);
+    const TaskHandle task =
+        m_engine.runner()
+            .begin({QStringLiteral("Toplu kasalar hazırlanıyor..."), QStringLiteral("İş kuyruğu oluşturuluyor"),
+                    VaultCreationRules::batchStartProgress, ForegroundOperationKind::batchPackaging})
+            .task;
     run->outputDirectory = std::move(outputDirectory);
     run->settings = capturePackagingSettings(std::move(settings));
     run->roots = stagingURLs();
     const StagingSizeSummary summary = stagingSizeSummary();
 
-    const TaskHandle task = m_engine.startCurrentTask();
     const QPointer<CreationController> self(this);
     ArchiveBackgroundWorker* worker = &m_engine.packagingWorker();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
@@ -169,14 +171,13 @@ QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, S
 
     if (error) {
         if (isTaskCancellation(error)) failedCheck.reset();
-        recordPackagingFailure(run->failure(failedCheck), error);
+        recordPackagingFailure(run->failure(failedCheck), error, task);
     } else {
-        completeBatchPackaging(*run);
+        completeBatchPackaging(*run, task);
     }
-    m_engine.finishCurrentTask(task, ArchiveEngine::outcomeOf(error, task));
 }
 
-void CreationController::completeBatchPackaging(BatchPackagingRun& run) {
+void CreationController::completeBatchPackaging(BatchPackagingRun& run, const TaskHandle& task) {
     const bool inlinePlan = run.plan == PackagingVerificationPlan::inlineVerification;
     const bool background = run.plan == PackagingVerificationPlan::background;
     const qint64 inputTotal = run.inputSum == 0 ? run.inputs.total : run.inputSum;
@@ -193,13 +194,14 @@ void CreationController::completeBatchPackaging(BatchPackagingRun& run) {
     const QString message = packagingCompletionMessage(completion);
 
     const QString title = localized("Toplu kasa oluşturuldu");
-    m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::batchCreated, title,
-                                                       message, run.outputDirectory, run.itemCount, run.inputSum,
-                                                       Date::now()});
-    announceCreation(OperationSummary::Kind::batchCreated, OperationHistoryEntry::Status::succeeded, title, message,
-                     run.outputDirectory, run.itemCount, run.inputSum);
-    m_engine.finishProcessing(background ? QStringLiteral("Toplu kasalar hazır. Doğrulama arka planda.")
-                                         : QStringLiteral("Toplu kasa işlemi tamamlandı."));
+    OperationEnding ending = OperationEnding::succeeded(
+        background ? QStringLiteral("Toplu kasalar hazır. Doğrulama arka planda.")
+                   : QStringLiteral("Toplu kasa işlemi tamamlandı."),
+        {OperationSummary::Kind::batchCreated, OperationHistoryEntry::Status::succeeded, title, message,
+         run.outputDirectory, run.itemCount, run.inputSum, HistoryNotice::silent});
+    ending.statusEvenIfReplaced = true;
+    ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::batchCreated, title, message,
+                                      run.outputDirectory, run.itemCount, run.inputSum, Date::now()};
 
     OperationPerformanceMetric figure;
     figure.path = run.outputDirectory;
@@ -216,12 +218,16 @@ void CreationController::completeBatchPackaging(BatchPackagingRun& run) {
         figure.verified = false;
         figure.verificationState = OperationVerificationState::skipped;
     }
-    m_engine.operations().describeNewestPerformanceMetric(figure);
-
-    if (background)
-        scheduleBatchBackgroundVerification(run.targets, SecureBytes::copyOf(run.password.view()),
-                                            run.settings.keyfilePath, run.outputDirectory);
-    m_engine.workspaceServices().revealInFileManager(run.createdVaults);
+    ending.figure = figure;
+    ending.publish = [this, &run, title, message, background] {
+        announceCreation(OperationSummary::Kind::batchCreated, OperationHistoryEntry::Status::succeeded, title,
+                         message, run.outputDirectory);
+        if (background)
+            scheduleBatchBackgroundVerification(run.targets, SecureBytes::copyOf(run.password.view()),
+                                                run.settings.keyfilePath, run.outputDirectory);
+        m_engine.workspaceServices().revealInFileManager(run.createdVaults);
+    };
+    m_engine.runner().end(task, std::move(ending));
 }
 
 }  // namespace nuvra

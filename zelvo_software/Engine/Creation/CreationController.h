@@ -186,14 +186,16 @@ private:
     // Presents the refusal and says true when the passwords fail the rules; `context` names the step.
     bool refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
                                      const QString& context);
+    // Each ends the creation's foreground operation `task`.
     void completeSinglePackaging(const SinglePackagingRun& run, PackagingVerificationPlan plan, const QString& vault,
-                                 qint64 vaultSize, const std::optional<VaultHealthCheckResult>& result);
-    void completeBatchPackaging(BatchPackagingRun& run);
-    void recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error);
-    // A finished creation's history entry and its one notification.
+                                 qint64 vaultSize, const std::optional<VaultHealthCheckResult>& result,
+                                 const TaskHandle& task);
+    void completeBatchPackaging(BatchPackagingRun& run, const TaskHandle& task);
+    void recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error, const TaskHandle& task);
+    // A finished creation's history entry is recorded silently and announced by this one notification:
+    // recording it with its own notice as well would tell the user twice.
     void announceCreation(OperationSummary::Kind kind, OperationHistoryEntry::Status status, const QString& title,
-                          const QString& message, const QString& path, std::optional<qint64> itemCount,
-                          std::optional<qint64> totalSize);
+                          const QString& message, const QString& path);
     QCoro::Task<> runSingleBackgroundVerification(QString key, TaskHandle task,
                                                   std::shared_ptr<const BackgroundVerificationRequest> request);
     QCoro::Task<> runBatchBackgroundVerification(QString key, TaskHandle task,

@@ -2,6 +2,7 @@
 
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Operations/OperationRunner.h"
 
 namespace nuvra {
 
@@ -12,10 +13,11 @@ constexpr double kAuditStartProgress = 0.08;
 QCoro::Task<CreationController::MetadataAuditOutcome> CreationController::auditStagedMetadata(
     MetadataProtectionMode mode) {
     const QStringList roots = stagingURLs() + hiddenStagingURLs();
-    m_engine.beginProcessing(QStringLiteral("Üst veri denetimi hazırlanıyor..."),
-                             QStringLiteral("Kaynak dosyalar taranıyor"), kAuditStartProgress);
     // The audit is the current task, so cancelling the current operation reaches it.
-    const TaskHandle task = m_engine.startCurrentTask();
+    const TaskHandle task = m_engine.runner()
+                                .begin({QStringLiteral("Üst veri denetimi hazırlanıyor..."),
+                                        QStringLiteral("Kaynak dosyalar taranıyor"), kAuditStartProgress})
+                                .task;
     m_metadataAuditTask = task;
     ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
     const QPointer<CreationController> guard(this);
@@ -33,24 +35,27 @@ QCoro::Task<CreationController::MetadataAuditOutcome> CreationController::auditS
     }
     if (!guard) co_return MetadataAuditOutcome::cancelled;
     m_metadataAuditTask.reset();
-    m_engine.finishCurrentTask(task);
+    // The audit leaves no history entry: the packaging that follows it does.
+    OperationEnding ending;
+    ending.statusEvenIfReplaced = true;
+    ending.status = QStringLiteral("Bekleniyor...");
+    MetadataAuditOutcome outcome;
     if (task.isCancelled()) {
-        m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
-        co_return MetadataAuditOutcome::cancelled;
+        outcome = MetadataAuditOutcome::cancelled;
+    } else if (error) {
+        ending.alert = OperationAlert{QStringLiteral("Üst Veri Denetimi"),
+                                      QStringLiteral("üst veri denetimi hazırlanırken"), error};
+        outcome = MetadataAuditOutcome::failed;
+    } else if (report->entries.empty()) {
+        ending.status = QStringLiteral("Denetim temiz.");
+        outcome = MetadataAuditOutcome::clean;
+    } else {
+        ending.status = QStringLiteral("Üst veri denetimi hazır.");
+        ending.publish = [this, &report] { setLatestMetadataAuditReport(std::move(report)); };
+        outcome = MetadataAuditOutcome::findings;
     }
-    if (error) {
-        m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
-        m_engine.presentFailure(QStringLiteral("Üst Veri Denetimi"), QStringLiteral("üst veri denetimi hazırlanırken"),
-                                error);
-        co_return MetadataAuditOutcome::failed;
-    }
-    if (report->entries.empty()) {
-        m_engine.finishProcessing(QStringLiteral("Denetim temiz."));
-        co_return MetadataAuditOutcome::clean;
-    }
-    m_engine.finishProcessing(QStringLiteral("Üst veri denetimi hazır."));
-    setLatestMetadataAuditReport(std::move(report));
-    co_return MetadataAuditOutcome::findings;
+    m_engine.runner().end(task, std::move(ending));
+    co_return outcome;
 }
 
 void CreationController::cancelMetadataAudit() {

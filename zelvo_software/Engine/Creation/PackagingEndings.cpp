@@ -10,6 +10,7 @@
 #include "Engine/EngineLog.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Models/RecoverySecretEnvelope.h"
 
 namespace nuvra {
@@ -25,17 +26,14 @@ bool isTaskCancellation(const std::exception_ptr& error) {
 }
 
 void CreationController::announceCreation(OperationSummary::Kind kind, OperationHistoryEntry::Status status,
-                                          const QString& title, const QString& message, const QString& path,
-                                          std::optional<qint64> itemCount, std::optional<qint64> totalSize) {
-    // The entry is recorded silently and announced once here: recording it with its own notice as well
-    // would tell the user twice.
-    m_engine.recordHistory(kind, status, title, message, path, itemCount, totalSize, HistoryNotice::silent);
+                                          const QString& title, const QString& message, const QString& path) {
     const VaultCreationRules::CreationNotice notice =
         VaultCreationRules::creationNotice(kind, status, title, message, path);
     m_engine.notifications().scheduleNotification(notice.title, notice.body, false, notice.category, notice.userInfo);
 }
 
-void CreationController::recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error) {
+void CreationController::recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error,
+                                                const TaskHandle& task) {
     const bool cancelled = isTaskCancellation(error);
     const QString context = QString::fromUtf8(failure.context);
     const std::optional<QString>& written = failure.recovery.writtenVault;
@@ -46,28 +44,39 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
     if (!cancelled && written)
         message += QStringLiteral("\n\n") + localizedFormat("Doğrulanamayan kasa yerinde bırakıldı: %@", *written);
     const QString title = localized(cancelled ? failure.cancelledTitle : failure.failedTitle);
-    announceCreation(failure.isBatch ? OperationSummary::Kind::batchCreated : OperationSummary::Kind::created,
-                     OperationHistoryEntry::Status::failed, title, message, path, std::nullopt, std::nullopt);
+    const OperationSummary::Kind kind =
+        failure.isBatch ? OperationSummary::Kind::batchCreated : OperationSummary::Kind::created;
+    OperationEnding ending;
+    ending.outcome = OperationRunner::outcomeOf(error, task);
+    ending.history = OperationRecord{kind, OperationHistoryEntry::Status::failed, title, message, path,
+                                     std::nullopt, std::nullopt, HistoryNotice::silent};
 
     // The secrets wait in the keyring (when there is one) and in wiped memory for this run.
     failure.recovery.secretAccount = RecoverySecretEnvelope::makeAccountName();
     m_engine.recoveryQueue().storeRecoverySecrets(failure.recovery.secretAccount, std::move(failure.secrets));
-    m_engine.enqueueRecoveryJob(failure.isBatch ? PackagingRecovery::batchPackagingRecord(failure.recovery)
-                                                : PackagingRecovery::singlePackagingRecord(failure.recovery));
+    ending.recoveryJob = failure.isBatch ? PackagingRecovery::batchPackagingRecord(failure.recovery)
+                                         : PackagingRecovery::singlePackagingRecord(failure.recovery);
 
-    m_engine.finishProcessing(cancelled ? QStringLiteral("İşlem iptal edildi.") : QStringLiteral("Bekleniyor..."));
+    ending.status = cancelled ? QStringLiteral("İşlem iptal edildi.") : QStringLiteral("Bekleniyor...");
+    ending.statusEvenIfReplaced = true;
     if (written) {
         OperationPerformanceMetric figure;
         figure.path = failure.isBatch ? failure.recovery.destination : *written;
         figure.compression = failure.recovery.settings.compression;
         figure.verified = false;
         figure.verificationState = OperationVerificationState::failed;
-        m_engine.operations().describeNewestPerformanceMetric(figure);
+        ending.figure = figure;
     }
-    if (cancelled) return;
-    qCCritical(lcArchiveEngine, "Eylem başarısız: %s | hata: %s", qUtf8Printable(context),
-               qUtf8Printable(privateValue(message)));
-    m_engine.presentAlert(FailureMessages::failureTitle(QString::fromUtf8(failure.alertTitle), context), message);
+    ending.publish = [this, kind, title, message, path] {
+        announceCreation(kind, OperationHistoryEntry::Status::failed, title, message, path);
+    };
+    if (!cancelled) {
+        qCCritical(lcArchiveEngine, "Eylem başarısız: %s | hata: %s", qUtf8Printable(context),
+                   qUtf8Printable(privateValue(message)));
+        ending.alert = OperationAlert{FailureMessages::failureTitle(QString::fromUtf8(failure.alertTitle), context),
+                                      context, error, message};
+    }
+    m_engine.runner().end(task, std::move(ending));
 }
 
 }  // namespace nuvra

@@ -19,6 +19,7 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 
 namespace nuvra {
 
@@ -65,7 +66,7 @@ QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, S
                                                        SecureBytes hiddenPassword, PackagingSettings settings) {
     // Notes count as staged as they are, a note of spaces included.
     if (stagingURLs().isEmpty() && hiddenStagingURLs().isEmpty() && secureNotes().isEmpty()) co_return;
-    if (m_engine.refuseWhileBusy(QStringLiteral("Kasa Oluşturma"))) co_return;
+    if (m_engine.runner().refuseWhileBusy(QStringLiteral("Kasa Oluşturma"))) co_return;
 
     auto run = std::make_shared<SinglePackagingRun>();
     run->hiddenPassword = SecureBytes::copyOf(PasswordConfiguration::trimmed(hiddenPassword.view()));
@@ -75,8 +76,11 @@ QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, S
 
     qCInfo(lcArchiveEngine, "Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld",
            qlonglong(stagingURLs().size()), qlonglong(hiddenStagingURLs().size()));
-    m_engine.beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), QStringLiteral("Dosyalar kontrol ediliyor"),
-                             VaultCreationRules::singlePackingProgress, ForegroundOperationKind::singlePackaging);
+    const TaskHandle task =
+        m_engine.runner()
+            .begin({QStringLiteral("Kasa hazırlanıyor..."), QStringLiteral("Dosyalar kontrol ediliyor"),
+                    VaultCreationRules::singlePackingProgress, ForegroundOperationKind::singlePackaging})
+            .task;
 
     run->destination = std::move(destinationURL);
     run->password = std::move(password);
@@ -87,7 +91,6 @@ QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, S
     // A summary still being computed is used with the sums it holds.
     run->inputBytes = stagingSizeSummary().mainBytes + stagingSizeSummary().hiddenBytes + run->notes.toUtf8().size();
 
-    const TaskHandle task = m_engine.startCurrentTask();
     const QPointer<CreationController> self(this);
     ArchiveBackgroundWorker* worker = &m_engine.packagingWorker();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
@@ -132,16 +135,16 @@ QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, S
         // A vault written and then not verified stays, and the records name it; a cancellation of its
         // check is told as a cancellation of the operation.
         const bool failedCheck = written && !isTaskCancellation(error);
-        recordPackagingFailure(run->failure(failedCheck ? written : std::nullopt), error);
+        recordPackagingFailure(run->failure(failedCheck ? written : std::nullopt), error, task);
     } else {
-        completeSinglePackaging(*run, plan, *written, vaultSize, result);
+        completeSinglePackaging(*run, plan, *written, vaultSize, result, task);
     }
-    m_engine.finishCurrentTask(task, ArchiveEngine::outcomeOf(error, task));
 }
 
 void CreationController::completeSinglePackaging(const SinglePackagingRun& run, PackagingVerificationPlan plan,
                                                  const QString& vault, qint64 vaultSize,
-                                                 const std::optional<VaultHealthCheckResult>& result) {
+                                                 const std::optional<VaultHealthCheckResult>& result,
+                                                 const TaskHandle& task) {
     const qint64 itemCount = result ? result->fileCount + result->hiddenFileCount
                                     : run.roots.size() + run.hiddenRoots.size() + (run.notes.isEmpty() ? 0 : 1);
     const qint64 totalSize = result ? result->totalSize + result->hiddenTotalSize : run.inputBytes;
@@ -184,12 +187,13 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     m_engine.health().setLastHealthReport(report);
 
     const QString title = localized("Kasa oluşturuldu");
-    m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::created, title,
-                                                       message, vault, itemCount, totalSize, Date::now()});
-    announceCreation(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded, title, message, vault,
-                     itemCount, totalSize);
-    m_engine.finishProcessing(background ? QStringLiteral("Kasa hazır. Doğrulama arka planda.")
-                                         : QStringLiteral("Kasa hazır."));
+    OperationEnding ending = OperationEnding::succeeded(
+        background ? QStringLiteral("Kasa hazır. Doğrulama arka planda.") : QStringLiteral("Kasa hazır."),
+        {OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded, title, message, vault, itemCount,
+         totalSize, HistoryNotice::silent});
+    ending.statusEvenIfReplaced = true;
+    ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::created, title, message, vault,
+                                      itemCount, totalSize, Date::now()};
 
     OperationPerformanceMetric figure;
     figure.path = vault;
@@ -210,24 +214,30 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
             figure.verificationState = OperationVerificationState::skipped;
             break;
     }
-    m_engine.operations().describeNewestPerformanceMetric(figure);
+    ending.figure = figure;
 
+    std::shared_ptr<BackgroundVerificationRequest> request;
     if (background) {
-        BackgroundVerificationRequest request;
-        request.vaultPath = vault;
-        request.password = SecureBytes::copyOf(run.password.view());
-        request.keyfilePath = run.settings.keyfilePath;
+        request = std::make_shared<BackgroundVerificationRequest>();
+        request->vaultPath = vault;
+        request->password = SecureBytes::copyOf(run.password.view());
+        request->keyfilePath = run.settings.keyfilePath;
         // The hidden password the vault was packed with: trimmed.
-        request.hiddenPassword = SecureBytes::copyOf(run.hiddenPassword.view());
-        request.itemCount = itemCount;
-        request.totalInputSize = totalSize;
-        request.outputSize = outputSize;
-        request.compression = compression;
-        request.hiddenVolumeMade = !run.hiddenPassword.isEmpty();
-        request.notesGiven = !run.notes.isEmpty();
-        scheduleBackgroundVerification(std::move(request));
+        request->hiddenPassword = SecureBytes::copyOf(run.hiddenPassword.view());
+        request->itemCount = itemCount;
+        request->totalInputSize = totalSize;
+        request->outputSize = outputSize;
+        request->compression = compression;
+        request->hiddenVolumeMade = !run.hiddenPassword.isEmpty();
+        request->notesGiven = !run.notes.isEmpty();
     }
-    m_engine.workspaceServices().revealInFileManager({vault});
+    ending.publish = [this, title, message, vault, request] {
+        announceCreation(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded, title, message,
+                         vault);
+        if (request) scheduleBackgroundVerification(std::move(*request));
+        m_engine.workspaceServices().revealInFileManager({vault});
+    };
+    m_engine.runner().end(task, std::move(ending));
 }
 
 }  // namespace nuvra

@@ -52,8 +52,6 @@ public:
     const std::optional<QString>& activeDesktopDirectoryURL() const { return m_activeDirectoryURL; }
 
 private:
-    // The engine writes these through its own property writers.
-    friend class ArchiveEngine;
     void setDesktopAccessState(bool requiresPermission, const std::optional<QString>& message);
 
     SettingsStore& m_defaults;

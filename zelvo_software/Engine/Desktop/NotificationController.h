@@ -56,10 +56,11 @@ public:
     // and, when it passes, posts later on this thread; returns at once.
     void scheduleNotification(const QString& title, const QString& body, bool deliverWhenActive,
                               const std::optional<QString>& categoryIdentifier, const QVariantMap& userInfo);
+    // Lets go of the server's responses: the engine's destructor calls it first, so that none reaches a
+    // half-destroyed engine.
+    void releaseServerResponses() { QObject::disconnect(m_notificationResponses); }
 
 private:
-    // The engine's destructor lets go of the server's responses first.
-    friend class ArchiveEngine;
 
     QCoro::Task<NotificationPermissionState> readNotificationPermissionState();
     QCoro::Task<> deliverNotification(QString title, QString body, QVariantMap userInfo,

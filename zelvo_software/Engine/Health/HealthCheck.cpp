@@ -7,6 +7,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/EngineLog.h"
@@ -56,6 +57,21 @@ bool isCancellation(const std::exception_ptr& error) {
 // The compression a figure names: the open vault's, else the one chosen for new vaults.
 CompressionLevel compressionOf(const ArchiveEngine& engine) {
     return engine.openVault().archiveMetadata() ? engine.openVault().archiveMetadata()->compression : engine.creation().compressionLevel();
+}
+
+// A failed check is recorded as failed, not as a check that was skipped.
+OperationPerformanceMetric healthCheckFigure(const ArchiveEngine& engine, const std::optional<QString>& archivePath,
+                                             const std::optional<qint64>& archiveSize, qint64 itemCount,
+                                             qint64 totalSize, bool verified) {
+    OperationPerformanceMetric details;
+    details.path = archivePath;
+    details.itemCount = itemCount;
+    details.inputBytes = totalSize;
+    details.outputBytes = archiveSize;
+    details.compression = compressionOf(engine);
+    details.verified = verified;
+    details.verificationState = verified ? OperationVerificationState::verified : OperationVerificationState::failed;
+    return details;
 }
 
 }  // namespace
@@ -151,8 +167,6 @@ void HealthController::startHealthCheck() {
         return;
     }
     setShowVaultHealthPanel(true);
-    m_engine.beginProcessing(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), QString::fromUtf8("Kasa bütünlüğü doğrulanıyor"),
-                    0.12, ForegroundOperationKind::healthCheck);
 
     auto request = std::make_shared<HealthCheckRequest>();
     request->manifest = manifestOf(m_engine.openVault().previewItems());
@@ -163,13 +177,13 @@ void HealthController::startHealthCheck() {
         request->accessContext = m_engine.openVault().activeArchiveRecoveryContext()->copy();
     request->isHiddenVolume = m_engine.openVault().isHiddenVolumeActive();
 
-    const ArchiveEngine::FlowStamp flow = m_engine.stamp(m_engine.startCurrentTask());
-    runHealthCheck(std::move(request), flow.task, flow.vaultGeneration);
+    const FlowStamp flow =
+        m_engine.runner().begin({QString::fromUtf8("Sağlık kontrolü yapılıyor..."),
+                                 QString::fromUtf8("Kasa bütünlüğü doğrulanıyor"), 0.12, ForegroundOperationKind::healthCheck});
+    runHealthCheck(std::move(request), flow);
 }
 
-QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheckRequest> request, TaskHandle task,
-                                               quint64 vaultGeneration) {
-    const ArchiveEngine::FlowStamp flow{task, vaultGeneration};
+QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheckRequest> request, FlowStamp flow) {
     ArchiveBackgroundWorker& worker = m_engine.backgroundVerificationWorker();
     HealthCheckOutcome outcome;
     std::exception_ptr error;
@@ -200,7 +214,7 @@ QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheck
     }
 
     // A check that failed, was cancelled, or whose vault was closed or replaced meanwhile keeps no copy.
-    if (outcome.ownCopy && (error || !m_engine.isStillWanted(flow))) {
+    if (outcome.ownCopy && (error || !m_engine.runner().isStillWanted(flow))) {
         const QString copy = *outcome.ownCopy;
         outcome.ownCopy.reset();
         QFuture<TemporaryStorageUsage> removing = worker.run(CancellationToken(), [copy] {
@@ -208,10 +222,10 @@ QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheck
             return FileService::temporaryStorageUsage();
         });
         const TemporaryStorageUsage usage = co_await removing;
-        m_engine.setTemporaryStorageUsage(usage);
+        m_engine.publishTemporaryStorageUsage(usage);
     }
-    if (!m_engine.isStillWanted(flow) || isCancellation(error))
-        finishHealthCheckCancellation(*request, flow.task, flow.vaultGeneration);
+    if (!m_engine.runner().isStillWanted(flow) || isCancellation(error))
+        finishHealthCheckCancellation(*request, flow);
     else if (error)
         finishHealthCheckFailure(*request, outcome, error, flow.task);
     else
@@ -257,24 +271,16 @@ void HealthController::finishHealthCheckSuccess(const HealthCheckRequest& reques
     const QString title = localized("Sağlık kontrolü tamamlandı");
     const VaultHealthReport report = makeCheckedHealthReport(request, true, outcome);
     setLastHealthReport(report);
-    m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                      title, message, request.archivePath, result.fileCount,
-                                                      result.totalSize, result.checkedAt});
-    m_engine.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded, title,
-                           message, request.archivePath, result.fileCount, result.totalSize);
-    m_engine.finishProcessing(QString::fromUtf8("Sağlık kontrolü tamamlandı."));
-
-    OperationPerformanceMetric details;
-    details.path = request.archivePath;
-    details.itemCount = result.fileCount;
-    details.inputBytes = result.totalSize;
-    details.outputBytes = request.archiveSize;
-    details.compression = compressionOf(m_engine);
-    details.verified = true;
-    details.verificationState = OperationVerificationState::verified;
-    m_engine.operations().describeNewestPerformanceMetric(details);
-    m_engine.removeSecurely({});  // nothing to remove: the temporary root is measured again on the worker
-    m_engine.finishCurrentTask(task, OperationOutcome::finished);
+    OperationEnding ending = OperationEnding::succeeded(
+        QString::fromUtf8("Sağlık kontrolü tamamlandı."),
+        {OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded, title, message,
+         request.archivePath, result.fileCount, result.totalSize});
+    ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, title, message,
+                                      request.archivePath, result.fileCount, result.totalSize, result.checkedAt};
+    ending.figure = healthCheckFigure(m_engine, request.archivePath, request.archiveSize, result.fileCount,
+                                      result.totalSize, true);
+    ending.publish = [this] { m_engine.remeasureTemporaryStorage(); };
+    m_engine.runner().end(task, std::move(ending));
 }
 
 void HealthController::finishHealthCheckFailure(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
@@ -287,44 +293,27 @@ void HealthController::finishHealthCheckFailure(const HealthCheckRequest& reques
     }
     const VaultHealthReport report = makeCheckedHealthReport(request, false, outcome);
     setLastHealthReport(report);
-    const QString context = QString::fromUtf8(kHealthContext);
-    m_engine.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
-                           localized("Sağlık kontrolü başarısız"), ArchiveEngine::userMessage(error, context),
-                           request.archivePath);
-    if (const std::optional<RecoveryJobRecord> record = makeHealthCheckRecoveryRecord())
-        m_engine.enqueueRecoveryJob(*record);
-    m_engine.finishProcessing(QString::fromUtf8("Bekleniyor..."));
-
-    // A failed check is recorded as failed, not as a check that was skipped.
-    OperationPerformanceMetric details;
-    details.path = request.archivePath;
-    details.itemCount = report.fileCount;
-    details.inputBytes = report.totalSize;
-    details.outputBytes = request.archiveSize;
-    details.compression = compressionOf(m_engine);
-    details.verified = false;
-    details.verificationState = OperationVerificationState::failed;
-    m_engine.operations().describeNewestPerformanceMetric(details);
-    m_engine.removeSecurely({});  // nothing to remove: the temporary root is measured again on the worker
-    m_engine.presentFailure(QString::fromUtf8(kHealthTitle), context, error);
-    m_engine.finishCurrentTask(task, OperationOutcome::failed);
+    OperationEnding ending = OperationEnding::failed(
+        {OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
+         localized("Sağlık kontrolü başarısız"), {}, request.archivePath},
+        {QString::fromUtf8(kHealthTitle), QString::fromUtf8(kHealthContext), error});
+    ending.outcome = OperationOutcome::failed;
+    ending.recoveryJob = makeHealthCheckRecoveryRecord();
+    ending.figure = healthCheckFigure(m_engine, request.archivePath, request.archiveSize, report.fileCount,
+                                      report.totalSize, false);
+    ending.publish = [this] { m_engine.remeasureTemporaryStorage(); };
+    m_engine.runner().end(task, std::move(ending));
 }
 
-void HealthController::finishHealthCheckCancellation(const HealthCheckRequest& request, const TaskHandle& task,
-                                                     quint64 vaultGeneration) {
-    m_engine.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
-                           localized("Sağlık kontrolü iptal edildi"),
-                           localized("İşlem kullanıcı tarafından durduruldu."), request.archivePath);
+void HealthController::finishHealthCheckCancellation(const HealthCheckRequest& request, const FlowStamp& flow) {
+    OperationEnding ending = OperationEnding::cancelled(
+        {OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
+         localized("Sağlık kontrolü iptal edildi"), localized("İşlem kullanıcı tarafından durduruldu."),
+         request.archivePath});
     // Only the vault the check began with is offered again; a closed vault has no context any more, and a
     // vault opened since is not the one that was being checked.
-    if (vaultGeneration == m_engine.m_vaultGeneration) {
-        if (const std::optional<RecoveryJobRecord> record = makeHealthCheckRecoveryRecord())
-            m_engine.enqueueRecoveryJob(*record);
-    }
-    // Another operation may have begun since the cancellation: its status is left alone.
-    if (!m_engine.m_currentTask.isRunning() || m_engine.m_currentTask.isCurrent(task))
-        m_engine.finishProcessing(QString::fromUtf8("İşlem iptal edildi."));
-    m_engine.finishCurrentTask(task, OperationOutcome::cancelled);
+    if (m_engine.runner().isVaultStillOpen(flow)) ending.recoveryJob = makeHealthCheckRecoveryRecord();
+    m_engine.runner().end(flow.task, std::move(ending));
 }
 
 std::optional<RecoveryJobRecord> HealthController::makeHealthCheckRecoveryRecord() {

@@ -11,6 +11,7 @@
 
 #include "Core/SecureBytes.h"
 #include "Engine/EngineState.h"
+#include "Engine/FlowStamp.h"
 #include "FileService/ReportFileWriter.h"
 #include "Models/RecoveryJobRecord.h"
 #include "Models/VaultComparisonResult.h"
@@ -21,8 +22,8 @@ namespace nuvra {
 class ArchiveBackgroundWorker;
 class ArchiveEngine;
 class CancellationToken;
-class TaskHandle;
 struct HealthControllerTestPeer;
+struct OperationStart;
 struct VaultHealthCheckResult;
 
 // The open vault's health and its reports: the health check and its report, the health panel, the
@@ -103,8 +104,7 @@ private:
     struct HealthCheckRequest;
     struct HealthCheckOutcome;
     struct DecryptedCopy;
-    QCoro::Task<> runHealthCheck(std::shared_ptr<const HealthCheckRequest> request, TaskHandle task,
-                                 quint64 vaultGeneration);
+    QCoro::Task<> runHealthCheck(std::shared_ptr<const HealthCheckRequest> request, FlowStamp flow);
     static QFuture<DecryptedCopy> decryptOwnCopy(ArchiveBackgroundWorker& worker, const CancellationToken& token,
                                                  std::shared_ptr<const HealthCheckRequest> request);
     static QFuture<VaultHealthCheckResult> verifyOnWorker(ArchiveBackgroundWorker& worker,
@@ -116,13 +116,12 @@ private:
                                   const TaskHandle& task);
     void finishHealthCheckFailure(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
                                   const std::exception_ptr& error, const TaskHandle& task);
-    void finishHealthCheckCancellation(const HealthCheckRequest& request, const TaskHandle& task,
-                                       quint64 vaultGeneration);
+    void finishHealthCheckCancellation(const HealthCheckRequest& request, const FlowStamp& flow);
     VaultHealthReport makeCheckedHealthReport(const HealthCheckRequest& request, bool verified,
                                               const HealthCheckOutcome& outcome) const;
 
     struct ReportExport;
-    void startReportExport(ReportExport exportJob);
+    void startReportExport(const OperationStart& start, ReportExport exportJob);
     void finishReportExport(const ReportExport& exportJob, const TaskHandle& task, const std::exception_ptr& error);
 
     struct ComparisonRun;

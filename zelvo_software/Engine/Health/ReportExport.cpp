@@ -6,6 +6,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryController.h"
@@ -95,9 +96,9 @@ void HealthController::exportVerificationCertificate(const QString& destination)
         m_engine.presentAlert(text(kCertificateTexts.alertTitle), text(kBusyMessage));
         return;
     }
-    m_engine.beginProcessing(text(kCertificateTexts.beginTitle), text(kCertificateTexts.beginDetail), 0.18,
-                             ForegroundOperationKind::certificateExport);
-    startReportExport({ReportKind::certificate, false, makeHealthReportMarkdown(*report), destination,
+    startReportExport({text(kCertificateTexts.beginTitle), text(kCertificateTexts.beginDetail), 0.18,
+                       ForegroundOperationKind::certificateExport},
+                      {ReportKind::certificate, false, makeHealthReportMarkdown(*report), destination,
                        report->fileCount, report->totalSize});
 }
 
@@ -107,11 +108,11 @@ void HealthController::exportComparisonReport(const VaultComparisonResult& resul
         return;
     }
     const QString markdown = makeComparisonReportMarkdown(result);
-    m_engine.beginProcessing(text(kComparisonTexts.beginTitle), text(kComparisonTexts.beginDetail), 0.18,
-                             ForegroundOperationKind::comparisonReportExport);
     const qint64 differences =
         qint64(result.added().size()) + qint64(result.removed().size()) + qint64(result.changed().size());
-    startReportExport({ReportKind::comparison, false, markdown, destination, differences, std::nullopt});
+    startReportExport({text(kComparisonTexts.beginTitle), text(kComparisonTexts.beginDetail), 0.18,
+                       ForegroundOperationKind::comparisonReportExport},
+                      {ReportKind::comparison, false, markdown, destination, differences, std::nullopt});
 }
 
 void HealthController::retryReportExport(const QString& markdown, const QString& destination, ReportKind kind) {
@@ -122,16 +123,16 @@ void HealthController::retryReportExport(const QString& markdown, const QString&
         m_engine.presentAlert(text(texts.alertTitle), text(kBusyMessage));
         return;
     }
-    m_engine.beginProcessing(text(texts.beginTitle), text(kReplayDetail), 0.18, ForegroundOperationKind::reportExport);
-    startReportExport({kind, true, markdown, destination, std::nullopt, std::nullopt});
+    startReportExport({text(texts.beginTitle), text(kReplayDetail), 0.18, ForegroundOperationKind::reportExport},
+                      {kind, true, markdown, destination, std::nullopt, std::nullopt});
 }
 
 void HealthController::writeReportFile(const QString& markdown, const QString& destination) {
     ReportFileWriter::write(markdown.toUtf8(), destination, m_reportWriteFaults);
 }
 
-void HealthController::startReportExport(ReportExport exportJob) {
-    const TaskHandle task = m_engine.startCurrentTask();
+void HealthController::startReportExport(const OperationStart& start, ReportExport exportJob) {
+    const TaskHandle task = m_engine.runner().begin(start).task;
     // The write runs once the caller has returned; a cancellation does not stop it.
     QMetaObject::invokeMethod(
         this,
@@ -150,35 +151,36 @@ void HealthController::startReportExport(ReportExport exportJob) {
 void HealthController::finishReportExport(const ReportExport& exportJob, const TaskHandle& task,
                                           const std::exception_ptr& error) {
     const ReportTexts& texts = textsOf(exportJob.kind);
-    // Another operation begun after a cancellation keeps its own status.
-    const bool ownsStatus = !m_engine.m_currentTask.isRunning() || m_engine.m_currentTask.isCurrent(task);
     if (!error) {
         const QString title = localized(texts.savedTitle);
         const QString message = localized(texts.savedMessage);
+        OperationEnding ending = OperationEnding::succeeded(
+            text(texts.readyStatus), {OperationSummary::Kind::reported, OperationHistoryEntry::Status::succeeded, title,
+                                      message, exportJob.destination, exportJob.itemCount, exportJob.totalSize});
         if (!exportJob.isReplay)
-            m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::reported,
-                                                              title, message, exportJob.destination,
-                                                              exportJob.itemCount, exportJob.totalSize, Date::now()});
-        m_engine.recordHistory(OperationSummary::Kind::reported, OperationHistoryEntry::Status::succeeded, title,
-                               message, exportJob.destination, exportJob.itemCount, exportJob.totalSize);
-        if (ownsStatus) m_engine.finishProcessing(text(texts.readyStatus));
-        m_engine.workspaceServices().revealInFileManager({exportJob.destination});
-        m_engine.finishCurrentTask(task, OperationOutcome::finished);
+            ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::reported, title, message,
+                                              exportJob.destination, exportJob.itemCount, exportJob.totalSize,
+                                              Date::now()};
+        ending.publish = [this, destination = exportJob.destination] {
+            m_engine.workspaceServices().revealInFileManager({destination});
+        };
+        m_engine.runner().end(task, std::move(ending));
         return;
     }
 
     if (exportJob.isReplay) m_engine.recovery().setActiveRecoveryJobDidFail(true);
-    const QString context = text(texts.context);
-    m_engine.recordHistory(OperationSummary::Kind::reported, OperationHistoryEntry::Status::failed,
-                           localized(texts.failedTitle), ArchiveEngine::userMessage(error, context),
-                           exportJob.destination);
+    OperationEnding ending = OperationEnding::failed(
+        {OperationSummary::Kind::reported, OperationHistoryEntry::Status::failed, localized(texts.failedTitle), {},
+         exportJob.destination},
+        {text(texts.alertTitle), text(texts.context), error});
+    ending.outcome = OperationOutcome::failed;
     if (!exportJob.isReplay) {
         // The report names files inside the vault: its text waits in the keyring, not in the settings store.
         const QString account = RecoverySecretEnvelope::makeAccountName();
         RecoverySecrets secrets;
         secrets.reportMarkdown = SecureBytes::copyOf(exportJob.markdown.toUtf8());
         m_engine.recoveryQueue().storeRecoverySecrets(account, std::move(secrets));
-        const RecoveryJobRecord record{
+        ending.recoveryJob = RecoveryJobRecord{
             QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
             RecoveryJobKind::reportExport,
             localized(texts.jobTitle),
@@ -189,11 +191,8 @@ void HealthController::finishReportExport(const ReportExport& exportJob, const T
             RecoveryJobPayload::reportExport(ReportExportRecoveryPayload::sealed(
                 RecoveryScopedURL{exportJob.destination, SecurityScopedBookmark::create(exportJob.destination)},
                 account))};
-        m_engine.enqueueRecoveryJob(record);
     }
-    if (ownsStatus) m_engine.finishProcessing(QString::fromUtf8("Bekleniyor..."));
-    m_engine.presentFailure(text(texts.alertTitle), context, error);
-    m_engine.finishCurrentTask(task, OperationOutcome::failed);
+    m_engine.runner().end(task, std::move(ending));
 }
 
 }  // namespace nuvra

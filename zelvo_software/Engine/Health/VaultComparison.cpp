@@ -8,6 +8,7 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/VaultPathRules.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySecretEnvelope.h"
@@ -49,14 +50,14 @@ QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password,
         m_engine.presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
         co_return;
     }
-    m_engine.beginProcessing(QStringLiteral("Kasalar karşılaştırılıyor..."),
-                             QStringLiteral("İkinci kasa hazırlanıyor"), 0.1);
+    const FlowStamp flow = m_engine.runner().begin(
+        {QStringLiteral("Kasalar karşılaştırılıyor..."), QStringLiteral("İkinci kasa hazırlanıyor"), 0.1});
     const QList<ArchiveItem>& items = m_engine.openVault().previewItems();
     const std::vector<ArchiveItem> base(items.begin(), items.end());
     const std::optional<ArchiveMetadata>& metadata = m_engine.openVault().archiveMetadata();
     const QString baseName = metadata ? metadata->archiveName : m_engine.openVault().loadedArchiveName();
     auto run = std::make_shared<ComparisonRun>(
-        ComparisonRun{url, std::move(password), keyfile, m_engine.startCurrentTask()});
+        ComparisonRun{url, std::move(password), keyfile, flow.task});
     QPointer<HealthController> guard(this);
     ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
 
@@ -103,12 +104,14 @@ QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password,
         const QString title = localized("Kasa karşılaştırması tamamlandı");
         const QString message = differences > 0 ? localizedCount("%d fark bulundu.", differences, differences)
                                                 : localized("Kasalar aynı görünüyor.");
-        m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::compared, title,
-                                                          message, url, differences, std::nullopt, Date::now()});
-        m_engine.recordHistory(OperationSummary::Kind::compared, OperationHistoryEntry::Status::succeeded, title,
-                               message, url, differences);
-        m_engine.finishProcessing(QStringLiteral("Karşılaştırma tamamlandı."));
-        m_engine.finishCurrentTask(run->task);
+        OperationEnding ending = OperationEnding::succeeded(
+            QStringLiteral("Karşılaştırma tamamlandı."),
+            {OperationSummary::Kind::compared, OperationHistoryEntry::Status::succeeded, title, message, url, differences});
+        ending.outcome.reset();
+        ending.statusEvenIfReplaced = true;
+        ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::compared, title, message, url,
+                                          differences, std::nullopt, Date::now()};
+        m_engine.runner().end(run->task, std::move(ending));
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -126,24 +129,21 @@ QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password,
 }
 
 void HealthController::finishComparisonFailure(const ComparisonRun& run, const std::exception_ptr& error) {
-    const QString context = QString::fromUtf8(kComparisonContext);
-    m_engine.recordHistory(OperationSummary::Kind::compared, OperationHistoryEntry::Status::failed,
-                           localized("Kasa karşılaştırması başarısız"), ArchiveEngine::userMessage(error, context),
-                           run.url);
+    const OperationAlert alert{QStringLiteral("Kasa Karşılaştır"), QString::fromUtf8(kComparisonContext), error};
+    OperationEnding ending = OperationEnding::failed(
+        {OperationSummary::Kind::compared, OperationHistoryEntry::Status::failed,
+         localized("Kasa karşılaştırması başarısız"), {}, run.url},
+        alert);
+    ending.statusEvenIfReplaced = true;
     // A password that never opened the second vault is not kept (as opening keeps none), and an expired
     // vault stays expired: retrying either cannot succeed, so no job and no kept password.
-    if (run.unlocked && !isExpiry(error)) {
-        if (const std::optional<RecoveryJobRecord> job = enqueueComparisonRecovery(run.url, run.password, run.keyfile))
-            m_engine.enqueueRecoveryJob(*job);
-    }
+    if (run.unlocked && !isExpiry(error)) ending.recoveryJob = enqueueComparisonRecovery(run.url, run.password, run.keyfile);
     if (run.promptCancelled) {
-        m_engine.finishProcessing(QStringLiteral("İşlem iptal edildi."));
-        m_engine.finishCurrentTask(run.task, OperationOutcome::cancelled);
-        return;
+        ending.status = QStringLiteral("İşlem iptal edildi.");
+        ending.outcome = OperationOutcome::cancelled;
+        ending.alert.reset();
     }
-    m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
-    m_engine.presentFailure(QStringLiteral("Kasa Karşılaştır"), context, error);
-    m_engine.finishCurrentTask(run.task);
+    m_engine.runner().end(run.task, std::move(ending));
 }
 
 std::optional<RecoveryJobRecord> HealthController::enqueueComparisonRecovery(const QString& url,

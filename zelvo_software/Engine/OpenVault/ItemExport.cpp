@@ -5,6 +5,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/OpenVault/ExportFailure.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -23,14 +24,13 @@ QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destinat
         m_engine.presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Önce bir kasa açın."));
         co_return;
     }
-    m_engine.beginProcessing(QStringLiteral("Dışa aktarılıyor..."), localizedFormat("%@ hazırlanıyor", item.name),
-                             0.08);
+    const FlowStamp flow = m_engine.runner().begin(
+        {QStringLiteral("Dışa aktarılıyor..."), localizedFormat("%@ hazırlanıyor", item.name), 0.08});
+    const TaskHandle& task = flow.task;
     ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
     const OpenVaultItemSource source = openVaultItemSource();
     // Only without any other source may a folder be taken from the extraction folder as it is.
     const bool reuseFolders = !source.decrypted && !source.context;
-    const TaskHandle task = m_engine.startCurrentTask();
-    const FlowStamp flow = m_engine.stamp(task);
     QPointer<OpenVaultController> guard(this);
 
     std::optional<QString> materialized;
@@ -49,7 +49,7 @@ QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destinat
             if (materialized) FileService::securelyRemoveItem(*materialized);
             co_return;
         }
-        const bool vaultStillOpen = flow.vaultGeneration == m_engine.m_vaultGeneration;
+        const bool vaultStillOpen = m_engine.runner().isVaultStillOpen(flow);
         if (materialized && vaultStillOpen) {
             adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), true);
         } else if (materialized) {
@@ -62,18 +62,9 @@ QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destinat
         const QString message = localizedFormat("%@ seçilen konuma çıkarıldı.", item.name);
         const std::optional<qint64> count = item.isDirectory ? std::nullopt : std::optional<qint64>(1);
         const std::optional<qint64> size = item.isDirectory ? std::nullopt : std::optional<qint64>(item.size);
-        // Once the vault is closed nothing of it is shown; another operation begun since keeps its status.
-        if (vaultStillOpen) {
-            m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted,
-                                                               title, message, result.outputURL, count, size,
-                                                               Date::now()});
-        }
-        m_engine.recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::succeeded, title,
-                               message, result.outputURL, count, size);
-        if (!m_engine.m_currentTask.isRunning() || m_engine.m_currentTask.isCurrent(task))
-            m_engine.finishProcessing(QStringLiteral("Dışa aktarıldı."));
-        if (vaultStillOpen) m_engine.workspaceServices().revealInFileManager({result.outputURL});
-        m_engine.finishCurrentTask(task, OperationOutcome::finished);
+        finishSucceededExport(task, OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, title, message,
+                                                     result.outputURL, count, size, Date::now()},
+                              QStringLiteral("Dışa aktarıldı."), vaultStillOpen);
         co_return;
     } catch (...) {
         failure = std::current_exception();

@@ -2,6 +2,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/OpenVault/ArchiveItemList.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Models/ArchiveError.h"
@@ -41,7 +42,7 @@ QCoro::Task<QByteArray> OpenVaultController::previewData(ArchiveItem item, qint6
     if (item.isDirectory) throw ArchiveError(ArchiveError::invalidArchiveState);
     ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
     const OpenVaultItemSource source = openVaultItemSource();
-    const FlowStamp flow = m_engine.stamp(TaskHandle());
+    const FlowStamp flow = m_engine.runner().stamp(TaskHandle());
     QPointer<OpenVaultController> guard(this);
 
     // Read into memory only: no working archive or extraction folder comes of a preview.
@@ -50,7 +51,7 @@ QCoro::Task<QByteArray> OpenVaultController::previewData(ArchiveItem item, qint6
                                         maxBytes, *worker);
     });
     QByteArray data = co_await reading;
-    if (!guard || !m_engine.isStillWanted(flow)) {
+    if (!guard || !m_engine.runner().isStillWanted(flow)) {
         // Another vault is open now, or none: this one's bytes are not handed out.
         data.fill('\0');
         throw TaskCancelled{};

@@ -6,8 +6,8 @@
 
 namespace nuvra {
 
-OpenVaultController::OpenVaultController(ArchiveEngine& engine, QObject* parent)
-    : QObject(parent), m_engine(engine), m_search(engine) {}
+OpenVaultController::OpenVaultController(ArchiveEngine& engine, EnginePreferences& preferences, QObject* parent)
+    : QObject(parent), m_engine(engine), m_search(engine, preferences) {}
 
 OpenVaultController::~OpenVaultController() = default;
 

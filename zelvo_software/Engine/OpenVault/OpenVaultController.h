@@ -15,6 +15,7 @@
 #include "Core/SecureBytes.h"
 #include "Engine/EngineState.h"
 #include "Engine/FlowStamp.h"
+#include "Engine/Operations/OperationEnding.h"
 #include "Engine/OpenVault/OpenVaultItemSource.h"
 #include "Engine/OpenVault/SearchController.h"
 #include "Engine/TaskHandle.h"
@@ -22,6 +23,7 @@
 #include "Models/ArchiveItem.h"
 #include "Models/ArchiveMetadata.h"
 #include "Models/ArchiveTreeNode.h"
+#include "Models/OperationSummary.h"
 #include "Models/SettingsEnums.h"
 #include "Platform/DeviceOwnerRequest.h"
 #include "Vault/VaultAccessContext.h"
@@ -29,6 +31,7 @@
 namespace nuvra {
 
 class ArchiveEngine;
+class EnginePreferences;
 
 // The open vault on the GUI thread: what the browser, the sidebar and the workspace show of it, its
 // working files (a decrypted copy or an extraction folder) and what reopening it needs, and the flows
@@ -51,7 +54,7 @@ class OpenVaultController : public QObject {
     NUVRA_ENGINE_STATE(bool, isHiddenVolumeActive, setIsHiddenVolumeActive);
 
 public:
-    explicit OpenVaultController(ArchiveEngine& engine, QObject* parent = nullptr);
+    OpenVaultController(ArchiveEngine& engine, EnginePreferences& preferences, QObject* parent = nullptr);
     ~OpenVaultController() override;
 
     SearchController& search() { return m_search; }
@@ -112,9 +115,10 @@ public:
         // Written before the content search starts, so that a search decrypting the vault uses this one.
         std::optional<VaultAccessContext> accessContext;
     };
-    // Publishes an opened vault in one fixed order, restarts filter, index and search, and ends the
-    // foreground operation. Every flow stamped before it drops its late result.
-    void applyOpenedVault(OpenedVault vault);
+    // Publishes an opened vault in one fixed order, restarts filter, index and search, shows its summary
+    // and returns how the opening ends (its history entry and status). Every flow stamped before it
+    // drops its late result.
+    OperationEnding applyOpenedVault(OpenedVault vault);
     static QList<ArchiveItem> makeArchiveItems(const std::vector<ArchiveEntryManifest>& entries);
     static QList<ArchiveTreeNode> buildArchiveTree(const QList<ArchiveItem>& items);
     std::vector<ArchiveEntryManifest> previewManifestEntries() const;
@@ -174,8 +178,12 @@ private:
     // A finished whole-vault export is the user's also once its vault is closed (nothing of the vault
     // is shown then).
     void finishExportSuccess(const ExportRun& run, const QString& exported, bool vaultStillOpen);
+    // The one ending of a finished export (ExportEndings.cpp): `done`'s history entry and status, and
+    // while its vault is open its summary and the export shown in the file manager.
+    void finishSucceededExport(const TaskHandle& task, const OperationSummary& done, const QString& status,
+                               bool vaultStillOpen);
     struct FailedExport;
-    // The one ending of a failed or cancelled export (ExportFailure.cpp): the plaintext it decrypted
+    // The one ending of a failed or cancelled export (ExportEndings.cpp): the plaintext it decrypted
     // goes, then its history entry, a recovery job while its vault is open, and its status or alert.
     // Static: the controller may be gone by then (`guard`), and then only the plaintext is removed.
     static QCoro::Task<> finishFailedExport(QPointer<OpenVaultController> guard, FailedExport failed,

@@ -5,6 +5,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Models/ArchiveError.h"
 
@@ -24,7 +25,7 @@ QCoro::Task<std::optional<QString>> OpenVaultController::extractItemToTemporaryA
     ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
     const OpenVaultItemSource source = openVaultItemSource();
     // The caller's task, not the foreground operation's: cancelling that one does not stop this.
-    const FlowStamp flow = m_engine.stamp(TaskHandle());
+    const FlowStamp flow = m_engine.runner().stamp(TaskHandle());
     QPointer<OpenVaultController> guard(this);
 
     std::optional<BackgroundPreviewItemResult> made;
@@ -45,7 +46,7 @@ QCoro::Task<std::optional<QString>> OpenVaultController::extractItemToTemporaryA
                                     std::current_exception());
         co_return std::nullopt;
     }
-    if (!guard || !m_engine.isStillWanted(flow)) {
+    if (!guard || !m_engine.runner().isStillWanted(flow)) {
         // Another vault is open now, or none: the plaintext of the one this began with goes.
         QStringList owned{made->extractionRoot};
         if (made->materializedArchiveURL) owned.append(*made->materializedArchiveURL);

@@ -7,6 +7,7 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
@@ -68,14 +69,14 @@ void dropQueuedOpeningOf(RecoveryJobQueue& queue, const QString& url) {
 }  // namespace
 
 QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
-    if (m_engine.refuseWhileBusy(QStringLiteral("Kasa Açılamadı"))) co_return;
+    if (m_engine.runner().refuseWhileBusy(QStringLiteral("Kasa Açılamadı"))) co_return;
     qCInfo(lcArchiveEngine, "Kasa önizleme worker isteği alındı: %s",
            qUtf8Printable(privateValue(VaultPathRules::lastPathComponent(url))));
-    m_engine.beginProcessing(QString::fromUtf8(kOpeningTitle), QStringLiteral("Kasa kontrol ediliyor"), 0.04,
-                             ForegroundOperationKind::opening);
+    const FlowStamp flow = m_engine.runner().begin({QString::fromUtf8(kOpeningTitle),
+                                                    QStringLiteral("Kasa kontrol ediliyor"), 0.04,
+                                                    ForegroundOperationKind::opening});
+    const TaskHandle& task = flow.task;
     const std::optional<QString> keyfile = m_engine.creation().selectedKeyfile();
-    const TaskHandle task = m_engine.startCurrentTask();
-    const FlowStamp flow = m_engine.stamp(task);
     QPointer<OpenVaultController> guard(this);
     m_engine.updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("İçerik doğrulanıyor"), 0.28);
 
@@ -123,10 +124,10 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
             }
             if (refusedByPolicy) {
                 unlocked = false;  // an access refusal keeps no secret
-                promptCancelled = ArchiveEngine::outcomeOf(failure, task) == OperationOutcome::cancelled;
+                promptCancelled = OperationRunner::outcomeOf(failure, task) == OperationOutcome::cancelled;
                 std::rethrow_exception(failure);
             }
-            if (!m_engine.isStillWanted(flow)) throw TaskCancelled{};
+            if (!m_engine.runner().isStillWanted(flow)) throw TaskCancelled{};
         }
 
         ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
@@ -161,9 +162,9 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
         opened.accessContext =
             VaultAccessContext{url, result.isHiddenVolume ? std::nullopt : keyfile, std::move(password)};
         pending.reset();  // the apply step owns it from here
-        applyOpenedVault(std::move(opened));
-        dropQueuedOpeningOf(m_engine.m_recoveryQueue, url);
-        m_engine.finishCurrentTask(task, OperationOutcome::finished);
+        OperationEnding ending = applyOpenedVault(std::move(opened));
+        dropQueuedOpeningOf(m_engine.recoveryQueue(), url);
+        m_engine.runner().end(task, std::move(ending));
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -173,41 +174,43 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
     if (pending) m_engine.removeSecurely({*pending});
     if (promptCancelled) {
         // A cancel, not a failure: nothing to warn about or retry, and the vault open before stays open.
-        m_engine.finishProcessing(QStringLiteral("İşlem iptal edildi."));
-        m_engine.finishCurrentTask(task, OperationOutcome::cancelled);
+        OperationEnding ending;
+        ending.outcome = OperationOutcome::cancelled;
+        ending.status = QStringLiteral("İşlem iptal edildi.");
+        ending.statusEvenIfReplaced = true;
+        m_engine.runner().end(task, std::move(ending));
         co_return;
     }
-    const std::optional<QString> path = url;
+    const OperationRecord record{OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed,
+                                 localized("Kasa açılamadı"), {}, url};
     if (isExpired(failure)) {
-        m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
-        m_engine.recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed,
-                               localized("Kasa açılamadı"), localized(kExpiredMessage), path);
-        m_engine.presentAlert(QStringLiteral("Süre Doldu"), QString::fromUtf8(kExpiredMessage));
-        m_engine.finishCurrentTask(task, OperationOutcome::failed);
+        const QString expired = QString::fromUtf8(kExpiredMessage);
+        OperationEnding ending = OperationEnding::failed(record, {QStringLiteral("Süre Doldu"), {}, failure, expired});
+        ending.history->message = localized(kExpiredMessage);
+        ending.outcome = OperationOutcome::failed;
+        ending.statusEvenIfReplaced = true;
+        m_engine.runner().end(task, std::move(ending));
         co_return;
     }
 
     m_engine.discardActiveTemporaryFiles();
-    m_engine.finishProcessing(QStringLiteral("Bekleniyor..."));
-    const QString context = QString::fromUtf8(kOpeningContext);
-    const QString message = ArchiveEngine::userMessage(failure, context);
-    m_engine.recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed,
-                           localized("Kasa açılamadı"), message, path);
+    OperationEnding ending =
+        OperationEnding::failed(record, {QStringLiteral("İşlem Hatası"), QString::fromUtf8(kOpeningContext), failure});
+    ending.outcome = OperationRunner::outcomeOf(failure, task);
+    ending.statusEvenIfReplaced = true;
     // A password is kept for the retry only when it was proven right; a failed unlock asks again.
     const RecoveryArchiveAccessPayload access =
-        unlocked ? m_engine.m_recoveryQueue.makeRecoveryArchiveAccess(url, keyfile, password)
+        unlocked ? m_engine.recoveryQueue().makeRecoveryArchiveAccess(url, keyfile, password)
                  : RecoveryJobQueue::makeRecoveryArchiveAccessWithoutSecret(url, keyfile);
-    const RecoveryJobRecord job{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-                                RecoveryJobKind::opening,
-                                QStringLiteral("Kasayı yeniden aç"),
-                                VaultPathRules::lastPathComponent(url),
-                                url,
-                                Date::now(),
-                                QStringLiteral("open:") + url,
-                                RecoveryJobPayload::opening(access)};
-    m_engine.enqueueRecoveryJob(job);
-    m_engine.presentFailure(QStringLiteral("İşlem Hatası"), context, failure);
-    m_engine.finishCurrentTask(task, ArchiveEngine::outcomeOf(failure, task));
+    ending.recoveryJob = RecoveryJobRecord{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                           RecoveryJobKind::opening,
+                                           QStringLiteral("Kasayı yeniden aç"),
+                                           VaultPathRules::lastPathComponent(url),
+                                           url,
+                                           Date::now(),
+                                           QStringLiteral("open:") + url,
+                                           RecoveryJobPayload::opening(access)};
+    m_engine.runner().end(task, std::move(ending));
 }
 
 QCoro::Task<> OpenVaultController::enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata,
@@ -241,9 +244,9 @@ std::vector<ArchiveEntryManifest> OpenVaultController::previewManifestEntries() 
     return ArchiveItemList::manifestEntries(previewItems());
 }
 
-void OpenVaultController::applyOpenedVault(OpenedVault vault) {
+OperationEnding OpenVaultController::applyOpenedVault(OpenedVault vault) {
     // Every flow that began with the previous vault now drops its late result.
-    m_engine.endVaultGeneration();
+    m_engine.runner().endVaultGeneration();
     m_engine.discardActiveTemporaryFiles();
 
     setActiveExtractionFolder(vault.extractionURL);
@@ -278,10 +281,13 @@ void OpenVaultController::applyOpenedVault(OpenedVault vault) {
     m_engine.operations().makeOpenSummary(title, message, OperationSummary::Kind::opened, vault.url);
     const OperationSummary& summary = *m_engine.operations().lastOperationSummary();
     // The opening's own entry is announced by no notification.
-    m_engine.recordHistory(OperationSummary::Kind::opened, OperationHistoryEntry::Status::succeeded, title, message,
-                           vault.url, summary.itemCount, summary.totalSize, HistoryNotice::silent);
-    m_engine.finishProcessing(vault.statusMessage.value_or(vault.isHiddenVolume ? QStringLiteral("Gizli hacim açıldı.")
-                                                                                : QStringLiteral("Arşiv açıldı.")));
+    OperationEnding ending = OperationEnding::succeeded(
+        vault.statusMessage.value_or(vault.isHiddenVolume ? QStringLiteral("Gizli hacim açıldı.")
+                                                          : QStringLiteral("Arşiv açıldı.")),
+        {OperationSummary::Kind::opened, OperationHistoryEntry::Status::succeeded, title, message, vault.url,
+         summary.itemCount, summary.totalSize, HistoryNotice::silent});
+    ending.statusEvenIfReplaced = true;
+    return ending;
 }
 
 }  // namespace nuvra

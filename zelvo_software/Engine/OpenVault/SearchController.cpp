@@ -2,7 +2,8 @@
 
 namespace nuvra {
 
-SearchController::SearchController(ArchiveEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
+SearchController::SearchController(ArchiveEngine& engine, EnginePreferences& preferences, QObject* parent)
+    : QObject(parent), m_engine(engine), m_preferences(preferences) {
     m_previewSearchScope = PreviewSearchScope::names;
 }
 

@@ -20,6 +20,7 @@
 namespace nuvra {
 
 class ArchiveEngine;
+class EnginePreferences;
 
 // The browser's search of the open vault: the filter text and its scope, the content search's matches
 // and the in-memory text index. The engine owns one (through the open-vault controller) on the GUI
@@ -38,7 +39,8 @@ class SearchController : public QObject {
     NUVRA_ENGINE_STATE(bool, isTextIndexBuilding, setIsTextIndexBuilding);
 
 public:
-    explicit SearchController(ArchiveEngine& engine, QObject* parent = nullptr);
+    // The chosen search scope is written back to `preferences`.
+    SearchController(ArchiveEngine& engine, EnginePreferences& preferences, QObject* parent = nullptr);
     ~SearchController() override;
 
     const QHash<QString, ArchiveTextIndexEntry>& activeTextIndexEntryMap() const { return m_activeTextIndexEntryMap; }
@@ -78,6 +80,7 @@ private:
     }
 
     ArchiveEngine& m_engine;
+    EnginePreferences& m_preferences;
     QHash<QString, ArchiveTextIndexEntry> m_activeTextIndexEntryMap;
     // The text index prepared for searching, kept beside the published snapshot.
     std::shared_ptr<const TextIndexSearch::Prepared> m_preparedTextIndex;

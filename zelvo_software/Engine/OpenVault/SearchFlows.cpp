@@ -11,6 +11,7 @@
 #include "Core/LocalizedText.h"
 #include "Core/TextUtilities.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/EngineEnvironment.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpenVault/SearchController.h"
@@ -47,7 +48,7 @@ void SearchController::updateSearchText(const QString& text) {
 
 void SearchController::setPreviewSearchScope(PreviewSearchScope scope) {
     setPreviewSearchScopeState(scope);
-    m_engine.m_preferences.storePreviewSearchScope(scope);
+    m_preferences.storePreviewSearchScope(scope);
     runContentSearch();
 }
 
@@ -87,7 +88,7 @@ void SearchController::runContentSearch() {
         // still the current one of the same vault.
         setIsContentSearchRunning(!workerCandidates.isEmpty());
         const TaskHandle task = startSearchTask();
-        searchLargeIndex(m_engine.stamp(task), index, query, std::move(workerCandidates));
+        searchLargeIndex(m_engine.runner().stamp(task), index, query, std::move(workerCandidates));
         return;
     }
     TextMap indexMatches;
@@ -104,7 +105,7 @@ void SearchController::runContentSearch() {
 
     setIsContentSearchRunning(true);
     const TaskHandle task = startSearchTask();
-    searchWithWorker(m_engine.stamp(task), std::move(workerCandidates), query, std::move(indexMatches));
+    searchWithWorker(m_engine.runner().stamp(task), std::move(workerCandidates), query, std::move(indexMatches));
 }
 
 QCoro::Task<> SearchController::searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
@@ -113,7 +114,7 @@ QCoro::Task<> SearchController::searchLargeIndex(FlowStamp flow, std::shared_ptr
     QFuture<QHash<QString, QString>> searching =
         ComputePool::shared().run([index, query] { return TextIndexSearch::search(*index, query); });
     const QHash<QString, QString> found = co_await searching;
-    if (!guard || !m_engine.isStillWanted(flow)) co_return;
+    if (!guard || !m_engine.runner().isStillWanted(flow)) co_return;
     TextMap indexMatches;
     for (auto it = found.cbegin(); it != found.cend(); ++it) indexMatches.insert(it.key(), it.value());
     if (workerCandidates.isEmpty()) {
@@ -146,13 +147,13 @@ QCoro::Task<> SearchController::searchWithWorker(FlowStamp flow, QList<ArchiveIt
         if (guard && m_searchTask.isCurrent(flow.task)) setIsContentSearchRunning(false);
         co_return;
     } catch (...) {
-        if (!guard || !m_engine.isStillWanted(flow)) co_return;
+        if (!guard || !m_engine.runner().isStillWanted(flow)) co_return;
         setIsContentSearchRunning(false);
         setContentSearchMatches({});
         m_engine.openVault().refreshFilteredItems();
         co_return;
     }
-    if (!guard || !m_engine.isStillWanted(flow)) {
+    if (!guard || !m_engine.runner().isStillWanted(flow)) {
         // Cancelled, or its vault closed or replaced: a decryption it made belongs to nobody.
         if (guard && result.materializedArchiveURL) {
             m_engine.removeSecurely({*result.materializedArchiveURL});
@@ -195,7 +196,7 @@ void SearchController::rebuildTextIndex(const QString& vaultURL, const QList<Arc
     }
     setIsTextIndexBuilding(true);
     const TaskHandle task = startTextIndexTask();
-    buildTextIndex(m_engine.stamp(task), vaultURL, std::move(candidates));
+    buildTextIndex(m_engine.runner().stamp(task), vaultURL, std::move(candidates));
 }
 
 QCoro::Task<> SearchController::buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates) {
@@ -221,7 +222,7 @@ QCoro::Task<> SearchController::buildTextIndex(FlowStamp flow, QString vaultURL,
         if (guard && m_textIndexTask.isCurrent(flow.task)) setIsTextIndexBuilding(false);
         co_return;
     }
-    if (!guard || !m_engine.isStillWanted(flow)) co_return;
+    if (!guard || !m_engine.runner().isStillWanted(flow)) co_return;
     snapshot.builtAt = Date::now();
     snapshot.entries = prepared->entries;
     removeLegacyTextIndexFile(vaultURL);

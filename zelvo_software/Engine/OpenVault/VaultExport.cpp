@@ -8,6 +8,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/OpenVault/ExportFailure.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpenVault/VaultExportJob.h"
@@ -58,7 +59,7 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
         co_return;
     }
     const QString title = QString::fromUtf8(kExportTitle);
-    m_engine.beginProcessing(title, QStringLiteral("Klasör hazırlanıyor"), 0.04);
+    const FlowStamp flow = m_engine.runner().begin({title, QStringLiteral("Klasör hazırlanıyor"), 0.04});
 
     auto run = std::make_shared<ExportRun>();
     run->destination = destination;
@@ -76,8 +77,7 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
     // Only the preferred name: the worker creates the first free one of its numbered names exclusively,
     // so an export running at the same time or a folder made meanwhile is never written into.
     run->candidate = QDir(destination).filePath(exportFolderName(run->vaultName));
-    run->task = m_engine.startCurrentTask();
-    const FlowStamp flow = m_engine.stamp(run->task);
+    run->task = flow.task;
     QPointer<OpenVaultController> guard(this);
     ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
 
@@ -92,7 +92,7 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
             });
             const bool complete = co_await checking;
             if (!guard) co_return;
-            if (flow.vaultGeneration != m_engine.m_vaultGeneration) throw TaskCancelled{};
+            if (!m_engine.runner().isVaultStillOpen(flow)) throw TaskCancelled{};
             if (complete) {
                 folder = run->source.extractionFolder;
                 m_engine.updateProgress(title, QStringLiteral("Dosyalar kopyalanıyor"), 0.42);
@@ -111,14 +111,14 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
                 FileService::securelyRemoveItem(decrypted);
                 co_return;
             }
-            if (flow.vaultGeneration != m_engine.m_vaultGeneration) throw TaskCancelled{};
+            if (!m_engine.runner().isVaultStillOpen(flow)) throw TaskCancelled{};
             archive = materialized;
         }
         m_engine.updateProgress(title, QStringLiteral("Dosyalar doğrulanıyor"), 0.72);
         // Closing or replacing the vault stops the export until its content is all written, and the
         // worker then removes what it made; a finished export is the user's whatever comes next. Any
         // other cancellation lets it run to its end.
-        QFuture<QString> exporting = worker->run(m_engine.m_vaultToken, [run, archive, folder] {
+        QFuture<QString> exporting = worker->run(m_engine.runner().vaultToken(), [run, archive, folder] {
             return VaultExportJob::exportInto(run->candidate, archive, folder, *run->manifest);
         });
         const QString exported = co_await exporting;
@@ -126,7 +126,7 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
             if (materialized) FileService::securelyRemoveItem(*materialized);
             co_return;
         }
-        const bool vaultStillOpen = flow.vaultGeneration == m_engine.m_vaultGeneration;
+        const bool vaultStillOpen = m_engine.runner().isVaultStillOpen(flow);
         if (materialized && vaultStillOpen) {
             adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), false);
         } else if (materialized) {
@@ -152,18 +152,9 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
 void OpenVaultController::finishExportSuccess(const ExportRun& run, const QString& exported, bool vaultStillOpen) {
     const QString doneTitle = localized("İçerik dışa aktarıldı");
     const QString doneMessage = localized("Dosyalar seçtiğiniz klasöre aktarıldı.");
-    if (vaultStillOpen) {
-        m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted,
-                                                           doneTitle, doneMessage, exported, run.fileCount,
-                                                           run.totalSize, Date::now()});
-    }
-    m_engine.recordHistory(OperationSummary::Kind::extracted, OperationHistoryEntry::Status::succeeded, doneTitle,
-                           doneMessage, exported, run.fileCount, run.totalSize);
-    // Once the vault is closed nothing of it is shown; another operation begun since keeps its status.
-    if (!m_engine.m_currentTask.isRunning() || m_engine.m_currentTask.isCurrent(run.task))
-        m_engine.finishProcessing(QStringLiteral("Tamamlandı."));
-    if (vaultStillOpen) m_engine.workspaceServices().revealInFileManager({exported});
-    m_engine.finishCurrentTask(run.task, OperationOutcome::finished);
+    finishSucceededExport(run.task, OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, doneTitle,
+                                                     doneMessage, exported, run.fileCount, run.totalSize, Date::now()},
+                          QStringLiteral("Tamamlandı."), vaultStillOpen);
 }
 
 void OpenVaultController::adoptWorkingFiles(const std::optional<QString>& extractionRoot,

@@ -2,6 +2,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Desktop/NotificationController.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
@@ -44,7 +45,7 @@ void RecoveryQueueRunner::clear() {
 
 void RecoveryQueueRunner::step() {
     if (!m_recovery.isRecoveryQueueRunning()) return;
-    if (m_engine.hasCurrentTask()) {
+    if (m_engine.runner().hasTask()) {
         waitUntilIdle();
         return;
     }
@@ -70,7 +71,7 @@ void RecoveryQueueRunner::waitUntilIdle() {
 
 void RecoveryQueueRunner::lookWhetherIdle() {
     const bool running = m_recovery.isRecoveryQueueRunning();
-    if (running && !m_queue.activeRecoveryJobID() && m_engine.hasCurrentTask()) return;
+    if (running && !m_queue.activeRecoveryJobID() && m_engine.runner().hasTask()) return;
     m_idleWaiter.stop();
     if (running && !m_queue.activeRecoveryJobID()) step();
 }

@@ -1,0 +1,60 @@
+// The endings of an export, shared by the item export and the whole-vault export.
+
+#include "Engine/OpenVault/ExportFailure.h"
+
+#include "Core/Localization.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/Operations/OperationRunner.h"
+#include "Engine/Creation/PackagingFailure.h"
+#include "Engine/Operations/OperationRunner.h"
+
+namespace nuvra {
+
+void OpenVaultController::finishSucceededExport(const TaskHandle& task, const OperationSummary& done,
+                                                const QString& status, bool vaultStillOpen) {
+    OperationEnding ending = OperationEnding::succeeded(
+        status, {done.kind, OperationHistoryEntry::Status::succeeded, done.title, done.message, done.path,
+                 done.itemCount, done.totalSize});
+    // Once the vault is closed nothing of it is shown; another operation begun since keeps its status.
+    if (vaultStillOpen) {
+        ending.summary = done;
+        ending.publish = [this, path = done.path] { m_engine.workspaceServices().revealInFileManager({*path}); };
+    }
+    m_engine.runner().end(task, std::move(ending));
+}
+
+QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultController> guard, FailedExport failed,
+                                                      std::optional<QString> materialized, std::exception_ptr error) {
+    if (!guard) {
+        if (materialized) FileService::securelyRemoveItem(*materialized);  // no worker left
+        co_return;
+    }
+    if (materialized) {
+        QCoro::Task<> removing =
+            guard->m_engine.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+        co_await removing;
+        if (!guard) co_return;
+    }
+
+    ArchiveEngine& engine = guard->m_engine;
+    const bool vaultStillOpen = engine.runner().isVaultStillOpen(failed.flow);
+    const bool cancelled = isTaskCancellation(error) || !vaultStillOpen;
+    const OperationRecord record{OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed,
+                                 localized(failed.historyTitle), localized("İşlem iptal edildi."), failed.destination};
+    OperationEnding ending =
+        cancelled ? OperationEnding::cancelled(record)
+                  : OperationEnding::failed(record, {QStringLiteral("Dışa Aktarma Hatası"),
+                                                     QString::fromUtf8(failed.context), error});
+    if (!cancelled) {
+        ending.outcome.reset();
+        ending.statusEvenIfReplaced = true;
+    }
+    // The job replays the vault this export began with, never whichever is open now; a vault closed
+    // meanwhile keeps no password.
+    if (vaultStillOpen && failed.access && guard->activeArchiveRecoveryContext())
+        ending.recoveryJob =
+            ExtractionRecovery::makeRecord(engine.recoveryQueue(), *failed.access, failed.destination, failed.job);
+    engine.runner().end(failed.flow.task, std::move(ending));
+}
+
+}  // namespace nuvra

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+#include "Core/CancellationToken.h"
+#include "Engine/FlowStamp.h"
+#include "Engine/Operations/OperationEnding.h"
+#include "Engine/TaskHandle.h"
+
+namespace nuvra {
+
+class HistoryController;
+class OperationController;
+class RecoveryController;
+class RecoveryJobQueue;
+
+// The life of the one foreground operation, written once: its task slot and stamp, the open vault's
+// generation, and its begin and end through the operation framework, the history, the recovery queue
+// and the recovery queue's replays (which learn here how the operations they started ended). A flow
+// states what it shows and how it ended; the runner publishes it. On the GUI thread.
+class OperationRunner {
+public:
+    OperationRunner(OperationController& operations, HistoryController& history, RecoveryJobQueue& queue,
+                    RecoveryController& recovery);
+
+    // While a foreground operation runs, a new one is refused: the alert `title` / "another operation
+    // runs" is shown and true returned.
+    bool refuseWhileBusy(const QString& title);
+    // Shows the operation's status and progress and starts its task (cancelling the one before).
+    FlowStamp begin(const OperationStart& start);
+    // Publishes the ending and ends the task.
+    void end(const TaskHandle& task, OperationEnding ending);
+
+    // --- The task slot ---
+
+    TaskHandle startTask();
+    // With no outcome, told by the task: cancelled when its token was, failed when a failure was
+    // reported while it ran (a replay's), else finished.
+    void finishTask(const TaskHandle& task, std::optional<OperationOutcome> outcome = std::nullopt);
+    void cancelTask() { m_task.cancel(); }
+    bool hasTask() const { return m_task.isRunning(); }
+    // No operation begun after `task` holds the status: none runs, or `task` is still the one.
+    bool ownsStatus(const TaskHandle& task) const { return !m_task.isRunning() || m_task.isCurrent(task); }
+    static OperationOutcome outcomeOf(const std::exception_ptr& error, const TaskHandle& task);
+
+    // --- The open vault's generation ---
+
+    FlowStamp stamp(const TaskHandle& task) const { return {task, m_vaultGeneration}; }
+    bool isVaultStillOpen(const FlowStamp& stamp) const { return stamp.vaultGeneration == m_vaultGeneration; }
+    // Its task was not cancelled and the vault it began with was not closed in the meantime.
+    bool isStillWanted(const FlowStamp& stamp) const { return !stamp.task.isCancelled() && isVaultStillOpen(stamp); }
+    // Cancelled when the open vault closes: work that must not outlive its vault runs under it.
+    const CancellationToken& vaultToken() const { return m_vaultToken; }
+    // Raised by every opening that is applied and every closing.
+    void endVaultGeneration();
+
+private:
+    OperationController& m_operations;
+    HistoryController& m_history;
+    RecoveryJobQueue& m_queue;
+    RecoveryController& m_recovery;
+    TaskSlot m_task;
+    quint64 m_vaultGeneration = 0;
+    CancellationToken m_vaultToken;
+};
+
+}  // namespace nuvra
