@@ -3,7 +3,8 @@
 
 - An include points only downward in the layer order (scripts/check_includes.py holds the order).
 - The windows change engine state only through its operations, never by writing a property by name.
-- Tests write the state a test peer (tests/support/*TestPeer.h) sets through that peer, not by name.
+- Tests and the bench tools write the state a test peer (tests/support/*TestPeer.h) sets through that peer,
+  not by name (a by-name write finds no writer and does nothing).
 """
 import pathlib
 import re
@@ -14,6 +15,7 @@ from named_writes import named_writes
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "zelvo_software"
 TESTS = ROOT.parent / "tests"
+BENCH = ROOT.parent / "bench"
 WINDOW_LAYERS = ("Views", "App")
 # An observable state of the engine or a controller: its property name and its private setter.
 STATE = re.compile(r'NUVRA_ENGINE_STATE(?:_CUSTOM)?\(\s*.+?,\s*(\w+),\s*(\w+)\s*\)', re.S)
@@ -37,7 +39,7 @@ def peer_written_states():
 
 def test_breaches():
     peer_states = peer_written_states()
-    for path in sorted(TESTS.rglob("*")):
+    for path in sorted([*TESTS.rglob("*"), *BENCH.rglob("*")]):
         if path.suffix not in (".h", ".cpp"):
             continue
         text = path.read_text(encoding="utf-8", errors="replace")

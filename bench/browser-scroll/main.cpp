@@ -18,6 +18,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Kit/ViewServices.h"
+#include "support/EngineStateTestPeer.h"
 
 using namespace nuvra;
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     ArchiveEngine engine(store, false);
     const QList<ArchiveItem> items = manyItems();
     engine.openVault().setPreviewItems(items);
-    engine.openVault().setProperty("isPreviewMode", true);
+    EngineStateTestPeer::put(engine.openVault(), "isPreviewMode", true);
 
     // The GUI-thread share of a keystroke: from the filtered list's publication to its last receiver.
     QElapsedTimer publication;
@@ -91,9 +92,9 @@ int main(int argc, char** argv) {
     // Population: the whole list (every folder's content, as a search over all of it lists) published.
     std::vector<double> population;
     for (int run = 0; run < 5; ++run) {
-        engine.openVault().setProperty("filteredPreviewItems", QVariant::fromValue(QList<ArchiveItem>()));
+        EngineStateTestPeer::put(engine.openVault(), "filteredPreviewItems", QVariant::fromValue(QList<ArchiveItem>()));
         population.push_back(timed(
-            browser, [&] { engine.openVault().setProperty("filteredPreviewItems", QVariant::fromValue(items)); }));
+            browser, [&] { EngineStateTestPeer::put(engine.openVault(), "filteredPreviewItems", QVariant::fromValue(items)); }));
     }
     std::printf("{\"phase\":\"populate\",\"items\":%d,\"medianMs\":%.2f,\"worstMs\":%.2f}\n", kItems,
                 median(population), worst(population));
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
         qlonglong(engine.openVault().filteredPreviewItems().size()));
 
     // Scrolling: one frame per page step, table then grid, over the whole list.
-    engine.openVault().setProperty("filteredPreviewItems", QVariant::fromValue(items));
+    EngineStateTestPeer::put(engine.openVault(), "filteredPreviewItems", QVariant::fromValue(items));
     QApplication::processEvents();
     for (BrowserDisplayMode mode : {BrowserDisplayMode::list, BrowserDisplayMode::grid}) {
         browser.setDisplayMode(mode);

@@ -10,6 +10,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/MainWindow.h"
+#include "support/EngineStateTestPeer.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ void BM_WindowRefreshDuringHealthCheck(benchmark::State& state) {
         item.size = i;
         items.append(item);
     }
-    engine.openVault().setProperty("filteredPreviewItems", QVariant::fromValue(items));
-    engine.openVault().setProperty("isPreviewMode", true);
+    EngineStateTestPeer::put(engine.openVault(), "filteredPreviewItems", QVariant::fromValue(items));
+    EngineStateTestPeer::put(engine.openVault(), "isPreviewMode", true);
     nuvra::MainWindow window(engine, store);
     window.show();
     engine.beginProcessing(QStringLiteral("Sağlık kontrolü yapılıyor..."), QStringLiteral("Kasa bütünlüğü doğrulanıyor"),

@@ -20,6 +20,7 @@
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
+#include "support/EngineStateTestPeer.h"
 
 namespace nuvra::bench {
 
@@ -65,7 +66,7 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
     ArchiveEngine engine(store, false);
     if (request.keyfile)
-        engine.creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
+        EngineStateTestPeer::put(engine.creation(), "selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
     // A stop request cancels the opening and what runs on the vault; each removes its decrypted copies.
     Interruption::watch();
     Interruption::cancelOnRequest(&engine, [&engine] {

@@ -17,6 +17,7 @@
 #include "Interruption.h"
 #include "Models/Argon2idSecurityMode.h"
 #include "PasswordInput.h"
+#include "support/EngineStateTestPeer.h"
 
 namespace nuvra::bench {
 
@@ -103,9 +104,9 @@ int runCreateCommand(const QStringList& arguments) {
         if (!modeWord->isEmpty()) settings.setValue(QStringLiteral("packagingVerificationMode"), *modeWord);
         ArchiveEngine engine(settings, false);
         engine.setArgon2idSecurityMode(*argon2);
-        engine.creation().setProperty("compressionLevel", QVariant::fromValue(*compression));
-        engine.creation().setProperty("stagingURLs", roots);
-        engine.creation().setProperty("hiddenStagingURLs", hidden);
+        EngineStateTestPeer::put(engine.creation(), "compressionLevel", QVariant::fromValue(*compression));
+        EngineStateTestPeer::put(engine.creation(), "stagingURLs", roots);
+        EngineStateTestPeer::put(engine.creation(), "hiddenStagingURLs", hidden);
         // A stop request cancels the creation and its verifications, which remove their decrypted copies.
         Interruption::watch();
         Interruption::cancelOnRequest(&engine, [&engine] {
@@ -127,7 +128,7 @@ int runCreateCommand(const QStringList& arguments) {
             sizes.hiddenBytes += size;
             sizes.hiddenBytesByPath.insert(VaultCreationRules::stagingSizeKey(root), size);
         }
-        engine.creation().setProperty("stagingSizeSummary", QVariant::fromValue(sizes));
+        EngineStateTestPeer::put(engine.creation(), "stagingSizeSummary", QVariant::fromValue(sizes));
         const double measuringSeconds = clock.nsecsElapsed() / 1e9;
 
         clock.restart();

@@ -20,6 +20,7 @@
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
 #include "Vault/VaultAccessContext.h"
+#include "support/EngineStateTestPeer.h"
 
 namespace nuvra::bench {
 
@@ -43,13 +44,13 @@ void applyOpenedVault(ArchiveEngine& engine, const ReadRequest& request, const B
         item.hash = entry.hash;
         items.append(item);
     }
-    engine.openVault().setProperty("isPreviewMode", true);
-    engine.openVault().setProperty("activeArchiveURL", QVariant::fromValue(std::optional<QString>(request.vault)));
-    engine.openVault().setProperty("archiveMetadata", QVariant::fromValue(opened.metadata));
-    engine.openVault().setProperty("loadedArchiveName", QFileInfo(request.vault).fileName());
-    engine.openVault().setProperty("isArchiveEncrypted", true);
-    engine.creation().setProperty("secureNotes", opened.secureNotes);
-    engine.openVault().setProperty("isHiddenVolumeActive", opened.isHiddenVolume);
+    EngineStateTestPeer::put(engine.openVault(), "isPreviewMode", true);
+    EngineStateTestPeer::put(engine.openVault(), "activeArchiveURL", QVariant::fromValue(std::optional<QString>(request.vault)));
+    EngineStateTestPeer::put(engine.openVault(), "archiveMetadata", QVariant::fromValue(opened.metadata));
+    EngineStateTestPeer::put(engine.openVault(), "loadedArchiveName", QFileInfo(request.vault).fileName());
+    EngineStateTestPeer::put(engine.openVault(), "isArchiveEncrypted", true);
+    EngineStateTestPeer::put(engine.creation(), "secureNotes", opened.secureNotes);
+    EngineStateTestPeer::put(engine.openVault(), "isHiddenVolumeActive", opened.isHiddenVolume);
     engine.openVault().setPreviewItems(items);
     engine.openVault().setActiveDecryptedArchive(opened.decryptedArchiveURL);
     engine.openVault().setActiveArchiveRecoveryContext(

@@ -18,6 +18,7 @@
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "support/EngineStateTestPeer.h"
 
 namespace nuvra::bench {
 
@@ -30,7 +31,7 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
     ArchiveEngine engine(store, false);
     if (request.keyfile)
-        engine.creation().setProperty("selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
+        EngineStateTestPeer::put(engine.creation(), "selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
     const auto started = std::chrono::steady_clock::now();
     QCoro::Task<> opening = engine.openVault().open(QFileInfo(request.vault).absoluteFilePath(),
                                                     SecureBytes::copyOf(request.password.view()));

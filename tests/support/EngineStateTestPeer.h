@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QVariant>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -31,6 +33,10 @@ struct EngineStateTestPeer {
                 return writer.write(owner, value);
         }
         return false;
+    }
+    // The same for a harness that must not go on with a state it could not put in place.
+    static void put(QObject& owner, const char* name, const QVariant& value) {
+        if (!write(owner, name, value)) throw std::logic_error(std::string("no engine state to write: ") + name);
     }
 
 private:

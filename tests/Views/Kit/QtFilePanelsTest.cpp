@@ -127,7 +127,7 @@ TEST_F(QtFilePanelsTest, EveryPanelListsKindsSizesAndDatesInTheInterfaceLanguage
     } panels[] = {
         {"open a vault", [&] { views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString()); }, false},
         {"files and folders", [&] { views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString()); }, false},
-        {"a folder", [&] { views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder); }, true},
+        {"a folder", [&] { views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder, QString()); }, true},
         {"save", [&] { views.saveFile(nullptr, QStringLiteral("Kaydet"), QStringLiteral("rapor.md"), QString()); },
          false},
         {"the wizard's file", [&] { wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()); },
@@ -177,7 +177,7 @@ TEST_F(QtFilePanelsTest, EveryPanelStillHandsBackTheChosenPath) {
         {"open a vault", note,
          [&] { return views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString()).value_or(QString()); }},
         {"a folder", subfolder,
-         [&] { return views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder.path()).value_or(""); }},
+         [&] { return views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder.path(), QString()).value_or(""); }},
         {"save", folder.filePath(QStringLiteral("rapor.md")),
          [&] { return views.saveFile(nullptr, QStringLiteral("Kaydet"), QString(), QString()).value_or(""); }},
         {"the wizard's file", note,
