@@ -20,9 +20,10 @@ CONTEXT = "Nuvra"
 TURKISH = re.compile("[çğıöşüÇĞİÖŞÜ]")
 # Names of another platform's services that a Linux user would not find: the account password, the file
 # manager, the keyring, the desktop's settings, its pop-ups and notification list and our preview window stand
-# in for them.
+# in for them. The account-password prompt offers no fingerprint, so no text promises one.
 FOREIGN_PLATFORM = re.compile(r"macOS|\bMac\b|Touch ?ID|\bFinder\b|Keychain|Anahtar Zinciri|Sistem Ayarları|System Settings"
-                              r"|\bbanner\b|Bildirim Merkezi|Notification Cent(?:er|re)|Hızlı Bakış|Quick Look")
+                              r"|\bbanner\b|Bildirim Merkezi|Notification Cent(?:er|re)|Hızlı Bakış|Quick Look"
+                              r"|[Pp]armak iz|[Ff]ingerprint")
 ESCAPES = {"n": "\n", "t": "\t", '"': '"', "\\": "\\", "'": "'", "r": "\r", "0": "\0"}
 
 

@@ -91,7 +91,7 @@ TEST(FailureMessagesTest, SystemErrorsByDomainAndCode) {
               joined("Sağlık kontrolü tamamlanamadı.",
                      "Kasayı kilitleyip yeniden açın, ardından sağlık kontrolünü tekrar çalıştırın."));
     EXPECT_EQ(message("ArchiveEngine.Biometrics", 3001),
-              joined("Kimlik doğrulaması tamamlanamadı.", "Hesap parolanız veya parmak izinizle tekrar deneyin."));
+              joined("Kimlik doğrulaması tamamlanamadı.", "Hesap parolanızla tekrar deneyin."));
 }
 
 // The failure `error` about `item`, as a thrower that names its item raises it.

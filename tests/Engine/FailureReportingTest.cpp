@@ -114,7 +114,7 @@ TEST(FailureReportingTest, MessagesTitlesAndTheJoin) {
         {"URL loading, health", system("NSURLErrorDomain", 7), kHealth, kConnection},
         {"own system-style domain", system("FileService.Archive", 2002), kOpening, kGeneral},
         {"biometrics", system("ArchiveEngine.Biometrics", 3001), kOpening,
-         pair("Kimlik doğrulaması tamamlanamadı.", "Hesap parolanız veya parmak izinizle tekrar deneyin.")},
+         pair("Kimlik doğrulaması tamamlanamadı.", "Hesap parolanızla tekrar deneyin.")},
         {"task cancelled", std::make_exception_ptr(TaskCancelled{}), kOpening, "İşlem iptal edildi."},
         {"no known kind", std::make_exception_ptr(std::runtime_error("x")), kOpening, kGeneral},
         {"no known kind, health", std::make_exception_ptr(std::runtime_error("x")), kHealth, kHealthGeneral},

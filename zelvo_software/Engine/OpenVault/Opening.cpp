@@ -223,7 +223,7 @@ QCoro::Task<> OpenVaultController::enforceVaultAccessPolicy(std::optional<Archiv
     if (answer == DeviceOwnerAnswer::cancelled) throw TaskCancelled{};
     if (answer != DeviceOwnerAnswer::confirmed)
         throw SystemError(QStringLiteral("ArchiveEngine.Biometrics"), 3001,
-                          QStringLiteral("Hesap parolası veya parmak izi gerekli."));
+                          QStringLiteral("Hesap parolası gerekli."));
 }
 
 bool OpenVaultController::hasActiveVaultContent() const {

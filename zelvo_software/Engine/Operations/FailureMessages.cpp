@@ -71,7 +71,7 @@ constexpr Pair kBeyondLimits{NUVRA_TEXT("Bu içerik güvenlik sınırlarını a�
 constexpr Pair kPreviewTooLarge{NUVRA_TEXT("Bu dosya burada önizlenemiyor."), NUVRA_TEXT("Dosyayı dışa aktarıp açın.")};
 constexpr Pair kCancelled{NUVRA_TEXT("İşlem iptal edildi."), nullptr};
 constexpr Pair kBiometrics{NUVRA_TEXT("Kimlik doğrulaması tamamlanamadı."),
-                           NUVRA_TEXT("Hesap parolanız veya parmak izinizle tekrar deneyin.")};
+                           NUVRA_TEXT("Hesap parolanızla tekrar deneyin.")};
 constexpr Pair kHealthGeneral{
     NUVRA_TEXT("Sağlık kontrolü tamamlanamadı."),
     NUVRA_TEXT("Kasayı kilitleyip yeniden açın, ardından sağlık kontrolünü tekrar çalıştırın.")};

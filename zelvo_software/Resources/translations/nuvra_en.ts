@@ -1806,8 +1806,8 @@ Item: %@</translation>
             <translation>Unlock with Account Password</translation>
         </message>
         <message>
-            <source>Hesap parolanız veya parmak izinizle tekrar deneyin.</source>
-            <translation>Try again with your account password or fingerprint.</translation>
+            <source>Hesap parolanızla tekrar deneyin.</source>
+            <translation>Try again with your account password.</translation>
         </message>
         <message>
             <source>Hesap parolası</source>
@@ -1818,8 +1818,8 @@ Item: %@</translation>
             <translation>The account password cannot be checked on this system.</translation>
         </message>
         <message>
-            <source>Hesap parolası veya parmak izi gerekli.</source>
-            <translation>The account password or fingerprint is required.</translation>
+            <source>Hesap parolası gerekli.</source>
+            <translation>The account password is required.</translation>
         </message>
         <message>
             <source>Hesap parolasıyla aç</source>
