@@ -67,6 +67,17 @@ constexpr std::array<Texts, ArchiveError::caseCount> kTexts{{
 
 }  // namespace
 
+bool ArchiveError::holds(const std::exception_ptr& error, Code code) noexcept {
+    if (!error) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ArchiveError& e) {
+        return e.code() == code;
+    } catch (...) {
+    }
+    return false;
+}
+
 const char* ArchiveError::descriptionKey() const noexcept { return kTexts[position()].description; }
 const char* ArchiveError::suggestionKey() const noexcept { return kTexts[position()].suggestion; }
 

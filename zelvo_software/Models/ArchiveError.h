@@ -55,6 +55,9 @@ public:
 
     const char* what() const noexcept override { return descriptionKey(); }
 
+    // Whether `error` holds this type's `code`; false for an empty pointer or any other exception.
+    static bool holds(const std::exception_ptr& error, Code code) noexcept;
+
     friend constexpr bool operator==(const ArchiveError& a, const ArchiveError& b) { return a.m_code == b.m_code; }
 
 private:

@@ -20,16 +20,6 @@ namespace {
 
 const char* const kComparisonContext = NUVRA_TEXT("kasalar karşılaştırılırken");
 
-bool isExpiry(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ArchiveError& e) {
-        return e.code() == ArchiveError::expiredArchive;
-    } catch (...) {
-    }
-    return false;
-}
-
 RecoveryScopedURL scopedLocation(const QString& path) { return {path, SecurityScopedBookmark::create(path)}; }
 
 }  // namespace
@@ -137,7 +127,8 @@ void HealthController::finishComparisonFailure(const ComparisonRun& run, const s
     ending.statusEvenIfReplaced = true;
     // A password that never opened the second vault is not kept (as opening keeps none), and an expired
     // vault stays expired: retrying either cannot succeed, so no job and no kept password.
-    if (run.unlocked && !isExpiry(error)) ending.recoveryJob = enqueueComparisonRecovery(run.url, run.password, run.keyfile);
+    if (run.unlocked && !ArchiveError::holds(error, ArchiveError::expiredArchive))
+        ending.recoveryJob = enqueueComparisonRecovery(run.url, run.password, run.keyfile);
     if (run.promptCancelled) {
         ending.status = QStringLiteral("İşlem iptal edildi.");
         ending.outcome = OperationOutcome::cancelled;

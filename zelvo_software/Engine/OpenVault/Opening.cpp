@@ -27,16 +27,6 @@ const char* const kOpeningTitle = NUVRA_TEXT("Kasa açılıyor...");
 const char* const kOpeningContext = NUVRA_TEXT("kasa açılırken");
 const char* const kExpiredMessage = NUVRA_TEXT("Bu kasanın süresi dolmuş. İçerik artık açılamıyor.");
 
-bool isExpired(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ArchiveError& e) {
-        return e.code() == ArchiveError::expiredArchive;
-    } catch (...) {
-    }
-    return false;
-}
-
 // The metadata of a vault whose volume carries none, from what the opening found.
 ArchiveMetadata builtMetadata(const QString& url, const QList<ArchiveItem>& items,
                               const BackgroundPreviewResult& result, CompressionLevel hiddenCompression) {
@@ -183,7 +173,7 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
     }
     const OperationRecord record{OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed,
                                  localized("Kasa açılamadı"), {}, url};
-    if (isExpired(failure)) {
+    if (ArchiveError::holds(failure, ArchiveError::expiredArchive)) {
         const QString expired = QString::fromUtf8(kExpiredMessage);
         OperationEnding ending = OperationEnding::failed(record, {QStringLiteral("Süre Doldu"), {}, failure, expired});
         ending.history->message = localized(kExpiredMessage);

@@ -45,7 +45,7 @@ public:
     RecoveryController(ArchiveEngine& engine, RecoveryJobQueue& queue, QObject* parent = nullptr);
     ~RecoveryController() override;
 
-    // --- The queue's state (RecoveryQueue.cpp) ---
+    // --- The queue's state ---
 
     // Reads the stored queue back; jobs and secrets older than 30 days go (run at construction).
     void loadRecoveryJobs();
@@ -79,7 +79,7 @@ public:
     // marks the job failed (the user runs the job again once it is open), and answers false.
     bool reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access);
 
-    // --- What the operation framework tells the queue (RecoveryQueue.cpp) ---
+    // --- What the operation framework tells the queue ---
 
     // A foreground task began: a replay's earlier operation ends as cancelled, and a task begun while a
     // job's action runs is tagged with the job's id.
