@@ -1,7 +1,7 @@
 #pragma once
 
-// Tests put the open vault's and its search's state in place through these, as the engine's flows would,
-// without the views or the tests writing a property by name.
+// Tests put the open vault's state in place through this, as its flows would, without the views or the
+// tests writing a property by name.
 
 #include "Engine/OpenVault/OpenVaultController.h"
 
@@ -23,15 +23,6 @@ struct OpenVaultControllerTestPeer {
     NUVRA_TEST_PEER_WRITER(OpenVaultController, std::optional<QString>, setActiveArchiveURL)
     NUVRA_TEST_PEER_WRITER(OpenVaultController, std::optional<CompressionLevel>, setDetectedCompressionLevel)
     NUVRA_TEST_PEER_WRITER(OpenVaultController, bool, setIsHiddenVolumeActive)
-};
-
-struct SearchControllerTestPeer {
-    NUVRA_TEST_PEER_WRITER(SearchController, QString, setSearchText)
-    NUVRA_TEST_PEER_WRITER(SearchController, PreviewSearchScope, setPreviewSearchScopeState)
-    NUVRA_TEST_PEER_WRITER(SearchController, TextMap, setContentSearchMatches)
-    NUVRA_TEST_PEER_WRITER(SearchController, bool, setIsContentSearchRunning)
-    NUVRA_TEST_PEER_WRITER(SearchController, std::optional<ArchiveTextIndexSnapshot>, setActiveTextIndexSnapshot)
-    NUVRA_TEST_PEER_WRITER(SearchController, bool, setIsTextIndexBuilding)
 };
 
 #undef NUVRA_TEST_PEER_WRITER
