@@ -4,11 +4,9 @@
 // tests writing a property by name.
 
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "support/TestPeerWriter.h"
 
 namespace nuvra {
-
-#define NUVRA_TEST_PEER_WRITER(Controller, Type, setter) \
-    static void setter(Controller& controller, const Type& value) { controller.setter(value); }
 
 struct OpenVaultControllerTestPeer {
     NUVRA_TEST_PEER_WRITER(OpenVaultController, bool, setIsPreviewMode)
@@ -24,7 +22,5 @@ struct OpenVaultControllerTestPeer {
     NUVRA_TEST_PEER_WRITER(OpenVaultController, std::optional<CompressionLevel>, setDetectedCompressionLevel)
     NUVRA_TEST_PEER_WRITER(OpenVaultController, bool, setIsHiddenVolumeActive)
 };
-
-#undef NUVRA_TEST_PEER_WRITER
 
 }  // namespace nuvra

@@ -4,11 +4,9 @@
 // or the tests writing a property by name.
 
 #include "Engine/OpenVault/SearchController.h"
+#include "support/TestPeerWriter.h"
 
 namespace nuvra {
-
-#define NUVRA_TEST_PEER_WRITER(Controller, Type, setter) \
-    static void setter(Controller& controller, const Type& value) { controller.setter(value); }
 
 struct SearchControllerTestPeer {
     NUVRA_TEST_PEER_WRITER(SearchController, QString, setSearchText)
@@ -18,7 +16,5 @@ struct SearchControllerTestPeer {
     NUVRA_TEST_PEER_WRITER(SearchController, std::optional<ArchiveTextIndexSnapshot>, setActiveTextIndexSnapshot)
     NUVRA_TEST_PEER_WRITER(SearchController, bool, setIsTextIndexBuilding)
 };
-
-#undef NUVRA_TEST_PEER_WRITER
 
 }  // namespace nuvra

@@ -17,8 +17,8 @@ namespace nuvra {
 
 namespace {
 
-// Holds only copies and a guarded controller: the engine may close the vault, refresh again or go away
-// while this waits.
+// Holds only copies and a guarded controller: the vault may close, the list be refreshed again or the
+// controller go away while this waits.
 QCoro::Task<> filterInBackground(QPointer<OpenVaultController> controller, ItemFilter::Input input, TaskHandle task,
                                  quint64 revision) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(ItemFilter::backgroundDelayMilliseconds));

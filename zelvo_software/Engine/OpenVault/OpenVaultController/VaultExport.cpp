@@ -29,7 +29,7 @@ const char* const kDefaultFolderName = NUVRA_TEXT("Çıkartılan Arşiv");
 
 }  // namespace
 
-// What the export works with: the engine's values as they were when it began.
+// What the export works with: the open vault's values as they were when it began.
 struct OpenVaultController::ExportRun {
     QString destination;
     QString vaultName;
