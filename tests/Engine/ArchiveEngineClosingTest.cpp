@@ -12,18 +12,19 @@
 #include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Desktop/NotificationController.h"
+#include "Engine/Desktop/SleepSource.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/Desktop/SleepSource.h"
-#include "Models/RecoverySamples.h"
+#include "Engine/Operations/WorkerResultAdoption.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "Engine/Session/SessionController.h"
-#include "support/SessionControllerTestPeer.h"
+#include "Models/RecoverySamples.h"
 #include "support/EngineStateTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
+#include "support/SessionControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -335,8 +336,9 @@ QCoro::Task<> workingFileFlow(ArchiveEngine& engine, const TaskHandle& task, std
         return path;
     });
     // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
-    QCoro::Task<std::optional<QString>> adopting = engine.adoptWorkerResult<QString>(
-        std::move(future), flow, [](const QString& path) { return QStringList{path}; });
+    QCoro::Task<std::optional<QString>> adopting =
+        adoptWorkerResult<QString>(engine.runner(), engine.temporaryStorage(), std::move(future), flow,
+                                   [](const QString& path) { return QStringList{path}; });
     *adopted = co_await adopting;
     *done = true;
 }

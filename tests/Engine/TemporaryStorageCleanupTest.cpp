@@ -17,12 +17,13 @@
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
-#include "support/SessionControllerTestPeer.h"
-#include "support/TemporaryStorageControllerTestPeer.h"
 #include "support/HistoryControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 #include "support/RecoveryControllerTestPeer.h"
+#include "support/SearchControllerTestPeer.h"
+#include "support/SessionControllerTestPeer.h"
+#include "support/TemporaryStorageControllerTestPeer.h"
 
 namespace nuvra {
 namespace {

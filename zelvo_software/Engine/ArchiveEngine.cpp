@@ -19,7 +19,9 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
       m_recoveryQueue(defaults, [this](const RecoveryJobRecord& record) { m_recovery.runRecoveryJob(record); }),
       m_temporaryStorage({m_workers.background(), [this] { return temporaryStorageOwnersActive(); },
                           [this] { m_closing.refreshRecoveryArtifacts(); }}),
-      m_openVault(*this, m_preferences),
+      m_openVault({m_runner, m_operations, m_workers.background(), m_workers.search(), m_preferences,
+                   m_temporaryStorage, m_history, m_recoveryQueue, m_closing, m_deviceOwner, m_workspace, m_creation,
+                   m_session, m_health}),
       m_runner(m_operations, m_history, m_recoveryQueue, m_recovery),
       m_notifications(*this),
       m_desktopFolder(defaults, [this] { return m_preferences.showDesktopFiles(); },
@@ -66,7 +68,7 @@ void ArchiveEngine::loadPreferences() {
     const EnginePreferences::Mirrored mirrored = m_preferences.load();
     m_creation.setCompressionLevel(mirrored.compressionLevel);
     m_creation.setArgon2idSecurityModeState(mirrored.argon2idSecurityMode);
-    m_openVault.search().setPreviewSearchScopeState(mirrored.previewSearchScope);
+    m_openVault.search().restorePreviewSearchScope(mirrored.previewSearchScope);
 }
 
 void ArchiveEngine::setArgon2idSecurityMode(Argon2idSecurityMode mode) {

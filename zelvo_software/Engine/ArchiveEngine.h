@@ -116,13 +116,6 @@ public:
     // What a flow carries across an await: its task and the open vault it began with.
     using FlowStamp = nuvra::FlowStamp;
 
-    // Awaits a worker's result on the GUI thread. When the flow is no longer wanted by then, the
-    // temporary items that `ownedItems` names in the result are removed securely and nothing is
-    // returned; the worker's failure is thrown either way.
-    template <typename R>
-    QCoro::Task<std::optional<R>> adoptWorkerResult(QFuture<R> future, FlowStamp stamp,
-                                                    std::function<QStringList(const R&)> ownedItems);
-
 private:
     void loadPreferences();
     void startDesktopServices();
@@ -159,23 +152,5 @@ private:
     // Whether construction started the desktop's services (and so the real file manager may serve).
     bool m_servicesStarted = false;
 };
-
-template <typename R>
-QCoro::Task<std::optional<R>> ArchiveEngine::adoptWorkerResult(QFuture<R> future, FlowStamp flow,
-                                                               std::function<QStringList(const R&)> ownedItems) {
-    QPointer<ArchiveEngine> guard(this);
-    R result = co_await future;
-    if (!guard) {
-        // The engine went away meanwhile: nobody will own these.
-        if (ownedItems)
-            for (const QString& path : ownedItems(result)) FileService::securelyRemoveItem(path);
-        co_return std::nullopt;
-    }
-    if (!m_runner.isStillWanted(flow)) {
-        if (ownedItems) m_temporaryStorage.removeSecurely(ownedItems(result));
-        co_return std::nullopt;
-    }
-    co_return std::optional<R>(std::move(result));
-}
 
 }  // namespace nuvra

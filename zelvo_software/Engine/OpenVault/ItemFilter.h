@@ -14,7 +14,7 @@ namespace nuvra {
 // query (names and paths, and inside a vault by the scope and the content matches), then ordered
 // folders first. Reads no engine state, so it runs on any thread.
 struct ItemFilter {
-    // From this many source items on, the engine filters in the background after a short pause.
+    // From this many source items on, the list is filtered in the background after a short pause.
     static constexpr qsizetype backgroundThreshold = 1500;
     static constexpr int backgroundDelayMilliseconds = 80;
 

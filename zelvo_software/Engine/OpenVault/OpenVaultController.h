@@ -30,13 +30,24 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class ArchiveBackgroundWorker;
+class CreationController;
+class DeviceOwnerConfirmation;
 class EnginePreferences;
+class HealthController;
+class HistoryController;
+class OperationController;
+class OperationRunner;
+class RecoveryJobQueue;
+class SessionController;
+class TemporaryStorageController;
+class VaultClosing;
+class Workspace;
 
 // The open vault on the GUI thread: what the browser, the sidebar and the workspace show of it, its
 // working files (a decrypted copy or an extraction folder) and what reopening it needs, and the flows
-// that open it, filter its list and get its content out. The engine owns one; views read its state and
-// call its operations, which run under the engine's operation framework; closing the vault resets it.
+// that open it, filter its list and get its content out. Views read its state and call its operations,
+// which run as the runner's foreground operations; closing the vault resets it.
 class OpenVaultController : public QObject {
     Q_OBJECT
 
@@ -54,7 +65,28 @@ class OpenVaultController : public QObject {
     NUVRA_ENGINE_STATE(bool, isHiddenVolumeActive, setIsHiddenVolumeActive);
 
 public:
-    OpenVaultController(ArchiveEngine& engine, EnginePreferences& preferences, QObject* parent = nullptr);
+    struct Context {
+        OperationRunner& runner;
+        OperationController& operations;
+        // Opening and getting content out run on `background`; the content search and the text index on
+        // `search`.
+        ArchiveBackgroundWorker& background;
+        ArchiveBackgroundWorker& search;
+        // The chosen search scope is written back here.
+        EnginePreferences& preferences;
+        TemporaryStorageController& temporaryStorage;
+        HistoryController& history;
+        RecoveryJobQueue& recoveryQueue;
+        VaultClosing& closing;
+        DeviceOwnerConfirmation& deviceOwner;
+        Workspace& workspace;
+        // The staged items the browser lists without a vault, the key file and compression level an
+        // opening reads, and the secure notes it shows.
+        CreationController& creation;
+        SessionController& session;
+        HealthController& health;
+    };
+    explicit OpenVaultController(Context context, QObject* parent = nullptr);
     ~OpenVaultController() override;
 
     SearchController& search() { return m_search; }
@@ -94,13 +126,13 @@ public:
         m_search.cancelRunning();
         cancelFilter();
     }
-    // The vault closed: what the browser showed of it goes (before the rest of the engine forgets it).
+    // The vault closed: what the browser showed of it goes (before its other parts forget it).
     void leavePreviewMode() { setIsPreviewMode(false); }
 
     // --- Opening a vault (Opening.cpp) ---
 
     // Opens the vault at `url` with `password` (UTF-8, may be empty) and the key file selected now. Runs
-    // as the foreground operation and publishes its outcome in the engine's state, the history, the
+    // as the foreground operation and publishes its outcome in this state, the history, the
     // recovery queue and the alert; the returned task may be dropped (tests await it).
     QCoro::Task<> open(QString url, SecureBytes password);
     // Refuses an expired vault (ArchiveError::expiredArchive; a date equal to now still opens), then asks
@@ -171,9 +203,10 @@ public:
     // ArchiveError::invalidArchiveState for a folder, ArchiveError::extractionLimitExceeded past the limit.
     QCoro::Task<QByteArray> previewData(ArchiveItem item, qint64 maxBytes);
 
+    // The hint the unlock prompt shows for the vault waiting for its password.
+    void showSecurityHint(const std::optional<QString>& hint) { setLoadedSecurityHint(hint); }
+
 private:
-    friend class ArchiveEngine;
-    friend class SessionController;
     friend struct OpenVaultControllerTestPeer;
 
     // A filter run: its handle and the revision a late result must still match to be published.
@@ -203,7 +236,7 @@ private:
     void adoptWorkingFiles(const std::optional<QString>& extractionRoot, const std::optional<QString>& materialized,
                            bool rebuildIndex);
 
-    ArchiveEngine& m_engine;
+    Context m_context;
     SearchController m_search;
     QList<ArchiveItem> m_previewItems;
     QList<ArchiveItem> m_galleryItems;

@@ -1,3 +1,8 @@
+// Content search of the open vault and its in-memory text index: answers from the index first, the
+// search worker for the rest; late results of another vault, or of a closed one, are dropped.
+
+#include "Engine/OpenVault/SearchController.h"
+
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
@@ -7,23 +12,24 @@
 #include "Core/ComputePool.h"
 #include "Core/LocalizedText.h"
 #include "Core/TextUtilities.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/EngineEnvironment.h"
+#include "Engine/EnginePreferences.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Engine/OpenVault/SearchController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "Engine/VaultPathRules.h"
+#include "FileService/FileService.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
 
-SearchController::SearchController(ArchiveEngine& engine, EnginePreferences& preferences, QObject* parent)
-    : QObject(parent), m_engine(engine), m_preferences(preferences) {
+SearchController::SearchController(Context context, QObject* parent) : QObject(parent), m_context(context) {
     m_previewSearchScope = PreviewSearchScope::names;
 }
 
 SearchController::~SearchController() = default;
 
-void SearchController::forgetClosedVault() {
+void SearchController::forgetVaultResults() {
     setContentSearchMatches({});
     setIsContentSearchRunning(false);
     setActiveTextIndexSnapshot(std::nullopt);
@@ -37,12 +43,6 @@ void SearchController::setActiveTextIndexSnapshot(const std::optional<ArchiveTex
     m_preparedTextIndex.reset();
     emit activeTextIndexSnapshotChanged();
 }
-
-}  // namespace nuvra
-
-// Content search of the open vault and its in-memory text index: answers from the index first, the
-// search worker for the rest; late results of another vault, or of a closed one, are dropped.
-namespace nuvra {
 
 namespace {
 
@@ -73,7 +73,7 @@ void SearchController::updateSearchText(const QString& text) {
 
 void SearchController::setPreviewSearchScope(PreviewSearchScope scope) {
     setPreviewSearchScopeState(scope);
-    m_preferences.storePreviewSearchScope(scope);
+    m_context.preferences.storePreviewSearchScope(scope);
     runContentSearch();
 }
 
@@ -92,14 +92,14 @@ void SearchController::runContentSearch() {
     m_searchTask.cancel();
     setContentSearchMatches({});
     const QString query = LocalizedText::trimmed(searchText());
-    if (!m_engine.openVault().isPreviewMode() || query.isEmpty() || previewSearchScope() == PreviewSearchScope::names) {
+    if (!m_context.openVault.isPreviewMode() || query.isEmpty() || previewSearchScope() == PreviewSearchScope::names) {
         setIsContentSearchRunning(false);
-        m_engine.openVault().refreshFilteredItems();
+        m_context.openVault.refreshFilteredItems();
         return;
     }
 
     QList<ArchiveItem> workerCandidates;
-    for (const ArchiveItem& item : TextIndexSearch::contentSearchCandidates(m_engine.openVault().previewItems())) {
+    for (const ArchiveItem& item : TextIndexSearch::contentSearchCandidates(m_context.openVault.previewItems())) {
         const auto entry = activeTextIndexEntryMap().constFind(nfc(item.path));
         if (entry == activeTextIndexEntryMap().cend() || entry->isTruncated) workerCandidates.append(item);
     }
@@ -113,7 +113,7 @@ void SearchController::runContentSearch() {
         // still the current one of the same vault.
         setIsContentSearchRunning(!workerCandidates.isEmpty());
         const TaskHandle task = startSearchTask();
-        searchLargeIndex(m_engine.runner().stamp(task), index, query, std::move(workerCandidates));
+        searchLargeIndex(m_context.runner.stamp(task), index, query, std::move(workerCandidates));
         return;
     }
     TextMap indexMatches;
@@ -124,13 +124,13 @@ void SearchController::runContentSearch() {
     if (workerCandidates.isEmpty()) {
         setContentSearchMatches(indexMatches);
         setIsContentSearchRunning(false);
-        m_engine.openVault().refreshFilteredItems();
+        m_context.openVault.refreshFilteredItems();
         return;
     }
 
     setIsContentSearchRunning(true);
     const TaskHandle task = startSearchTask();
-    searchWithWorker(m_engine.runner().stamp(task), std::move(workerCandidates), query, std::move(indexMatches));
+    searchWithWorker(m_context.runner.stamp(task), std::move(workerCandidates), query, std::move(indexMatches));
 }
 
 QCoro::Task<> SearchController::searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
@@ -139,13 +139,13 @@ QCoro::Task<> SearchController::searchLargeIndex(FlowStamp flow, std::shared_ptr
     QFuture<QHash<QString, QString>> searching =
         ComputePool::shared().run([index, query] { return TextIndexSearch::search(*index, query); });
     const QHash<QString, QString> found = co_await searching;
-    if (!guard || !m_engine.runner().isStillWanted(flow)) co_return;
+    if (!guard || !m_context.runner.isStillWanted(flow)) co_return;
     TextMap indexMatches;
     for (auto it = found.cbegin(); it != found.cend(); ++it) indexMatches.insert(it.key(), it.value());
     if (workerCandidates.isEmpty()) {
         setContentSearchMatches(indexMatches);
         setIsContentSearchRunning(false);
-        m_engine.openVault().refreshFilteredItems();
+        m_context.openVault.refreshFilteredItems();
         co_return;
     }
     // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
@@ -155,8 +155,8 @@ QCoro::Task<> SearchController::searchLargeIndex(FlowStamp flow, std::shared_ptr
 
 QCoro::Task<> SearchController::searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query,
                                                  TextMap indexMatches) {
-    const OpenVaultItemSource source = m_engine.openVault().openVaultItemSource();
-    ArchiveBackgroundWorker* worker = &m_engine.searchWorker();
+    const OpenVaultItemSource source = m_context.openVault.openVaultItemSource();
+    ArchiveBackgroundWorker* worker = &m_context.worker;
     QPointer<SearchController> guard(this);
     QFuture<BackgroundSearchResult> future = worker->run(flow.task.token(), [worker, candidates, query, source] {
         return worker->search(candidates, query, source.extraction, source.decrypted, source.context.get(),
@@ -172,16 +172,16 @@ QCoro::Task<> SearchController::searchWithWorker(FlowStamp flow, QList<ArchiveIt
         if (guard && m_searchTask.isCurrent(flow.task)) setIsContentSearchRunning(false);
         co_return;
     } catch (...) {
-        if (!guard || !m_engine.runner().isStillWanted(flow)) co_return;
+        if (!guard || !m_context.runner.isStillWanted(flow)) co_return;
         setIsContentSearchRunning(false);
         setContentSearchMatches({});
-        m_engine.openVault().refreshFilteredItems();
+        m_context.openVault.refreshFilteredItems();
         co_return;
     }
-    if (!guard || !m_engine.runner().isStillWanted(flow)) {
+    if (!guard || !m_context.runner.isStillWanted(flow)) {
         // Cancelled, or its vault closed or replaced: a decryption it made belongs to nobody.
         if (guard && result.materializedArchiveURL) {
-            m_engine.temporaryStorage().removeSecurely({*result.materializedArchiveURL});
+            m_context.temporaryStorage.removeSecurely({*result.materializedArchiveURL});
         } else if (result.materializedArchiveURL) {
             FileService::securelyRemoveItem(*result.materializedArchiveURL);  // no worker left
         }
@@ -191,22 +191,22 @@ QCoro::Task<> SearchController::searchWithWorker(FlowStamp flow, QList<ArchiveIt
         // Adopted only as the working archive of the vault it was decrypted from, and only when the vault
         // has none yet; anything else is plaintext nobody owns.
         const bool ofOpenVault =
-            source.context && m_engine.openVault().activeArchiveURL() &&
-            source.context->archiveURL == *m_engine.openVault().activeArchiveURL() &&
-            m_engine.openVault().activeArchiveRecoveryContext() &&
-            m_engine.openVault().activeArchiveRecoveryContext()->archiveURL == source.context->archiveURL;
-        if (ofOpenVault && !m_engine.openVault().activeDecryptedArchiveURL()) {
-            m_engine.openVault().setActiveDecryptedArchive(result.materializedArchiveURL);
-            rebuildTextIndex(*m_engine.openVault().activeArchiveURL(), m_engine.openVault().previewItems());
+            source.context && m_context.openVault.activeArchiveURL() &&
+            source.context->archiveURL == *m_context.openVault.activeArchiveURL() &&
+            m_context.openVault.activeArchiveRecoveryContext() &&
+            m_context.openVault.activeArchiveRecoveryContext()->archiveURL == source.context->archiveURL;
+        if (ofOpenVault && !m_context.openVault.activeDecryptedArchiveURL()) {
+            m_context.openVault.setActiveDecryptedArchive(result.materializedArchiveURL);
+            rebuildTextIndex(*m_context.openVault.activeArchiveURL(), m_context.openVault.previewItems());
         } else {
-            m_engine.temporaryStorage().removeSecurely({*result.materializedArchiveURL});
+            m_context.temporaryStorage.removeSecurely({*result.materializedArchiveURL});
         }
     }
     for (auto it = result.matches.cbegin(); it != result.matches.cend(); ++it)
         indexMatches.insert(it.key(), it.value());
     setContentSearchMatches(indexMatches);
     setIsContentSearchRunning(false);
-    m_engine.openVault().refreshFilteredItems();
+    m_context.openVault.refreshFilteredItems();
 }
 
 void SearchController::rebuildTextIndex(const QString& vaultURL, const QList<ArchiveItem>& items) {
@@ -214,14 +214,14 @@ void SearchController::rebuildTextIndex(const QString& vaultURL, const QList<Arc
     removeLegacyTextIndexFile(vaultURL);
     QList<ArchiveItem> candidates = TextIndexSearch::textIndexCandidates(items);
     if (candidates.isEmpty() ||
-        (!m_engine.openVault().activeExtractionURL() && !m_engine.openVault().activeDecryptedArchiveURL())) {
+        (!m_context.openVault.activeExtractionURL() && !m_context.openVault.activeDecryptedArchiveURL())) {
         setActiveTextIndexSnapshot(std::nullopt);
         setIsTextIndexBuilding(false);
         return;
     }
     setIsTextIndexBuilding(true);
     const TaskHandle task = startTextIndexTask();
-    buildTextIndex(m_engine.runner().stamp(task), vaultURL, std::move(candidates));
+    buildTextIndex(m_context.runner.stamp(task), vaultURL, std::move(candidates));
 }
 
 QCoro::Task<> SearchController::buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates) {
@@ -230,9 +230,9 @@ QCoro::Task<> SearchController::buildTextIndex(FlowStamp flow, QString vaultURL,
     snapshot.archiveName = VaultPathRules::lastPathComponent(vaultURL);
     snapshot.archiveModifiedAt = contentModificationDate(vaultURL);
     snapshot.archiveIdentity = ArchiveFileIdentity::ofFile(vaultURL);
-    const std::optional<QString> extraction = m_engine.openVault().activeExtractionURL();
-    const std::optional<QString> decrypted = m_engine.openVault().activeDecryptedArchiveURL();
-    ArchiveBackgroundWorker* worker = &m_engine.searchWorker();
+    const std::optional<QString> extraction = m_context.openVault.activeExtractionURL();
+    const std::optional<QString> decrypted = m_context.openVault.activeDecryptedArchiveURL();
+    ArchiveBackgroundWorker* worker = &m_context.worker;
     QPointer<SearchController> guard(this);
     QFuture<std::shared_ptr<const TextIndexSearch::Prepared>> future =
         worker->run(flow.task.token(), [worker, candidates, extraction, decrypted] {
@@ -247,7 +247,7 @@ QCoro::Task<> SearchController::buildTextIndex(FlowStamp flow, QString vaultURL,
         if (guard && m_textIndexTask.isCurrent(flow.task)) setIsTextIndexBuilding(false);
         co_return;
     }
-    if (!guard || !m_engine.runner().isStillWanted(flow)) co_return;
+    if (!guard || !m_context.runner.isStillWanted(flow)) co_return;
     snapshot.builtAt = Date::now();
     snapshot.entries = prepared->entries;
     removeLegacyTextIndexFile(vaultURL);
@@ -256,7 +256,7 @@ QCoro::Task<> SearchController::buildTextIndex(FlowStamp flow, QString vaultURL,
 
 void SearchController::applyTextIndexSnapshot(ArchiveTextIndexSnapshot snapshot, const QString& vaultURL,
                                               std::shared_ptr<const TextIndexSearch::Prepared> prepared) {
-    if (!m_engine.openVault().activeArchiveURL() || *m_engine.openVault().activeArchiveURL() != vaultURL)
+    if (!m_context.openVault.activeArchiveURL() || *m_context.openVault.activeArchiveURL() != vaultURL)
         return;  // closed, or another vault open
     setActiveTextIndexSnapshot(std::move(snapshot));
     m_preparedTextIndex = std::move(prepared);

@@ -19,13 +19,16 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class ArchiveBackgroundWorker;
 class EnginePreferences;
+class OpenVaultController;
+class OperationRunner;
+class TemporaryStorageController;
 
 // The browser's search of the open vault: the filter text and its scope, the content search's matches
-// and the in-memory text index. The engine owns one (through the open-vault controller) on the GUI
-// thread; views read its state and call its operations, which answer from the index first and hand the
-// rest to the search worker. Late results of another vault, or of a closed one, are dropped.
+// and the in-memory text index. The open-vault controller owns one on the GUI thread; views read its
+// state and call its operations, which answer from the index first and hand the rest to the search
+// worker. Late results of another vault, or of a closed one, are dropped.
 class SearchController : public QObject {
     Q_OBJECT
 
@@ -39,8 +42,16 @@ class SearchController : public QObject {
     NUVRA_ENGINE_STATE(bool, isTextIndexBuilding, setIsTextIndexBuilding);
 
 public:
-    // The chosen search scope is written back to `preferences`.
-    SearchController(ArchiveEngine& engine, EnginePreferences& preferences, QObject* parent = nullptr);
+    struct Context {
+        OperationRunner& runner;
+        ArchiveBackgroundWorker& worker;
+        // The chosen search scope is written back here.
+        EnginePreferences& preferences;
+        TemporaryStorageController& temporaryStorage;
+        // The vault searched: its items, working files and access, and the list a search refreshes.
+        OpenVaultController& openVault;
+    };
+    explicit SearchController(Context context, QObject* parent = nullptr);
     ~SearchController() override;
 
     const QHash<QString, ArchiveTextIndexEntry>& activeTextIndexEntryMap() const { return m_activeTextIndexEntryMap; }
@@ -62,10 +73,19 @@ public:
     TaskHandle startSearchTask() { return m_searchTask.replace(); }
     TaskHandle startTextIndexTask() { return m_textIndexTask.replace(); }
 
+    // The scope kept from the last session, shown without storing it again or searching.
+    void restorePreviewSearchScope(PreviewSearchScope scope) { setPreviewSearchScopeState(scope); }
+    // The vault is closing: no search or index of it goes on.
+    void cancelRunning() {
+        m_searchTask.cancel();
+        m_textIndexTask.cancel();
+    }
+    // Another vault opened or the vault closed: the matches and the index of the one before go.
+    void forgetVaultResults();
+    // The vault closed: its search text goes, without searching again.
+    void clearSearchText() { setSearchText(QString()); }
+
 private:
-    // The engine's closing and the opening of a vault reset this state through the private setters.
-    friend class ArchiveEngine;
-    friend class OpenVaultController;
     friend struct SearchControllerTestPeer;
 
     // The worker's halves of content search and of the text index.
@@ -73,20 +93,8 @@ private:
     QCoro::Task<> buildTextIndex(FlowStamp flow, QString vaultURL, QList<ArchiveItem> candidates);
     QCoro::Task<> searchLargeIndex(FlowStamp flow, std::shared_ptr<const TextIndexSearch::Prepared> index,
                                    QString query, QList<ArchiveItem> workerCandidates);
-    // Closing the vault: no search or index of it goes on.
-    void cancelRunning() {
-        m_searchTask.cancel();
-        m_textIndexTask.cancel();
-    }
 
-public:
-    // The vault closed: its matches, index and search text go.
-    void forgetClosedVault();
-
-private:
-
-    ArchiveEngine& m_engine;
-    EnginePreferences& m_preferences;
+    Context m_context;
     QHash<QString, ArchiveTextIndexEntry> m_activeTextIndexEntryMap;
     // The text index prepared for searching, kept beside the published snapshot.
     std::shared_ptr<const TextIndexSearch::Prepared> m_preparedTextIndex;

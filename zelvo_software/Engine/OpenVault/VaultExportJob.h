@@ -12,7 +12,7 @@ class ArchiveBackgroundWorker;
 
 // The worker's half of the whole-vault export, run on the general worker's thread.
 struct VaultExportJob {
-    // Where the content comes from, as the engine held it when the export began.
+    // Where the content comes from, as the open vault held it when the export began.
     struct Source {
         std::optional<QString> extractionFolder;
         std::optional<QString> decryptedArchive;

@@ -29,7 +29,7 @@ void SessionController::clearInactivityLock() { setIsLockedByInactivity(false); 
 void SessionController::chooseKeyfile(const std::optional<QString>& path) { m_context.creation.setSelectedKeyfile(path); }
 
 void SessionController::showSecurityHint(const std::optional<QString>& hint) {
-    m_context.openVault.setLoadedSecurityHint(hint);
+    m_context.openVault.showSecurityHint(hint);
 }
 
 void SessionController::lockVault() { m_context.closing.lockVault(); }

@@ -8,7 +8,6 @@
 
 #include "Core/ComputePool.h"
 #include "Core/LocalizedText.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/ItemFilter.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -18,8 +17,8 @@ namespace nuvra {
 
 namespace {
 
-// Holds only copies and a guarded controller: the engine may close the vault, refresh again or go away
-// while this waits.
+// Holds only copies and a guarded controller: the vault may close, the list be refreshed again or the
+// controller go away while this waits.
 QCoro::Task<> filterInBackground(QPointer<OpenVaultController> controller, ItemFilter::Input input, TaskHandle task,
                                  quint64 revision) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(ItemFilter::backgroundDelayMilliseconds));
@@ -38,7 +37,7 @@ void OpenVaultController::refreshFilteredItems() {
     ItemFilter::Input input;
     input.query = LocalizedText::trimmed(m_search.searchText());
     input.currentFolderPath = currentFolderPath();
-    input.items = m_engine.creation().makeSourceItems();
+    input.items = m_context.creation.makeSourceItems();
     input.isPreviewMode = isPreviewMode();
     input.scope = m_search.previewSearchScope();
     for (auto it = m_search.contentSearchMatches().cbegin(); it != m_search.contentSearchMatches().cend(); ++it)

@@ -1,12 +1,13 @@
 // The endings of an export, shared by the item export and the whole-vault export.
 
-#include "Engine/OpenVault/ExportFailure.h"
-
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Creation/PackagingFailure.h"
+#include "Engine/Desktop/Workspace.h"
+#include "Engine/OpenVault/ExportFailure.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
+#include "FileService/FileService.h"
 
 namespace nuvra {
 
@@ -18,9 +19,9 @@ void OpenVaultController::finishSucceededExport(const TaskHandle& task, const Op
     // Once the vault is closed nothing of it is shown; another operation begun since keeps its status.
     if (vaultStillOpen) {
         ending.summary = done;
-        ending.publish = [this, path = done.path] { m_engine.workspace().services().revealInFileManager({*path}); };
+        ending.publish = [this, path = done.path] { m_context.workspace.services().revealInFileManager({*path}); };
     }
-    m_engine.runner().end(task, std::move(ending));
+    m_context.runner.end(task, std::move(ending));
 }
 
 QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultController> guard, FailedExport failed,
@@ -31,13 +32,13 @@ QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultControll
     }
     if (materialized) {
         QCoro::Task<> removing =
-            guard->m_engine.temporaryStorage().removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+            guard->m_context.temporaryStorage.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
         co_await removing;
         if (!guard) co_return;
     }
 
-    ArchiveEngine& engine = guard->m_engine;
-    const bool vaultStillOpen = engine.runner().isVaultStillOpen(failed.flow);
+    const Context& context = guard->m_context;
+    const bool vaultStillOpen = context.runner.isVaultStillOpen(failed.flow);
     const bool cancelled = isTaskCancellation(error) || !vaultStillOpen;
     const OperationRecord record{OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed,
                                  localized(failed.historyTitle), localized("İşlem iptal edildi."), failed.destination};
@@ -53,8 +54,8 @@ QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultControll
     // meanwhile keeps no password.
     if (vaultStillOpen && failed.access && guard->activeArchiveRecoveryContext())
         ending.recoveryJob =
-            ExtractionRecovery::makeRecord(engine.recoveryQueue(), *failed.access, failed.destination, failed.job);
-    engine.runner().end(failed.flow.task, std::move(ending));
+            ExtractionRecovery::makeRecord(context.recoveryQueue, *failed.access, failed.destination, failed.job);
+    context.runner.end(failed.flow.task, std::move(ending));
 }
 
 }  // namespace nuvra

@@ -1,15 +1,18 @@
 // Exporting one file or folder of the open vault into a folder the user picked, under a free name.
 
+#include <QCoroFuture>
 #include <QUuid>
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Operations/OperationRunner.h"
 #include "Engine/OpenVault/ExportFailure.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
+#include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
 
@@ -21,13 +24,13 @@ const char* const kItemExportContext = NUVRA_TEXT("öğe dışa aktarılırken")
 
 QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destination) {
     if (!isPreviewMode()) {
-        m_engine.operations().presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Önce bir kasa açın."));
+        m_context.operations.presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Önce bir kasa açın."));
         co_return;
     }
-    const FlowStamp flow = m_engine.runner().begin(
+    const FlowStamp flow = m_context.runner.begin(
         {QStringLiteral("Dışa aktarılıyor..."), localizedFormat("%@ hazırlanıyor", item.name), 0.08});
     const TaskHandle& task = flow.task;
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_context.background;
     const OpenVaultItemSource source = openVaultItemSource();
     // Only without any other source may a folder be taken from the extraction folder as it is.
     const bool reuseFolders = !source.decrypted && !source.context;
@@ -49,12 +52,13 @@ QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destinat
             if (materialized) FileService::securelyRemoveItem(*materialized);
             co_return;
         }
-        const bool vaultStillOpen = m_engine.runner().isVaultStillOpen(flow);
+        const bool vaultStillOpen = m_context.runner.isVaultStillOpen(flow);
         if (materialized && vaultStillOpen) {
             adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), true);
         } else if (materialized) {
             // The closed vault's plaintext goes; the export stays.
-            QCoro::Task<> removing = m_engine.temporaryStorage().removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+            QCoro::Task<> removing =
+                m_context.temporaryStorage.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
             co_await removing;
             if (!guard) co_return;
         }

@@ -1,12 +1,14 @@
 // The in-memory gallery: the list it pages through and one item's bytes read into memory.
 
+#include <QCoroFuture>
+
 #include "Core/CancellationToken.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Operations/OperationRunner.h"
 #include "Engine/OpenVault/ArchiveItemList.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Reading/InMemoryItemReader.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
 
@@ -40,9 +42,9 @@ void OpenVaultController::prepareGalleryItems(const ArchiveItem& item) {
 
 QCoro::Task<QByteArray> OpenVaultController::previewData(ArchiveItem item, qint64 maxBytes) {
     if (item.isDirectory) throw ArchiveError(ArchiveError::invalidArchiveState);
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_context.background;
     const OpenVaultItemSource source = openVaultItemSource();
-    const FlowStamp flow = m_engine.runner().stamp(TaskHandle());
+    const FlowStamp flow = m_context.runner.stamp(TaskHandle());
     QPointer<OpenVaultController> guard(this);
 
     // Read into memory only: no working archive or extraction folder comes of a preview.
@@ -51,7 +53,7 @@ QCoro::Task<QByteArray> OpenVaultController::previewData(ArchiveItem item, qint6
                                         maxBytes, *worker);
     });
     QByteArray data = co_await reading;
-    if (!guard || !m_engine.runner().isStillWanted(flow)) {
+    if (!guard || !m_context.runner.isStillWanted(flow)) {
         // Another vault is open now, or none: this one's bytes are not handed out.
         data.fill('\0');
         throw TaskCancelled{};

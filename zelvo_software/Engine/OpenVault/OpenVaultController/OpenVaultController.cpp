@@ -2,18 +2,20 @@
 
 #include <QFileInfo>
 
-#include "Engine/ArchiveEngine.h"
+#include "Engine/Session/VaultClosing.h"
 
 namespace nuvra {
 
-OpenVaultController::OpenVaultController(ArchiveEngine& engine, EnginePreferences& preferences, QObject* parent)
-    : QObject(parent), m_engine(engine), m_search(engine, preferences) {}
+OpenVaultController::OpenVaultController(Context context, QObject* parent)
+    : QObject(parent),
+      m_context(context),
+      m_search({m_context.runner, m_context.search, m_context.preferences, m_context.temporaryStorage, *this}) {}
 
 OpenVaultController::~OpenVaultController() = default;
 
 void OpenVaultController::setActiveDecryptedArchive(const std::optional<QString>& path) {
     m_activeDecryptedArchiveURL = path;
-    m_engine.closing().refreshRecoveryArtifacts();
+    m_context.closing.refreshRecoveryArtifacts();
 }
 
 void OpenVaultController::leaveClosedVault() {
@@ -30,14 +32,14 @@ void OpenVaultController::leaveClosedVault() {
     setActiveArchiveRecoveryContext(std::nullopt);  // the password kept for later operations goes with it
     setDetectedCompressionLevel(std::nullopt);
     setIsHiddenVolumeActive(false);
-    m_search.forgetClosedVault();
+    m_search.forgetVaultResults();
     setLoadedArchiveName(QString());
-    m_search.setSearchText(QString());
+    m_search.clearSearchText();
 }
 
 void OpenVaultController::setActiveExtractionFolder(const std::optional<QString>& path) {
     m_activeExtractionURL = path;
-    m_engine.closing().refreshRecoveryArtifacts();
+    m_context.closing.refreshRecoveryArtifacts();
 }
 
 QStringList OpenVaultController::existingWorkingFiles() const {

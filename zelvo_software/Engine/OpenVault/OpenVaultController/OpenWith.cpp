@@ -1,13 +1,18 @@
 // Making an item of the open vault a real file in the temporary root, for its default application or a
 // drag-out. Not a foreground operation: no progress, history or recovery job; a failure is one alert.
 
+#include <QCoroFuture>
 #include <QFileInfo>
 
 #include "Core/CancellationToken.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Operations/OperationRunner.h"
+#include "Engine/Desktop/Workspace.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
+#include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
 
@@ -22,10 +27,10 @@ bool OpenVaultController::isExtractedToTemporaryFolder(const ArchiveItem& item) 
 
 QCoro::Task<std::optional<QString>> OpenVaultController::extractItemToTemporaryArea(ArchiveItem item,
                                                                                     CancellationToken cancel) {
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_context.background;
     const OpenVaultItemSource source = openVaultItemSource();
     // The caller's task, not the foreground operation's: cancelling that one does not stop this.
-    const FlowStamp flow = m_engine.runner().stamp(TaskHandle());
+    const FlowStamp flow = m_context.runner.stamp(TaskHandle());
     QPointer<OpenVaultController> guard(this);
 
     std::optional<BackgroundPreviewItemResult> made;
@@ -42,16 +47,17 @@ QCoro::Task<std::optional<QString>> OpenVaultController::extractItemToTemporaryA
         co_return std::nullopt;  // the caller let go of it: nothing to tell
     } catch (...) {
         if (guard)
-            m_engine.operations().presentFailure(QStringLiteral("Öğe Açılamadı"), QStringLiteral("öğe geçici alana çıkarılırken"),
-                                    std::current_exception());
+            m_context.operations.presentFailure(QStringLiteral("Öğe Açılamadı"),
+                                                QStringLiteral("öğe geçici alana çıkarılırken"),
+                                                std::current_exception());
         co_return std::nullopt;
     }
-    if (!guard || !m_engine.runner().isStillWanted(flow)) {
+    if (!guard || !m_context.runner.isStillWanted(flow)) {
         // Another vault is open now, or none: the plaintext of the one this began with goes.
         QStringList owned{made->extractionRoot};
         if (made->materializedArchiveURL) owned.append(*made->materializedArchiveURL);
         if (guard) {
-            m_engine.temporaryStorage().removeSecurely(owned);
+            m_context.temporaryStorage.removeSecurely(owned);
         } else {
             for (const QString& path : owned) FileService::securelyRemoveItem(path);  // no worker left
         }
@@ -67,7 +73,7 @@ QCoro::Task<> OpenVaultController::openWithDefaultApp(ArchiveItem item) {
     const std::optional<QString> file = co_await extracting;
     if (!guard || !file) co_return;
     // The workspace opens it through the desktop's URL handler, never a shell; its answer is not shown.
-    m_engine.workspace().services().openWithDefaultApplication(*file);
+    m_context.workspace.services().openWithDefaultApplication(*file);
 }
 
 }  // namespace nuvra

@@ -1,23 +1,30 @@
 // Opening a vault: the worker's reading, the access policy (expiry, then the device owner), the
 // failure paths, and the apply step that publishes the opened vault.
 
+#include <QCoroFuture>
 #include <QUuid>
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Operations/OperationRunner.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
-#include "Engine/Health/HealthController.h"
-#include "Engine/OpenVault/ArchiveItemList.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineLog.h"
+#include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/ArchiveItemList.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
+#include "Engine/Operations/WorkerResultAdoption.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/Session/DeviceOwnerConfirmation.h"
+#include "Engine/Session/SessionController.h"
+#include "Engine/Session/VaultClosing.h"
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "Engine/VaultPathRules.h"
+#include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
 
@@ -59,20 +66,20 @@ void dropQueuedOpeningOf(RecoveryJobQueue& queue, const QString& url) {
 }  // namespace
 
 QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
-    if (m_engine.runner().refuseWhileBusy(QStringLiteral("Kasa Açılamadı"))) co_return;
+    if (m_context.runner.refuseWhileBusy(QStringLiteral("Kasa Açılamadı"))) co_return;
     qCInfo(lcArchiveEngine, "Kasa önizleme worker isteği alındı: %s",
            qUtf8Printable(privateValue(VaultPathRules::lastPathComponent(url))));
-    const FlowStamp flow = m_engine.runner().begin({QString::fromUtf8(kOpeningTitle),
-                                                    QStringLiteral("Kasa kontrol ediliyor"), 0.04,
-                                                    ForegroundOperationKind::opening});
+    const FlowStamp flow =
+        m_context.runner.begin({QString::fromUtf8(kOpeningTitle), QStringLiteral("Kasa kontrol ediliyor"), 0.04,
+                                ForegroundOperationKind::opening});
     const TaskHandle& task = flow.task;
-    const std::optional<QString> keyfile = m_engine.creation().selectedKeyfile();
+    const std::optional<QString> keyfile = m_context.creation.selectedKeyfile();
     QPointer<OpenVaultController> guard(this);
-    m_engine.operations().updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("İçerik doğrulanıyor"), 0.28);
+    m_context.operations.updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("İçerik doğrulanıyor"), 0.28);
 
     // The worker gets its own wiped copy; the flow keeps the password for the access context.
     auto workerPassword = std::make_shared<SecureBytes>(SecureBytes::copyOf(password.view()));
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_context.background;
     QFuture<BackgroundPreviewResult> future = worker->run(task.token(), [worker, url, keyfile, workerPassword] {
         return worker->openVault(url, *workerPassword, keyfile);
     });
@@ -86,8 +93,8 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
         std::function<QStringList(const BackgroundPreviewResult&)> owned = [](const BackgroundPreviewResult& r) {
             return r.decryptedArchiveURL ? QStringList{*r.decryptedArchiveURL} : QStringList();
         };
-        QCoro::Task<std::optional<BackgroundPreviewResult>> adopting =
-            m_engine.adoptWorkerResult<BackgroundPreviewResult>(future, flow, owned);
+        QCoro::Task<std::optional<BackgroundPreviewResult>> adopting = adoptWorkerResult<BackgroundPreviewResult>(
+            m_context.runner, m_context.temporaryStorage, future, flow, owned);
         std::optional<BackgroundPreviewResult> answered = co_await adopting;
         if (!guard) co_return;
         unlocked = true;
@@ -117,7 +124,7 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
                 promptCancelled = OperationRunner::outcomeOf(failure, task) == OperationOutcome::cancelled;
                 std::rethrow_exception(failure);
             }
-            if (!m_engine.runner().isStillWanted(flow)) throw TaskCancelled{};
+            if (!m_context.runner.isStillWanted(flow)) throw TaskCancelled{};
         }
 
         ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
@@ -126,8 +133,9 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
             result.metadata
                 ? result.metadata
                 : std::optional<ArchiveMetadata>(builtMetadata(
-                      url, items, result, detectedCompressionLevel().value_or(m_engine.creation().compressionLevel())));
-        m_engine.operations().updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("Görünüm hazırlanıyor"), 0.96);
+                      url, items, result, detectedCompressionLevel().value_or(m_context.creation.compressionLevel())));
+        m_context.operations.updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("Görünüm hazırlanıyor"),
+                                            0.96);
         std::optional<QString> workingFolder;
         if (result.decryptedArchiveURL)
             workingFolder = FileService::makeTemporaryDirectory(QStringLiteral("preview-session"));
@@ -153,22 +161,22 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
             VaultAccessContext{url, result.isHiddenVolume ? std::nullopt : keyfile, std::move(password)};
         pending.reset();  // the apply step owns it from here
         OperationEnding ending = applyOpenedVault(std::move(opened));
-        dropQueuedOpeningOf(m_engine.recoveryQueue(), url);
-        m_engine.runner().end(task, std::move(ending));
+        dropQueuedOpeningOf(m_context.recoveryQueue, url);
+        m_context.runner.end(task, std::move(ending));
         co_return;
     } catch (...) {
         failure = std::current_exception();
     }
     if (!guard) co_return;
 
-    if (pending) m_engine.temporaryStorage().removeSecurely({*pending});
+    if (pending) m_context.temporaryStorage.removeSecurely({*pending});
     if (promptCancelled) {
         // A cancel, not a failure: nothing to warn about or retry, and the vault open before stays open.
         OperationEnding ending;
         ending.outcome = OperationOutcome::cancelled;
         ending.status = QStringLiteral("İşlem iptal edildi.");
         ending.statusEvenIfReplaced = true;
-        m_engine.runner().end(task, std::move(ending));
+        m_context.runner.end(task, std::move(ending));
         co_return;
     }
     const OperationRecord record{OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed,
@@ -179,18 +187,18 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
         ending.history->message = localized(kExpiredMessage);
         ending.outcome = OperationOutcome::failed;
         ending.statusEvenIfReplaced = true;
-        m_engine.runner().end(task, std::move(ending));
+        m_context.runner.end(task, std::move(ending));
         co_return;
     }
 
-    m_engine.closing().discardActiveTemporaryFiles();
+    m_context.closing.discardActiveTemporaryFiles();
     OperationEnding ending =
         OperationEnding::failed(record, {QStringLiteral("İşlem Hatası"), QString::fromUtf8(kOpeningContext), failure});
     ending.outcome = OperationRunner::outcomeOf(failure, task);
     ending.statusEvenIfReplaced = true;
     // A password is kept for the retry only when it was proven right; a failed unlock asks again.
     const RecoveryArchiveAccessPayload access =
-        unlocked ? m_engine.recoveryQueue().makeRecoveryArchiveAccess(url, keyfile, password)
+        unlocked ? m_context.recoveryQueue.makeRecoveryArchiveAccess(url, keyfile, password)
                  : RecoveryJobQueue::makeRecoveryArchiveAccessWithoutSecret(url, keyfile);
     ending.recoveryJob = RecoveryJobRecord{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                                            RecoveryJobKind::opening,
@@ -200,7 +208,7 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
                                            Date::now(),
                                            QStringLiteral("open:") + url,
                                            RecoveryJobPayload::opening(access)};
-    m_engine.runner().end(task, std::move(ending));
+    m_context.runner.end(task, std::move(ending));
 }
 
 QCoro::Task<> OpenVaultController::enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata,
@@ -209,7 +217,7 @@ QCoro::Task<> OpenVaultController::enforceVaultAccessPolicy(std::optional<Archiv
     if (metadata->expirationDate && *metadata->expirationDate < Date::now())
         throw ArchiveError(ArchiveError::expiredArchive);
     if (!metadata->requiresBiometricUnlock.value_or(false)) co_return;
-    const DeviceOwnerAnswer answer = co_await m_engine.deviceOwner().confirm(std::move(request));
+    const DeviceOwnerAnswer answer = co_await m_context.deviceOwner.confirm(std::move(request));
     if (answer == DeviceOwnerAnswer::cancelled) throw TaskCancelled{};
     if (answer != DeviceOwnerAnswer::confirmed)
         throw SystemError(QStringLiteral("ArchiveEngine.Biometrics"), 3001,
@@ -236,8 +244,8 @@ std::vector<ArchiveEntryManifest> OpenVaultController::previewManifestEntries() 
 
 OperationEnding OpenVaultController::applyOpenedVault(OpenedVault vault) {
     // Every flow that began with the previous vault now drops its late result.
-    m_engine.runner().endVaultGeneration();
-    m_engine.closing().discardActiveTemporaryFiles();
+    m_context.runner.endVaultGeneration();
+    m_context.closing.discardActiveTemporaryFiles();
 
     setActiveExtractionFolder(vault.extractionURL);
     setActiveDecryptedArchive(vault.decryptedArchiveURL);
@@ -249,27 +257,24 @@ OperationEnding OpenVaultController::applyOpenedVault(OpenedVault vault) {
     setActiveArchiveURL(vault.url);
     setLoadedArchiveName(VaultPathRules::lastPathComponent(vault.url));
     setCurrentFolderPath(std::nullopt);
-    m_engine.creation().editSecureNotes(vault.secureNotes);
+    m_context.creation.editSecureNotes(vault.secureNotes);
     setIsHiddenVolumeActive(vault.isHiddenVolume);
     setIsPreviewMode(true);
-    m_engine.session().clearInactivityLock();
-    m_search.setContentSearchMatches({});
-    m_search.setIsContentSearchRunning(false);
-    m_search.setActiveTextIndexSnapshot(std::nullopt);
-    m_search.setIsTextIndexBuilding(false);
-    m_engine.health().dismissComparisonResult();
+    m_context.session.clearInactivityLock();
+    m_search.forgetVaultResults();
+    m_context.health.dismissComparisonResult();
     // Before the search: a search that must decrypt the vault decrypts this one, never the previous.
     setActiveArchiveRecoveryContext(std::move(vault.accessContext));
 
     refreshFilteredItems();
     m_search.rebuildTextIndex(vault.url, vault.items);
     m_search.runContentSearch();
-    m_engine.history().rememberRecentVault(vault.url);
+    m_context.history.rememberRecentVault(vault.url);
 
     const QString title = vault.isHiddenVolume ? localized("Gizli hacim açıldı") : localized("Arşiv açıldı");
     const QString message = vault.warningMessage.value_or(localized("İçerik önizleme için hazır."));
-    m_engine.operations().makeOpenSummary(title, message, OperationSummary::Kind::opened, vault.url);
-    const OperationSummary& summary = *m_engine.operations().lastOperationSummary();
+    m_context.operations.makeOpenSummary(title, message, OperationSummary::Kind::opened, vault.url);
+    const OperationSummary& summary = *m_context.operations.lastOperationSummary();
     // The opening's own entry is announced by no notification.
     OperationEnding ending = OperationEnding::succeeded(
         vault.statusMessage.value_or(vault.isHiddenVolume ? QStringLiteral("Gizli hacim açıldı.")

@@ -1,20 +1,23 @@
 // Exporting the whole open vault into a new folder inside one the user picked, verified against the
 // manifest and revealed in the file manager.
 
+#include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Operations/OperationRunner.h"
 #include "Engine/OpenVault/ExportFailure.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpenVault/VaultExportJob.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "Engine/VaultPathRules.h"
+#include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
 
@@ -26,7 +29,7 @@ const char* const kDefaultFolderName = NUVRA_TEXT("Çıkartılan Arşiv");
 
 }  // namespace
 
-// What the export works with: the engine's values as they were when it began.
+// What the export works with: the open vault's values as they were when it began.
 struct OpenVaultController::ExportRun {
     QString destination;
     QString vaultName;
@@ -55,11 +58,12 @@ QString OpenVaultController::uniqueExportFolderURL(const QString& candidate) {
 
 QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
     if (!hasActiveVaultContent()) {
-        m_engine.operations().presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Şu anda dışa aktarılacak içerik yok."));
+        m_context.operations.presentAlert(QStringLiteral("Uyarı"),
+                                          QStringLiteral("Şu anda dışa aktarılacak içerik yok."));
         co_return;
     }
     const QString title = QString::fromUtf8(kExportTitle);
-    const FlowStamp flow = m_engine.runner().begin({title, QStringLiteral("Klasör hazırlanıyor"), 0.04});
+    const FlowStamp flow = m_context.runner.begin({title, QStringLiteral("Klasör hazırlanıyor"), 0.04});
 
     auto run = std::make_shared<ExportRun>();
     run->destination = destination;
@@ -79,7 +83,7 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
     run->candidate = QDir(destination).filePath(exportFolderName(run->vaultName));
     run->task = flow.task;
     QPointer<OpenVaultController> guard(this);
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_context.background;
 
     std::optional<QString> materialized;  // a fresh decryption, this flow's until adopted
     std::exception_ptr failure;
@@ -92,16 +96,16 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
             });
             const bool complete = co_await checking;
             if (!guard) co_return;
-            if (!m_engine.runner().isVaultStillOpen(flow)) throw TaskCancelled{};
+            if (!m_context.runner.isVaultStillOpen(flow)) throw TaskCancelled{};
             if (complete) {
                 folder = run->source.extractionFolder;
-                m_engine.operations().updateProgress(title, QStringLiteral("Dosyalar kopyalanıyor"), 0.42);
+                m_context.operations.updateProgress(title, QStringLiteral("Dosyalar kopyalanıyor"), 0.42);
             }
         }
         if (!archive && !folder) {
             // No working archive and no complete folder: the vault is decrypted afresh.
             if (!run->context) throw ArchiveError(ArchiveError::invalidArchiveState);
-            m_engine.operations().updateProgress(title, QStringLiteral("Kasa çözülüyor"), 0.24);
+            m_context.operations.updateProgress(title, QStringLiteral("Kasa çözülüyor"), 0.24);
             QFuture<QString> decrypting = worker->run(run->task.token(), [worker, run] {
                 return VaultExportJob::decryptVolume(*worker, *run->context, run->hidden);
             });
@@ -111,14 +115,14 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
                 FileService::securelyRemoveItem(decrypted);
                 co_return;
             }
-            if (!m_engine.runner().isVaultStillOpen(flow)) throw TaskCancelled{};
+            if (!m_context.runner.isVaultStillOpen(flow)) throw TaskCancelled{};
             archive = materialized;
         }
-        m_engine.operations().updateProgress(title, QStringLiteral("Dosyalar doğrulanıyor"), 0.72);
+        m_context.operations.updateProgress(title, QStringLiteral("Dosyalar doğrulanıyor"), 0.72);
         // Closing or replacing the vault stops the export until its content is all written, and the
         // worker then removes what it made; a finished export is the user's whatever comes next. Any
         // other cancellation lets it run to its end.
-        QFuture<QString> exporting = worker->run(m_engine.runner().vaultToken(), [run, archive, folder] {
+        QFuture<QString> exporting = worker->run(m_context.runner.vaultToken(), [run, archive, folder] {
             return VaultExportJob::exportInto(run->candidate, archive, folder, *run->manifest);
         });
         const QString exported = co_await exporting;
@@ -126,12 +130,13 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
             if (materialized) FileService::securelyRemoveItem(*materialized);
             co_return;
         }
-        const bool vaultStillOpen = m_engine.runner().isVaultStillOpen(flow);
+        const bool vaultStillOpen = m_context.runner.isVaultStillOpen(flow);
         if (materialized && vaultStillOpen) {
             adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), false);
         } else if (materialized) {
             // The closed vault's plaintext goes; the export stays.
-            QCoro::Task<> removing = m_engine.temporaryStorage().removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+            QCoro::Task<> removing =
+                m_context.temporaryStorage.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
             co_await removing;
             if (!guard) co_return;
         }
@@ -163,11 +168,11 @@ void OpenVaultController::adoptWorkingFiles(const std::optional<QString>& extrac
         // The folder it replaces would be nobody's to remove.
         const std::optional<QString> previous = activeExtractionURL();
         setActiveExtractionFolder(extractionRoot);
-        if (previous) m_engine.temporaryStorage().removeSecurely({*previous});
+        if (previous) m_context.temporaryStorage.removeSecurely({*previous});
     }
     if (!materialized || materialized == activeDecryptedArchiveURL()) return;
     if (activeDecryptedArchiveURL() && QFileInfo::exists(*activeDecryptedArchiveURL())) {
-        m_engine.temporaryStorage().removeSecurely({*materialized});
+        m_context.temporaryStorage.removeSecurely({*materialized});
         return;
     }
     setActiveDecryptedArchive(materialized);
