@@ -5,7 +5,7 @@
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Operations/OperationRunner.h"
-#include "Engine/Creation/PackagingFailure.h"
+#include "Engine/Operations/TaskCancellation.h"
 #include "Engine/Operations/OperationRunner.h"
 
 namespace nuvra {
