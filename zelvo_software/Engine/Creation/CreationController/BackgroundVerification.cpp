@@ -96,8 +96,7 @@ void CreationController::applySingleVerification(const BackgroundVerificationReq
     completion.hasHiddenVolume = result.hiddenVolumeVerified;
     const QString message = packagingCompletionMessage(completion);
 
-    if (m_context.health.lastHealthReport() &&
-        m_context.health.lastHealthReport()->archivePath == request.vaultPath) {
+    if (m_context.health.lastHealthReport() && m_context.health.lastHealthReport()->archivePath == request.vaultPath) {
         VaultHealthReport report = *m_context.health.lastHealthReport();
         report.id = QUuid::createUuid();
         report.archiveName = QFileInfo(request.vaultPath).fileName();
@@ -115,11 +114,11 @@ void CreationController::applySingleVerification(const BackgroundVerificationReq
         m_context.health.setLastHealthReport(report);
     }
     m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                       localized("Kasa doğrulandı"), message, request.vaultPath,
-                                                       fileCount, totalSize, result.checkedAt});
+                                                      localized("Kasa doğrulandı"), message, request.vaultPath,
+                                                      fileCount, totalSize, result.checkedAt});
     m_context.history.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
-                           localized("Arka plan doğrulaması tamamlandı"), message, request.vaultPath, fileCount,
-                           totalSize);
+                                    localized("Arka plan doğrulaması tamamlandı"), message, request.vaultPath,
+                                    fileCount, totalSize);
     m_context.operations.showStatus(localized("Kasa doğrulandı."));
     m_context.operations.recordPackagingMetric(request.vaultPath, OperationVerificationState::verified);
 }
@@ -134,8 +133,7 @@ void CreationController::applySingleVerificationFailure(const BackgroundVerifica
     const QString text = packagingCompletionMessage(completion);
     const QString reason = OperationController::userMessage(error, QStringLiteral("arka plan doğrulaması yapılırken"));
 
-    if (m_context.health.lastHealthReport() &&
-        m_context.health.lastHealthReport()->archivePath == request.vaultPath) {
+    if (m_context.health.lastHealthReport() && m_context.health.lastHealthReport()->archivePath == request.vaultPath) {
         VaultHealthReport report = *m_context.health.lastHealthReport();
         report.id = QUuid::createUuid();
         report.archiveName = QFileInfo(request.vaultPath).fileName();
@@ -153,11 +151,11 @@ void CreationController::applySingleVerificationFailure(const BackgroundVerifica
         m_context.health.setLastHealthReport(report);
     }
     m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                       localized("Doğrulama başarısız"), text, request.vaultPath,
-                                                       request.itemCount, request.totalInputSize, Date::now()});
+                                                      localized("Doğrulama başarısız"), text, request.vaultPath,
+                                                      request.itemCount, request.totalInputSize, Date::now()});
     m_context.history.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
-                           localized("Arka plan doğrulaması başarısız"), reason, request.vaultPath, request.itemCount,
-                           request.totalInputSize);
+                                    localized("Arka plan doğrulaması başarısız"), reason, request.vaultPath,
+                                    request.itemCount, request.totalInputSize);
     m_context.operations.showStatus(localized("Arka plan doğrulaması başarısız."));
     m_context.operations.recordPackagingMetric(request.vaultPath, OperationVerificationState::failed);
 }
@@ -207,11 +205,11 @@ QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, Ta
         completion.isVerified = true;
         const QString text = packagingCompletionMessage(completion);
         m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                           localized("Toplu doğrulama tamamlandı"), text,
-                                                           outputDirectory, fileSum, sizeSum, Date::now()});
+                                                          localized("Toplu doğrulama tamamlandı"), text,
+                                                          outputDirectory, fileSum, sizeSum, Date::now()});
         m_context.history.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
-                               localized("Toplu arka plan doğrulaması tamamlandı"), text, outputDirectory, fileSum,
-                               sizeSum);
+                                        localized("Toplu arka plan doğrulaması tamamlandı"), text, outputDirectory,
+                                        fileSum, sizeSum);
         m_context.operations.showStatus(localized("Toplu kasalar doğrulandı."));
         m_context.operations.recordPackagingMetric(outputDirectory, OperationVerificationState::verified);
     } else if (!isTaskCancellation(error)) {
@@ -231,13 +229,13 @@ QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, Ta
         const QString text = packagingCompletionMessage(completion);
         const QString path = current.value_or(targets.first().archiveURL);
         m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                           localized("Toplu doğrulama başarısız"), text, path, count,
-                                                           inputSum, Date::now()});
+                                                          localized("Toplu doğrulama başarısız"), text, path, count,
+                                                          inputSum, Date::now()});
         m_context.history.recordHistory(
             OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
             localized("Toplu arka plan doğrulaması başarısız"),
-            OperationController::userMessage(error, QStringLiteral("toplu arka plan doğrulaması yapılırken")), path, count,
-            inputSum);
+            OperationController::userMessage(error, QStringLiteral("toplu arka plan doğrulaması yapılırken")), path,
+            count, inputSum);
         m_context.operations.showStatus(localized("Toplu arka plan doğrulaması başarısız."));
         m_context.operations.recordPackagingMetric(outputDirectory, OperationVerificationState::failed);
     }

@@ -41,13 +41,15 @@ QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, S
                                                       PackagingSettings settings) {
     if (m_context.runner.refuseWhileBusy(QStringLiteral("Toplu Kasa"))) co_return;
     if (stagingURLs().size() < 2) {
-        m_context.operations.presentAlert(QStringLiteral("Toplu Kasa"), QStringLiteral("Toplu işlem için en az iki öğe seçin."));
+        m_context.operations.presentAlert(QStringLiteral("Toplu Kasa"),
+                                          QStringLiteral("Toplu işlem için en az iki öğe seçin."));
         co_return;
     }
     if (!hiddenStagingURLs().isEmpty() || !secureNotes().isEmpty()) {
-        m_context.operations.presentAlert(QStringLiteral("Toplu Kasa"),
-                              QStringLiteral("Toplu kasa modu şu anda yalnızca ana hazırlık listesindeki öğeler için "
-                                             "kullanılabilir."));
+        m_context.operations.presentAlert(
+            QStringLiteral("Toplu Kasa"),
+            QStringLiteral("Toplu kasa modu şu anda yalnızca ana hazırlık listesindeki öğeler için "
+                           "kullanılabilir."));
         co_return;
     }
     auto run = std::make_shared<BatchPackagingRun>();
@@ -167,8 +169,14 @@ void CreationController::completeBatchPackaging(BatchPackagingRun& run, const Ta
         {OperationSummary::Kind::batchCreated, OperationHistoryEntry::Status::succeeded, title, message,
          run.outputDirectory, run.itemCount, run.inputSum, HistoryNotice::silent});
     ending.statusEvenIfReplaced = true;
-    ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::batchCreated, title, message,
-                                      run.outputDirectory, run.itemCount, run.inputSum, Date::now()};
+    ending.summary = OperationSummary{QUuid::createUuid(),
+                                      OperationSummary::Kind::batchCreated,
+                                      title,
+                                      message,
+                                      run.outputDirectory,
+                                      run.itemCount,
+                                      run.inputSum,
+                                      Date::now()};
 
     OperationPerformanceMetric figure;
     figure.path = run.outputDirectory;
@@ -187,8 +195,8 @@ void CreationController::completeBatchPackaging(BatchPackagingRun& run, const Ta
     }
     ending.figure = figure;
     ending.publish = [this, &run, title, message, background] {
-        announceCreation(OperationSummary::Kind::batchCreated, OperationHistoryEntry::Status::succeeded, title,
-                         message, run.outputDirectory);
+        announceCreation(OperationSummary::Kind::batchCreated, OperationHistoryEntry::Status::succeeded, title, message,
+                         run.outputDirectory);
         if (background)
             scheduleBatchBackgroundVerification(run.targets, SecureBytes::copyOf(run.password.view()),
                                                 run.settings.keyfilePath, run.outputDirectory);

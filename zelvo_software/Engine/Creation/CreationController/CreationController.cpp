@@ -7,8 +7,7 @@
 
 namespace nuvra {
 
-CreationController::CreationController(Context context, QObject* parent)
-    : QObject(parent), m_context(context) {
+CreationController::CreationController(Context context, QObject* parent) : QObject(parent), m_context(context) {
     m_compressionLevel = CompressionLevel::normal;
     m_argon2idSecurityMode = Argon2idSecurityMode::standard;
 }
@@ -22,7 +21,8 @@ void CreationController::forgetClosedVault() {
     setLatestMetadataAuditReport(std::nullopt);
 }
 
-CreationController::PackagingRunSettings CreationController::capturePackagingSettings(PackagingSettings settings) const {
+CreationController::PackagingRunSettings CreationController::capturePackagingSettings(
+    PackagingSettings settings) const {
     PackagingRunSettings run;
     static_cast<PackagingSettings&>(run) = std::move(settings);
     run.keyfilePath = selectedKeyfile();

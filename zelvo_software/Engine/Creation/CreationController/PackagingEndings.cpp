@@ -30,8 +30,8 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
     const std::optional<QString>& written = failure.recovery.writtenVault;
     const QString path = written.value_or(failure.recovery.destination);
 
-    QString message =
-        cancelled ? localized("İşlem kullanıcı tarafından durduruldu.") : OperationController::userMessage(error, context);
+    QString message = cancelled ? localized("İşlem kullanıcı tarafından durduruldu.")
+                                : OperationController::userMessage(error, context);
     if (!cancelled && written)
         message += QStringLiteral("\n\n") + localizedFormat("Doğrulanamayan kasa yerinde bırakıldı: %@", *written);
     const QString title = localized(cancelled ? failure.cancelledTitle : failure.failedTitle);
@@ -39,8 +39,10 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
         failure.isBatch ? OperationSummary::Kind::batchCreated : OperationSummary::Kind::created;
     OperationEnding ending;
     ending.outcome = OperationRunner::outcomeOf(error, task);
-    ending.history = OperationRecord{kind, OperationHistoryEntry::Status::failed, title, message, path,
-                                     std::nullopt, std::nullopt, HistoryNotice::silent};
+    ending.history = OperationRecord{kind,         OperationHistoryEntry::Status::failed,
+                                     title,        message,
+                                     path,         std::nullopt,
+                                     std::nullopt, HistoryNotice::silent};
 
     // The secrets wait in the keyring (when there is one) and in wiped memory for this run.
     failure.recovery.secretAccount = RecoverySecretEnvelope::makeAccountName();

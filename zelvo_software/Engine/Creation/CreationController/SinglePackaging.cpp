@@ -82,8 +82,8 @@ QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, S
         plan = m_context.preferences.verificationPlan(run->settings.autoVerify, run->inputBytes, vaultSize);
         if (plan == PackagingVerificationPlan::inlineVerification) {
             m_context.operations.updateProgress(QStringLiteral("Kasa doğrulanıyor..."),
-                                    QStringLiteral("Manifest ve bütünlük kontrol ediliyor"),
-                                    VaultCreationRules::singleVerifyingProgress);
+                                                QStringLiteral("Manifest ve bütünlük kontrol ediliyor"),
+                                                VaultCreationRules::singleVerifyingProgress);
             auto check = std::make_shared<NewVaultCheck>(
                 NewVaultCheck{placed, SecureBytes::copyOf(run->password.view()), run->settings.keyfilePath,
                               SecureBytes::copyOf(run->hiddenPassword.view())});
@@ -158,8 +158,8 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
         {OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded, title, message, vault, itemCount,
          totalSize, HistoryNotice::silent});
     ending.statusEvenIfReplaced = true;
-    ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::created, title, message, vault,
-                                      itemCount, totalSize, Date::now()};
+    ending.summary = OperationSummary{
+        QUuid::createUuid(), OperationSummary::Kind::created, title, message, vault, itemCount, totalSize, Date::now()};
 
     OperationPerformanceMetric figure;
     figure.path = vault;
