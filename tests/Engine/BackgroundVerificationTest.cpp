@@ -70,9 +70,9 @@ TEST_F(BackgroundVerificationTest, ReplacingAKeysTaskLeavesTheOldOneUnrecorded) 
 TEST_F(BackgroundVerificationTest, AFinishingTaskRemovesOnlyItsOwnRegistration) {
     const QString key = "single:" + vault;
     const TaskHandle newer = engine().creation().startBackgroundVerification(key);  // stands for a newer task
-    engine().creation().forgetBackgroundVerificationTask(key, TaskHandle());        // an older task's token
+    engine().creation().finishBackgroundVerification(key, TaskHandle());  // an older task's token
     EXPECT_TRUE(engine().creation().isBackgroundVerificationRegistered(key));
-    engine().creation().forgetBackgroundVerificationTask(key, newer);
+    engine().creation().finishBackgroundVerification(key, newer);
     EXPECT_FALSE(engine().creation().isBackgroundVerificationRegistered(key));
 }
 

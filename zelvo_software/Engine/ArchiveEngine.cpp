@@ -32,7 +32,8 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
                           [this](const QString& title, const QString& context, const std::exception_ptr& error) {
                               m_operations.presentFailure(title, context, error);
                           }}),
-      m_creation(*this),
+      m_creation({m_runner, m_operations, m_workers, m_preferences, m_temporaryStorage, m_history, m_recoveryQueue,
+                  m_closing, m_workspace, m_openVault, m_health, m_notifications}),
       m_health(*this),
       m_recovery(*this, m_recoveryQueue),
       m_session({m_operations, m_openVault, m_creation, m_closing, m_deviceOwner, m_workspace, m_preferences}),
@@ -66,13 +67,13 @@ ArchiveEngine::~ArchiveEngine() {
 
 void ArchiveEngine::loadPreferences() {
     const EnginePreferences::Mirrored mirrored = m_preferences.load();
-    m_creation.setCompressionLevel(mirrored.compressionLevel);
-    m_creation.setArgon2idSecurityModeState(mirrored.argon2idSecurityMode);
+    m_creation.chooseCompressionLevel(mirrored.compressionLevel);
+    m_creation.chooseArgon2idSecurityMode(mirrored.argon2idSecurityMode);
     m_openVault.search().restorePreviewSearchScope(mirrored.previewSearchScope);
 }
 
 void ArchiveEngine::setArgon2idSecurityMode(Argon2idSecurityMode mode) {
-    m_creation.setArgon2idSecurityModeState(mode);
+    m_creation.chooseArgon2idSecurityMode(mode);
     m_preferences.storeArgon2idSecurityMode(mode);
 }
 

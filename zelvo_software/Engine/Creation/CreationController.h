@@ -30,16 +30,26 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
 class CancellationToken;
+class EnginePreferences;
+class EngineWorkers;
+class HealthController;
+class HistoryController;
+class NotificationController;
+class OpenVaultController;
+class OperationController;
+class OperationRunner;
+class RecoveryJobQueue;
+class TemporaryStorageController;
+class VaultClosing;
+class Workspace;
 namespace testing {
 struct CreationControllerTestPeer;
 }
 
 // Making new vaults: what is staged, the settings the next vault gets, the sizes of the staged items,
-// the metadata audit before packing, and the packaging flows with their background verification. The
-// engine owns one on the GUI thread; the windows read its state and call its operations, which run under
-// the engine's operation framework.
+// the metadata audit before packing, and the packaging flows with their background verification. On the
+// GUI thread; the windows read its state and call its operations, which run under the operation runner.
 class CreationController : public QObject {
     Q_OBJECT
 
@@ -58,7 +68,21 @@ class CreationController : public QObject {
     NUVRA_ENGINE_STATE(nuvra::StagingSizeSummary, stagingSizeSummary, setStagingSizeSummary);
 
 public:
-    explicit CreationController(ArchiveEngine& engine, QObject* parent = nullptr);
+    struct Context {
+        OperationRunner& runner;
+        OperationController& operations;
+        EngineWorkers& workers;
+        const EnginePreferences& preferences;
+        TemporaryStorageController& temporaryStorage;
+        HistoryController& history;
+        RecoveryJobQueue& recoveryQueue;
+        VaultClosing& closing;
+        Workspace& workspace;
+        OpenVaultController& openVault;
+        HealthController& health;
+        NotificationController& notifications;
+    };
+    explicit CreationController(Context context, QObject* parent = nullptr);
     ~CreationController() override;
 
     // --- The staging lists and the next vault's choices (StagingChoices.cpp) ---
@@ -87,6 +111,14 @@ public:
     void chooseCarrierImage(const std::optional<QString>& path);
     void editSecureNotes(const QString& notes);
     void dismissMetadataAuditReport();
+    // The Argon2id cost of the next vault, as the preferences hold it.
+    void chooseArgon2idSecurityMode(Argon2idSecurityMode mode);
+    // The key file for the next opening or packaging (none: no key file).
+    void chooseKeyfile(const std::optional<QString>& path);
+    // A packaging job's replay: its sources and choices as they were when it began, sizes refreshed.
+    void restorePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots, const QString& notes,
+                                CompressionLevel compression, const std::optional<QString>& keyfile,
+                                const std::optional<QString>& carrierImage);
 
     // --- Staging sizes and the file manager's hand-over (Staging.cpp) ---
 
@@ -110,7 +142,7 @@ public:
     // --- Creating vaults (SinglePackaging.cpp, BatchPackaging.cpp) ---
 
     // One vault of the staging lists at `destinationURL` (or its first free sibling name), packed with
-    // `settings` and the engine's key file, carrier picture and Argon2id cost, verified as the settings
+    // `settings` and the chosen key file, carrier picture and Argon2id cost, verified as the settings
     // say. `password` is used as given; `hiddenPassword` is trimmed here (blank: no hidden volume).
     // Returns once the operation has begun or was refused; the task ends with the operation and may be
     // dropped.
@@ -158,9 +190,6 @@ public:
     TaskHandle startBackgroundVerification(const QString& key);
     // Removes the key only while `task` is still the one registered under it.
     void finishBackgroundVerification(const QString& key, const TaskHandle& task);
-    void forgetBackgroundVerificationTask(const QString& key, const TaskHandle& task) {
-        finishBackgroundVerification(key, task);
-    }
     bool isBackgroundVerificationRegistered(const QString& key) const {
         return m_backgroundVerificationTasks.contains(key);
     }
@@ -174,11 +203,6 @@ public:
     void setCreationCheckpoint(CreationCheckpoint checkpoint) { m_creationCheckpoint = std::move(checkpoint); }
 
 private:
-    // The engine's closing resets this state and cancels the checks through these; a packaging job's
-    // replay puts its sources and settings back.
-    friend class ArchiveEngine;
-    friend class SessionController;
-    friend class RecoveryController;
     friend struct testing::CreationControllerTestPeer;
 
     // The creation flows' runs and endings, defined with the flows.
@@ -207,13 +231,13 @@ private:
                                                  std::shared_ptr<const NewVaultCheck> check, QString outputDirectory);
     void applySingleVerification(const BackgroundVerificationRequest& request, const VaultHealthCheckResult& result);
     void applySingleVerificationFailure(const BackgroundVerificationRequest& request, const std::exception_ptr& error);
-    // `paths` without what lies in the temporary root (StagingChoices.cpp); each refused item's text goes to
+    // `paths` without what lies in the temporary root; each refused item's text goes to
     // `refusals`, or, without that list, into one alert here.
     QStringList stageableLocations(const QStringList& paths, QStringList* refusals = nullptr);
     void applyStagingSizeSummary(const TaskHandle& task, const QStringList& main, const QStringList& hidden,
                                  const StagingSizeSummary& summary);
 
-    ArchiveEngine& m_engine;
+    Context m_context;
     TaskSlot m_stagingSizeSummaryTask;
     KeyedTaskSlots m_backgroundVerificationTasks;
     CreationCheckpoint m_creationCheckpoint;

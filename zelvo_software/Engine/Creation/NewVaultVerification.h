@@ -11,7 +11,7 @@ namespace nuvra {
 
 class ArchiveBackgroundWorker;
 
-// The points a vault-creation job passes on its worker, in order. The engine's checkpoint (a seam for
+// The points a vault-creation job passes on its worker, in order. The creation checkpoint (a seam for
 // tests) is called right after each one, on the worker's thread; what it throws ends the job there as a
 // failure of that step would.
 enum class CreationStep {

@@ -20,7 +20,4 @@ struct CreationController::PackagingFailure {
     RecoverySecrets secrets;
 };
 
-// Whether the error is the cancellation of the task (not ArchiveError::cancelled, which is a failure).
-bool isTaskCancellation(const std::exception_ptr& error);
-
 }  // namespace nuvra

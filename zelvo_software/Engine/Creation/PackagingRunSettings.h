@@ -1,8 +1,8 @@
 #pragma once
 
 // What a creation takes when it begins, shared by the single and the batch flow: the caller's settings
-// and the engine's key file, carrier picture, Argon2id cost and verification choice. Later changes to
-// the engine's choices do not reach a running creation.
+// and the chosen key file, carrier picture, Argon2id cost and verification choice. Later changes to
+// those choices do not reach a running creation.
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Recovery/PackagingRecovery.h"

@@ -179,14 +179,8 @@ void RecoveryController::stagePackagingInputs(const QStringList& roots, const QS
                                               const QString& notes, CompressionLevel compression,
                                               const std::optional<RecoveryScopedURL>& keyfile,
                                               const std::optional<RecoveryScopedURL>& carrierImage) {
-    m_engine.creation().setStagingURLs(roots);
-    m_engine.creation().setHiddenStagingURLs(hiddenRoots);
-    m_engine.creation().refreshStagingSizeSummary();
-    m_engine.creation().setSecureNotes(notes);
-    m_engine.creation().setCompressionLevel(compression);
-    m_engine.creation().setSelectedKeyfile(resolved(keyfile));
-    m_engine.creation().setCarrierImageURL(resolved(carrierImage));
-    m_engine.openVault().refreshFilteredItems();
+    m_engine.creation().restorePackagingInputs(roots, hiddenRoots, notes, compression, resolved(keyfile),
+                                               resolved(carrierImage));
 }
 
 void RecoveryController::replaySinglePackaging(const SinglePackagingRecoveryPayload& payload) {
@@ -250,7 +244,7 @@ void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& paylo
         return;
     }
     SecureBytes password = secretOf(secrets->primaryPassword);
-    m_engine.creation().setSelectedKeyfile(resolved(payload.keyfileURL));
+    m_engine.creation().chooseKeyfile(resolved(payload.keyfileURL));
     // Not marked failed: an opening that succeeds completes the job.
     m_engine.openVault().open(*vault, std::move(password));
 }
@@ -266,10 +260,10 @@ bool RecoveryController::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccess
     const std::optional<QString> keyfile = resolved(access.keyfileURL);
     if (m_engine.openVault().isPreviewMode() && m_engine.openVault().activeArchiveURL() &&
         standardized(*m_engine.openVault().activeArchiveURL()) == standardized(*vault)) {
-        m_engine.creation().setSelectedKeyfile(keyfile);
+        m_engine.creation().chooseKeyfile(keyfile);
         return true;
     }
-    m_engine.creation().setSelectedKeyfile(keyfile);
+    m_engine.creation().chooseKeyfile(keyfile);
     SecureBytes password = secretOf(secrets->primaryPassword);
     // The opening runs as the job's operation; the job is marked failed so that it stays queued, and the
     // user runs it again once its vault is open.

@@ -26,7 +26,7 @@ void SessionController::lockByInactivity() {
 
 void SessionController::clearInactivityLock() { setIsLockedByInactivity(false); }
 
-void SessionController::chooseKeyfile(const std::optional<QString>& path) { m_context.creation.setSelectedKeyfile(path); }
+void SessionController::chooseKeyfile(const std::optional<QString>& path) { m_context.creation.chooseKeyfile(path); }
 
 void SessionController::showSecurityHint(const std::optional<QString>& hint) {
     m_context.openVault.showSecurityHint(hint);

@@ -9,11 +9,14 @@
 
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Creation/PackagingCompletionMessage.h"
+#include "Engine/Desktop/HistoryController.h"
+#include "Engine/EngineWorkers.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/Creation/PackagingFailure.h"
+#include "Engine/Operations/TaskCancellation.h"
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
 
 namespace nuvra {
 
@@ -26,13 +29,13 @@ QString batchKey(const QString& folder) { return QStringLiteral("batch:") + fold
 
 TaskHandle CreationController::startBackgroundVerification(const QString& key) {
     TaskHandle task = m_backgroundVerificationTasks.replace(key);
-    m_engine.temporaryStorage().noteTemporaryStorageOwners();
+    m_context.temporaryStorage.noteTemporaryStorageOwners();
     return task;
 }
 
 void CreationController::finishBackgroundVerification(const QString& key, const TaskHandle& task) {
     m_backgroundVerificationTasks.finish(key, task);
-    m_engine.temporaryStorage().noteTemporaryStorageOwners();
+    m_context.temporaryStorage.noteTemporaryStorageOwners();
 }
 
 void CreationController::scheduleBackgroundVerification(BackgroundVerificationRequest request) {
@@ -56,7 +59,7 @@ void CreationController::scheduleBatchBackgroundVerification(QList<PackagedVault
 QCoro::Task<> CreationController::runSingleBackgroundVerification(
     QString key, TaskHandle task, std::shared_ptr<const BackgroundVerificationRequest> request) {
     const QPointer<CreationController> self(this);
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundVerificationWorker();
+    ArchiveBackgroundWorker* worker = &m_context.workers.verification();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
     std::optional<VaultHealthCheckResult> result;
     std::exception_ptr error;
@@ -77,7 +80,7 @@ QCoro::Task<> CreationController::runSingleBackgroundVerification(
     } else if (!isTaskCancellation(error)) {
         applySingleVerificationFailure(*request, error);
     }
-    QTimer::singleShot(0, this, [this, key, task] { forgetBackgroundVerificationTask(key, task); });
+    QTimer::singleShot(0, this, [this, key, task] { finishBackgroundVerification(key, task); });
 }
 
 void CreationController::applySingleVerification(const BackgroundVerificationRequest& request,
@@ -93,9 +96,8 @@ void CreationController::applySingleVerification(const BackgroundVerificationReq
     completion.hasHiddenVolume = result.hiddenVolumeVerified;
     const QString message = packagingCompletionMessage(completion);
 
-    if (m_engine.health().lastHealthReport() &&
-        m_engine.health().lastHealthReport()->archivePath == request.vaultPath) {
-        VaultHealthReport report = *m_engine.health().lastHealthReport();
+    if (m_context.health.lastHealthReport() && m_context.health.lastHealthReport()->archivePath == request.vaultPath) {
+        VaultHealthReport report = *m_context.health.lastHealthReport();
         report.id = QUuid::createUuid();
         report.archiveName = QFileInfo(request.vaultPath).fileName();
         report.checkedAt = result.checkedAt;
@@ -109,16 +111,16 @@ void CreationController::applySingleVerification(const BackgroundVerificationReq
         report.hiddenVolumeVerified = result.hiddenVolumeVerified;
         report.warningMessage.reset();
         report.notesActive = request.notesGiven;
-        m_engine.health().setLastHealthReport(report);
+        m_context.health.setLastHealthReport(report);
     }
-    m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                       localized("Kasa doğrulandı"), message, request.vaultPath,
-                                                       fileCount, totalSize, result.checkedAt});
-    m_engine.history().recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
-                           localized("Arka plan doğrulaması tamamlandı"), message, request.vaultPath, fileCount,
-                           totalSize);
-    m_engine.operations().showStatus(localized("Kasa doğrulandı."));
-    m_engine.operations().recordPackagingMetric(request.vaultPath, OperationVerificationState::verified);
+    m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                                                      localized("Kasa doğrulandı"), message, request.vaultPath,
+                                                      fileCount, totalSize, result.checkedAt});
+    m_context.history.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
+                                    localized("Arka plan doğrulaması tamamlandı"), message, request.vaultPath,
+                                    fileCount, totalSize);
+    m_context.operations.showStatus(localized("Kasa doğrulandı."));
+    m_context.operations.recordPackagingMetric(request.vaultPath, OperationVerificationState::verified);
 }
 
 void CreationController::applySingleVerificationFailure(const BackgroundVerificationRequest& request,
@@ -131,9 +133,8 @@ void CreationController::applySingleVerificationFailure(const BackgroundVerifica
     const QString text = packagingCompletionMessage(completion);
     const QString reason = OperationController::userMessage(error, QStringLiteral("arka plan doğrulaması yapılırken"));
 
-    if (m_engine.health().lastHealthReport() &&
-        m_engine.health().lastHealthReport()->archivePath == request.vaultPath) {
-        VaultHealthReport report = *m_engine.health().lastHealthReport();
+    if (m_context.health.lastHealthReport() && m_context.health.lastHealthReport()->archivePath == request.vaultPath) {
+        VaultHealthReport report = *m_context.health.lastHealthReport();
         report.id = QUuid::createUuid();
         report.archiveName = QFileInfo(request.vaultPath).fileName();
         report.checkedAt = Date::now();
@@ -147,16 +148,16 @@ void CreationController::applySingleVerificationFailure(const BackgroundVerifica
         report.hiddenVolumeVerified = false;
         report.warningMessage = reason;
         report.notesActive = request.notesGiven;
-        m_engine.health().setLastHealthReport(report);
+        m_context.health.setLastHealthReport(report);
     }
-    m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                       localized("Doğrulama başarısız"), text, request.vaultPath,
-                                                       request.itemCount, request.totalInputSize, Date::now()});
-    m_engine.history().recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
-                           localized("Arka plan doğrulaması başarısız"), reason, request.vaultPath, request.itemCount,
-                           request.totalInputSize);
-    m_engine.operations().showStatus(localized("Arka plan doğrulaması başarısız."));
-    m_engine.operations().recordPackagingMetric(request.vaultPath, OperationVerificationState::failed);
+    m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                                                      localized("Doğrulama başarısız"), text, request.vaultPath,
+                                                      request.itemCount, request.totalInputSize, Date::now()});
+    m_context.history.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
+                                    localized("Arka plan doğrulaması başarısız"), reason, request.vaultPath,
+                                    request.itemCount, request.totalInputSize);
+    m_context.operations.showStatus(localized("Arka plan doğrulaması başarısız."));
+    m_context.operations.recordPackagingMetric(request.vaultPath, OperationVerificationState::failed);
 }
 
 QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, TaskHandle task,
@@ -164,7 +165,7 @@ QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, Ta
                                                                  std::shared_ptr<const NewVaultCheck> check,
                                                                  QString outputDirectory) {
     const QPointer<CreationController> self(this);
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundVerificationWorker();
+    ArchiveBackgroundWorker* worker = &m_context.workers.verification();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
     qint64 fileSum = 0;
     qint64 sizeSum = 0;
@@ -203,14 +204,14 @@ QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, Ta
         completion.outputBytes = vaultSum;
         completion.isVerified = true;
         const QString text = packagingCompletionMessage(completion);
-        m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                           localized("Toplu doğrulama tamamlandı"), text,
-                                                           outputDirectory, fileSum, sizeSum, Date::now()});
-        m_engine.history().recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
-                               localized("Toplu arka plan doğrulaması tamamlandı"), text, outputDirectory, fileSum,
-                               sizeSum);
-        m_engine.operations().showStatus(localized("Toplu kasalar doğrulandı."));
-        m_engine.operations().recordPackagingMetric(outputDirectory, OperationVerificationState::verified);
+        m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                                                          localized("Toplu doğrulama tamamlandı"), text,
+                                                          outputDirectory, fileSum, sizeSum, Date::now()});
+        m_context.history.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
+                                        localized("Toplu arka plan doğrulaması tamamlandı"), text, outputDirectory,
+                                        fileSum, sizeSum);
+        m_context.operations.showStatus(localized("Toplu kasalar doğrulandı."));
+        m_context.operations.recordPackagingMetric(outputDirectory, OperationVerificationState::verified);
     } else if (!isTaskCancellation(error)) {
         qint64 inputSum = 0;
         qint64 outputSum = 0;
@@ -227,18 +228,18 @@ QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, Ta
         completion.didVerificationFail = true;
         const QString text = packagingCompletionMessage(completion);
         const QString path = current.value_or(targets.first().archiveURL);
-        m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                           localized("Toplu doğrulama başarısız"), text, path, count,
-                                                           inputSum, Date::now()});
-        m_engine.history().recordHistory(
+        m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                                                          localized("Toplu doğrulama başarısız"), text, path, count,
+                                                          inputSum, Date::now()});
+        m_context.history.recordHistory(
             OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
             localized("Toplu arka plan doğrulaması başarısız"),
-            OperationController::userMessage(error, QStringLiteral("toplu arka plan doğrulaması yapılırken")), path, count,
-            inputSum);
-        m_engine.operations().showStatus(localized("Toplu arka plan doğrulaması başarısız."));
-        m_engine.operations().recordPackagingMetric(outputDirectory, OperationVerificationState::failed);
+            OperationController::userMessage(error, QStringLiteral("toplu arka plan doğrulaması yapılırken")), path,
+            count, inputSum);
+        m_context.operations.showStatus(localized("Toplu arka plan doğrulaması başarısız."));
+        m_context.operations.recordPackagingMetric(outputDirectory, OperationVerificationState::failed);
     }
-    QTimer::singleShot(0, this, [this, key, task] { forgetBackgroundVerificationTask(key, task); });
+    QTimer::singleShot(0, this, [this, key, task] { finishBackgroundVerification(key, task); });
 }
 
 }  // namespace nuvra

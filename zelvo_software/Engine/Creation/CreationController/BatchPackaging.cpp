@@ -9,15 +9,19 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Creation/PackagingCompletionMessage.h"
+#include "Engine/Creation/BatchPackagingRun.h"
 #include "Engine/Creation/CreationController.h"
-#include "Engine/Operations/OperationController.h"
-#include "Engine/Operations/OperationRunner.h"
+#include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/Creation/PackagingFailure.h"
 #include "Engine/Creation/PackagingRunSettings.h"
 #include "Engine/Creation/PasswordConfiguration.h"
 #include "Engine/Creation/VaultCreationRules.h"
+#include "Engine/Desktop/Workspace.h"
+#include "Engine/EnginePreferences.h"
+#include "Engine/EngineWorkers.h"
+#include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
+#include "Engine/Operations/TaskCancellation.h"
 
 namespace nuvra {
 
@@ -33,55 +37,19 @@ QFuture<VaultCreationRules::BatchInputSizes> measureOffThread(ArchiveBackgroundW
 
 }  // namespace
 
-struct CreationController::BatchPackagingRun {
-    QString outputDirectory;
-    SecureBytes password;  // trimmed
-    PackagingRunSettings settings;
-    QStringList roots;
-
-    VaultCreationRules::BatchInputSizes inputs;
-    PackagingVerificationPlan plan = PackagingVerificationPlan::none;
-    QStringList createdVaults;
-    QList<PackagedVaultVerificationTarget> targets;
-    qint64 itemCount = 0;
-    qint64 inputSum = 0;
-    qint64 outputSum = 0;
-    QStringList keptWithMetadata;  // of every vault, by their paths in their vaults
-
-    std::shared_ptr<SingleVaultPackagingRequest> makeRequest(const QString& root) const {
-        auto request = std::make_shared<SingleVaultPackagingRequest>();
-        settings.fill(*request);
-        request->roots = {root};
-        request->destinationURL = outputDirectory + QLatin1Char('/') +
-                                  VaultCreationRules::batchVaultFileName(root, settings.carrierImagePath);
-        request->password = SecureBytes::copyOf(password.view());
-        return request;
-    }
-
-    PackagingFailure failure(const std::optional<QString>& writtenVault) const {
-        PackagingFailure failure;
-        failure.isBatch = true;
-        failure.cancelledTitle = "Toplu kasa işlemi iptal edildi";
-        failure.failedTitle = "Toplu kasa işlemi başarısız";
-        failure.alertTitle = "Toplu Kasa Hatası";
-        failure.context = "toplu kasalar oluşturulurken";
-        failure.recovery = settings.recovery(roots, {}, outputDirectory, writtenVault);
-        failure.secrets.primaryPassword = SecureBytes::copyOf(password.view());
-        return failure;
-    }
-};
-
 QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, SecureBytes givenPassword,
                                                       PackagingSettings settings) {
-    if (m_engine.runner().refuseWhileBusy(QStringLiteral("Toplu Kasa"))) co_return;
+    if (m_context.runner.refuseWhileBusy(QStringLiteral("Toplu Kasa"))) co_return;
     if (stagingURLs().size() < 2) {
-        m_engine.operations().presentAlert(QStringLiteral("Toplu Kasa"), QStringLiteral("Toplu işlem için en az iki öğe seçin."));
+        m_context.operations.presentAlert(QStringLiteral("Toplu Kasa"),
+                                          QStringLiteral("Toplu işlem için en az iki öğe seçin."));
         co_return;
     }
     if (!hiddenStagingURLs().isEmpty() || !secureNotes().isEmpty()) {
-        m_engine.operations().presentAlert(QStringLiteral("Toplu Kasa"),
-                              QStringLiteral("Toplu kasa modu şu anda yalnızca ana hazırlık listesindeki öğeler için "
-                                             "kullanılabilir."));
+        m_context.operations.presentAlert(
+            QStringLiteral("Toplu Kasa"),
+            QStringLiteral("Toplu kasa modu şu anda yalnızca ana hazırlık listesindeki öğeler için "
+                           "kullanılabilir."));
         co_return;
     }
     auto run = std::make_shared<BatchPackagingRun>();
@@ -91,7 +59,7 @@ QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, S
         co_return;
 
     const TaskHandle task =
-        m_engine.runner()
+        m_context.runner
             .begin({QStringLiteral("Toplu kasalar hazırlanıyor..."), QStringLiteral("İş kuyruğu oluşturuluyor"),
                     VaultCreationRules::batchStartProgress, ForegroundOperationKind::batchPackaging})
             .task;
@@ -101,7 +69,7 @@ QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, S
     const StagingSizeSummary summary = stagingSizeSummary();
 
     const QPointer<CreationController> self(this);
-    ArchiveBackgroundWorker* worker = &m_engine.packagingWorker();
+    ArchiveBackgroundWorker* worker = &m_context.workers.packaging();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
     std::optional<QString> failedCheck;
     std::exception_ptr error;
@@ -113,17 +81,17 @@ QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, S
             // Every job here is started outside its co_await: GCC 12 destroys a lambda temporary of a co_await
             // expression twice.
             QFuture<VaultCreationRules::BatchInputSizes> measuring =
-                measureOffThread(m_engine.packagingWorker(), run->roots);
+                measureOffThread(m_context.workers.packaging(), run->roots);
             run->inputs = co_await measuring;
             if (!self) co_return;
         }
-        run->plan = m_engine.preferences().verificationPlan(run->settings.autoVerify, run->inputs.total, std::nullopt);
+        run->plan = m_context.preferences.verificationPlan(run->settings.autoVerify, run->inputs.total, std::nullopt);
 
         const qsizetype count = run->roots.size();
         for (qsizetype index = 0; index < count; ++index) {
             task.token().throwIfCancelled();
             const QString& root = run->roots.at(index);
-            m_engine.operations().updateProgress(
+            m_context.operations.updateProgress(
                 QStringLiteral("Toplu kasalar hazırlanıyor..."),
                 localizedFormat("%@ işleniyor (%d/%d)", QFileInfo(VaultCreationRules::stagingSizeKey(root)).fileName(),
                                 index + 1, count),
@@ -141,7 +109,7 @@ QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, S
             const qint64 inputBytes = run->inputs.sizesByPath.value(VaultCreationRules::stagingSizeKey(root), 0);
             const qint64 outputBytes = FileService::fileSize(placed);
             if (run->plan == PackagingVerificationPlan::inlineVerification) {
-                m_engine.operations().updateProgress(
+                m_context.operations.updateProgress(
                     QStringLiteral("Toplu kasalar doğrulanıyor..."),
                     localizedFormat("%@ kontrol ediliyor (%d/%d)", QFileInfo(placed).fileName(), index + 1, count),
                     VaultCreationRules::batchVerifyingProgress(index, count));
@@ -201,8 +169,14 @@ void CreationController::completeBatchPackaging(BatchPackagingRun& run, const Ta
         {OperationSummary::Kind::batchCreated, OperationHistoryEntry::Status::succeeded, title, message,
          run.outputDirectory, run.itemCount, run.inputSum, HistoryNotice::silent});
     ending.statusEvenIfReplaced = true;
-    ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::batchCreated, title, message,
-                                      run.outputDirectory, run.itemCount, run.inputSum, Date::now()};
+    ending.summary = OperationSummary{QUuid::createUuid(),
+                                      OperationSummary::Kind::batchCreated,
+                                      title,
+                                      message,
+                                      run.outputDirectory,
+                                      run.itemCount,
+                                      run.inputSum,
+                                      Date::now()};
 
     OperationPerformanceMetric figure;
     figure.path = run.outputDirectory;
@@ -221,14 +195,14 @@ void CreationController::completeBatchPackaging(BatchPackagingRun& run, const Ta
     }
     ending.figure = figure;
     ending.publish = [this, &run, title, message, background] {
-        announceCreation(OperationSummary::Kind::batchCreated, OperationHistoryEntry::Status::succeeded, title,
-                         message, run.outputDirectory);
+        announceCreation(OperationSummary::Kind::batchCreated, OperationHistoryEntry::Status::succeeded, title, message,
+                         run.outputDirectory);
         if (background)
             scheduleBatchBackgroundVerification(run.targets, SecureBytes::copyOf(run.password.view()),
                                                 run.settings.keyfilePath, run.outputDirectory);
-        m_engine.workspace().services().revealInFileManager(run.createdVaults);
+        m_context.workspace.services().revealInFileManager(run.createdVaults);
     };
-    m_engine.runner().end(task, std::move(ending));
+    m_context.runner.end(task, std::move(ending));
 }
 
 }  // namespace nuvra

@@ -1,10 +1,13 @@
 #include "Engine/Creation/CreationController.h"
 
-#include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/PackagingRunSettings.h"
+#include "Engine/Creation/PasswordConfiguration.h"
+#include "Engine/EnginePreferences.h"
+#include "Engine/Operations/OperationController.h"
 
 namespace nuvra {
 
-CreationController::CreationController(ArchiveEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
+CreationController::CreationController(Context context, QObject* parent) : QObject(parent), m_context(context) {
     m_compressionLevel = CompressionLevel::normal;
     m_argon2idSecurityMode = Argon2idSecurityMode::standard;
 }
@@ -16,6 +19,30 @@ void CreationController::forgetClosedVault() {
     setCarrierImageURL(std::nullopt);
     setSecureNotes(QString());
     setLatestMetadataAuditReport(std::nullopt);
+}
+
+CreationController::PackagingRunSettings CreationController::capturePackagingSettings(
+    PackagingSettings settings) const {
+    PackagingRunSettings run;
+    static_cast<PackagingSettings&>(run) = std::move(settings);
+    run.keyfilePath = selectedKeyfile();
+    run.carrierImagePath = carrierImageURL();
+    run.argon2idParameters = Argon2idParameters::forNewVault(argon2idSecurityMode());
+    run.autoVerify = m_context.preferences.autoVerifyAfterPackaging();
+    return run;
+}
+
+bool CreationController::refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
+                                                     const QString& context) {
+    std::exception_ptr refusal;
+    try {
+        PasswordConfiguration::validate(password, hiddenPassword, selectedKeyfile());
+    } catch (...) {
+        refusal = std::current_exception();
+    }
+    if (!refusal) return false;
+    m_context.operations.presentFailure(QStringLiteral("Şifre Yapılandırması"), context, refusal);
+    return true;
 }
 
 }  // namespace nuvra

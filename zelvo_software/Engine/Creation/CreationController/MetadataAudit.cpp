@@ -1,7 +1,7 @@
 #include <QPointer>
 
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/EngineWorkers.h"
 #include "Engine/Operations/OperationRunner.h"
 
 namespace nuvra {
@@ -14,12 +14,12 @@ QCoro::Task<CreationController::MetadataAuditOutcome> CreationController::auditS
     MetadataProtectionMode mode) {
     const QStringList roots = stagingURLs() + hiddenStagingURLs();
     // The audit is the current task, so cancelling the current operation reaches it.
-    const TaskHandle task = m_engine.runner()
+    const TaskHandle task = m_context.runner
                                 .begin({QStringLiteral("Üst veri denetimi hazırlanıyor..."),
                                         QStringLiteral("Kaynak dosyalar taranıyor"), kAuditStartProgress})
                                 .task;
     m_metadataAuditTask = task;
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_context.workers.background();
     const QPointer<CreationController> guard(this);
     std::optional<MetadataAuditReport> report;
     std::exception_ptr error;
@@ -54,7 +54,7 @@ QCoro::Task<CreationController::MetadataAuditOutcome> CreationController::auditS
         ending.publish = [this, &report] { setLatestMetadataAuditReport(std::move(report)); };
         outcome = MetadataAuditOutcome::findings;
     }
-    m_engine.runner().end(task, std::move(ending));
+    m_context.runner.end(task, std::move(ending));
     co_return outcome;
 }
 
@@ -63,7 +63,7 @@ void CreationController::cancelMetadataAudit() {
 }
 
 QFuture<HeaderSummary> CreationController::probeVaultHeader(const QString& path) {
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_context.workers.background();
     return worker->run(CancellationToken(), [worker, path] { return worker->readHeaderInfo(path); });
 }
 

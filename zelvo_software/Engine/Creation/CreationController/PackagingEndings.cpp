@@ -1,9 +1,8 @@
 // How a vault creation ends when it does not complete, and the one history entry and notification a
 // creation leaves behind.
 
-#include "Core/CancellationToken.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Creation/PackagingFailure.h"
 #include "Engine/Creation/VaultCreationRules.h"
 #include "Engine/Desktop/NotificationController.h"
@@ -11,25 +10,17 @@
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Operations/TaskCancellation.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Models/RecoverySecretEnvelope.h"
 
 namespace nuvra {
-
-bool isTaskCancellation(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const TaskCancelled&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
 
 void CreationController::announceCreation(OperationSummary::Kind kind, OperationHistoryEntry::Status status,
                                           const QString& title, const QString& message, const QString& path) {
     const VaultCreationRules::CreationNotice notice =
         VaultCreationRules::creationNotice(kind, status, title, message, path);
-    m_engine.notifications().scheduleNotification(notice.title, notice.body, false, notice.category, notice.userInfo);
+    m_context.notifications.scheduleNotification(notice.title, notice.body, false, notice.category, notice.userInfo);
 }
 
 void CreationController::recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error,
@@ -39,8 +30,8 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
     const std::optional<QString>& written = failure.recovery.writtenVault;
     const QString path = written.value_or(failure.recovery.destination);
 
-    QString message =
-        cancelled ? localized("İşlem kullanıcı tarafından durduruldu.") : OperationController::userMessage(error, context);
+    QString message = cancelled ? localized("İşlem kullanıcı tarafından durduruldu.")
+                                : OperationController::userMessage(error, context);
     if (!cancelled && written)
         message += QStringLiteral("\n\n") + localizedFormat("Doğrulanamayan kasa yerinde bırakıldı: %@", *written);
     const QString title = localized(cancelled ? failure.cancelledTitle : failure.failedTitle);
@@ -48,12 +39,14 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
         failure.isBatch ? OperationSummary::Kind::batchCreated : OperationSummary::Kind::created;
     OperationEnding ending;
     ending.outcome = OperationRunner::outcomeOf(error, task);
-    ending.history = OperationRecord{kind, OperationHistoryEntry::Status::failed, title, message, path,
-                                     std::nullopt, std::nullopt, HistoryNotice::silent};
+    ending.history = OperationRecord{kind,         OperationHistoryEntry::Status::failed,
+                                     title,        message,
+                                     path,         std::nullopt,
+                                     std::nullopt, HistoryNotice::silent};
 
     // The secrets wait in the keyring (when there is one) and in wiped memory for this run.
     failure.recovery.secretAccount = RecoverySecretEnvelope::makeAccountName();
-    m_engine.recoveryQueue().storeRecoverySecrets(failure.recovery.secretAccount, std::move(failure.secrets));
+    m_context.recoveryQueue.storeRecoverySecrets(failure.recovery.secretAccount, std::move(failure.secrets));
     ending.recoveryJob = failure.isBatch ? PackagingRecovery::batchPackagingRecord(failure.recovery)
                                          : PackagingRecovery::singlePackagingRecord(failure.recovery);
 
@@ -76,7 +69,7 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
         ending.alert = OperationAlert{FailureMessages::failureTitle(QString::fromUtf8(failure.alertTitle), context),
                                       context, error, message};
     }
-    m_engine.runner().end(task, std::move(ending));
+    m_context.runner.end(task, std::move(ending));
 }
 
 }  // namespace nuvra

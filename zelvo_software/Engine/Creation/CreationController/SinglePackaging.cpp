@@ -8,66 +8,31 @@
 
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/Creation/PackagingFailure.h"
 #include "Engine/Creation/PackagingRunSettings.h"
 #include "Engine/Creation/PasswordConfiguration.h"
+#include "Engine/Creation/SinglePackagingRun.h"
 #include "Engine/Creation/VaultCreationRules.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Desktop/Workspace.h"
 #include "Engine/EngineLog.h"
+#include "Engine/EnginePreferences.h"
+#include "Engine/EngineWorkers.h"
 #include "Engine/Health/HealthController.h"
-#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Operations/TaskCancellation.h"
+#include "Engine/Session/VaultClosing.h"
 
 namespace nuvra {
-
-// What the operation took from the engine when it began; later changes do not reach it.
-struct CreationController::SinglePackagingRun {
-    QString destination;
-    SecureBytes password;        // as given
-    SecureBytes hiddenPassword;  // trimmed; empty: no hidden volume
-    PackagingRunSettings settings;
-    QStringList roots;
-    QStringList hiddenRoots;
-    QString notes;
-    qint64 inputBytes = 0;
-    QStringList keptWithMetadata;  // what the packaging worker reports
-
-    std::shared_ptr<SingleVaultPackagingRequest> makeRequest() const {
-        auto request = std::make_shared<SingleVaultPackagingRequest>();
-        settings.fill(*request);
-        request->roots = roots;
-        request->hiddenRoots = hiddenRoots;
-        request->notes = notes;
-        request->destinationURL = destination;
-        request->password = SecureBytes::copyOf(password.view());
-        request->hiddenPassword = SecureBytes::copyOf(hiddenPassword.view());
-        return request;
-    }
-
-    PackagingFailure failure(const std::optional<QString>& writtenVault) const {
-        PackagingFailure failure;
-        failure.cancelledTitle = "Kasa oluşturma iptal edildi";
-        failure.failedTitle = "Kasa oluşturulamadı";
-        failure.alertTitle = "İşlem Hatası";
-        failure.context = "kasa oluşturulurken";
-        failure.recovery = settings.recovery(roots, hiddenRoots, destination, writtenVault);
-        // All three are kept, empty ones included.
-        failure.secrets.primaryPassword = SecureBytes::copyOf(password.view());
-        failure.secrets.secondaryPassword = SecureBytes::copyOf(hiddenPassword.view());
-        failure.secrets.secureNotes = SecureBytes::copyOf(notes.toUtf8());
-        return failure;
-    }
-};
 
 QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, SecureBytes password,
                                                        SecureBytes hiddenPassword, PackagingSettings settings) {
     // Notes count as staged as they are, a note of spaces included.
     if (stagingURLs().isEmpty() && hiddenStagingURLs().isEmpty() && secureNotes().isEmpty()) co_return;
-    if (m_engine.runner().refuseWhileBusy(QStringLiteral("Kasa Oluşturma"))) co_return;
+    if (m_context.runner.refuseWhileBusy(QStringLiteral("Kasa Oluşturma"))) co_return;
 
     auto run = std::make_shared<SinglePackagingRun>();
     run->hiddenPassword = SecureBytes::copyOf(PasswordConfiguration::trimmed(hiddenPassword.view()));
@@ -78,7 +43,7 @@ QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, S
     qCInfo(lcArchiveEngine, "Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld",
            qlonglong(stagingURLs().size()), qlonglong(hiddenStagingURLs().size()));
     const TaskHandle task =
-        m_engine.runner()
+        m_context.runner
             .begin({QStringLiteral("Kasa hazırlanıyor..."), QStringLiteral("Dosyalar kontrol ediliyor"),
                     VaultCreationRules::singlePackingProgress, ForegroundOperationKind::singlePackaging})
             .task;
@@ -93,7 +58,7 @@ QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, S
     run->inputBytes = stagingSizeSummary().mainBytes + stagingSizeSummary().hiddenBytes + run->notes.toUtf8().size();
 
     const QPointer<CreationController> self(this);
-    ArchiveBackgroundWorker* worker = &m_engine.packagingWorker();
+    ArchiveBackgroundWorker* worker = &m_context.workers.packaging();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
 
     std::optional<QString> written;
@@ -114,11 +79,11 @@ QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, S
         written = placed;
         run->keptWithMetadata = statistics->keptWithMetadata;
         vaultSize = FileService::fileSize(placed);
-        plan = m_engine.preferences().verificationPlan(run->settings.autoVerify, run->inputBytes, vaultSize);
+        plan = m_context.preferences.verificationPlan(run->settings.autoVerify, run->inputBytes, vaultSize);
         if (plan == PackagingVerificationPlan::inlineVerification) {
-            m_engine.operations().updateProgress(QStringLiteral("Kasa doğrulanıyor..."),
-                                    QStringLiteral("Manifest ve bütünlük kontrol ediliyor"),
-                                    VaultCreationRules::singleVerifyingProgress);
+            m_context.operations.updateProgress(QStringLiteral("Kasa doğrulanıyor..."),
+                                                QStringLiteral("Manifest ve bütünlük kontrol ediliyor"),
+                                                VaultCreationRules::singleVerifyingProgress);
             auto check = std::make_shared<NewVaultCheck>(
                 NewVaultCheck{placed, SecureBytes::copyOf(run->password.view()), run->settings.keyfilePath,
                               SecureBytes::copyOf(run->hiddenPassword.view())});
@@ -166,8 +131,8 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     const QString message = packagingCompletionMessage(completion);
 
     // Closing the open vault also cancels this operation's task; nothing below awaits or tests it.
-    m_engine.closing().lockVault();
-    m_engine.history().rememberRecentVault(vault);
+    m_context.closing.lockVault();
+    m_context.history.rememberRecentVault(vault);
 
     VaultHealthReport report;
     report.id = QUuid::createUuid();
@@ -185,7 +150,7 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     report.hiddenVolumeVerified = hiddenVolumeVerified;
     if (background) report.warningMessage = localized("Doğrulama arka planda sürüyor.");
     report.notesActive = !run.notes.isEmpty();
-    m_engine.health().setLastHealthReport(report);
+    m_context.health.setLastHealthReport(report);
 
     const QString title = localized("Kasa oluşturuldu");
     OperationEnding ending = OperationEnding::succeeded(
@@ -193,8 +158,8 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
         {OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded, title, message, vault, itemCount,
          totalSize, HistoryNotice::silent});
     ending.statusEvenIfReplaced = true;
-    ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::created, title, message, vault,
-                                      itemCount, totalSize, Date::now()};
+    ending.summary = OperationSummary{
+        QUuid::createUuid(), OperationSummary::Kind::created, title, message, vault, itemCount, totalSize, Date::now()};
 
     OperationPerformanceMetric figure;
     figure.path = vault;
@@ -236,9 +201,9 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
         announceCreation(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded, title, message,
                          vault);
         if (request) scheduleBackgroundVerification(std::move(*request));
-        m_engine.workspace().services().revealInFileManager({vault});
+        m_context.workspace.services().revealInFileManager({vault});
     };
-    m_engine.runner().end(task, std::move(ending));
+    m_context.runner.end(task, std::move(ending));
 }
 
 }  // namespace nuvra

@@ -10,8 +10,8 @@
 #include "Core/LaterOnEventLoop.h"
 #include "Core/Localization.h"
 #include "Core/UniqueLocations.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/EngineWorkers.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
@@ -81,7 +81,7 @@ void CreationController::refreshStagingSizeSummary() {
         if (task.isCancelled()) return;
         SizeMeasure measure = m_stagingSizeMeasure ? m_stagingSizeMeasure : SizeMeasure(&FileService::recursiveSize);
         // Walks the staged folders on the general worker; a newer change cancels it before it starts.
-        m_engine.backgroundWorker()
+        m_context.workers.background()
             .run(task.token(),
                  [task, main, hidden, measure] { return makeStagingSizeSummary(main, hidden, task.token(), measure); })
             .then(this, [this, task, main, hidden](const StagingSizeSummary& summary) {
@@ -99,7 +99,7 @@ void CreationController::applyStagingSizeSummary(const TaskHandle& task, const Q
 }
 
 QList<ArchiveItem> CreationController::makeSourceItems() const {
-    if (m_engine.openVault().isPreviewMode()) return m_engine.openVault().previewItems();
+    if (m_context.openVault.isPreviewMode()) return m_context.openVault.previewItems();
     QList<ArchiveItem> items;
     items.reserve(stagingURLs().size());
     for (const QString& path : stagingURLs()) {
@@ -129,13 +129,13 @@ void CreationController::stageFinderServiceItems(const QStringList& handedOver) 
     const qsizetype count = paths.size();
     if (count >= 2 && hiddenStagingURLs().isEmpty() && secureNotes().isEmpty())
         setServiceSuggestedPackagingMode(PackagingMode::batch);
-    m_engine.operations().showStatus(localizedCount("%d öğe dosya yöneticisinden eklendi.", count, count));
-    m_engine.openVault().refreshFilteredItems();
+    m_context.operations.showStatus(localizedCount("%d öğe dosya yöneticisinden eklendi.", count, count));
+    m_context.openVault.refreshFilteredItems();
 }
 
 void CreationController::stageHandedOverItems(const QStringList& paths) {
     applyLaterOnEventLoop(
-        m_engine.backgroundWorker().run(CancellationToken(), [paths] { return checkHandedOverItems(paths); }), this,
+        m_context.workers.background().run(CancellationToken(), [paths] { return checkHandedOverItems(paths); }), this,
         [this](const HandOverCheck& check) {
             QStringList messages;
             const QStringList accepted = stageableLocations(check.accepted, &messages);
@@ -144,7 +144,7 @@ void CreationController::stageHandedOverItems(const QStringList& paths) {
             const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");
             for (const std::exception_ptr& refusal : check.refusals)
                 messages.append(FailureMessages::userMessage(refusal, context));
-            m_engine.operations().presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
+            m_context.operations.presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
         });
 }
 

@@ -3,9 +3,9 @@
 
 #include "Core/Localization.h"
 #include "Core/UniqueLocations.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationController.h"
 #include "FileService/Temporary/TemporaryRoot.h"
 
 namespace nuvra {
@@ -27,7 +27,7 @@ QStringList CreationController::stageableLocations(const QStringList& paths, QSt
     if (refusals) {
         refusals->append(refused);
     } else if (!refused.isEmpty()) {
-        m_engine.operations().presentAlert(localized("Öğe Eklenemedi"), refused.join(QStringLiteral("\n\n")));
+        m_context.operations.presentAlert(localized("Öğe Eklenemedi"), refused.join(QStringLiteral("\n\n")));
     }
     return kept;
 }
@@ -40,7 +40,7 @@ qsizetype CreationController::stageLocations(const QStringList& paths) {
     if (appended == 0) return 0;
     setStagingURLs(next);
     refreshStagingSizeSummary();
-    m_engine.openVault().refreshFilteredItems();
+    m_context.openVault.refreshFilteredItems();
     return appended;
 }
 
@@ -49,7 +49,7 @@ bool CreationController::unstageLocation(const QString& path) {
     if (remaining.removeAll(path) == 0) return false;
     setStagingURLs(remaining);
     refreshStagingSizeSummary();
-    m_engine.openVault().refreshFilteredItems();
+    m_context.openVault.refreshFilteredItems();
     return true;
 }
 
@@ -57,14 +57,14 @@ bool CreationController::addStagingItem(const QString& path) {
     if (stagingURLs().contains(path) || stageableLocations({path}).isEmpty()) return false;
     setStagingURLs(stagingURLs() + QStringList{path});
     refreshStagingSizeSummary();
-    m_engine.openVault().refreshFilteredItems();
+    m_context.openVault.refreshFilteredItems();
     return true;
 }
 
 void CreationController::clearStaging() {
     setStagingURLs({});
     refreshStagingSizeSummary();
-    m_engine.openVault().refreshFilteredItems();
+    m_context.openVault.refreshFilteredItems();
 }
 
 qsizetype CreationController::stageHiddenLocations(const QStringList& paths) {
@@ -95,5 +95,23 @@ void CreationController::chooseCarrierImage(const std::optional<QString>& path) 
 void CreationController::editSecureNotes(const QString& notes) { setSecureNotes(notes); }
 
 void CreationController::dismissMetadataAuditReport() { setLatestMetadataAuditReport(std::nullopt); }
+
+void CreationController::chooseArgon2idSecurityMode(Argon2idSecurityMode mode) { setArgon2idSecurityModeState(mode); }
+
+void CreationController::chooseKeyfile(const std::optional<QString>& path) { setSelectedKeyfile(path); }
+
+void CreationController::restorePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots,
+                                                const QString& notes, CompressionLevel compression,
+                                                const std::optional<QString>& keyfile,
+                                                const std::optional<QString>& carrierImage) {
+    setStagingURLs(roots);
+    setHiddenStagingURLs(hiddenRoots);
+    refreshStagingSizeSummary();
+    setSecureNotes(notes);
+    setCompressionLevel(compression);
+    setSelectedKeyfile(keyfile);
+    setCarrierImageURL(carrierImage);
+    m_context.openVault.refreshFilteredItems();
+}
 
 }  // namespace nuvra

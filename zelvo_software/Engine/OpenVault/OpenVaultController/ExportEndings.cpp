@@ -1,9 +1,9 @@
 // The endings of an export, shared by the item export and the whole-vault export.
 
 #include "Core/Localization.h"
-#include "Engine/Creation/PackagingFailure.h"
 #include "Engine/Desktop/Workspace.h"
 #include "Engine/OpenVault/ExportFailure.h"
+#include "Engine/Operations/TaskCancellation.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
