@@ -87,6 +87,12 @@ public:
     void chooseCarrierImage(const std::optional<QString>& path);
     void editSecureNotes(const QString& notes);
     void dismissMetadataAuditReport();
+    // The key file for the next opening or packaging (none: no key file).
+    void chooseKeyfile(const std::optional<QString>& path);
+    // A packaging job's replay: its sources and choices as they were when it began, sizes refreshed.
+    void restorePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots, const QString& notes,
+                                CompressionLevel compression, const std::optional<QString>& keyfile,
+                                const std::optional<QString>& carrierImage);
 
     // --- Staging sizes and the file manager's hand-over (Staging.cpp) ---
 

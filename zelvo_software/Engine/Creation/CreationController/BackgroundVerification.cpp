@@ -109,7 +109,7 @@ void CreationController::applySingleVerification(const BackgroundVerificationReq
         report.hiddenVolumeVerified = result.hiddenVolumeVerified;
         report.warningMessage.reset();
         report.notesActive = request.notesGiven;
-        m_engine.health().setLastHealthReport(report);
+        m_engine.health().publishNewVaultReport(report);
     }
     m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
                                                        localized("Kasa doğrulandı"), message, request.vaultPath,
@@ -147,7 +147,7 @@ void CreationController::applySingleVerificationFailure(const BackgroundVerifica
         report.hiddenVolumeVerified = false;
         report.warningMessage = reason;
         report.notesActive = request.notesGiven;
-        m_engine.health().setLastHealthReport(report);
+        m_engine.health().publishNewVaultReport(report);
     }
     m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
                                                        localized("Doğrulama başarısız"), text, request.vaultPath,

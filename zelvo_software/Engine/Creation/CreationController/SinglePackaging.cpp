@@ -185,7 +185,7 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     report.hiddenVolumeVerified = hiddenVolumeVerified;
     if (background) report.warningMessage = localized("Doğrulama arka planda sürüyor.");
     report.notesActive = !run.notes.isEmpty();
-    m_engine.health().setLastHealthReport(report);
+    m_engine.health().publishNewVaultReport(report);
 
     const QString title = localized("Kasa oluşturuldu");
     OperationEnding ending = OperationEnding::succeeded(

@@ -96,4 +96,20 @@ void CreationController::editSecureNotes(const QString& notes) { setSecureNotes(
 
 void CreationController::dismissMetadataAuditReport() { setLatestMetadataAuditReport(std::nullopt); }
 
+void CreationController::chooseKeyfile(const std::optional<QString>& path) { setSelectedKeyfile(path); }
+
+void CreationController::restorePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots,
+                                                const QString& notes, CompressionLevel compression,
+                                                const std::optional<QString>& keyfile,
+                                                const std::optional<QString>& carrierImage) {
+    setStagingURLs(roots);
+    setHiddenStagingURLs(hiddenRoots);
+    refreshStagingSizeSummary();
+    setSecureNotes(notes);
+    setCompressionLevel(compression);
+    setSelectedKeyfile(keyfile);
+    setCarrierImageURL(carrierImage);
+    m_engine.openVault().refreshFilteredItems();
+}
+
 }  // namespace nuvra
