@@ -9,12 +9,13 @@
 #include <algorithm>
 
 #include "Core/SystemError.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
-#include "Models/VaultComparisonResult.h"
-#include "Engine/Health/HealthController.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "Models/VaultComparisonResult.h"
+#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra::testing {
 
@@ -39,10 +40,10 @@ protected:
 
     // Saves a comparison report that fails, as the user's save did; answers the id of its job.
     static QString failReportSave(ArchiveEngine& engine, const QString& destination) {
-        engine.health().setReportWriteFaultInjection(failingWrites());
+        HealthControllerTestPeer::setReportWriteFaults(engine.health(), failingWrites());
         engine.health().exportComparisonReport(sampleComparison(), destination);
         waitWhileProcessing(engine);
-        engine.health().setReportWriteFaultInjection({});
+        HealthControllerTestPeer::setReportWriteFaults(engine.health(), {});
         return jobIDFor(engine, QStringLiteral("comparison-report:") + destination);
     }
 

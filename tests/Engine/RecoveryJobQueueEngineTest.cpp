@@ -24,6 +24,7 @@
 #include "Platform/KeychainTestKeyring.h"
 #include "Platform/KeyringExecutor.h"
 #include "Vault/VaultAccessContext.h"
+#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -80,10 +81,11 @@ protected:
         ArchiveItem item;
         item.id = item.path = item.name = QString::fromLatin1(kReportMarker) + ".txt";
         item.hash = QStringLiteral("a");
-        engine.health().setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
+        HealthControllerTestPeer::setReportWriteFaults(
+            engine.health(), [](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
         engine.health().exportComparisonReport(VaultComparisonResult({item}, {}, "A.nv", "B.nv", Date::now()), destination);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
-        engine.health().setReportWriteFaultInjection({});
+        HealthControllerTestPeer::setReportWriteFaults(engine.health(), {});
         return engine.recovery().recoveryJobs().last()->record();
     }
 
@@ -221,7 +223,8 @@ TEST_F(RecoveryJobQueueEngineTest, OnlyASuccessfulReplayDeletesTheKeyringItem) {
     KeyringExecutor::shared().waitForIdle();
     ASSERT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 1);
 
-    engine.health().setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(ENOSPC, "write"); });
+    HealthControllerTestPeer::setReportWriteFaults(
+        engine.health(), [](ReportFileWriter::Step) { throw SystemError::fromErrno(ENOSPC, "write"); });
     engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
     ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
@@ -229,7 +232,7 @@ TEST_F(RecoveryJobQueueEngineTest, OnlyASuccessfulReplayDeletesTheKeyringItem) {
     EXPECT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 1);
 
     // After a restart the report comes back from the keyring, and the saved file is that report.
-    engine.health().setReportWriteFaultInjection({});
+    HealthControllerTestPeer::setReportWriteFaults(engine.health(), {});
     ASSERT_TRUE(store().synchronize());
     ArchiveEngine& restarted = makeEngine();
     restarted.recovery().runRecoveryQueue();

@@ -13,6 +13,7 @@
 #include "Engine/Recovery/RecoveryQueueRunner.h"
 #include "Engine/RecoveryFixture.h"
 #include "Platform/DesktopNotifications.h"
+#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -72,7 +73,7 @@ TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsAgainStopsTheQueueAndARetryRunsI
     const QString first = failReportSave(engine, report("a.md"));
     const QString second = failReportSave(engine, report("b.md"));
 
-    engine.health().setReportWriteFaultInjection(failingWrites());
+    HealthControllerTestPeer::setReportWriteFaults(engine.health(), failingWrites());
     engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
     EXPECT_EQ(queuedIDs(engine), (QStringList{first, second}));
@@ -81,7 +82,7 @@ TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsAgainStopsTheQueueAndARetryRunsI
     EXPECT_EQ(engine.history().operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
     EXPECT_TRUE(revealedFiles().isEmpty());
 
-    engine.health().setReportWriteFaultInjection({});
+    HealthControllerTestPeer::setReportWriteFaults(engine.health(), {});
     engine.recovery().retryRecoveryJob(second);
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());

@@ -6,20 +6,21 @@
 
 #include <QUuid>
 
-#include "Engine/Session/SessionController.h"
 #include "Core/JsonCodec.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Engine/RecoveryFixture.h"
+#include "Engine/Session/SessionController.h"
 #include "Models/ArchivePreviewCatalog.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/SecurityScopedBookmark.h"
 #include "Vault/VaultReadingSupport.h"
-#include "Engine/Health/HealthController.h"
-#include "Engine/Recovery/RecoveryController.h"
 #include "support/CreationControllerTestPeer.h"
+#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -212,8 +213,10 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
          },
          {false, false, false, true},
          {},
-         [](ArchiveEngine& engine) { engine.health().setReportWriteFaultInjection(failingWrites()); },
-         [](ArchiveEngine& engine) { engine.health().setReportWriteFaultInjection({}); }},
+         [](ArchiveEngine& engine) {
+             HealthControllerTestPeer::setReportWriteFaults(engine.health(), failingWrites());
+         },
+         [](ArchiveEngine& engine) { HealthControllerTestPeer::setReportWriteFaults(engine.health(), {}); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -6,10 +6,11 @@
 
 #include "Core/SystemError.h"
 #include "Engine/Desktop/HistoryController.h"
-#include "Engine/OpenedVaultFixture.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
     EXPECT_EQ(engine.history().operationHistory().first().title, "Doğrulama sertifikası kaydedildi");
 
     // A save that fails after the check succeeded is titled for the save, never as a failed check.
-    engine.health().setReportWriteFaultInjection([](ReportFileWriter::Step step) {
+    HealthControllerTestPeer::setReportWriteFaults(engine.health(), [](ReportFileWriter::Step step) {
         if (step == ReportFileWriter::Step::writeContents) throw SystemError::fromErrno(ENOSPC, "write");
     });
     engine.health().exportVerificationCertificate(destination);
@@ -155,7 +156,7 @@ TEST_F(ReportExportTest, AFailedSaveKeepsTheOldFileAndQueuesOneJob) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("eski rapor");
     }
-    engine.health().setReportWriteFaultInjection([](ReportFileWriter::Step step) {
+    HealthControllerTestPeer::setReportWriteFaults(engine.health(), [](ReportFileWriter::Step step) {
         if (step == ReportFileWriter::Step::writeContents) throw SystemError::fromErrno(ENOSPC, "write");
     });
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -191,7 +192,8 @@ TEST_F(ReportExportTest, ReplayOfAComparisonReportShowsItsOwnTexts) {
     EXPECT_EQ(contentsOf(destination), markdown.toUtf8());
 
     // A replay that fails again marks the job failed and queues nothing.
-    engine.health().setReportWriteFaultInjection([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
+    HealthControllerTestPeer::setReportWriteFaults(
+        engine.health(), [](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
     engine.health().retryReportExport(markdown, destination, HealthController::ReportKind::comparison);
     waitForEnd(engine);
     EXPECT_TRUE(engine.recovery().activeRecoveryJobDidFail());

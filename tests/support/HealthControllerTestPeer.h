@@ -1,12 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 
-// Puts the health controller in a state a test arranges, through its own private setters.
+// Puts the health controller in a state a test arranges, through its own private setters and members.
 struct HealthControllerTestPeer {
     static void setLastHealthReport(HealthController& health, const std::optional<VaultHealthReport>& report) {
         health.setLastHealthReport(report);
@@ -15,6 +16,10 @@ struct HealthControllerTestPeer {
     static void setLatestComparisonResult(HealthController& health,
                                           const std::optional<VaultComparisonResult>& result) {
         health.setLatestComparisonResult(result);
+    }
+    // Fails chosen steps of the report writer; an empty one lets every step run.
+    static void setReportWriteFaults(HealthController& health, ReportFileWriter::FaultInjection faults) {
+        health.m_reportWriteFaults = std::move(faults);
     }
 };
 

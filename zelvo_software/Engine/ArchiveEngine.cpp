@@ -34,8 +34,10 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
                           }}),
       m_creation({m_runner, m_operations, m_workers, m_preferences, m_temporaryStorage, m_history, m_recoveryQueue,
                   m_closing, m_workspace, m_openVault, m_health, m_notifications}),
-      m_health(*this),
-      m_recovery(*this, m_recoveryQueue),
+      m_health({m_runner, m_operations, m_workers.background(), m_workers.verification(), m_openVault, m_creation,
+                m_temporaryStorage, m_recoveryQueue, m_workspace}),
+      m_recovery({m_recoveryQueue, m_runner, m_notifications, m_operations, m_openVault, m_creation, m_health,
+                  m_session}),
       m_session({m_operations, m_openVault, m_creation, m_closing, m_deviceOwner, m_workspace, m_preferences}),
       m_closing({m_runner, m_operations, m_openVault, m_session, m_creation, m_health, m_recovery,
                  m_temporaryStorage}) {

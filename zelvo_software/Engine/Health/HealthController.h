@@ -20,16 +20,21 @@
 namespace nuvra {
 
 class ArchiveBackgroundWorker;
-class ArchiveEngine;
 class CancellationToken;
+class CreationController;
+class OpenVaultController;
+class OperationController;
+class OperationRunner;
+class RecoveryJobQueue;
+class TemporaryStorageController;
+class Workspace;
 struct HealthControllerTestPeer;
 struct OperationStart;
 struct VaultHealthCheckResult;
 
 // The open vault's health and its reports: the health check and its report, the health panel, the
-// comparison with a second vault, and saving the certificate and the comparison report. The engine owns
-// one on the GUI thread; views read its state and call its operations, which run under the engine's
-// operation framework.
+// comparison with a second vault, and saving the certificate and the comparison report. One lives on the
+// GUI thread; views read its state and call its operations, which run under the operation runner.
 class HealthController : public QObject {
     Q_OBJECT
 
@@ -39,7 +44,20 @@ class HealthController : public QObject {
                        setLatestComparisonResult);
 
 public:
-    explicit HealthController(ArchiveEngine& engine, QObject* parent = nullptr);
+    struct Context {
+        OperationRunner& runner;
+        OperationController& operations;
+        // The comparison opens the second vault here; the health check runs on the verification worker.
+        ArchiveBackgroundWorker& comparisonWorker;
+        ArchiveBackgroundWorker& verificationWorker;
+        OpenVaultController& openVault;
+        // The settings of new vaults and the notes: what a report of the open vault falls back on.
+        CreationController& creation;
+        TemporaryStorageController& temporaryStorage;
+        RecoveryJobQueue& recoveryQueue;
+        Workspace& workspace;
+    };
+    explicit HealthController(Context context, QObject* parent = nullptr);
     ~HealthController() override;
 
     // What the user closes: the health panel, the comparison's result.
@@ -48,7 +66,7 @@ public:
 
     // --- Health check (HealthCheck.cpp) ---
 
-    // Verifies the open volume against the manifest the engine shows, on the verification worker; refuses
+    // Verifies the open volume against the manifest the open vault shows, on the verification worker; refuses
     // with an alert without an open vault or while another operation runs. The outcome arrives later.
     void startHealthCheck();
     // Applies the stage later on this thread, and only while the health check's operation is the one
@@ -78,30 +96,19 @@ public:
     // The replay of a failed save: the texts follow `kind`, no summary is published and no job is queued.
     void retryReportExport(const QString& markdown, const QString& destination,
                            ReportKind kind = ReportKind::certificate);
-    // Writes the UTF-8 text atomically with mode 0600 (ReportFileWriter); throws the write's error.
-    void writeReportFile(const QString& markdown, const QString& destination);
-    // Tests fail chosen steps of the report writer through this.
-    void setReportWriteFaultInjection(ReportFileWriter::FaultInjection faults) {
-        m_reportWriteFaults = std::move(faults);
-    }
 
     // --- Comparison (VaultComparison.cpp) ---
 
     // Diffs the open vault's items against a second vault's, opened on the worker under the same policy.
     // The returned task may be dropped; the recovery queue's replay and tests await it.
     QCoro::Task<> compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile);
-    // The comparison's recovery record, its passwords kept in the keyring; none without an access context.
-    std::optional<RecoveryJobRecord> enqueueComparisonRecovery(const QString& url, const SecureBytes& password,
-                                                               const std::optional<QString>& keyfile);
 
     // The vault closed: its comparison, health report and health panel go.
     void forgetClosedVault();
+    // A new vault's creation and its background check publish the report of what they verified.
+    void publishNewVaultReport(const VaultHealthReport& report);
 
 private:
-    // The engine's closing resets this state through the private setters; a new vault's creation and
-    // its background check publish their report through them.
-    friend class ArchiveEngine;
-    friend class CreationController;
     friend struct HealthControllerTestPeer;
 
     struct HealthCheckRequest;
@@ -127,10 +134,17 @@ private:
     void startReportExport(const OperationStart& start, ReportExport exportJob);
     void finishReportExport(const ReportExport& exportJob, const TaskHandle& task, const std::exception_ptr& error);
 
+    // Writes the UTF-8 text atomically with mode 0600 (ReportFileWriter); throws the write's error.
+    void writeReportFile(const QString& markdown, const QString& destination);
+
     struct ComparisonRun;
     void finishComparisonFailure(const ComparisonRun& run, const std::exception_ptr& error);
+    // The comparison's recovery record, its passwords kept in the keyring; none without an access context.
+    std::optional<RecoveryJobRecord> makeComparisonRecoveryRecord(const QString& url, const SecureBytes& password,
+                                                                  const std::optional<QString>& keyfile);
 
-    ArchiveEngine& m_engine;
+    Context m_context;
+    // Tests fail chosen steps of the report writer through the test peer.
     ReportFileWriter::FaultInjection m_reportWriteFaults;
 };
 

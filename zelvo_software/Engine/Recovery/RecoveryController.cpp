@@ -1,46 +1,75 @@
+#include "Engine/Recovery/RecoveryController.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
 #include <utility>
 
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Engine/Recovery/RecoveryQueueRunner.h"
 #include "Engine/Session/SessionController.h"
 
 namespace nuvra {
 
-RecoveryController::RecoveryController(ArchiveEngine& engine, RecoveryJobQueue& queue, QObject* parent)
-    : QObject(parent), m_engine(engine), m_queue(queue) {
-    connect(&m_queue, &RecoveryJobQueue::recoveryJobsChanged, this,
-            [this] { setRecoveryJobs(m_queue.recoveryJobs()); });
-    connect(&m_queue, &RecoveryJobQueue::activeRecoveryJobIDChanged, this,
-            [this] { setActiveRecoveryJobID(m_queue.activeRecoveryJobID()); });
-    m_runner = std::make_unique<RecoveryQueueRunner>(*this, m_queue, m_engine);
+namespace {
+
+using Role = RecoveryJobQueue::LocationRole;
+
+std::optional<QString> resolved(const std::optional<RecoveryScopedURL>& location, Role role = Role::existingItem) {
+    return RecoveryJobQueue::resolveRecoveryURL(location, role);
+}
+
+// Every location resolved, in order; nothing when any of them no longer resolves.
+std::optional<QStringList> resolvedAll(const std::vector<RecoveryScopedURL>& locations) {
+    QStringList paths;
+    for (const RecoveryScopedURL& location : locations) {
+        std::optional<QString> path = resolved(location);
+        if (!path) return std::nullopt;
+        paths.append(std::move(*path));
+    }
+    return paths;
+}
+
+// A member of the envelope as the operation takes it: absent reads as empty.
+SecureBytes secretOf(const std::optional<SecureBytes>& member) {
+    return member ? SecureBytes::copyOf(member->view()) : SecureBytes();
+}
+
+QString standardized(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+}  // namespace
+
+RecoveryController::RecoveryController(Context context, QObject* parent) : QObject(parent), m_context(context) {
+    connect(&m_context.queue, &RecoveryJobQueue::recoveryJobsChanged, this,
+            [this] { setRecoveryJobs(m_context.queue.recoveryJobs()); });
+    connect(&m_context.queue, &RecoveryJobQueue::activeRecoveryJobIDChanged, this,
+            [this] { setActiveRecoveryJobID(m_context.queue.activeRecoveryJobID()); });
+    m_runner = std::make_unique<RecoveryQueueRunner>(
+        RecoveryQueueRunner::Context{*this, m_context.queue, m_context.runner, m_context.notifications});
 }
 
 RecoveryController::~RecoveryController() = default;
 
 void RecoveryController::loadRecoveryJobs() {
-    m_queue.loadRecoveryJobs();
-    setRecoveryJobs(m_queue.recoveryJobs());
+    m_context.queue.loadRecoveryJobs();
+    setRecoveryJobs(m_context.queue.recoveryJobs());
 }
 
 void RecoveryController::publishRecoveryQueue(bool isRunning, const std::optional<QString>& activeJobID) {
     setIsRecoveryQueueRunning(isRunning);
-    m_queue.setActiveRecoveryJobID(activeJobID);
+    m_context.queue.setActiveRecoveryJobID(activeJobID);
 }
 
-bool RecoveryController::activeRecoveryJobDidFail() const { return m_queue.activeRecoveryJobDidFail(); }
+bool RecoveryController::activeRecoveryJobDidFail() const { return m_context.queue.activeRecoveryJobDidFail(); }
 
-void RecoveryController::setActiveRecoveryJobDidFail(bool failed) { m_queue.setActiveRecoveryJobDidFail(failed); }
-
-const KeychainSecretStore& RecoveryController::recoverySecureStore() const { return m_queue.recoverySecureStore(); }
+void RecoveryController::setActiveRecoveryJobDidFail(bool failed) {
+    m_context.queue.setActiveRecoveryJobDidFail(failed);
+}
 
 void RecoveryController::runRecoveryQueue() { m_runner->run(); }
 
@@ -83,9 +112,9 @@ void RecoveryController::noteOperationFailure() {
 void RecoveryController::replayRecoveryJob(std::shared_ptr<const RecoveryJob> job) {
     const QPointer<RecoveryController> self(this);
     // The keyring is read on its own thread; the replay goes on from the event loop once it answers.
-    m_queue.fetchRecoverySecrets(RecoveryJobQueue::recoverySecretAccounts(job->record()), [self, job] {
+    m_context.queue.fetchRecoverySecrets(RecoveryJobQueue::recoverySecretAccounts(job->record()), [self, job] {
         if (!self) return;
-        if (self->m_queue.activeRecoveryJobID() != job->id()) {
+        if (self->m_context.queue.activeRecoveryJobID() != job->id()) {
             // Removed or cleared meanwhile: its runner no longer waits for it.
             emit self->recoveryOperationEnded(job->id(), OperationOutcome::refused);
             return;
@@ -103,40 +132,9 @@ void RecoveryController::replayNow(const RecoveryJob& job) {
     if (!std::exchange(m_replayStartedOperation, false)) emit recoveryOperationEnded(jobID, OperationOutcome::refused);
 }
 
-}  // namespace nuvra
-
 // Replaying a queued recovery job: its locations, secrets and settings are put back, its vault reopened
 // where the operation needs it open, and the same operation started again; or it is refused with an alert
 // and the job is marked failed, so that the queue stops and keeps it.
-namespace nuvra {
-
-namespace {
-
-using Role = RecoveryJobQueue::LocationRole;
-
-std::optional<QString> resolved(const std::optional<RecoveryScopedURL>& location, Role role = Role::existingItem) {
-    return RecoveryJobQueue::resolveRecoveryURL(location, role);
-}
-
-// Every location resolved, in order; nothing when any of them no longer resolves.
-std::optional<QStringList> resolvedAll(const std::vector<RecoveryScopedURL>& locations) {
-    QStringList paths;
-    for (const RecoveryScopedURL& location : locations) {
-        std::optional<QString> path = resolved(location);
-        if (!path) return std::nullopt;
-        paths.append(std::move(*path));
-    }
-    return paths;
-}
-
-// A member of the envelope as the operation takes it: absent reads as empty.
-SecureBytes secretOf(const std::optional<SecureBytes>& member) {
-    return member ? SecureBytes::copyOf(member->view()) : SecureBytes();
-}
-
-QString standardized(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
-
-}  // namespace
 
 void RecoveryController::runRecoveryJob(const RecoveryJobRecord& record) {
     const RecoveryJobPayload& payload = record.payload;
@@ -158,7 +156,7 @@ void RecoveryController::runRecoveryJob(const RecoveryJobRecord& record) {
             return;
         case RecoveryJobPayload::Case::healthCheck:
             if (reopenRecoveryVaultIfNeeded(payload.get<HealthCheckRecoveryPayload>()->archiveContext))
-                m_engine.health().startHealthCheck();
+                m_context.health.startHealthCheck();
             return;
         case RecoveryJobPayload::Case::reportExport:
             replayReportExport(*payload.get<ReportExportRecoveryPayload>(), record.dedupeKey);
@@ -167,20 +165,20 @@ void RecoveryController::runRecoveryJob(const RecoveryJobRecord& record) {
 }
 
 const RecoverySecrets* RecoveryController::secretsOf(const std::optional<QString>& account) const {
-    return account ? m_queue.transientRecoverySecrets(*account) : nullptr;
+    return account ? m_context.queue.transientRecoverySecrets(*account) : nullptr;
 }
 
 void RecoveryController::refuseRecoveryJob(const char* title, const char* message) {
     setActiveRecoveryJobDidFail(true);
-    m_engine.operations().presentAlert(QString::fromUtf8(title), QString::fromUtf8(message));
+    m_context.operations.presentAlert(QString::fromUtf8(title), QString::fromUtf8(message));
 }
 
 void RecoveryController::stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots,
                                               const QString& notes, CompressionLevel compression,
                                               const std::optional<RecoveryScopedURL>& keyfile,
                                               const std::optional<RecoveryScopedURL>& carrierImage) {
-    m_engine.creation().restorePackagingInputs(roots, hiddenRoots, notes, compression, resolved(keyfile),
-                                               resolved(carrierImage));
+    m_context.creation.restorePackagingInputs(roots, hiddenRoots, notes, compression, resolved(keyfile),
+                                              resolved(carrierImage));
 }
 
 void RecoveryController::replaySinglePackaging(const SinglePackagingRecoveryPayload& payload) {
@@ -204,8 +202,8 @@ void RecoveryController::replaySinglePackaging(const SinglePackagingRecoveryPayl
     }
     stagePackagingInputs(*roots, *hiddenRoots, notes, payload.settings.compression, payload.keyfileURL,
                          payload.carrierImageURL);
-    m_engine.creation().startSinglePackaging(*destination, std::move(password), std::move(hiddenPassword),
-                                             payload.settings);
+    m_context.creation.startSinglePackaging(*destination, std::move(password), std::move(hiddenPassword),
+                                            payload.settings);
 }
 
 void RecoveryController::replayBatchPackaging(const BatchPackagingRecoveryPayload& payload) {
@@ -226,7 +224,7 @@ void RecoveryController::replayBatchPackaging(const BatchPackagingRecoveryPayloa
     }
     stagePackagingInputs(*roots, {}, QString(), payload.settings.compression, payload.keyfileURL,
                          payload.carrierImageURL);
-    m_engine.creation().startBatchPackaging(*outputDirectory, std::move(password), payload.settings);
+    m_context.creation.startBatchPackaging(*outputDirectory, std::move(password), payload.settings);
 }
 
 void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& payload) {
@@ -234,7 +232,7 @@ void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& paylo
     if (vault && !payload.secretAccount) {
         // No password was kept, since the one typed was never proven: the window's opening route asks for
         // it. Nothing starts here, so the queue stops at the job until that opening succeeds.
-        m_engine.session().requestOpenURL(*vault);
+        m_context.session.requestOpenURL(*vault);
         return;
     }
     const RecoverySecrets* secrets = secretsOf(payload.secretAccount);
@@ -244,9 +242,9 @@ void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& paylo
         return;
     }
     SecureBytes password = secretOf(secrets->primaryPassword);
-    m_engine.creation().chooseKeyfile(resolved(payload.keyfileURL));
+    m_context.creation.chooseKeyfile(resolved(payload.keyfileURL));
     // Not marked failed: an opening that succeeds completes the job.
-    m_engine.openVault().open(*vault, std::move(password));
+    m_context.openVault.open(*vault, std::move(password));
 }
 
 bool RecoveryController::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access) {
@@ -258,20 +256,21 @@ bool RecoveryController::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccess
         return false;
     }
     const std::optional<QString> keyfile = resolved(access.keyfileURL);
-    if (m_engine.openVault().isPreviewMode() && m_engine.openVault().activeArchiveURL() &&
-        standardized(*m_engine.openVault().activeArchiveURL()) == standardized(*vault)) {
-        m_engine.creation().chooseKeyfile(keyfile);
+    if (m_context.openVault.isPreviewMode() && m_context.openVault.activeArchiveURL() &&
+        standardized(*m_context.openVault.activeArchiveURL()) == standardized(*vault)) {
+        m_context.creation.chooseKeyfile(keyfile);
         return true;
     }
-    m_engine.creation().chooseKeyfile(keyfile);
+    m_context.creation.chooseKeyfile(keyfile);
     SecureBytes password = secretOf(secrets->primaryPassword);
     // The opening runs as the job's operation; the job is marked failed so that it stays queued, and the
     // user runs it again once its vault is open.
-    m_engine.openVault().open(*vault, std::move(password));
+    m_context.openVault.open(*vault, std::move(password));
     setActiveRecoveryJobDidFail(true);
-    m_engine.operations().presentAlert(QStringLiteral("Kasa Yeniden Açılıyor"),
-                          QStringLiteral("Kasa tekrar açılmaya başladı. Açıldıktan sonra aynı kurtarma işini yeniden "
-                                         "çalıştırın."));
+    m_context.operations.presentAlert(
+        QStringLiteral("Kasa Yeniden Açılıyor"),
+        QStringLiteral("Kasa tekrar açılmaya başladı. Açıldıktan sonra aynı kurtarma işini yeniden "
+                       "çalıştırın."));
     return false;
 }
 
@@ -283,18 +282,18 @@ void RecoveryController::replayExtraction(const ExtractionRecoveryPayload& paylo
         return;
     }
     if (!payload.itemPath) {
-        m_engine.openVault().exportAllContents(*folder);
+        m_context.openVault.exportAllContents(*folder);
         return;
     }
     const auto item =
-        std::find_if(m_engine.openVault().previewItems().cbegin(), m_engine.openVault().previewItems().cend(),
+        std::find_if(m_context.openVault.previewItems().cbegin(), m_context.openVault.previewItems().cend(),
                      [&](const ArchiveItem& candidate) { return candidate.path == *payload.itemPath; });
-    if (item == m_engine.openVault().previewItems().cend()) {
+    if (item == m_context.openVault.previewItems().cend()) {
         refuseRecoveryJob(NUVRA_TEXT("Öğe Bulunamadı"),
                           NUVRA_TEXT("Kasa yeniden açıldı. Şimdi aynı işi tekrar deneyebilirsiniz."));
         return;
     }
-    m_engine.openVault().exportItem(*item, *folder);
+    m_context.openVault.exportItem(*item, *folder);
 }
 
 void RecoveryController::replayComparison(const ComparisonRecoveryPayload& payload) {
@@ -307,7 +306,7 @@ void RecoveryController::replayComparison(const ComparisonRecoveryPayload& paylo
     // A lost second password is no refusal: the comparison then fails on its own.
     const RecoverySecrets* secrets = secretsOf(payload.comparedSecretAccount);
     SecureBytes password = secrets ? secretOf(secrets->primaryPassword) : SecureBytes();
-    m_engine.health().compareVaults(*compared, std::move(password), resolved(payload.comparedKeyfileURL));
+    m_context.health.compareVaults(*compared, std::move(password), resolved(payload.comparedKeyfileURL));
 }
 
 void RecoveryController::replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey) {
@@ -328,7 +327,7 @@ void RecoveryController::replayReportExport(const ReportExportRecoveryPayload& p
         refuseRecoveryJob(NUVRA_TEXT("Sertifika Kaydedilemedi"), NUVRA_TEXT("Sertifikanın metni artık bulunamıyor."));
         return;
     }
-    m_engine.health().retryReportExport(*markdown, *destination, HealthController::reportKindOfDedupeKey(dedupeKey));
+    m_context.health.retryReportExport(*markdown, *destination, HealthController::reportKindOfDedupeKey(dedupeKey));
 }
 
 }  // namespace nuvra

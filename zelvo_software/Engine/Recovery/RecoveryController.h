@@ -17,10 +17,15 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
-class KeychainSecretStore;
+class CreationController;
+class HealthController;
+class NotificationController;
+class OpenVaultController;
+class OperationController;
+class OperationRunner;
 class RecoveryJobQueue;
 class RecoveryQueueRunner;
+class SessionController;
 class TaskHandle;
 struct RecoveryControllerTestPeer;
 struct RecoverySecrets;
@@ -30,8 +35,7 @@ using RecoveryJobList = QList<std::shared_ptr<const RecoveryJob>>;
 
 // The recovery queue as the windows see it and the replay of its jobs: the queued jobs, the open vault's
 // working files left to recover, whether the queue runs and which job it runs; the runner's commands and
-// the replays, which restart a failed operation under the engine's operation framework. The engine owns
-// one on the GUI thread.
+// the replays, which restart a failed operation under the operation runner. One lives on the GUI thread.
 class RecoveryController : public QObject {
     Q_OBJECT
 
@@ -41,19 +45,30 @@ class RecoveryController : public QObject {
     NUVRA_ENGINE_STATE(std::optional<QString>, activeRecoveryJobID, setActiveRecoveryJobID);
 
 public:
-    // `queue` is the engine's; both outlive the controller's use of them.
-    RecoveryController(ArchiveEngine& engine, RecoveryJobQueue& queue, QObject* parent = nullptr);
+    struct Context {
+        RecoveryJobQueue& queue;
+        // The queue's runner waits while a foreground operation runs and announces a drained queue.
+        OperationRunner& runner;
+        NotificationController& notifications;
+        OperationController& operations;
+        // What the replays start again: opening, export, packaging, the health check, the comparison
+        // and the report's save.
+        OpenVaultController& openVault;
+        CreationController& creation;
+        HealthController& health;
+        SessionController& session;
+    };
+    explicit RecoveryController(Context context, QObject* parent = nullptr);
     ~RecoveryController() override;
 
     // --- The queue's state ---
 
-    // Reads the stored queue back; jobs and secrets older than 30 days go (run at construction).
+    // Reads the stored queue back; jobs and secrets older than 30 days go (the facade runs it once, at start).
     void loadRecoveryJobs();
     // The queue's running state as its runner publishes it.
     void publishRecoveryQueue(bool isRunning, const std::optional<QString>& activeJobID);
     bool activeRecoveryJobDidFail() const;
     void setActiveRecoveryJobDidFail(bool failed);
-    const KeychainSecretStore& recoverySecureStore() const;
 
     // --- The recovery centre's and the sidebar's commands (RecoveryQueueRunner.h) ---
 
@@ -75,9 +90,6 @@ public:
     // the operation needs it open, and starts the operation again; or refuses with an alert and marks
     // the running job failed. Returns once the operation has begun or the replay was refused.
     void runRecoveryJob(const RecoveryJobRecord& record);
-    // True when the access payload's vault is the open one; otherwise refuses, or starts reopening it and
-    // marks the job failed (the user runs the job again once it is open), and answers false.
-    bool reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access);
 
     // --- What the operation framework tells the queue ---
 
@@ -97,12 +109,14 @@ signals:
     void recoveryOperationEnded(const QString& jobID, nuvra::OperationOutcome outcome);
 
 private:
-    friend class ArchiveEngine;
     friend struct RecoveryControllerTestPeer;
 
     // The secrets of an account as memory holds them (the replay fetched them first); null without one.
     const RecoverySecrets* secretsOf(const std::optional<QString>& account) const;
     void replayNow(const RecoveryJob& job);
+    // True when the access payload's vault is the open one; otherwise refuses, or starts reopening it and
+    // marks the job failed (the user runs the job again once it is open), and answers false.
+    bool reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access);
     // Marks the running job failed and shows the refusal's alert (Turkish keys).
     void refuseRecoveryJob(const char* title, const char* message);
     void replaySinglePackaging(const SinglePackagingRecoveryPayload& payload);
@@ -122,8 +136,7 @@ private:
         bool failureReported = false;
     };
 
-    ArchiveEngine& m_engine;
-    RecoveryJobQueue& m_queue;
+    Context m_context;
     std::optional<QString> m_replayingRecoveryJobID;  // set while a job's action runs
     bool m_replayStartedOperation = false;
     std::optional<RecoveryOperation> m_recoveryOperation;  // the foreground task a replay started

@@ -9,6 +9,7 @@
 
 #include "Core/LaterOnEventLoop.h"
 #include "Core/SettingsStore.h"
+#include "Engine/Recovery/RecoveryScopedLocation.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/KeyringExecutor.h"
 #include "Platform/SecurityScopedBookmark.h"
@@ -36,8 +37,6 @@ RecoveryJobKind recoveryKindOf(OperationSummary::Kind kind) {
     }
     return RecoveryJobKind::packaging;
 }
-
-RecoveryScopedURL scopedLocation(const QString& path) { return {path, SecurityScopedBookmark::create(path)}; }
 
 void insertAccount(QSet<QString>& accounts, const std::optional<QString>& account) {
     if (account) accounts.insert(*account);

@@ -1,23 +1,21 @@
 #include "Engine/Recovery/RecoveryQueueRunner.h"
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Desktop/NotificationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
 
 namespace nuvra {
 
-RecoveryQueueRunner::RecoveryQueueRunner(RecoveryController& recovery, RecoveryJobQueue& queue, ArchiveEngine& engine)
-    : m_recovery(recovery), m_queue(queue), m_engine(engine) {
+RecoveryQueueRunner::RecoveryQueueRunner(Context context, QObject* parent) : QObject(parent), m_context(context) {
     m_idleWaiter.setInterval(idlePollMilliseconds);
     connect(&m_idleWaiter, &QTimer::timeout, this, &RecoveryQueueRunner::lookWhetherIdle);
-    connect(&recovery, &RecoveryController::recoveryOperationEnded, this, &RecoveryQueueRunner::takeOutcome);
+    connect(&m_context.recovery, &RecoveryController::recoveryOperationEnded, this, &RecoveryQueueRunner::takeOutcome);
 }
 
 void RecoveryQueueRunner::run() {
-    if (m_queue.recoveryJobs().isEmpty()) return;
+    if (m_context.queue.recoveryJobs().isEmpty()) return;
     setRunning(true);
     step();
 }
@@ -25,44 +23,44 @@ void RecoveryQueueRunner::run() {
 void RecoveryQueueRunner::pause() { setRunning(false); }
 
 void RecoveryQueueRunner::retry(const QString& id) {
-    m_queue.moveRecoveryJobToFront(id);
+    m_context.queue.moveRecoveryJobToFront(id);
     setRunning(true);
     step();
 }
 
 void RecoveryQueueRunner::remove(const QString& id) {
-    m_queue.removeRecoveryJob(id);
+    m_context.queue.removeRecoveryJob(id);
     // A replay of it may still run; its outcome no longer names the active job and is dropped.
-    if (m_queue.activeRecoveryJobID() == id) m_queue.setActiveRecoveryJobID(std::nullopt);
-    if (m_queue.recoveryJobs().isEmpty()) setRunning(false);
+    if (m_context.queue.activeRecoveryJobID() == id) m_context.queue.setActiveRecoveryJobID(std::nullopt);
+    if (m_context.queue.recoveryJobs().isEmpty()) setRunning(false);
 }
 
 void RecoveryQueueRunner::clear() {
     m_idleWaiter.stop();
-    m_queue.clearRecoveryJobs();
+    m_context.queue.clearRecoveryJobs();
     setRunning(false);
 }
 
 void RecoveryQueueRunner::step() {
-    if (!m_recovery.isRecoveryQueueRunning()) return;
-    if (m_engine.runner().hasTask()) {
+    if (!m_context.recovery.isRecoveryQueueRunning()) return;
+    if (m_context.runner.hasTask()) {
         waitUntilIdle();
         return;
     }
-    if (m_queue.activeRecoveryJobID()) return;
-    if (m_queue.recoveryJobs().isEmpty()) {
+    if (m_context.queue.activeRecoveryJobID()) return;
+    if (m_context.queue.recoveryJobs().isEmpty()) {
         setRunning(false);
-        m_engine.notifications().scheduleNotification(localized("İş kuyruğu tamamlandı"),
-                                                      localized("Kurtarma kuyruğundaki tüm işler işlendi."), false,
-                                                      std::nullopt, {});
+        m_context.notifications.scheduleNotification(localized("İş kuyruğu tamamlandı"),
+                                                     localized("Kurtarma kuyruğundaki tüm işler işlendi."), false,
+                                                     std::nullopt, {});
         return;
     }
     m_idleWaiter.stop();
     // The job stays queued while it runs; only its outcome takes it out.
-    const RecoveryJobQueue::JobPointer job = m_queue.recoveryJobs().first();
-    m_queue.setActiveRecoveryJobID(job->id());
-    m_queue.setActiveRecoveryJobDidFail(false);
-    m_recovery.replayRecoveryJob(job);
+    const RecoveryJobQueue::JobPointer job = m_context.queue.recoveryJobs().first();
+    m_context.queue.setActiveRecoveryJobID(job->id());
+    m_context.queue.setActiveRecoveryJobDidFail(false);
+    m_context.recovery.replayRecoveryJob(job);
 }
 
 void RecoveryQueueRunner::waitUntilIdle() {
@@ -70,10 +68,10 @@ void RecoveryQueueRunner::waitUntilIdle() {
 }
 
 void RecoveryQueueRunner::lookWhetherIdle() {
-    const bool running = m_recovery.isRecoveryQueueRunning();
-    if (running && !m_queue.activeRecoveryJobID() && m_engine.runner().hasTask()) return;
+    const bool running = m_context.recovery.isRecoveryQueueRunning();
+    if (running && !m_context.queue.activeRecoveryJobID() && m_context.runner.hasTask()) return;
     m_idleWaiter.stop();
-    if (running && !m_queue.activeRecoveryJobID()) step();
+    if (running && !m_context.queue.activeRecoveryJobID()) step();
 }
 
 void RecoveryQueueRunner::takeOutcome(const QString& jobID, OperationOutcome outcome) {
@@ -85,21 +83,21 @@ void RecoveryQueueRunner::takeOutcome(const QString& jobID, OperationOutcome out
 
 void RecoveryQueueRunner::settle(const QString& jobID, OperationOutcome outcome) {
     // A job removed or cleared meanwhile: whatever its replay did, nothing is left to decide.
-    if (m_queue.activeRecoveryJobID() != jobID) return;
-    if (outcome == OperationOutcome::finished && !m_queue.activeRecoveryJobDidFail()) {
-        m_queue.setActiveRecoveryJobID(std::nullopt);
-        m_queue.removeRecoveryJob(jobID);
+    if (m_context.queue.activeRecoveryJobID() != jobID) return;
+    if (outcome == OperationOutcome::finished && !m_context.queue.activeRecoveryJobDidFail()) {
+        m_context.queue.setActiveRecoveryJobID(std::nullopt);
+        m_context.queue.removeRecoveryJob(jobID);
         step();
         return;
     }
     // Failed, cancelled, refused, or only reopened its vault: the job waits at the head for the user.
-    m_queue.setActiveRecoveryJobDidFail(false);
-    m_queue.setActiveRecoveryJobID(std::nullopt);
+    m_context.queue.setActiveRecoveryJobDidFail(false);
+    m_context.queue.setActiveRecoveryJobID(std::nullopt);
     setRunning(false);
 }
 
 void RecoveryQueueRunner::setRunning(bool running) {
-    m_recovery.publishRecoveryQueue(running, m_queue.activeRecoveryJobID());
+    m_context.recovery.publishRecoveryQueue(running, m_context.queue.activeRecoveryJobID());
 }
 
 }  // namespace nuvra

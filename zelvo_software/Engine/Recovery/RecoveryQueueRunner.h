@@ -8,12 +8,13 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class NotificationController;
+class OperationRunner;
 class RecoveryController;
 class RecoveryJobQueue;
 
 // Runs the recovery queue one job at a time on the GUI thread. A job stays queued while its replay
-// runs; the operation framework tells the runner how the replay's operation ended (under the job's id),
+// runs; the operation runner tells it how the replay's operation ended (under the job's id),
 // and only an operation that finished without failing removes the job and its secrets and starts the
 // next one. Anything else keeps the job at the head and stops the queue until the user starts it again.
 // While a foreground operation that is no replay runs, the runner waits for it on a timer.
@@ -24,8 +25,16 @@ public:
     // How often a waiting queue looks whether the foreground operation has ended.
     static constexpr int idlePollMilliseconds = 250;
 
-    // Lives as long as `recovery` (its owner), whose queue it drives under `engine`'s operation framework.
-    RecoveryQueueRunner(RecoveryController& recovery, RecoveryJobQueue& queue, ArchiveEngine& engine);
+    struct Context {
+        // Its owner, which replays the jobs and publishes the queue's state; the runner lives as long.
+        RecoveryController& recovery;
+        RecoveryJobQueue& queue;
+        // Whether a foreground operation runs, so that the next job waits for it.
+        OperationRunner& runner;
+        // Told once the queue has drained.
+        NotificationController& notifications;
+    };
+    explicit RecoveryQueueRunner(Context context, QObject* parent = nullptr);
 
     // Starts the queue; nothing with an empty queue.
     void run();
@@ -46,9 +55,7 @@ private:
     void settle(const QString& jobID, OperationOutcome outcome);
     void setRunning(bool running);
 
-    RecoveryController& m_recovery;
-    RecoveryJobQueue& m_queue;
-    ArchiveEngine& m_engine;
+    Context m_context;
     QTimer m_idleWaiter;
 };
 

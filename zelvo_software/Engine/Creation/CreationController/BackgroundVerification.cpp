@@ -111,7 +111,7 @@ void CreationController::applySingleVerification(const BackgroundVerificationReq
         report.hiddenVolumeVerified = result.hiddenVolumeVerified;
         report.warningMessage.reset();
         report.notesActive = request.notesGiven;
-        m_context.health.setLastHealthReport(report);
+        m_context.health.publishNewVaultReport(report);
     }
     m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
                                                       localized("Kasa doğrulandı"), message, request.vaultPath,
@@ -148,7 +148,7 @@ void CreationController::applySingleVerificationFailure(const BackgroundVerifica
         report.hiddenVolumeVerified = false;
         report.warningMessage = reason;
         report.notesActive = request.notesGiven;
-        m_context.health.setLastHealthReport(report);
+        m_context.health.publishNewVaultReport(report);
     }
     m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
                                                       localized("Doğrulama başarısız"), text, request.vaultPath,

@@ -150,7 +150,7 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     report.hiddenVolumeVerified = hiddenVolumeVerified;
     if (background) report.warningMessage = localized("Doğrulama arka planda sürüyor.");
     report.notesActive = !run.notes.isEmpty();
-    m_context.health.setLastHealthReport(report);
+    m_context.health.publishNewVaultReport(report);
 
     const QString title = localized("Kasa oluşturuldu");
     OperationEnding ending = OperationEnding::succeeded(

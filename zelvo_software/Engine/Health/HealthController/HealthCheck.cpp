@@ -1,23 +1,25 @@
-// The health check: the open volume verified once more against the manifest the engine shows, on the
+// The health check: the open volume verified once more against the manifest the open vault shows, on the
 // verification worker, ending in a report, a summary, a history entry and a performance figure, or in a
 // recovery job when it fails or is cancelled.
 
+#include <QCoroFuture>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUuid>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
-#include "Engine/EngineLog.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
+#include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
-#include "Models/RecoverySecretEnvelope.h"
-#include "Platform/SecurityScopedBookmark.h"
-#include "Vault/Worker/HealthCheckProgressText.h"
 #include "Vault/VaultHealthCheckResult.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "Vault/Worker/HealthCheckProgressText.h"
 
 namespace nuvra {
 
@@ -55,12 +57,12 @@ bool isCancellation(const std::exception_ptr& error) {
 }
 
 // The compression a figure names: the open vault's, else the one chosen for new vaults.
-CompressionLevel compressionOf(const ArchiveEngine& engine) {
-    return engine.openVault().archiveMetadata() ? engine.openVault().archiveMetadata()->compression : engine.creation().compressionLevel();
+CompressionLevel compressionOf(const OpenVaultController& openVault, const CreationController& creation) {
+    return openVault.archiveMetadata() ? openVault.archiveMetadata()->compression : creation.compressionLevel();
 }
 
 // A failed check is recorded as failed, not as a check that was skipped.
-OperationPerformanceMetric healthCheckFigure(const ArchiveEngine& engine, const std::optional<QString>& archivePath,
+OperationPerformanceMetric healthCheckFigure(CompressionLevel compression, const std::optional<QString>& archivePath,
                                              const std::optional<qint64>& archiveSize, qint64 itemCount,
                                              qint64 totalSize, bool verified) {
     OperationPerformanceMetric details;
@@ -68,7 +70,7 @@ OperationPerformanceMetric healthCheckFigure(const ArchiveEngine& engine, const 
     details.itemCount = itemCount;
     details.inputBytes = totalSize;
     details.outputBytes = archiveSize;
-    details.compression = compressionOf(engine);
+    details.compression = compression;
     details.verified = verified;
     details.verificationState = verified ? OperationVerificationState::verified : OperationVerificationState::failed;
     return details;
@@ -150,41 +152,43 @@ void HealthController::reportHealthStage(const QString& detail, double progress)
         this,
         [this, detail, progress] {
             // A stage that arrives after the check ended, or under another status, changes nothing.
-            if (!m_engine.operations().isProcessing() || !m_engine.operations().statusMessage().startsWith(localized("Sağlık kontrolü"))) return;
-            m_engine.operations().updateProgress(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), detail, progress);
+            if (!m_context.operations.isProcessing() ||
+                !m_context.operations.statusMessage().startsWith(localized("Sağlık kontrolü")))
+                return;
+            m_context.operations.updateProgress(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), detail, progress);
         },
         Qt::QueuedConnection);
 }
 
 void HealthController::startHealthCheck() {
-    if (!m_engine.openVault().isPreviewMode() || !m_engine.openVault().hasActiveVaultContent()) {
-        m_engine.operations().presentAlert(localized(kHealthTitle), localized("Önce bir kasayı açın."));
+    if (!m_context.openVault.isPreviewMode() || !m_context.openVault.hasActiveVaultContent()) {
+        m_context.operations.presentAlert(localized(kHealthTitle), localized("Önce bir kasayı açın."));
         return;
     }
-    if (m_engine.operations().isProcessing()) {
-        m_engine.operations().presentAlert(localized(kHealthTitle),
-                              localized("Devam eden işlem bitmeden sağlık kontrolü başlatılamaz."));
+    if (m_context.operations.isProcessing()) {
+        m_context.operations.presentAlert(localized(kHealthTitle),
+                                          localized("Devam eden işlem bitmeden sağlık kontrolü başlatılamaz."));
         return;
     }
     setShowVaultHealthPanel(true);
 
     auto request = std::make_shared<HealthCheckRequest>();
-    request->manifest = manifestOf(m_engine.openVault().previewItems());
-    request->archivePath = m_engine.openVault().activeArchiveURL();
-    request->archiveSize = fileSizeOf(m_engine.openVault().activeArchiveURL());
-    request->decryptedArchiveURL = m_engine.openVault().activeDecryptedArchiveURL();
-    if (m_engine.openVault().activeArchiveRecoveryContext())
-        request->accessContext = m_engine.openVault().activeArchiveRecoveryContext()->copy();
-    request->isHiddenVolume = m_engine.openVault().isHiddenVolumeActive();
+    request->manifest = manifestOf(m_context.openVault.previewItems());
+    request->archivePath = m_context.openVault.activeArchiveURL();
+    request->archiveSize = fileSizeOf(m_context.openVault.activeArchiveURL());
+    request->decryptedArchiveURL = m_context.openVault.activeDecryptedArchiveURL();
+    if (m_context.openVault.activeArchiveRecoveryContext())
+        request->accessContext = m_context.openVault.activeArchiveRecoveryContext()->copy();
+    request->isHiddenVolume = m_context.openVault.isHiddenVolumeActive();
 
-    const FlowStamp flow =
-        m_engine.runner().begin({QString::fromUtf8("Sağlık kontrolü yapılıyor..."),
-                                 QString::fromUtf8("Kasa bütünlüğü doğrulanıyor"), 0.12, ForegroundOperationKind::healthCheck});
+    const FlowStamp flow = m_context.runner.begin({QString::fromUtf8("Sağlık kontrolü yapılıyor..."),
+                                                   QString::fromUtf8("Kasa bütünlüğü doğrulanıyor"), 0.12,
+                                                   ForegroundOperationKind::healthCheck});
     runHealthCheck(std::move(request), flow);
 }
 
 QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheckRequest> request, FlowStamp flow) {
-    ArchiveBackgroundWorker& worker = m_engine.backgroundVerificationWorker();
+    ArchiveBackgroundWorker& worker = m_context.verificationWorker;
     HealthCheckOutcome outcome;
     std::exception_ptr error;
     try {
@@ -214,7 +218,7 @@ QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheck
     }
 
     // A check that failed, was cancelled, or whose vault was closed or replaced meanwhile keeps no copy.
-    if (outcome.ownCopy && (error || !m_engine.runner().isStillWanted(flow))) {
+    if (outcome.ownCopy && (error || !m_context.runner.isStillWanted(flow))) {
         const QString copy = *outcome.ownCopy;
         outcome.ownCopy.reset();
         QFuture<TemporaryStorageUsage> removing = worker.run(CancellationToken(), [copy] {
@@ -222,9 +226,9 @@ QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheck
             return FileService::temporaryStorageUsage();
         });
         const TemporaryStorageUsage usage = co_await removing;
-        m_engine.temporaryStorage().publishTemporaryStorageUsage(usage);
+        m_context.temporaryStorage.publishTemporaryStorageUsage(usage);
     }
-    if (!m_engine.runner().isStillWanted(flow) || isCancellation(error))
+    if (!m_context.runner.isStillWanted(flow) || isCancellation(error))
         finishHealthCheckCancellation(*request, flow);
     else if (error)
         finishHealthCheckFailure(*request, outcome, error, flow.task);
@@ -234,10 +238,10 @@ QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheck
 
 VaultHealthReport HealthController::makeCheckedHealthReport(const HealthCheckRequest& request, bool verified,
                                                             const HealthCheckOutcome& outcome) const {
-    const std::optional<ArchiveMetadata>& metadata = m_engine.openVault().archiveMetadata();
+    const std::optional<ArchiveMetadata>& metadata = m_context.openVault.archiveMetadata();
     VaultHealthReport report;
     report.id = QUuid::createUuid();
-    report.archiveName = metadata ? metadata->archiveName : m_engine.openVault().loadedArchiveName();
+    report.archiveName = metadata ? metadata->archiveName : m_context.openVault.loadedArchiveName();
     report.archivePath = request.archivePath;
     report.createdAt = metadata ? std::optional<Date>(metadata->createdAt) : std::nullopt;
     if (verified) {
@@ -246,26 +250,26 @@ VaultHealthReport HealthController::makeCheckedHealthReport(const HealthCheckReq
         report.totalSize = outcome.result->totalSize;
     } else {
         report.checkedAt = Date::now();
-        for (const ArchiveItem& item : m_engine.openVault().previewItems()) {
+        for (const ArchiveItem& item : m_context.openVault.previewItems()) {
             if (item.isDirectory) continue;
             ++report.fileCount;
             report.totalSize += item.size;
         }
     }
     report.archiveSize = request.archiveSize;
-    report.isEncrypted = m_engine.openVault().isArchiveEncrypted();
-    report.isHiddenVolume = m_engine.openVault().isHiddenVolumeActive();
-    report.compression = rawValue(metadata ? metadata->compression : m_engine.creation().compressionLevel());
+    report.isEncrypted = m_context.openVault.isArchiveEncrypted();
+    report.isHiddenVolume = m_context.openVault.isHiddenVolumeActive();
+    report.compression = rawValue(metadata ? metadata->compression : m_context.creation.compressionLevel());
     report.verificationStatus = verified ? VaultVerificationStatus::verified : VaultVerificationStatus::failed;
-    report.hiddenVolumeVerified = verified && m_engine.openVault().isHiddenVolumeActive();
-    report.warningMessage = m_engine.openVault().archiveWarningMessage();
-    report.notesActive = !m_engine.creation().secureNotes().isEmpty();
+    report.hiddenVolumeVerified = verified && m_context.openVault.isHiddenVolumeActive();
+    report.warningMessage = m_context.openVault.archiveWarningMessage();
+    report.notesActive = !m_context.creation.secureNotes().isEmpty();
     return report;
 }
 
 void HealthController::finishHealthCheckSuccess(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
                                                 const TaskHandle& task) {
-    if (outcome.ownCopy) m_engine.openVault().setActiveDecryptedArchive(outcome.ownCopy);
+    if (outcome.ownCopy) m_context.openVault.setActiveDecryptedArchive(outcome.ownCopy);
     const VaultHealthCheckResult& result = *outcome.result;
     const QString message = localizedCount("%d dosya doğrulandı.", result.fileCount, result.fileCount);
     const QString title = localized("Sağlık kontrolü tamamlandı");
@@ -277,19 +281,20 @@ void HealthController::finishHealthCheckSuccess(const HealthCheckRequest& reques
          request.archivePath, result.fileCount, result.totalSize});
     ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, title, message,
                                       request.archivePath, result.fileCount, result.totalSize, result.checkedAt};
-    ending.figure = healthCheckFigure(m_engine, request.archivePath, request.archiveSize, result.fileCount,
-                                      result.totalSize, true);
-    ending.publish = [this] { m_engine.temporaryStorage().remeasureTemporaryStorage(); };
-    m_engine.runner().end(task, std::move(ending));
+    ending.figure = healthCheckFigure(compressionOf(m_context.openVault, m_context.creation), request.archivePath,
+                                      request.archiveSize, result.fileCount, result.totalSize, true);
+    ending.publish = [this] { m_context.temporaryStorage.remeasureTemporaryStorage(); };
+    m_context.runner.end(task, std::move(ending));
 }
 
 void HealthController::finishHealthCheckFailure(const HealthCheckRequest& request, const HealthCheckOutcome& outcome,
                                                 const std::exception_ptr& error, const TaskHandle& task) {
     // A working archive that failed its check is dropped, so that the next check decrypts afresh.
-    if (outcome.verifiedWorkingArchive && m_engine.openVault().activeDecryptedArchiveURL() == request.decryptedArchiveURL) {
-        const QString archive = *m_engine.openVault().activeDecryptedArchiveURL();
-        m_engine.openVault().setActiveDecryptedArchive(std::nullopt);
-        m_engine.temporaryStorage().removeSecurely({archive});
+    if (outcome.verifiedWorkingArchive &&
+        m_context.openVault.activeDecryptedArchiveURL() == request.decryptedArchiveURL) {
+        const QString archive = *m_context.openVault.activeDecryptedArchiveURL();
+        m_context.openVault.setActiveDecryptedArchive(std::nullopt);
+        m_context.temporaryStorage.removeSecurely({archive});
     }
     const VaultHealthReport report = makeCheckedHealthReport(request, false, outcome);
     setLastHealthReport(report);
@@ -299,10 +304,10 @@ void HealthController::finishHealthCheckFailure(const HealthCheckRequest& reques
         {QString::fromUtf8(kHealthTitle), QString::fromUtf8(kHealthContext), error});
     ending.outcome = OperationOutcome::failed;
     ending.recoveryJob = makeHealthCheckRecoveryRecord();
-    ending.figure = healthCheckFigure(m_engine, request.archivePath, request.archiveSize, report.fileCount,
-                                      report.totalSize, false);
-    ending.publish = [this] { m_engine.temporaryStorage().remeasureTemporaryStorage(); };
-    m_engine.runner().end(task, std::move(ending));
+    ending.figure = healthCheckFigure(compressionOf(m_context.openVault, m_context.creation), request.archivePath,
+                                      request.archiveSize, report.fileCount, report.totalSize, false);
+    ending.publish = [this] { m_context.temporaryStorage.remeasureTemporaryStorage(); };
+    m_context.runner.end(task, std::move(ending));
 }
 
 void HealthController::finishHealthCheckCancellation(const HealthCheckRequest& request, const FlowStamp& flow) {
@@ -312,22 +317,23 @@ void HealthController::finishHealthCheckCancellation(const HealthCheckRequest& r
          request.archivePath});
     // Only the vault the check began with is offered again; a closed vault has no context any more, and a
     // vault opened since is not the one that was being checked.
-    if (m_engine.runner().isVaultStillOpen(flow)) ending.recoveryJob = makeHealthCheckRecoveryRecord();
-    m_engine.runner().end(flow.task, std::move(ending));
+    if (m_context.runner.isVaultStillOpen(flow)) ending.recoveryJob = makeHealthCheckRecoveryRecord();
+    m_context.runner.end(flow.task, std::move(ending));
 }
 
 std::optional<RecoveryJobRecord> HealthController::makeHealthCheckRecoveryRecord() {
-    if (!m_engine.openVault().activeArchiveRecoveryContext()) return std::nullopt;
-    const VaultAccessContext& context = *m_engine.openVault().activeArchiveRecoveryContext();
-    HealthCheckRecoveryPayload payload{m_engine.recoveryQueue().makeRecoveryArchiveAccess(
-        context.archiveURL, context.keyfileURL, context.password)};
+    if (!m_context.openVault.activeArchiveRecoveryContext()) return std::nullopt;
+    const VaultAccessContext& context = *m_context.openVault.activeArchiveRecoveryContext();
+    HealthCheckRecoveryPayload payload{
+        m_context.recoveryQueue.makeRecoveryArchiveAccess(context.archiveURL, context.keyfileURL, context.password)};
     return RecoveryJobRecord{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                              RecoveryJobKind::healthCheck,
                              localized("Sağlık kontrolünü yeniden dene"),
-                             m_engine.openVault().loadedArchiveName(),
-                             m_engine.openVault().activeArchiveURL(),
+                             m_context.openVault.loadedArchiveName(),
+                             m_context.openVault.activeArchiveURL(),
                              Date::now(),
-                             QStringLiteral("health:") + m_engine.openVault().activeArchiveURL().value_or(m_engine.openVault().loadedArchiveName()),
+                             QStringLiteral("health:") + m_context.openVault.activeArchiveURL().value_or(
+                                                             m_context.openVault.loadedArchiveName()),
                              RecoveryJobPayload::healthCheck(std::move(payload))};
 }
 

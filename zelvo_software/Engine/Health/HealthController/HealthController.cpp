@@ -1,10 +1,8 @@
 #include "Engine/Health/HealthController.h"
 
-#include "Engine/ArchiveEngine.h"
-
 namespace nuvra {
 
-HealthController::HealthController(ArchiveEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {}
+HealthController::HealthController(Context context, QObject* parent) : QObject(parent), m_context(context) {}
 
 HealthController::~HealthController() = default;
 
@@ -17,5 +15,7 @@ void HealthController::forgetClosedVault() {
     setLastHealthReport(std::nullopt);
     setShowVaultHealthPanel(false);
 }
+
+void HealthController::publishNewVaultReport(const VaultHealthReport& report) { setLastHealthReport(report); }
 
 }  // namespace nuvra

@@ -3,9 +3,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Health/ComparisonReportDocument.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Health/ComparisonReportDocument.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Health/VaultHealthReportDocument.h"
 #include "Engine/Health/VerificationCertificate.h"
@@ -14,16 +13,16 @@
 namespace nuvra {
 
 std::optional<VaultHealthReport> HealthController::makeHealthReport() const {
-    const std::optional<QString>& vault = m_engine.openVault().activeArchiveURL();
+    const std::optional<QString>& vault = m_context.openVault.activeArchiveURL();
     if (m_lastHealthReport && m_lastHealthReport->archivePath == vault) return m_lastHealthReport;
-    if (!m_engine.openVault().isPreviewMode()) return std::nullopt;
-    const std::optional<ArchiveMetadata>& metadata = m_engine.openVault().archiveMetadata();
+    if (!m_context.openVault.isPreviewMode()) return std::nullopt;
+    const std::optional<ArchiveMetadata>& metadata = m_context.openVault.archiveMetadata();
     VaultHealthReport report;
     report.id = QUuid::createUuid();
-    report.archiveName = metadata ? metadata->archiveName : m_engine.openVault().loadedArchiveName();
+    report.archiveName = metadata ? metadata->archiveName : m_context.openVault.loadedArchiveName();
     report.archivePath = vault;
     report.createdAt = metadata ? std::optional<Date>(metadata->createdAt) : std::nullopt;
-    for (const ArchiveItem& item : m_engine.openVault().previewItems()) {
+    for (const ArchiveItem& item : m_context.openVault.previewItems()) {
         if (item.isDirectory) continue;
         ++report.fileCount;
         report.totalSize += item.size;
@@ -32,13 +31,13 @@ std::optional<VaultHealthReport> HealthController::makeHealthReport() const {
         const QFileInfo info(*vault);
         if (info.exists() && info.isFile()) report.archiveSize = info.size();
     }
-    report.isEncrypted = m_engine.openVault().isArchiveEncrypted();
-    report.isHiddenVolume = m_engine.openVault().isHiddenVolumeActive();
-    report.compression = rawValue(metadata ? metadata->compression : m_engine.creation().compressionLevel());
+    report.isEncrypted = m_context.openVault.isArchiveEncrypted();
+    report.isHiddenVolume = m_context.openVault.isHiddenVolumeActive();
+    report.compression = rawValue(metadata ? metadata->compression : m_context.creation.compressionLevel());
     report.verificationStatus = VaultVerificationStatus::notRun;
     report.hiddenVolumeVerified = false;
-    report.warningMessage = m_engine.openVault().archiveWarningMessage();
-    report.notesActive = !m_engine.creation().secureNotes().isEmpty();
+    report.warningMessage = m_context.openVault.archiveWarningMessage();
+    report.notesActive = !m_context.creation.secureNotes().isEmpty();
     return report;
 }
 

@@ -5,14 +5,14 @@
 #include <QUuid>
 
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Operations/OperationRunner.h"
+#include "Engine/Desktop/Workspace.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Operations/OperationRunner.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/Recovery/RecoveryScopedLocation.h"
 #include "Engine/Recovery/RecoverySecrets.h"
 #include "Models/RecoverySecretEnvelope.h"
-#include "Platform/SecurityScopedBookmark.h"
 
 namespace nuvra {
 
@@ -88,12 +88,13 @@ HealthController::ReportKind HealthController::reportKindOfDedupeKey(const QStri
 void HealthController::exportVerificationCertificate(const QString& destination) {
     const std::optional<VaultHealthReport> report = makeHealthReport();
     if (!report || report->verificationStatus != VaultVerificationStatus::verified || !report->checkedAt) {
-        m_engine.operations().presentAlert(text(kCertificateTexts.alertTitle),
-                              QString::fromUtf8("Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın."));
+        m_context.operations.presentAlert(
+            text(kCertificateTexts.alertTitle),
+            QString::fromUtf8("Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın."));
         return;
     }
-    if (m_engine.operations().isProcessing()) {
-        m_engine.operations().presentAlert(text(kCertificateTexts.alertTitle), text(kBusyMessage));
+    if (m_context.operations.isProcessing()) {
+        m_context.operations.presentAlert(text(kCertificateTexts.alertTitle), text(kBusyMessage));
         return;
     }
     startReportExport({text(kCertificateTexts.beginTitle), text(kCertificateTexts.beginDetail), 0.18,
@@ -103,8 +104,8 @@ void HealthController::exportVerificationCertificate(const QString& destination)
 }
 
 void HealthController::exportComparisonReport(const VaultComparisonResult& result, const QString& destination) {
-    if (m_engine.operations().isProcessing()) {
-        m_engine.operations().presentAlert(text(kComparisonTexts.alertTitle), text(kBusyMessage));
+    if (m_context.operations.isProcessing()) {
+        m_context.operations.presentAlert(text(kComparisonTexts.alertTitle), text(kBusyMessage));
         return;
     }
     const QString markdown = makeComparisonReportMarkdown(result);
@@ -117,10 +118,10 @@ void HealthController::exportComparisonReport(const VaultComparisonResult& resul
 
 void HealthController::retryReportExport(const QString& markdown, const QString& destination, ReportKind kind) {
     const ReportTexts& texts = textsOf(kind);
-    if (m_engine.operations().isProcessing()) {
+    if (m_context.operations.isProcessing()) {
         // The queue keeps the job: a refused replay counts as a replay that failed.
-        m_engine.recovery().setActiveRecoveryJobDidFail(true);
-        m_engine.operations().presentAlert(text(texts.alertTitle), text(kBusyMessage));
+        m_context.recoveryQueue.setActiveRecoveryJobDidFail(true);
+        m_context.operations.presentAlert(text(texts.alertTitle), text(kBusyMessage));
         return;
     }
     startReportExport({text(texts.beginTitle), text(kReplayDetail), 0.18, ForegroundOperationKind::reportExport},
@@ -132,7 +133,7 @@ void HealthController::writeReportFile(const QString& markdown, const QString& d
 }
 
 void HealthController::startReportExport(const OperationStart& start, ReportExport exportJob) {
-    const TaskHandle task = m_engine.runner().begin(start).task;
+    const TaskHandle task = m_context.runner.begin(start).task;
     // The write runs once the caller has returned; a cancellation does not stop it.
     QMetaObject::invokeMethod(
         this,
@@ -162,37 +163,38 @@ void HealthController::finishReportExport(const ReportExport& exportJob, const T
                                               exportJob.destination, exportJob.itemCount, exportJob.totalSize,
                                               Date::now()};
         ending.publish = [this, destination = exportJob.destination] {
-            m_engine.workspace().services().revealInFileManager({destination});
+            m_context.workspace.services().revealInFileManager({destination});
         };
-        m_engine.runner().end(task, std::move(ending));
+        m_context.runner.end(task, std::move(ending));
         return;
     }
 
-    if (exportJob.isReplay) m_engine.recovery().setActiveRecoveryJobDidFail(true);
-    OperationEnding ending = OperationEnding::failed(
-        {OperationSummary::Kind::reported, OperationHistoryEntry::Status::failed, localized(texts.failedTitle), {},
-         exportJob.destination},
-        {text(texts.alertTitle), text(texts.context), error});
+    if (exportJob.isReplay) m_context.recoveryQueue.setActiveRecoveryJobDidFail(true);
+    OperationEnding ending = OperationEnding::failed({OperationSummary::Kind::reported,
+                                                      OperationHistoryEntry::Status::failed,
+                                                      localized(texts.failedTitle),
+                                                      {},
+                                                      exportJob.destination},
+                                                     {text(texts.alertTitle), text(texts.context), error});
     ending.outcome = OperationOutcome::failed;
     if (!exportJob.isReplay) {
         // The report names files inside the vault: its text waits in the keyring, not in the settings store.
         const QString account = RecoverySecretEnvelope::makeAccountName();
         RecoverySecrets secrets;
         secrets.reportMarkdown = SecureBytes::copyOf(exportJob.markdown.toUtf8());
-        m_engine.recoveryQueue().storeRecoverySecrets(account, std::move(secrets));
-        ending.recoveryJob = RecoveryJobRecord{
-            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-            RecoveryJobKind::reportExport,
-            localized(texts.jobTitle),
-            QFileInfo(exportJob.destination).fileName(),
-            exportJob.destination,
-            Date::now(),
-            QString::fromLatin1(texts.dedupePrefix) + QLatin1Char(':') + exportJob.destination,
-            RecoveryJobPayload::reportExport(ReportExportRecoveryPayload::sealed(
-                RecoveryScopedURL{exportJob.destination, SecurityScopedBookmark::create(exportJob.destination)},
-                account))};
+        m_context.recoveryQueue.storeRecoverySecrets(account, std::move(secrets));
+        ending.recoveryJob =
+            RecoveryJobRecord{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                              RecoveryJobKind::reportExport,
+                              localized(texts.jobTitle),
+                              QFileInfo(exportJob.destination).fileName(),
+                              exportJob.destination,
+                              Date::now(),
+                              QString::fromLatin1(texts.dedupePrefix) + QLatin1Char(':') + exportJob.destination,
+                              RecoveryJobPayload::reportExport(
+                                  ReportExportRecoveryPayload::sealed(scopedLocation(exportJob.destination), account))};
     }
-    m_engine.runner().end(task, std::move(ending));
+    m_context.runner.end(task, std::move(ending));
 }
 
 }  // namespace nuvra

@@ -1,26 +1,29 @@
 // Comparing the open vault with a second one, opened on the worker under the same access policy.
 
+#include <QCoroFuture>
+#include <QPointer>
 #include <QUuid>
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/Recovery/RecoveryScopedLocation.h"
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "Engine/VaultPathRules.h"
+#include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySecretEnvelope.h"
-#include "Platform/SecurityScopedBookmark.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
 
 namespace {
 
 const char* const kComparisonContext = NUVRA_TEXT("kasalar karşılaştırılırken");
-
-RecoveryScopedURL scopedLocation(const QString& path) { return {path, SecurityScopedBookmark::create(path)}; }
 
 }  // namespace
 
@@ -36,20 +39,19 @@ struct HealthController::ComparisonRun {
 };
 
 QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile) {
-    if (!m_engine.openVault().isPreviewMode()) {
-        m_engine.operations().presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
+    if (!m_context.openVault.isPreviewMode()) {
+        m_context.operations.presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
         co_return;
     }
-    const FlowStamp flow = m_engine.runner().begin(
+    const FlowStamp flow = m_context.runner.begin(
         {QStringLiteral("Kasalar karşılaştırılıyor..."), QStringLiteral("İkinci kasa hazırlanıyor"), 0.1});
-    const QList<ArchiveItem>& items = m_engine.openVault().previewItems();
+    const QList<ArchiveItem>& items = m_context.openVault.previewItems();
     const std::vector<ArchiveItem> base(items.begin(), items.end());
-    const std::optional<ArchiveMetadata>& metadata = m_engine.openVault().archiveMetadata();
-    const QString baseName = metadata ? metadata->archiveName : m_engine.openVault().loadedArchiveName();
-    auto run = std::make_shared<ComparisonRun>(
-        ComparisonRun{url, std::move(password), keyfile, flow.task});
+    const std::optional<ArchiveMetadata>& metadata = m_context.openVault.archiveMetadata();
+    const QString baseName = metadata ? metadata->archiveName : m_context.openVault.loadedArchiveName();
+    auto run = std::make_shared<ComparisonRun>(ComparisonRun{url, std::move(password), keyfile, flow.task});
     QPointer<HealthController> guard(this);
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_context.comparisonWorker;
 
     std::optional<QString> decrypted;  // the second vault's decrypted ZIP, removed on every path
     std::exception_ptr failure;
@@ -72,7 +74,7 @@ QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password,
             decrypted.reset();
         }
         if (!guard) co_return;
-        QCoro::Task<> policy = m_engine.openVault().enforceVaultAccessPolicy(
+        QCoro::Task<> policy = m_context.openVault.enforceVaultAccessPolicy(
             result.metadata, {DeviceOwnerPurpose::compareVaults, VaultPathRules::lastPathComponent(url)});
         try {
             co_await policy;
@@ -99,9 +101,10 @@ QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password,
             {OperationSummary::Kind::compared, OperationHistoryEntry::Status::succeeded, title, message, url, differences});
         ending.outcome.reset();
         ending.statusEvenIfReplaced = true;
-        ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::compared, title, message, url,
-                                          differences, std::nullopt, Date::now()};
-        m_engine.runner().end(run->task, std::move(ending));
+        ending.summary = OperationSummary{
+            QUuid::createUuid(), OperationSummary::Kind::compared, title, message, url, differences, std::nullopt,
+            Date::now()};
+        m_context.runner.end(run->task, std::move(ending));
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -111,7 +114,8 @@ QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password,
         co_return;
     }
     if (decrypted) {
-        QCoro::Task<> removing = m_engine.temporaryStorage().removeSecurelyInBackground({*std::exchange(decrypted, std::nullopt)});
+        QCoro::Task<> removing =
+            m_context.temporaryStorage.removeSecurelyInBackground({*std::exchange(decrypted, std::nullopt)});
         co_await removing;
         if (!guard) co_return;
     }
@@ -128,26 +132,26 @@ void HealthController::finishComparisonFailure(const ComparisonRun& run, const s
     // A password that never opened the second vault is not kept (as opening keeps none), and an expired
     // vault stays expired: retrying either cannot succeed, so no job and no kept password.
     if (run.unlocked && !ArchiveError::holds(error, ArchiveError::expiredArchive))
-        ending.recoveryJob = enqueueComparisonRecovery(run.url, run.password, run.keyfile);
+        ending.recoveryJob = makeComparisonRecoveryRecord(run.url, run.password, run.keyfile);
     if (run.promptCancelled) {
         ending.status = QStringLiteral("İşlem iptal edildi.");
         ending.outcome = OperationOutcome::cancelled;
         ending.alert.reset();
     }
-    m_engine.runner().end(run.task, std::move(ending));
+    m_context.runner.end(run.task, std::move(ending));
 }
 
-std::optional<RecoveryJobRecord> HealthController::enqueueComparisonRecovery(const QString& url,
-                                                                             const SecureBytes& password,
-                                                                             const std::optional<QString>& keyfile) {
-    if (!m_engine.openVault().activeArchiveRecoveryContext()) return std::nullopt;
-    const VaultAccessContext& base = *m_engine.openVault().activeArchiveRecoveryContext();
+std::optional<RecoveryJobRecord> HealthController::makeComparisonRecoveryRecord(const QString& url,
+                                                                                const SecureBytes& password,
+                                                                                const std::optional<QString>& keyfile) {
+    if (!m_context.openVault.activeArchiveRecoveryContext()) return std::nullopt;
+    const VaultAccessContext& base = *m_context.openVault.activeArchiveRecoveryContext();
     const RecoveryArchiveAccessPayload baseAccess =
-        m_engine.recoveryQueue().makeRecoveryArchiveAccess(base.archiveURL, base.keyfileURL, base.password);
+        m_context.recoveryQueue.makeRecoveryArchiveAccess(base.archiveURL, base.keyfileURL, base.password);
     const QString account = RecoverySecretEnvelope::makeAccountName();
     RecoverySecrets secrets;
     secrets.primaryPassword = SecureBytes::copyOf(password.view());
-    m_engine.recoveryQueue().storeRecoverySecrets(account, std::move(secrets));
+    m_context.recoveryQueue.storeRecoverySecrets(account, std::move(secrets));
     ComparisonRecoveryPayload payload{
         baseAccess, scopedLocation(url),
         keyfile ? std::optional<RecoveryScopedURL>(scopedLocation(*keyfile)) : std::nullopt, account};
