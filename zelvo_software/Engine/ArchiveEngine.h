@@ -98,11 +98,6 @@ public:
 
     // --- Flow plumbing ---
 
-    ArchiveBackgroundWorker& backgroundWorker() { return m_workers.background(); }
-    ArchiveBackgroundWorker& packagingWorker() { return m_workers.packaging(); }
-    ArchiveBackgroundWorker& backgroundVerificationWorker() { return m_workers.verification(); }
-    ArchiveBackgroundWorker& searchWorker() { return m_workers.search(); }
-
     // What a flow carries across an await: its task and the open vault it began with.
     using FlowStamp = nuvra::FlowStamp;
 

@@ -156,7 +156,7 @@ QCoro::Task<> SearchController::searchLargeIndex(FlowStamp flow, std::shared_ptr
 QCoro::Task<> SearchController::searchWithWorker(FlowStamp flow, QList<ArchiveItem> candidates, QString query,
                                                  TextMap indexMatches) {
     const OpenVaultItemSource source = m_engine.openVault().openVaultItemSource();
-    ArchiveBackgroundWorker* worker = &m_engine.searchWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().search();
     QPointer<SearchController> guard(this);
     QFuture<BackgroundSearchResult> future = worker->run(flow.task.token(), [worker, candidates, query, source] {
         return worker->search(candidates, query, source.extraction, source.decrypted, source.context.get(),
@@ -232,7 +232,7 @@ QCoro::Task<> SearchController::buildTextIndex(FlowStamp flow, QString vaultURL,
     snapshot.archiveIdentity = ArchiveFileIdentity::ofFile(vaultURL);
     const std::optional<QString> extraction = m_engine.openVault().activeExtractionURL();
     const std::optional<QString> decrypted = m_engine.openVault().activeDecryptedArchiveURL();
-    ArchiveBackgroundWorker* worker = &m_engine.searchWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().search();
     QPointer<SearchController> guard(this);
     QFuture<std::shared_ptr<const TextIndexSearch::Prepared>> future =
         worker->run(flow.task.token(), [worker, candidates, extraction, decrypted] {

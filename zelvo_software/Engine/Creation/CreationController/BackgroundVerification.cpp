@@ -56,7 +56,7 @@ void CreationController::scheduleBatchBackgroundVerification(QList<PackagedVault
 QCoro::Task<> CreationController::runSingleBackgroundVerification(
     QString key, TaskHandle task, std::shared_ptr<const BackgroundVerificationRequest> request) {
     const QPointer<CreationController> self(this);
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundVerificationWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().verification();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
     std::optional<VaultHealthCheckResult> result;
     std::exception_ptr error;
@@ -164,7 +164,7 @@ QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, Ta
                                                                  std::shared_ptr<const NewVaultCheck> check,
                                                                  QString outputDirectory) {
     const QPointer<CreationController> self(this);
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundVerificationWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().verification();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
     qint64 fileSum = 0;
     qint64 sizeSum = 0;

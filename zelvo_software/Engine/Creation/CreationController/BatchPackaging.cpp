@@ -101,7 +101,7 @@ QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, S
     const StagingSizeSummary summary = stagingSizeSummary();
 
     const QPointer<CreationController> self(this);
-    ArchiveBackgroundWorker* worker = &m_engine.packagingWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().packaging();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
     std::optional<QString> failedCheck;
     std::exception_ptr error;
@@ -113,7 +113,7 @@ QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, S
             // Every job here is started outside its co_await: GCC 12 destroys a lambda temporary of a co_await
             // expression twice.
             QFuture<VaultCreationRules::BatchInputSizes> measuring =
-                measureOffThread(m_engine.packagingWorker(), run->roots);
+                measureOffThread(m_engine.workers().packaging(), run->roots);
             run->inputs = co_await measuring;
             if (!self) co_return;
         }

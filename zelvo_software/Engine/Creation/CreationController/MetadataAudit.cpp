@@ -19,7 +19,7 @@ QCoro::Task<CreationController::MetadataAuditOutcome> CreationController::auditS
                                         QStringLiteral("Kaynak dosyalar taranıyor"), kAuditStartProgress})
                                 .task;
     m_metadataAuditTask = task;
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().background();
     const QPointer<CreationController> guard(this);
     std::optional<MetadataAuditReport> report;
     std::exception_ptr error;
@@ -63,7 +63,7 @@ void CreationController::cancelMetadataAudit() {
 }
 
 QFuture<HeaderSummary> CreationController::probeVaultHeader(const QString& path) {
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().background();
     return worker->run(CancellationToken(), [worker, path] { return worker->readHeaderInfo(path); });
 }
 

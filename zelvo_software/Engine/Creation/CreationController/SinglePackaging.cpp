@@ -93,7 +93,7 @@ QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, S
     run->inputBytes = stagingSizeSummary().mainBytes + stagingSizeSummary().hiddenBytes + run->notes.toUtf8().size();
 
     const QPointer<CreationController> self(this);
-    ArchiveBackgroundWorker* worker = &m_engine.packagingWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().packaging();
     const CreationCheckpoint checkpoint = m_creationCheckpoint;
 
     std::optional<QString> written;

@@ -81,7 +81,7 @@ void CreationController::refreshStagingSizeSummary() {
         if (task.isCancelled()) return;
         SizeMeasure measure = m_stagingSizeMeasure ? m_stagingSizeMeasure : SizeMeasure(&FileService::recursiveSize);
         // Walks the staged folders on the general worker; a newer change cancels it before it starts.
-        m_engine.backgroundWorker()
+        m_engine.workers().background()
             .run(task.token(),
                  [task, main, hidden, measure] { return makeStagingSizeSummary(main, hidden, task.token(), measure); })
             .then(this, [this, task, main, hidden](const StagingSizeSummary& summary) {
@@ -135,7 +135,7 @@ void CreationController::stageFinderServiceItems(const QStringList& handedOver) 
 
 void CreationController::stageHandedOverItems(const QStringList& paths) {
     applyLaterOnEventLoop(
-        m_engine.backgroundWorker().run(CancellationToken(), [paths] { return checkHandedOverItems(paths); }), this,
+        m_engine.workers().background().run(CancellationToken(), [paths] { return checkHandedOverItems(paths); }), this,
         [this](const HandOverCheck& check) {
             QStringList messages;
             const QStringList accepted = stageableLocations(check.accepted, &messages);

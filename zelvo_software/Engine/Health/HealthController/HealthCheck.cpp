@@ -184,7 +184,7 @@ void HealthController::startHealthCheck() {
 }
 
 QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheckRequest> request, FlowStamp flow) {
-    ArchiveBackgroundWorker& worker = m_engine.backgroundVerificationWorker();
+    ArchiveBackgroundWorker& worker = m_engine.workers().verification();
     HealthCheckOutcome outcome;
     std::exception_ptr error;
     try {

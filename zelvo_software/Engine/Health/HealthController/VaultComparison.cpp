@@ -49,7 +49,7 @@ QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password,
     auto run = std::make_shared<ComparisonRun>(
         ComparisonRun{url, std::move(password), keyfile, flow.task});
     QPointer<HealthController> guard(this);
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().background();
 
     std::optional<QString> decrypted;  // the second vault's decrypted ZIP, removed on every path
     std::exception_ptr failure;

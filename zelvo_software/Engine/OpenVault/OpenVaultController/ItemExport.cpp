@@ -27,7 +27,7 @@ QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destinat
     const FlowStamp flow = m_engine.runner().begin(
         {QStringLiteral("Dışa aktarılıyor..."), localizedFormat("%@ hazırlanıyor", item.name), 0.08});
     const TaskHandle& task = flow.task;
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().background();
     const OpenVaultItemSource source = openVaultItemSource();
     // Only without any other source may a folder be taken from the extraction folder as it is.
     const bool reuseFolders = !source.decrypted && !source.context;

@@ -40,7 +40,7 @@ void OpenVaultController::prepareGalleryItems(const ArchiveItem& item) {
 
 QCoro::Task<QByteArray> OpenVaultController::previewData(ArchiveItem item, qint64 maxBytes) {
     if (item.isDirectory) throw ArchiveError(ArchiveError::invalidArchiveState);
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().background();
     const OpenVaultItemSource source = openVaultItemSource();
     const FlowStamp flow = m_engine.runner().stamp(TaskHandle());
     QPointer<OpenVaultController> guard(this);

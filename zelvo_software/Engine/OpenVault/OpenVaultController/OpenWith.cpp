@@ -22,7 +22,7 @@ bool OpenVaultController::isExtractedToTemporaryFolder(const ArchiveItem& item) 
 
 QCoro::Task<std::optional<QString>> OpenVaultController::extractItemToTemporaryArea(ArchiveItem item,
                                                                                     CancellationToken cancel) {
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().background();
     const OpenVaultItemSource source = openVaultItemSource();
     // The caller's task, not the foreground operation's: cancelling that one does not stop this.
     const FlowStamp flow = m_engine.runner().stamp(TaskHandle());

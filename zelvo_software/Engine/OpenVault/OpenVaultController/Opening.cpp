@@ -72,7 +72,7 @@ QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
 
     // The worker gets its own wiped copy; the flow keeps the password for the access context.
     auto workerPassword = std::make_shared<SecureBytes>(SecureBytes::copyOf(password.view()));
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().background();
     QFuture<BackgroundPreviewResult> future = worker->run(task.token(), [worker, url, keyfile, workerPassword] {
         return worker->openVault(url, *workerPassword, keyfile);
     });

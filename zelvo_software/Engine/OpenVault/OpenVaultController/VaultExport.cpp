@@ -79,7 +79,7 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
     run->candidate = QDir(destination).filePath(exportFolderName(run->vaultName));
     run->task = flow.task;
     QPointer<OpenVaultController> guard(this);
-    ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
+    ArchiveBackgroundWorker* worker = &m_engine.workers().background();
 
     std::optional<QString> materialized;  // a fresh decryption, this flow's until adopted
     std::exception_ptr failure;
