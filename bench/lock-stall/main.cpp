@@ -70,7 +70,7 @@ QString stageFiles(const QString& root, qint64 mib) {
 
 // Finishes once everything queued on the engine's general worker so far (its secure removals) has run.
 QFuture<void> generalWorkerDrained(ArchiveEngine& engine) {
-    return engine.backgroundWorker().run(CancellationToken(), [] {});
+    return engine.workers().background().run(CancellationToken(), [] {});
 }
 
 struct Stall {

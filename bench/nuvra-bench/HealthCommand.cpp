@@ -75,7 +75,7 @@ int runHealthCommand(const QStringList& arguments) {
         // A stop request cancels the opening or the check; the engine then removes the decrypted copy.
         Interruption::watch();
         const auto opening = std::chrono::steady_clock::now();
-        ArchiveBackgroundWorker& worker = engine.backgroundWorker();
+        ArchiveBackgroundWorker& worker = engine.workers().background();
         CancellationToken token;
         QFuture<BackgroundPreviewResult> opened = worker.run(
             token, [&worker, &request] { return worker.openVault(request.vault, request.password, request.keyfile); });

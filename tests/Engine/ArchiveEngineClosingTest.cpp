@@ -326,7 +326,7 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
 QCoro::Task<> workingFileFlow(ArchiveEngine& engine, const TaskHandle& task, std::shared_future<void> gate,
                               std::atomic<bool>* started, std::optional<QString>* adopted, QString* made, bool* done) {
     const ArchiveEngine::FlowStamp flow = engine.runner().stamp(task);
-    QFuture<QString> future = engine.backgroundWorker().run(task.token(), [made, gate, started] {
+    QFuture<QString> future = engine.workers().background().run(task.token(), [made, gate, started] {
         *started = true;
         gate.wait();
         const QString path = FileService::temporaryFileURL("Working", "zip");

@@ -29,7 +29,7 @@ protected:
     std::promise<void> holdSearchWorker(ArchiveEngine& engine) {
         std::promise<void> gate;
         std::shared_future<void> opened = gate.get_future().share();
-        engine.searchWorker().run(CancellationToken(), [opened] {
+        engine.workers().search().run(CancellationToken(), [opened] {
             opened.wait();
             return true;
         });

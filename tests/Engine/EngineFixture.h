@@ -46,7 +46,7 @@ protected:
     // Returns once what is queued on the general worker so far (secure removals among it) has run and
     // its results are applied.
     static void drainGeneralWorker(ArchiveEngine& engine) {
-        engine.backgroundWorker().run(CancellationToken(), [] {}).waitForFinished();
+        engine.workers().background().run(CancellationToken(), [] {}).waitForFinished();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -54,7 +54,7 @@ protected:
     // Holds the general worker until the returned promise is set.
     static std::promise<void> holdGeneralWorker(ArchiveEngine& engine) {
         std::promise<void> gate;
-        engine.backgroundWorker().run(CancellationToken(), [opened = gate.get_future().share()] { opened.wait(); });
+        engine.workers().background().run(CancellationToken(), [opened = gate.get_future().share()] { opened.wait(); });
         return gate;
     }
 

@@ -215,7 +215,7 @@ TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
         const std::optional<QString> working = engine.openVault().activeDecryptedArchiveURL();
         const qsizetype jobsBefore = engine.recovery().recoveryJobs().size();
         {
-            WorkerGate gate(engine.backgroundVerificationWorker());
+            WorkerGate gate(engine.workers().verification());
             engine.health().startHealthCheck();
             if (row.close)
                 engine.closing().lockVault();
@@ -251,7 +251,7 @@ TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
 TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
     ArchiveEngine& engine = makeEngine();
     openInEngine(engine, pack(), false);
-    ArchiveBackgroundWorker& worker = engine.backgroundVerificationWorker();
+    ArchiveBackgroundWorker& worker = engine.workers().verification();
     {
         WorkerGate first(worker);
         engine.health().startHealthCheck();  // the decryption waits behind the gate

@@ -124,7 +124,7 @@ TEST_F(RecoveryQueueRunnerTest, PausingLetsTheRunningJobFinishAndStartsNoOther) 
     const QString health = queueHealthCheck(engine);
     const QString saved = failReportSave(engine, report("a.md"));
     {
-        WorkerGate gate(engine.backgroundVerificationWorker());
+        WorkerGate gate(engine.workers().verification());
         engine.recovery().runRecoveryQueue();
         EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(health));
         engine.recovery().pauseRecoveryQueue();
@@ -150,7 +150,7 @@ TEST_F(RecoveryQueueRunnerTest, RemovingAnotherJobWhileOneRunsLeavesTheRunningOn
     const QString saved = failReportSave(engine, report("a.md"));
     const RecoveryJobRecord savedRecord = *recordOf(engine, saved);
     {
-        WorkerGate gate(engine.backgroundVerificationWorker());
+        WorkerGate gate(engine.workers().verification());
         engine.recovery().runRecoveryQueue();
         engine.recovery().removeRecoveryJob(saved);
         EXPECT_EQ(queuedIDs(engine), QStringList{health});
@@ -170,7 +170,7 @@ TEST_F(RecoveryQueueRunnerTest, RemovingTheRunningJobLeavesItsOperationAndTheRes
     const QString health = queueHealthCheck(engine);
     const QString saved = failReportSave(engine, report("a.md"));
     {
-        WorkerGate gate(engine.backgroundVerificationWorker());
+        WorkerGate gate(engine.workers().verification());
         engine.recovery().runRecoveryQueue();
         engine.recovery().removeRecoveryJob(health);
         EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
@@ -195,7 +195,7 @@ TEST_F(RecoveryQueueRunnerTest, ARetryWhileAnotherJobRunsWaitsForIt) {
     const QString health = queueHealthCheck(engine);
     const QString last = failReportSave(engine, report("c.md"));
     {
-        WorkerGate gate(engine.backgroundVerificationWorker());
+        WorkerGate gate(engine.workers().verification());
         engine.recovery().retryRecoveryJob(health);
         EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(health));
         engine.recovery().retryRecoveryJob(last);
@@ -232,7 +232,7 @@ TEST_F(RecoveryQueueRunnerTest, ClearingWhileAReplayRunsRemovesEverySecretAndThe
     const RecoveryJobRecord savedRecord = *recordOf(engine, failReportSave(engine, report("a.md")));
     ASSERT_TRUE(store().contains("recoveryJobs"));
     {
-        WorkerGate gate(engine.backgroundVerificationWorker());
+        WorkerGate gate(engine.workers().verification());
         engine.recovery().runRecoveryQueue();
         engine.recovery().clearRecoveryJobs();
         EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());

@@ -47,11 +47,6 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
              const TaskHandle t = e.creation().startBackgroundVerification("single:/k/a.nv");
              return std::function<void()>([&e, t] { e.creation().finishBackgroundVerification("single:/k/a.nv", t); });
          }},
-        {"the recovery queue's runner",
-         [](ArchiveEngine& e) {
-             const TaskHandle t = e.startRecoveryQueueMonitor();
-             return std::function<void()>([&e, t] { e.finishRecoveryQueueMonitor(t); });
-         }},
         {"the recovery queue marked running",
          [](ArchiveEngine& e) {
              RecoveryControllerTestPeer::setIsRecoveryQueueRunning(e.recovery(), true);

@@ -337,7 +337,7 @@ TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishe
         if (!c.closeWhileWriting) {
             gate.release();
             // The worker hands the finished export back; the flow has not taken it yet.
-            engine.backgroundWorker().run(CancellationToken(), [] {}).waitForFinished();
+            engine.workers().background().run(CancellationToken(), [] {}).waitForFinished();
         }
         if (c.bySleep)
             engine.closing().handleSystemSleep();

@@ -11,19 +11,19 @@ namespace nuvra {
 
 ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObject* parent)
     : QObject(parent),
-      m_defaults(defaults),
       m_preferences(defaults),
-      m_operations(*this),
-      m_history(*this, defaults, m_preferences),
+      m_operations({m_openVault, m_history, m_recoveryQueue, m_recovery}),
+      m_history({defaults, m_preferences, m_operations, m_notifications, m_session, m_recovery, m_workspace,
+                 m_workers.background()}),
       // Every job's action replays its own record here (the queue lives and dies with the engine).
       m_recoveryQueue(defaults, [this](const RecoveryJobRecord& record) { m_recovery.runRecoveryJob(record); }),
-      m_temporaryStorage({m_workers.background(), [this] { return temporaryStorageOwnersActive(); },
+      m_temporaryStorage({m_workers.background(), [this] { return m_temporaryStorageOwners.anyActive(); },
                           [this] { m_closing.refreshRecoveryArtifacts(); }}),
       m_openVault({m_runner, m_operations, m_workers.background(), m_workers.search(), m_preferences,
                    m_temporaryStorage, m_history, m_recoveryQueue, m_closing, m_deviceOwner, m_workspace, m_creation,
                    m_session, m_health}),
       m_runner(m_operations, m_history, m_recoveryQueue, m_recovery),
-      m_notifications(*this),
+      m_notifications({m_preferences, m_operations, m_session, m_workspace, m_recoveryQueue, m_recovery}),
       m_desktopFolder(defaults, [this] { return m_preferences.showDesktopFiles(); },
                       DesktopFolderController::Reporting{
                           [this](const QString& title, const QString& message) {
@@ -40,8 +40,10 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
                   m_session}),
       m_session({m_operations, m_openVault, m_creation, m_closing, m_deviceOwner, m_workspace, m_preferences}),
       m_closing({m_runner, m_operations, m_openVault, m_session, m_creation, m_health, m_recovery,
-                 m_temporaryStorage}) {
-    watchTemporaryStorageOwners();
+                 m_temporaryStorage}),
+      m_temporaryStorageOwners({m_operations, m_openVault, m_creation, m_recovery}) {
+    // Whether the root is in use is published on a real change only.
+    m_temporaryStorageOwners.watch(this, [this] { m_temporaryStorage.noteTemporaryStorageOwners(); });
 
     loadPreferences();
     m_history.loadRecentVaults();
@@ -80,7 +82,6 @@ void ArchiveEngine::setArgon2idSecurityMode(Argon2idSecurityMode mode) {
 }
 
 void ArchiveEngine::startDesktopServices() {
-    m_servicesStarted = true;
     m_workspace.own(std::make_unique<DesktopWorkspace>());
     auto sleepSource = std::make_unique<SystemSleepSource>();
     m_closing.subscribeToSleepNotifications(*sleepSource);
@@ -88,29 +89,6 @@ void ArchiveEngine::startDesktopServices() {
     m_systemSleepSource = std::move(sleepSource);
     m_desktopFolder.refreshDesktopAccessIfEnabled();
     m_notifications.startDesktopNotifications();
-}
-
-bool ArchiveEngine::temporaryStorageOwnersActive() const {
-    // Each of these may hold working files in the root (a search or an index build may decrypt the open
-    // vault there); emptying the root under them would destroy what they are reading or writing.
-    return m_openVault.isPreviewMode() || m_operations.isProcessing() ||
-           m_operations.runningOperationKind().has_value() || m_openVault.search().isContentSearchRunning() ||
-           m_openVault.search().isTextIndexBuilding() || m_creation.hasBackgroundVerifications() ||
-           m_recovery.isRecoveryQueueRunning() || m_recoveryQueueMonitorTask.isRunning() ||
-           m_openVault.activeDecryptedArchiveURL().has_value() || m_openVault.activeExtractionURL().has_value();
-}
-
-void ArchiveEngine::watchTemporaryStorageOwners() {
-    const auto note = [this] { m_temporaryStorage.noteTemporaryStorageOwners(); };
-    for (auto signal : {&OperationController::isProcessingChanged, &OperationController::runningOperationKindChanged})
-        connect(&m_operations, signal, this, note);
-    connect(&m_openVault, &OpenVaultController::isPreviewModeChanged, this, note);
-    for (auto signal : {&SearchController::isContentSearchRunningChanged,
-                        &SearchController::isTextIndexBuildingChanged})
-        connect(&m_openVault.search(), signal, this, note);
-    for (auto signal : {&RecoveryController::isRecoveryQueueRunningChanged,
-                        &RecoveryController::recoveryArtifactsChanged})
-        connect(&m_recovery, signal, this, note);
 }
 
 }  // namespace nuvra

@@ -32,6 +32,7 @@
 #include "Engine/Session/VaultClosing.h"
 #include "Engine/TaskHandle.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
+#include "Engine/TemporaryStorageOwners.h"
 #include "FileService/FileService.h"
 
 namespace nuvra {
@@ -56,8 +57,7 @@ public:
     void setArgon2idSecurityMode(Argon2idSecurityMode mode);
     const EnginePreferences& preferences() const { return m_preferences; }
 
-    // --- The operation framework (Operations/) ---
-    // Texts are Turkish keys of the string table, looked up when published.
+    // --- The operation framework (Operations/), the recovery queue and the workers ---
 
     OperationController& operations() { return m_operations; }
     const OperationController& operations() const { return m_operations; }
@@ -66,6 +66,7 @@ public:
     const OperationRunner& runner() const { return m_runner; }
     // The queue every flow's recovery job and secrets go to; the recovery controller runs it.
     RecoveryJobQueue& recoveryQueue() { return m_recoveryQueue; }
+    // The four serial workers every flow runs its file work on.
     EngineWorkers& workers() { return m_workers; }
 
     // --- The engine's parts, each on the GUI thread ---
@@ -97,38 +98,15 @@ public:
 
     // --- Flow plumbing ---
 
-    ArchiveBackgroundWorker& backgroundWorker() { return m_workers.background(); }
-    ArchiveBackgroundWorker& packagingWorker() { return m_workers.packaging(); }
-    ArchiveBackgroundWorker& backgroundVerificationWorker() { return m_workers.verification(); }
-    ArchiveBackgroundWorker& searchWorker() { return m_workers.search(); }
-
-    // The recovery queue's monitor; the foreground task is the runner's.
-    TaskHandle startRecoveryQueueMonitor() {
-        TaskHandle task = m_recoveryQueueMonitorTask.replace();
-        m_temporaryStorage.noteTemporaryStorageOwners();
-        return task;
-    }
-    void finishRecoveryQueueMonitor(const TaskHandle& task) {
-        m_recoveryQueueMonitorTask.finish(task);
-        m_temporaryStorage.noteTemporaryStorageOwners();
-    }
-
     // What a flow carries across an await: its task and the open vault it began with.
     using FlowStamp = nuvra::FlowStamp;
 
 private:
     void loadPreferences();
     void startDesktopServices();
-    // Whether anything may still own an item of the temporary root (an open vault, a foreground
-    // operation, a content search, a text-index build, a background verification, the recovery queue,
-    // the open vault's working files); a requested clean-up is refused meanwhile.
-    bool temporaryStorageOwnersActive() const;
-    // Follows every owner of temporary items so that temporaryStorageInUseChanged fires on a real change.
-    void watchTemporaryStorageOwners();
 
     // First made, so every part can be handed them; stopped first in the destructor.
     EngineWorkers m_workers;
-    SettingsStore& m_defaults;
     EnginePreferences m_preferences;
     // The parts hold references to each other; each is made before anything runs, in this order, and
     // goes in the reverse one.
@@ -140,7 +118,6 @@ private:
     DeviceOwnerConfirmation m_deviceOwner;
     Workspace m_workspace;
     OperationRunner m_runner;
-    TaskSlot m_recoveryQueueMonitorTask;
     NotificationController m_notifications;
     DesktopFolderController m_desktopFolder;
     CreationController m_creation;
@@ -148,9 +125,8 @@ private:
     RecoveryController m_recovery;
     SessionController m_session;
     VaultClosing m_closing;
+    TemporaryStorageOwners m_temporaryStorageOwners;
     std::unique_ptr<SleepSource> m_systemSleepSource;
-    // Whether construction started the desktop's services (and so the real file manager may serve).
-    bool m_servicesStarted = false;
 };
 
 }  // namespace nuvra

@@ -33,7 +33,7 @@ public:
     // Above this many bytes the smart mode verifies in the background (256 MiB and more).
     static constexpr qint64 smartInlineLimit = 268'435'455;
 
-    // The three settings the engine mirrors in observable properties.
+    // The three settings the controllers mirror in observable properties (creation and search).
     struct Mirrored {
         CompressionLevel compressionLevel = CompressionLevel::normal;
         Argon2idSecurityMode argon2idSecurityMode = Argon2idSecurityMode::standard;

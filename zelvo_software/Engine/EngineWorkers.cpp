@@ -11,7 +11,7 @@ EngineWorkers::EngineWorkers()
 EngineWorkers::~EngineWorkers() { stop(); }
 
 void EngineWorkers::stop() {
-    // The order the engine's members used to go in: search first, the general worker last.
+    // The reverse of the order they were made in, as members would go.
     m_search.reset();
     m_verification.reset();
     m_packaging.reset();

@@ -6,7 +6,7 @@
 
 namespace nuvra {
 
-// What a flow carries across an await: its task and the open vault it began with (the engine's
+// What a flow carries across an await: its task and the open vault it began with (the runner's
 // generation counter, raised by every opening that is applied and every closing).
 struct FlowStamp {
     TaskHandle task;

@@ -81,7 +81,7 @@ TEST_F(BrowserDragOutTest, AnotherApplicationsRequestShowsProgressAndEscapeCance
         if (!std::exchange(released, true)) release.set_value();
     };
     QFuture<void> busy =
-        engine().backgroundWorker().run(CancellationToken(), [held = release.get_future().share()] { held.wait(); });
+        engine().workers().background().run(CancellationToken(), [held = release.get_future().share()] { held.wait(); });
 
     QString shownText;
     QTimer::singleShot(100, &browser(), [&] {
@@ -97,7 +97,7 @@ TEST_F(BrowserDragOutTest, AnotherApplicationsRequestShowsProgressAndEscapeCance
     EXPECT_TRUE(lazy->didFail());
     EXPECT_EQ(progressWindow(), nullptr);
     busy.waitForFinished();
-    engine().backgroundWorker().run(CancellationToken(), [] {}).waitForFinished();
+    engine().workers().background().run(CancellationToken(), [] {}).waitForFinished();
     QTest::qWait(50);
     EXPECT_FALSE(engine().operations().appAlert().has_value());  // a cancel is no failure
     EXPECT_EQ(temporaryItems(), before);                          // and leaves no plaintext

@@ -49,7 +49,6 @@ public:
         std::function<std::optional<QString>(const QString& start, const QString& prompt, const QString& message)>;
     void setDesktopFolderPicker(FolderPicker picker) { m_folderPicker = std::move(picker); }
     bool isWatchingDesktop() const;
-    const std::optional<QString>& activeDesktopDirectoryURL() const { return m_activeDirectoryURL; }
 
 private:
     void setDesktopAccessState(bool requiresPermission, const std::optional<QString>& message);

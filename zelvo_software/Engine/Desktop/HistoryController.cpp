@@ -10,15 +10,15 @@
 #include "Core/JsonCodec.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/Desktop/CompletionNotification.h"
 #include "Engine/Desktop/NotificationController.h"
+#include "Engine/Desktop/Workspace.h"
 #include "Engine/EnginePreferences.h"
-#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Session/SessionController.h"
 #include "Platform/SecurityScopedBookmark.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
 
@@ -57,9 +57,7 @@ QString lowerSuffix(const QString& path) { return QFileInfo(path).suffix().toLow
 
 }  // namespace
 
-HistoryController::HistoryController(ArchiveEngine& engine, SettingsStore& defaults,
-                                     const EnginePreferences& preferences, QObject* parent)
-    : QObject(parent), m_engine(engine), m_defaults(defaults), m_preferences(preferences) {}
+HistoryController::HistoryController(Context context, QObject* parent) : QObject(parent), m_context(context) {}
 
 HistoryController::~HistoryController() = default;
 
@@ -82,12 +80,12 @@ void HistoryController::recordHistory(OperationSummary::Kind kind, OperationHist
     if (history.size() > kHistoryCapacity) history.resize(kHistoryCapacity);
     setOperationHistory(history);
     persistOperationHistory();
-    if (status == OperationHistoryEntry::Status::failed) m_engine.recovery().noteOperationFailure();
+    if (status == OperationHistoryEntry::Status::failed) m_context.recovery.noteOperationFailure();
     if (notice == HistoryNotice::announce) announceHistoryEntry(entry);
 }
 
 void HistoryController::loadOperationHistory() {
-    const std::optional<QByteArray> data = m_defaults.bytesValue(kHistoryKey);
+    const std::optional<QByteArray> data = m_context.defaults.bytesValue(kHistoryKey);
     QList<OperationHistoryEntry> history;
     if (data) {
         try {
@@ -104,7 +102,7 @@ void HistoryController::loadOperationHistory() {
 void HistoryController::persistOperationHistory() {
     std::vector<OperationHistoryEntry> entries(m_operationHistory.cbegin(), m_operationHistory.cend());
     try {
-        m_defaults.setValue(kHistoryKey, json::serialize(json::encode(entries)));
+        m_context.defaults.setValue(kHistoryKey, json::serialize(json::encode(entries)));
     } catch (const std::exception&) {
         // The stored list stays as it was.
     }
@@ -112,28 +110,30 @@ void HistoryController::persistOperationHistory() {
 
 void HistoryController::clearOperationHistory() {
     setOperationHistory({});
-    m_defaults.remove(kHistoryKey);
+    m_context.defaults.remove(kHistoryKey);
 }
 
 void HistoryController::announceHistoryEntry(const OperationHistoryEntry& entry) {
     const std::optional<CompletionNotification> notification = completionNotification(entry);
     if (!notification) return;
-    m_engine.notifications().scheduleNotification(notification->title, notification->body, false,
-                                                  notification->categoryIdentifier, notification->userInfo);
+    m_context.notifications.scheduleNotification(notification->title, notification->body, false,
+                                                 notification->categoryIdentifier, notification->userInfo);
 }
 
 void HistoryController::openHistoryEntry(const OperationHistoryEntry& entry) {
     if (!entry.path) {
-        m_engine.operations().presentAlert(QStringLiteral("Geçmiş Kaydı"), QStringLiteral("Bu kayıt açılabilir bir yol içermiyor."));
+        m_context.operations.presentAlert(QStringLiteral("Geçmiş Kaydı"),
+                                          QStringLiteral("Bu kayıt açılabilir bir yol içermiyor."));
         return;
     }
     const QString path = *entry.path;
     if (!existsAt(path)) {
-        m_engine.operations().presentAlert(QStringLiteral("Geçmiş Kaydı"), QStringLiteral("Bu öğe artık bulunduğu konumda yok."));
+        m_context.operations.presentAlert(QStringLiteral("Geçmiş Kaydı"),
+                                          QStringLiteral("Bu öğe artık bulunduğu konumda yok."));
         return;
     }
     if (mayHoldVaultByKind(entry.kind) && lowerSuffix(path) == QLatin1String("nv")) {
-        m_engine.session().requestOpenURL(path);
+        m_context.session.requestOpenURL(path);
         return;
     }
     probeHistoryEntry(entry, path);
@@ -151,7 +151,7 @@ QCoro::Task<> HistoryController::probeHistoryEntry(OperationHistoryEntry entry, 
         holdsVault = true;
     } else if (isPicture) {
         QPointer self(this);
-        ArchiveBackgroundWorker& worker = m_engine.backgroundWorker();
+        ArchiveBackgroundWorker& worker = m_context.worker;
         // Awaited as a named future: g++ 12 mishandles temporaries inside a co_await expression.
         QFuture<HeaderSummary> probe =
             worker.run(CancellationToken(), [&worker, path] { return worker.readHeaderInfo(path); });
@@ -161,15 +161,15 @@ QCoro::Task<> HistoryController::probeHistoryEntry(OperationHistoryEntry entry, 
     }
 
     if (holdsVault)
-        m_engine.session().requestOpenURL(path);
+        m_context.session.requestOpenURL(path);
     else if (entry.kind == Kind::reported)
-        m_engine.workspace().services().openWithDefaultApplication(path);
+        m_context.workspace.services().openWithDefaultApplication(path);
     else
-        m_engine.workspace().openOrReveal(path);
+        m_context.workspace.openOrReveal(path);
 }
 
 void HistoryController::rememberRecentVault(const QString& path) {
-    if (!m_preferences.rememberRecentVaults()) return;
+    if (!m_context.preferences.rememberRecentVaults()) return;
     RecentVault vault;
     vault.path = path;
     vault.name = QFileInfo(path).fileName();
@@ -187,18 +187,18 @@ void HistoryController::rememberRecentVault(const QString& path) {
 void HistoryController::persistRecentVaults() {
     std::vector<RecentVault> records(m_recentVaults.cbegin(), m_recentVaults.cend());
     try {
-        m_defaults.setValue(kRecentsKey, json::serialize(json::encode(records)));
+        m_context.defaults.setValue(kRecentsKey, json::serialize(json::encode(records)));
     } catch (const std::exception&) {
         // The stored list stays as it was.
     }
 }
 
 void HistoryController::loadRecentVaults() {
-    if (!m_preferences.rememberRecentVaults()) {
+    if (!m_context.preferences.rememberRecentVaults()) {
         setRecentVaults({});
         return;
     }
-    const std::optional<QByteArray> data = m_defaults.bytesValue(kRecentsKey);
+    const std::optional<QByteArray> data = m_context.defaults.bytesValue(kRecentsKey);
     std::vector<RecentVault> stored;
     try {
         if (data) stored = json::decode<std::vector<RecentVault>>(json::parse(*data));
@@ -224,7 +224,7 @@ void HistoryController::openRecentVault(const RecentVault& vault) {
         loadRecentVaults();
         return;
     }
-    m_engine.session().requestOpenURL(*path);
+    m_context.session.requestOpenURL(*path);
 }
 
 void HistoryController::removeRecentVault(const RecentVault& vault) {
@@ -237,13 +237,13 @@ void HistoryController::removeRecentVault(const RecentVault& vault) {
 void HistoryController::clearRecentVaults() {
     setRecentVaults({});
     // Removed rather than written empty: a later start then finds nothing stored at all.
-    m_defaults.remove(kRecentsKey);
+    m_context.defaults.remove(kRecentsKey);
 }
 
 bool HistoryController::revealRecentVault(const RecentVault& vault) {
     const std::optional<QString> location = SecurityScopedBookmark::resolveLocation(vault.path, vault.bookmarkData);
     if (!location) return false;
-    m_engine.workspace().services().revealInFileManager({*location});
+    m_context.workspace.services().revealInFileManager({*location});
     return true;
 }
 

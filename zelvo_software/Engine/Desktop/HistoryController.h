@@ -14,14 +14,19 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class ArchiveBackgroundWorker;
 class EnginePreferences;
+class NotificationController;
+class OperationController;
+class RecoveryController;
+class SessionController;
 class SettingsStore;
+class Workspace;
 struct HistoryControllerTestPeer;
 
 // The operation history (at most 40 entries, kept in the settings) and the recent-vault list (at most
 // 10, found again by their bookmarks), with what the centres and the sidebar do with their entries.
-// On the GUI thread; opening an entry asks the engine to open it.
+// On the GUI thread; opening an entry that holds a vault asks the session to open it.
 class HistoryController : public QObject {
     Q_OBJECT
 
@@ -29,8 +34,18 @@ class HistoryController : public QObject {
     NUVRA_ENGINE_STATE(QList<nuvra::OperationHistoryEntry>, operationHistory, setOperationHistory);
 
 public:
-    HistoryController(ArchiveEngine& engine, SettingsStore& defaults, const EnginePreferences& preferences,
-                      QObject* parent = nullptr);
+    struct Context {
+        SettingsStore& defaults;
+        const EnginePreferences& preferences;
+        OperationController& operations;
+        NotificationController& notifications;
+        SessionController& session;
+        RecoveryController& recovery;
+        Workspace& workspace;
+        // Reads the header of a picture an entry names, to see whether a vault hides in it.
+        ArchiveBackgroundWorker& worker;
+    };
+    explicit HistoryController(Context context, QObject* parent = nullptr);
     ~HistoryController() override;
 
     // --- The operation history ---
@@ -74,9 +89,7 @@ private:
     void announceHistoryEntry(const OperationHistoryEntry& entry);
     QCoro::Task<> probeHistoryEntry(OperationHistoryEntry entry, QString path);
 
-    ArchiveEngine& m_engine;
-    SettingsStore& m_defaults;
-    const EnginePreferences& m_preferences;
+    Context m_context;
 };
 
 }  // namespace nuvra

@@ -10,12 +10,15 @@
 
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
-#include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/Desktop/CompletionNotification.h"
 #include "Engine/Desktop/NotificationDelivery.h"
+#include "Engine/Desktop/Workspace.h"
 #include "Engine/EngineLog.h"
+#include "Engine/EnginePreferences.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/Session/SessionController.h"
 #include "Platform/ApplicationActivity.h"
 #include "Platform/DesktopNotifications.h"
 #include "Platform/NotificationCatalog.h"
@@ -45,8 +48,7 @@ QMap<QString, QString> textUserInfo(const QVariantMap& userInfo) {
 
 }  // namespace
 
-NotificationController::NotificationController(ArchiveEngine& engine, QObject* parent)
-    : QObject(parent), m_engine(engine) {
+NotificationController::NotificationController(Context context, QObject* parent) : QObject(parent), m_context(context) {
     m_notificationPermissionState = NotificationPermissionState::unknown;
 }
 
@@ -93,7 +95,7 @@ QCoro::Task<NotificationPermissionState> NotificationController::readNotificatio
 void NotificationController::refreshNotificationPermissionState() { readNotificationPermissionState(); }
 
 void NotificationController::setCompletionNotificationsEnabled() {
-    if (!m_engine.preferences().showCompletionNotifications()) return;
+    if (!m_context.preferences.showCompletionNotifications()) return;
     // Nothing to request on this desktop: a reading is all the request would lead to.
     readNotificationPermissionState();
 }
@@ -101,20 +103,15 @@ void NotificationController::setCompletionNotificationsEnabled() {
 void NotificationController::scheduleNotification(const QString& title, const QString& body, bool deliverWhenActive,
                                                   const std::optional<QString>& categoryIdentifier,
                                                   const QVariantMap& userInfo) {
-    if (!m_engine.preferences().showCompletionNotifications()) return;
+    if (!m_context.preferences.showCompletionNotifications()) return;
     if (!deliverWhenActive && isApplicationActive()) return;
     // Posted from the event loop, as a task of its own; the caller goes on at once.
     QMetaObject::invokeMethod(
         this,
         [this, title, body, userInfo, categoryIdentifier] {
-            postNotification(title, body, userInfo, categoryIdentifier);
+            deliverNotification(title, body, userInfo, categoryIdentifier);
         },
         Qt::QueuedConnection);
-}
-
-void NotificationController::postNotification(const QString& title, const QString& body, const QVariantMap& userInfo,
-                                              const std::optional<QString>& categoryIdentifier) {
-    deliverNotification(title, body, userInfo, categoryIdentifier);
 }
 
 QCoro::Task<> NotificationController::deliverNotification(QString title, QString body, QVariantMap userInfo,
@@ -139,9 +136,9 @@ QCoro::Task<> NotificationController::deliverNotification(QString title, QString
 }
 
 void NotificationController::sendTestNotification() {
-    if (!m_engine.preferences().showCompletionNotifications()) {
-        m_engine.operations().presentAlert(QStringLiteral("Bildirimler"),
-                              QStringLiteral("Önce ayarlardan bildirim özelliğini açın."));
+    if (!m_context.preferences.showCompletionNotifications()) {
+        m_context.operations.presentAlert(QStringLiteral("Bildirimler"),
+                                          QStringLiteral("Önce ayarlardan bildirim özelliğini açın."));
         return;
     }
     runTestNotification();
@@ -165,9 +162,10 @@ QCoro::Task<> NotificationController::runTestNotification() {
         const NotificationRequest test = testNotificationRequest();
         scheduleNotification(test.title, test.body, true, std::nullopt, {});
     } else {
-        m_engine.operations().presentAlert(QStringLiteral("Bildirim İzni Gerekli"),
-                              QStringLiteral("Test bildirimi göndermek için masaüstünün bildirim hizmeti gerekir.\n\n"
-                                             "Masaüstünüzün bildirim ayarlarından Nuvra için bildirimleri açın."));
+        m_context.operations.presentAlert(
+            QStringLiteral("Bildirim İzni Gerekli"),
+            QStringLiteral("Test bildirimi göndermek için masaüstünün bildirim hizmeti gerekir.\n\n"
+                           "Masaüstünüzün bildirim ayarlarından Nuvra için bildirimleri açın."));
     }
 }
 
@@ -193,17 +191,18 @@ void NotificationController::handleNotificationResponse(const NotificationRespon
     }
 
     if (action == QLatin1String(NotificationActionID::openArchive)) {
-        if (path) m_engine.session().requestOpenURL(*path);
+        if (path) m_context.session.requestOpenURL(*path);
     } else if (action == QLatin1String(NotificationActionID::showInFinder)) {
-        if (path) m_engine.workspace().services().revealInFileManager({*path});
+        if (path) m_context.workspace.services().revealInFileManager({*path});
     } else if (action == QLatin1String(NotificationActionID::openReport)) {
-        if (path) m_engine.workspace().services().openWithDefaultApplication(*path);
+        if (path) m_context.workspace.services().openWithDefaultApplication(*path);
     } else if (action == QLatin1String(NotificationActionID::retryRecovery)) {
-        if (const RecoveryJobQueue::JobPointer job = m_engine.recoveryQueue().recoveryJob(path, kind))
-            m_engine.recovery().retryRecoveryJob(job->id());
+        if (const RecoveryJobQueue::JobPointer job = m_context.recoveryQueue.recoveryJob(path, kind))
+            m_context.recovery.retryRecoveryJob(job->id());
         else
-            m_engine.operations().presentAlert(QStringLiteral("Kurtarma İşi Bulunamadı"),
-                                  QStringLiteral("Bu bildirim için uygun bir kurtarma işi artık mevcut değil."));
+            m_context.operations.presentAlert(
+                QStringLiteral("Kurtarma İşi Bulunamadı"),
+                QStringLiteral("Bu bildirim için uygun bir kurtarma işi artık mevcut değil."));
     }
 }
 

@@ -15,13 +15,18 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
 class DesktopNotifications;
+class EnginePreferences;
+class OperationController;
+class RecoveryController;
+class RecoveryJobQueue;
+class SessionController;
+class Workspace;
 struct NotificationResponse;
 
 // Local notifications: the categories, the permission state the settings window shows, the posting
-// rule, posting, the test notification and what a click on a notification does. The engine owns one on
-// the GUI thread; every flow that announces something schedules it here.
+// rule, posting, the test notification and what a click on a notification does. On the GUI thread; every
+// flow that announces something schedules it here.
 class NotificationController : public QObject {
     Q_OBJECT
 
@@ -30,7 +35,15 @@ class NotificationController : public QObject {
     NUVRA_ENGINE_STATE(std::optional<nuvra::NotificationServerStatus>, notificationServer, setNotificationServer);
 
 public:
-    explicit NotificationController(ArchiveEngine& engine, QObject* parent = nullptr);
+    struct Context {
+        const EnginePreferences& preferences;
+        OperationController& operations;
+        SessionController& session;
+        Workspace& workspace;
+        RecoveryJobQueue& recoveryQueue;
+        RecoveryController& recovery;
+    };
+    explicit NotificationController(Context context, QObject* parent = nullptr);
     ~NotificationController() override;
 
     // Connects to the desktop's notification server, registers the categories and reads the state.
@@ -49,26 +62,23 @@ public:
     // Whether the application is the active one; tests set their own answer.
     void setApplicationActiveProbe(std::function<bool()> probe) { m_applicationActive = std::move(probe); }
 
-    // Posts one local notification; nothing when notifications are not allowed. Never throws.
-    void postNotification(const QString& title, const QString& body, const QVariantMap& userInfo,
-                          const std::optional<QString>& categoryIdentifier);
     // Applies the posting rule (the setting, and the application in front unless `deliverWhenActive`)
     // and, when it passes, posts later on this thread; returns at once.
     void scheduleNotification(const QString& title, const QString& body, bool deliverWhenActive,
                               const std::optional<QString>& categoryIdentifier, const QVariantMap& userInfo);
-    // Lets go of the server's responses: the engine's destructor calls it first, so that none reaches a
-    // half-destroyed engine.
+    // Lets go of the server's responses: the facade's destructor calls it first, so that none reaches a
+    // half-destroyed part.
     void releaseServerResponses() { QObject::disconnect(m_notificationResponses); }
 
 private:
-
     QCoro::Task<NotificationPermissionState> readNotificationPermissionState();
+    // Posts one local notification; nothing when notifications are not allowed. Never throws.
     QCoro::Task<> deliverNotification(QString title, QString body, QVariantMap userInfo,
                                       std::optional<QString> categoryIdentifier);
     QCoro::Task<> runTestNotification();
     bool isApplicationActive() const;
 
-    ArchiveEngine& m_engine;
+    Context m_context;
     DesktopNotifications* m_notifications = nullptr;
     std::unique_ptr<DesktopNotifications> m_ownedNotifications;
     QMetaObject::Connection m_notificationResponses;

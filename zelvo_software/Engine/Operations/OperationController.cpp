@@ -1,5 +1,7 @@
-// The operation framework: begin, progress, finish with its performance figure, alerts and the summary
-// card of an opened vault.
+// The operation framework: begin, progress, finish with its performance figure, alerts, the summary
+// card of an opened vault and failures.
+
+#include "Engine/Operations/OperationController.h"
 
 #include <QUuid>
 #include <cmath>
@@ -7,13 +9,13 @@
 
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
-#include "Engine/ArchiveEngine.h"
+#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/FailureMessages.h"
-#include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/PerformanceFigures.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -26,9 +28,24 @@ constexpr const char* kBusyMessage = NUVRA_TEXT("Devam eden işlem bitmeden yeni
 // The string table's text for a Turkish key; a text without an entry (a filled format) stays as it is.
 QString published(const QString& text) { return localized(text.toUtf8().constData()); }
 
+// The error's full text, for the log only (hashed there).
+QString errorText(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const ArchiveError& e) {
+        return e.errorDescription();
+    } catch (const SystemError& e) {
+        return e.domain() + QLatin1Char(' ') + QString::number(e.code()) + QLatin1Char(' ') + e.text();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QString();
+}
+
 }  // namespace
 
-OperationController::OperationController(ArchiveEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
+OperationController::OperationController(Context context, QObject* parent) : QObject(parent), m_context(context) {
     m_statusMessage = localized("Bekleniyor...");
 }
 
@@ -89,8 +106,10 @@ void OperationController::showLockedStatus() {
 void OperationController::restoreStatusAfterLock() {
     const std::optional<QString> before = std::exchange(m_statusBeforeLock, std::nullopt);
     if (m_statusMessage != localized(kLockedStatus)) return;
-    if (m_isProcessing && m_currentProgressTitleForMetrics) setStatusMessage(*m_currentProgressTitleForMetrics);
-    else if (before) setStatusMessage(*before);
+    if (m_isProcessing && m_currentProgressTitleForMetrics)
+        setStatusMessage(*m_currentProgressTitleForMetrics);
+    else if (before)
+        setStatusMessage(*before);
 }
 
 void OperationController::presentAlert(const QString& title, const QString& message) {
@@ -127,7 +146,7 @@ void OperationController::makeOpenSummary(const QString& title, const QString& m
                                           const std::optional<QString>& path) {
     qint64 files = 0;
     qint64 bytes = 0;
-    for (const ArchiveItem& item : m_engine.openVault().previewItems()) {
+    for (const ArchiveItem& item : m_context.openVault.previewItems()) {
         if (item.isDirectory) continue;
         ++files;
         bytes += item.size;
@@ -136,30 +155,8 @@ void OperationController::makeOpenSummary(const QString& title, const QString& m
         OperationSummary{QUuid::createUuid(), kind, title, message, path, files, bytes, Date::now()});
 }
 
-}  // namespace nuvra
-
 // The one routine every failed operation ends in: log, compose the message, choose the title, alert; and
 // what the history and the recovery queue are told.
-namespace nuvra {
-
-namespace {
-
-// The error's full text, for the log only (hashed there).
-QString errorText(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const ArchiveError& e) {
-        return e.errorDescription();
-    } catch (const SystemError& e) {
-        return e.domain() + QLatin1Char(' ') + QString::number(e.code()) + QLatin1Char(' ') + e.text();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QString();
-}
-
-}  // namespace
 
 QString OperationController::userMessage(const std::exception_ptr& error, const QString& context) {
     return FailureMessages::userMessage(error, context);
@@ -172,15 +169,15 @@ void OperationController::presentFailure(const QString& title, const QString& co
     const QString message = userMessage(error, context);
     const QString alertTitle = FailureMessages::failureTitle(title, context);
     presentAlert(alertTitle, message);
-    m_engine.recovery().noteOperationFailure();
+    m_context.recovery.noteOperationFailure();
 }
 
 void OperationController::reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error) {
     presentFailure(operation.title, operation.context, error);
-    m_engine.history().recordHistory(operation.kind, OperationHistoryEntry::Status::failed,
-                           localized(operation.title.toUtf8().constData()), userMessage(error, operation.context),
-                           operation.path);
-    if (operation.recoveryJob) m_engine.recoveryQueue().enqueueRecoveryJob(*operation.recoveryJob);
+    m_context.history.recordHistory(operation.kind, OperationHistoryEntry::Status::failed,
+                                    localized(operation.title.toUtf8().constData()),
+                                    userMessage(error, operation.context), operation.path);
+    if (operation.recoveryJob) m_context.recoveryQueue.enqueueRecoveryJob(*operation.recoveryJob);
 }
 
 }  // namespace nuvra

@@ -16,12 +16,15 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class HistoryController;
+class OpenVaultController;
+class RecoveryController;
+class RecoveryJobQueue;
 struct OperationControllerTestPeer;
 
 // The operation framework on the GUI thread: the one foreground operation's status and progress, the
-// alert, the summary card, the performance figures and how a failure is reported. Every flow of the
-// engine publishes through it; views read its state and call what the user dismisses.
+// alert, the summary card, the performance figures and how a failure is reported. Every flow publishes
+// through it; views read its state and call what the user dismisses.
 class OperationController : public QObject {
     Q_OBJECT
 
@@ -36,11 +39,17 @@ class OperationController : public QObject {
     NUVRA_ENGINE_STATE(QList<nuvra::OperationPerformanceMetric>, recentPerformanceMetrics, setRecentPerformanceMetrics);
 
 public:
-    // The engine's services (history, the recovery queue, the open vault's items) are reached through it.
-    explicit OperationController(ArchiveEngine& engine, QObject* parent = nullptr);
+    struct Context {
+        // The open vault's items, counted by the summary card of an opened vault.
+        OpenVaultController& openVault;
+        HistoryController& history;
+        RecoveryJobQueue& recoveryQueue;
+        RecoveryController& recovery;
+    };
+    explicit OperationController(Context context, QObject* parent = nullptr);
     ~OperationController() override;
 
-    // --- Begin, progress, finish (OperationController.cpp) ---
+    // --- Begin, progress, finish ---
     // Texts are Turkish keys of the string table, looked up when published.
 
     void beginProcessing(const QString& title, const std::optional<QString>& detail = std::nullopt,
@@ -73,7 +82,7 @@ public:
     void makeOpenSummary(const QString& title, const QString& message, OperationSummary::Kind kind,
                          const std::optional<QString>& path);
 
-    // --- Performance figures (OperationController.cpp) ---
+    // --- Performance figures ---
 
     void recordPackagingMetric(const QString& path, OperationVerificationState state);
     // The packaging flows' figures: right after finishing, the optional fields of `details` (path, counts,
@@ -93,7 +102,7 @@ public:
 private:
     friend struct OperationControllerTestPeer;
 
-    ArchiveEngine& m_engine;
+    Context m_context;
     std::optional<QString> m_currentProgressTitleForMetrics;
     std::optional<Date> m_currentProgressStartedAt;
     std::optional<QString> m_statusBeforeLock;
