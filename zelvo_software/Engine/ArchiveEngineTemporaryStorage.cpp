@@ -1,5 +1,9 @@
 // Emptying the temporary root on request and sweeping what earlier runs left behind.
 
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QPointer>
+
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
@@ -14,6 +18,16 @@ struct CleanupOutcome {
     TemporaryStorageUsage usage;
 };
 
+// On the general worker, behind the secure removals queued before it.
+QFuture<CleanupOutcome> cleanOnWorker(ArchiveBackgroundWorker& worker, std::optional<double> olderThanSeconds) {
+    return worker.run(CancellationToken(), [olderThanSeconds] {
+        CleanupOutcome outcome;
+        outcome.result = FileService::cleanTemporaryStorage(olderThanSeconds);
+        outcome.usage = FileService::temporaryStorageUsage();
+        return outcome;
+    });
+}
+
 }  // namespace
 
 void ArchiveEngine::cleanTemporaryStorage() {
@@ -25,28 +39,19 @@ void ArchiveEngine::cleanTemporaryStorage() {
     }
     setIsTemporaryStorageCleanupRunning(true);
     publishCleanupMessage(std::nullopt, TemporaryStorageCleanupOutcome::none);
-    // On the general worker, behind the secure removals queued before it.
-    m_backgroundWorker
-        ->run(CancellationToken(),
-              [] {
-                  CleanupOutcome outcome;
-                  outcome.result = FileService::cleanTemporaryStorage(std::nullopt);
-                  outcome.usage = FileService::temporaryStorageUsage();
-                  return outcome;
-              })
-        .then(this, [this](const CleanupOutcome& outcome) { applyCleanup(outcome.result, outcome.usage, true); });
+    QFuture<CleanupOutcome> cleaning = cleanOnWorker(*m_backgroundWorker, std::nullopt);
+    [](QPointer<ArchiveEngine> self, QFuture<CleanupOutcome> cleaning) -> QCoro::Task<> {
+        const CleanupOutcome outcome = co_await cleaning;
+        if (self) self->applyCleanup(outcome.result, outcome.usage, true);
+    }(QPointer<ArchiveEngine>(this), std::move(cleaning));
 }
 
 void ArchiveEngine::sweepStaleTemporaryItems() {
-    m_backgroundWorker
-        ->run(CancellationToken(),
-              [] {
-                  CleanupOutcome outcome;
-                  outcome.result = FileService::cleanTemporaryStorage(FileService::launchSweepAgeSeconds);
-                  outcome.usage = FileService::temporaryStorageUsage();
-                  return outcome;
-              })
-        .then(this, [this](const CleanupOutcome& outcome) { applyCleanup(outcome.result, outcome.usage, false); });
+    QFuture<CleanupOutcome> sweeping = cleanOnWorker(*m_backgroundWorker, FileService::launchSweepAgeSeconds);
+    [](QPointer<ArchiveEngine> self, QFuture<CleanupOutcome> sweeping) -> QCoro::Task<> {
+        const CleanupOutcome outcome = co_await sweeping;
+        if (self) self->applyCleanup(outcome.result, outcome.usage, false);
+    }(QPointer<ArchiveEngine>(this), std::move(sweeping));
 }
 
 void ArchiveEngine::publishCleanupMessage(const std::optional<QString>& message,
