@@ -9,13 +9,19 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class CreationController;
+class DeviceOwnerConfirmation;
+class EnginePreferences;
+class OpenVaultController;
+class OperationController;
+class VaultClosing;
+class Workspace;
 class WorkspaceServices;
-struct ArchiveEngineTestPeer;
+struct SessionControllerTestPeer;
 
 // The window's session around the open vault: the inactivity lock, requests to open a location, the key
 // file and hint chosen for the next opening, and the lock, reveal and copy actions the windows offer.
-// The engine owns one on the GUI thread; closing and locking themselves stay with the engine.
+// Closing and locking themselves are the vault closing's.
 class SessionController : public QObject {
     Q_OBJECT
 
@@ -23,7 +29,16 @@ class SessionController : public QObject {
     NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
 
 public:
-    explicit SessionController(ArchiveEngine& engine, QObject* parent = nullptr);
+    struct Context {
+        OperationController& operations;
+        OpenVaultController& openVault;
+        CreationController& creation;
+        VaultClosing& closing;
+        DeviceOwnerConfirmation& deviceOwner;
+        Workspace& workspace;
+        const EnginePreferences& preferences;
+    };
+    explicit SessionController(Context context, QObject* parent = nullptr);
 
     // The inactivity countdown reached zero: the vault stays open under the lock, the status says so and
     // the last summary goes. Clearing the lock restores the running operation's status.
@@ -44,6 +59,7 @@ public:
     // Returns at once; the open vault's working files are removed off the GUI thread.
     void lockVault();
     void discardActiveTemporaryFiles();
+    // Leaving the foreground covers an open vault when the settings ask for it.
     void handleAppBackgrounded();
     void revealActiveVaultInFinder();
     void copyActiveVaultPath();
@@ -54,10 +70,8 @@ public:
     WorkspaceServices& workspaceServices();
 
 private:
-    // Going to the background sets the lock with a status of its own.
-    friend class ArchiveEngine;
-    friend struct ArchiveEngineTestPeer;
-    ArchiveEngine& m_engine;
+    friend struct SessionControllerTestPeer;
+    Context m_context;
 };
 
 }  // namespace nuvra

@@ -58,8 +58,9 @@ std::optional<QString> OpenVaultController::finishTemporaryCopy(QPointer<OpenVau
         return std::nullopt;  // the caller let go of it: nothing to tell
     } catch (...) {
         if (guard)
-            guard->m_engine.presentFailure(QStringLiteral("Öğe Açılamadı"),
-                                           QStringLiteral("öğe geçici alana çıkarılırken"), std::current_exception());
+            guard->m_engine.operations().presentFailure(QStringLiteral("Öğe Açılamadı"),
+                                                        QStringLiteral("öğe geçici alana çıkarılırken"),
+                                                        std::current_exception());
         return std::nullopt;
     }
     if (!guard || !guard->m_engine.runner().isStillWanted(job.flow)) {
@@ -67,7 +68,7 @@ std::optional<QString> OpenVaultController::finishTemporaryCopy(QPointer<OpenVau
         QStringList owned{made->extractionRoot};
         if (made->materializedArchiveURL) owned.append(*made->materializedArchiveURL);
         if (guard) {
-            guard->m_engine.removeSecurely(owned);
+            guard->m_engine.temporaryStorage().removeSecurely(owned);
         } else {
             for (const QString& path : owned) FileService::securelyRemoveItem(path);  // no worker left
         }
@@ -83,7 +84,7 @@ QCoro::Task<> OpenVaultController::openWithDefaultApp(ArchiveItem item) {
     const std::optional<QString> file = co_await extracting;
     if (!guard || !file) co_return;
     // The workspace opens it through the desktop's URL handler, never a shell; its answer is not shown.
-    m_engine.workspaceServices().openWithDefaultApplication(*file);
+    m_engine.workspace().services().openWithDefaultApplication(*file);
 }
 
 }  // namespace nuvra

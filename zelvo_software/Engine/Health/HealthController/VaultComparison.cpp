@@ -37,7 +37,7 @@ struct HealthController::ComparisonRun {
 
 QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile) {
     if (!m_engine.openVault().isPreviewMode()) {
-        m_engine.presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
+        m_engine.operations().presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
         co_return;
     }
     const FlowStamp flow = m_engine.runner().begin(
@@ -111,7 +111,7 @@ QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password,
         co_return;
     }
     if (decrypted) {
-        QCoro::Task<> removing = m_engine.removeSecurelyInBackground({*std::exchange(decrypted, std::nullopt)});
+        QCoro::Task<> removing = m_engine.temporaryStorage().removeSecurelyInBackground({*std::exchange(decrypted, std::nullopt)});
         co_await removing;
         if (!guard) co_return;
     }

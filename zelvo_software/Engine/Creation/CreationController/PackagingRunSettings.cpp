@@ -1,6 +1,7 @@
 #include "Engine/Creation/PackagingRunSettings.h"
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/PasswordConfiguration.h"
 
 namespace nuvra {
 
@@ -31,7 +32,7 @@ CreationController::PackagingRunSettings CreationController::capturePackagingSet
     run.keyfilePath = selectedKeyfile();
     run.carrierImagePath = carrierImageURL();
     run.argon2idParameters = Argon2idParameters::forNewVault(argon2idSecurityMode());
-    run.autoVerify = m_engine.autoVerifyAfterPackaging();
+    run.autoVerify = m_engine.preferences().autoVerifyAfterPackaging();
     return run;
 }
 
@@ -39,12 +40,12 @@ bool CreationController::refusePasswordConfiguration(const SecureBytes& password
                                                      const QString& context) {
     std::exception_ptr refusal;
     try {
-        ArchiveEngine::validatePasswordConfiguration(password, hiddenPassword, selectedKeyfile());
+        PasswordConfiguration::validate(password, hiddenPassword, selectedKeyfile());
     } catch (...) {
         refusal = std::current_exception();
     }
     if (!refusal) return false;
-    m_engine.presentFailure(QStringLiteral("Şifre Yapılandırması"), context, refusal);
+    m_engine.operations().presentFailure(QStringLiteral("Şifre Yapılandırması"), context, refusal);
     return true;
 }
 

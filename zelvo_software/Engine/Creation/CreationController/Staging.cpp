@@ -163,7 +163,7 @@ void CreationController::stageHandedOverItems(const QStringList& paths) {
         const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");
         for (const std::exception_ptr& refusal : check.refusals)
             messages.append(FailureMessages::userMessage(refusal, context));
-        self->m_engine.presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
+        self->m_engine.operations().presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
     }(QPointer<CreationController>(this), std::move(checking));
 }
 

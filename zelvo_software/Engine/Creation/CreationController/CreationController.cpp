@@ -11,4 +11,11 @@ CreationController::CreationController(ArchiveEngine& engine, QObject* parent) :
 
 CreationController::~CreationController() = default;
 
+void CreationController::forgetClosedVault() {
+    setSelectedKeyfile(std::nullopt);
+    setCarrierImageURL(std::nullopt);
+    setSecureNotes(QString());
+    setLatestMetadataAuditReport(std::nullopt);
+}
+
 }  // namespace nuvra
