@@ -1,5 +1,7 @@
 #include "Platform/DeviceOwnerAuthenticator.h"
 
+#include <QCoroFuture>
+#include <QCoroTask>
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -8,6 +10,7 @@
 #include <QFuture>
 #include <QMap>
 #include <QMetaObject>
+#include <QPointer>
 #include <QUuid>
 #include <QVariantMap>
 
@@ -67,7 +70,7 @@ PolkitAnswer polkitAnswer(const QDBusMessage& reply) {
     if (challenge) return PolkitAnswer::nobodyToAsk;
     // The agent's prompt closed by the person, as polkit reports it.
     return details.value(QStringLiteral("polkit.dismissed")) == QLatin1String("true") ? PolkitAnswer::dismissed
-                                                                                       : PolkitAnswer::refused;
+                                                                                      : PolkitAnswer::refused;
 }
 
 QString newConnectionName() {
@@ -173,14 +176,22 @@ void DeviceOwnerAuthenticator::verifyAccountPassword(SecureBytes password,
     }
     if (!m_checkExecutor) m_checkExecutor = std::make_unique<SerialExecutor>(QStringLiteral("nuvra-owner-check"));
     auto typed = std::make_shared<SecureBytes>(std::move(password));
-    m_checkExecutor
-        ->run(CancellationToken(),
-              [checker = std::move(checker), typed] {
-                  AccountPasswordAnswer result = checker(*typed);
-                  typed->wipe();
-                  return result;
-              })
-        .then(this, [answer = std::move(answer)](AccountPasswordAnswer result) { answer(result); });
+    QFuture<AccountPasswordAnswer> checking =
+        m_checkExecutor->run(CancellationToken(), [checker = std::move(checker), typed] {
+            AccountPasswordAnswer result = checker(*typed);
+            typed->wipe();
+            return result;
+        });
+    [](QPointer<DeviceOwnerAuthenticator> self, QFuture<AccountPasswordAnswer> checking,
+       std::function<void(AccountPasswordAnswer)> answer) -> QCoro::Task<> {
+        AccountPasswordAnswer result;
+        try {
+            result = co_await checking;
+        } catch (...) {
+            co_return;  // the check's thread went with its authenticator
+        }
+        if (self) answer(result);
+    }(QPointer<DeviceOwnerAuthenticator>(this), std::move(checking), std::move(answer));
 }
 
 void DeviceOwnerAuthenticator::withdraw(const QString& cancellationId) {

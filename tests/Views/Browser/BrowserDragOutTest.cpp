@@ -1,5 +1,6 @@
 // A file dragged out of the browser is copied only for another application: never while the drag is
-// handed to one of this application's widgets, and with progress that Escape cancels.
+// handed to one of this application's widgets; from when the drag has left them, with progress that
+// Escape cancels; and a target's request is answered without re-entering the event loop.
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <future>
+#include <thread>
 
 #include "Browser/BrowserVaultFixture.h"
 #include "Engine/ArchiveEngine.h"
@@ -35,6 +37,40 @@ protected:
                 return qobject_cast<QProgressDialog*>(widget);
         return nullptr;
     }
+
+    // The drag passes over one of our windows and moves on to another application's, as the platform
+    // tells the window.
+    static void passOverOwnWindowAndLeave(QMimeData* data) {
+        ReadingDropTarget target;
+        target.show();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target.windowHandle(), &enter);
+        QDragMoveEvent move(QPoint(6, 6), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target.windowHandle(), &move);
+        QApplication::processEvents();
+        EXPECT_FALSE(qobject_cast<LazyVaultFileMimeData*>(data)->wasRequested());  // nothing over our own
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target.windowHandle(), &leave);
+        QApplication::processEvents();
+        EXPECT_TRUE(target.seen.isEmpty());
+    }
+
+    // Holds the engine's worker until `letGo`, so a copy is still being made meanwhile.
+    struct HeldWorker {
+        explicit HeldWorker(ArchiveEngine& engine)
+            : busy(engine.workers().background().run(CancellationToken(),
+                                                 [held = release.get_future().share()] { held.wait(); })) {}
+        ~HeldWorker() {
+            letGo();
+            busy.waitForFinished();
+        }
+        void letGo() {
+            if (!std::exchange(released, true)) release.set_value();
+        }
+        std::promise<void> release;
+        bool released = false;
+        QFuture<void> busy;
+    };
 };
 
 TEST_F(BrowserDragOutTest, OurOwnWidgetsReadNothingAndAnotherApplicationGetsTheCopyAfterTheDragLeft) {
@@ -59,8 +95,9 @@ TEST_F(BrowserDragOutTest, OurOwnWidgetsReadNothingAndAnotherApplicationGetsTheC
     QApplication::processEvents();
     const QList<QUrl> urls = data->urls();
     ASSERT_EQ(urls.size(), 1) << lazy->wasRequested() << " "
-                              << (engine().operations().appAlert() ? engine().operations().appAlert()->message.toStdString()
-                                                                   : std::string());
+                              << (engine().operations().appAlert()
+                                      ? engine().operations().appAlert()->message.toStdString()
+                                      : std::string());
     EXPECT_TRUE(lazy->wasRequested());
     EXPECT_TRUE(target.seen.isEmpty());
     QFile copy(urls.first().toLocalFile());
@@ -69,38 +106,62 @@ TEST_F(BrowserDragOutTest, OurOwnWidgetsReadNothingAndAnotherApplicationGetsTheC
     EXPECT_EQ(progressWindow(), nullptr);  // gone with the request
 }
 
-TEST_F(BrowserDragOutTest, AnotherApplicationsRequestShowsProgressAndEscapeCancelsIt) {
+TEST_F(BrowserDragOutTest, TheCopyBeginsWhenTheDragLeftWithProgressAndEscapeCancelsIt) {
     std::unique_ptr<QMimeData> data(browser().dragMimeData(listed("büyük.txt")));
     auto* lazy = qobject_cast<LazyVaultFileMimeData*>(data.get());
     ASSERT_NE(lazy, nullptr);
     const QStringList before = temporaryItems();
-    // The engine's worker is held, so the copy is still being made when the key comes.
-    std::promise<void> release;
-    bool released = false;
-    const auto letGo = [&] {
-        if (!std::exchange(released, true)) release.set_value();
-    };
-    QFuture<void> busy =
-        engine().workers().background().run(CancellationToken(), [held = release.get_future().share()] { held.wait(); });
+    auto held = std::make_unique<HeldWorker>(engine());
 
-    QString shownText;
-    QTimer::singleShot(100, &browser(), [&] {
-        if (QProgressDialog* progress = progressWindow()) shownText = progress->labelText();
-        QTest::keyClick(&browser(), Qt::Key_Escape);  // wherever the application's focus is
-    });
-    QTimer::singleShot(3000, &browser(), letGo);  // a wait that does not hear Escape ends here
+    passOverOwnWindowAndLeave(data.get());
+    EXPECT_TRUE(lazy->wasRequested());
+    QProgressDialog* progress = progressWindow();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->labelText().contains("büyük.txt")) << progress->labelText().toStdString();
+    QTest::keyClick(&browser(), Qt::Key_Escape);  // wherever the application's focus is
+    EXPECT_EQ(progressWindow(), nullptr);
+
+    // The target that asks after the cancel gets nothing, at once.
     const QList<QUrl> urls = data->urls();
-    letGo();
-
-    EXPECT_TRUE(shownText.contains("büyük.txt")) << shownText.toStdString();
     EXPECT_TRUE(urls.isEmpty());
     EXPECT_TRUE(lazy->didFail());
-    EXPECT_EQ(progressWindow(), nullptr);
-    busy.waitForFinished();
+    held.reset();
     engine().workers().background().run(CancellationToken(), [] {}).waitForFinished();
     QTest::qWait(50);
     EXPECT_FALSE(engine().operations().appAlert().has_value());  // a cancel is no failure
-    EXPECT_EQ(temporaryItems(), before);                          // and leaves no plaintext
+    EXPECT_EQ(temporaryItems(), before);                         // and leaves no plaintext
+}
+
+// A drop target asks synchronously (QMimeData::retrieveData): the answer must not run this application's
+// event loop inside the request, whether the copy began when the drag left or only with the request.
+TEST_F(BrowserDragOutTest, TheRequestIsAnsweredWithoutReenteringTheEventLoop) {
+    for (const bool leftFirst : {false, true}) {
+        SCOPED_TRACE(leftFirst ? "the copy began when the drag left" : "the copy begins with the request");
+        std::unique_ptr<QMimeData> data(browser().dragMimeData(listed("büyük.txt")));
+        HeldWorker held(engine());
+        if (leftFirst) {
+            passOverOwnWindowAndLeave(data.get());
+            ASSERT_TRUE(qobject_cast<LazyVaultFileMimeData*>(data.get())->wasRequested());
+        }
+        // The worker goes on only after the request has begun waiting for it.
+        std::thread releasing([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            held.letGo();
+        });
+        bool delivered = false;
+        QMetaObject::invokeMethod(
+            &browser(), [&delivered] { delivered = true; }, Qt::QueuedConnection);
+        const QList<QUrl> urls = data->urls();
+        releasing.join();
+        EXPECT_FALSE(delivered);
+        ASSERT_EQ(urls.size(), 1);
+        QFile copy(urls.first().toLocalFile());
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.size(), 5000);
+        EXPECT_EQ(progressWindow(), nullptr);
+        QApplication::processEvents();
+        EXPECT_TRUE(delivered);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -15,9 +16,9 @@
 #include "Core/SecureBytes.h"
 #include "Engine/EngineState.h"
 #include "Engine/FlowStamp.h"
-#include "Engine/Operations/OperationEnding.h"
 #include "Engine/OpenVault/OpenVaultItemSource.h"
 #include "Engine/OpenVault/SearchController.h"
+#include "Engine/Operations/OperationEnding.h"
 #include "Engine/TaskHandle.h"
 #include "Models/ArchiveEntryManifest.h"
 #include "Models/ArchiveItem.h"
@@ -27,6 +28,7 @@
 #include "Models/SettingsEnums.h"
 #include "Platform/DeviceOwnerRequest.h"
 #include "Vault/VaultAccessContext.h"
+#include "Vault/Worker/BackgroundPreviewItemResult.h"
 
 namespace nuvra {
 
@@ -195,6 +197,15 @@ public:
     // silently once `cancel` is cancelled.
     QCoro::Task<std::optional<QString>> extractItemToTemporaryArea(ArchiveItem item,
                                                                    CancellationToken cancel = CancellationToken());
+    // The same copy in two halves, for a caller that is asked for the file synchronously (a drag's data):
+    // the worker's job, begun now, and once its future has finished (awaited or waited for) the file
+    // adopted as above. Static: the controller may be gone by then, and then only the plaintext goes.
+    struct TemporaryCopyJob {
+        QFuture<BackgroundPreviewItemResult> making;
+        FlowStamp flow;
+    };
+    TemporaryCopyJob beginTemporaryCopy(const ArchiveItem& item, CancellationToken cancel);
+    static std::optional<QString> finishTemporaryCopy(QPointer<OpenVaultController> guard, const TemporaryCopyJob& job);
     // The item's file handed to its default application through the workspace (never a shell).
     QCoro::Task<> openWithDefaultApp(ArchiveItem item);
     // What the gallery pages through when `item` is opened in it.

@@ -1,15 +1,18 @@
 #include "Engine/Recovery/RecoveryJobQueue.h"
 
+#include <QCoroFuture>
+#include <QCoroTask>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUuid>
 #include <algorithm>
 #include <exception>
 #include <utility>
 
-#include "Core/LaterOnEventLoop.h"
 #include "Core/SettingsStore.h"
 #include "Engine/Recovery/RecoveryScopedLocation.h"
+#include "Engine/NextEventLoopTurn.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/KeyringExecutor.h"
 #include "Platform/SecurityScopedBookmark.h"
@@ -113,9 +116,16 @@ void RecoveryJobQueue::deleteOrphanSecrets(const std::vector<RecoveryJobRecord>&
         KeyringExecutor::shared().deleteWhere(m_secureStore, [named, olderThan](const auto& item) {
             return !named.contains(item.account) && (!olderThan || Date::fromDateTime(item.created) < *olderThan);
         });
-    sweeping.then(this, [this](const QStringList& deleted) {
-        for (const QString& account : deleted) m_transientRecoverySecrets.erase(account);
-    });
+    [](QPointer<RecoveryJobQueue> self, QFuture<QStringList> sweeping) -> QCoro::Task<> {
+        QStringList deleted;
+        try {
+            deleted = co_await sweeping;
+        } catch (...) {
+            co_return;  // a sweep that failed deleted nothing we know of
+        }
+        if (!self) co_return;
+        for (const QString& account : std::as_const(deleted)) self->m_transientRecoverySecrets.erase(account);
+    }(QPointer<RecoveryJobQueue>(this), std::move(sweeping));
 }
 
 RecoveryArchiveAccessPayload RecoveryJobQueue::makeRecoveryArchiveAccess(const QString& archivePath,
@@ -216,22 +226,30 @@ void RecoveryJobQueue::fetchRecoverySecrets(const QSet<QString>& accounts, std::
         for (const QString& account : missing) documents->emplace_back(account, store.load(account));
         return documents;
     });
-    // From the event loop also when the read ended before this call returned: its caller goes on first.
-    applyLaterOnEventLoop(reading, this, [this, asked, then = std::move(then)](
-                                             const std::shared_ptr<Documents>& documents) {
+    [](QPointer<RecoveryJobQueue> self, QFuture<std::shared_ptr<Documents>> reading, quint64 asked,
+       std::function<void()> then) -> QCoro::Task<> {
+        std::shared_ptr<Documents> documents;
+        try {
+            documents = co_await reading;
+        } catch (...) {
+            co_return;  // as a read that never answered
+        }
+        // From the event loop also when the read ended before the call returned: its caller goes on first.
+        co_await NextEventLoopTurn();
+        if (!self) co_return;
         for (auto& [account, document] : *documents) {
             // Deleted after the read was asked for (its job went meanwhile): what was read is dropped.
-            const bool deletedSince = m_secretDeletedAt.value(account, 0) > asked;
-            if (--m_secretReads[account] == 0) {
-                m_secretReads.remove(account);
-                m_secretDeletedAt.remove(account);
+            const bool deletedSince = self->m_secretDeletedAt.value(account, 0) > asked;
+            if (--self->m_secretReads[account] == 0) {
+                self->m_secretReads.remove(account);
+                self->m_secretDeletedAt.remove(account);
             }
-            if (deletedSince || !document || m_transientRecoverySecrets.contains(account)) continue;
+            if (deletedSince || !document || self->m_transientRecoverySecrets.contains(account)) continue;
             if (std::optional<RecoverySecrets> secrets = RecoverySecrets::decode(document->view()))
-                m_transientRecoverySecrets.insert_or_assign(account, std::move(*secrets));
+                self->m_transientRecoverySecrets.insert_or_assign(account, std::move(*secrets));
         }
         then();
-    });
+    }(QPointer<RecoveryJobQueue>(this), std::move(reading), asked, std::move(then));
 }
 
 std::optional<QString> RecoveryJobQueue::resolveRecoveryURL(const std::optional<RecoveryScopedURL>& location,

@@ -1,17 +1,15 @@
 #include "Views/Browser/LazyVaultFileMimeData.h"
 
 #include <QApplication>
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QUrl>
-#include <memory>
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/DragOutProgress.h"
-#include "Views/Browser/VaultItemAccess.h"
 
 namespace nuvra {
 
@@ -21,10 +19,53 @@ const QString kUriList = QStringLiteral("text/uri-list");
 
 }  // namespace
 
+// Shared with the task that awaits the worker, which may outlive the drag: a copy the engine made after
+// the drag ended is still adopted (or removed) by it.
+struct LazyVaultFileMimeData::Copy {
+    CancellationToken cancel;
+    OpenVaultController::TemporaryCopyJob job;
+    bool finished = false;
+    std::optional<QString> file;
+    QPointer<DragOutProgress> progress;
+
+    void closeProgress() {
+        if (!progress) return;
+        progress->hide();
+        progress->deleteLater();  // it may be the sender of the cancel that got here
+    }
+
+    // Whichever comes first, the awaiting task or a request that waited, ends the copy once.
+    void finish(QPointer<OpenVaultController> openVault) {
+        if (finished) return;
+        finished = true;
+        file = OpenVaultController::finishTemporaryCopy(std::move(openVault), job);
+        closeProgress();
+    }
+};
+
+QCoro::Task<> LazyVaultFileMimeData::finishWhenMade(QPointer<OpenVaultController> openVault,
+                                                    std::shared_ptr<Copy> copy) {
+    try {
+        // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
+        QFuture<BackgroundPreviewItemResult> making = copy->job.making;
+        co_await making;
+    } catch (...) {
+        // The copy's ending reads the outcome again.
+    }
+    copy->finish(std::move(openVault));
+}
+
 LazyVaultFileMimeData::LazyVaultFileMimeData(OpenVaultController& openVault, ArchiveItem item, QWidget* progressParent)
     : m_openVault(&openVault), m_item(std::move(item)), m_progressParent(progressParent) {
     // Every drag event this application delivers passes here before the widget that reads the data.
     qApp->installEventFilter(this);
+}
+
+LazyVaultFileMimeData::~LazyVaultFileMimeData() {
+    if (m_copy && !m_copy->finished) {
+        m_copy->cancel.cancel();
+        m_copy->closeProgress();
+    }
 }
 
 bool LazyVaultFileMimeData::isDragOut(const QMimeData* data) {
@@ -40,64 +81,68 @@ bool LazyVaultFileMimeData::hasFormat(const QString& mimeType) const { return mi
 bool LazyVaultFileMimeData::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
-        static_cast<QDropEvent*>(event)->mimeData() == this && !m_handedToOwnWidget) {
-        // A widget reads a drag's data only while it is handed the event: until control is back in the
-        // event loop, whoever asks is one of ours.
-        m_handedToOwnWidget = true;
-        QMetaObject::invokeMethod(this, [this] { m_handedToOwnWidget = false; }, Qt::QueuedConnection);
+        static_cast<QDropEvent*>(event)->mimeData() == this) {
+        m_overOwnWindow = true;
+        if (!m_handedToOwnWidget) {
+            // A widget reads a drag's data only while it is handed the event: until control is back in the
+            // event loop, whoever asks is one of ours.
+            m_handedToOwnWidget = true;
+            QMetaObject::invokeMethod(
+                this, [this] { m_handedToOwnWidget = false; }, Qt::QueuedConnection);
+        }
+    } else if (type == QEvent::DragLeave && watched->isWindowType() && m_overOwnWindow) {
+        // Our windows are told of the drag whether or not a widget takes it (a widget hears of moves and
+        // leaves only once it has accepted); one drag runs at a time, so a leave after ours was seen is
+        // ours. A drag that goes on into another of our windows enters it before it is counted as gone.
+        m_overOwnWindow = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_overOwnWindow) leftOwnWindows();
+            },
+            Qt::QueuedConnection);
     }
     return QMimeData::eventFilter(watched, event);
 }
 
-std::optional<QString> LazyVaultFileMimeData::materialize() const {
-    // A target may ask several times (and for several types): one copy serves them all.
-    if (m_requested) return m_file;
-    m_requested = true;
+void LazyVaultFileMimeData::leftOwnWindows() { beginCopy(true); }
+
+void LazyVaultFileMimeData::beginCopy(bool showProgress) const {
+    if (m_copy) return;
+    m_copy = std::make_shared<Copy>();
     if (!m_openVault) {
-        m_failed = true;
-        return std::nullopt;
+        m_copy->finished = true;
+        return;
     }
-    // The request outlives this call when the wait ends first (Escape, the application quitting): it
-    // writes only to state it shares, and a cancelled copy is removed by the engine.
-    struct Request {
-        std::optional<QString> file;
-        bool done = false;
-        CancellationToken cancel;
-        QPointer<QEventLoop> waiting;
-    };
-    auto state = std::make_shared<Request>();
-    QEventLoop loop;
-    state->waiting = &loop;
-    auto request = [](QPointer<OpenVaultController> openVault, ArchiveItem item,
-                      std::shared_ptr<Request> shared) -> QCoro::Task<> {
-        std::optional<QString> copy;
-        if (openVault) {
-            // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
-            QCoro::Task<std::optional<QString>> copying =
-                VaultItemAccess::materializeTemporaryCopy(*openVault, std::move(item), shared->cancel);
-            copy = co_await copying;
-        }
-        shared->file = copy;
-        shared->done = true;
-        if (shared->waiting) shared->waiting->quit();
-    };
-    QCoro::Task<> task = request(m_openVault, m_item, state);
-    if (!state->done) {
-        DragOutProgress progress(m_item.name, m_progressParent);
-        QObject::connect(&progress, &QProgressDialog::canceled, &loop, [state] {
-            state->cancel.cancel();
-            if (state->waiting) state->waiting->quit();
+    m_copy->job = m_openVault->beginTemporaryCopy(m_item, m_copy->cancel);
+    if (showProgress) {
+        auto* progress = new DragOutProgress(m_item.name, m_progressParent);
+        QObject::connect(progress, &QProgressDialog::canceled, progress, [copy = std::weak_ptr<Copy>(m_copy)] {
+            if (const std::shared_ptr<Copy> cancelled = copy.lock()) {
+                cancelled->cancel.cancel();
+                cancelled->closeProgress();
+            }
         });
-        progress.show();
-        progress.activateWindow();
-        // Input is not held back: the progress must hear Escape, and the pointer stays the user's.
-        loop.exec();
+        m_copy->progress = progress;
+        progress->show();
+        progress->activateWindow();
     }
-    const std::optional<QString> file =
-        state->done && !state->cancel.isCancelled() ? state->file : std::nullopt;
-    m_file = file;
+    finishWhenMade(m_openVault, m_copy);
+}
+
+std::optional<QString> LazyVaultFileMimeData::materialize() const {
+    beginCopy(false);
+    Copy& copy = *m_copy;
+    if (!copy.finished && !copy.cancel.isCancelled()) {
+        // The target waits for its answer and this call must give it: the worker's job is waited for
+        // here, with no event loop run meanwhile (nothing else of this application may run inside it).
+        copy.job.making.waitForFinished();
+        copy.finish(m_openVault);
+    }
+    // A cancelled copy made all the same is the engine's working file now, removed with the vault's.
+    const std::optional<QString> file = copy.cancel.isCancelled() ? std::nullopt : copy.file;
     m_failed = !file;
-    return m_file;
+    return file;
 }
 
 QVariant LazyVaultFileMimeData::retrieveData(const QString& mimeType, QMetaType type) const {

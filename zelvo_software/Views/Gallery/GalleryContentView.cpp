@@ -1,11 +1,14 @@
 #include "Views/Gallery/GalleryContentView.h"
 
 #include <QBuffer>
+#include <QCoroFuture>
+#include <QCoroTask>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -157,12 +160,20 @@ void GalleryContentView::prepareInBackground(Fn prepare) {
     const quint64 generation = m_generation;
     const CancellationToken token;
     m_preparing = token;
-    PreparedPreview::run(token, std::move(prepare)).then(this, [this, generation](PreparedPreview prepared) {
-        if (generation != m_generation) return;  // a newer request, or a clear, came meanwhile
-        m_preparing.reset();
-        showPrepared(std::move(prepared));
-        emit contentShown();
-    });
+    QFuture<PreparedPreview> preparing = PreparedPreview::run(token, std::move(prepare));
+    [](QPointer<GalleryContentView> self, QFuture<PreparedPreview> preparing, quint64 generation) -> QCoro::Task<> {
+        PreparedPreview prepared;
+        try {
+            prepared = co_await preparing;
+        } catch (...) {
+            co_return;  // skipped for a newer request
+        }
+        // A newer request, or a clear, came meanwhile.
+        if (!self || generation != self->m_generation) co_return;
+        self->m_preparing.reset();
+        self->showPrepared(std::move(prepared));
+        emit self->contentShown();
+    }(QPointer<GalleryContentView>(this), std::move(preparing), generation);
 }
 
 void GalleryContentView::showPrepared(PreparedPreview prepared) {

@@ -1,6 +1,6 @@
 #include "Views/Main/OpenVaultActions.h"
 
-#include <QFuture>
+#include <QPointer>
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
@@ -10,6 +10,7 @@
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
+#include "Views/Main/HeaderProbe.h"
 #include "Views/Main/PasswordPromptSheet.h"
 
 namespace nuvra {
@@ -45,17 +46,17 @@ void OpenVaultActions::promptVaultComparison() {
     if (!chosen) return;
     const QString path = *chosen;
     ++m_runningProbes;
-    QFuture<HeaderSummary> probe = m_engine.creation.probeVaultHeader(path);
-    QPointer<OpenVaultActions> self(this);
-    probe.then(this, [self, path](QFuture<HeaderSummary> done) {
-        if (!self) return;
+    [](QPointer<OpenVaultActions> self, CreationController& creation, QString path) -> QCoro::Task<> {
+        QCoro::Task<HeaderSummary> probing = probedVaultHeader(creation, path);
+        const HeaderSummary summary = co_await probing;
+        if (!self) co_return;
         --self->m_runningProbes;
-        const HeaderSummary summary = done.resultCount() > 0 ? done.result() : HeaderSummary{};
         self->applyComparisonHeader(path, summary.isEncrypted, summary.hint);
-    });
+    }(QPointer<OpenVaultActions>(this), m_engine.creation, path);
 }
 
-void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypted, const std::optional<QString>& hint) {
+void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypted,
+                                             const std::optional<QString>& hint) {
     if (m_prompt) m_prompt->passwordField()->wipe();
     m_comparisonHint = hint;
     // A key file chosen for the open vault is not the second vault's.
@@ -70,7 +71,8 @@ void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypt
         m_prompt->setObjectName(QStringLiteral("comparisonPrompt"));
         connect(m_prompt, &PasswordPromptSheet::unlockRequested, this, &OpenVaultActions::compareWithPendingVault);
         connect(m_prompt, &PasswordPromptSheet::cancelRequested, this, &OpenVaultActions::cancelVaultComparison);
-        connect(m_prompt, &PasswordPromptSheet::selectKeyfileRequested, this, &OpenVaultActions::selectComparisonKeyfile);
+        connect(m_prompt, &PasswordPromptSheet::selectKeyfileRequested, this,
+                &OpenVaultActions::selectComparisonKeyfile);
         presentSheet(m_window, m_prompt);
     }
     refreshPrompt();

@@ -1,6 +1,5 @@
 #include "Views/Main/VaultOpeningController.h"
 
-#include <QFuture>
 #include <QPointer>
 
 #include "Core/Localization.h"
@@ -10,6 +9,7 @@
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
+#include "Views/Main/HeaderProbe.h"
 #include "Views/Main/IncomingLocationRouting.h"
 #include "Views/Main/PasswordPromptSheet.h"
 
@@ -30,8 +30,10 @@ VaultOpeningController::VaultOpeningController(CreationController& creation, Ope
 void VaultOpeningController::handleIncomingURLs(const QStringList& paths) {
     QStringList plain;
     for (const QString& path : paths) {
-        if (mayHoldVault(path)) handleIncomingURL(path);
-        else plain.append(path);
+        if (mayHoldVault(path))
+            handleIncomingURL(path);
+        else
+            plain.append(path);
     }
     if (!plain.isEmpty()) m_creation.stageLocations(plain);
 }
@@ -43,14 +45,13 @@ void VaultOpeningController::handleIncomingURL(const QString& path) {
     }
     // The header read touches the disk: on the general worker, applied back here.
     ++m_runningProbes;
-    QFuture<HeaderSummary> probe = m_creation.probeVaultHeader(path);
-    QPointer<VaultOpeningController> self(this);
-    probe.then(this, [self, path](QFuture<HeaderSummary> done) {
-        if (!self) return;
+    [](QPointer<VaultOpeningController> self, CreationController& creation, QString path) -> QCoro::Task<> {
+        QCoro::Task<HeaderSummary> probing = probedVaultHeader(creation, path);
+        const HeaderSummary summary = co_await probing;
+        if (!self) co_return;
         --self->m_runningProbes;
-        const HeaderSummary summary = done.resultCount() > 0 ? done.result() : HeaderSummary{};
         self->applyProbe(path, summary.isEncrypted, summary.hint);
-    });
+    }(QPointer<VaultOpeningController>(this), m_creation, path);
 }
 
 void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, const std::optional<QString>& hint) {

@@ -1,17 +1,20 @@
 // The staging lists' byte totals, the items the browser shows while no vault is open, and the files the
 // file manager hands over.
 
+#include <QCoroFuture>
+#include <QCoroTask>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 #include <chrono>
 
 #include "Core/FailedItem.h"
-#include "Core/LaterOnEventLoop.h"
 #include "Core/Localization.h"
 #include "Core/UniqueLocations.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineWorkers.h"
+#include "Engine/NextEventLoopTurn.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
@@ -81,12 +84,19 @@ void CreationController::refreshStagingSizeSummary() {
         if (task.isCancelled()) return;
         SizeMeasure measure = m_stagingSizeMeasure ? m_stagingSizeMeasure : SizeMeasure(&FileService::recursiveSize);
         // Walks the staged folders on the general worker; a newer change cancels it before it starts.
-        m_context.workers.background()
-            .run(task.token(),
-                 [task, main, hidden, measure] { return makeStagingSizeSummary(main, hidden, task.token(), measure); })
-            .then(this, [this, task, main, hidden](const StagingSizeSummary& summary) {
-                applyStagingSizeSummary(task, main, hidden, summary);
-            });
+        QFuture<StagingSizeSummary> summing = m_context.workers.background().run(
+            task.token(),
+            [task, main, hidden, measure] { return makeStagingSizeSummary(main, hidden, task.token(), measure); });
+        [](QPointer<CreationController> self, QFuture<StagingSizeSummary> summing, TaskHandle task, QStringList main,
+           QStringList hidden) -> QCoro::Task<> {
+            StagingSizeSummary summary;
+            try {
+                summary = co_await summing;
+            } catch (...) {
+                co_return;  // skipped for a newer change
+            }
+            if (self) self->applyStagingSizeSummary(task, main, hidden, summary);
+        }(QPointer<CreationController>(this), std::move(summing), task, main, hidden);
     });
 }
 
@@ -134,18 +144,27 @@ void CreationController::stageFinderServiceItems(const QStringList& handedOver) 
 }
 
 void CreationController::stageHandedOverItems(const QStringList& paths) {
-    applyLaterOnEventLoop(
-        m_context.workers.background().run(CancellationToken(), [paths] { return checkHandedOverItems(paths); }), this,
-        [this](const HandOverCheck& check) {
-            QStringList messages;
-            const QStringList accepted = stageableLocations(check.accepted, &messages);
-            if (!accepted.isEmpty()) stageFinderServiceItems(accepted);
-            if (check.refusals.isEmpty() && messages.isEmpty()) return;
-            const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");
-            for (const std::exception_ptr& refusal : check.refusals)
-                messages.append(FailureMessages::userMessage(refusal, context));
-            m_context.operations.presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
-        });
+    QFuture<HandOverCheck> checking =
+        m_context.workers.background().run(CancellationToken(), [paths] { return checkHandedOverItems(paths); });
+    [](QPointer<CreationController> self, QFuture<HandOverCheck> checking) -> QCoro::Task<> {
+        HandOverCheck check;
+        try {
+            check = co_await checking;
+        } catch (...) {
+            co_return;
+        }
+        // From the event loop also when the check ended before the call returned: its caller goes on first.
+        co_await NextEventLoopTurn();
+        if (!self) co_return;
+        QStringList messages;
+        const QStringList accepted = self->stageableLocations(check.accepted, &messages);
+        if (!accepted.isEmpty()) self->stageFinderServiceItems(accepted);
+        if (check.refusals.isEmpty() && messages.isEmpty()) co_return;
+        const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");
+        for (const std::exception_ptr& refusal : check.refusals)
+            messages.append(FailureMessages::userMessage(refusal, context));
+        self->m_context.operations.presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
+    }(QPointer<CreationController>(this), std::move(checking));
 }
 
 }  // namespace nuvra

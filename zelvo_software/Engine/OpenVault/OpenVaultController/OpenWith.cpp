@@ -27,44 +27,60 @@ bool OpenVaultController::isExtractedToTemporaryFolder(const ArchiveItem& item) 
 
 QCoro::Task<std::optional<QString>> OpenVaultController::extractItemToTemporaryArea(ArchiveItem item,
                                                                                     CancellationToken cancel) {
+    QPointer<OpenVaultController> guard(this);
+    const TemporaryCopyJob job = beginTemporaryCopy(item, std::move(cancel));
+    try {
+        QFuture<BackgroundPreviewItemResult> making = job.making;
+        co_await making;
+    } catch (...) {
+        // Read again below, where every ending of the copy is decided.
+    }
+    co_return finishTemporaryCopy(guard, job);
+}
+
+OpenVaultController::TemporaryCopyJob OpenVaultController::beginTemporaryCopy(const ArchiveItem& item,
+                                                                              CancellationToken cancel) {
     ArchiveBackgroundWorker* worker = &m_context.background;
     const OpenVaultItemSource source = openVaultItemSource();
     // The caller's task, not the foreground operation's: cancelling that one does not stop this.
     const FlowStamp flow = m_context.runner.stamp(TaskHandle());
-    QPointer<OpenVaultController> guard(this);
+    QFuture<BackgroundPreviewItemResult> making = worker->run(cancel, [worker, item, source] {
+        BackgroundPreviewItemResult result =
+            worker->previewItem(item, source.extraction, source.decrypted, source.context.get(), source.hidden);
+        // Whatever the vault carried, the file is the user's alone and runs nothing.
+        FileService::restrictPermissions(result.itemURL);
+        return result;
+    });
+    return {std::move(making), flow};
+}
 
+std::optional<QString> OpenVaultController::finishTemporaryCopy(QPointer<OpenVaultController> guard,
+                                                                const TemporaryCopyJob& job) {
     std::optional<BackgroundPreviewItemResult> made;
     try {
-        QFuture<BackgroundPreviewItemResult> extracting = worker->run(cancel, [worker, item, source] {
-            BackgroundPreviewItemResult result =
-                worker->previewItem(item, source.extraction, source.decrypted, source.context.get(), source.hidden);
-            // Whatever the vault carried, the file is the user's alone and runs nothing.
-            FileService::restrictPermissions(result.itemURL);
-            return result;
-        });
-        made = co_await extracting;
+        made = job.making.result();
     } catch (const TaskCancelled&) {
-        co_return std::nullopt;  // the caller let go of it: nothing to tell
+        return std::nullopt;  // the caller let go of it: nothing to tell
     } catch (...) {
         if (guard)
-            m_context.operations.presentFailure(QStringLiteral("Öğe Açılamadı"),
-                                                QStringLiteral("öğe geçici alana çıkarılırken"),
-                                                std::current_exception());
-        co_return std::nullopt;
+            guard->m_context.operations.presentFailure(QStringLiteral("Öğe Açılamadı"),
+                                                        QStringLiteral("öğe geçici alana çıkarılırken"),
+                                                        std::current_exception());
+        return std::nullopt;
     }
-    if (!guard || !m_context.runner.isStillWanted(flow)) {
+    if (!guard || !guard->m_context.runner.isStillWanted(job.flow)) {
         // Another vault is open now, or none: the plaintext of the one this began with goes.
         QStringList owned{made->extractionRoot};
         if (made->materializedArchiveURL) owned.append(*made->materializedArchiveURL);
         if (guard) {
-            m_context.temporaryStorage.removeSecurely(owned);
+            guard->m_context.temporaryStorage.removeSecurely(owned);
         } else {
             for (const QString& path : owned) FileService::securelyRemoveItem(path);  // no worker left
         }
-        co_return std::nullopt;
+        return std::nullopt;
     }
-    adoptWorkingFiles(made->extractionRoot, made->materializedArchiveURL, true);
-    co_return made->itemURL;
+    guard->adoptWorkingFiles(made->extractionRoot, made->materializedArchiveURL, true);
+    return made->itemURL;
 }
 
 QCoro::Task<> OpenVaultController::openWithDefaultApp(ArchiveItem item) {
