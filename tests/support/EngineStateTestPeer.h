@@ -68,7 +68,6 @@ private:
             NUVRA_TEST_STATE_WRITER(CreationController, hiddenStagingURLs, setHiddenStagingURLs),
             NUVRA_TEST_STATE_WRITER(CreationController, compressionLevel, setCompressionLevel),
             NUVRA_TEST_STATE_WRITER(CreationController, argon2idSecurityMode, setArgon2idSecurityModeState),
-            NUVRA_TEST_STATE_WRITER(CreationController, selectedKeyfile, setSelectedKeyfile),
             NUVRA_TEST_STATE_WRITER(CreationController, carrierImageURL, setCarrierImageURL),
             NUVRA_TEST_STATE_WRITER(CreationController, secureNotes, setSecureNotes),
             NUVRA_TEST_STATE_WRITER(CreationController, serviceSuggestedPackagingMode,

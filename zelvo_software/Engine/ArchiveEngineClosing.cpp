@@ -39,7 +39,6 @@ void ArchiveEngine::lockVault() {
     openVault().setActiveArchiveURL(std::nullopt);
     openVault().setActiveArchiveRecoveryContext(std::nullopt);  // the password kept for later operations goes with it
     openVault().setDetectedCompressionLevel(std::nullopt);
-    creation().setSelectedKeyfile(std::nullopt);
     creation().setCarrierImageURL(std::nullopt);
     creation().setSecureNotes(QString());
     openVault().setIsHiddenVolumeActive(false);
@@ -59,6 +58,7 @@ void ArchiveEngine::lockVault() {
     m_operations->showStatus(localized("Bekleniyor..."));
     m_operations->clearProgress();
     discardActiveTemporaryFiles();
+    emit m_session->vaultClosed();
     qCInfo(lcArchiveEngine, "vault closed");
 }
 

@@ -119,7 +119,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     OpenVaultOperations operations =
         seams.operations ? *seams.operations
                          : engineOpenVaultOperations(engine.operations(), engine.openVault(), engine.health());
-    m_actions = new OpenVaultActions({engine.operations(), engine.creation(), engine.session()}, settings, dialogs,
+    m_actions = new OpenVaultActions({engine.operations(), engine.creation()}, settings, dialogs,
                                      std::move(operations), this);
 
     m_monitor = new ActivityMonitor([this] { resetAutoLockCountdown(); }, this);

@@ -14,6 +14,7 @@
 #include "Core/Date.h"
 #include "Core/SecureBytes.h"
 #include "Engine/Creation/NewVaultVerification.h"
+#include "Engine/Creation/PackagingRequests.h"
 #include "Engine/Creation/PackagedVaultVerificationTarget.h"
 #include "Engine/Creation/PackagingVerificationPlan.h"
 #include "Engine/EngineState.h"
@@ -47,7 +48,6 @@ class CreationController : public QObject {
     NUVRA_ENGINE_STATE(QStringList, hiddenStagingURLs, setHiddenStagingURLs);
     NUVRA_ENGINE_STATE(nuvra::CompressionLevel, compressionLevel, setCompressionLevel);
     NUVRA_ENGINE_STATE(nuvra::Argon2idSecurityMode, argon2idSecurityMode, setArgon2idSecurityModeState);
-    NUVRA_ENGINE_STATE(std::optional<QString>, selectedKeyfile, setSelectedKeyfile);
     NUVRA_ENGINE_STATE(std::optional<QString>, carrierImageURL, setCarrierImageURL);
     NUVRA_ENGINE_STATE(QString, secureNotes, setSecureNotes);
     // The packaging sheet opens in this mode next (none: the wizard decides).
@@ -109,15 +109,12 @@ public:
 
     // --- Creating vaults (SinglePackaging.cpp, BatchPackaging.cpp) ---
 
-    // One vault of the staging lists at `destinationURL` (or its first free sibling name), packed with
-    // `settings` and the engine's key file, carrier picture and Argon2id cost, verified as the settings
-    // say. `password` is used as given; `hiddenPassword` is trimmed here (blank: no hidden volume).
-    // Returns once the operation has begun or was refused; the task ends with the operation and may be
-    // dropped.
-    QCoro::Task<> startSinglePackaging(QString destinationURL, SecureBytes password, SecureBytes hiddenPassword,
-                                       PackagingSettings settings);
-    // One vault per main staged item in `outputDirectory`, all under the trimmed `password`.
-    QCoro::Task<> startBatchPackaging(QString outputDirectory, SecureBytes password, PackagingSettings settings);
+    // One vault of the staging lists, packed with the request's secrets, key file and settings and the
+    // controller's carrier picture and Argon2id cost, verified as the settings say. Returns once the
+    // operation has begun or was refused; the task ends with the operation and may be dropped.
+    QCoro::Task<> startSinglePackaging(SinglePackagingRequest request);
+    // One vault per main staged item, the same way.
+    QCoro::Task<> startBatchPackaging(BatchPackagingRequest request);
 
     // --- The metadata audit before a new vault is packed, and the header probe (MetadataAudit.cpp) ---
 
@@ -173,7 +170,6 @@ private:
     // The engine's closing resets this state and cancels the checks through these; a packaging job's
     // replay puts its sources and settings back.
     friend class ArchiveEngine;
-    friend class SessionController;
     friend class RecoveryController;
     friend struct testing::CreationControllerTestPeer;
 
@@ -182,10 +178,11 @@ private:
     struct SinglePackagingRun;
     struct BatchPackagingRun;
     struct PackagingFailure;
-    PackagingRunSettings capturePackagingSettings(PackagingSettings settings) const;
-    // Presents the refusal and says true when the passwords fail the rules; `context` names the step.
+    PackagingRunSettings capturePackagingSettings(PackagingSettings settings, std::optional<QString> keyfile) const;
+    // Presents the refusal and says true when the passwords and key file fail the rules; `context` names
+    // the step.
     bool refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
-                                     const QString& context);
+                                     const std::optional<QString>& keyfile, const QString& context);
     // Each ends the creation's foreground operation `task`.
     void completeSinglePackaging(const SinglePackagingRun& run, PackagingVerificationPlan plan, const QString& vault,
                                  qint64 vaultSize, const std::optional<VaultHealthCheckResult>& result,

@@ -25,10 +25,11 @@ PackagingRecoveryRequest CreationController::PackagingRunSettings::recovery(QStr
     return request;
 }
 
-CreationController::PackagingRunSettings CreationController::capturePackagingSettings(PackagingSettings settings) const {
+CreationController::PackagingRunSettings CreationController::capturePackagingSettings(
+    PackagingSettings settings, std::optional<QString> keyfile) const {
     PackagingRunSettings run;
     static_cast<PackagingSettings&>(run) = std::move(settings);
-    run.keyfilePath = selectedKeyfile();
+    run.keyfilePath = std::move(keyfile);
     run.carrierImagePath = carrierImageURL();
     run.argon2idParameters = Argon2idParameters::forNewVault(argon2idSecurityMode());
     run.autoVerify = m_engine.autoVerifyAfterPackaging();
@@ -36,10 +37,10 @@ CreationController::PackagingRunSettings CreationController::capturePackagingSet
 }
 
 bool CreationController::refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
-                                                     const QString& context) {
+                                                     const std::optional<QString>& keyfile, const QString& context) {
     std::exception_ptr refusal;
     try {
-        ArchiveEngine::validatePasswordConfiguration(password, hiddenPassword, selectedKeyfile());
+        ArchiveEngine::validatePasswordConfiguration(password, hiddenPassword, keyfile);
     } catch (...) {
         refusal = std::current_exception();
     }

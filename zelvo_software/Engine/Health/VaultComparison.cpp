@@ -35,7 +35,9 @@ struct HealthController::ComparisonRun {
     bool promptCancelled = false;
 };
 
-QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile) {
+QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
+    const QString url = request.url;
+    const std::optional<QString> keyfile = request.keyfile;
     if (!m_engine.openVault().isPreviewMode()) {
         m_engine.presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
         co_return;
@@ -47,7 +49,7 @@ QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password,
     const std::optional<ArchiveMetadata>& metadata = m_engine.openVault().archiveMetadata();
     const QString baseName = metadata ? metadata->archiveName : m_engine.openVault().loadedArchiveName();
     auto run = std::make_shared<ComparisonRun>(
-        ComparisonRun{url, std::move(password), keyfile, flow.task});
+        ComparisonRun{url, std::move(request.password), keyfile, flow.task});
     QPointer<HealthController> guard(this);
     ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
 

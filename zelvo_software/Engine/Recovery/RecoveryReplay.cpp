@@ -83,14 +83,12 @@ void RecoveryController::refuseRecoveryJob(const char* title, const char* messag
 
 void RecoveryController::stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots,
                                               const QString& notes, CompressionLevel compression,
-                                              const std::optional<RecoveryScopedURL>& keyfile,
                                               const std::optional<RecoveryScopedURL>& carrierImage) {
     m_engine.creation().setStagingURLs(roots);
     m_engine.creation().setHiddenStagingURLs(hiddenRoots);
     m_engine.creation().refreshStagingSizeSummary();
     m_engine.creation().setSecureNotes(notes);
     m_engine.creation().setCompressionLevel(compression);
-    m_engine.creation().setSelectedKeyfile(resolved(keyfile));
     m_engine.creation().setCarrierImageURL(resolved(carrierImage));
     m_engine.openVault().refreshFilteredItems();
 }
@@ -114,10 +112,9 @@ void RecoveryController::replaySinglePackaging(const SinglePackagingRecoveryPayl
                           NUVRA_TEXT("Kurtarma kuyruğundaki kasa için bazı kaynak dosyalar artık bulunamıyor."));
         return;
     }
-    stagePackagingInputs(*roots, *hiddenRoots, notes, payload.settings.compression, payload.keyfileURL,
-                         payload.carrierImageURL);
-    m_engine.creation().startSinglePackaging(*destination, std::move(password), std::move(hiddenPassword),
-                                             payload.settings);
+    stagePackagingInputs(*roots, *hiddenRoots, notes, payload.settings.compression, payload.carrierImageURL);
+    m_engine.creation().startSinglePackaging({*destination, std::move(password), std::move(hiddenPassword),
+                                              resolved(payload.keyfileURL), payload.settings});
 }
 
 void RecoveryController::replayBatchPackaging(const BatchPackagingRecoveryPayload& payload) {
@@ -136,9 +133,9 @@ void RecoveryController::replayBatchPackaging(const BatchPackagingRecoveryPayloa
                           NUVRA_TEXT("Toplu kasa işi için bazı kaynaklar artık bulunamıyor."));
         return;
     }
-    stagePackagingInputs(*roots, {}, QString(), payload.settings.compression, payload.keyfileURL,
-                         payload.carrierImageURL);
-    m_engine.creation().startBatchPackaging(*outputDirectory, std::move(password), payload.settings);
+    stagePackagingInputs(*roots, {}, QString(), payload.settings.compression, payload.carrierImageURL);
+    m_engine.creation().startBatchPackaging(
+        {*outputDirectory, std::move(password), resolved(payload.keyfileURL), payload.settings});
 }
 
 void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& payload) {
@@ -155,10 +152,8 @@ void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& paylo
                           NUVRA_TEXT("Kasayı yeniden açmak için gereken gizli bilgi bulunamadı."));
         return;
     }
-    SecureBytes password = secretOf(secrets->primaryPassword);
-    m_engine.creation().setSelectedKeyfile(resolved(payload.keyfileURL));
     // Not marked failed: an opening that succeeds completes the job.
-    m_engine.openVault().open(*vault, std::move(password));
+    m_engine.openVault().open({*vault, secretOf(secrets->primaryPassword), resolved(payload.keyfileURL)});
 }
 
 bool RecoveryController::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access) {
@@ -169,17 +164,12 @@ bool RecoveryController::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccess
                           NUVRA_TEXT("Kurtarma işi için gereken kasa bilgisi eksik."));
         return false;
     }
-    const std::optional<QString> keyfile = resolved(access.keyfileURL);
     if (m_engine.openVault().isPreviewMode() && m_engine.openVault().activeArchiveURL() &&
-        standardized(*m_engine.openVault().activeArchiveURL()) == standardized(*vault)) {
-        m_engine.creation().setSelectedKeyfile(keyfile);
+        standardized(*m_engine.openVault().activeArchiveURL()) == standardized(*vault))
         return true;
-    }
-    m_engine.creation().setSelectedKeyfile(keyfile);
-    SecureBytes password = secretOf(secrets->primaryPassword);
     // The opening runs as the job's operation; the job is marked failed so that it stays queued, and the
     // user runs it again once its vault is open.
-    m_engine.openVault().open(*vault, std::move(password));
+    m_engine.openVault().open({*vault, secretOf(secrets->primaryPassword), resolved(access.keyfileURL)});
     setActiveRecoveryJobDidFail(true);
     m_engine.presentAlert(QStringLiteral("Kasa Yeniden Açılıyor"),
                           QStringLiteral("Kasa tekrar açılmaya başladı. Açıldıktan sonra aynı kurtarma işini yeniden "
@@ -219,7 +209,7 @@ void RecoveryController::replayComparison(const ComparisonRecoveryPayload& paylo
     // A lost second password is no refusal: the comparison then fails on its own.
     const RecoverySecrets* secrets = secretsOf(payload.comparedSecretAccount);
     SecureBytes password = secrets ? secretOf(secrets->primaryPassword) : SecureBytes();
-    m_engine.health().compareVaults(*compared, std::move(password), resolved(payload.comparedKeyfileURL));
+    m_engine.health().compareVaults({*compared, std::move(password), resolved(payload.comparedKeyfileURL)});
 }
 
 void RecoveryController::replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey) {

@@ -1,7 +1,6 @@
 #include "Engine/Session/SessionController.h"
 
 #include "Engine/ArchiveEngine.h"
-#include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/VaultPathRules.h"
@@ -21,10 +20,6 @@ void SessionController::lockByInactivity() {
 }
 
 void SessionController::clearInactivityLock() { setIsLockedByInactivity(false); }
-
-void SessionController::chooseKeyfile(const std::optional<QString>& path) {
-    m_engine.creation().setSelectedKeyfile(path);
-}
 
 void SessionController::showSecurityHint(const std::optional<QString>& hint) {
     m_engine.openVault().setLoadedSecurityHint(hint);

@@ -13,9 +13,9 @@ class ArchiveEngine;
 class WorkspaceServices;
 struct ArchiveEngineTestPeer;
 
-// The window's session around the open vault: the inactivity lock, requests to open a location, the key
-// file and hint chosen for the next opening, and the lock, reveal and copy actions the windows offer.
-// The engine owns one on the GUI thread; closing and locking themselves stay with the engine.
+// The window's session around the open vault: the inactivity lock, requests to open a location, the hint
+// the unlock prompt shows, and the lock, reveal and copy actions the windows offer. The engine owns one
+// on the GUI thread; closing and locking themselves stay with the engine, which says here when it closed.
 class SessionController : public QObject {
     Q_OBJECT
 
@@ -36,8 +36,6 @@ public:
     void requestOpenItem(const QString& path) { setPendingOpenURL(path); }
     void clearOpenRequest() { setPendingOpenURL(std::nullopt); }
 
-    // The key file for the next opening or comparison (none: no key file).
-    void chooseKeyfile(const std::optional<QString>& path);
     // The hint the unlock prompt shows for the vault waiting for its password.
     void showSecurityHint(const std::optional<QString>& hint);
 
@@ -52,6 +50,11 @@ public:
     void evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply);
     // The file manager, the default applications and the clipboard.
     WorkspaceServices& workspaceServices();
+
+signals:
+    // The open vault was closed (or there was none) and its state reset: what a window keeps for the
+    // next vault, such as the wizard's key file, goes with it, as the carrier picture and the notes do.
+    void vaultClosed();
 
 private:
     // Going to the background sets the lock with a status of its own.
