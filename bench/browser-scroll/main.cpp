@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     QElapsedTimer publication;
     QObject::connect(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged,
                      [&] { publication.start(); });
-    FileListView browser(BrowserControllers::of(engine), store, systemViewServices(&engine.workspaceServices()));
+    FileListView browser(BrowserControllers::of(engine), store, systemViewServices(&engine.workspace().services()));
     double lastPublication = 0;
     QObject::connect(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged,
                      [&] { lastPublication = double(publication.nsecsElapsed()) / 1e6; });

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
         [&] {
             QElapsedTimer lockTimer;
             lockTimer.start();
-            engine.lockVault();
+            engine.closing().lockVault();
             lockReturnMs = lockTimer.nsecsElapsed() / 1e6;
             drained = generalWorkerDrained(engine);
         },
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         [&] { return !engine.operations().isProcessing(); });
 
     // 4. Content search with no working copy: the search decrypts the vault to read its files.
-    engine.lockVault();
+    engine.closing().lockVault();
     drained = generalWorkerDrained(engine);
     waitFor([&] { return drained.isFinished(); });
     openVault();
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
                    !engine.openVault().search().isTextIndexBuilding();
         });
     const bool found = !engine.openVault().search().contentSearchMatches().isEmpty();
-    engine.lockVault();
+    engine.closing().lockVault();
     // The remaining working copy is gone before the scratch folder is.
     generalWorkerDrained(engine).waitForFinished();
 

@@ -58,15 +58,15 @@ void BM_WindowRefreshDuringHealthCheck(benchmark::State& state) {
     EngineStateTestPeer::put(engine.openVault(), "isPreviewMode", true);
     nuvra::MainWindow window(engine, store);
     window.show();
-    engine.beginProcessing(QStringLiteral("Sağlık kontrolü yapılıyor..."), QStringLiteral("Kasa bütünlüğü doğrulanıyor"),
+    engine.operations().beginProcessing(QStringLiteral("Sağlık kontrolü yapılıyor..."), QStringLiteral("Kasa bütünlüğü doğrulanıyor"),
                            0.12, nuvra::ForegroundOperationKind::healthCheck);
     double fraction = 0.12;
     for (auto _ : state) {
         fraction = fraction >= 0.99 ? 0.12 : fraction + 0.001;
-        engine.updateProgress(std::nullopt, QStringLiteral("Kasa bütünlüğü doğrulanıyor"), fraction);
+        engine.operations().updateProgress(std::nullopt, QStringLiteral("Kasa bütünlüğü doğrulanıyor"), fraction);
         window.refreshNow();
     }
-    engine.finishProcessing(QStringLiteral("Bekleniyor..."));
+    engine.operations().finishProcessing(QStringLiteral("Bekleniyor..."));
 }
 BENCHMARK(BM_WindowRefreshDuringHealthCheck)->Unit(benchmark::kMicrosecond);
 

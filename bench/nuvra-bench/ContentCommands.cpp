@@ -67,8 +67,8 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     // A stop request cancels the opening and what runs on the vault; each removes its decrypted copies.
     Interruption::watch();
     Interruption::cancelOnRequest(&engine, [&engine] {
-        engine.cancelCurrentOperation();
-        engine.cancelAllTasks();
+        engine.closing().cancelCurrentOperation();
+        engine.closing().cancelAllTasks();
     });
     const auto started = Clock::now();
     QCoro::Task<> opening = engine.openVault().open(
@@ -78,7 +78,7 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     int status = 1;
     if (!Interruption::requested())
         status = engine.openVault().isPreviewMode() ? body(engine, request, report) : fail(report, engine);
-    engine.lockVault();  // the working files go with the vault
+    engine.closing().lockVault();  // the working files go with the vault
     if (Interruption::requested()) {
         report["error"] = "cancelled";
         std::fprintf(stderr, "%s\n", report.dump().c_str());

@@ -110,8 +110,8 @@ int runCreateCommand(const QStringList& arguments) {
         // A stop request cancels the creation and its verifications, which remove their decrypted copies.
         Interruption::watch();
         Interruption::cancelOnRequest(&engine, [&engine] {
-            engine.cancelCurrentOperation();
-            engine.cancelAllTasks();
+            engine.closing().cancelCurrentOperation();
+            engine.closing().cancelAllTasks();
         });
 
         // The staging sizes as the application keeps them, measured before the clock starts.

@@ -92,13 +92,13 @@ int runHealthCommand(const QStringList& arguments) {
         QObject::connect(&engine.operations(), &OperationController::isProcessingChanged, &loop, [&] {
             if (!engine.operations().isProcessing()) loop.quit();
         });
-        Interruption::cancelOnRequest(&engine, [&engine] { engine.cancelCurrentOperation(); });
+        Interruption::cancelOnRequest(&engine, [&engine] { engine.closing().cancelCurrentOperation(); });
         engine.health().startHealthCheck();
         if (engine.operations().isProcessing()) loop.exec();
         const double checkSeconds = secondsSince(checking);
 
         if (Interruption::requested()) {
-            engine.lockVault();
+            engine.closing().lockVault();
             report["error"] = "cancelled";
             std::fprintf(stderr, "%s\n", report.dump().c_str());
             return 130;
@@ -114,7 +114,7 @@ int runHealthCommand(const QStringList& arguments) {
         }
         if (engine.operations().appAlert()) report["error"] = engine.operations().appAlert()->message.toStdString();
         report["seconds"] = Json{{"open", openSeconds}, {"check", checkSeconds}};
-        engine.lockVault();
+        engine.closing().lockVault();
         std::printf("%s\n", report.dump().c_str());
         return verified ? 0 : 1;
     } catch (const TaskCancelled&) {

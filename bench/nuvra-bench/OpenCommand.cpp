@@ -55,7 +55,7 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
     published["seconds"] = seconds;
     report["engine"] = std::move(published);
     // The working files of the opened vault go with it.
-    engine.lockVault();
+    engine.closing().lockVault();
     return true;
 }
 

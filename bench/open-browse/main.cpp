@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "opening failed: %zu items\n", size_t(engine.openVault().previewItems().size()));
             return 1;
         }
-        engine.lockVault();
+        engine.closing().lockVault();
     }
     {
         // Where an opening's time goes.

@@ -136,7 +136,7 @@ TEST_F(ApplicationShellTest, MandatoryScreenBlocksTheWindowWhileTheTrayStillLock
     const QString item = temporaryItem();
     runUntilQuit([this] { statusAction("statusQuit")->trigger(); });
     EXPECT_FALSE(QFile::exists(item));
-    EXPECT_EQ(shell->engine().temporaryStorageUsage().fileCount, 0);
+    EXPECT_EQ(shell->engine().temporaryStorage().temporaryStorageUsage().fileCount, 0);
 }
 
 TEST_F(ApplicationShellTest, TheScreenGoesWhenTheUpdateIsNoLongerRequired) {
@@ -181,7 +181,7 @@ TEST_F(ApplicationShellTest, WithoutATrayClosingTheWindowQuitsThroughTheShutdown
     const QString item = temporaryItem();  // as the open vault's working files lie there
     runUntilQuit([&window] { window.close(); });
     EXPECT_FALSE(QFile::exists(item));
-    EXPECT_EQ(shell->engine().temporaryStorageUsage().fileCount, 0);
+    EXPECT_EQ(shell->engine().temporaryStorage().temporaryStorageUsage().fileCount, 0);
 }
 
 TEST_F(ApplicationShellTest, MenusFollowTheCheckerAndShowTheVersion) {

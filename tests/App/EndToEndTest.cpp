@@ -309,7 +309,7 @@ TEST_F(EndToEnd, CreateLockReopenPreviewExportCheckAndQuit) {
     QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
     watchdog.start(kStepTimeoutMs);
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_EQ(engine().temporaryStorageUsage().fileCount, 0);
+    EXPECT_EQ(engine().temporaryStorage().temporaryStorageUsage().fileCount, 0);
     EXPECT_EQ(m_store->boolValue(QStringLiteral("hasCompletedOnboarding")), std::optional<bool>(true));
 }
 

@@ -20,7 +20,7 @@
 #include "Models/RecoverySamples.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "Engine/Session/SessionController.h"
-#include "support/ArchiveEngineTestPeer.h"
+#include "support/SessionControllerTestPeer.h"
 #include "support/EngineStateTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
@@ -202,7 +202,7 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
         VaultAccessContext{"/k/a.nv", std::nullopt, VaultAccessContext::utf8Password("parola")});
     EXPECT_EQ(engine.recovery().recoveryArtifacts(), QStringList({extraction, archive}));
 
-    engine.lockVault();
+    engine.closing().lockVault();
     drainGeneralWorker(engine);  // the working files are removed and the temporary root measured there
 
     for (const auto& [part, property] : observedProperties(parts)) {
@@ -221,7 +221,7 @@ TEST_F(ArchiveEngineClosingTest, LockingResetsEveryVaultPropertyAndRemovesTheWor
     EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL() || engine.openVault().activeExtractionURL());
     EXPECT_FALSE(engine.openVault().activeArchiveRecoveryContext());
     EXPECT_TRUE(engine.openVault().search().activeTextIndexEntryMap().isEmpty());
-    EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageUsage(), FileService::temporaryStorageUsage());
 }
 
 TEST_F(ArchiveEngineClosingTest, NoStateIsWritableThroughThePropertySystem) {
@@ -240,11 +240,11 @@ TEST_F(ArchiveEngineClosingTest, NoStateIsWritableThroughThePropertySystem) {
 
 TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTask) {
     ArchiveEngine& engine = makeEngine();
-    engine.cancelCurrentOperation();  // nothing runs
+    engine.closing().cancelCurrentOperation();  // nothing runs
     EXPECT_EQ(engine.operations().statusMessage(), "İptal ediliyor...");
     EXPECT_EQ(engine.operations().progressDetail(), "Aktif görev sonlandırılıyor");
 
-    engine.beginProcessing("Dışa aktarılıyor...");
+    engine.operations().beginProcessing("Dışa aktarılıyor...");
     const TaskHandle export1 = engine.runner().startTask();
     const TaskHandle export2 = engine.runner().startTask();  // replaces the first
     EXPECT_TRUE(export1.isCancelled());
@@ -256,13 +256,13 @@ TEST_F(ArchiveEngineClosingTest, CancellingShowsItsStatusAndReachesTheRunningTas
     QStringList statuses;
     QObject::connect(&engine.operations(), &OperationController::statusMessageChanged,
                      [&] { statuses << engine.operations().statusMessage(); });
-    engine.lockVault();
+    engine.closing().lockVault();
     EXPECT_EQ(statuses, QStringList({"İptal ediliyor...", "Bekleniyor..."}));
     EXPECT_TRUE(export2.isCancelled());
     EXPECT_TRUE(search.isCancelled());
     EXPECT_FALSE(verification.isCancelled());  // background verifications outlive the vault
 
-    engine.cancelAllTasks();
+    engine.closing().cancelAllTasks();
     EXPECT_TRUE(verification.isCancelled());
     EXPECT_TRUE(other.isCancelled());
 }
@@ -275,12 +275,12 @@ TEST_F(ArchiveEngineClosingTest, QuitEmptiesTheTemporaryRoot) {
     const QString stray = temporaryFile("Stray", 1000);
     engine.openVault().setActiveDecryptedArchive(archive);
 
-    engine.prepareForQuit();
+    engine.closing().prepareForQuit();
     EXPECT_TRUE(running.isCancelled());
     EXPECT_TRUE(verification.isCancelled());
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_FALSE(QFileInfo::exists(stray));
-    EXPECT_EQ(engine.temporaryStorageUsage().totalBytes, 0);
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageUsage().totalBytes, 0);
     EXPECT_TRUE(engine.recovery().recoveryArtifacts().isEmpty());
 }
 
@@ -292,23 +292,23 @@ public:
 TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
     ArchiveEngine& engine = makeEngine();
     FakeSleepSource sleep;
-    engine.subscribeToSleepNotifications(sleep);
+    engine.closing().subscribeToSleepNotifications(sleep);
 
-    engine.handleAppBackgrounded();  // no vault open: nothing changes
+    engine.session().handleAppBackgrounded();  // no vault open: nothing changes
     EXPECT_FALSE(engine.session().isLockedByInactivity());
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
 
     OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), true);
     OperationControllerTestPeer::setLastOperationSummary(engine.operations(), OperationSummary{});
-    engine.handleAppBackgrounded();  // "lockWhenBackgrounded" never set counts as on
+    engine.session().handleAppBackgrounded();  // "lockWhenBackgrounded" never set counts as on
     EXPECT_TRUE(engine.session().isLockedByInactivity());
     EXPECT_TRUE(engine.openVault().isPreviewMode());
     EXPECT_EQ(engine.operations().statusMessage(), "Kasa kilitlendi.");
     EXPECT_FALSE(engine.operations().lastOperationSummary());
 
-    ArchiveEngineTestPeer::setIsLockedByInactivity(engine, false);
+    SessionControllerTestPeer::setIsLockedByInactivity(engine, false);
     store().setValue("lockWhenBackgrounded", false);
-    engine.handleAppBackgrounded();
+    engine.session().handleAppBackgrounded();
     EXPECT_FALSE(engine.session().isLockedByInactivity());
 
     const QString archive = temporaryFile("Decrypted");
@@ -349,8 +349,8 @@ TEST_F(ArchiveEngineClosingTest, AFlowResumingAfterItsVaultClosedRemovesWhatItsW
     };
     const Case cases[] = {
         {"nothing happens", [](ArchiveEngine&) {}, true},
-        {"the vault closes", [](ArchiveEngine& e) { e.lockVault(); }, false},
-        {"the task is cancelled", [](ArchiveEngine& e) { e.cancelCurrentOperation(); }, false},
+        {"the vault closes", [](ArchiveEngine& e) { e.closing().lockVault(); }, false},
+        {"the task is cancelled", [](ArchiveEngine& e) { e.closing().cancelCurrentOperation(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -33,7 +33,7 @@ TEST_F(ArchiveEngineLockTest, LockReturnsWhileTheWorkerStillHoldsTheWorkingFiles
     const QString destination = QDir(folder()).filePath(QStringLiteral("hedef"));
     ASSERT_TRUE(QDir().mkpath(destination));
     ArchiveEngine& engine = makeEngine();
-    engine.setWorkspaceServices(&m_workspace);
+    engine.workspace().use(&m_workspace);
     open(engine, vault, QStringLiteral("ana şifre"));
     ASSERT_TRUE(engine.openVault().isPreviewMode());
     const QStringList initial = temporaryItems();
@@ -47,13 +47,13 @@ TEST_F(ArchiveEngineLockTest, LockReturnsWhileTheWorkerStillHoldsTheWorkingFiles
     ASSERT_TRUE(engine.openVault().activeDecryptedArchiveURL());
     const QStringList workingFiles = engine.recovery().recoveryArtifacts();
     ASSERT_FALSE(workingFiles.isEmpty());
-    engine.remeasureTemporaryStorage();
+    engine.temporaryStorage().remeasureTemporaryStorage();
     drainGeneralWorker(engine);
-    ASSERT_GT(engine.temporaryStorageUsage().totalBytes, 0);
+    ASSERT_GT(engine.temporaryStorage().temporaryStorageUsage().totalBytes, 0);
 
     std::promise<void> gate = holdGeneralWorker(engine);
-    QSignalSpy usage(&engine, &ArchiveEngine::temporaryStorageUsageChanged);
-    engine.lockVault();  // returns although the worker that removes is busy
+    QSignalSpy usage(&engine.temporaryStorage(), &TemporaryStorageController::temporaryStorageUsageChanged);
+    engine.closing().lockVault();  // returns although the worker that removes is busy
     EXPECT_FALSE(engine.openVault().isPreviewMode());
     EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
     EXPECT_TRUE(engine.recovery().recoveryArtifacts().isEmpty());
@@ -65,7 +65,7 @@ TEST_F(ArchiveEngineLockTest, LockReturnsWhileTheWorkerStillHoldsTheWorkingFiles
     for (const QString& path : workingFiles) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_EQ(temporaryItems(), initial);
     EXPECT_GE(usage.count(), 1);
-    EXPECT_EQ(engine.temporaryStorageUsage().totalBytes, FileService::temporaryStorageUsage().totalBytes);
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageUsage().totalBytes, FileService::temporaryStorageUsage().totalBytes);
 }
 
 // An engine that goes away right after the lock still removes what the lock handed to the worker.
@@ -78,14 +78,14 @@ TEST_F(ArchiveEngineLockTest, AnEngineDestroyedAfterTheLockLeavesNoWorkingCopy) 
     {
         SettingsStore store(QDir(folder()).filePath(QStringLiteral("ayarlar.json")));
         ArchiveEngine engine(store, false);
-        engine.setWorkspaceServices(&m_workspace);
+        engine.workspace().use(&m_workspace);
         open(engine, vault, QStringLiteral("ana şifre"));
         QCoro::Task<> exporting = engine.openVault().exportItem(itemAt(engine, "Belgeler/a.txt"), destination);
         await(exporting);
         workingFiles = engine.recovery().recoveryArtifacts();
         ASSERT_FALSE(workingFiles.isEmpty());
         std::promise<void> gate = holdGeneralWorker(engine);
-        engine.lockVault();
+        engine.closing().lockVault();
         gate.set_value();
     }
     for (const QString& path : workingFiles) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();

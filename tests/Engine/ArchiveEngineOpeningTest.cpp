@@ -153,7 +153,7 @@ TEST_F(ArchiveEngineOpeningTest, DecryptionRoadKeepsItsWorkingArchiveAndFolderUn
     EXPECT_FALSE(QFileInfo::exists(folder() + "/data/Nuvra/TextIndex"));
 
     const QString archive = *engine.openVault().activeDecryptedArchiveURL();
-    engine.lockVault();
+    engine.closing().lockVault();
     drainGeneralWorker(engine);
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_EQ(temporaryItems(), QStringList());
@@ -179,7 +179,7 @@ TEST_F(ArchiveEngineOpeningTest, HiddenVolumeOpensWithoutTheKeyFileInItsContext)
     EXPECT_FALSE(engine.openVault().activeArchiveRecoveryContext()->keyfileURL);
     EXPECT_EQ(engine.operations().lastOperationSummary()->message, *engine.openVault().archiveWarningMessage());
     settle(engine);
-    engine.lockVault();
+    engine.closing().lockVault();
 
     // The main volume with the key file: the context keeps it.
     open(engine, vault, QStringLiteral("ana şifre"), keyfile);
@@ -214,7 +214,7 @@ TEST_F(ArchiveEngineOpeningTest, ExpiredVaultIsRefusedWithoutJobOrPromptAndLeave
     r.requiresBiometricUnlock = true;
     const QString expired = pack(r);
     int prompts = 0;
-    engine.setDeviceOwnerCheck([&](std::function<void(bool)> reply) {
+    engine.deviceOwner().setCheck([&](std::function<void(bool)> reply) {
         ++prompts;
         reply(true);
     });
@@ -276,7 +276,7 @@ TEST_F(ArchiveEngineOpeningTest, RefusedDeviceOwnerKeepsTheHintAndTheListedVault
     r.hint = QStringLiteral("korumalı ipucu");
     r.requiresBiometricUnlock = true;
     const QString guarded = pack(r);
-    engine.setDeviceOwnerCheck([](std::function<void(bool)> reply) { reply(false); });
+    engine.deviceOwner().setCheck([](std::function<void(bool)> reply) { reply(false); });
 
     open(engine, guarded, QStringLiteral("ana şifre"));
     EXPECT_EQ(engine.openVault().loadedSecurityHint(), std::optional<QString>("korumalı ipucu"));
@@ -301,7 +301,7 @@ TEST_F(ArchiveEngineOpeningTest, ACancelledDeviceOwnerPromptIsACancelNotAFailure
     const qsizetype historyBefore = engine.history().operationHistory().size();
     const QStringList temporaryBefore = temporaryItems();
     QList<DeviceOwnerRequest> prompts;
-    engine.setDeviceOwnerCheck([&](const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply) {
+    engine.deviceOwner().setCheck([&](const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply) {
         prompts.append(request);
         reply(DeviceOwnerAnswer::cancelled);
     });
@@ -328,7 +328,7 @@ TEST_F(ArchiveEngineOpeningTest, ManifestAtTheLimitOpensAndOnePastItShowsNothing
     EXPECT_EQ(engine.openVault().previewItems().size(), 25'000);
     EXPECT_EQ(engine.openVault().archiveTree().size(), 25'000);
     settle(engine);
-    engine.lockVault();
+    engine.closing().lockVault();
 
     const QString past = craftedCatalogVault(QStringLiteral("Aşkın.nv"), 25'001);
     open(engine, past, QStringLiteral("ana şifre"));

@@ -26,7 +26,7 @@ RecoveryJobRecord recordFor(const QString& target, double ageSeconds) {
 class ArchiveEngineRecoveryTest : public EngineFixture {
 protected:
     void fail(ArchiveEngine& engine, const RecoveryJobRecord& record) {
-        engine.reportOperationFailure({"İşlem Hatası", "kasa oluşturulurken", OperationSummary::Kind::created,
+        engine.operations().reportOperationFailure({"İşlem Hatası", "kasa oluşturulurken", OperationSummary::Kind::created,
                                        record.path, record},
                                       std::make_exception_ptr(ArchiveError(ArchiveError::insufficientDiskSpace)));
     }

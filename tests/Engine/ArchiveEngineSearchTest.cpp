@@ -74,7 +74,7 @@ TEST_F(ArchiveEngineSearchTest, OpeningBWithAContentQuerySearchesBNotA) {
     EXPECT_EQ(namesOf(engine.openVault().filteredPreviewItems()), QStringList());  // the match is inside the folder
     engine.openVault().showFolder(QStringLiteral("B.nv"));
     EXPECT_EQ(namesOf(engine.openVault().filteredPreviewItems()), QStringList({"ortak.txt"}));
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 // A search result for A that arrives after B was opened is never adopted: its decryption is removed.
@@ -102,7 +102,7 @@ TEST_F(ArchiveEngineSearchTest, LateSearchAndIndexOfAReplacedVaultAreDroppedAndR
         EXPECT_NE(entry.displayText, "aslan");
     drainGeneralWorker(engine);                              // where A's late decryption is removed
     EXPECT_EQ(temporaryItems().size(), initial.size() + 1);  // B's working archive only
-    engine.lockVault();
+    engine.closing().lockVault();
     drainGeneralWorker(engine);
     EXPECT_EQ(temporaryItems(), initial);
 }
@@ -113,7 +113,7 @@ TEST_F(ArchiveEngineSearchTest, ClosingDuringAnIndexBuildDropsTheLateIndex) {
     std::promise<void> gate = holdSearchWorker(engine);
     open(engine, a, QStringLiteral("ana şifre"));  // the decryption road: its index build waits at the gate
     ASSERT_TRUE(engine.openVault().search().isTextIndexBuilding());
-    engine.lockVault();
+    engine.closing().lockVault();
     EXPECT_FALSE(engine.openVault().search().isTextIndexBuilding());
     gate.set_value();
     // A new opening's index is the next thing the worker publishes; the closed vault's never comes.
@@ -189,7 +189,7 @@ TEST_F(ArchiveEngineSearchTest, ALargeIndexIsSearchedOffTheGuiThreadUnderTheSame
 
     // Closing while the helper thread searches: its answer never arrives.
     engine.openVault().search().updateSearchText(QStringLiteral("kelime"));
-    engine.lockVault();
+    engine.closing().lockVault();
     matches.clear();
     ASSERT_TRUE(ComputePool::shared().waitForIdle(std::chrono::seconds(10)));
     QCoreApplication::processEvents();  // the helper's answer reaches the GUI thread
@@ -219,7 +219,7 @@ TEST_F(ArchiveEngineSearchTest, LargeListsFilterInTheBackgroundAndOnlyTheLastRef
     // Closing while a refresh waits: nothing computed for the closed vault is published. The next
     // background refresh (of the staged list) is the first thing to publish after the close.
     engine.openVault().search().updateSearchText(QString());
-    engine.lockVault();
+    engine.closing().lockVault();
     ASSERT_TRUE(engine.openVault().filteredPreviewItems().isEmpty());
     published.clear();
     QStringList staged;

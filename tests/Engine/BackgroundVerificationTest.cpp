@@ -83,7 +83,7 @@ TEST_F(BackgroundVerificationTest, QuittingEmptiesTheRegistryAndRecordsNothing) 
     engine().creation().scheduleBatchBackgroundVerification({{vault, 17, QFileInfo(vault).size()}},
                                                             test::secret("parola-1"), std::nullopt, tree.path("out"));
     EXPECT_TRUE(engine().creation().hasBackgroundVerifications());
-    engine().cancelAllTasks();
+    engine().closing().cancelAllTasks();
     EXPECT_FALSE(engine().creation().hasBackgroundVerifications());
     open();
     QTest::qWait(300);

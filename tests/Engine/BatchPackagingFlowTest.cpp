@@ -195,7 +195,7 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
         store().setValue("operationHistory", QByteArray("[]"));
         store().setValue("recoveryJobs", QByteArray("[]"));
         ArchiveEngine& engine = makeEngine();
-        engine.setWorkspaceServices(&workspace);
+        engine.workspace().use(&workspace);
         nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(), roots);
         auto seen = std::make_shared<std::atomic<int>>(0);
         const CreationStep step = row.step;
@@ -253,7 +253,7 @@ TEST_F(BatchPackagingFlowTest, ACancellationBeforeTheFirstRootWritesNothing) {
     setMode("İşlem içinde");
     setSizes(StagingSizeSummary{});  // not reusable: the batch measures first, then checks
     auto flow = engine().creation().startBatchPackaging({output, test::secret("parola-1"), std::nullopt, {}});
-    engine().cancelCurrentOperation();
+    engine().closing().cancelCurrentOperation();
     QCoro::waitFor(flow);
     EXPECT_TRUE(vaultNames().isEmpty());
     EXPECT_EQ(engine().operations().statusMessage(), "İşlem iptal edildi.");

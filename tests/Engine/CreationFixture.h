@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         m_engine = &makeEngine();
-        m_engine->setWorkspaceServices(&workspace);
+        m_engine->workspace().use(&workspace);
     }
 
     ArchiveEngine& engine() { return *m_engine; }

@@ -38,7 +38,7 @@ protected:
         m_center = std::make_unique<DesktopNotifications>(m_bus.connect(QStringLiteral("app")));
         m_engine = &makeEngine();
         m_engine->notifications().setNotificationCenter(m_center.get());
-        m_engine->setWorkspaceServices(&m_workspace);
+        m_engine->workspace().use(&m_workspace);
         m_engine->notifications().setApplicationActiveProbe([this] { return m_active; });
         m_engine->notifications().registerNotificationCategories();
         store().setValue("showCompletionNotifications", true);
@@ -102,7 +102,7 @@ TEST_F(EngineNotificationsTest, HistoryEntriesAnnounceThemselvesByCategory) {
     qsizetype expected = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(rawValue(row.kind).toStdString());
-        m_engine->recordHistory(row.kind, row.status, "Kasa <hazır>", "İşlem & tamam", row.path);
+        m_engine->history().recordHistory(row.kind, row.status, "Kasa <hazır>", "İşlem & tamam", row.path);
         const auto calls = posted(++expected);
         ASSERT_EQ(calls.size(), expected);
         const QVariantList& notify = calls.last();
@@ -113,14 +113,14 @@ TEST_F(EngineNotificationsTest, HistoryEntriesAnnounceThemselvesByCategory) {
 
     // A successful opening is recorded, never announced; nor anything while the window is in front,
     // nor with the setting off; a silent entry neither.
-    m_engine->recordHistory(Kind::opened, Status::succeeded, "Açıldı", "", "/k/a.nv");
+    m_engine->history().recordHistory(Kind::opened, Status::succeeded, "Açıldı", "", "/k/a.nv");
     m_active = true;
-    m_engine->recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv");
+    m_engine->history().recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv");
     m_active = false;
-    m_engine->recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv", std::nullopt, std::nullopt,
-                            ArchiveEngine::HistoryNotice::silent);
+    m_engine->history().recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv", std::nullopt, std::nullopt,
+                            HistoryNotice::silent);
     store().remove("showCompletionNotifications");
-    m_engine->recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv");
+    m_engine->history().recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv");
     EXPECT_EQ(posted(expected).size(), expected);
     EXPECT_EQ(m_engine->history().operationHistory().size(), 9);
     EXPECT_EQ(m_engine->notifications().notificationPermissionState(), NotificationPermissionState::authorized);
@@ -143,8 +143,8 @@ TEST_F(EngineNotificationsTest, AnOperationsEndingAnnouncesItsEntryUnlessSilent)
 }
 
 TEST_F(EngineNotificationsTest, TheOwnersReplyRunsTheActionAndAForgedOneDoesNothing) {
-    m_engine->recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv");
-    m_engine->recordHistory(Kind::reported, Status::succeeded, "Rapor", "", "/k/r.md");
+    m_engine->history().recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv");
+    m_engine->history().recordHistory(Kind::reported, Status::succeeded, "Rapor", "", "/k/r.md");
     ASSERT_EQ(posted(2).size(), 2);
     // The template numbers its notifications from 1.
     fromStranger(1, "nuvra.showInFinder");

@@ -106,7 +106,7 @@ TEST_F(EnginePreferencesTest, BooleanSettingsHoldingOtherValues) {
             else
                 store().remove(key);
         }
-        EXPECT_EQ(engine.autoVerifyAfterPackaging(), c.autoVerify);
+        EXPECT_EQ(engine.preferences().autoVerifyAfterPackaging(), c.autoVerify);
         EXPECT_EQ(preferences.lockWhenBackgrounded(), c.lockWhenBackgrounded);
     }
 }
@@ -148,7 +148,7 @@ TEST_F(EnginePreferencesTest, VerificationPlanAtTheBoundaries) {
             store().setValue("packagingVerificationMode", *c.mode);
         else
             store().remove("packagingVerificationMode");
-        EXPECT_EQ(engine.verificationPlan(c.autoVerify, c.input, c.output), c.expected);
+        EXPECT_EQ(engine.preferences().verificationPlan(c.autoVerify, c.input, c.output), c.expected);
     }
 }
 

@@ -31,7 +31,7 @@ protected:
         const QDBusConnection connection = m_bus.connect(QStringLiteral("app"));
         m_source = std::make_unique<SystemSleepSource>(connection, connection);
         m_engine = &makeEngine();
-        m_engine->subscribeToSleepNotifications(*m_source);
+        m_engine->closing().subscribeToSleepNotifications(*m_source);
         m_source->start();
         // Held on both sides: logind lists it, and this process has taken the reply with its descriptor.
         ASSERT_TRUE(

@@ -122,7 +122,7 @@ TEST(FailureReportingTest, MessagesTitlesAndTheJoin) {
          kHealthGeneral},
     };
     rows.insert(rows.end(), std::begin(more), std::end(more));
-    for (const Row& row : rows) EXPECT_EQ(ArchiveEngine::userMessage(row.error, row.context), row.expected) << row.name;
+    for (const Row& row : rows) EXPECT_EQ(OperationController::userMessage(row.error, row.context), row.expected) << row.name;
 
     struct Title {
         const char* title;
@@ -191,11 +191,11 @@ TEST_F(FailureLogTest, AFailingOperationLogsItsContextButNoPathErrorTextOrPasswo
         VaultAccessContext{path, std::nullopt, VaultAccessContext::utf8Password(password)});
 
     LogCapture log;
-    engine.beginProcessing("Kasa açılıyor...");
-    engine.reportOperationFailure(
+    engine.operations().beginProcessing("Kasa açılıyor...");
+    engine.operations().reportOperationFailure(
         {"İşlem Hatası", "kasa açılırken", OperationSummary::Kind::opened, path, std::nullopt},
         std::make_exception_ptr(SystemError("POSIX", EACCES, "open " + path + ": İzin reddedildi " + password)));
-    engine.finishProcessing("Kasa açılamadı.");
+    engine.operations().finishProcessing("Kasa açılamadı.");
 
     const QString text = log.text();
     EXPECT_TRUE(text.contains("Eylem başarısız: kasa açılırken")) << text.toStdString();

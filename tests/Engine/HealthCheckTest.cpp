@@ -73,14 +73,14 @@ TEST_F(HealthCheckTest, RefusesWithoutAnOpenVaultAndWhileBusy) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.open) openInEngine(engine, vault, false);
-        engine.beginProcessing("Başka bir işlem");
+        engine.operations().beginProcessing("Başka bir işlem");
         engine.health().startHealthCheck();
         ASSERT_TRUE(engine.operations().appAlert().has_value());
         EXPECT_EQ(engine.operations().appAlert()->title, "Sağlık Kontrolü");
         EXPECT_EQ(engine.operations().appAlert()->message, QString::fromUtf8(row.message));
         EXPECT_FALSE(engine.health().showVaultHealthPanel());
         EXPECT_EQ(engine.operations().statusMessage(), "Başka bir işlem");
-        engine.finishProcessing("Bekleniyor...");
+        engine.operations().finishProcessing("Bekleniyor...");
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(HealthCheckTest, FirstCheckDecryptsAndKeepsItsCopyTheSecondReusesIt) {
     EXPECT_EQ(ownCopies(), copies);
     EXPECT_EQ(engine.health().lastHealthReport()->verificationStatus, VaultVerificationStatus::verified);
 
-    engine.lockVault();
+    engine.closing().lockVault();
     drainGeneralWorker(engine);
     EXPECT_FALSE(QFileInfo::exists(copy));
 }
@@ -191,7 +191,7 @@ TEST_F(HealthCheckTest, ATamperedWorkingArchiveFailsTheCheckAndIsRemoved) {
     EXPECT_EQ(engine.operations().recentPerformanceMetrics().first().verified, std::optional(false));
     ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
     EXPECT_EQ(engine.recovery().recoveryJobs().first()->dedupeKey(), "health:" + vault);
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 // What a check leaves when the user acts while it waits for the verification worker.
@@ -218,9 +218,9 @@ TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
             WorkerGate gate(engine.backgroundVerificationWorker());
             engine.health().startHealthCheck();
             if (row.close)
-                engine.lockVault();
+                engine.closing().lockVault();
             else
-                engine.cancelCurrentOperation();
+                engine.closing().cancelCurrentOperation();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
         EXPECT_FALSE(engine.operations().appAlert().has_value());
@@ -240,7 +240,7 @@ TEST_F(HealthCheckTest, CancellingOrClosingLeavesNoPlaintextAndRaisesNoAlert) {
             ASSERT_FALSE(engine.recovery().recoveryJobs().isEmpty());
             EXPECT_EQ(engine.recovery().recoveryJobs().last()->dedupeKey(), "health:" + vault);
         }
-        engine.lockVault();
+        engine.closing().lockVault();
         drainGeneralWorker(engine);
         EXPECT_TRUE(ownCopies().isEmpty());
     }
@@ -263,7 +263,7 @@ TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
         ASSERT_EQ(ownCopies().size(), 1);
     }
     drain(worker);  // verified; the result waits for the GUI thread
-    engine.lockVault();
+    engine.closing().lockVault();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
     EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
     EXPECT_FALSE(engine.health().lastHealthReport());
@@ -288,7 +288,7 @@ TEST_F(HealthCheckTest, HealthReportOfTheOpenVault) {
     OpenVaultControllerTestPeer::setActiveArchiveURL(engine.openVault(),
                                                      std::optional<QString>(folder() + "/Başka.nv"));
     EXPECT_EQ(engine.health().makeHealthReport()->verificationStatus, VaultVerificationStatus::notRun);
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ protected:
 TEST_F(HistoryAndRecentVaultsTest, KeepsTheNewestFortyEntriesAndStoresThem) {
     ArchiveEngine& engine = makeEngine();
     for (int i = 1; i <= 41; ++i)
-        engine.recordHistory(Kind::extracted, Status::succeeded, "Çıkarıldı", QString::number(i), std::nullopt);
+        engine.history().recordHistory(Kind::extracted, Status::succeeded, "Çıkarıldı", QString::number(i), std::nullopt);
 
     ASSERT_EQ(engine.history().operationHistory().size(), 40);
     EXPECT_EQ(engine.history().operationHistory().first().message, "41");
@@ -188,7 +188,7 @@ TEST_F(HistoryAndRecentVaultsTest, OpeningARecentVaultWhoseFileWentDropsIt) {
 TEST_F(HistoryAndRecentVaultsTest, OpeningAHistoryEntryOpensRevealsOrSays) {
     ArchiveEngine& engine = makeEngine();
     RecordingWorkspace workspace;
-    engine.setWorkspaceServices(&workspace);
+    engine.workspace().use(&workspace);
     const auto entry = [](Kind kind, std::optional<QString> path) {
         OperationHistoryEntry e;
         e.kind = kind;
@@ -224,17 +224,17 @@ TEST_F(HistoryAndRecentVaultsTest, OpeningAHistoryEntryOpensRevealsOrSays) {
 TEST_F(HistoryAndRecentVaultsTest, RevealAndCopyActOnlyOnAnOpenVault) {
     ArchiveEngine& engine = makeEngine();
     RecordingWorkspace workspace;
-    engine.setWorkspaceServices(&workspace);
+    engine.workspace().use(&workspace);
     const QString status = engine.operations().statusMessage();
-    engine.copyActiveVaultPath();
-    engine.revealActiveVaultInFinder();
+    engine.session().copyActiveVaultPath();
+    engine.session().revealActiveVaultInFinder();
     EXPECT_EQ(engine.operations().statusMessage(), status);
     EXPECT_TRUE(workspace.copied.isEmpty());
     EXPECT_TRUE(workspace.revealed.isEmpty());
 
     OpenVaultControllerTestPeer::setActiveArchiveURL(engine.openVault(), std::optional<QString>("/k/a.nv"));
-    engine.copyActiveVaultPath();
-    engine.revealActiveVaultInFinder();
+    engine.session().copyActiveVaultPath();
+    engine.session().revealActiveVaultInFinder();
     EXPECT_EQ(workspace.copied, QStringList{"/k/a.nv"});
     EXPECT_EQ(workspace.revealed, QStringList{"/k/a.nv"});
     EXPECT_EQ(engine.operations().statusMessage(), "Arşiv yolu panoya kopyalandı.");

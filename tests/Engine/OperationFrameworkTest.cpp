@@ -24,7 +24,7 @@ class OperationFrameworkTest : public EngineFixture {};
 
 TEST_F(OperationFrameworkTest, ProgressIsClampedOnUpdateOnly) {
     ArchiveEngine& engine = makeEngine();
-    engine.beginProcessing("Kasa açılıyor...", QString("Kasa kontrol ediliyor"), 1.7);
+    engine.operations().beginProcessing("Kasa açılıyor...", QString("Kasa kontrol ediliyor"), 1.7);
     EXPECT_TRUE(engine.operations().isProcessing());
     EXPECT_EQ(engine.operations().statusMessage(), "Kasa açılıyor...");
     EXPECT_EQ(engine.operations().progressDetail(), "Kasa kontrol ediliyor");
@@ -36,12 +36,12 @@ TEST_F(OperationFrameworkTest, ProgressIsClampedOnUpdateOnly) {
     } cases[] = {{1.7, 1.0},   {-0.2, 0.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0},
                  {0.25, 0.25}, {1.0, 1.0},  {std::numeric_limits<double>::infinity(), 1.0}};
     for (const auto& c : cases) {
-        engine.updateProgress(std::nullopt, std::nullopt, c.given);
+        engine.operations().updateProgress(std::nullopt, std::nullopt, c.given);
         EXPECT_EQ(engine.operations().progressValue(), c.stored) << c.given;
     }
     // Only what is given changes.
     QSignalSpy status(&engine.operations(), &OperationController::statusMessageChanged);
-    engine.updateProgress(std::nullopt, QString("Son adım"));
+    engine.operations().updateProgress(std::nullopt, QString("Son adım"));
     EXPECT_EQ(status.count(), 0);
     EXPECT_EQ(engine.operations().progressDetail(), "Son adım");
     EXPECT_EQ(engine.operations().progressValue(), 1.0);
@@ -50,15 +50,15 @@ TEST_F(OperationFrameworkTest, ProgressIsClampedOnUpdateOnly) {
 
 TEST_F(OperationFrameworkTest, FinishRecordsOneFigurePerBeginAndKeepsTwelve) {
     ArchiveEngine& engine = makeEngine();
-    engine.finishProcessing("Hazır");  // no begin: no figure, the status still resets
+    engine.operations().finishProcessing("Hazır");  // no begin: no figure, the status still resets
     EXPECT_TRUE(engine.operations().recentPerformanceMetrics().isEmpty());
     EXPECT_EQ(engine.operations().statusMessage(), "Hazır");
 
-    engine.beginProcessing("Birinci");
-    engine.beginProcessing("İkinci");  // overwrites the running one
+    engine.operations().beginProcessing("Birinci");
+    engine.operations().beginProcessing("İkinci");  // overwrites the running one
     QTest::qWait(20);
-    engine.finishProcessing("Bitti");
-    engine.finishProcessing("Yine bitti");
+    engine.operations().finishProcessing("Bitti");
+    engine.operations().finishProcessing("Yine bitti");
     ASSERT_EQ(engine.operations().recentPerformanceMetrics().size(), 1);
     const OperationPerformanceMetric& figure = engine.operations().recentPerformanceMetrics().first();
     EXPECT_EQ(figure.title, "İkinci");
@@ -70,8 +70,8 @@ TEST_F(OperationFrameworkTest, FinishRecordsOneFigurePerBeginAndKeepsTwelve) {
     EXPECT_EQ(engine.operations().progressDetail(), std::nullopt);
 
     for (int i = 2; i <= 13; ++i) {
-        engine.beginProcessing(QString("İşlem %1").arg(i));
-        engine.finishProcessing("Bitti");
+        engine.operations().beginProcessing(QString("İşlem %1").arg(i));
+        engine.operations().finishProcessing("Bitti");
     }
     ASSERT_EQ(engine.operations().recentPerformanceMetrics().size(), 12);
     EXPECT_EQ(engine.operations().recentPerformanceMetrics().first().title, "İşlem 13");
@@ -85,8 +85,8 @@ TEST_F(OperationFrameworkTest, AVerificationOutcomeGoesToTheNewestFigureOfItsPat
     details.path = "/kasalar/a.nv";
     details.itemCount = 3;
     for (int i = 0; i < 3; ++i) {
-        engine.beginProcessing("Kasa oluşturuluyor...");
-        engine.finishProcessing("Bitti");
+        engine.operations().beginProcessing("Kasa oluşturuluyor...");
+        engine.operations().finishProcessing("Bitti");
         if (i > 0) engine.operations().describeNewestPerformanceMetric(details);
     }
     EXPECT_EQ(engine.operations().recentPerformanceMetrics()[2].path, std::nullopt);
@@ -135,9 +135,9 @@ TEST_F(OperationFrameworkTest, TheOpenSummaryCountsFilesOnly) {
 TEST_F(OperationFrameworkTest, AlertsWithEqualTextsAreDistinct) {
     ArchiveEngine& engine = makeEngine();
     QSignalSpy alerts(&engine.operations(), &OperationController::appAlertChanged);
-    engine.presentAlert("Başlık", "İleti");
+    engine.operations().presentAlert("Başlık", "İleti");
     const AppAlert first = *engine.operations().appAlert();
-    engine.presentAlert("Başlık", "İleti");
+    engine.operations().presentAlert("Başlık", "İleti");
     EXPECT_EQ(alerts.count(), 2);
     EXPECT_NE(first, *engine.operations().appAlert());
     EXPECT_EQ(first.title, engine.operations().appAlert()->title);
@@ -146,10 +146,10 @@ TEST_F(OperationFrameworkTest, AlertsWithEqualTextsAreDistinct) {
 TEST_F(OperationFrameworkTest, AFailureLeavesItsHistoryEntryRecoveryJobAndAlert) {
     ArchiveEngine& engine = makeEngine();
     const RecoveryJobRecord job = testing::recoverySamples().front().record;
-    engine.beginProcessing("Kasa açılıyor...");
-    engine.reportOperationFailure({"İşlem Hatası", "kasa açılırken", OperationSummary::Kind::opened, "/k/a.nv", job},
+    engine.operations().beginProcessing("Kasa açılıyor...");
+    engine.operations().reportOperationFailure({"İşlem Hatası", "kasa açılırken", OperationSummary::Kind::opened, "/k/a.nv", job},
                                   std::make_exception_ptr(ArchiveError(ArchiveError::invalidHeader)));
-    engine.finishProcessing("Kasa açılamadı.");
+    engine.operations().finishProcessing("Kasa açılamadı.");
 
     const QString message =
         "Şifre veya anahtar dosyası bu kasayla eşleşmiyor ya da kasa dosyası bozulmuş.\n\nNe yapabilirsiniz:\nŞifreyi "
@@ -175,7 +175,7 @@ TEST_F(OperationFrameworkTest, AFailureLeavesItsHistoryEntryRecoveryJobAndAlert)
 TEST_F(OperationFrameworkTest, TheHistoryKeepsFortyNewestFirst) {
     ArchiveEngine& engine = makeEngine();
     for (int i = 1; i <= 41; ++i)
-        engine.recordHistory(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded,
+        engine.history().recordHistory(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded,
                              QString::number(i), "İleti", std::nullopt, i, std::nullopt);
     ASSERT_EQ(engine.history().operationHistory().size(), 40);
     EXPECT_EQ(engine.history().operationHistory().first().title, "41");
@@ -221,7 +221,7 @@ TEST_F(OperationFrameworkTest, CompletionPhrases) {
          "1 dosya doğrulandı. doğrulama başarısız."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ArchiveEngine::packagingCompletionMessage(c.completion), c.expected) << c.name;
+        EXPECT_EQ(packagingCompletionMessage(c.completion), c.expected) << c.name;
 }
 
 }  // namespace

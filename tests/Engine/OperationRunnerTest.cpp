@@ -154,7 +154,7 @@ TEST_F(OperationRunnerTest, AReplaysOperationTellsItsJobHowItEnded) {
     const auto replay = [&](const QString& jobID, const std::function<OperationEnding()>& ending, bool cancel) {
         FlowStamp flow;
         RecoveryControllerTestPeer::actAsReplayOf(engine.recovery(), jobID, [&] { flow = runner.begin(kExport); });
-        if (cancel) engine.cancelCurrentOperation();
+        if (cancel) engine.closing().cancelCurrentOperation();
         runner.end(flow.task, ending());
     };
     const auto failure = [] {
@@ -186,7 +186,7 @@ TEST_F(OperationRunnerTest, ClosingTheVaultLeavesAFlowUnwantedAndCancelsTheVault
     OperationRunner& runner = engine.runner();
     const FlowStamp flow = runner.begin(kExport);
     const CancellationToken vaultWork = runner.vaultToken();
-    engine.lockVault();
+    engine.closing().lockVault();
     EXPECT_FALSE(runner.isVaultStillOpen(flow));
     EXPECT_FALSE(runner.isStillWanted(flow));
     EXPECT_TRUE(vaultWork.isCancelled());

@@ -42,7 +42,7 @@ protected:
 
     ArchiveEngine& openedEngine() {
         ArchiveEngine& engine = makeEngine();
-        engine.setWorkspaceServices(&m_workspace);
+        engine.workspace().use(&m_workspace);
         open(engine, m_vault, QStringLiteral("ana şifre"));
         EXPECT_TRUE(engine.openVault().isPreviewMode());
         settle(engine);
@@ -245,7 +245,7 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     const QString guarded = pack(r);
     engine.operations().dismissAlert();
     QList<DeviceOwnerRequest> prompts;
-    engine.setDeviceOwnerCheck([&](const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply) {
+    engine.deviceOwner().setCheck([&](const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply) {
         prompts.append(request);
         reply(DeviceOwnerAnswer::cancelled);
     });

@@ -22,7 +22,7 @@ class RecoveryFixture : public OpenedVaultFixture {
 protected:
     ArchiveEngine& recoveryEngine() {
         ArchiveEngine& engine = makeEngine();
-        engine.setWorkspaceServices(&workspace);
+        engine.workspace().use(&workspace);
         return engine;
     }
 

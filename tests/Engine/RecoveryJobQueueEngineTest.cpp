@@ -72,7 +72,7 @@ protected:
         const RecoveryJobRecord record = engine.recoveryQueue().makeComparisonRecoveryRecord(
             base.archiveURL, base.keyfileURL, base.password, compared,
             SecureBytes::copyOf(QByteArray(kComparedPassword)), std::nullopt);
-        engine.enqueueRecoveryJob(record);
+        engine.recoveryQueue().enqueueRecoveryJob(record);
         return record;
     }
     // A comparison report naming a marked item, whose save fails.
@@ -132,7 +132,7 @@ TEST_F(RecoveryJobQueueEngineTest, TwoFailedComparisonsKeepOneJobAndNoSecretReac
               QByteArray(R"({"primaryPassword":"ikinci-parola-9Z"})"));
 
     const RecoveryJobRecord report = failReportSave(engine, folder() + "/rapor.md");
-    engine.enqueueRecoveryJob(*engine.health().makeHealthCheckRecoveryRecord());
+    engine.recoveryQueue().enqueueRecoveryJob(*engine.health().makeHealthCheckRecoveryRecord());
     ASSERT_EQ(engine.recovery().recoveryJobs().size(), 3);
     EXPECT_EQ(keyringAccounts().size(), 4);
     EXPECT_TRUE(
@@ -252,7 +252,7 @@ TEST_F(RecoveryJobQueueEngineTest, SecretsComeFromMemoryFirstAndOnlyFromTheKeyri
                                                                         SecureBytes::copyOf("\xFF"));
         EXPECT_NE(engine.recoveryQueue().transientRecoverySecrets(*b.secretAccount), nullptr);
         for (const auto& access : {a, b})
-            engine.enqueueRecoveryJob({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+            engine.recoveryQueue().enqueueRecoveryJob({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                                        RecoveryJobKind::opening, "t", "m", access.archiveURL.path, Date::now(),
                                        "open:" + access.archiveURL.path, RecoveryJobPayload::opening(access)});
         return std::pair(*a.secretAccount, *b.secretAccount);

@@ -25,7 +25,7 @@ protected:
     static QString queueHealthCheck(ArchiveEngine& engine) {
         const std::optional<RecoveryJobRecord> record = engine.health().makeHealthCheckRecoveryRecord();
         EXPECT_TRUE(record.has_value());
-        engine.enqueueRecoveryJob(*record);
+        engine.recoveryQueue().enqueueRecoveryJob(*record);
         return record->id;
     }
     QString report(const char* name) const { return folder() + "/" + name; }
@@ -107,7 +107,7 @@ TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsWithoutARecordKeepsItsJob) {
                                    QStringLiteral("open:") + vault,
                                    RecoveryJobPayload::opening(engine.recoveryQueue().makeRecoveryArchiveAccess(
                                        vault, std::nullopt, SecureBytes::copyOf(QByteArray(kPassword))))};
-    engine.enqueueRecoveryJob(record);
+    engine.recoveryQueue().enqueueRecoveryJob(record);
 
     engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
@@ -139,7 +139,7 @@ TEST_F(RecoveryQueueRunnerTest, PausingLetsTheRunningJobFinishAndStartsNoOther) 
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 TEST_F(RecoveryQueueRunnerTest, RemovingAnotherJobWhileOneRunsLeavesTheRunningOneToFinish) {
@@ -160,7 +160,7 @@ TEST_F(RecoveryQueueRunnerTest, RemovingAnotherJobWhileOneRunsLeavesTheRunningOn
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_TRUE(revealedFiles().isEmpty());
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 TEST_F(RecoveryQueueRunnerTest, RemovingTheRunningJobLeavesItsOperationAndTheRestQueued) {
@@ -184,7 +184,7 @@ TEST_F(RecoveryQueueRunnerTest, RemovingTheRunningJobLeavesItsOperationAndTheRes
     engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 TEST_F(RecoveryQueueRunnerTest, ARetryWhileAnotherJobRunsWaitsForIt) {
@@ -204,7 +204,7 @@ TEST_F(RecoveryQueueRunnerTest, ARetryWhileAnotherJobRunsWaitsForIt) {
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(revealedFiles(), (QStringList{report("c.md"), report("a.md")}));
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 TEST_F(RecoveryQueueRunnerTest, TheQueueWaitsForAnOperationThatIsNoReplay) {
@@ -245,7 +245,7 @@ TEST_F(RecoveryQueueRunnerTest, ClearingWhileAReplayRunsRemovesEverySecretAndThe
     EXPECT_EQ(engine.history().operationHistory().first().title, "Sağlık kontrolü tamamlandı");
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_FALSE(store().contains("recoveryJobs"));
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 // A job whose vault is closed only reopens it: the queue stops, and the next run finds it open.
@@ -254,7 +254,7 @@ TEST_F(RecoveryQueueRunnerTest, AJobThatReopensItsVaultRunsAgainOnceItIsOpen) {
     const QString vault = pack();
     openInEngine(engine, vault, false);
     const QString health = queueHealthCheck(engine);
-    engine.lockVault();
+    engine.closing().lockVault();
 
     engine.recovery().runRecoveryQueue();
     ASSERT_TRUE(engine.operations().appAlert());
@@ -268,7 +268,7 @@ TEST_F(RecoveryQueueRunnerTest, AJobThatReopensItsVaultRunsAgainOnceItIsOpen) {
     waitForQueueToRest(engine);
     EXPECT_EQ(engine.history().operationHistory().first().title, "Sağlık kontrolü tamamlandı");
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 TEST_F(RecoveryQueueRunnerTest, TheNotificationsRetryRunsTheJobItNames) {

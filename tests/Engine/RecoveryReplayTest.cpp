@@ -241,7 +241,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
             EXPECT_TRUE(secretsGone(engine, record));
         }
         engine.recovery().clearRecoveryJobs();  // the next row's engine reads the same store
-        engine.lockVault();
+        engine.closing().lockVault();
     }
     EXPECT_TRUE(QFileInfo::exists(destination));
     EXPECT_TRUE(QFileInfo::exists(report));
@@ -368,7 +368,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         ArchiveEngine& engine = recoveryEngine();
         if (row.vaultOpen) openInEngine(engine, m_vault, false);
         const RecoveryJobRecord record = row.make(engine);
-        engine.enqueueRecoveryJob(record);
+        engine.recoveryQueue().enqueueRecoveryJob(record);
         const QStringList stagedBefore = engine.creation().stagingURLs();
 
         engine.recovery().runRecoveryQueue();
@@ -383,7 +383,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         if (std::string_view(row.title) == "Kasa Yeniden Açılıyor")
             EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(m_vault));
         engine.recovery().clearRecoveryJobs();  // the next row's engine reads the same store
-        engine.lockVault();
+        engine.closing().lockVault();
     }
 }
 
@@ -410,7 +410,7 @@ TEST_F(RecoveryReplayTest, AnOpeningJobWithoutAKeptPasswordAsksForItAndTheOpenin
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.openVault().isPreviewMode());
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 // The replay opens with the job's own key file: a vault sealed with one opens from its job alone.
@@ -427,7 +427,7 @@ TEST_F(RecoveryReplayTest, AnOpeningJobReplaysWithItsOwnKeyFile) {
     const QString keyed = m_worker.packageSingleVault(r);
     const RecoveryArchiveAccessPayload access{scoped(keyed), scoped(key), storedAccount(engine, kPassword)};
     const RecoveryJobRecord record = jobRecord(RecoveryJobPayload::opening(access), "open:" + keyed);
-    engine.enqueueRecoveryJob(record);
+    engine.recoveryQueue().enqueueRecoveryJob(record);
 
     engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
@@ -436,7 +436,7 @@ TEST_F(RecoveryReplayTest, AnOpeningJobReplaysWithItsOwnKeyFile) {
     ASSERT_TRUE(engine.openVault().activeArchiveRecoveryContext().has_value());
     EXPECT_EQ(engine.openVault().activeArchiveRecoveryContext()->keyfileURL, std::optional<QString>(key));
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 // With every location and secret in place, export and comparison jobs reach their operations unrefused,
@@ -473,7 +473,7 @@ TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
         ArchiveEngine& engine = recoveryEngine();
         openInEngine(engine, m_vault, false);
         const RecoveryJobRecord record = row.make(engine);
-        engine.enqueueRecoveryJob(record);
+        engine.recoveryQueue().enqueueRecoveryJob(record);
         const qsizetype historyBefore = engine.history().operationHistory().size();
         engine.recovery().runRecoveryQueue();
         waitForQueueToRest(engine);
@@ -484,7 +484,7 @@ TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
             engine.history().operationHistory().first().status == OperationHistoryEntry::Status::succeeded;
         EXPECT_EQ(queuedIDs(engine).contains(record.id), !succeeded);
         engine.recovery().clearRecoveryJobs();  // the next row's engine reads the same store
-        engine.lockVault();
+        engine.closing().lockVault();
     }
 }
 

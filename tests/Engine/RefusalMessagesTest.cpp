@@ -88,7 +88,7 @@ protected:
         EXPECT_FALSE(engine.history().operationHistory().isEmpty());
         if (!engine.history().operationHistory().isEmpty())
             EXPECT_EQ(engine.history().operationHistory().first().message, engine.operations().appAlert()->message);
-        engine.lockVault();
+        engine.closing().lockVault();
         return engine.operations().appAlert()->message;
     }
 

@@ -29,7 +29,7 @@ class ReportExportTest : public OpenedVaultFixture {
 protected:
     ArchiveEngine& engineWithWorkspace() {
         ArchiveEngine& engine = makeEngine();
-        engine.setWorkspaceServices(&m_workspace);
+        engine.workspace().use(&m_workspace);
         return engine;
     }
     static void waitForEnd(ArchiveEngine& engine) {
@@ -78,7 +78,7 @@ TEST_F(ReportExportTest, RefusalsChangeNothing) {
          [&] {
              engine.health().startHealthCheck();
              waitForEnd(engine);
-             engine.beginProcessing("Başka bir işlem");
+             engine.operations().beginProcessing("Başka bir işlem");
          },
          [&] { engine.health().exportVerificationCertificate(destination); }, "Doğrulama Sertifikası", busyRefusal},
         {"comparison report, busy", [] {}, [&] { engine.health().exportComparisonReport(comparison(), destination); },
@@ -101,8 +101,8 @@ TEST_F(ReportExportTest, RefusalsChangeNothing) {
     // The earlier operation is still the one that can be cancelled.
     EXPECT_TRUE(engine.operations().isProcessing());
     EXPECT_EQ(engine.operations().statusMessage(), "Başka bir işlem");
-    engine.finishProcessing("Bekleniyor...");
-    engine.lockVault();
+    engine.operations().finishProcessing("Bekleniyor...");
+    engine.closing().lockVault();
 }
 
 TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
@@ -144,7 +144,7 @@ TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
     EXPECT_EQ(engine.operations().appAlert()->title, "Doğrulama sertifikası kaydedilemedi");
     EXPECT_TRUE(engine.operations().appAlert()->message.startsWith("Diskte yeterli boş alan yok."))
         << engine.operations().appAlert()->message.toStdString();
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 TEST_F(ReportExportTest, AFailedSaveKeepsTheOldFileAndQueuesOneJob) {

@@ -198,7 +198,7 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             store().setValue("recoveryJobs", QByteArray("[]"));
             QFile::remove(written);
             ArchiveEngine& engine = makeEngine();
-            engine.setWorkspaceServices(&workspace);
+            engine.workspace().use(&workspace);
             nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(),
                                                                        this->engine().creation().stagingURLs());
             // The hidden volume only where its steps are tested: each one costs two more key derivations.

@@ -17,7 +17,8 @@
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
-#include "support/ArchiveEngineTestPeer.h"
+#include "support/SessionControllerTestPeer.h"
+#include "support/TemporaryStorageControllerTestPeer.h"
 #include "support/HistoryControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
@@ -59,12 +60,12 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
         {"an open vault",
          [](ArchiveEngine& e) {
              OpenVaultControllerTestPeer::setIsPreviewMode(e.openVault(), true);
-             return std::function<void()>([&e] { e.lockVault(); });
+             return std::function<void()>([&e] { e.closing().lockVault(); });
          }},
         {"a foreground operation",
          [](ArchiveEngine& e) {
-             e.beginProcessing("Kasa oluşturuluyor...");
-             return std::function<void()>([&e] { e.finishProcessing("Bitti"); });
+             e.operations().beginProcessing("Kasa oluşturuluyor...");
+             return std::function<void()>([&e] { e.operations().finishProcessing("Bitti"); });
          }},
         {"a content search",
          [](ArchiveEngine& e) {
@@ -81,43 +82,43 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
         {"the open vault's working archive",
          [](ArchiveEngine& e) {
              e.openVault().setActiveDecryptedArchive(temporaryFile("Decrypted", 10));
-             return std::function<void()>([&e] { e.discardActiveTemporaryFiles(); });
+             return std::function<void()>([&e] { e.closing().discardActiveTemporaryFiles(); });
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QSignalSpy owners(&engine, &ArchiveEngine::temporaryStorageInUseChanged);
+        QSignalSpy owners(&engine.temporaryStorage(), &TemporaryStorageController::temporaryStorageInUseChanged);
         const std::function<void()> release = c.occupy(engine);
-        EXPECT_TRUE(engine.isTemporaryStorageInUse());
+        EXPECT_TRUE(engine.temporaryStorage().isTemporaryStorageInUse());
         EXPECT_EQ(owners.count(), 1);
-        engine.cleanTemporaryStorage();
-        EXPECT_EQ(engine.temporaryStorageCleanupMessage(), busy);
-        EXPECT_EQ(engine.temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::refused);
-        EXPECT_FALSE(engine.isTemporaryStorageCleanupRunning());
+        engine.temporaryStorage().cleanTemporaryStorage();
+        EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(), busy);
+        EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::refused);
+        EXPECT_FALSE(engine.temporaryStorage().isTemporaryStorageCleanupRunning());
         QTest::qWait(0);
         EXPECT_TRUE(QFileInfo::exists(working));
         release();
-        EXPECT_FALSE(engine.isTemporaryStorageInUse());
+        EXPECT_FALSE(engine.temporaryStorage().isTemporaryStorageInUse());
         EXPECT_EQ(owners.count(), 2);
     }
 
-    QSignalSpy finished(&engine, &ArchiveEngine::isTemporaryStorageCleanupRunningChanged);
-    engine.cleanTemporaryStorage();
-    engine.cleanTemporaryStorage();  // a second press while it runs does nothing
-    EXPECT_TRUE(engine.isTemporaryStorageCleanupRunning());
-    EXPECT_EQ(engine.temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::none);
+    QSignalSpy finished(&engine.temporaryStorage(), &TemporaryStorageController::isTemporaryStorageCleanupRunningChanged);
+    engine.temporaryStorage().cleanTemporaryStorage();
+    engine.temporaryStorage().cleanTemporaryStorage();  // a second press while it runs does nothing
+    EXPECT_TRUE(engine.temporaryStorage().isTemporaryStorageCleanupRunning());
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::none);
     ASSERT_TRUE(finished.wait(10'000));
     EXPECT_EQ(finished.count(), 2);
     EXPECT_FALSE(QFileInfo::exists(working));
-    EXPECT_EQ(engine.temporaryStorageCleanupMessage(),
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(),
               sharedByteCountFormatter().string(2000) + " geçici veri temizlendi.");
-    EXPECT_EQ(engine.temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::done);
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::done);
 
-    engine.cleanTemporaryStorage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isTemporaryStorageCleanupRunning(); }, 10'000));
-    EXPECT_EQ(engine.temporaryStorageCleanupMessage(), "Temizlenecek geçici dosya bulunmadı.");
-    EXPECT_EQ(engine.temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::done);
-    EXPECT_EQ(engine.temporaryStorageUsage().totalBytes, 0);
+    engine.temporaryStorage().cleanTemporaryStorage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.temporaryStorage().isTemporaryStorageCleanupRunning(); }, 10'000));
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(), "Temizlenecek geçici dosya bulunmadı.");
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::done);
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageUsage().totalBytes, 0);
 }
 
 void age(const QString& path, int hours) {
@@ -138,14 +139,14 @@ TEST_F(TemporaryStorageCleanupTest, ServicesStartOnlyOutsideATestProcess) {
         ArchiveEngine engine(store(), true);
         QTest::qWait(100);
         EXPECT_TRUE(QFileInfo::exists(old));
-        EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
+        EXPECT_EQ(engine.temporaryStorage().temporaryStorageUsage(), FileService::temporaryStorageUsage());
     }
     qunsetenv(kTestHostVariable);
     ArchiveEngine engine(store(), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.temporaryStorageCleanupMessage().has_value(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.temporaryStorage().temporaryStorageCleanupMessage().has_value(); }, 10'000));
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_TRUE(QFileInfo::exists(young));
-    EXPECT_EQ(engine.temporaryStorageCleanupMessage(),
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(),
               "Açılışta " + sharedByteCountFormatter().string(500) + " sahipsiz geçici veri temizlendi.");
 }
 
@@ -185,14 +186,14 @@ TEST_F(TemporaryStorageCleanupTest, AnItemThatCannotBeRemovedIsCountedInTheMessa
     ImmutableFile stuck(temporaryFile("Stuck", 300));
     if (!stuck.isSet()) GTEST_SKIP() << "this file system or user cannot mark a file immutable";
 
-    engine.cleanTemporaryStorage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isTemporaryStorageCleanupRunning(); }, 10'000));
+    engine.temporaryStorage().cleanTemporaryStorage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.temporaryStorage().isTemporaryStorageCleanupRunning(); }, 10'000));
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_FALSE(QFileInfo::exists(second));
-    ASSERT_TRUE(engine.temporaryStorageCleanupMessage());
-    EXPECT_TRUE(engine.temporaryStorageCleanupMessage()->endsWith(" temizlendi, 1 öğe silinemedi."))
-        << engine.temporaryStorageCleanupMessage()->toStdString();
-    EXPECT_EQ(engine.temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::partialFailure);
+    ASSERT_TRUE(engine.temporaryStorage().temporaryStorageCleanupMessage());
+    EXPECT_TRUE(engine.temporaryStorage().temporaryStorageCleanupMessage()->endsWith(" temizlendi, 1 öğe silinemedi."))
+        << engine.temporaryStorage().temporaryStorageCleanupMessage()->toStdString();
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::partialFailure);
 }
 
 TEST_F(TemporaryStorageCleanupTest, BytesOfAFolderThatStaysAreNotCountedAsFreed) {
@@ -210,26 +211,26 @@ TEST_F(TemporaryStorageCleanupTest, BytesOfAFolderThatStaysAreNotCountedAsFreed)
     ImmutableFile stuck(folder + "/pinned.bin");
     if (!stuck.isSet()) GTEST_SKIP() << "this file system or user cannot mark a file immutable";
 
-    engine.cleanTemporaryStorage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isTemporaryStorageCleanupRunning(); }, 10'000));
+    engine.temporaryStorage().cleanTemporaryStorage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.temporaryStorage().isTemporaryStorageCleanupRunning(); }, 10'000));
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_TRUE(QFileInfo::exists(folder));
     // Only the file that went on its own counts; the folder stays, so its removed child does not.
-    EXPECT_EQ(engine.temporaryStorageCleanupMessage(),
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(),
               sharedByteCountFormatter().string(700) + " temizlendi, 1 öğe silinemedi.");
-    EXPECT_EQ(engine.temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::partialFailure);
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::partialFailure);
 }
 
 TEST_F(TemporaryStorageCleanupTest, BackgroundVerificationsAreFollowedLive) {
     ArchiveEngine& engine = makeEngine();
-    QSignalSpy owners(&engine, &ArchiveEngine::temporaryStorageInUseChanged);
+    QSignalSpy owners(&engine.temporaryStorage(), &TemporaryStorageController::temporaryStorageInUseChanged);
     const TaskHandle first = engine.creation().startBackgroundVerification("single:/k/a.nv");
     const TaskHandle second = engine.creation().startBackgroundVerification("batch:/k");
     EXPECT_EQ(owners.count(), 1);  // only real changes
     engine.creation().finishBackgroundVerification("single:/k/a.nv", first);
-    EXPECT_TRUE(engine.isTemporaryStorageInUse());
-    engine.cancelAllTasks();
-    EXPECT_FALSE(engine.isTemporaryStorageInUse());
+    EXPECT_TRUE(engine.temporaryStorage().isTemporaryStorageInUse());
+    engine.closing().cancelAllTasks();
+    EXPECT_FALSE(engine.temporaryStorage().isTemporaryStorageInUse());
     EXPECT_EQ(owners.count(), 2);
 }
 
@@ -238,14 +239,14 @@ TEST_F(TemporaryStorageCleanupTest, TheTemporaryRootIsMeasuredOnTheGeneralWorker
     drainGeneralWorker(engine);
     temporaryFile("Measured", 1500);
     std::promise<void> gate = holdGeneralWorker(engine);
-    QSignalSpy usage(&engine, &ArchiveEngine::temporaryStorageUsageChanged);
-    engine.remeasureTemporaryStorage();  // returns although the worker is busy
+    QSignalSpy usage(&engine.temporaryStorage(), &TemporaryStorageController::temporaryStorageUsageChanged);
+    engine.temporaryStorage().remeasureTemporaryStorage();  // returns although the worker is busy
     QCoreApplication::processEvents();
     EXPECT_EQ(usage.count(), 0);
     gate.set_value();
     drainGeneralWorker(engine);
     EXPECT_EQ(usage.count(), 1);
-    EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageUsage(), FileService::temporaryStorageUsage());
 }
 
 // The clean-up and the sweep at start walk and overwrite the disk on the general worker, in line behind
@@ -255,22 +256,22 @@ TEST_F(TemporaryStorageCleanupTest, CleanUpsRunOnTheGeneralWorkerInLine) {
     drainGeneralWorker(engine);
     const QString item = temporaryFile("Waiting", 700);
     std::promise<void> gate = holdGeneralWorker(engine);
-    engine.cleanTemporaryStorage();
+    engine.temporaryStorage().cleanTemporaryStorage();
     QTest::qWait(50);
-    EXPECT_TRUE(engine.isTemporaryStorageCleanupRunning());
+    EXPECT_TRUE(engine.temporaryStorage().isTemporaryStorageCleanupRunning());
     EXPECT_TRUE(QFileInfo::exists(item));
     gate.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isTemporaryStorageCleanupRunning(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.temporaryStorage().isTemporaryStorageCleanupRunning(); }, 10'000));
     EXPECT_FALSE(QFileInfo::exists(item));
 }
 
 TEST_F(TemporaryStorageCleanupTest, TheSettingsWindowsAssignmentsReachTheState) {
     ArchiveEngine& engine = makeEngine();
     const QString item = temporaryFile("Measured", 900);
-    engine.remeasureTemporaryStorage();
+    engine.temporaryStorage().remeasureTemporaryStorage();
     drainGeneralWorker(engine);
-    EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
-    EXPECT_GE(engine.temporaryStorageUsage().totalBytes, 900);
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageUsage(), FileService::temporaryStorageUsage());
+    EXPECT_GE(engine.temporaryStorage().temporaryStorageUsage().totalBytes, 900);
 
     store().setValue("recentVaults", QByteArray("[]"));
     HistoryControllerTestPeer::setRecentVaults(engine.history(), {RecentVault{"/k/a.nv", "a.nv", {}, {}}});
@@ -289,13 +290,13 @@ TEST_F(TemporaryStorageCleanupTest, TheSettingsWindowsAssignmentsReachTheState) 
 TEST_F(TemporaryStorageCleanupTest, ASweepThatRemovesNothingLeavesTheMessage) {
     ArchiveEngine& engine = makeEngine();
     const QString young = temporaryFile("Young", 500);
-    ArchiveEngineTestPeer::setTemporaryStorageCleanupMessage(engine, QStringLiteral("önceki"));
-    engine.sweepStaleTemporaryItems();
+    TemporaryStorageControllerTestPeer::setTemporaryStorageCleanupMessage(engine.temporaryStorage(), QStringLiteral("önceki"));
+    engine.temporaryStorage().sweepStaleTemporaryItems();
     // The sweep runs on the general worker; its result is then queued for this thread: take it.
     drainGeneralWorker(engine);
     EXPECT_TRUE(QFileInfo::exists(young));
-    EXPECT_EQ(engine.temporaryStorageCleanupMessage(), "önceki");
-    EXPECT_EQ(engine.temporaryStorageUsage(), FileService::temporaryStorageUsage());
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(), "önceki");
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageUsage(), FileService::temporaryStorageUsage());
     QFile::remove(young);
 }
 

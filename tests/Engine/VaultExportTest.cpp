@@ -56,7 +56,7 @@ protected:
 
     ArchiveEngine& openedEngine() {
         ArchiveEngine& engine = makeEngine();
-        engine.setWorkspaceServices(&m_workspace);
+        engine.workspace().use(&m_workspace);
         open(engine, m_vault, QStringLiteral("ana şifre"));
         EXPECT_TRUE(engine.openVault().isPreviewMode());
         return engine;
@@ -258,7 +258,7 @@ TEST_F(VaultExportTest, FailedItemExportsQueueOneJobPerItemAndFolder) {
 TEST_F(VaultExportTest, ExportFinishingAfterTheVaultClosedKeepsNoPlaintext) {
     ArchiveEngine& engine = openedEngine();
     QCoro::Task<> exporting = engine.openVault().exportAllContents(m_destination);
-    engine.lockVault();
+    engine.closing().lockVault();
     await(exporting);
     EXPECT_TRUE(QDir(m_destination).isEmpty());
     EXPECT_TRUE(temporaryItems().filter("preview-materialized").isEmpty());
@@ -340,9 +340,9 @@ TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishe
             engine.backgroundWorker().run(CancellationToken(), [] {}).waitForFinished();
         }
         if (c.bySleep)
-            engine.handleSystemSleep();
+            engine.closing().handleSystemSleep();
         else
-            engine.lockVault();
+            engine.closing().lockVault();
         gate.release();
         await(exporting);
 

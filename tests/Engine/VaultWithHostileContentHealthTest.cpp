@@ -36,7 +36,7 @@ TEST_F(VaultWithHostileContentHealthTest, EntriesSharingOneBodyFailTheCheckNamin
     EXPECT_TRUE(message.startsWith(QString::fromUtf8("Sağlık kontrolü kasanın bütünlüğünü doğrulayamadı.")))
         << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("Öğe: Bomba/kopya-00.bin"))) << message.toStdString();
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 TEST_F(VaultWithHostileContentHealthTest, AStoredDateFarPastAnyTimeReadsAsTheNearestEnd) {
@@ -56,7 +56,7 @@ TEST_F(VaultWithHostileContentHealthTest, AStoredDateFarPastAnyTimeReadsAsTheNea
     EXPECT_TRUE(created.contains(QStringLiteral("292278994"))) << created.toStdString();
     EXPECT_TRUE(VaultHealthReportDocument::markdown(*report).contains(created));
     EXPECT_TRUE(VerificationCertificate::identifierInput(*report).contains(QStringLiteral("|9223372036854775807|")));
-    engine.lockVault();
+    engine.closing().lockVault();
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(ReportRevealTest, ASavedReportIsShownInTheFileManager) {
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath("data")));
     SettingsStore store(folder.filePath("settings.json"));
     ArchiveEngine engine(store, false);
-    engine.setWorkspaceServices(&workspace);
+    engine.workspace().use(&workspace);
 
     const QString destination = folder.filePath("Karşılaştırma Raporu #1.md");
     engine.health().retryReportExport(QStringLiteral("# rapor"), destination, HealthController::ReportKind::comparison);

@@ -19,6 +19,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "Engine/Session/SessionController.h"
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
 
 namespace nuvra {
 
@@ -59,11 +60,11 @@ private:
 
     static const std::vector<Writer>& writers() {
         static const std::vector<Writer> table{
-            NUVRA_TEST_STATE_WRITER(ArchiveEngine, temporaryStorageUsage, setTemporaryStorageUsage),
-            NUVRA_TEST_STATE_WRITER(ArchiveEngine, isTemporaryStorageCleanupRunning,
+            NUVRA_TEST_STATE_WRITER(TemporaryStorageController, temporaryStorageUsage, setTemporaryStorageUsage),
+            NUVRA_TEST_STATE_WRITER(TemporaryStorageController, isTemporaryStorageCleanupRunning,
                                     setIsTemporaryStorageCleanupRunning),
-            NUVRA_TEST_STATE_WRITER(ArchiveEngine, temporaryStorageCleanupMessage, setTemporaryStorageCleanupMessage),
-            NUVRA_TEST_STATE_WRITER(ArchiveEngine, temporaryStorageCleanupOutcome, setTemporaryStorageCleanupOutcome),
+            NUVRA_TEST_STATE_WRITER(TemporaryStorageController, temporaryStorageCleanupMessage, setTemporaryStorageCleanupMessage),
+            NUVRA_TEST_STATE_WRITER(TemporaryStorageController, temporaryStorageCleanupOutcome, setTemporaryStorageCleanupOutcome),
             NUVRA_TEST_STATE_WRITER(CreationController, stagingURLs, setStagingURLs),
             NUVRA_TEST_STATE_WRITER(CreationController, hiddenStagingURLs, setHiddenStagingURLs),
             NUVRA_TEST_STATE_WRITER(CreationController, compressionLevel, setCompressionLevel),

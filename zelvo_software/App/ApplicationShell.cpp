@@ -45,7 +45,7 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
         if (QWidget* active = QApplication::activeWindow()) return active;
         return m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.get() : nullptr;
     }));
-    m_engine->setDeviceOwnerCheck(
+    m_engine->deviceOwner().setCheck(
         [this](const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply) {
             m_deviceOwner->evaluate(request, std::move(reply));
         });

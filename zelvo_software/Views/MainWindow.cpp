@@ -109,7 +109,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
 
     m_overlay = new GlobalOverlay(
         engine.session(), engine.operations(), [this] { resetAutoLockCountdown(); }, &m_settings, m_host);
-    connect(m_overlay, &GlobalOverlay::cancelRequested, &engine, &ArchiveEngine::cancelCurrentOperation);
+    connect(m_overlay, &GlobalOverlay::cancelRequested, &engine.closing(), &VaultClosing::cancelCurrentOperation);
     m_updateOverlay = new MandatoryUpdateBlockView(m_host);
     m_updateOverlay->hide();
     m_host->installEventFilter(this);

@@ -13,7 +13,7 @@
 #include "Views/Browser/LazyVaultFileMimeData.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/InRAMGalleryView.h"
-#include "support/ArchiveEngineTestPeer.h"
+#include "support/SessionControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -154,7 +154,7 @@ TEST_F(BrowserGalleryTest, LockingDropsTheBytesAndCloses) {
     gallery->setAttribute(Qt::WA_DeleteOnClose);
     gallery->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !gallery->isLoading(); }, 30'000));
-    ArchiveEngineTestPeer::setIsLockedByInactivity(engine(), true);
+    SessionControllerTestPeer::setIsLockedByInactivity(engine(), true);
     ASSERT_FALSE(gallery.isNull());  // deleted later
     EXPECT_FALSE(gallery->previewData().has_value());
     EXPECT_EQ(gallery->content()->shown(), GalleryContentView::Shown::empty);

@@ -73,7 +73,7 @@ protected:
         settle(*m_engine);
         ASSERT_TRUE(m_engine->openVault().isPreviewMode());
         m_services.fileDialogs = &m_dialogs;
-        m_services.workspace = &m_engine->workspaceServices();
+        m_services.workspace = &m_engine->workspace().services();
     }
 
     void TearDown() override {

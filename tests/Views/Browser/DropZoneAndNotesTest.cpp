@@ -17,7 +17,7 @@
 #include "Views/Browser/SecureNotesPanel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/support/GoldenImage.h"
-#include "support/ArchiveEngineTestPeer.h"
+#include "support/SessionControllerTestPeer.h"
 #include "support/CreationControllerTestPeer.h"
 #include "support/HistoryControllerTestPeer.h"
 #include "support/TabFocus.h"
@@ -97,12 +97,12 @@ TEST_F(DropZoneAndNotesTest, NotesPanelCountsCharactersAndLocks) {
     EXPECT_EQ(engine->creation().secureNotes(), QStringLiteral("abe\u0301\U0001F44D\U0001F3FD"));
     EXPECT_EQ(count->text(), QStringLiteral("4 kr"));
 
-    ArchiveEngineTestPeer::setIsLockedByInactivity(*engine, true);
+    SessionControllerTestPeer::setIsLockedByInactivity(*engine, true);
     EXPECT_FALSE(editor->isEnabled());
     EXPECT_TRUE(panel.findChild<QWidget*>("secureNotes.locked")->isVisible());
     QTest::keyClicks(editor, QStringLiteral("zz"));
     EXPECT_EQ(engine->creation().secureNotes(), QStringLiteral("abe\u0301\U0001F44D\U0001F3FD"));
-    ArchiveEngineTestPeer::setIsLockedByInactivity(*engine, false);
+    SessionControllerTestPeer::setIsLockedByInactivity(*engine, false);
     EXPECT_TRUE(editor->isEnabled());
     EXPECT_FALSE(panel.findChild<QWidget*>("secureNotes.locked")->isVisible());
 }

@@ -23,7 +23,7 @@
 #include "Views/Gallery/InRAMGalleryView.h"
 #include "Views/Info/FileInfoView.h"
 #include "Views/support/GoldenImage.h"
-#include "support/ArchiveEngineTestPeer.h"
+#include "support/SessionControllerTestPeer.h"
 #include "support/TabFocus.h"
 
 namespace nuvra {
@@ -304,12 +304,12 @@ TEST_F(FileListViewTest, LockingClosesGalleryAndInformationAndNothingReopens) {
     ASSERT_NE(browser().gallery(), nullptr);
     ASSERT_NE(browser().infoView(), nullptr);
     QPointer<InRAMGalleryView> gallery = browser().gallery();
-    ArchiveEngineTestPeer::setIsLockedByInactivity(engine(), true);
+    SessionControllerTestPeer::setIsLockedByInactivity(engine(), true);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gallery.isNull());
     EXPECT_EQ(browser().infoView(), nullptr);
-    ArchiveEngineTestPeer::setIsLockedByInactivity(engine(), false);
+    SessionControllerTestPeer::setIsLockedByInactivity(engine(), false);
     QApplication::processEvents();
     EXPECT_EQ(browser().gallery(), nullptr);
     EXPECT_EQ(browser().infoView(), nullptr);

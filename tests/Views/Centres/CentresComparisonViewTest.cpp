@@ -66,12 +66,12 @@ TEST_F(CentresComparisonViewTest, SaveWaitsWhileTheEngineIsBusy) {
     VaultComparisonResultView view(harness.comparisonSheet(), centresSheetResult(), harness.services);
     auto* save = view.findChild<QPushButton*>("saveReportButton");
     EXPECT_TRUE(save->isEnabled());
-    harness.engine().beginProcessing("Kasa açılıyor...", std::nullopt, 0.1, ForegroundOperationKind::opening);
+    harness.engine().operations().beginProcessing("Kasa açılıyor...", std::nullopt, 0.1, ForegroundOperationKind::opening);
     EXPECT_FALSE(save->isEnabled());
     harness.dialogs.answer = harness.path("never.md");
     view.saveReport();
     EXPECT_TRUE(harness.dialogs.titles.isEmpty()) << "no panel while busy";
-    harness.engine().finishProcessing("Bitti");
+    harness.engine().operations().finishProcessing("Bitti");
     EXPECT_TRUE(save->isEnabled());
 }
 

@@ -206,9 +206,9 @@ TEST_F(CentresHistoryViewTest, CopyPathPutsExactlyThePathOnTheClipboard) {
 }
 
 TEST_F(CentresHistoryViewTest, ClearingRemovesTheStoredKeySoARestartStaysEmpty) {
-    harness.engine().recordHistory(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded,
+    harness.engine().history().recordHistory(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded,
                                    "Kasa oluşturuldu", "tamam", std::nullopt, std::nullopt, std::nullopt,
-                                   ArchiveEngine::HistoryNotice::silent);
+                                   HistoryNotice::silent);
     ASSERT_TRUE(harness.store().contains("operationHistory"));
     HistoryCenterView view(harness.historyCentre(), harness.services);
     auto* clear = view.findChild<QPushButton*>("clearHistoryButton");

@@ -136,22 +136,22 @@ TEST_F(CentresPerformanceViewTest, TheCheckButtonReadsTheEngineKindNotTheStatusT
     EXPECT_TRUE(button(view, "healthCheckButton")->isEnabled());
 
     // An English status text that does not begin with the Turkish words: the kind decides.
-    harness.engine().beginProcessing("Sağlık kontrolü yapılıyor...", std::nullopt, 0.1,
+    harness.engine().operations().beginProcessing("Sağlık kontrolü yapılıyor...", std::nullopt, 0.1,
                                      ForegroundOperationKind::healthCheck);
     centresSetState(harness.engine(), "statusMessage", QString("Running the health check..."));
     QTest::qWait(1);
     EXPECT_EQ(button(view, "healthCheckButton")->text(), localized("Sürüyor"));
     EXPECT_FALSE(button(view, "healthCheckButton")->isEnabled());
     EXPECT_FALSE(button(view, "certificateButton")->isEnabled());
-    harness.engine().finishProcessing("Sağlık kontrolü tamamlandı.");
+    harness.engine().operations().finishProcessing("Sağlık kontrolü tamamlandı.");
 
     // Another operation: the label keeps its word, both buttons wait.
-    harness.engine().beginProcessing("Kasa açılıyor...", std::nullopt, 0.1, ForegroundOperationKind::opening);
+    harness.engine().operations().beginProcessing("Kasa açılıyor...", std::nullopt, 0.1, ForegroundOperationKind::opening);
     centresSetState(harness.engine(), "statusMessage", localized("Sağlık kontrolü"));
     QTest::qWait(1);
     EXPECT_EQ(button(view, "healthCheckButton")->text(), localized("Tekrar Kontrol Et"));
     EXPECT_FALSE(button(view, "certificateButton")->isEnabled());
-    harness.engine().finishProcessing("Bitti");
+    harness.engine().operations().finishProcessing("Bitti");
 }
 
 TEST_F(CentresPerformanceViewTest, CertificateIsSavedThroughTheSaveSeam) {

@@ -109,8 +109,8 @@ TEST_F(CentresRecoveryViewTest, EmptyQueue) {
 
 TEST_F(CentresRecoveryViewTest, QueueControlsActOnTheQueuedJobs) {
     ArchiveEngine& engine = harness.engine();
-    engine.enqueueRecoveryJob(centresQueuedRecord(0, QString("/home/ayse/a.nv")));
-    engine.enqueueRecoveryJob(centresQueuedRecord(1, std::nullopt));
+    engine.recoveryQueue().enqueueRecoveryJob(centresQueuedRecord(0, QString("/home/ayse/a.nv")));
+    engine.recoveryQueue().enqueueRecoveryJob(centresQueuedRecord(1, std::nullopt));
     ASSERT_EQ(engine.recovery().recoveryJobs().size(), 2);
     auto view = makeView();
     EXPECT_EQ(value(*view, "recoveryPending"), "2");
@@ -186,7 +186,7 @@ TEST_F(CentresRecoveryViewTest, RevealReachesTheFileManagerWithTheFileURI) {
     harness.services.workspace = &workspace;
 
     const QString path = QString::fromUtf8("/home/ayse/Vergi 2026 #1 ç.nv");
-    harness.engine().enqueueRecoveryJob(centresQueuedRecord(0, path));
+    harness.engine().recoveryQueue().enqueueRecoveryJob(centresQueuedRecord(0, path));
     auto view = makeView();
     nuvra::testing::prepareForScreenshot(*view, QSize(560, 720));
     expandJob(*view, 0);
@@ -236,14 +236,14 @@ public:
 // and reaches its buttons through its menu; a screen reader reads a row as its card reads.
 TEST_F(CentresRecoveryViewTest, JobsAreRowsOfOneListReachableByKeyboard) {
     ArchiveEngine& engine = harness.engine();
-    engine.enqueueRecoveryJob(centresQueuedRecord(0, QString("/home/ayse/a.nv")));
+    engine.recoveryQueue().enqueueRecoveryJob(centresQueuedRecord(0, QString("/home/ayse/a.nv")));
     qsizetype oneJobWidgets = 0;
     {
         auto one = makeView();
         nuvra::testing::prepareForScreenshot(*one, QSize(560, 460));
         oneJobWidgets = one->findChildren<QWidget*>().size();
     }
-    engine.enqueueRecoveryJob(centresQueuedRecord(1, std::nullopt));
+    engine.recoveryQueue().enqueueRecoveryJob(centresQueuedRecord(1, std::nullopt));
     auto view = makeView();
     nuvra::testing::prepareForScreenshot(*view, QSize(560, 460));
     EXPECT_EQ(view->findChildren<QWidget*>().size(), oneJobWidgets);

@@ -33,7 +33,7 @@ TEST_F(MainGoldenFixture, LockCover) {
 
 TEST_F(MainGoldenFixture, ProgressCover) {
     MainWindow& w = shownWindow();
-    engine().beginProcessing(QStringLiteral("Kasa açılıyor..."), QStringLiteral("İçerik doğrulanıyor"), 0.42,
+    engine().operations().beginProcessing(QStringLiteral("Kasa açılıyor..."), QStringLiteral("İçerik doğrulanıyor"), 0.42,
                              ForegroundOperationKind::opening);
     w.refreshNow();
     QCoreApplication::processEvents();
@@ -43,7 +43,7 @@ TEST_F(MainGoldenFixture, ProgressCover) {
 TEST_F(MainGoldenFixture, HealthCheckProgressCover) {
     MainWindow& w = shownWindow();
     w.resize(900, 760);
-    engine().beginProcessing(QStringLiteral("Sağlık kontrolü yapılıyor..."), QStringLiteral("Kasa bütünlüğü doğrulanıyor"),
+    engine().operations().beginProcessing(QStringLiteral("Sağlık kontrolü yapılıyor..."), QStringLiteral("Kasa bütünlüğü doğrulanıyor"),
                              0.5, ForegroundOperationKind::healthCheck);
     w.refreshNow();
     QCoreApplication::processEvents();

@@ -146,8 +146,8 @@ TEST_F(MainWindowAssemblyTest, TheStatusBarDropsTheLocksTextOnceUnlocked) {
          QStringLiteral("Kasa açıldı.")},
         {"an operation that ends under the lock", [](ArchiveEngine& e) { e.session().lockByInactivity(); },
          [](ArchiveEngine& e) {
-             e.beginProcessing(QStringLiteral("Dışa aktarılıyor..."));
-             e.finishProcessing(QStringLiteral("Dışa aktarma tamamlandı."));
+             e.operations().beginProcessing(QStringLiteral("Dışa aktarılıyor..."));
+             e.operations().finishProcessing(QStringLiteral("Dışa aktarma tamamlandı."));
          },
          QStringLiteral("Dışa aktarma tamamlandı.")},
     };
@@ -156,10 +156,10 @@ TEST_F(MainWindowAssemblyTest, TheStatusBarDropsTheLocksTextOnceUnlocked) {
         assemble();
         MainWindow& w = *window;
         w.show();
-        engine().setDeviceOwnerCheck([](std::function<void(bool)> reply) { reply(true); });
+        engine().deviceOwner().setCheck([](std::function<void(bool)> reply) { reply(true); });
         OpenVaultControllerTestPeer::setIsPreviewMode(engine().openVault(), true);
-        engine().beginProcessing(QStringLiteral("Kasa açılıyor..."));
-        engine().finishProcessing(QStringLiteral("Kasa açıldı."));
+        engine().operations().beginProcessing(QStringLiteral("Kasa açılıyor..."));
+        engine().operations().finishProcessing(QStringLiteral("Kasa açıldı."));
         settle();
         auto* status = w.findChild<QLabel*>(QStringLiteral("main.status"));
         ASSERT_NE(status, nullptr);
@@ -340,7 +340,7 @@ TEST_F(MainWindowAssemblyTest, AKeyFileStaysWithTheRequestItWasGivenFor) {
     EXPECT_EQ(wizardKeyfile(), std::optional<QString>(wizardKey));
 
     // Closing the vault lets it go, as it lets go of the carrier picture and the notes.
-    engine().lockVault();
+    engine().closing().lockVault();
     settle();
     EXPECT_EQ(wizardKeyfile(), std::nullopt);
 }
@@ -431,7 +431,7 @@ TEST_F(MainWindowAssemblyTest, ClosingTheVaultListsTheStagedItemsAgain) {
          }},
         {"Kasayı Kapat",
          [&] {
-             engine().handleAppBackgrounded();
+             engine().session().handleAppBackgrounded();
              settle();
              ASSERT_EQ(window->overlay()->cover(), CoverKind::lock);
              auto* close = window->findChild<QPushButton*>(QStringLiteral("lock.closeVault"));

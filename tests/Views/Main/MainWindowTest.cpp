@@ -127,7 +127,7 @@ TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATr
     QApplication::setActiveWindow(&w);
     std::function<void(bool)> pendingReply;
     QList<DeviceOwnerRequest> requests;
-    engine().setDeviceOwnerCheck([&](const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply) {
+    engine().deviceOwner().setCheck([&](const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply) {
         requests.append(request);
         pendingReply = [reply](bool yes) { reply(yes ? DeviceOwnerAnswer::confirmed : DeviceOwnerAnswer::refused); };
     });
@@ -241,7 +241,7 @@ TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItCle
     w.setToolbar(toolbar);
     w.show();
     setPreviewOpen(engine());
-    engine().beginProcessing(QStringLiteral("Sağlık kontrolü yapılıyor..."), QStringLiteral("Kasa bütünlüğü doğrulanıyor"),
+    engine().operations().beginProcessing(QStringLiteral("Sağlık kontrolü yapılıyor..."), QStringLiteral("Kasa bütünlüğü doğrulanıyor"),
                              0.12, ForegroundOperationKind::healthCheck);
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::progress);
@@ -262,7 +262,7 @@ TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItCle
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine().operations().progressValue() == 0.9; }, 5000));
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::progress);
-    engine().finishProcessing(QStringLiteral("Bekleniyor..."));
+    engine().operations().finishProcessing(QStringLiteral("Bekleniyor..."));
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::none);
     EXPECT_TRUE(toolbar->isEnabled());
@@ -271,7 +271,7 @@ TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItCle
 TEST_F(MainWindowFixture, EngineRefusesASecondForegroundOperationWhileBusy) {
     makeWindow();
     const QString vault = makeVault();
-    engine().beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), std::nullopt, 0.3,
+    engine().operations().beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), std::nullopt, 0.3,
                              ForegroundOperationKind::singlePackaging);
     QCoro::Task<> opening = engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 5000));
@@ -546,7 +546,7 @@ TEST_F(MainWindowFixture, CertificatePanelProposesTheTableNameAndCancelDoesNothi
 TEST_F(MainWindowFixture, AnEngineAlertShowsOnceAndDismissingItClearsIt) {
     MainWindow& w = makeWindow();
     w.show();
-    engine().presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Bir şey oldu."));
+    engine().operations().presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Bir şey oldu."));
     auto* box = w.findChild<QDialog*>(QStringLiteral("alertSheet"));
     ASSERT_NE(box, nullptr);
     box->accept();
@@ -577,7 +577,7 @@ TEST_F(MainWindowFixture, OneKeystrokeInTheSearchFieldSearchesOnce) {
     EXPECT_EQ(engine().openVault().search().searchText(), QStringLiteral("merha"));
     EXPECT_FALSE(engine().openVault().search().contentSearchMatches().isEmpty());
     EXPECT_EQ(published.count(), 2);  // cleared for the new text, then its matches
-    engine().lockVault();
+    engine().closing().lockVault();
 }
 
 }  // namespace

@@ -207,16 +207,16 @@ TEST_F(SettingsWindowTest, CleanUpFollowsTheEngineLive) {
 
     const TaskHandle verification = m_engine->creation().startBackgroundVerification("single:/k/a.nv");
     EXPECT_FALSE(clean->isEnabled());
-    m_engine->cleanTemporaryStorage();  // refused, and said so as a warning
+    m_engine->temporaryStorage().cleanTemporaryStorage();  // refused, and said so as a warning
     EXPECT_EQ(notice->kind(), NoticeBox::Kind::warning);
     EXPECT_EQ(notice->message(), "Temizlik için aktif işlemi bitirin ve açık kasayı kilitleyin.");
     m_engine->creation().finishBackgroundVerification("single:/k/a.nv", verification);
     EXPECT_TRUE(clean->isEnabled());
 
     QTest::mouseClick(clean, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->isTemporaryStorageCleanupRunning(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->temporaryStorage().isTemporaryStorageCleanupRunning(); }, 10'000));
     EXPECT_EQ(notice->kind(), NoticeBox::Kind::success);
-    EXPECT_EQ(notice->message(), m_engine->temporaryStorageCleanupMessage());
+    EXPECT_EQ(notice->message(), m_engine->temporaryStorage().temporaryStorageCleanupMessage());
 }
 
 TEST_F(SettingsWindowTest, InterfacePageBadgeTestButtonAndLanguage) {
@@ -298,14 +298,14 @@ TEST_F(SettingsWindowTest, QuittingAsksOnlyWhileWorkRuns) {
     QTest::mouseClick(quit, Qt::LeftButton);
     EXPECT_EQ(quits.count(), 1);
 
-    m_engine->beginProcessing("Kasa oluşturuluyor...");
+    m_engine->operations().beginProcessing("Kasa oluşturuluyor...");
     QTest::mouseClick(quit, Qt::LeftButton);
     EXPECT_EQ(quits.count(), 1);
     auto* confirm = m_window->findChild<QPushButton*>("settings.interface.confirmQuit");
     ASSERT_TRUE(confirm);
     confirm->click();
     EXPECT_EQ(quits.count(), 2);
-    m_engine->finishProcessing("Bitti");
+    m_engine->operations().finishProcessing("Bitti");
 }
 
 TEST_F(SettingsWindowTest, UpdatesAndPrivacyFollowTheirControllersAndLinksCarryTheLanguage) {

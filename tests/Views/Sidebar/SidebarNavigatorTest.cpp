@@ -74,7 +74,7 @@ TEST_F(SidebarNavigatorTest, FollowsTheOpenVaultAndMovesTheBrowserToAChosenFolde
     EXPECT_FALSE(engine.openVault().currentFolderPath());
     EXPECT_EQ(chosen.count(), 2);
 
-    engine.lockVault();
+    engine.closing().lockVault();
     settleSidebar();
     EXPECT_EQ(root->text(), "Hazırlık Listesi");
     EXPECT_FALSE(sidebar.navigator().treeView().isVisible());
@@ -117,9 +117,9 @@ TEST_F(SidebarNavigatorTest, ALargeTreeIsAppliedAtOnceAndProgressNeverRebuildsIt
     EXPECT_LE(model.reachedNodeCount(), 50);
     EXPECT_LT(applied, 2'000) << "applying the tree blocked for " << applied << " ms";
 
-    engine.beginProcessing("Sağlık kontrolü", std::nullopt, 0.0);
-    for (int step = 1; step <= 100; ++step) engine.updateProgress(std::nullopt, std::nullopt, step / 100.0);
-    engine.finishProcessing("Bekleniyor...");
+    engine.operations().beginProcessing("Sağlık kontrolü", std::nullopt, 0.0);
+    for (int step = 1; step <= 100; ++step) engine.operations().updateProgress(std::nullopt, std::nullopt, step / 100.0);
+    engine.operations().finishProcessing("Bekleniyor...");
     settleSidebar();
     EXPECT_EQ(resets.count(), 1);
 }

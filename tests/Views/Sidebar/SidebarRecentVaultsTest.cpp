@@ -50,7 +50,7 @@ TEST_F(SidebarRecentVaultsTest, OpenRemoveRevealAndClearTheRememberedVaults) {
 
     store().setValue("rememberRecentVaults", true);
     ArchiveEngine& engine = makeEngine();
-    engine.setWorkspaceServices(&workspace);
+    engine.workspace().use(&workspace);
     const QString first = vaultFile("Birinci.nv"), second = vaultFile("İkinci kasa.nv");
     engine.history().rememberRecentVault(first);
     engine.history().rememberRecentVault(second);
@@ -97,7 +97,7 @@ TEST_F(SidebarRecentVaultsTest, AVaultWithoutBookmarkOrFileIsNotRevealedAndDrops
     } recorder;
     store().setValue("rememberRecentVaults", true);
     ArchiveEngine& engine = makeEngine();
-    engine.setWorkspaceServices(&recorder);
+    engine.workspace().use(&recorder);
     const QString gone = vaultFile("Taşındı.nv");
     engine.history().rememberRecentVault(gone);
     showSidebar(engine);

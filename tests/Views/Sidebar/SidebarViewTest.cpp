@@ -133,8 +133,8 @@ TEST_F(SidebarViewTest, HistoryEntriesUpdateTheRowAtOnce) {
     ArchiveEngine& engine = makeEngine();
     showSidebar(engine);
     for (auto status : {OperationHistoryEntry::Status::succeeded, OperationHistoryEntry::Status::failed})
-        engine.recordHistory(OperationSummary::Kind::opened, status, "Kasa açıldı", "", std::nullopt, std::nullopt,
-                             std::nullopt, ArchiveEngine::HistoryNotice::silent);
+        engine.history().recordHistory(OperationSummary::Kind::opened, status, "Kasa açıldı", "", std::nullopt, std::nullopt,
+                             std::nullopt, HistoryNotice::silent);
     settleSidebar();
     auto* row = find<SidebarRowButton>("sidebar.history");
     EXPECT_EQ(row->title(), "Geçmiş merkezi");

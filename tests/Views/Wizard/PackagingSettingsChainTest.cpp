@@ -156,7 +156,7 @@ TEST_F(PackagingSettingsChainTest, EveryChosenSettingReachesTheRecoveryJobAndIts
 
     // The vault was sealed with the key file the job kept, and asks for the device owner.
     int ownerChecks = 0;
-    engine().setDeviceOwnerCheck([&](std::function<void(bool)> reply) {
+    engine().deviceOwner().setCheck([&](std::function<void(bool)> reply) {
         ++ownerChecks;
         reply(true);
     });

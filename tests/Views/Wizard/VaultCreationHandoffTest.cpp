@@ -155,7 +155,7 @@ TEST_F(WizardHandoffTest, CancellingTheAuditEndsWaitingWithoutPackaging) {
     bool deferredRan = false;
     handoff->runWhenIdle([&] { deferredRan = true; });
     EXPECT_FALSE(deferredRan);
-    engine().cancelCurrentOperation();
+    engine().closing().cancelCurrentOperation();
     // The cancel reaches the audit on its worker: nothing releases the hold but the cancellation.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !handoff->isAuditRunning(); }, 30'000));
     EXPECT_FALSE(hold->released);

@@ -144,7 +144,7 @@ TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
 
     // A check running over the last report: its progress replaces the chips; nothing else can start.
     openFakeVault(VaultVerificationStatus::verified);
-    engine->beginProcessing(QStringLiteral("Sağlık kontrolü sürüyor"), QStringLiteral("Kayıtlar doğrulanıyor"), 0.42,
+    engine->operations().beginProcessing(QStringLiteral("Sağlık kontrolü sürüyor"), QStringLiteral("Kayıtlar doğrulanıyor"), 0.42,
                             ForegroundOperationKind::healthCheck);
     settle();
     EXPECT_EQ(status->text(), QStringLiteral("Canlı sağlık denetimi"));
@@ -154,7 +154,7 @@ TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
     EXPECT_FALSE(close->isEnabled());
     EXPECT_FALSE(panel.findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.certificate"))->isEnabled());
     EXPECT_MATCHES_GOLDEN(panel, "Workspace/health_running");
-    engine->finishProcessing(QStringLiteral("Bekleniyor..."));
+    engine->operations().finishProcessing(QStringLiteral("Bekleniyor..."));
     settle();
     EXPECT_EQ(status->text(), QStringLiteral("Kasa sağlıklı"));
     EXPECT_TRUE(close->isEnabled());
@@ -320,7 +320,7 @@ TEST_F(WorkspaceWidgetTest, TheToolbarStaysDrawnWhenAnOperationStartsOrItsItemsC
     };
 
     change([&] {
-        engine->beginProcessing(QStringLiteral("Dışa aktarılıyor..."), std::nullopt, std::nullopt,
+        engine->operations().beginProcessing(QStringLiteral("Dışa aktarılıyor..."), std::nullopt, std::nullopt,
                                 ForegroundOperationKind::other);
     });
     EXPECT_EQ(undrawnAfterRefresh, "");
@@ -329,7 +329,7 @@ TEST_F(WorkspaceWidgetTest, TheToolbarStaysDrawnWhenAnOperationStartsOrItsItemsC
         ASSERT_TRUE(buttons[i]) << "button " << i << " was rebuilt";
         EXPECT_EQ(buttons[i], toolbar.widgetForAction(toolbar.actions().at(int(i))));
     }
-    change([&] { engine->finishProcessing(QStringLiteral("Dışa aktarma tamamlandı.")); });
+    change([&] { engine->operations().finishProcessing(QStringLiteral("Dışa aktarma tamamlandı.")); });
     EXPECT_EQ(undrawnAfterRefresh, "");
     EXPECT_TRUE(certificateEnabled());
     EXPECT_TRUE(buttons.front());

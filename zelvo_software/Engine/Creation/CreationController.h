@@ -162,6 +162,10 @@ public:
         return m_backgroundVerificationTasks.contains(key);
     }
     bool hasBackgroundVerifications() const { return !m_backgroundVerificationTasks.isEmpty(); }
+    // Quitting or cancelling everything: no background check goes on.
+    void cancelBackgroundVerifications() { m_backgroundVerificationTasks.cancelAll(); }
+    // The vault closed: its key file, carrier picture, notes and audit report go.
+    void forgetClosedVault();
     // Called on the workers at each step of a creation job (tests inject failures here); set it before
     // an operation starts.
     void setCreationCheckpoint(CreationCheckpoint checkpoint) { m_creationCheckpoint = std::move(checkpoint); }

@@ -124,12 +124,12 @@ void HistoryController::announceHistoryEntry(const OperationHistoryEntry& entry)
 
 void HistoryController::openHistoryEntry(const OperationHistoryEntry& entry) {
     if (!entry.path) {
-        m_engine.presentAlert(QStringLiteral("Geçmiş Kaydı"), QStringLiteral("Bu kayıt açılabilir bir yol içermiyor."));
+        m_engine.operations().presentAlert(QStringLiteral("Geçmiş Kaydı"), QStringLiteral("Bu kayıt açılabilir bir yol içermiyor."));
         return;
     }
     const QString path = *entry.path;
     if (!existsAt(path)) {
-        m_engine.presentAlert(QStringLiteral("Geçmiş Kaydı"), QStringLiteral("Bu öğe artık bulunduğu konumda yok."));
+        m_engine.operations().presentAlert(QStringLiteral("Geçmiş Kaydı"), QStringLiteral("Bu öğe artık bulunduğu konumda yok."));
         return;
     }
     if (mayHoldVaultByKind(entry.kind) && lowerSuffix(path) == QLatin1String("nv")) {
@@ -163,9 +163,9 @@ QCoro::Task<> HistoryController::probeHistoryEntry(OperationHistoryEntry entry, 
     if (holdsVault)
         m_engine.session().requestOpenURL(path);
     else if (entry.kind == Kind::reported)
-        m_engine.workspaceServices().openWithDefaultApplication(path);
+        m_engine.workspace().services().openWithDefaultApplication(path);
     else
-        m_engine.openOrRevealInFinder(path);
+        m_engine.workspace().openOrReveal(path);
 }
 
 void HistoryController::rememberRecentVault(const QString& path) {
@@ -243,7 +243,7 @@ void HistoryController::clearRecentVaults() {
 bool HistoryController::revealRecentVault(const RecentVault& vault) {
     const std::optional<QString> location = SecurityScopedBookmark::resolveLocation(vault.path, vault.bookmarkData);
     if (!location) return false;
-    m_engine.workspaceServices().revealInFileManager({*location});
+    m_engine.workspace().services().revealInFileManager({*location});
     return true;
 }
 

@@ -140,7 +140,7 @@ QCoro::Task<> NotificationController::deliverNotification(QString title, QString
 
 void NotificationController::sendTestNotification() {
     if (!m_engine.preferences().showCompletionNotifications()) {
-        m_engine.presentAlert(QStringLiteral("Bildirimler"),
+        m_engine.operations().presentAlert(QStringLiteral("Bildirimler"),
                               QStringLiteral("Önce ayarlardan bildirim özelliğini açın."));
         return;
     }
@@ -165,7 +165,7 @@ QCoro::Task<> NotificationController::runTestNotification() {
         const NotificationRequest test = testNotificationRequest();
         scheduleNotification(test.title, test.body, true, std::nullopt, {});
     } else {
-        m_engine.presentAlert(QStringLiteral("Bildirim İzni Gerekli"),
+        m_engine.operations().presentAlert(QStringLiteral("Bildirim İzni Gerekli"),
                               QStringLiteral("Test bildirimi göndermek için masaüstünün bildirim hizmeti gerekir.\n\n"
                                              "Masaüstünüzün bildirim ayarlarından Nuvra için bildirimleri açın."));
     }
@@ -195,14 +195,14 @@ void NotificationController::handleNotificationResponse(const NotificationRespon
     if (action == QLatin1String(NotificationActionID::openArchive)) {
         if (path) m_engine.session().requestOpenURL(*path);
     } else if (action == QLatin1String(NotificationActionID::showInFinder)) {
-        if (path) m_engine.workspaceServices().revealInFileManager({*path});
+        if (path) m_engine.workspace().services().revealInFileManager({*path});
     } else if (action == QLatin1String(NotificationActionID::openReport)) {
-        if (path) m_engine.workspaceServices().openWithDefaultApplication(*path);
+        if (path) m_engine.workspace().services().openWithDefaultApplication(*path);
     } else if (action == QLatin1String(NotificationActionID::retryRecovery)) {
         if (const RecoveryJobQueue::JobPointer job = m_engine.recoveryQueue().recoveryJob(path, kind))
             m_engine.recovery().retryRecoveryJob(job->id());
         else
-            m_engine.presentAlert(QStringLiteral("Kurtarma İşi Bulunamadı"),
+            m_engine.operations().presentAlert(QStringLiteral("Kurtarma İşi Bulunamadı"),
                                   QStringLiteral("Bu bildirim için uygun bir kurtarma işi artık mevcut değil."));
     }
 }

@@ -95,6 +95,9 @@ public:
     std::optional<RecoveryJobRecord> enqueueComparisonRecovery(const QString& url, const SecureBytes& password,
                                                                const std::optional<QString>& keyfile);
 
+    // The vault closed: its comparison, health report and health panel go.
+    void forgetClosedVault();
+
 private:
     // The engine's closing resets this state through the private setters; a new vault's creation and
     // its background check publish their report through them.

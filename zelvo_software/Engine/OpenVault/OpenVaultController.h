@@ -87,6 +87,17 @@ public:
     // A copy of where the open vault's items are read from, for one job on a worker.
     OpenVaultItemSource openVaultItemSource() const;
 
+    // The vault closed: its list, search and filter stop, and everything shown of it goes; the staged
+    // items are listed again. Its working files are released separately.
+    void leaveClosedVault();
+    // The vault is closing: no search, index or list computed for it may be published afterwards.
+    void stopWorkOnClosingVault() {
+        m_search.cancelRunning();
+        cancelFilter();
+    }
+    // The vault closed: what the browser showed of it goes (before the rest of the engine forgets it).
+    void leavePreviewMode() { setIsPreviewMode(false); }
+
     // --- Opening a vault (Opening.cpp) ---
 
     // Opens the request's vault with its password and key file. Runs as the foreground operation and

@@ -45,7 +45,7 @@ public:
 
     const QHash<QString, ArchiveTextIndexEntry>& activeTextIndexEntryMap() const { return m_activeTextIndexEntryMap; }
 
-    // --- Content search and the text index (SearchFlows.cpp) ---
+    // --- Content search and the text index ---
 
     // The search field changed: stores the text and searches again.
     void updateSearchText(const QString& text);
@@ -78,6 +78,12 @@ private:
         m_searchTask.cancel();
         m_textIndexTask.cancel();
     }
+
+public:
+    // The vault closed: its matches, index and search text go.
+    void forgetClosedVault();
+
+private:
 
     ArchiveEngine& m_engine;
     EnginePreferences& m_preferences;

@@ -1,16 +1,20 @@
 // The operation framework: begin, progress, finish with its performance figure, alerts and the summary
 // card of an opened vault.
 
-#include "Engine/Operations/OperationController.h"
-
 #include <QUuid>
 #include <cmath>
 #include <utility>
 
 #include "Core/Localization.h"
+#include "Core/SystemError.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/EngineLog.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/FailureMessages.h"
+#include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/PerformanceFigures.h"
+#include "Engine/Recovery/RecoveryController.h"
+#include "Models/ArchiveError.h"
 
 namespace nuvra {
 
@@ -130,6 +134,53 @@ void OperationController::makeOpenSummary(const QString& title, const QString& m
     }
     setLastOperationSummary(
         OperationSummary{QUuid::createUuid(), kind, title, message, path, files, bytes, Date::now()});
+}
+
+}  // namespace nuvra
+
+// The one routine every failed operation ends in: log, compose the message, choose the title, alert; and
+// what the history and the recovery queue are told.
+namespace nuvra {
+
+namespace {
+
+// The error's full text, for the log only (hashed there).
+QString errorText(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const ArchiveError& e) {
+        return e.errorDescription();
+    } catch (const SystemError& e) {
+        return e.domain() + QLatin1Char(' ') + QString::number(e.code()) + QLatin1Char(' ') + e.text();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QString();
+}
+
+}  // namespace
+
+QString OperationController::userMessage(const std::exception_ptr& error, const QString& context) {
+    return FailureMessages::userMessage(error, context);
+}
+
+void OperationController::presentFailure(const QString& title, const QString& context,
+                                         const std::exception_ptr& error) {
+    qCCritical(lcArchiveEngine, "Eylem başarısız: %s | hata: %s", qUtf8Printable(context),
+               qUtf8Printable(privateValue(errorText(error))));
+    const QString message = userMessage(error, context);
+    const QString alertTitle = FailureMessages::failureTitle(title, context);
+    presentAlert(alertTitle, message);
+    m_engine.recovery().noteOperationFailure();
+}
+
+void OperationController::reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error) {
+    presentFailure(operation.title, operation.context, error);
+    m_engine.history().recordHistory(operation.kind, OperationHistoryEntry::Status::failed,
+                           localized(operation.title.toUtf8().constData()), userMessage(error, operation.context),
+                           operation.path);
+    if (operation.recoveryJob) m_engine.recoveryQueue().enqueueRecoveryJob(*operation.recoveryJob);
 }
 
 }  // namespace nuvra

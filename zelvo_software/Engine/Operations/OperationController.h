@@ -82,7 +82,7 @@ public:
     // Empties the in-memory performance figures; nothing on disk changes.
     void clearPerformanceMetrics() { setRecentPerformanceMetrics({}); }
 
-    // --- Failures (OperationFailures.cpp) ---
+    // --- Failures ---
 
     // Logs the failure (context in clear, error text only hashed) and publishes its alert.
     void presentFailure(const QString& title, const QString& context, const std::exception_ptr& error);

@@ -1,11 +1,17 @@
-#include "Engine/Recovery/RecoveryController.h"
-
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
+#include <algorithm>
 #include <utility>
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
+#include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Engine/Recovery/RecoveryQueueRunner.h"
+#include "Engine/Session/SessionController.h"
 
 namespace nuvra {
 
@@ -95,6 +101,230 @@ void RecoveryController::replayNow(const RecoveryJob& job) {
     job.run();
     m_replayingRecoveryJobID.reset();
     if (!std::exchange(m_replayStartedOperation, false)) emit recoveryOperationEnded(jobID, OperationOutcome::refused);
+}
+
+}  // namespace nuvra
+
+// Replaying a queued recovery job: its locations, secrets and settings are put back, its vault reopened
+// where the operation needs it open, and the same operation started again; or it is refused with an alert
+// and the job is marked failed, so that the queue stops and keeps it.
+namespace nuvra {
+
+namespace {
+
+using Role = RecoveryJobQueue::LocationRole;
+
+std::optional<QString> resolved(const std::optional<RecoveryScopedURL>& location, Role role = Role::existingItem) {
+    return RecoveryJobQueue::resolveRecoveryURL(location, role);
+}
+
+// Every location resolved, in order; nothing when any of them no longer resolves.
+std::optional<QStringList> resolvedAll(const std::vector<RecoveryScopedURL>& locations) {
+    QStringList paths;
+    for (const RecoveryScopedURL& location : locations) {
+        std::optional<QString> path = resolved(location);
+        if (!path) return std::nullopt;
+        paths.append(std::move(*path));
+    }
+    return paths;
+}
+
+// A member of the envelope as the operation takes it: absent reads as empty.
+SecureBytes secretOf(const std::optional<SecureBytes>& member) {
+    return member ? SecureBytes::copyOf(member->view()) : SecureBytes();
+}
+
+QString standardized(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+}  // namespace
+
+void RecoveryController::runRecoveryJob(const RecoveryJobRecord& record) {
+    const RecoveryJobPayload& payload = record.payload;
+    switch (payload.payloadCase()) {
+        case RecoveryJobPayload::Case::singlePackaging:
+            replaySinglePackaging(*payload.get<SinglePackagingRecoveryPayload>());
+            return;
+        case RecoveryJobPayload::Case::batchPackaging:
+            replayBatchPackaging(*payload.get<BatchPackagingRecoveryPayload>());
+            return;
+        case RecoveryJobPayload::Case::opening:
+            replayOpening(*payload.get<RecoveryArchiveAccessPayload>());
+            return;
+        case RecoveryJobPayload::Case::extraction:
+            replayExtraction(*payload.get<ExtractionRecoveryPayload>());
+            return;
+        case RecoveryJobPayload::Case::comparison:
+            replayComparison(*payload.get<ComparisonRecoveryPayload>());
+            return;
+        case RecoveryJobPayload::Case::healthCheck:
+            if (reopenRecoveryVaultIfNeeded(payload.get<HealthCheckRecoveryPayload>()->archiveContext))
+                m_engine.health().startHealthCheck();
+            return;
+        case RecoveryJobPayload::Case::reportExport:
+            replayReportExport(*payload.get<ReportExportRecoveryPayload>(), record.dedupeKey);
+            return;
+    }
+}
+
+const RecoverySecrets* RecoveryController::secretsOf(const std::optional<QString>& account) const {
+    return account ? m_queue.transientRecoverySecrets(*account) : nullptr;
+}
+
+void RecoveryController::refuseRecoveryJob(const char* title, const char* message) {
+    setActiveRecoveryJobDidFail(true);
+    m_engine.operations().presentAlert(QString::fromUtf8(title), QString::fromUtf8(message));
+}
+
+void RecoveryController::stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots,
+                                              const QString& notes, CompressionLevel compression,
+                                              const std::optional<RecoveryScopedURL>& carrierImage) {
+    m_engine.creation().setStagingURLs(roots);
+    m_engine.creation().setHiddenStagingURLs(hiddenRoots);
+    m_engine.creation().refreshStagingSizeSummary();
+    m_engine.creation().setSecureNotes(notes);
+    m_engine.creation().setCompressionLevel(compression);
+    m_engine.creation().setCarrierImageURL(resolved(carrierImage));
+    m_engine.openVault().refreshFilteredItems();
+}
+
+void RecoveryController::replaySinglePackaging(const SinglePackagingRecoveryPayload& payload) {
+    const std::optional<QString> destination = resolved(payload.destinationURL, Role::destination);
+    const RecoverySecrets* secrets = secretsOf(payload.secretAccount);
+    if (!destination || !secrets) {
+        refuseRecoveryJob(NUVRA_TEXT("Kurtarma Hazır"),
+                          NUVRA_TEXT("Bu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp yeniden "
+                                     "başlatabilirsiniz."));
+        return;
+    }
+    SecureBytes password = secretOf(secrets->primaryPassword);
+    SecureBytes hiddenPassword = secretOf(secrets->secondaryPassword);
+    const QString notes = secrets->secureNotes ? QString::fromUtf8(secrets->secureNotes->view()) : QString();
+    const std::optional<QStringList> roots = resolvedAll(payload.roots);
+    const std::optional<QStringList> hiddenRoots = resolvedAll(payload.hiddenRoots);
+    if (!roots || !hiddenRoots) {
+        refuseRecoveryJob(NUVRA_TEXT("Kaynak Dosya Eksik"),
+                          NUVRA_TEXT("Kurtarma kuyruğundaki kasa için bazı kaynak dosyalar artık bulunamıyor."));
+        return;
+    }
+    stagePackagingInputs(*roots, *hiddenRoots, notes, payload.settings.compression, payload.carrierImageURL);
+    m_engine.creation().startSinglePackaging({*destination, std::move(password), std::move(hiddenPassword),
+                                              resolved(payload.keyfileURL), payload.settings});
+}
+
+void RecoveryController::replayBatchPackaging(const BatchPackagingRecoveryPayload& payload) {
+    const std::optional<QString> outputDirectory = resolved(payload.outputDirectory);
+    const RecoverySecrets* secrets = secretsOf(payload.secretAccount);
+    if (!outputDirectory || !secrets) {
+        refuseRecoveryJob(NUVRA_TEXT("Kurtarma Hazır"),
+                          NUVRA_TEXT("Bu toplu kasa işi için gerekli bilgiler eksik. İsterseniz işi kaldırıp "
+                                     "yeniden başlatabilirsiniz."));
+        return;
+    }
+    SecureBytes password = secretOf(secrets->primaryPassword);
+    const std::optional<QStringList> roots = resolvedAll(payload.roots);
+    if (!roots) {
+        refuseRecoveryJob(NUVRA_TEXT("Kaynak Dosya Eksik"),
+                          NUVRA_TEXT("Toplu kasa işi için bazı kaynaklar artık bulunamıyor."));
+        return;
+    }
+    stagePackagingInputs(*roots, {}, QString(), payload.settings.compression, payload.carrierImageURL);
+    m_engine.creation().startBatchPackaging(
+        {*outputDirectory, std::move(password), resolved(payload.keyfileURL), payload.settings});
+}
+
+void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& payload) {
+    const std::optional<QString> vault = resolved(payload.archiveURL);
+    if (vault && !payload.secretAccount) {
+        // No password was kept, since the one typed was never proven: the window's opening route asks for
+        // it. Nothing starts here, so the queue stops at the job until that opening succeeds.
+        m_engine.session().requestOpenURL(*vault);
+        return;
+    }
+    const RecoverySecrets* secrets = secretsOf(payload.secretAccount);
+    if (!vault || !secrets) {
+        refuseRecoveryJob(NUVRA_TEXT("Kasa Yeniden Açılamadı"),
+                          NUVRA_TEXT("Kasayı yeniden açmak için gereken gizli bilgi bulunamadı."));
+        return;
+    }
+    // Not marked failed: an opening that succeeds completes the job.
+    m_engine.openVault().open({*vault, secretOf(secrets->primaryPassword), resolved(payload.keyfileURL)});
+}
+
+bool RecoveryController::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access) {
+    const std::optional<QString> vault = resolved(access.archiveURL);
+    const RecoverySecrets* secrets = secretsOf(access.secretAccount);
+    if (!vault || !secrets) {
+        refuseRecoveryJob(NUVRA_TEXT("Kasa Yeniden Açılamadı"),
+                          NUVRA_TEXT("Kurtarma işi için gereken kasa bilgisi eksik."));
+        return false;
+    }
+    if (m_engine.openVault().isPreviewMode() && m_engine.openVault().activeArchiveURL() &&
+        standardized(*m_engine.openVault().activeArchiveURL()) == standardized(*vault))
+        return true;
+    // The opening runs as the job's operation; the job is marked failed so that it stays queued, and the
+    // user runs it again once its vault is open.
+    m_engine.openVault().open({*vault, secretOf(secrets->primaryPassword), resolved(access.keyfileURL)});
+    setActiveRecoveryJobDidFail(true);
+    m_engine.operations().presentAlert(QStringLiteral("Kasa Yeniden Açılıyor"),
+                          QStringLiteral("Kasa tekrar açılmaya başladı. Açıldıktan sonra aynı kurtarma işini yeniden "
+                                         "çalıştırın."));
+    return false;
+}
+
+void RecoveryController::replayExtraction(const ExtractionRecoveryPayload& payload) {
+    if (!reopenRecoveryVaultIfNeeded(payload.archiveContext)) return;
+    const std::optional<QString> folder = resolved(payload.destinationDirectory);
+    if (!folder) {
+        refuseRecoveryJob(NUVRA_TEXT("Dışa Aktarma Hazır"), NUVRA_TEXT("Hedef klasör artık bulunamıyor."));
+        return;
+    }
+    if (!payload.itemPath) {
+        m_engine.openVault().exportAllContents(*folder);
+        return;
+    }
+    const auto item =
+        std::find_if(m_engine.openVault().previewItems().cbegin(), m_engine.openVault().previewItems().cend(),
+                     [&](const ArchiveItem& candidate) { return candidate.path == *payload.itemPath; });
+    if (item == m_engine.openVault().previewItems().cend()) {
+        refuseRecoveryJob(NUVRA_TEXT("Öğe Bulunamadı"),
+                          NUVRA_TEXT("Kasa yeniden açıldı. Şimdi aynı işi tekrar deneyebilirsiniz."));
+        return;
+    }
+    m_engine.openVault().exportItem(*item, *folder);
+}
+
+void RecoveryController::replayComparison(const ComparisonRecoveryPayload& payload) {
+    if (!reopenRecoveryVaultIfNeeded(payload.baseArchiveContext)) return;
+    const std::optional<QString> compared = resolved(payload.comparedArchiveURL);
+    if (!compared) {
+        refuseRecoveryJob(NUVRA_TEXT("Karşılaştırma Hazır"), NUVRA_TEXT("Karşılaştırılacak ikinci kasa bulunamıyor."));
+        return;
+    }
+    // A lost second password is no refusal: the comparison then fails on its own.
+    const RecoverySecrets* secrets = secretsOf(payload.comparedSecretAccount);
+    SecureBytes password = secrets ? secretOf(secrets->primaryPassword) : SecureBytes();
+    m_engine.health().compareVaults({*compared, std::move(password), resolved(payload.comparedKeyfileURL)});
+}
+
+void RecoveryController::replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey) {
+    const std::optional<QString> destination = resolved(payload.destinationURL, Role::destination);
+    if (!destination) {
+        refuseRecoveryJob(NUVRA_TEXT("Sertifika Kaydedilemedi"),
+                          NUVRA_TEXT("Sertifikanın yazılacağı konum artık bulunamıyor."));
+        return;
+    }
+    // The report waits in the keyring; an older record carries it itself.
+    std::optional<QString> markdown;
+    if (!payload.secretAccount) {
+        markdown = payload.reportMarkdown;
+    } else if (const RecoverySecrets* secrets = secretsOf(payload.secretAccount); secrets && secrets->reportMarkdown) {
+        markdown = QString::fromUtf8(secrets->reportMarkdown->view());
+    }
+    if (!markdown) {
+        refuseRecoveryJob(NUVRA_TEXT("Sertifika Kaydedilemedi"), NUVRA_TEXT("Sertifikanın metni artık bulunamıyor."));
+        return;
+    }
+    m_engine.health().retryReportExport(*markdown, *destination, HealthController::reportKindOfDedupeKey(dedupeKey));
 }
 
 }  // namespace nuvra

@@ -64,7 +64,7 @@ public:
     void removeRecoveryJob(const QString& id);
     void clearRecoveryJobs();
 
-    // --- The replays (RecoveryReplay.cpp) ---
+    // --- The replays ---
 
     // Runs a job's action with every foreground operation it starts tagged with the job's id, once the
     // secrets it names are in memory: at once when they are, else when the keyring's thread has read them
@@ -90,6 +90,8 @@ public:
     void noteOperationEnded(const TaskHandle& task, OperationOutcome outcome);
     // A failure reported while the foreground operation runs: what the inferred outcome goes by.
     void noteOperationFailure();
+    // The open vault's working files that exist now, kept as the artifacts a recovery job may need.
+    void noteWorkingFiles(const QStringList& paths) { setRecoveryArtifacts(paths); }
 
 signals:
     void recoveryOperationEnded(const QString& jobID, nuvra::OperationOutcome outcome);

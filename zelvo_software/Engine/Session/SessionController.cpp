@@ -1,48 +1,65 @@
 #include "Engine/Session/SessionController.h"
 
-#include "Engine/ArchiveEngine.h"
+#include "Core/Localization.h"
+#include "Engine/Desktop/Workspace.h"
+#include "Engine/EnginePreferences.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Session/DeviceOwnerConfirmation.h"
+#include "Engine/Session/VaultClosing.h"
 #include "Engine/VaultPathRules.h"
 
 namespace nuvra {
 
-SessionController::SessionController(ArchiveEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
+SessionController::SessionController(Context context, QObject* parent) : QObject(parent), m_context(context) {
     connect(this, &SessionController::isLockedByInactivityChanged, this, [this] {
-        if (!m_isLockedByInactivity) m_engine.operations().restoreStatusAfterLock();
+        if (!m_isLockedByInactivity) m_context.operations.restoreStatusAfterLock();
     });
 }
 
 void SessionController::lockByInactivity() {
     setIsLockedByInactivity(true);
-    m_engine.operations().showLockedStatus();
-    m_engine.operations().dismissOperationSummary();
+    m_context.operations.showLockedStatus();
+    m_context.operations.dismissOperationSummary();
 }
 
 void SessionController::clearInactivityLock() { setIsLockedByInactivity(false); }
 
 void SessionController::showSecurityHint(const std::optional<QString>& hint) {
-    m_engine.openVault().setLoadedSecurityHint(hint);
+    m_context.openVault.setLoadedSecurityHint(hint);
 }
 
-void SessionController::lockVault() { m_engine.lockVault(); }
+void SessionController::lockVault() { m_context.closing.lockVault(); }
 
-void SessionController::discardActiveTemporaryFiles() { m_engine.discardActiveTemporaryFiles(); }
+void SessionController::discardActiveTemporaryFiles() { m_context.closing.discardActiveTemporaryFiles(); }
 
-void SessionController::handleAppBackgrounded() { m_engine.handleAppBackgrounded(); }
+void SessionController::handleAppBackgrounded() {
+    if (!m_context.openVault.isPreviewMode() || !m_context.preferences.lockWhenBackgrounded()) return;
+    setIsLockedByInactivity(true);
+    m_context.operations.showLockedStatus();
+    m_context.operations.clearProgress();
+    m_context.operations.dismissOperationSummary();
+}
 
-void SessionController::revealActiveVaultInFinder() { m_engine.revealActiveVaultInFinder(); }
+void SessionController::revealActiveVaultInFinder() {
+    if (m_context.openVault.activeArchiveURL())
+        workspaceServices().revealInFileManager({*m_context.openVault.activeArchiveURL()});
+}
 
-void SessionController::copyActiveVaultPath() { m_engine.copyActiveVaultPath(); }
+void SessionController::copyActiveVaultPath() {
+    if (!m_context.openVault.activeArchiveURL()) return;
+    workspaceServices().copyPathToClipboard(*m_context.openVault.activeArchiveURL());
+    m_context.operations.showStatus(localized("Arşiv yolu panoya kopyalandı."));
+}
 
 void SessionController::evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply) {
     // Asked from the open vault's lock cover: the prompt names the vault behind it.
-    const std::optional<QString> url = m_engine.openVault().activeArchiveURL();
-    m_engine.evaluateDeviceOwnerAuthentication(
+    const std::optional<QString> url = m_context.openVault.activeArchiveURL();
+    m_context.deviceOwner.evaluate(
         {DeviceOwnerPurpose::returnToLockedVault, url ? VaultPathRules::lastPathComponent(*url) : QString()},
         std::move(reply));
 }
 
-WorkspaceServices& SessionController::workspaceServices() { return m_engine.workspaceServices(); }
+WorkspaceServices& SessionController::workspaceServices() { return m_context.workspace.services(); }
 
 }  // namespace nuvra

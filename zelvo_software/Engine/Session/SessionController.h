@@ -9,13 +9,18 @@
 
 namespace nuvra {
 
-class ArchiveEngine;
+class DeviceOwnerConfirmation;
+class EnginePreferences;
+class OpenVaultController;
+class OperationController;
+class VaultClosing;
+class Workspace;
 class WorkspaceServices;
-struct ArchiveEngineTestPeer;
+struct SessionControllerTestPeer;
 
 // The window's session around the open vault: the inactivity lock, requests to open a location, the hint
-// the unlock prompt shows, and the lock, reveal and copy actions the windows offer. The engine owns one
-// on the GUI thread; closing and locking themselves stay with the engine, which says here when it closed.
+// the unlock prompt shows, and the lock, reveal and copy actions the windows offer. Closing and locking
+// themselves are the vault closing's, which says here when it closed.
 class SessionController : public QObject {
     Q_OBJECT
 
@@ -23,7 +28,15 @@ class SessionController : public QObject {
     NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
 
 public:
-    explicit SessionController(ArchiveEngine& engine, QObject* parent = nullptr);
+    struct Context {
+        OperationController& operations;
+        OpenVaultController& openVault;
+        VaultClosing& closing;
+        DeviceOwnerConfirmation& deviceOwner;
+        Workspace& workspace;
+        const EnginePreferences& preferences;
+    };
+    explicit SessionController(Context context, QObject* parent = nullptr);
 
     // The inactivity countdown reached zero: the vault stays open under the lock, the status says so and
     // the last summary goes. Clearing the lock restores the running operation's status.
@@ -42,6 +55,7 @@ public:
     // Returns at once; the open vault's working files are removed off the GUI thread.
     void lockVault();
     void discardActiveTemporaryFiles();
+    // Leaving the foreground covers an open vault when the settings ask for it.
     void handleAppBackgrounded();
     void revealActiveVaultInFinder();
     void copyActiveVaultPath();
@@ -57,10 +71,8 @@ signals:
     void vaultClosed();
 
 private:
-    // Going to the background sets the lock with a status of its own.
-    friend class ArchiveEngine;
-    friend struct ArchiveEngineTestPeer;
-    ArchiveEngine& m_engine;
+    friend struct SessionControllerTestPeer;
+    Context m_context;
 };
 
 }  // namespace nuvra

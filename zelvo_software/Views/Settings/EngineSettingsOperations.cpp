@@ -14,7 +14,8 @@ SettingsEngineParts settingsEngineParts(ArchiveEngine& engine) {
             engine.openVault(),
             engine.creation(),
             engine.notifications(),
-            engine.desktopFolder()};
+            engine.desktopFolder(),
+            engine.temporaryStorage()};
 }
 
 void EngineSettingsOperations::forgetRecentVaults() { m_engine.history().clearRecentVaults(); }
@@ -32,7 +33,7 @@ void EngineSettingsOperations::setCompletionNotificationsEnabled() {
 void EngineSettingsOperations::refreshNotificationPermissionState() {
     m_engine.notifications().refreshNotificationPermissionState();
 }
-void EngineSettingsOperations::remeasureTemporaryStorage() { m_engine.remeasureTemporaryStorage(); }
+void EngineSettingsOperations::remeasureTemporaryStorage() { m_engine.temporaryStorage().remeasureTemporaryStorage(); }
 
 void EngineSettingsOperations::setTelemetrySharingEnabled(bool enabled) {
     if (m_telemetry) m_telemetry->setSharingEnabled(enabled);

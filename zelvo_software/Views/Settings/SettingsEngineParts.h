@@ -8,6 +8,7 @@ class DesktopFolderController;
 class NotificationController;
 class OpenVaultController;
 class OperationController;
+class TemporaryStorageController;
 
 // What the settings window reads and drives of the engine. The facade itself stays for what only it
 // holds: the temporary storage, the key-derivation mode, the preferences and the recent vaults.
@@ -18,6 +19,7 @@ struct SettingsEngineParts {
     CreationController& creation;
     NotificationController& notifications;
     DesktopFolderController& desktopFolder;
+    TemporaryStorageController& temporaryStorage;
 };
 
 // The parts of the application's engine.

@@ -11,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -88,11 +89,11 @@ public:
         auto* refreshButton = new QPushButton(localized("Yenile"));
         refreshButton->setObjectName(QStringLiteral("settings.security.refreshTemporaryStorage"));
         connect(refreshButton, &QPushButton::clicked, this,
-                [this] { m_context.engine.facade.remeasureTemporaryStorage(); });
+                [this] { m_context.engine.temporaryStorage.remeasureTemporaryStorage(); });
         m_clean = new QPushButton(localized("Temizle"));
         m_clean->setObjectName(QStringLiteral("settings.security.cleanTemporaryStorage"));
         m_clean->setDefault(true);
-        connect(m_clean, &QPushButton::clicked, this, [this] { m_context.engine.facade.cleanTemporaryStorage(); });
+        connect(m_clean, &QPushButton::clicked, this, [this] { m_context.engine.temporaryStorage.cleanTemporaryStorage(); });
         buttonRow->addWidget(refreshButton);
         buttonRow->addWidget(m_clean);
         records->body()->addWidget(controlRow(localized("Geçici dosya alanı"), {}, buttons, &m_usageDetail));
@@ -112,10 +113,12 @@ public:
         followStore();
         const SettingsEngineParts& parts = m_context.engine;
         for (auto signal :
-             {&ArchiveEngine::temporaryStorageUsageChanged, &ArchiveEngine::isTemporaryStorageCleanupRunningChanged,
-              &ArchiveEngine::temporaryStorageCleanupMessageChanged,
-              &ArchiveEngine::temporaryStorageCleanupOutcomeChanged, &ArchiveEngine::temporaryStorageInUseChanged})
-            connect(&parts.facade, signal, this, [this] { refresh(); });
+             {&TemporaryStorageController::temporaryStorageUsageChanged,
+              &TemporaryStorageController::isTemporaryStorageCleanupRunningChanged,
+              &TemporaryStorageController::temporaryStorageCleanupMessageChanged,
+              &TemporaryStorageController::temporaryStorageCleanupOutcomeChanged,
+              &TemporaryStorageController::temporaryStorageInUseChanged})
+            connect(&parts.temporaryStorage, signal, this, [this] { refresh(); });
         connect(&parts.desktopFolder, &DesktopFolderController::desktopAccessMessageChanged, this,
                 [this] { refresh(); });
         connect(&parts.operations, &OperationController::isProcessingChanged, this, [this] { refresh(); });
@@ -125,7 +128,7 @@ public:
 
     void refresh() override {
         const SettingsStore& store = m_context.store;
-        const ArchiveEngine& engine = m_context.engine.facade;
+        const TemporaryStorageController& storage = m_context.engine.temporaryStorage;
         for (const BoundSwitch& entry : m_switches) {
             const QSignalBlocker blocker(entry.toggle);
             entry.toggle->setChecked(boolSetting(store, entry.setting));
@@ -142,11 +145,11 @@ public:
             m_argon2id->setCurrentIndex(m_argon2id->findData(SecurityPage::argon2idModeSelection(stored)));
         }
         m_argon2idDetail->setText(SecurityPage::argon2idModeDescription(stored));
-        m_usageDetail->setText(SecurityPage::temporaryStorageUsageText(engine.temporaryStorageUsage().totalBytes));
+        m_usageDetail->setText(SecurityPage::temporaryStorageUsageText(storage.temporaryStorageUsage().totalBytes));
         const SecurityPage::TemporaryStorageInputs inputs{
-            engine.isTemporaryStorageCleanupRunning(), engine.isTemporaryStorageInUse(),
-            m_context.engine.openVault.isPreviewMode(), engine.temporaryStorageCleanupMessage(),
-            engine.temporaryStorageCleanupOutcome()};
+            storage.isTemporaryStorageCleanupRunning(), storage.isTemporaryStorageInUse(),
+            m_context.engine.openVault.isPreviewMode(), storage.temporaryStorageCleanupMessage(),
+            storage.temporaryStorageCleanupOutcome()};
         m_clean->setEnabled(SecurityPage::cleanButtonEnabled(inputs));
         SettingsRows::showNotice(m_storageNotice, SecurityPage::temporaryStorageNotice(inputs));
         const auto warning = SecurityPage::desktopWarning(boolSetting(store, BoundSetting::showDesktopFiles),

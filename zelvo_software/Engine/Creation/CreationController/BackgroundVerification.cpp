@@ -10,6 +10,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Creation/PackagingFailure.h"
@@ -25,13 +26,13 @@ QString batchKey(const QString& folder) { return QStringLiteral("batch:") + fold
 
 TaskHandle CreationController::startBackgroundVerification(const QString& key) {
     TaskHandle task = m_backgroundVerificationTasks.replace(key);
-    m_engine.noteTemporaryStorageOwners();
+    m_engine.temporaryStorage().noteTemporaryStorageOwners();
     return task;
 }
 
 void CreationController::finishBackgroundVerification(const QString& key, const TaskHandle& task) {
     m_backgroundVerificationTasks.finish(key, task);
-    m_engine.noteTemporaryStorageOwners();
+    m_engine.temporaryStorage().noteTemporaryStorageOwners();
 }
 
 void CreationController::scheduleBackgroundVerification(BackgroundVerificationRequest request) {
@@ -113,7 +114,7 @@ void CreationController::applySingleVerification(const BackgroundVerificationReq
     m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
                                                        localized("Kasa doğrulandı"), message, request.vaultPath,
                                                        fileCount, totalSize, result.checkedAt});
-    m_engine.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
+    m_engine.history().recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
                            localized("Arka plan doğrulaması tamamlandı"), message, request.vaultPath, fileCount,
                            totalSize);
     m_engine.operations().showStatus(localized("Kasa doğrulandı."));
@@ -128,7 +129,7 @@ void CreationController::applySingleVerificationFailure(const BackgroundVerifica
     completion.outputBytes = request.outputSize;
     completion.didVerificationFail = true;
     const QString text = packagingCompletionMessage(completion);
-    const QString reason = ArchiveEngine::userMessage(error, QStringLiteral("arka plan doğrulaması yapılırken"));
+    const QString reason = OperationController::userMessage(error, QStringLiteral("arka plan doğrulaması yapılırken"));
 
     if (m_engine.health().lastHealthReport() &&
         m_engine.health().lastHealthReport()->archivePath == request.vaultPath) {
@@ -151,7 +152,7 @@ void CreationController::applySingleVerificationFailure(const BackgroundVerifica
     m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
                                                        localized("Doğrulama başarısız"), text, request.vaultPath,
                                                        request.itemCount, request.totalInputSize, Date::now()});
-    m_engine.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
+    m_engine.history().recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
                            localized("Arka plan doğrulaması başarısız"), reason, request.vaultPath, request.itemCount,
                            request.totalInputSize);
     m_engine.operations().showStatus(localized("Arka plan doğrulaması başarısız."));
@@ -205,7 +206,7 @@ QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, Ta
         m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
                                                            localized("Toplu doğrulama tamamlandı"), text,
                                                            outputDirectory, fileSum, sizeSum, Date::now()});
-        m_engine.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
+        m_engine.history().recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
                                localized("Toplu arka plan doğrulaması tamamlandı"), text, outputDirectory, fileSum,
                                sizeSum);
         m_engine.operations().showStatus(localized("Toplu kasalar doğrulandı."));
@@ -229,10 +230,10 @@ QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, Ta
         m_engine.operations().showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
                                                            localized("Toplu doğrulama başarısız"), text, path, count,
                                                            inputSum, Date::now()});
-        m_engine.recordHistory(
+        m_engine.history().recordHistory(
             OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
             localized("Toplu arka plan doğrulaması başarısız"),
-            ArchiveEngine::userMessage(error, QStringLiteral("toplu arka plan doğrulaması yapılırken")), path, count,
+            OperationController::userMessage(error, QStringLiteral("toplu arka plan doğrulaması yapılırken")), path, count,
             inputSum);
         m_engine.operations().showStatus(localized("Toplu arka plan doğrulaması başarısız."));
         m_engine.operations().recordPackagingMetric(outputDirectory, OperationVerificationState::failed);

@@ -21,7 +21,7 @@ const char* const kItemExportContext = NUVRA_TEXT("öğe dışa aktarılırken")
 
 QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destination) {
     if (!isPreviewMode()) {
-        m_engine.presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Önce bir kasa açın."));
+        m_engine.operations().presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Önce bir kasa açın."));
         co_return;
     }
     const FlowStamp flow = m_engine.runner().begin(
@@ -54,7 +54,7 @@ QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destinat
             adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), true);
         } else if (materialized) {
             // The closed vault's plaintext goes; the export stays.
-            QCoro::Task<> removing = m_engine.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+            QCoro::Task<> removing = m_engine.temporaryStorage().removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
             co_await removing;
             if (!guard) co_return;
         }

@@ -42,7 +42,7 @@ QCoro::Task<std::optional<QString>> OpenVaultController::extractItemToTemporaryA
         co_return std::nullopt;  // the caller let go of it: nothing to tell
     } catch (...) {
         if (guard)
-            m_engine.presentFailure(QStringLiteral("Öğe Açılamadı"), QStringLiteral("öğe geçici alana çıkarılırken"),
+            m_engine.operations().presentFailure(QStringLiteral("Öğe Açılamadı"), QStringLiteral("öğe geçici alana çıkarılırken"),
                                     std::current_exception());
         co_return std::nullopt;
     }
@@ -51,7 +51,7 @@ QCoro::Task<std::optional<QString>> OpenVaultController::extractItemToTemporaryA
         QStringList owned{made->extractionRoot};
         if (made->materializedArchiveURL) owned.append(*made->materializedArchiveURL);
         if (guard) {
-            m_engine.removeSecurely(owned);
+            m_engine.temporaryStorage().removeSecurely(owned);
         } else {
             for (const QString& path : owned) FileService::securelyRemoveItem(path);  // no worker left
         }
@@ -67,7 +67,7 @@ QCoro::Task<> OpenVaultController::openWithDefaultApp(ArchiveItem item) {
     const std::optional<QString> file = co_await extracting;
     if (!guard || !file) co_return;
     // The workspace opens it through the desktop's URL handler, never a shell; its answer is not shown.
-    m_engine.workspaceServices().openWithDefaultApplication(*file);
+    m_engine.workspace().services().openWithDefaultApplication(*file);
 }
 
 }  // namespace nuvra

@@ -88,12 +88,12 @@ HealthController::ReportKind HealthController::reportKindOfDedupeKey(const QStri
 void HealthController::exportVerificationCertificate(const QString& destination) {
     const std::optional<VaultHealthReport> report = makeHealthReport();
     if (!report || report->verificationStatus != VaultVerificationStatus::verified || !report->checkedAt) {
-        m_engine.presentAlert(text(kCertificateTexts.alertTitle),
+        m_engine.operations().presentAlert(text(kCertificateTexts.alertTitle),
                               QString::fromUtf8("Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın."));
         return;
     }
     if (m_engine.operations().isProcessing()) {
-        m_engine.presentAlert(text(kCertificateTexts.alertTitle), text(kBusyMessage));
+        m_engine.operations().presentAlert(text(kCertificateTexts.alertTitle), text(kBusyMessage));
         return;
     }
     startReportExport({text(kCertificateTexts.beginTitle), text(kCertificateTexts.beginDetail), 0.18,
@@ -104,7 +104,7 @@ void HealthController::exportVerificationCertificate(const QString& destination)
 
 void HealthController::exportComparisonReport(const VaultComparisonResult& result, const QString& destination) {
     if (m_engine.operations().isProcessing()) {
-        m_engine.presentAlert(text(kComparisonTexts.alertTitle), text(kBusyMessage));
+        m_engine.operations().presentAlert(text(kComparisonTexts.alertTitle), text(kBusyMessage));
         return;
     }
     const QString markdown = makeComparisonReportMarkdown(result);
@@ -120,7 +120,7 @@ void HealthController::retryReportExport(const QString& markdown, const QString&
     if (m_engine.operations().isProcessing()) {
         // The queue keeps the job: a refused replay counts as a replay that failed.
         m_engine.recovery().setActiveRecoveryJobDidFail(true);
-        m_engine.presentAlert(text(texts.alertTitle), text(kBusyMessage));
+        m_engine.operations().presentAlert(text(texts.alertTitle), text(kBusyMessage));
         return;
     }
     startReportExport({text(texts.beginTitle), text(kReplayDetail), 0.18, ForegroundOperationKind::reportExport},
@@ -162,7 +162,7 @@ void HealthController::finishReportExport(const ReportExport& exportJob, const T
                                               exportJob.destination, exportJob.itemCount, exportJob.totalSize,
                                               Date::now()};
         ending.publish = [this, destination = exportJob.destination] {
-            m_engine.workspaceServices().revealInFileManager({destination});
+            m_engine.workspace().services().revealInFileManager({destination});
         };
         m_engine.runner().end(task, std::move(ending));
         return;

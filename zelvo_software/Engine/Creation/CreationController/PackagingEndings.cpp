@@ -40,7 +40,7 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
     const QString path = written.value_or(failure.recovery.destination);
 
     QString message =
-        cancelled ? localized("İşlem kullanıcı tarafından durduruldu.") : ArchiveEngine::userMessage(error, context);
+        cancelled ? localized("İşlem kullanıcı tarafından durduruldu.") : OperationController::userMessage(error, context);
     if (!cancelled && written)
         message += QStringLiteral("\n\n") + localizedFormat("Doğrulanamayan kasa yerinde bırakıldı: %@", *written);
     const QString title = localized(cancelled ? failure.cancelledTitle : failure.failedTitle);

@@ -18,7 +18,7 @@ void OpenVaultController::finishSucceededExport(const TaskHandle& task, const Op
     // Once the vault is closed nothing of it is shown; another operation begun since keeps its status.
     if (vaultStillOpen) {
         ending.summary = done;
-        ending.publish = [this, path = done.path] { m_engine.workspaceServices().revealInFileManager({*path}); };
+        ending.publish = [this, path = done.path] { m_engine.workspace().services().revealInFileManager({*path}); };
     }
     m_engine.runner().end(task, std::move(ending));
 }
@@ -31,7 +31,7 @@ QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultControll
     }
     if (materialized) {
         QCoro::Task<> removing =
-            guard->m_engine.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+            guard->m_engine.temporaryStorage().removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
         co_await removing;
         if (!guard) co_return;
     }

@@ -1,6 +1,7 @@
 #include "Engine/Creation/PackagingRunSettings.h"
 
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/PasswordConfiguration.h"
 
 namespace nuvra {
 
@@ -32,7 +33,7 @@ CreationController::PackagingRunSettings CreationController::capturePackagingSet
     run.keyfilePath = std::move(keyfile);
     run.carrierImagePath = carrierImageURL();
     run.argon2idParameters = Argon2idParameters::forNewVault(argon2idSecurityMode());
-    run.autoVerify = m_engine.autoVerifyAfterPackaging();
+    run.autoVerify = m_engine.preferences().autoVerifyAfterPackaging();
     return run;
 }
 
@@ -40,12 +41,12 @@ bool CreationController::refusePasswordConfiguration(const SecureBytes& password
                                                      const std::optional<QString>& keyfile, const QString& context) {
     std::exception_ptr refusal;
     try {
-        ArchiveEngine::validatePasswordConfiguration(password, hiddenPassword, keyfile);
+        PasswordConfiguration::validate(password, hiddenPassword, keyfile);
     } catch (...) {
         refusal = std::current_exception();
     }
     if (!refusal) return false;
-    m_engine.presentFailure(QStringLiteral("Şifre Yapılandırması"), context, refusal);
+    m_engine.operations().presentFailure(QStringLiteral("Şifre Yapılandırması"), context, refusal);
     return true;
 }
 

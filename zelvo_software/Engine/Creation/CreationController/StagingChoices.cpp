@@ -27,7 +27,7 @@ QStringList CreationController::stageableLocations(const QStringList& paths, QSt
     if (refusals) {
         refusals->append(refused);
     } else if (!refused.isEmpty()) {
-        m_engine.presentAlert(localized("Öğe Eklenemedi"), refused.join(QStringLiteral("\n\n")));
+        m_engine.operations().presentAlert(localized("Öğe Eklenemedi"), refused.join(QStringLiteral("\n\n")));
     }
     return kept;
 }

@@ -39,7 +39,7 @@ QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
     const QString url = request.url;
     const std::optional<QString> keyfile = request.keyfile;
     if (!m_engine.openVault().isPreviewMode()) {
-        m_engine.presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
+        m_engine.operations().presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
         co_return;
     }
     const FlowStamp flow = m_engine.runner().begin(
@@ -113,7 +113,7 @@ QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
         co_return;
     }
     if (decrypted) {
-        QCoro::Task<> removing = m_engine.removeSecurelyInBackground({*std::exchange(decrypted, std::nullopt)});
+        QCoro::Task<> removing = m_engine.temporaryStorage().removeSecurelyInBackground({*std::exchange(decrypted, std::nullopt)});
         co_await removing;
         if (!guard) co_return;
     }

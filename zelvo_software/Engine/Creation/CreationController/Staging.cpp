@@ -144,7 +144,7 @@ void CreationController::stageHandedOverItems(const QStringList& paths) {
             const QString context = QStringLiteral("öğe hazırlık listesine eklenirken");
             for (const std::exception_ptr& refusal : check.refusals)
                 messages.append(FailureMessages::userMessage(refusal, context));
-            m_engine.presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
+            m_engine.operations().presentAlert(localized("Öğe Eklenemedi"), messages.join(QStringLiteral("\n\n")));
         });
 }
 

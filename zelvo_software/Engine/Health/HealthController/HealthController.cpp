@@ -12,4 +12,10 @@ void HealthController::closeHealthPanel() { setShowVaultHealthPanel(false); }
 
 void HealthController::dismissComparisonResult() { setLatestComparisonResult(std::nullopt); }
 
+void HealthController::forgetClosedVault() {
+    setLatestComparisonResult(std::nullopt);
+    setLastHealthReport(std::nullopt);
+    setShowVaultHealthPanel(false);
+}
+
 }  // namespace nuvra

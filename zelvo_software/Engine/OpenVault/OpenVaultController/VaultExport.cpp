@@ -55,7 +55,7 @@ QString OpenVaultController::uniqueExportFolderURL(const QString& candidate) {
 
 QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
     if (!hasActiveVaultContent()) {
-        m_engine.presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Şu anda dışa aktarılacak içerik yok."));
+        m_engine.operations().presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Şu anda dışa aktarılacak içerik yok."));
         co_return;
     }
     const QString title = QString::fromUtf8(kExportTitle);
@@ -95,13 +95,13 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
             if (!m_engine.runner().isVaultStillOpen(flow)) throw TaskCancelled{};
             if (complete) {
                 folder = run->source.extractionFolder;
-                m_engine.updateProgress(title, QStringLiteral("Dosyalar kopyalanıyor"), 0.42);
+                m_engine.operations().updateProgress(title, QStringLiteral("Dosyalar kopyalanıyor"), 0.42);
             }
         }
         if (!archive && !folder) {
             // No working archive and no complete folder: the vault is decrypted afresh.
             if (!run->context) throw ArchiveError(ArchiveError::invalidArchiveState);
-            m_engine.updateProgress(title, QStringLiteral("Kasa çözülüyor"), 0.24);
+            m_engine.operations().updateProgress(title, QStringLiteral("Kasa çözülüyor"), 0.24);
             QFuture<QString> decrypting = worker->run(run->task.token(), [worker, run] {
                 return VaultExportJob::decryptVolume(*worker, *run->context, run->hidden);
             });
@@ -114,7 +114,7 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
             if (!m_engine.runner().isVaultStillOpen(flow)) throw TaskCancelled{};
             archive = materialized;
         }
-        m_engine.updateProgress(title, QStringLiteral("Dosyalar doğrulanıyor"), 0.72);
+        m_engine.operations().updateProgress(title, QStringLiteral("Dosyalar doğrulanıyor"), 0.72);
         // Closing or replacing the vault stops the export until its content is all written, and the
         // worker then removes what it made; a finished export is the user's whatever comes next. Any
         // other cancellation lets it run to its end.
@@ -131,7 +131,7 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
             adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), false);
         } else if (materialized) {
             // The closed vault's plaintext goes; the export stays.
-            QCoro::Task<> removing = m_engine.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+            QCoro::Task<> removing = m_engine.temporaryStorage().removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
             co_await removing;
             if (!guard) co_return;
         }
@@ -163,11 +163,11 @@ void OpenVaultController::adoptWorkingFiles(const std::optional<QString>& extrac
         // The folder it replaces would be nobody's to remove.
         const std::optional<QString> previous = activeExtractionURL();
         setActiveExtractionFolder(extractionRoot);
-        if (previous) m_engine.removeSecurely({*previous});
+        if (previous) m_engine.temporaryStorage().removeSecurely({*previous});
     }
     if (!materialized || materialized == activeDecryptedArchiveURL()) return;
     if (activeDecryptedArchiveURL() && QFileInfo::exists(*activeDecryptedArchiveURL())) {
-        m_engine.removeSecurely({*materialized});
+        m_engine.temporaryStorage().removeSecurely({*materialized});
         return;
     }
     setActiveDecryptedArchive(materialized);

@@ -11,4 +11,10 @@ CreationController::CreationController(ArchiveEngine& engine, QObject* parent) :
 
 CreationController::~CreationController() = default;
 
+void CreationController::forgetClosedVault() {
+    setCarrierImageURL(std::nullopt);
+    setSecureNotes(QString());
+    setLatestMetadataAuditReport(std::nullopt);
+}
+
 }  // namespace nuvra

@@ -9,6 +9,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Creation/PackagingFailure.h"
 #include "Engine/Creation/PackagingRunSettings.h"
@@ -113,9 +114,9 @@ QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest re
         written = placed;
         run->keptWithMetadata = statistics->keptWithMetadata;
         vaultSize = FileService::fileSize(placed);
-        plan = m_engine.verificationPlan(run->settings.autoVerify, run->inputBytes, vaultSize);
+        plan = m_engine.preferences().verificationPlan(run->settings.autoVerify, run->inputBytes, vaultSize);
         if (plan == PackagingVerificationPlan::inlineVerification) {
-            m_engine.updateProgress(QStringLiteral("Kasa doğrulanıyor..."),
+            m_engine.operations().updateProgress(QStringLiteral("Kasa doğrulanıyor..."),
                                     QStringLiteral("Manifest ve bütünlük kontrol ediliyor"),
                                     VaultCreationRules::singleVerifyingProgress);
             auto check = std::make_shared<NewVaultCheck>(
@@ -165,7 +166,7 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     const QString message = packagingCompletionMessage(completion);
 
     // Closing the open vault also cancels this operation's task; nothing below awaits or tests it.
-    m_engine.lockVault();
+    m_engine.closing().lockVault();
     m_engine.history().rememberRecentVault(vault);
 
     VaultHealthReport report;
@@ -235,7 +236,7 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
         announceCreation(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded, title, message,
                          vault);
         if (request) scheduleBackgroundVerification(std::move(*request));
-        m_engine.workspaceServices().revealInFileManager({vault});
+        m_engine.workspace().services().revealInFileManager({vault});
     };
     m_engine.runner().end(task, std::move(ending));
 }

@@ -151,18 +151,18 @@ void HealthController::reportHealthStage(const QString& detail, double progress)
         [this, detail, progress] {
             // A stage that arrives after the check ended, or under another status, changes nothing.
             if (!m_engine.operations().isProcessing() || !m_engine.operations().statusMessage().startsWith(localized("Sağlık kontrolü"))) return;
-            m_engine.updateProgress(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), detail, progress);
+            m_engine.operations().updateProgress(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), detail, progress);
         },
         Qt::QueuedConnection);
 }
 
 void HealthController::startHealthCheck() {
     if (!m_engine.openVault().isPreviewMode() || !m_engine.openVault().hasActiveVaultContent()) {
-        m_engine.presentAlert(localized(kHealthTitle), localized("Önce bir kasayı açın."));
+        m_engine.operations().presentAlert(localized(kHealthTitle), localized("Önce bir kasayı açın."));
         return;
     }
     if (m_engine.operations().isProcessing()) {
-        m_engine.presentAlert(localized(kHealthTitle),
+        m_engine.operations().presentAlert(localized(kHealthTitle),
                               localized("Devam eden işlem bitmeden sağlık kontrolü başlatılamaz."));
         return;
     }
@@ -222,7 +222,7 @@ QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheck
             return FileService::temporaryStorageUsage();
         });
         const TemporaryStorageUsage usage = co_await removing;
-        m_engine.publishTemporaryStorageUsage(usage);
+        m_engine.temporaryStorage().publishTemporaryStorageUsage(usage);
     }
     if (!m_engine.runner().isStillWanted(flow) || isCancellation(error))
         finishHealthCheckCancellation(*request, flow);
@@ -279,7 +279,7 @@ void HealthController::finishHealthCheckSuccess(const HealthCheckRequest& reques
                                       request.archivePath, result.fileCount, result.totalSize, result.checkedAt};
     ending.figure = healthCheckFigure(m_engine, request.archivePath, request.archiveSize, result.fileCount,
                                       result.totalSize, true);
-    ending.publish = [this] { m_engine.remeasureTemporaryStorage(); };
+    ending.publish = [this] { m_engine.temporaryStorage().remeasureTemporaryStorage(); };
     m_engine.runner().end(task, std::move(ending));
 }
 
@@ -289,7 +289,7 @@ void HealthController::finishHealthCheckFailure(const HealthCheckRequest& reques
     if (outcome.verifiedWorkingArchive && m_engine.openVault().activeDecryptedArchiveURL() == request.decryptedArchiveURL) {
         const QString archive = *m_engine.openVault().activeDecryptedArchiveURL();
         m_engine.openVault().setActiveDecryptedArchive(std::nullopt);
-        m_engine.removeSecurely({archive});
+        m_engine.temporaryStorage().removeSecurely({archive});
     }
     const VaultHealthReport report = makeCheckedHealthReport(request, false, outcome);
     setLastHealthReport(report);
@@ -301,7 +301,7 @@ void HealthController::finishHealthCheckFailure(const HealthCheckRequest& reques
     ending.recoveryJob = makeHealthCheckRecoveryRecord();
     ending.figure = healthCheckFigure(m_engine, request.archivePath, request.archiveSize, report.fileCount,
                                       report.totalSize, false);
-    ending.publish = [this] { m_engine.remeasureTemporaryStorage(); };
+    ending.publish = [this] { m_engine.temporaryStorage().remeasureTemporaryStorage(); };
     m_engine.runner().end(task, std::move(ending));
 }
 

@@ -10,6 +10,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
@@ -73,11 +74,11 @@ struct CreationController::BatchPackagingRun {
 QCoro::Task<> CreationController::startBatchPackaging(BatchPackagingRequest request) {
     if (m_engine.runner().refuseWhileBusy(QStringLiteral("Toplu Kasa"))) co_return;
     if (stagingURLs().size() < 2) {
-        m_engine.presentAlert(QStringLiteral("Toplu Kasa"), QStringLiteral("Toplu işlem için en az iki öğe seçin."));
+        m_engine.operations().presentAlert(QStringLiteral("Toplu Kasa"), QStringLiteral("Toplu işlem için en az iki öğe seçin."));
         co_return;
     }
     if (!hiddenStagingURLs().isEmpty() || !secureNotes().isEmpty()) {
-        m_engine.presentAlert(QStringLiteral("Toplu Kasa"),
+        m_engine.operations().presentAlert(QStringLiteral("Toplu Kasa"),
                               QStringLiteral("Toplu kasa modu şu anda yalnızca ana hazırlık listesindeki öğeler için "
                                              "kullanılabilir."));
         co_return;
@@ -116,13 +117,13 @@ QCoro::Task<> CreationController::startBatchPackaging(BatchPackagingRequest requ
             run->inputs = co_await measuring;
             if (!self) co_return;
         }
-        run->plan = m_engine.verificationPlan(run->settings.autoVerify, run->inputs.total, std::nullopt);
+        run->plan = m_engine.preferences().verificationPlan(run->settings.autoVerify, run->inputs.total, std::nullopt);
 
         const qsizetype count = run->roots.size();
         for (qsizetype index = 0; index < count; ++index) {
             task.token().throwIfCancelled();
             const QString& root = run->roots.at(index);
-            m_engine.updateProgress(
+            m_engine.operations().updateProgress(
                 QStringLiteral("Toplu kasalar hazırlanıyor..."),
                 localizedFormat("%@ işleniyor (%d/%d)", QFileInfo(VaultCreationRules::stagingSizeKey(root)).fileName(),
                                 index + 1, count),
@@ -140,7 +141,7 @@ QCoro::Task<> CreationController::startBatchPackaging(BatchPackagingRequest requ
             const qint64 inputBytes = run->inputs.sizesByPath.value(VaultCreationRules::stagingSizeKey(root), 0);
             const qint64 outputBytes = FileService::fileSize(placed);
             if (run->plan == PackagingVerificationPlan::inlineVerification) {
-                m_engine.updateProgress(
+                m_engine.operations().updateProgress(
                     QStringLiteral("Toplu kasalar doğrulanıyor..."),
                     localizedFormat("%@ kontrol ediliyor (%d/%d)", QFileInfo(placed).fileName(), index + 1, count),
                     VaultCreationRules::batchVerifyingProgress(index, count));
@@ -225,7 +226,7 @@ void CreationController::completeBatchPackaging(BatchPackagingRun& run, const Ta
         if (background)
             scheduleBatchBackgroundVerification(run.targets, SecureBytes::copyOf(run.password.view()),
                                                 run.settings.keyfilePath, run.outputDirectory);
-        m_engine.workspaceServices().revealInFileManager(run.createdVaults);
+        m_engine.workspace().services().revealInFileManager(run.createdVaults);
     };
     m_engine.runner().end(task, std::move(ending));
 }

@@ -13,12 +13,31 @@ OpenVaultController::~OpenVaultController() = default;
 
 void OpenVaultController::setActiveDecryptedArchive(const std::optional<QString>& path) {
     m_activeDecryptedArchiveURL = path;
-    m_engine.refreshRecoveryArtifacts();
+    m_engine.closing().refreshRecoveryArtifacts();
+}
+
+void OpenVaultController::leaveClosedVault() {
+    setPreviewItems({});
+    setGalleryItems({});
+    setFilteredPreviewItems({});
+    setArchiveTree({});
+    setCurrentFolderPath(std::nullopt);
+    setLoadedSecurityHint(std::nullopt);
+    setArchiveMetadata(std::nullopt);
+    setIsArchiveEncrypted(false);
+    setArchiveWarningMessage(std::nullopt);
+    setActiveArchiveURL(std::nullopt);
+    setActiveArchiveRecoveryContext(std::nullopt);  // the password kept for later operations goes with it
+    setDetectedCompressionLevel(std::nullopt);
+    setIsHiddenVolumeActive(false);
+    m_search.forgetClosedVault();
+    setLoadedArchiveName(QString());
+    m_search.setSearchText(QString());
 }
 
 void OpenVaultController::setActiveExtractionFolder(const std::optional<QString>& path) {
     m_activeExtractionURL = path;
-    m_engine.refreshRecoveryArtifacts();
+    m_engine.closing().refreshRecoveryArtifacts();
 }
 
 QStringList OpenVaultController::existingWorkingFiles() const {

@@ -70,7 +70,7 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
                                                     ForegroundOperationKind::opening});
     const TaskHandle& task = flow.task;
     QPointer<OpenVaultController> guard(this);
-    m_engine.updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("İçerik doğrulanıyor"), 0.28);
+    m_engine.operations().updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("İçerik doğrulanıyor"), 0.28);
 
     // The worker gets its own wiped copy; the flow keeps the password for the access context.
     auto workerPassword = std::make_shared<SecureBytes>(SecureBytes::copyOf(password.view()));
@@ -129,7 +129,7 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
                 ? result.metadata
                 : std::optional<ArchiveMetadata>(builtMetadata(
                       url, items, result, detectedCompressionLevel().value_or(m_engine.creation().compressionLevel())));
-        m_engine.updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("Görünüm hazırlanıyor"), 0.96);
+        m_engine.operations().updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("Görünüm hazırlanıyor"), 0.96);
         std::optional<QString> workingFolder;
         if (result.decryptedArchiveURL)
             workingFolder = FileService::makeTemporaryDirectory(QStringLiteral("preview-session"));
@@ -163,7 +163,7 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
     }
     if (!guard) co_return;
 
-    if (pending) m_engine.removeSecurely({*pending});
+    if (pending) m_engine.temporaryStorage().removeSecurely({*pending});
     if (promptCancelled) {
         // A cancel, not a failure: nothing to warn about or retry, and the vault open before stays open.
         OperationEnding ending;
@@ -185,7 +185,7 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
         co_return;
     }
 
-    m_engine.discardActiveTemporaryFiles();
+    m_engine.closing().discardActiveTemporaryFiles();
     OperationEnding ending =
         OperationEnding::failed(record, {QStringLiteral("İşlem Hatası"), QString::fromUtf8(kOpeningContext), failure});
     ending.outcome = OperationRunner::outcomeOf(failure, task);
@@ -211,7 +211,7 @@ QCoro::Task<> OpenVaultController::enforceVaultAccessPolicy(std::optional<Archiv
     if (metadata->expirationDate && *metadata->expirationDate < Date::now())
         throw ArchiveError(ArchiveError::expiredArchive);
     if (!metadata->requiresBiometricUnlock.value_or(false)) co_return;
-    const DeviceOwnerAnswer answer = co_await m_engine.authenticateWithBiometrics(std::move(request));
+    const DeviceOwnerAnswer answer = co_await m_engine.deviceOwner().confirm(std::move(request));
     if (answer == DeviceOwnerAnswer::cancelled) throw TaskCancelled{};
     if (answer != DeviceOwnerAnswer::confirmed)
         throw SystemError(QStringLiteral("ArchiveEngine.Biometrics"), 3001,
@@ -239,7 +239,7 @@ std::vector<ArchiveEntryManifest> OpenVaultController::previewManifestEntries() 
 OperationEnding OpenVaultController::applyOpenedVault(OpenedVault vault) {
     // Every flow that began with the previous vault now drops its late result.
     m_engine.runner().endVaultGeneration();
-    m_engine.discardActiveTemporaryFiles();
+    m_engine.closing().discardActiveTemporaryFiles();
 
     setActiveExtractionFolder(vault.extractionURL);
     setActiveDecryptedArchive(vault.decryptedArchiveURL);

@@ -1,0 +1,94 @@
+// Closing and locking the open vault, its working files, sleep, cancelling.
+
+#include "Engine/Session/VaultClosing.h"
+
+#include "Core/Localization.h"
+#include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/SleepSource.h"
+#include "Engine/EngineLog.h"
+#include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
+#include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Session/SessionController.h"
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
+#include "FileService/FileService.h"
+
+namespace nuvra {
+
+VaultClosing::VaultClosing(Context context, QObject* parent) : QObject(parent), m_context(context) {}
+
+void VaultClosing::lockVault() {
+    cancelCurrentOperation();
+    m_context.openVault.stopWorkOnClosingVault();
+    // A flow that began with this vault and resumes later drops what its worker returned (a finished
+    // export stays the user's), and an export still writing stops and removes what it wrote.
+    m_context.runner.endVaultGeneration();
+
+    m_context.operations.dismissOperationSummary();
+    m_context.openVault.leavePreviewMode();
+    m_context.session.clearInactivityLock();
+    m_context.openVault.leaveClosedVault();
+    m_context.creation.forgetClosedVault();
+    m_context.health.forgetClosedVault();
+    // The staged items stay staged: the browser lists them again rather than the closed vault's nothing.
+    m_context.openVault.refreshFilteredItems();
+
+    m_context.operations.showStatus(localized("Bekleniyor..."));
+    m_context.operations.clearProgress();
+    discardActiveTemporaryFiles();
+    emit m_context.session.vaultClosed();
+    qCInfo(lcArchiveEngine, "vault closed");
+}
+
+void VaultClosing::discardActiveTemporaryFiles() {
+    // The working copy of a large vault takes seconds to overwrite: the engine lets go of it at once and
+    // the general worker removes it.
+    const QStringList released = m_context.openVault.releaseWorkingFiles();
+    refreshRecoveryArtifacts();
+    m_context.temporaryStorage.removeSecurely(released);
+}
+
+void VaultClosing::refreshRecoveryArtifacts() {
+    m_context.recovery.noteWorkingFiles(m_context.openVault.existingWorkingFiles());
+}
+
+void VaultClosing::subscribeToSleepNotifications(SleepSource& source) {
+    m_sleepSources.append(&source);
+    connect(&source, &SleepSource::sleeping, this, &VaultClosing::handleSystemSleep);
+}
+
+void VaultClosing::removeWorkingFilesNow() {
+    for (const QString& path : m_context.openVault.releaseWorkingFiles()) FileService::securelyRemoveItem(path);
+    refreshRecoveryArtifacts();
+}
+
+void VaultClosing::handleSystemSleep() {
+    // The system sleeps once this returns, so the working files go here, before the vault is closed.
+    // (Never a wait on the worker: a job there may itself wait on what this thread does next.)
+    removeWorkingFilesNow();
+    lockVault();
+}
+
+void VaultClosing::cancelCurrentOperation() {
+    m_context.runner.cancelTask();
+    m_context.operations.showStatus(localized("İptal ediliyor..."));
+    m_context.operations.showProgressDetail(localized("Aktif görev sonlandırılıyor"));
+}
+
+void VaultClosing::cancelAllTasks() {
+    m_context.creation.cancelBackgroundVerifications();
+    m_context.temporaryStorage.noteTemporaryStorageOwners();
+}
+
+void VaultClosing::prepareForQuit() {
+    cancelCurrentOperation();
+    cancelAllTasks();
+    // The process ends next: what the working files held is removed before this returns.
+    removeWorkingFilesNow();
+    FileService::cleanTemporaryStorage(std::nullopt);
+    m_context.temporaryStorage.measureNow();
+}
+
+}  // namespace nuvra

@@ -1,0 +1,133 @@
+// Emptying the temporary root on request, sweeping what earlier runs left behind, and removing what
+// flows leave there.
+
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+
+#include "Core/ByteCountFormatter.h"
+#include "Core/CancellationToken.h"
+#include "Core/Localization.h"
+#include "Engine/EngineLog.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
+
+namespace nuvra {
+
+namespace {
+
+struct CleanupOutcome {
+    TemporaryCleanupResult result;
+    TemporaryStorageUsage usage;
+};
+
+}  // namespace
+
+TemporaryStorageController::TemporaryStorageController(Context context, QObject* parent)
+    : QObject(parent), m_context(std::move(context)) {}
+
+TemporaryStorageController::~TemporaryStorageController() = default;
+
+void TemporaryStorageController::cleanTemporaryStorage() {
+    if (m_isTemporaryStorageCleanupRunning) return;
+    if (isTemporaryStorageInUse()) {
+        publishCleanupMessage(localized("Temizlik için aktif işlemi bitirin ve açık kasayı kilitleyin."),
+                              TemporaryStorageCleanupOutcome::refused);
+        return;
+    }
+    setIsTemporaryStorageCleanupRunning(true);
+    publishCleanupMessage(std::nullopt, TemporaryStorageCleanupOutcome::none);
+    runCleanup(std::nullopt);
+}
+
+void TemporaryStorageController::sweepStaleTemporaryItems() { runCleanup(FileService::launchSweepAgeSeconds); }
+
+QCoro::Task<> TemporaryStorageController::runCleanup(std::optional<double> olderThanSeconds) {
+    QPointer<TemporaryStorageController> guard(this);
+    // On the general worker, behind the secure removals queued before it.
+    QFuture<CleanupOutcome> cleaning = m_context.worker.run(CancellationToken(), [olderThanSeconds] {
+        CleanupOutcome outcome;
+        outcome.result = FileService::cleanTemporaryStorage(olderThanSeconds);
+        outcome.usage = FileService::temporaryStorageUsage();
+        return outcome;
+    });
+    CleanupOutcome outcome;
+    try {
+        outcome = co_await cleaning;
+    } catch (...) {
+        co_return;  // the worker went away with the engine
+    }
+    if (!guard) co_return;
+    applyCleanup(outcome.result, outcome.usage, !olderThanSeconds.has_value());
+}
+
+void TemporaryStorageController::publishCleanupMessage(const std::optional<QString>& message,
+                                                       TemporaryStorageCleanupOutcome outcome) {
+    // The kind first: a view redrawing on the message's change already sees its kind.
+    setTemporaryStorageCleanupOutcome(message ? outcome : TemporaryStorageCleanupOutcome::none);
+    setTemporaryStorageCleanupMessage(message);
+}
+
+void TemporaryStorageController::applyCleanup(const TemporaryCleanupResult& result, const TemporaryStorageUsage& usage,
+                                              bool requested) {
+    setTemporaryStorageUsage(usage);
+    const QString freed = sharedByteCountFormatter().string(result.bytesFreed);
+    qCInfo(lcArchiveEngine, "temporary clean-up: %lld items removed, %lld failed",
+           static_cast<long long>(result.removedCount), static_cast<long long>(result.failedCount));
+    if (!requested) {
+        if (result.removedCount > 0)
+            publishCleanupMessage(localizedFormat("Açılışta %@ sahipsiz geçici veri temizlendi.", freed),
+                                  TemporaryStorageCleanupOutcome::done);
+        return;
+    }
+    setIsTemporaryStorageCleanupRunning(false);
+    if (result.removedCount == 0 && result.failedCount == 0)
+        publishCleanupMessage(localized("Temizlenecek geçici dosya bulunmadı."), TemporaryStorageCleanupOutcome::done);
+    else if (result.failedCount == 0)
+        publishCleanupMessage(localizedFormat("%@ geçici veri temizlendi.", freed),
+                              TemporaryStorageCleanupOutcome::done);
+    else
+        publishCleanupMessage(localizedFormat("%@ temizlendi, %d öğe silinemedi.", freed, result.failedCount),
+                              TemporaryStorageCleanupOutcome::partialFailure);
+}
+
+void TemporaryStorageController::noteTemporaryStorageOwners() {
+    const bool inUse = isTemporaryStorageInUse();
+    if (inUse == m_wasInUse) return;
+    m_wasInUse = inUse;
+    emit temporaryStorageInUseChanged();
+}
+
+// Walking the temporary root reads the disk: the general worker measures it, behind any removal queued
+// before, and the usage is published when it is done.
+void TemporaryStorageController::remeasureTemporaryStorage() { removeSecurely({}); }
+
+void TemporaryStorageController::removeSecurely(const QStringList& paths) { removeSecurelyInBackground(paths); }
+
+QCoro::Task<> TemporaryStorageController::removeSecurelyInBackground(QStringList paths) {
+    QPointer<TemporaryStorageController> guard(this);
+    ++m_pendingRemovals;
+    // The overwrite passes and the measurement of the temporary root both read and write the disk.
+    QFuture<TemporaryStorageUsage> removing = m_context.worker.run(CancellationToken(), [paths] {
+        for (const QString& path : paths) FileService::securelyRemoveItem(path);
+        return FileService::temporaryStorageUsage();
+    });
+    TemporaryStorageUsage usage;
+    try {
+        usage = co_await removing;
+    } catch (...) {
+        // Not run because the worker went away; the engine's destructor waited for what it could.
+        co_return;
+    }
+    if (!guard) co_return;
+    --m_pendingRemovals;
+    if (m_context.afterRemoval) m_context.afterRemoval();
+    setTemporaryStorageUsage(usage);
+}
+
+void TemporaryStorageController::waitForRemovals() {
+    // A job queued behind the removals ends only once they are done.
+    if (m_pendingRemovals > 0) m_context.worker.run(CancellationToken(), [] {}).waitForFinished();
+}
+
+}  // namespace nuvra
