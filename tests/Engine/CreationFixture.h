@@ -62,8 +62,8 @@ protected:
 
     void single(const QString& destination, const QString& password = QStringLiteral("parola-1"),
                 const QString& hidden = QString()) {
-        QCoro::waitFor(
-            engine().creation().startSinglePackaging({destination, test::secret(password), test::secret(hidden), std::nullopt, {}}));
+        QCoro::waitFor(engine().creation().startSinglePackaging(
+            {destination, test::secret(password), test::secret(hidden), std::nullopt, {}}));
     }
     void batch(const QString& folder, const QString& password = QStringLiteral("parola-1")) {
         QCoro::waitFor(engine().creation().startBatchPackaging({folder, test::secret(password), std::nullopt, {}}));

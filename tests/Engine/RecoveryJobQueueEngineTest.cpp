@@ -174,7 +174,8 @@ TEST_F(RecoveryJobQueueEngineTest, AComparisonThatNeverUnlockedKeepsNoSecretAndN
     }
 
     // The same comparison with the right password succeeds and keeps nothing either.
-    QCoro::Task<> comparing = engine.health().compareVaults({vault, SecureBytes::copyOf(QByteArray(kPassword)), std::nullopt});
+    QCoro::Task<> comparing =
+        engine.health().compareVaults({vault, SecureBytes::copyOf(QByteArray(kPassword)), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
     EXPECT_TRUE(engine.health().latestComparisonResult());
     EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);

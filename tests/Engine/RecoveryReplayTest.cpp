@@ -151,8 +151,8 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
                                                                         QStringList{folder() + "/Belgeler"});
              nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine.creation(), QStringLiteral("not"));
              failPackagingSteps(engine);
-             QCoro::waitFor(
-                 engine.creation().startSinglePackaging({destination, testing::secret("parola-1"), SecureBytes(), std::nullopt, {}}));
+             QCoro::waitFor(engine.creation().startSinglePackaging(
+                 {destination, testing::secret("parola-1"), SecureBytes(), std::nullopt, {}}));
              // Whatever is staged now, the replay stages the job's own.
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(),
                                                                         QStringList{folder() + "/Belgeler/alt"});
@@ -168,7 +168,8 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(
                  engine.creation(), QStringList{folder() + "/Belgeler/not.txt", folder() + "/Belgeler/alt/veri.bin"});
              failPackagingSteps(engine);
-             QCoro::waitFor(engine.creation().startBatchPackaging({folder() + "/out", testing::secret("parola-1"), std::nullopt, {}}));
+             QCoro::waitFor(engine.creation().startBatchPackaging(
+                 {folder() + "/out", testing::secret("parola-1"), std::nullopt, {}}));
              return "batch-pack:" + folder() + "/out";
          },
          {true, false, false, false},

@@ -1,9 +1,9 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
@@ -14,7 +14,6 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Session/SessionController.h"
-#include "support/CreationControllerTestPeer.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Browser/BrowserItemModel.h"
 #include "Views/Browser/EmptyDropZoneView.h"
@@ -40,6 +39,7 @@
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
 #include "Wizard/WizardTestSupport.h"
+#include "support/CreationControllerTestPeer.h"
 #include "support/HealthControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
@@ -357,7 +357,8 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionM
                                        {stage(QStringLiteral("Belgeler Arşivi"),
                                               {{QStringLiteral("Yıllık Raporlar/rapor-2025.txt"), "rapor"},
                                                {QStringLiteral("Yıllık Raporlar/özet.md"), "özet"}})}));
-    QCoro::Task<> opening = engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
+    QCoro::Task<> opening =
+        engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
     engine().openVault().showFolder(QStringLiteral("Belgeler Arşivi/Yıllık Raporlar"));
@@ -474,7 +475,8 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlap
         files.append({QStringLiteral("Yıllık Raporlar/rapor-%1.txt").arg(2000 + i), QByteArray("rapor")});
     const QString vault =
         pack(request(QStringLiteral("kasa.nv"), {stage(QStringLiteral("Belgeler Arşivi"), files)}));
-    QCoro::Task<> opening = engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
+    QCoro::Task<> opening =
+        engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
     engine().openVault().showFolder(QStringLiteral("Belgeler Arşivi/Yıllık Raporlar"));

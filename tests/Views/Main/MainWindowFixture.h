@@ -65,8 +65,8 @@ struct MainRecordedOperations {
         OpenVaultOperations o;
         o.exportAllContents = [this](const QString& folder) { exports.append(folder); };
         o.compareVaults = [this](VaultComparisonRequest r) {
-            comparisons.append({r.url, QByteArray(reinterpret_cast<const char*>(r.password.data()), r.password.size()),
-                                r.keyfile});
+            comparisons.append(
+                {r.url, QByteArray(reinterpret_cast<const char*>(r.password.data()), r.password.size()), r.keyfile});
         };
         o.exportVerificationCertificate = [this](const QString& destination) { certificates.append(destination); };
         return o;

@@ -273,7 +273,8 @@ TEST_F(MainWindowFixture, EngineRefusesASecondForegroundOperationWhileBusy) {
     const QString vault = makeVault();
     engine().operations().beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), std::nullopt, 0.3,
                              ForegroundOperationKind::singlePackaging);
-    QCoro::Task<> opening = engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
+    QCoro::Task<> opening =
+        engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 5000));
     EXPECT_EQ(engine().operations().runningOperationKind(), ForegroundOperationKind::singlePackaging);
     EXPECT_EQ(engine().operations().statusMessage(), QStringLiteral("Kasa hazırlanıyor..."));

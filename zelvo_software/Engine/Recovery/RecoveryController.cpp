@@ -207,8 +207,8 @@ void RecoveryController::replaySinglePackaging(const SinglePackagingRecoveryPayl
         return;
     }
     stagePackagingInputs(*roots, *hiddenRoots, notes, payload.settings.compression, payload.carrierImageURL);
-    m_engine.creation().startSinglePackaging({*destination, std::move(password), std::move(hiddenPassword),
-                                              resolved(payload.keyfileURL), payload.settings});
+    m_engine.creation().startSinglePackaging(
+        {*destination, std::move(password), std::move(hiddenPassword), resolved(payload.keyfileURL), payload.settings});
 }
 
 void RecoveryController::replayBatchPackaging(const BatchPackagingRecoveryPayload& payload) {

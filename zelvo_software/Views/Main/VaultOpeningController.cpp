@@ -94,7 +94,7 @@ void VaultOpeningController::selectUnlockKeyfile() {
     if (!chosen) return;
     m_unlockKeyfile = *chosen;
     if (!m_prompt && m_pendingArchiveURL) showPrompt();
-    else refreshPrompt();
+    refreshPrompt();
 }
 
 void VaultOpeningController::refreshPrompt() {

@@ -257,8 +257,10 @@ void VaultCreationHandoff::startPackaging(const PendingPackagingRequest& request
 }
 
 void VaultCreationHandoff::forgetKeyfile() {
-    if (m_session) m_session->setKeyfile(std::nullopt);
-    else m_draft.keyfile.reset();
+    if (m_session)
+        m_session->setKeyfile(std::nullopt);
+    else
+        m_draft.keyfile.reset();
 }
 
 void VaultCreationHandoff::endHandoff() {

@@ -28,7 +28,8 @@ WizardSession::WizardSession(WizardControllers engine, SettingsStore& settings, 
       m_panels(panels),
       m_preset(initialPreset) {
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
-                        &CreationController::secureNotesChanged, &CreationController::carrierImageURLChanged, &CreationController::compressionLevelChanged})
+                        &CreationController::secureNotesChanged, &CreationController::carrierImageURLChanged,
+                        &CreationController::compressionLevelChanged})
         connect(&m_engine.creation, signal, this, &WizardSession::changed);
     connect(&m_settings, &SettingsStore::changed, this, &WizardSession::changed);
 }

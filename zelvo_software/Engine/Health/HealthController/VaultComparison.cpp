@@ -48,8 +48,7 @@ QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
     const std::vector<ArchiveItem> base(items.begin(), items.end());
     const std::optional<ArchiveMetadata>& metadata = m_engine.openVault().archiveMetadata();
     const QString baseName = metadata ? metadata->archiveName : m_engine.openVault().loadedArchiveName();
-    auto run = std::make_shared<ComparisonRun>(
-        ComparisonRun{url, std::move(request.password), keyfile, flow.task});
+    auto run = std::make_shared<ComparisonRun>(ComparisonRun{url, std::move(request.password), keyfile, flow.task});
     QPointer<HealthController> guard(this);
     ArchiveBackgroundWorker* worker = &m_engine.backgroundWorker();
 
