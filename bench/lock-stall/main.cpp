@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         stalls.push_back({phase, wall.nsecsElapsed() / 1e6, probe.longestStallMs()});
     };
     const auto openVault = [&] {
-        QCoro::Task<> opening = engine.openVault().open(vault, password());
+        QCoro::Task<> opening = engine.openVault().open({vault, password(), std::nullopt});
         waitFor([&] { return opening.isReady(); });
         return engine.openVault().isPreviewMode();
     };

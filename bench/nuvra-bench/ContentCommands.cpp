@@ -20,7 +20,6 @@
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
-#include "support/EngineStateTestPeer.h"
 
 namespace nuvra::bench {
 
@@ -65,8 +64,6 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     QTemporaryDir scratch;
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
     ArchiveEngine engine(store, false);
-    if (request.keyfile)
-        EngineStateTestPeer::put(engine.creation(), "selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
     // A stop request cancels the opening and what runs on the vault; each removes its decrypted copies.
     Interruption::watch();
     Interruption::cancelOnRequest(&engine, [&engine] {
@@ -74,8 +71,8 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
         engine.closing().cancelAllTasks();
     });
     const auto started = Clock::now();
-    QCoro::Task<> opening = engine.openVault().open(QFileInfo(request.vault).absoluteFilePath(),
-                                                    SecureBytes::copyOf(request.password.view()));
+    QCoro::Task<> opening = engine.openVault().open(
+        {QFileInfo(request.vault).absoluteFilePath(), SecureBytes::copyOf(request.password.view()), request.keyfile});
     wait(opening);
     report["openSeconds"] = secondsSince(started);
     int status = 1;

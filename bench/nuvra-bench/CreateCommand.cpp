@@ -136,9 +136,10 @@ int runCreateCommand(const QStringList& arguments) {
             QFileInfo(parser.value(isBatch ? QStringLiteral("batch") : QStringLiteral("out"))).absoluteFilePath();
         PackagingSettings packaging;
         packaging.compression = *compression;
-        QCoro::Task<> flow = isBatch ? engine.creation().startBatchPackaging(destination, std::move(password), packaging)
-                                     : engine.creation().startSinglePackaging(destination, std::move(password),
-                                                                              std::move(hiddenPassword), packaging);
+        QCoro::Task<> flow =
+            isBatch ? engine.creation().startBatchPackaging({destination, std::move(password), std::nullopt, packaging})
+                    : engine.creation().startSinglePackaging(
+                          {destination, std::move(password), std::move(hiddenPassword), std::nullopt, packaging});
         QCoro::waitFor(flow);
         const double operationSeconds = clock.nsecsElapsed() / 1e9;
         serveUntil([&] { return !engine.creation().hasBackgroundVerifications(); });

@@ -18,7 +18,6 @@
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
-#include "support/EngineStateTestPeer.h"
 
 namespace nuvra::bench {
 
@@ -30,11 +29,9 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
     QTemporaryDir scratch;
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
     ArchiveEngine engine(store, false);
-    if (request.keyfile)
-        EngineStateTestPeer::put(engine.creation(), "selectedKeyfile", QVariant::fromValue(std::optional<QString>(request.keyfile)));
     const auto started = std::chrono::steady_clock::now();
-    QCoro::Task<> opening = engine.openVault().open(QFileInfo(request.vault).absoluteFilePath(),
-                                                    SecureBytes::copyOf(request.password.view()));
+    QCoro::Task<> opening = engine.openVault().open(
+        {QFileInfo(request.vault).absoluteFilePath(), SecureBytes::copyOf(request.password.view()), request.keyfile});
     while (!opening.isReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 

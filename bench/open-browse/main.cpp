@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         QObject::connect(&engine.openVault(), &OpenVaultController::archiveTreeChanged,
                          [&] { treeAt = timer.nsecsElapsed() / 1e6; });
         timer.start();
-        QCoro::Task<> opening = engine.openVault().open(vault, SecureBytes::copyOf(kPassword.toUtf8()));
+        QCoro::Task<> opening = engine.openVault().open({vault, SecureBytes::copyOf(kPassword.toUtf8()), std::nullopt});
         while (!opening.isReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         openings.push_back(timer.nsecsElapsed() / 1e6);
         trees.push_back(treeAt);

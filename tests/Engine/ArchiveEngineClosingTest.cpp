@@ -51,7 +51,6 @@ const std::set<std::string> kResetByLock{
     "lastOperationSummary",
     "activeArchiveURL",
     "detectedCompressionLevel",
-    "selectedKeyfile",
     "carrierImageURL",
     "secureNotes",
     "isHiddenVolumeActive",

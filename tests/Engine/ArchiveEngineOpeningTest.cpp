@@ -16,7 +16,6 @@
 #include "FileService/Planning/VaultSidecarNames.h"
 #include "Models/ArchiveError.h"
 #include "Models/ArchivePreviewCatalog.h"
-#include "support/CreationControllerTestPeer.h"
 #include "support/NestedJson.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/ZipTestSupport.h"
@@ -170,8 +169,7 @@ TEST_F(ArchiveEngineOpeningTest, HiddenVolumeOpensWithoutTheKeyFileInItsContext)
     r.hiddenPassword = testing::secret(QStringLiteral("gizli şifre"));
     const QString vault = pack(r);
 
-    nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine.creation(), std::optional<QString>(keyfile));
-    open(engine, vault, QStringLiteral("gizli şifre"));
+    open(engine, vault, QStringLiteral("gizli şifre"), keyfile);
     ASSERT_TRUE(engine.openVault().isPreviewMode());
     EXPECT_TRUE(engine.openVault().isHiddenVolumeActive());
     EXPECT_EQ(engine.operations().statusMessage(), "Gizli hacim açıldı.");
@@ -184,8 +182,7 @@ TEST_F(ArchiveEngineOpeningTest, HiddenVolumeOpensWithoutTheKeyFileInItsContext)
     engine.closing().lockVault();
 
     // The main volume with the key file: the context keeps it.
-    nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine.creation(), std::optional<QString>(keyfile));
-    open(engine, vault, QStringLiteral("ana şifre"));
+    open(engine, vault, QStringLiteral("ana şifre"), keyfile);
     ASSERT_TRUE(engine.openVault().isPreviewMode());
     EXPECT_FALSE(engine.openVault().isHiddenVolumeActive());
     EXPECT_EQ(engine.openVault().activeArchiveRecoveryContext()->keyfileURL, std::optional<QString>(keyfile));
@@ -201,8 +198,7 @@ TEST_F(ArchiveEngineOpeningTest, KeyFileWithEmptyPasswordOpens) {
     r.keyfileURL = keyfile;
     const QString vault = pack(r);
 
-    nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine.creation(), std::optional<QString>(keyfile));
-    open(engine, vault, QString());
+    open(engine, vault, QString(), keyfile);
     ASSERT_TRUE(engine.openVault().isPreviewMode());
     EXPECT_EQ(rootNames(engine), QStringList({"docs", "alpha.txt"}));
     settle(engine);

@@ -210,7 +210,7 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
         });
         workspace.revealCalls.clear();
 
-        QCoro::waitFor(engine.creation().startBatchPackaging(output, test::secret("parola-1"), {}));
+        QCoro::waitFor(engine.creation().startBatchPackaging({output, test::secret("parola-1"), std::nullopt, {}}));
 
         EXPECT_EQ(vaultNames(), row.left);
         EXPECT_TRUE(plaintextCopies().isEmpty());
@@ -252,7 +252,7 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
 TEST_F(BatchPackagingFlowTest, ACancellationBeforeTheFirstRootWritesNothing) {
     setMode("İşlem içinde");
     setSizes(StagingSizeSummary{});  // not reusable: the batch measures first, then checks
-    auto flow = engine().creation().startBatchPackaging(output, test::secret("parola-1"), {});
+    auto flow = engine().creation().startBatchPackaging({output, test::secret("parola-1"), std::nullopt, {}});
     engine().closing().cancelCurrentOperation();
     QCoro::waitFor(flow);
     EXPECT_TRUE(vaultNames().isEmpty());

@@ -62,11 +62,11 @@ protected:
 
     void single(const QString& destination, const QString& password = QStringLiteral("parola-1"),
                 const QString& hidden = QString()) {
-        QCoro::waitFor(
-            engine().creation().startSinglePackaging(destination, test::secret(password), test::secret(hidden), {}));
+        QCoro::waitFor(engine().creation().startSinglePackaging(
+            {destination, test::secret(password), test::secret(hidden), std::nullopt, {}}));
     }
     void batch(const QString& folder, const QString& password = QStringLiteral("parola-1")) {
-        QCoro::waitFor(engine().creation().startBatchPackaging(folder, test::secret(password), {}));
+        QCoro::waitFor(engine().creation().startBatchPackaging({folder, test::secret(password), std::nullopt, {}}));
     }
     // Waits until no background verification is registered any more.
     void settleBackground() {

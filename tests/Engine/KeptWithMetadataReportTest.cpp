@@ -52,8 +52,9 @@ TEST_F(KeptWithMetadataReportTest, ASingleVaultNamesEachFileThatWentInWithItsMet
     tree.file("Fotoğraflar/not.txt", "düz metin");
     tree.file("Gizli/yarım.jpg", kCutJpeg);
     stage({tree.path("Fotoğraflar")}, {tree.path("Gizli")});
-    QCoro::waitFor(engine().creation().startSinglePackaging(tree.path("out/Kasa.nv"), test::secret("parola-1"),
-                                                            test::secret("gizli-parola-2"), balanced()));
+    QCoro::waitFor(
+        engine().creation().startSinglePackaging({tree.path("out/Kasa.nv"), test::secret("parola-1"),
+                                                  test::secret("gizli-parola-2"), std::nullopt, balanced()}));
     const QString message = reported();
     EXPECT_TRUE(message.endsWith(
         "\nÜst verisi temizlenemeyen 2 dosya olduğu gibi eklendi: Fotoğraflar/kesik.jpg, Gizli/yarım.jpg"))
@@ -64,14 +65,15 @@ TEST_F(KeptWithMetadataReportTest, ABatchNamesThemAcrossItsVaultsAndACleanPackSa
     tree.file("a/kesik.jpg", kCutJpeg);
     tree.file("b/not.txt", "düz metin");
     stage({tree.path("a"), tree.path("b"), tree.file("c.jpg", kCutJpeg)});
-    QCoro::waitFor(engine().creation().startBatchPackaging(tree.path("out"), test::secret("parola-1"), balanced()));
+    QCoro::waitFor(engine().creation().startBatchPackaging(
+        {tree.path("out"), test::secret("parola-1"), std::nullopt, balanced()}));
     QString message = reported();
     EXPECT_TRUE(message.endsWith("\nÜst verisi temizlenemeyen 2 dosya olduğu gibi eklendi: a/kesik.jpg, c.jpg"))
         << message.toStdString();
 
     // Metadata protection off: nothing is cleaned and nothing is said.
-    QCoro::waitFor(engine().creation().startSinglePackaging(tree.path("out/Açık.nv"), test::secret("parola-1"),
-                                                            SecureBytes(), PackagingSettings{}));
+    QCoro::waitFor(engine().creation().startSinglePackaging(
+        {tree.path("out/Açık.nv"), test::secret("parola-1"), SecureBytes(), std::nullopt, PackagingSettings{}}));
     message = reported();
     EXPECT_FALSE(message.contains(u'\n')) << message.toStdString();
 }

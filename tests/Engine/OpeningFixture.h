@@ -61,8 +61,9 @@ protected:
     }
 
     // Opens through the engine and waits for the opening to end.
-    static void open(ArchiveEngine& engine, const QString& url, const QString& password) {
-        QCoro::Task<> opening = engine.openVault().open(url, secret(password));
+    static void open(ArchiveEngine& engine, const QString& url, const QString& password,
+                     const std::optional<QString>& keyfile = std::nullopt) {
+        QCoro::Task<> opening = engine.openVault().open({url, secret(password), keyfile});
         ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
     }
     // Waits until no index build and no worker search is pending.

@@ -172,7 +172,7 @@ TEST_F(PreviewAndComparisonTest, OpenWithDefaultApplicationExtractsPrivateNonExe
 
 TEST_F(PreviewAndComparisonTest, ComparisonWithItselfAndWithAChangedCopy) {
     ArchiveEngine& engine = openedEngine();
-    QCoro::Task<> same = engine.health().compareVaults(m_vault, secret(QStringLiteral("ana şifre")), std::nullopt);
+    QCoro::Task<> same = engine.health().compareVaults({m_vault, secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor([&] { return same.isReady(); }, 60'000));
     ASSERT_TRUE(engine.health().latestComparisonResult());
     EXPECT_TRUE(engine.health().latestComparisonResult()->added().empty());
@@ -190,7 +190,7 @@ TEST_F(PreviewAndComparisonTest, ComparisonWithItselfAndWithAChangedCopy) {
                                                                   {"yeni.txt", "yeni"}});
     const QString other = pack(request(QStringLiteral("Kopya.nv"), {copy}));
     const QStringList temporaryBefore = temporaryItems();
-    QCoro::Task<> changed = engine.health().compareVaults(other, secret(QStringLiteral("ana şifre")), std::nullopt);
+    QCoro::Task<> changed = engine.health().compareVaults({other, secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor([&] { return changed.isReady(); }, 60'000));
     const VaultComparisonResult& result = *engine.health().latestComparisonResult();
     const auto paths = [](const std::vector<VaultComparisonChange>& changes) {
@@ -209,7 +209,7 @@ TEST_F(PreviewAndComparisonTest, ComparisonWithItselfAndWithAChangedCopy) {
 
 TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     ArchiveEngine& closed = makeEngine();
-    QCoro::Task<> refused = closed.health().compareVaults(m_vault, secret(QStringLiteral("ana şifre")), std::nullopt);
+    QCoro::Task<> refused = closed.health().compareVaults({m_vault, secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor([&] { return refused.isReady(); }, 10'000));
     ASSERT_TRUE(closed.operations().appAlert());
     EXPECT_EQ(closed.operations().appAlert()->message, localized("Önce bir kasayı açın."));
@@ -219,7 +219,8 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     // A wrong password twice: history and alert, but no job: a password never proven is not kept, and
     // replaying it could only fail again.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QCoro::Task<> failing = engine.health().compareVaults(m_vault, secret(QStringLiteral("yanlış")), std::nullopt);
+        QCoro::Task<> failing =
+            engine.health().compareVaults({m_vault, secret(QStringLiteral("yanlış")), std::nullopt});
         ASSERT_TRUE(QTest::qWaitFor([&] { return failing.isReady(); }, 60'000));
         ASSERT_TRUE(engine.operations().appAlert());
         EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
@@ -232,7 +233,8 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     SingleVaultPackagingRequest r = request(QStringLiteral("Eski.nv"), {m_source + "/Photos"});
     r.expirationDate = Date::now().addingSeconds(-1);
     const QString expired = pack(r);
-    QCoro::Task<> expiring = engine.health().compareVaults(expired, secret(QStringLiteral("ana şifre")), std::nullopt);
+    QCoro::Task<> expiring =
+        engine.health().compareVaults({expired, secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor([&] { return expiring.isReady(); }, 60'000));
     EXPECT_EQ(engine.history().operationHistory().first().path, expired);
     EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
@@ -249,7 +251,8 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
         prompts.append(request);
         reply(DeviceOwnerAnswer::cancelled);
     });
-    QCoro::Task<> cancelled = engine.health().compareVaults(guarded, secret(QStringLiteral("ana şifre")), std::nullopt);
+    QCoro::Task<> cancelled =
+        engine.health().compareVaults({guarded, secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled.isReady(); }, 60'000));
     EXPECT_EQ(prompts, (QList<DeviceOwnerRequest>{{DeviceOwnerPurpose::compareVaults, QStringLiteral("Korumalı.nv")}}));
     EXPECT_FALSE(engine.operations().appAlert()) << engine.operations().appAlert()->message.toStdString();

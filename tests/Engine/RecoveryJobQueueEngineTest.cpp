@@ -165,7 +165,7 @@ TEST_F(RecoveryJobQueueEngineTest, AComparisonThatNeverUnlockedKeepsNoSecretAndN
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QCoro::Task<> comparing = engine.health().compareVaults(vault, SecureBytes::copyOf(c.password), c.keyfile);
+        QCoro::Task<> comparing = engine.health().compareVaults({vault, SecureBytes::copyOf(c.password), c.keyfile});
         ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
         ASSERT_TRUE(engine.operations().appAlert());
         EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
@@ -176,7 +176,8 @@ TEST_F(RecoveryJobQueueEngineTest, AComparisonThatNeverUnlockedKeepsNoSecretAndN
     }
 
     // The same comparison with the right password succeeds and keeps nothing either.
-    QCoro::Task<> comparing = engine.health().compareVaults(vault, SecureBytes::copyOf(QByteArray(kPassword)), std::nullopt);
+    QCoro::Task<> comparing =
+        engine.health().compareVaults({vault, SecureBytes::copyOf(QByteArray(kPassword)), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
     EXPECT_TRUE(engine.health().latestComparisonResult());
     EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);

@@ -152,8 +152,8 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
                                                                         QStringList{folder() + "/Belgeler"});
              nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine.creation(), QStringLiteral("not"));
              failPackagingSteps(engine);
-             QCoro::waitFor(
-                 engine.creation().startSinglePackaging(destination, testing::secret("parola-1"), SecureBytes(), {}));
+             QCoro::waitFor(engine.creation().startSinglePackaging(
+                 {destination, testing::secret("parola-1"), SecureBytes(), std::nullopt, {}}));
              // Whatever is staged now, the replay stages the job's own.
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(),
                                                                         QStringList{folder() + "/Belgeler/alt"});
@@ -169,7 +169,8 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(
                  engine.creation(), QStringList{folder() + "/Belgeler/not.txt", folder() + "/Belgeler/alt/veri.bin"});
              failPackagingSteps(engine);
-             QCoro::waitFor(engine.creation().startBatchPackaging(folder() + "/out", testing::secret("parola-1"), {}));
+             QCoro::waitFor(engine.creation().startBatchPackaging(
+                 {folder() + "/out", testing::secret("parola-1"), std::nullopt, {}}));
              return "batch-pack:" + folder() + "/out";
          },
          {true, false, false, false},
@@ -181,7 +182,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
         {"opening",
          [&](ArchiveEngine& engine) {
              writeOversizedVault(oversized);
-             QCoro::waitFor(engine.openVault().open(oversized, testing::secret(kPassword)));
+             QCoro::waitFor(engine.openVault().open({oversized, testing::secret(kPassword), std::nullopt}));
              return "open:" + oversized;
          },
          // Refused on the worker: no unproven password is kept, so its replay asks for one again.
@@ -394,7 +395,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
 // asks for the password; the vault opening with the right one leaves nothing for the job to do.
 TEST_F(RecoveryReplayTest, AnOpeningJobWithoutAKeptPasswordAsksForItAndTheOpeningCompletesIt) {
     ArchiveEngine& engine = recoveryEngine();
-    QCoro::waitFor(engine.openVault().open(m_vault, testing::secret("yanlış parola")));
+    QCoro::waitFor(engine.openVault().open({m_vault, testing::secret("yanlış parola"), std::nullopt}));
     waitForQueueToRest(engine);
     ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
     const RecoveryJobRecord record = engine.recovery().recoveryJobs().first()->record();
@@ -409,9 +410,35 @@ TEST_F(RecoveryReplayTest, AnOpeningJobWithoutAKeptPasswordAsksForItAndTheOpenin
     EXPECT_EQ(queuedIDs(engine), QStringList{record.id});  // waits for the answer at the head
 
     engine.session().clearOpenRequest();
-    QCoro::waitFor(engine.openVault().open(m_vault, testing::secret(kPassword)));
+    QCoro::waitFor(engine.openVault().open({m_vault, testing::secret(kPassword), std::nullopt}));
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.openVault().isPreviewMode());
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
+    engine.closing().lockVault();
+}
+
+// The replay opens with the job's own key file: a vault sealed with one opens from its job alone.
+TEST_F(RecoveryReplayTest, AnOpeningJobReplaysWithItsOwnKeyFile) {
+    ArchiveEngine& engine = recoveryEngine();
+    const QString key = folder() + "/anahtar.key";
+    writeFile(key, "anahtar");
+    SingleVaultPackagingRequest r;
+    r.roots = {folder() + "/Belgeler"};
+    r.destinationURL = folder() + "/Anahtarlı.nv";
+    r.password = SecureBytes::copyOf(QByteArray(kPassword));
+    r.keyfileURL = key;
+    r.argon2idParameters = testing::kFastParameters;
+    const QString keyed = m_worker.packageSingleVault(r);
+    const RecoveryArchiveAccessPayload access{scoped(keyed), scoped(key), storedAccount(engine, kPassword)};
+    const RecoveryJobRecord record = jobRecord(RecoveryJobPayload::opening(access), "open:" + keyed);
+    engine.recoveryQueue().enqueueRecoveryJob(record);
+
+    engine.recovery().runRecoveryQueue();
+    waitForQueueToRest(engine);
+    EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(keyed))
+        << engine.operations().appAlert().value_or(AppAlert{}).message.toStdString();
+    ASSERT_TRUE(engine.openVault().activeArchiveRecoveryContext().has_value());
+    EXPECT_EQ(engine.openVault().activeArchiveRecoveryContext()->keyfileURL, std::optional<QString>(key));
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     engine.closing().lockVault();
 }

@@ -215,8 +215,8 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             });
             workspace.revealCalls.clear();
 
-            QCoro::waitFor(engine.creation().startSinglePackaging(destination(), test::secret("parola-1"),
-                                                                  test::secret(hidden ? "gizli-2" : ""), {}));
+            QCoro::waitFor(engine.creation().startSinglePackaging(
+                {destination(), test::secret("parola-1"), test::secret(hidden ? "gizli-2" : ""), std::nullopt, {}}));
 
             EXPECT_FALSE(engine.operations().isProcessing());
             EXPECT_EQ(QFileInfo::exists(written), vaultWritten);  // a written vault is never removed

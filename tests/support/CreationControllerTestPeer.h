@@ -9,9 +9,6 @@ namespace nuvra::testing {
 struct CreationControllerTestPeer {
     static void setStagingURLs(CreationController& c, const QStringList& value) { c.setStagingURLs(value); }
     static void setHiddenStagingURLs(CreationController& c, const QStringList& value) { c.setHiddenStagingURLs(value); }
-    static void setSelectedKeyfile(CreationController& c, const std::optional<QString>& value) {
-        c.setSelectedKeyfile(value);
-    }
     static void setSecureNotes(CreationController& c, const QString& value) { c.setSecureNotes(value); }
     static void setServiceSuggestedPackagingMode(CreationController& c, const std::optional<PackagingMode>& value) {
         c.setServiceSuggestedPackagingMode(value);

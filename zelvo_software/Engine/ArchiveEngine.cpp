@@ -38,7 +38,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObjec
                 m_temporaryStorage, m_recoveryQueue, m_workspace}),
       m_recovery({m_recoveryQueue, m_runner, m_notifications, m_operations, m_openVault, m_creation, m_health,
                   m_session}),
-      m_session({m_operations, m_openVault, m_creation, m_closing, m_deviceOwner, m_workspace, m_preferences}),
+      m_session({m_operations, m_openVault, m_closing, m_deviceOwner, m_workspace, m_preferences}),
       m_closing({m_runner, m_operations, m_openVault, m_session, m_creation, m_health, m_recovery,
                  m_temporaryStorage}),
       m_temporaryStorageOwners({m_operations, m_openVault, m_creation, m_recovery}) {

@@ -119,8 +119,8 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     OpenVaultOperations operations =
         seams.operations ? *seams.operations
                          : engineOpenVaultOperations(engine.operations(), engine.openVault(), engine.health());
-    m_actions = new OpenVaultActions({engine.operations(), engine.creation(), engine.session()}, settings, dialogs,
-                                     std::move(operations), this);
+    m_actions =
+        new OpenVaultActions({engine.operations(), engine.creation()}, settings, dialogs, std::move(operations), this);
 
     m_monitor = new ActivityMonitor([this] { resetAutoLockCountdown(); }, this);
     m_lockTimer = new QTimer(this);

@@ -1,9 +1,9 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
@@ -14,7 +14,6 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Session/SessionController.h"
-#include "support/CreationControllerTestPeer.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Browser/BrowserItemModel.h"
 #include "Views/Browser/EmptyDropZoneView.h"
@@ -33,15 +32,18 @@
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
+#include "Views/Wizard/WizardSession.h"
 #include "Views/Workspace/ArchiverToolbarContent.h"
 #include "Views/Workspace/ArchiverWorkspaceView.h"
 #include "Views/Workspace/OperationSummaryCard.h"
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
 #include "Wizard/WizardTestSupport.h"
+#include "support/CreationControllerTestPeer.h"
 #include "support/HealthControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
@@ -272,6 +274,77 @@ TEST_F(MainWindowAssemblyTest, CreateAndBatchOpenTheWizardAndOpeningsGoThroughTh
     EXPECT_TRUE(engine().creation().stagingURLs().contains(plain));
 }
 
+// A key file belongs to the request it was given with: one chosen for an unlock or a comparison is not
+// the next vault's, a prompt does not take away the one the wizard holds, and closing the vault does.
+TEST_F(MainWindowAssemblyTest, AKeyFileStaysWithTheRequestItWasGivenFor) {
+    MainWindowAssembly& a = assemble();
+    store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    window->show();
+    const QString key = QDir(folder()).filePath(QStringLiteral("anahtar.key"));
+    testing::writeFile(key, "anahtar");
+    SingleVaultPackagingRequest keyed =
+        request(QStringLiteral("anahtarlı.nv"), {stage(QStringLiteral("anahtarlı"), {{QStringLiteral("a.txt"), "a"}})});
+    keyed.keyfileURL = key;
+    const QString vault = pack(keyed);
+    const QString second = makeVault(QStringLiteral("ikinci.nv"));
+    const QString wizardKey = QStringLiteral("/anahtarlar/yeni-kasa.key");
+    // The wizard as it opens next: its key file, then closed again.
+    auto wizardKeyfile = [&]() -> std::optional<QString> {
+        a.handoff()->openPackagingSheet();
+        settle();
+        if (!a.handoff()->wizard()) return QStringLiteral("(no wizard)");
+        std::optional<QString> shown = a.handoff()->wizard()->session().context().selectedKeyfile;
+        a.handoff()->cancelPackagingSheet();
+        settle();
+        return shown;
+    };
+
+    // The unlock prompt's key file opens its vault and goes nowhere else.
+    window->openLocations({vault});
+    waitForProbes();
+    ASSERT_NE(window->opening()->prompt(), nullptr);
+    dialogs.answers = {key};
+    window->opening()->selectUnlockKeyfile();
+    window->opening()->prompt()->passwordField()->setText(QStringLiteral("ana şifre"));
+    window->opening()->unlockPendingArchive();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
+    OpeningFixture::settle(engine());
+    EXPECT_EQ(engine().openVault().activeArchiveURL(), std::optional<QString>(vault));
+    EXPECT_EQ(wizardKeyfile(), std::nullopt);
+
+    // The comparison prompt's key file goes with its comparison only.
+    dialogs.answers = {second};
+    window->vaultActions()->promptVaultComparison();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->vaultActions()->comparisonPrompt() != nullptr; }, 30'000));
+    dialogs.answers = {key};
+    window->vaultActions()->selectComparisonKeyfile();
+    window->vaultActions()->comparisonPrompt()->passwordField()->setText(QStringLiteral("ana şifre"));
+    window->vaultActions()->compareWithPendingVault();
+    ASSERT_EQ(recorded.comparisons.size(), 1);
+    EXPECT_EQ(recorded.comparisons[0].keyfile, std::optional<QString>(key));
+    EXPECT_EQ(wizardKeyfile(), std::nullopt);
+
+    // The wizard's own key file outlives a cancelled wizard and an unlock prompt for another vault.
+    a.handoff()->openPackagingSheet();
+    settle();
+    ASSERT_NE(a.handoff()->wizard(), nullptr);
+    a.handoff()->wizard()->session().setKeyfile(wizardKey);
+    a.handoff()->cancelPackagingSheet();
+    settle();
+    window->openLocations({second});
+    waitForProbes();
+    ASSERT_NE(window->opening()->prompt(), nullptr);
+    EXPECT_EQ(window->opening()->prompt()->content().keyfileName, std::nullopt);
+    window->opening()->cancelPendingArchive();
+    EXPECT_EQ(wizardKeyfile(), std::optional<QString>(wizardKey));
+
+    // Closing the vault lets it go, as it lets go of the carrier picture and the notes.
+    engine().closing().lockVault();
+    settle();
+    EXPECT_EQ(wizardKeyfile(), std::nullopt);
+}
+
 // At the window's default size with a vault open: every toolbar item shows on the bar (none behind the
 // overflow), the breadcrumbs get the room the row leaves them up to their limit, and selecting a row shows
 // the selection bar with all its buttons in view without moving the rows under the pointer.
@@ -284,7 +357,8 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionM
                                        {stage(QStringLiteral("Belgeler Arşivi"),
                                               {{QStringLiteral("Yıllık Raporlar/rapor-2025.txt"), "rapor"},
                                                {QStringLiteral("Yıllık Raporlar/özet.md"), "özet"}})}));
-    QCoro::Task<> opening = engine().openVault().open(vault, testing::secret(QStringLiteral("ana şifre")));
+    QCoro::Task<> opening =
+        engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
     engine().openVault().showFolder(QStringLiteral("Belgeler Arşivi/Yıllık Raporlar"));
@@ -401,7 +475,8 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlap
         files.append({QStringLiteral("Yıllık Raporlar/rapor-%1.txt").arg(2000 + i), QByteArray("rapor")});
     const QString vault =
         pack(request(QStringLiteral("kasa.nv"), {stage(QStringLiteral("Belgeler Arşivi"), files)}));
-    QCoro::Task<> opening = engine().openVault().open(vault, testing::secret(QStringLiteral("ana şifre")));
+    QCoro::Task<> opening =
+        engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
     engine().openVault().showFolder(QStringLiteral("Belgeler Arşivi/Yıllık Raporlar"));

@@ -23,7 +23,8 @@ using testing::MainWindowFixture;
 TEST_F(MainWindowFixture, AFileDraggedOutOfTheBrowserIsNoDropOnTheWindow) {
     MainWindow& w = makeWindow();
     w.show();
-    QCoro::Task<> opening = engine().openVault().open(makeVault(), testing::secret(QStringLiteral("ana şifre")));
+    QCoro::Task<> opening =
+        engine().openVault().open({makeVault(), testing::secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady() && !engine().operations().isProcessing(); }, 60'000));
     ASSERT_TRUE(engine().openVault().isPreviewMode());
     settle(engine());

@@ -64,8 +64,9 @@ struct MainRecordedOperations {
     OpenVaultOperations operations() {
         OpenVaultOperations o;
         o.exportAllContents = [this](const QString& folder) { exports.append(folder); };
-        o.compareVaults = [this](const QString& vault, SecureBytes password, std::optional<QString> keyfile) {
-            comparisons.append({vault, QByteArray(reinterpret_cast<const char*>(password.data()), password.size()), keyfile});
+        o.compareVaults = [this](VaultComparisonRequest r) {
+            comparisons.append(
+                {r.url, QByteArray(reinterpret_cast<const char*>(r.password.data()), r.password.size()), r.keyfile});
         };
         o.exportVerificationCertificate = [this](const QString& destination) { certificates.append(destination); };
         return o;

@@ -273,7 +273,8 @@ TEST_F(MainWindowFixture, EngineRefusesASecondForegroundOperationWhileBusy) {
     const QString vault = makeVault();
     engine().operations().beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), std::nullopt, 0.3,
                              ForegroundOperationKind::singlePackaging);
-    QCoro::Task<> opening = engine().openVault().open(vault, testing::secret(QStringLiteral("ana şifre")));
+    QCoro::Task<> opening =
+        engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 5000));
     EXPECT_EQ(engine().operations().runningOperationKind(), ForegroundOperationKind::singlePackaging);
     EXPECT_EQ(engine().operations().statusMessage(), QStringLiteral("Kasa hazırlanıyor..."));
@@ -379,7 +380,7 @@ TEST_F(MainWindowFixture, KeyFileFromThePanelShowsInThePromptAndCancelClearsIt) 
     EXPECT_TRUE(prompt->findChild<QPushButton*>(QStringLiteral("archive.unlock"))->isEnabled());
     QTest::keyClick(prompt, Qt::Key_Escape);
     EXPECT_EQ(w.opening()->prompt(), nullptr);
-    EXPECT_FALSE(engine().creation().selectedKeyfile().has_value());
+    EXPECT_FALSE(w.opening()->unlockKeyfile().has_value());
 }
 
 TEST_F(MainWindowFixture, ExtractionInReadOnlyPreviewShowsTheAlertAndOpensNoPanel) {
@@ -502,15 +503,15 @@ TEST_F(MainWindowFixture, TheDesktopGrantPanelsButtonReadsGrantAccess) {
 TEST_F(MainWindowFixture, ComparisonPromptClearsTheKeyFileOnPickKeepsItOnConfirmClearsItOnCancel) {
     MainWindow& w = makeWindow();
     const QString second = makeVault(QStringLiteral("ikinci.nv"));
-    engine().session().chooseKeyfile(QStringLiteral("/ilk/kasanin.key"));
-    dialogs.answers = {second};
+    dialogs.answers = {QStringLiteral("/ilk/kasanin.key"), second};
+    w.vaultActions()->selectComparisonKeyfile();
     w.vaultActions()->promptVaultComparison();
     // The panel shows vault files first and any file on request.
     ASSERT_FALSE(dialogs.openFilters.isEmpty());
     EXPECT_EQ(dialogs.openFilters.last().split(QStringLiteral(";;")),
               QStringList({QStringLiteral("Nuvra kasaları (*.nv)"), QStringLiteral("Tüm dosyalar (*)")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.vaultActions()->comparisonPrompt() != nullptr; }, 30'000));
-    EXPECT_FALSE(engine().creation().selectedKeyfile().has_value());  // cleared on pick
+    EXPECT_FALSE(w.vaultActions()->comparisonKeyfile().has_value());  // cleared on pick
     PasswordPromptSheet* prompt = w.vaultActions()->comparisonPrompt();
     EXPECT_EQ(prompt->content().titleText, QStringLiteral("Kasa Karşılaştır"));
     dialogs.answers = {QStringLiteral("/ikinci/anahtar.key")};
@@ -521,15 +522,16 @@ TEST_F(MainWindowFixture, ComparisonPromptClearsTheKeyFileOnPickKeepsItOnConfirm
     EXPECT_EQ(recorded.comparisons[0].vault, second);
     EXPECT_EQ(recorded.comparisons[0].password, QStringLiteral("ana şifre").toUtf8());
     EXPECT_EQ(recorded.comparisons[0].keyfile, QStringLiteral("/ikinci/anahtar.key"));  // kept on confirm
-    EXPECT_EQ(engine().creation().selectedKeyfile(), QStringLiteral("/ikinci/anahtar.key"));
+    EXPECT_EQ(w.vaultActions()->comparisonKeyfile(), QStringLiteral("/ikinci/anahtar.key"));
 
     dialogs.answers = {second};
     w.vaultActions()->promptVaultComparison();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.vaultActions()->comparisonPrompt() != nullptr; }, 30'000));
     EXPECT_TRUE(w.vaultActions()->comparisonPrompt()->passwordField()->text().isEmpty());
-    engine().session().chooseKeyfile(QStringLiteral("/ikinci/anahtar.key"));
+    dialogs.answers = {QStringLiteral("/ikinci/anahtar.key")};
+    w.vaultActions()->selectComparisonKeyfile();
     w.vaultActions()->cancelVaultComparison();
-    EXPECT_FALSE(engine().creation().selectedKeyfile().has_value());  // cleared on cancel
+    EXPECT_FALSE(w.vaultActions()->comparisonKeyfile().has_value());  // cleared on cancel
     EXPECT_EQ(recorded.comparisons.size(), 1);
 }
 

@@ -40,7 +40,7 @@ TEST_F(SidebarNavigatorTest, FollowsTheOpenVaultAndMovesTheBrowserToAChosenFolde
     EXPECT_EQ(root->text(), "Hazırlık Listesi");
     EXPECT_FALSE(sidebar.navigator().treeView().isVisible());
 
-    QCoro::Task<> opening = engine.openVault().open(vault, SecureBytes::copyOf(QByteArray(kPassword)));
+    QCoro::Task<> opening = engine.openVault().open({vault, SecureBytes::copyOf(QByteArray(kPassword)), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
     ASSERT_TRUE(engine.openVault().isPreviewMode());
     settleSidebar();

@@ -132,7 +132,6 @@ TEST_F(PackagingSettingsChainTest, EveryChosenSettingReachesTheRecoveryJobAndIts
     // The replay, with whatever the engine holds now, packs with the job's own settings: it refuses the
     // unreadable picture as the aggressive protection does, and once that is gone it seals the vault.
     nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(engine().creation(), {});
-    engine().session().chooseKeyfile(std::nullopt);
     engine().creation().chooseCarrierImage(std::nullopt);
     engine().creation().chooseCompressionLevel(CompressionLevel::fast);
     engine().creation().setCreationCheckpoint({});
@@ -156,13 +155,12 @@ TEST_F(PackagingSettingsChainTest, EveryChosenSettingReachesTheRecoveryJobAndIts
     EXPECT_EQ(header.parsed.compression, CompressionLevel::max);
 
     // The vault was sealed with the key file the job kept, and asks for the device owner.
-    engine().session().chooseKeyfile(keyfile);
     int ownerChecks = 0;
     engine().deviceOwner().setCheck([&](std::function<void(bool)> reply) {
         ++ownerChecks;
         reply(true);
     });
-    QCoro::Task<> opening = engine().openVault().open(vault, SecureBytes::copyOf("ana parola 42"));
+    QCoro::Task<> opening = engine().openVault().open({vault, SecureBytes::copyOf("ana parola 42"), keyfile});
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 120'000));
     const std::optional<ArchiveMetadata> metadata = engine().openVault().archiveMetadata();
     ASSERT_TRUE(metadata.has_value()) << engine().operations().appAlert().value_or(AppAlert{}).message.toStdString();

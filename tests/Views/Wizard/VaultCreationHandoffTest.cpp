@@ -65,8 +65,9 @@ protected:
         ASSERT_TRUE(sheet->session().canFinish());
         emit sheet->finished(sheet->session().draft().packagingMode);
     }
-    QStringList openedNames(const QString& vault, const QString& password) {
-        QCoro::Task<> opening = engine().openVault().open(vault, SecureBytes::copyOf(password.toUtf8()));
+    QStringList openedNames(const QString& vault, const QString& password,
+                            const std::optional<QString>& keyfile = std::nullopt) {
+        QCoro::Task<> opening = engine().openVault().open({vault, SecureBytes::copyOf(password.toUtf8()), keyfile});
         EXPECT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 120'000));
         QStringList names;
         for (const ArchiveItem& item : engine().openVault().previewItems()) names << item.name;
@@ -201,29 +202,31 @@ TEST_F(WizardHandoffTest, FindingsShowTheAuditSheetAndContinuePacks) {
 TEST_F(WizardHandoffTest, TheKeyFileIsTheOneTheWizardFinishedWith) {
     stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
     const QString key = writeFile(QStringLiteral("keys/one.key"), "key material one");
-    nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine().creation(), std::optional<QString>(key));
     panels.saveAnswers.push_back(path(QStringLiteral("out/Kasa.nv")));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));
     const auto hold = holdAudits();
+    handoff->openPackagingSheet();
+    ASSERT_NE(handoff->wizard(), nullptr);
+    handoff->wizard()->session().setKeyfile(key);
+    handoff->cancelPackagingSheet();
     runWizard(QStringLiteral("parola"));
     ASSERT_TRUE(handoff->isAuditRunning());
     ASSERT_TRUE(QTest::qWaitFor([&] { return hold->entered.load(); }, 30'000));
-    // An opening arriving during the audit would change the engine's key file; it waits instead.
+    // An opening arriving during the audit would stage its files beside the new vault's; it waits instead.
+    const QString late = writeFile(QStringLiteral("late/b.txt"), "beta");
     bool deferredRan = false;
     handoff->runWhenIdle([&] {
         deferredRan = true;
-        nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine().creation(), std::optional<QString>());
+        engine().creation().stageLocation(late);
     });
     QTest::qWait(50);
     EXPECT_FALSE(deferredRan);
-    EXPECT_EQ(engine().creation().selectedKeyfile(), std::optional<QString>(key));
     hold->released = true;
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_TRUE(deferredRan);
     const QString vault = path(QStringLiteral("out/Kasa.nv"));
     ASSERT_TRUE(QFileInfo::exists(vault));
-    nuvra::testing::CreationControllerTestPeer::setSelectedKeyfile(engine().creation(), std::optional<QString>(key));
-    EXPECT_EQ(openedNames(vault, QStringLiteral("parola")), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(openedNames(vault, QStringLiteral("parola"), key), QStringList{QStringLiteral("a.txt")});
 }
 
 // The sheet draws what its model computes: the kind's symbol before each path, the tags with their

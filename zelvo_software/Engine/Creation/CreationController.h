@@ -15,6 +15,7 @@
 #include "Core/SecureBytes.h"
 #include "Engine/Creation/NewVaultVerification.h"
 #include "Engine/Creation/PackagedVaultVerificationTarget.h"
+#include "Engine/Creation/PackagingRequests.h"
 #include "Engine/Creation/PackagingVerificationPlan.h"
 #include "Engine/EngineState.h"
 #include "Engine/TaskHandle.h"
@@ -57,7 +58,6 @@ class CreationController : public QObject {
     NUVRA_ENGINE_STATE(QStringList, hiddenStagingURLs, setHiddenStagingURLs);
     NUVRA_ENGINE_STATE(nuvra::CompressionLevel, compressionLevel, setCompressionLevel);
     NUVRA_ENGINE_STATE(nuvra::Argon2idSecurityMode, argon2idSecurityMode, setArgon2idSecurityModeState);
-    NUVRA_ENGINE_STATE(std::optional<QString>, selectedKeyfile, setSelectedKeyfile);
     NUVRA_ENGINE_STATE(std::optional<QString>, carrierImageURL, setCarrierImageURL);
     NUVRA_ENGINE_STATE(QString, secureNotes, setSecureNotes);
     // The packaging sheet opens in this mode next (none: the wizard decides).
@@ -113,12 +113,9 @@ public:
     void dismissMetadataAuditReport();
     // The Argon2id cost of the next vault, as the preferences hold it.
     void chooseArgon2idSecurityMode(Argon2idSecurityMode mode);
-    // The key file for the next opening or packaging (none: no key file).
-    void chooseKeyfile(const std::optional<QString>& path);
     // A packaging job's replay: its sources and choices as they were when it began, sizes refreshed.
     void restorePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots, const QString& notes,
-                                CompressionLevel compression, const std::optional<QString>& keyfile,
-                                const std::optional<QString>& carrierImage);
+                                CompressionLevel compression, const std::optional<QString>& carrierImage);
 
     // --- Staging sizes and the file manager's hand-over (Staging.cpp) ---
 
@@ -141,15 +138,12 @@ public:
 
     // --- Creating vaults (SinglePackaging.cpp, BatchPackaging.cpp) ---
 
-    // One vault of the staging lists at `destinationURL` (or its first free sibling name), packed with
-    // `settings` and the chosen key file, carrier picture and Argon2id cost, verified as the settings
-    // say. `password` is used as given; `hiddenPassword` is trimmed here (blank: no hidden volume).
-    // Returns once the operation has begun or was refused; the task ends with the operation and may be
-    // dropped.
-    QCoro::Task<> startSinglePackaging(QString destinationURL, SecureBytes password, SecureBytes hiddenPassword,
-                                       PackagingSettings settings);
-    // One vault per main staged item in `outputDirectory`, all under the trimmed `password`.
-    QCoro::Task<> startBatchPackaging(QString outputDirectory, SecureBytes password, PackagingSettings settings);
+    // One vault of the staging lists, packed with the request's secrets, key file and settings and the
+    // controller's carrier picture and Argon2id cost, verified as the settings say. Returns once the
+    // operation has begun or was refused; the task ends with the operation and may be dropped.
+    QCoro::Task<> startSinglePackaging(SinglePackagingRequest request);
+    // One vault per main staged item, the same way.
+    QCoro::Task<> startBatchPackaging(BatchPackagingRequest request);
 
     // --- The metadata audit before a new vault is packed, and the header probe (MetadataAudit.cpp) ---
 
@@ -210,10 +204,11 @@ private:
     struct SinglePackagingRun;
     struct BatchPackagingRun;
     struct PackagingFailure;
-    PackagingRunSettings capturePackagingSettings(PackagingSettings settings) const;
-    // Presents the refusal and says true when the passwords fail the rules; `context` names the step.
+    PackagingRunSettings capturePackagingSettings(PackagingSettings settings, std::optional<QString> keyfile) const;
+    // Presents the refusal and says true when the passwords and key file fail the rules; `context` names
+    // the step.
     bool refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
-                                     const QString& context);
+                                     const std::optional<QString>& keyfile, const QString& context);
     // Each ends the creation's foreground operation `task`.
     void completeSinglePackaging(const SinglePackagingRun& run, PackagingVerificationPlan plan, const QString& vault,
                                  qint64 vaultSize, const std::optional<VaultHealthCheckResult>& result,

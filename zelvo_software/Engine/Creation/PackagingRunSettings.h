@@ -1,7 +1,7 @@
 #pragma once
 
 // What a creation takes when it begins, shared by the single and the batch flow: the caller's settings
-// and the chosen key file, carrier picture, Argon2id cost and verification choice. Later changes to
+// and key file, and the chosen carrier picture, Argon2id cost and verification choice. Later changes to
 // those choices do not reach a running creation.
 
 #include "Engine/Creation/CreationController.h"

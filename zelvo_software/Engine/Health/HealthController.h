@@ -12,6 +12,7 @@
 #include "Core/SecureBytes.h"
 #include "Engine/EngineState.h"
 #include "Engine/FlowStamp.h"
+#include "Engine/Health/VaultComparisonRequest.h"
 #include "FileService/ReportFileWriter.h"
 #include "Models/RecoveryJobRecord.h"
 #include "Models/VaultComparisonResult.h"
@@ -101,7 +102,7 @@ public:
 
     // Diffs the open vault's items against a second vault's, opened on the worker under the same policy.
     // The returned task may be dropped; the recovery queue's replay and tests await it.
-    QCoro::Task<> compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile);
+    QCoro::Task<> compareVaults(VaultComparisonRequest request);
 
     // The vault closed: its comparison, health report and health panel go.
     void forgetClosedVault();

@@ -17,6 +17,7 @@
 #include "Engine/EngineState.h"
 #include "Engine/FlowStamp.h"
 #include "Engine/OpenVault/OpenVaultItemSource.h"
+#include "Engine/OpenVault/OpenVaultRequest.h"
 #include "Engine/OpenVault/SearchController.h"
 #include "Engine/Operations/OperationEnding.h"
 #include "Engine/TaskHandle.h"
@@ -133,10 +134,10 @@ public:
 
     // --- Opening a vault (Opening.cpp) ---
 
-    // Opens the vault at `url` with `password` (UTF-8, may be empty) and the key file selected now. Runs
-    // as the foreground operation and publishes its outcome in this state, the history, the
-    // recovery queue and the alert; the returned task may be dropped (tests await it).
-    QCoro::Task<> open(QString url, SecureBytes password);
+    // Opens the request's vault with its password and key file. Runs as the foreground operation and
+    // publishes its outcome in this state, the history, the recovery queue and the alert; the
+    // returned task may be dropped (tests await it).
+    QCoro::Task<> open(OpenVaultRequest request);
     // Refuses an expired vault (ArchiveError::expiredArchive; a date equal to now still opens), then asks
     // for the device owner when the vault demands it, saying `request` (a refusal throws SystemError
     // "ArchiveEngine.Biometrics" 3001). Without metadata nothing applies.

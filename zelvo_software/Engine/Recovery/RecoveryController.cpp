@@ -175,10 +175,8 @@ void RecoveryController::refuseRecoveryJob(const char* title, const char* messag
 
 void RecoveryController::stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots,
                                               const QString& notes, CompressionLevel compression,
-                                              const std::optional<RecoveryScopedURL>& keyfile,
                                               const std::optional<RecoveryScopedURL>& carrierImage) {
-    m_context.creation.restorePackagingInputs(roots, hiddenRoots, notes, compression, resolved(keyfile),
-                                              resolved(carrierImage));
+    m_context.creation.restorePackagingInputs(roots, hiddenRoots, notes, compression, resolved(carrierImage));
 }
 
 void RecoveryController::replaySinglePackaging(const SinglePackagingRecoveryPayload& payload) {
@@ -200,10 +198,9 @@ void RecoveryController::replaySinglePackaging(const SinglePackagingRecoveryPayl
                           NUVRA_TEXT("Kurtarma kuyruğundaki kasa için bazı kaynak dosyalar artık bulunamıyor."));
         return;
     }
-    stagePackagingInputs(*roots, *hiddenRoots, notes, payload.settings.compression, payload.keyfileURL,
-                         payload.carrierImageURL);
-    m_context.creation.startSinglePackaging(*destination, std::move(password), std::move(hiddenPassword),
-                                            payload.settings);
+    stagePackagingInputs(*roots, *hiddenRoots, notes, payload.settings.compression, payload.carrierImageURL);
+    m_context.creation.startSinglePackaging(
+        {*destination, std::move(password), std::move(hiddenPassword), resolved(payload.keyfileURL), payload.settings});
 }
 
 void RecoveryController::replayBatchPackaging(const BatchPackagingRecoveryPayload& payload) {
@@ -222,9 +219,9 @@ void RecoveryController::replayBatchPackaging(const BatchPackagingRecoveryPayloa
                           NUVRA_TEXT("Toplu kasa işi için bazı kaynaklar artık bulunamıyor."));
         return;
     }
-    stagePackagingInputs(*roots, {}, QString(), payload.settings.compression, payload.keyfileURL,
-                         payload.carrierImageURL);
-    m_context.creation.startBatchPackaging(*outputDirectory, std::move(password), payload.settings);
+    stagePackagingInputs(*roots, {}, QString(), payload.settings.compression, payload.carrierImageURL);
+    m_context.creation.startBatchPackaging(
+        {*outputDirectory, std::move(password), resolved(payload.keyfileURL), payload.settings});
 }
 
 void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& payload) {
@@ -241,10 +238,8 @@ void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& paylo
                           NUVRA_TEXT("Kasayı yeniden açmak için gereken gizli bilgi bulunamadı."));
         return;
     }
-    SecureBytes password = secretOf(secrets->primaryPassword);
-    m_context.creation.chooseKeyfile(resolved(payload.keyfileURL));
     // Not marked failed: an opening that succeeds completes the job.
-    m_context.openVault.open(*vault, std::move(password));
+    m_context.openVault.open({*vault, secretOf(secrets->primaryPassword), resolved(payload.keyfileURL)});
 }
 
 bool RecoveryController::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access) {
@@ -255,17 +250,12 @@ bool RecoveryController::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccess
                           NUVRA_TEXT("Kurtarma işi için gereken kasa bilgisi eksik."));
         return false;
     }
-    const std::optional<QString> keyfile = resolved(access.keyfileURL);
     if (m_context.openVault.isPreviewMode() && m_context.openVault.activeArchiveURL() &&
-        standardized(*m_context.openVault.activeArchiveURL()) == standardized(*vault)) {
-        m_context.creation.chooseKeyfile(keyfile);
+        standardized(*m_context.openVault.activeArchiveURL()) == standardized(*vault))
         return true;
-    }
-    m_context.creation.chooseKeyfile(keyfile);
-    SecureBytes password = secretOf(secrets->primaryPassword);
     // The opening runs as the job's operation; the job is marked failed so that it stays queued, and the
     // user runs it again once its vault is open.
-    m_context.openVault.open(*vault, std::move(password));
+    m_context.openVault.open({*vault, secretOf(secrets->primaryPassword), resolved(access.keyfileURL)});
     setActiveRecoveryJobDidFail(true);
     m_context.operations.presentAlert(
         QStringLiteral("Kasa Yeniden Açılıyor"),
@@ -306,7 +296,7 @@ void RecoveryController::replayComparison(const ComparisonRecoveryPayload& paylo
     // A lost second password is no refusal: the comparison then fails on its own.
     const RecoverySecrets* secrets = secretsOf(payload.comparedSecretAccount);
     SecureBytes password = secrets ? secretOf(secrets->primaryPassword) : SecureBytes();
-    m_context.health.compareVaults(*compared, std::move(password), resolved(payload.comparedKeyfileURL));
+    m_context.health.compareVaults({*compared, std::move(password), resolved(payload.comparedKeyfileURL)});
 }
 
 void RecoveryController::replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey) {

@@ -127,8 +127,7 @@ private:
     void replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey);
     // Puts a packaging job's sources and settings in place of whatever is staged.
     void stagePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots, const QString& notes,
-                              CompressionLevel compression, const std::optional<RecoveryScopedURL>& keyfile,
-                              const std::optional<RecoveryScopedURL>& carrierImage);
+                              CompressionLevel compression, const std::optional<RecoveryScopedURL>& carrierImage);
 
     struct RecoveryOperation {
         QUuid taskID;

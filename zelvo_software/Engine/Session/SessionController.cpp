@@ -1,7 +1,6 @@
 #include "Engine/Session/SessionController.h"
 
 #include "Core/Localization.h"
-#include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/Workspace.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -25,8 +24,6 @@ void SessionController::lockByInactivity() {
 }
 
 void SessionController::clearInactivityLock() { setIsLockedByInactivity(false); }
-
-void SessionController::chooseKeyfile(const std::optional<QString>& path) { m_context.creation.chooseKeyfile(path); }
 
 void SessionController::showSecurityHint(const std::optional<QString>& hint) {
     m_context.openVault.showSecurityHint(hint);

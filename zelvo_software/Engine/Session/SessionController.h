@@ -9,7 +9,6 @@
 
 namespace nuvra {
 
-class CreationController;
 class DeviceOwnerConfirmation;
 class EnginePreferences;
 class OpenVaultController;
@@ -19,9 +18,9 @@ class Workspace;
 class WorkspaceServices;
 struct SessionControllerTestPeer;
 
-// The window's session around the open vault: the inactivity lock, requests to open a location, the key
-// file and hint chosen for the next opening, and the lock, reveal and copy actions the windows offer.
-// Closing and locking themselves are the vault closing's.
+// The window's session around the open vault: the inactivity lock, requests to open a location, the hint
+// the unlock prompt shows, and the lock, reveal and copy actions the windows offer. Closing and locking
+// themselves are the vault closing's, which says here when it closed.
 class SessionController : public QObject {
     Q_OBJECT
 
@@ -32,7 +31,6 @@ public:
     struct Context {
         OperationController& operations;
         OpenVaultController& openVault;
-        CreationController& creation;
         VaultClosing& closing;
         DeviceOwnerConfirmation& deviceOwner;
         Workspace& workspace;
@@ -51,8 +49,6 @@ public:
     void requestOpenItem(const QString& path) { setPendingOpenURL(path); }
     void clearOpenRequest() { setPendingOpenURL(std::nullopt); }
 
-    // The key file for the next opening or comparison (none: no key file).
-    void chooseKeyfile(const std::optional<QString>& path);
     // The hint the unlock prompt shows for the vault waiting for its password.
     void showSecurityHint(const std::optional<QString>& hint);
 
@@ -68,6 +64,11 @@ public:
     void evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply);
     // The file manager, the default applications and the clipboard.
     WorkspaceServices& workspaceServices();
+
+signals:
+    // The open vault was closed (or there was none) and its state reset: what a window keeps for the
+    // next vault, such as the wizard's key file, goes with it, as the carrier picture and the notes do.
+    void vaultClosed();
 
 private:
     friend struct SessionControllerTestPeer;

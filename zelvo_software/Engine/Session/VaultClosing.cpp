@@ -38,6 +38,7 @@ void VaultClosing::lockVault() {
     m_context.operations.showStatus(localized("Bekleniyor..."));
     m_context.operations.clearProgress();
     discardActiveTemporaryFiles();
+    emit m_context.session.vaultClosed();
     qCInfo(lcArchiveEngine, "vault closed");
 }
 

@@ -6,7 +6,6 @@
 #include "Core/SettingsStore.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/Session/SessionController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
@@ -22,9 +21,7 @@ OpenVaultActions::OpenVaultActions(Controllers engine, SettingsStore& settings, 
       m_settings(settings),
       m_dialogs(dialogs),
       m_operations(std::move(operations)),
-      m_window(window) {
-    connect(&engine.creation, &CreationController::selectedKeyfileChanged, this, &OpenVaultActions::refreshPrompt);
-}
+      m_window(window) {}
 
 void OpenVaultActions::promptExtract() {
     if (m_settings.boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false)) {
@@ -59,10 +56,10 @@ void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypt
                                              const std::optional<QString>& hint) {
     if (m_prompt) m_prompt->passwordField()->wipe();
     m_comparisonHint = hint;
-    // A key file chosen for the open vault is not the second vault's.
-    m_engine.session.chooseKeyfile(std::nullopt);
+    // A key file chosen for an earlier comparison is not this vault's.
+    m_comparisonKeyfile.reset();
     if (!isEncrypted) {
-        m_operations.compareVaults(path, SecureBytes(), std::nullopt);
+        m_operations.compareVaults({path, SecureBytes(), std::nullopt});
         return;
     }
     m_pendingComparisonURL = path;
@@ -84,19 +81,21 @@ void OpenVaultActions::compareWithPendingVault() {
     SecureBytes password = m_prompt->passwordField()->trimmedSecret();
     m_pendingComparisonURL.reset();
     closePrompt();
-    m_operations.compareVaults(path, std::move(password), m_engine.creation.selectedKeyfile());
+    m_operations.compareVaults({path, std::move(password), m_comparisonKeyfile});
 }
 
 void OpenVaultActions::cancelVaultComparison() {
     m_pendingComparisonURL.reset();
-    m_engine.session.chooseKeyfile(std::nullopt);
+    m_comparisonKeyfile.reset();
     closePrompt();
 }
 
 void OpenVaultActions::selectComparisonKeyfile() {
     const std::optional<QString> chosen = m_dialogs.openFile(m_prompt ? static_cast<QWidget*>(m_prompt) : m_window,
                                                              localized("Anahtar dosyasını seçin"), QString());
-    if (chosen) m_engine.session.chooseKeyfile(*chosen);
+    if (!chosen) return;
+    m_comparisonKeyfile = *chosen;
+    refreshPrompt();
 }
 
 void OpenVaultActions::promptHealthReportExport() {
@@ -107,7 +106,7 @@ void OpenVaultActions::promptHealthReportExport() {
 }
 
 void OpenVaultActions::refreshPrompt() {
-    if (m_prompt) m_prompt->setContent(comparisonPromptContent(m_comparisonHint, m_engine.creation.selectedKeyfile()));
+    if (m_prompt) m_prompt->setContent(comparisonPromptContent(m_comparisonHint, m_comparisonKeyfile));
 }
 
 void OpenVaultActions::closePrompt() {

@@ -13,12 +13,12 @@ namespace nuvra {
 class CreationController;
 class FileDialogs;
 class OperationController;
-class SessionController;
 class SettingsStore;
 
 // The main window's actions on the open vault: export everything into a chosen folder (refused in
-// read-only preview), compare with a second vault (its header read off the GUI thread, its password
-// asked in the prompt when encrypted), and save the verification certificate.
+// read-only preview), compare with a second vault (its header read off the GUI thread, its password and
+// key file asked in the prompt when encrypted, both sent with the comparison), and save the verification
+// certificate.
 class OpenVaultActions : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +26,6 @@ public:
     struct Controllers {
         OperationController& operations;
         CreationController& creation;
-        SessionController& session;
     };
     OpenVaultActions(Controllers engine, SettingsStore& settings, FileDialogs& dialogs, OpenVaultOperations operations,
                      QWidget* window);
@@ -40,6 +39,8 @@ public:
     void selectComparisonKeyfile();
 
     const std::optional<QString>& pendingComparisonURL() const { return m_pendingComparisonURL; }
+    // The key file chosen in the comparison prompt; it stays after a comparison until the next pick.
+    const std::optional<QString>& comparisonKeyfile() const { return m_comparisonKeyfile; }
     PasswordPromptSheet* comparisonPrompt() const { return m_prompt; }
     int runningProbes() const { return m_runningProbes; }
 
@@ -55,6 +56,7 @@ private:
     QWidget* m_window;
     std::optional<QString> m_pendingComparisonURL;
     std::optional<QString> m_comparisonHint;
+    std::optional<QString> m_comparisonKeyfile;
     QPointer<PasswordPromptSheet> m_prompt;
     int m_runningProbes = 0;
 };

@@ -17,12 +17,12 @@ OpenVaultOperations engineOpenVaultOperations(OperationController& operations, O
     bound.exportAllContents = [o, v](const QString& destination) {
         if (!o->refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) v->exportAllContents(destination);
     };
-    bound.compareVaults = [o, h](const QString& url, SecureBytes password, std::optional<QString> keyfile) {
+    bound.compareVaults = [o, h](VaultComparisonRequest request) {
         if (o->refuseWhileBusy(QStringLiteral("Kasa Karşılaştır"))) {
-            password.wipe();
+            request.password.wipe();
             return;
         }
-        h->compareVaults(url, std::move(password), std::move(keyfile));
+        h->compareVaults(std::move(request));
     };
     bound.exportVerificationCertificate = [h](const QString& destination) {
         h->exportVerificationCertificate(destination);

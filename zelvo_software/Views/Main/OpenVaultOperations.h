@@ -2,9 +2,8 @@
 
 #include <QString>
 #include <functional>
-#include <optional>
 
-#include "Core/SecureBytes.h"
+#include "Engine/Health/VaultComparisonRequest.h"
 
 namespace nuvra {
 
@@ -16,7 +15,7 @@ class OperationController;
 // window binds the engine's own.
 struct OpenVaultOperations {
     std::function<void(const QString& folder)> exportAllContents;
-    std::function<void(const QString& vault, SecureBytes password, std::optional<QString> keyfile)> compareVaults;
+    std::function<void(VaultComparisonRequest request)> compareVaults;
     std::function<void(const QString& destination)> exportVerificationCertificate;
 };
 

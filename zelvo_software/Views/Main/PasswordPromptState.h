@@ -25,7 +25,7 @@ PromptLine promptLine(const PasswordPromptContent& content);
 // A password that is not blank once trimmed, or any chosen key file.
 bool canUnlock(const QString& password, const std::optional<QString>& keyfileName);
 
-// The unlock prompt and the comparison prompt; `keyfilePath` is the engine's selected key file.
+// The unlock prompt and the comparison prompt; `keyfilePath` is the key file chosen in that prompt.
 PasswordPromptContent unlockPromptContent(const std::optional<QString>& hint, const std::optional<QString>& keyfilePath);
 PasswordPromptContent comparisonPromptContent(const std::optional<QString>& hint,
                                               const std::optional<QString>& keyfilePath);

@@ -23,7 +23,6 @@ VaultOpeningController::VaultOpeningController(CreationController& creation, Ope
       m_session(session),
       m_dialogs(dialogs),
       m_window(window) {
-    connect(&creation, &CreationController::selectedKeyfileChanged, this, &VaultOpeningController::refreshPrompt);
     connect(&openVault, &OpenVaultController::loadedSecurityHintChanged, this, &VaultOpeningController::refreshPrompt);
 }
 
@@ -62,9 +61,9 @@ void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, c
         return;
     }
     if (m_prompt) m_prompt->passwordField()->wipe();
-    m_session.chooseKeyfile(std::nullopt);
+    m_unlockKeyfile.reset();
     if (route == ProbedLocationRoute::openWithoutPassword) {
-        m_openVault.open(path, SecureBytes());
+        m_openVault.open({path, SecureBytes(), std::nullopt});
     } else {
         m_session.showSecurityHint(hint);
         m_pendingArchiveURL = path;
@@ -81,13 +80,12 @@ void VaultOpeningController::unlockPendingArchive() {
     SecureBytes password = m_prompt->passwordField()->trimmedSecret();
     m_pendingArchiveURL.reset();
     closePrompt();
-    // The selected key file stays for the opening flow.
-    m_openVault.open(path, std::move(password));
+    m_openVault.open({path, std::move(password), m_unlockKeyfile});
 }
 
 void VaultOpeningController::cancelPendingArchive() {
     m_pendingArchiveURL.reset();
-    m_session.chooseKeyfile(std::nullopt);
+    m_unlockKeyfile.reset();
     closePrompt();
 }
 
@@ -95,13 +93,14 @@ void VaultOpeningController::selectUnlockKeyfile() {
     const std::optional<QString> chosen = m_dialogs.openFile(m_prompt ? static_cast<QWidget*>(m_prompt) : m_window,
                                                              localized("Anahtar dosyasını seçin"), QString());
     if (!chosen) return;
-    m_session.chooseKeyfile(*chosen);
+    m_unlockKeyfile = *chosen;
     if (!m_prompt && m_pendingArchiveURL) showPrompt();
+    refreshPrompt();
 }
 
 void VaultOpeningController::refreshPrompt() {
     if (m_prompt)
-        m_prompt->setContent(unlockPromptContent(m_openVault.loadedSecurityHint(), m_creation.selectedKeyfile()));
+        m_prompt->setContent(unlockPromptContent(m_openVault.loadedSecurityHint(), m_unlockKeyfile));
 }
 
 void VaultOpeningController::showPrompt() {

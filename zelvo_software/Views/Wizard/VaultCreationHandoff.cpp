@@ -37,6 +37,7 @@ VaultCreationHandoff::VaultCreationHandoff(WizardControllers engine, SettingsSto
     : QObject(parent), m_engine(engine), m_settings(settings), m_panels(panels), m_window(window) {
     connect(&m_engine.creation, &CreationController::serviceSuggestedPackagingModeChanged, this,
             &VaultCreationHandoff::handleSuggestedPackagingMode);
+    connect(&m_engine.session, &SessionController::vaultClosed, this, &VaultCreationHandoff::forgetKeyfile);
 }
 
 VaultCreationHandoff::~VaultCreationHandoff() {
@@ -142,7 +143,7 @@ void VaultCreationHandoff::finishPackagingSheet(PackagingMode mode) {
     m_snapshot.settings.hint = m_draft.securityHint;
     m_snapshot.settings.requiresBiometricUnlock = m_draft.requireTouchIDForUnlock;
     if (m_draft.enableExpiration) m_snapshot.settings.expirationDate = m_draft.expirationDate;
-    m_snapshot.keyfile = m_engine.creation.selectedKeyfile();
+    m_snapshot.keyfile = m_draft.keyfile;
     m_draft.wipePasswords();
     m_handingOff = true;
 
@@ -244,15 +245,22 @@ void VaultCreationHandoff::startPackaging(const PendingPackagingRequest& request
     PackagingSettings settings = m_snapshot.settings;
     settings.compression = m_engine.creation.compressionLevel();
     settings.applyMetadataProtection(effectiveMetadataProtectionMode(storedMetadataMode()));
-    // The key file the wizard finished with, whatever the engine was told since.
-    m_engine.session.chooseKeyfile(m_snapshot.keyfile);
     emit packagingStarted(request.id());
     if (request.mode == PackagingMode::batch)
-        m_engine.creation.startBatchPackaging(request.location, std::move(m_snapshot.password), std::move(settings));
+        m_engine.creation.startBatchPackaging(
+            {request.location, std::move(m_snapshot.password), m_snapshot.keyfile, std::move(settings)});
     else
-        m_engine.creation.startSinglePackaging(request.location, std::move(m_snapshot.password),
-                                                 std::move(m_snapshot.hiddenPassword), std::move(settings));
+        m_engine.creation.startSinglePackaging({request.location, std::move(m_snapshot.password),
+                                                std::move(m_snapshot.hiddenPassword), m_snapshot.keyfile,
+                                                std::move(settings)});
     endHandoff();
+}
+
+void VaultCreationHandoff::forgetKeyfile() {
+    if (m_session)
+        m_session->setKeyfile(std::nullopt);
+    else
+        m_draft.keyfile.reset();
 }
 
 void VaultCreationHandoff::endHandoff() {

@@ -5,9 +5,10 @@
 //
 // The main window owns one, calls `openPackagingSheet()` for its create-vault action (the engine's
 // suggested packaging mode is followed here), and routes file openings and drops through
-// `runWhenIdle()`: while a finished wizard is being handed to packaging they wait, so nothing they do
-// to the engine's key file can reach the new vault. The wizard and the audit sheet are presented here,
-// window-modal over `window`.
+// `runWhenIdle()`: while a finished wizard is being handed to packaging they wait, so nothing they stage
+// and no notes an opened vault brings can reach the new vault (packaging reads both from the engine when
+// it starts; the secrets and the key file travel in its request). The wizard and the audit sheet are
+// presented here, window-modal over `window`.
 
 #include <QCoroTask>
 #include <QObject>
@@ -83,6 +84,8 @@ signals:
 
 private:
     void handleSuggestedPackagingMode();
+    // The engine closed the vault: the draft's key file goes, as the carrier picture and the notes do.
+    void forgetKeyfile();
     std::optional<QString> chooseSingleVaultDestination();
     void runMetadataAuditIfNeeded(const PendingPackagingRequest& request);
     QCoro::Task<> runMetadataAudit(PendingPackagingRequest request);

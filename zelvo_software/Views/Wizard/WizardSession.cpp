@@ -7,7 +7,6 @@
 #include "Core/SystemError.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/Session/SessionController.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Settings/BoundSettings.h"
 #include "Views/Wizard/PasswordGenerator.h"
@@ -29,8 +28,8 @@ WizardSession::WizardSession(WizardControllers engine, SettingsStore& settings, 
       m_panels(panels),
       m_preset(initialPreset) {
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
-                        &CreationController::secureNotesChanged, &CreationController::selectedKeyfileChanged,
-                        &CreationController::carrierImageURLChanged, &CreationController::compressionLevelChanged})
+                        &CreationController::secureNotesChanged, &CreationController::carrierImageURLChanged,
+                        &CreationController::compressionLevelChanged})
         connect(&m_engine.creation, signal, this, &WizardSession::changed);
     connect(&m_settings, &SettingsStore::changed, this, &WizardSession::changed);
 }
@@ -40,7 +39,7 @@ WizardContext WizardSession::context() const {
     c.stagingURLs = m_engine.creation.stagingURLs();
     c.hiddenStagingURLs = m_engine.creation.hiddenStagingURLs();
     c.secureNotes = m_engine.creation.secureNotes();
-    c.selectedKeyfile = m_engine.creation.selectedKeyfile();
+    c.selectedKeyfile = m_draft.keyfile;
     c.carrierImageURL = m_engine.creation.carrierImageURL();
     c.compressionLevel = m_engine.creation.compressionLevel();
     c.metadataProtectionMode = textSetting(m_settings, BoundSetting::metadataProtectionMode);
@@ -135,7 +134,7 @@ void WizardSession::setCompressionFromControl(CompressionLevel level) {
 }
 
 void WizardSession::setKeyfile(const std::optional<QString>& path) {
-    m_engine.session.chooseKeyfile(path);
+    m_draft.keyfile = path;
     emit changed();
 }
 

@@ -49,6 +49,7 @@ public:
     void setExpirationDate(Date date);
     void setPackagingMode(PackagingMode mode);  // batch snaps back to single when the draft cannot batch
     void setPasswordVisible(bool visible);
+    void setKeyfile(const std::optional<QString>& path);
 
     // Presets: picking one applies it (a re-pick of the same one does nothing); the compression control
     // writes the engine and selects custom.
@@ -56,7 +57,6 @@ public:
     void setCompressionFromControl(CompressionLevel level);
 
     // Engine edits of the pages.
-    void setKeyfile(const std::optional<QString>& path);
     void setCarrierImage(const std::optional<QString>& path);
     void addHiddenItems(const QStringList& paths);
     void removeHiddenItem(const QString& path);

@@ -60,10 +60,12 @@ PackagingChoices applyPreset(VaultPackagingPreset preset, PackagingChoices choic
 // its values (expiry off), otherwise `custom`. Nothing is written by asking.
 VaultPackagingPreset presetMatching(const PackagingChoices& choices);
 
-// The next vault as the wizard edits it. Passwords are UTF-8 and wiped at every end of the flow.
+// The next vault as the wizard edits it. Passwords are UTF-8 and wiped at every end of the flow; the key
+// file stays until it is removed or the engine closes the vault.
 struct PackagingDraft {
     SecureBytes password;
     SecureBytes hiddenPassword;
+    std::optional<QString> keyfile;
     QString securityHint;
     bool requireTouchIDForUnlock = false;
     bool enableExpiration = false;
@@ -76,7 +78,8 @@ struct PackagingDraft {
     }
 };
 
-// What the rules read of the engine and the settings store, taken when they are evaluated.
+// What the rules read of the engine, the draft's key file and the settings store, taken when they are
+// evaluated.
 struct WizardContext {
     QStringList stagingURLs;
     QStringList hiddenStagingURLs;

@@ -37,8 +37,7 @@ QFuture<VaultCreationRules::BatchInputSizes> measureOffThread(ArchiveBackgroundW
 
 }  // namespace
 
-QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, SecureBytes givenPassword,
-                                                      PackagingSettings settings) {
+QCoro::Task<> CreationController::startBatchPackaging(BatchPackagingRequest request) {
     if (m_context.runner.refuseWhileBusy(QStringLiteral("Toplu Kasa"))) co_return;
     if (stagingURLs().size() < 2) {
         m_context.operations.presentAlert(QStringLiteral("Toplu Kasa"),
@@ -53,9 +52,10 @@ QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, S
         co_return;
     }
     auto run = std::make_shared<BatchPackagingRun>();
-    run->password = SecureBytes::copyOf(PasswordConfiguration::trimmed(givenPassword.view()));
-    givenPassword.wipe();
-    if (refusePasswordConfiguration(run->password, SecureBytes(), QStringLiteral("toplu şifre ayarları doğrulanırken")))
+    run->password = SecureBytes::copyOf(PasswordConfiguration::trimmed(request.password.view()));
+    request.password.wipe();
+    if (refusePasswordConfiguration(run->password, SecureBytes(), request.keyfile,
+                                    QStringLiteral("toplu şifre ayarları doğrulanırken")))
         co_return;
 
     const TaskHandle task =
@@ -63,8 +63,8 @@ QCoro::Task<> CreationController::startBatchPackaging(QString outputDirectory, S
             .begin({QStringLiteral("Toplu kasalar hazırlanıyor..."), QStringLiteral("İş kuyruğu oluşturuluyor"),
                     VaultCreationRules::batchStartProgress, ForegroundOperationKind::batchPackaging})
             .task;
-    run->outputDirectory = std::move(outputDirectory);
-    run->settings = capturePackagingSettings(std::move(settings));
+    run->outputDirectory = std::move(request.outputDirectory);
+    run->settings = capturePackagingSettings(std::move(request.settings), std::move(request.keyfile));
     run->roots = stagingURLs();
     const StagingSizeSummary summary = stagingSizeSummary();
 

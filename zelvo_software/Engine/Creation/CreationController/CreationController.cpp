@@ -15,17 +15,16 @@ CreationController::CreationController(Context context, QObject* parent) : QObje
 CreationController::~CreationController() = default;
 
 void CreationController::forgetClosedVault() {
-    setSelectedKeyfile(std::nullopt);
     setCarrierImageURL(std::nullopt);
     setSecureNotes(QString());
     setLatestMetadataAuditReport(std::nullopt);
 }
 
 CreationController::PackagingRunSettings CreationController::capturePackagingSettings(
-    PackagingSettings settings) const {
+    PackagingSettings settings, std::optional<QString> keyfile) const {
     PackagingRunSettings run;
     static_cast<PackagingSettings&>(run) = std::move(settings);
-    run.keyfilePath = selectedKeyfile();
+    run.keyfilePath = std::move(keyfile);
     run.carrierImagePath = carrierImageURL();
     run.argon2idParameters = Argon2idParameters::forNewVault(argon2idSecurityMode());
     run.autoVerify = m_context.preferences.autoVerifyAfterPackaging();
@@ -33,10 +32,10 @@ CreationController::PackagingRunSettings CreationController::capturePackagingSet
 }
 
 bool CreationController::refusePasswordConfiguration(const SecureBytes& password, const SecureBytes& hiddenPassword,
-                                                     const QString& context) {
+                                                     const std::optional<QString>& keyfile, const QString& context) {
     std::exception_ptr refusal;
     try {
-        PasswordConfiguration::validate(password, hiddenPassword, selectedKeyfile());
+        PasswordConfiguration::validate(password, hiddenPassword, keyfile);
     } catch (...) {
         refusal = std::current_exception();
     }

@@ -28,16 +28,16 @@
 
 namespace nuvra {
 
-QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, SecureBytes password,
-                                                       SecureBytes hiddenPassword, PackagingSettings settings) {
+QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest request) {
     // Notes count as staged as they are, a note of spaces included.
     if (stagingURLs().isEmpty() && hiddenStagingURLs().isEmpty() && secureNotes().isEmpty()) co_return;
     if (m_context.runner.refuseWhileBusy(QStringLiteral("Kasa Oluşturma"))) co_return;
 
     auto run = std::make_shared<SinglePackagingRun>();
-    run->hiddenPassword = SecureBytes::copyOf(PasswordConfiguration::trimmed(hiddenPassword.view()));
-    hiddenPassword.wipe();
-    if (refusePasswordConfiguration(password, run->hiddenPassword, QStringLiteral("parola ayarları doğrulanırken")))
+    run->hiddenPassword = SecureBytes::copyOf(PasswordConfiguration::trimmed(request.hiddenPassword.view()));
+    request.hiddenPassword.wipe();
+    if (refusePasswordConfiguration(request.password, run->hiddenPassword, request.keyfile,
+                                    QStringLiteral("parola ayarları doğrulanırken")))
         co_return;
 
     qCInfo(lcArchiveEngine, "Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld",
@@ -48,9 +48,9 @@ QCoro::Task<> CreationController::startSinglePackaging(QString destinationURL, S
                     VaultCreationRules::singlePackingProgress, ForegroundOperationKind::singlePackaging})
             .task;
 
-    run->destination = std::move(destinationURL);
-    run->password = std::move(password);
-    run->settings = capturePackagingSettings(std::move(settings));
+    run->destination = std::move(request.destination);
+    run->password = std::move(request.password);
+    run->settings = capturePackagingSettings(std::move(request.settings), std::move(request.keyfile));
     run->roots = stagingURLs();
     run->hiddenRoots = hiddenStagingURLs();
     run->notes = secureNotes();

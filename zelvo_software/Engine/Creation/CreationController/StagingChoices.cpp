@@ -98,18 +98,14 @@ void CreationController::dismissMetadataAuditReport() { setLatestMetadataAuditRe
 
 void CreationController::chooseArgon2idSecurityMode(Argon2idSecurityMode mode) { setArgon2idSecurityModeState(mode); }
 
-void CreationController::chooseKeyfile(const std::optional<QString>& path) { setSelectedKeyfile(path); }
-
 void CreationController::restorePackagingInputs(const QStringList& roots, const QStringList& hiddenRoots,
                                                 const QString& notes, CompressionLevel compression,
-                                                const std::optional<QString>& keyfile,
                                                 const std::optional<QString>& carrierImage) {
     setStagingURLs(roots);
     setHiddenStagingURLs(hiddenRoots);
     refreshStagingSizeSummary();
     setSecureNotes(notes);
     setCompressionLevel(compression);
-    setSelectedKeyfile(keyfile);
     setCarrierImageURL(carrierImage);
     m_context.openVault.refreshFilteredItems();
 }

@@ -38,7 +38,9 @@ struct HealthController::ComparisonRun {
     bool promptCancelled = false;
 };
 
-QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password, std::optional<QString> keyfile) {
+QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
+    const QString url = request.url;
+    const std::optional<QString> keyfile = request.keyfile;
     if (!m_context.openVault.isPreviewMode()) {
         m_context.operations.presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
         co_return;
@@ -49,7 +51,7 @@ QCoro::Task<> HealthController::compareVaults(QString url, SecureBytes password,
     const std::vector<ArchiveItem> base(items.begin(), items.end());
     const std::optional<ArchiveMetadata>& metadata = m_context.openVault.archiveMetadata();
     const QString baseName = metadata ? metadata->archiveName : m_context.openVault.loadedArchiveName();
-    auto run = std::make_shared<ComparisonRun>(ComparisonRun{url, std::move(password), keyfile, flow.task});
+    auto run = std::make_shared<ComparisonRun>(ComparisonRun{url, std::move(request.password), keyfile, flow.task});
     QPointer<HealthController> guard(this);
     ArchiveBackgroundWorker* worker = &m_context.comparisonWorker;
 

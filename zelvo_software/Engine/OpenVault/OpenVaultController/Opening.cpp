@@ -65,15 +65,17 @@ void dropQueuedOpeningOf(RecoveryJobQueue& queue, const QString& url) {
 
 }  // namespace
 
-QCoro::Task<> OpenVaultController::open(QString url, SecureBytes password) {
+QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
     if (m_context.runner.refuseWhileBusy(QStringLiteral("Kasa Açılamadı"))) co_return;
+    const QString url = std::move(request.url);
+    SecureBytes password = std::move(request.password);
+    const std::optional<QString> keyfile = std::move(request.keyfile);
     qCInfo(lcArchiveEngine, "Kasa önizleme worker isteği alındı: %s",
            qUtf8Printable(privateValue(VaultPathRules::lastPathComponent(url))));
     const FlowStamp flow =
         m_context.runner.begin({QString::fromUtf8(kOpeningTitle), QStringLiteral("Kasa kontrol ediliyor"), 0.04,
                                 ForegroundOperationKind::opening});
     const TaskHandle& task = flow.task;
-    const std::optional<QString> keyfile = m_context.creation.selectedKeyfile();
     QPointer<OpenVaultController> guard(this);
     m_context.operations.updateProgress(QString::fromUtf8(kOpeningTitle), QStringLiteral("İçerik doğrulanıyor"), 0.28);
 
