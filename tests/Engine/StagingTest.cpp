@@ -145,37 +145,33 @@ TEST_F(StagingTest, StagedItemsAreTheBrowsersItemsWhileNoVaultIsOpen) {
 }
 
 // A packaging job's replay puts back exactly what the job began with, whatever was chosen since: both
-// lists (sizes summed again), the notes, the compression, and the key file and carrier picture, none
-// included.
+// lists (sizes summed again), the notes, the compression, and the carrier picture, none included. The key
+// file travels with the replay's request.
 TEST_F(StagingTest, RestoringAPackagingJobsInputsReplacesEveryChoice) {
     struct Row {
         const char* name;
-        std::optional<QString> keyfile;
         std::optional<QString> carrierImage;
     };
     const Row rows[] = {
-        {"with key file and picture", file("anahtar.key", 4), file("resim.png", 5)},
-        {"without either", std::nullopt, std::nullopt},
+        {"with a picture", file("resim.png", 5)},
+        {"without one", std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CreationController& creation = m_engine->creation();
         creation.stageFinderServiceItems({file("onceki.txt", 1)});
-        creation.chooseKeyfile(QString("/eski/anahtar"));
         creation.chooseCarrierImage(QString("/eski/resim.png"));
         creation.editSecureNotes("eski not");
         creation.chooseCompressionLevel(CompressionLevel::fast);
 
         const QStringList roots{file("a.txt", 10), file("b.txt", 20)};
         const QStringList hidden{file("gizli.txt", 7)};
-        creation.restorePackagingInputs(roots, hidden, "iş notu", CompressionLevel::max, row.keyfile,
-                                        row.carrierImage);
+        creation.restorePackagingInputs(roots, hidden, "iş notu", CompressionLevel::max, row.carrierImage);
 
         EXPECT_EQ(creation.stagingURLs(), roots);
         EXPECT_EQ(creation.hiddenStagingURLs(), hidden);
         EXPECT_EQ(creation.secureNotes(), "iş notu");
         EXPECT_EQ(creation.compressionLevel(), CompressionLevel::max);
-        EXPECT_EQ(creation.selectedKeyfile(), row.keyfile);
         EXPECT_EQ(creation.carrierImageURL(), row.carrierImage);
         EXPECT_EQ(creation.makeSourceItems().size(), 2);
         waitForSizes();

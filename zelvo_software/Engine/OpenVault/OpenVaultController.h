@@ -83,7 +83,7 @@ public:
         VaultClosing& closing;
         DeviceOwnerConfirmation& deviceOwner;
         Workspace& workspace;
-        // The staged items the browser lists without a vault, the key file and compression level an
+        // The staged items the browser lists without a vault, the compression level an
         // opening reads, and the secure notes it shows.
         CreationController& creation;
         SessionController& session;
