@@ -324,7 +324,7 @@ TEST_F(ArchiveEngineClosingTest, SleepClosesAndLeavingTheForegroundCovers) {
 // so the test acts while the worker still holds the job.
 QCoro::Task<> workingFileFlow(ArchiveEngine& engine, const TaskHandle& task, std::shared_future<void> gate,
                               std::atomic<bool>* started, std::optional<QString>* adopted, QString* made, bool* done) {
-    const ArchiveEngine::FlowStamp flow = engine.runner().stamp(task);
+    const FlowStamp flow = engine.runner().stamp(task);
     QFuture<QString> future = engine.workers().background().run(task.token(), [made, gate, started] {
         *started = true;
         gate.wait();

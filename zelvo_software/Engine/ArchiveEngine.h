@@ -1,17 +1,7 @@
 #pragma once
 
-#include <QCoroFuture>
-#include <QCoroTask>
-#include <QFuture>
-#include <QList>
 #include <QObject>
-#include <QPointer>
-#include <QString>
-#include <QStringList>
-#include <exception>
-#include <functional>
 #include <memory>
-#include <optional>
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/DesktopFolderController.h"
@@ -20,7 +10,6 @@
 #include "Engine/Desktop/Workspace.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineWorkers.h"
-#include "Engine/FlowStamp.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -95,11 +84,6 @@ public:
     const OpenVaultController& openVault() const { return m_openVault; }
     RecoveryController& recovery() { return m_recovery; }
     const RecoveryController& recovery() const { return m_recovery; }
-
-    // --- Flow plumbing ---
-
-    // What a flow carries across an await: its task and the open vault it began with.
-    using FlowStamp = nuvra::FlowStamp;
 
 private:
     void loadPreferences();

@@ -3,6 +3,7 @@
 
 #include "Engine/Desktop/HistoryController.h"
 
+#include <QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
 #include <QUuid>

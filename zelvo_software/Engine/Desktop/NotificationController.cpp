@@ -3,6 +3,7 @@
 
 #include "Engine/Desktop/NotificationController.h"
 
+#include <QCoroFuture>
 #include <qcoro/qcorotimer.h>
 
 #include <QPointer>

@@ -4,22 +4,20 @@
 #include <QUuid>
 
 #include "Core/Localization.h"
-#include "Platform/SecurityScopedBookmark.h"
+#include "Engine/Recovery/RecoveryScopedLocation.h"
 
 namespace nuvra {
 
 namespace {
 
-RecoveryScopedURL kept(const QString& path) { return {path, SecurityScopedBookmark::create(path)}; }
-
 std::optional<RecoveryScopedURL> keptIfSet(const std::optional<QString>& path) {
-    return path ? std::optional<RecoveryScopedURL>(kept(*path)) : std::nullopt;
+    return path ? std::optional<RecoveryScopedURL>(scopedLocation(*path)) : std::nullopt;
 }
 
 std::vector<RecoveryScopedURL> keptAll(const QStringList& paths) {
     std::vector<RecoveryScopedURL> locations;
     locations.reserve(size_t(paths.size()));
-    for (const QString& path : paths) locations.push_back(kept(path));
+    for (const QString& path : paths) locations.push_back(scopedLocation(path));
     return locations;
 }
 
@@ -43,7 +41,7 @@ namespace PackagingRecovery {
 RecoveryJobRecord singlePackagingRecord(const PackagingRecoveryRequest& request) {
     SinglePackagingRecoveryPayload payload{keptAll(request.roots),
                                            keptAll(request.hiddenRoots),
-                                           kept(request.destination),
+                                           scopedLocation(request.destination),
                                            request.settings,
                                            keptIfSet(request.keyfilePath),
                                            keptIfSet(request.carrierImagePath),
@@ -57,7 +55,7 @@ RecoveryJobRecord singlePackagingRecord(const PackagingRecoveryRequest& request)
 
 RecoveryJobRecord batchPackagingRecord(const PackagingRecoveryRequest& request) {
     BatchPackagingRecoveryPayload payload{keptAll(request.roots),
-                                          kept(request.destination),
+                                          scopedLocation(request.destination),
                                           request.settings,
                                           keptIfSet(request.keyfilePath),
                                           keptIfSet(request.carrierImagePath),

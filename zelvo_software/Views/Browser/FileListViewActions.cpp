@@ -1,6 +1,7 @@
 // What the browser does with one item: the preview routing, the export panel, the preview window through
 // a temporary copy, opening, the item menu and drag-out.
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QMenu>
 

@@ -1,5 +1,6 @@
 #include "Views/Gallery/InRAMGalleryView.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "Views/Main/OpenVaultActions.h"
 
+#include <QCoroFuture>
 #include <QPointer>
 
 #include "Core/Localization.h"

@@ -1,5 +1,6 @@
 #include "Views/Wizard/VaultCreationHandoff.h"
 
+#include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>

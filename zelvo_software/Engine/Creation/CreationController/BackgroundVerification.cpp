@@ -2,6 +2,7 @@
 // verification worker, registered by key, that records its outcome without progress, alert or recovery
 // job. A cancelled task records nothing; a finished one unregisters only itself.
 
+#include <QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>

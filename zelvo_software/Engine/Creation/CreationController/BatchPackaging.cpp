@@ -2,6 +2,7 @@
 // plan chosen from the batch's total size; its completion reveals every new vault at once, and any
 // error ends the whole batch with one history entry and one recovery job for all its roots.
 
+#include <QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPromise>

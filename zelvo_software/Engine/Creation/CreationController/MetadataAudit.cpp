@@ -1,3 +1,4 @@
+#include <QCoroFuture>
 #include <QPointer>
 
 #include "Engine/Creation/CreationController.h"

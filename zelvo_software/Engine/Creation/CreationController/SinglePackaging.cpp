@@ -2,6 +2,7 @@
 // free sibling name), verified inline, in the background or not at all by the settings, then reported,
 // remembered and revealed; a failure or a cancellation leaves one history entry and one recovery job.
 
+#include <QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
 #include <QUuid>

@@ -1,6 +1,8 @@
 // The endings of an export, shared by the item export and the whole-vault export.
 
 #include "Core/Localization.h"
+
+#include <QCoroFuture>
 #include "Engine/Desktop/Workspace.h"
 #include "Engine/OpenVault/ExportFailure.h"
 #include "Engine/Operations/TaskCancellation.h"
