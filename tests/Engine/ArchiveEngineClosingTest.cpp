@@ -155,11 +155,12 @@ QHash<int, QVariant> samples() {
 
 class ArchiveEngineClosingTest : public EngineFixture {};
 
-// The engine and each controller that holds part of its observable state.
+// Each part of the engine that holds observable state.
 std::vector<QObject*> observedParts(ArchiveEngine& engine) {
-    return {&engine,          &engine.operations(), &engine.history(),   &engine.creation(),
-            &engine.health(), &engine.recovery(),   &engine.openVault(), &engine.openVault().search(),
-            &engine.notifications(), &engine.session(), &engine.desktopFolder()};
+    return {&engine.temporaryStorage(), &engine.operations(),        &engine.history(),
+            &engine.creation(),         &engine.health(),            &engine.recovery(),
+            &engine.openVault(),        &engine.openVault().search(), &engine.notifications(),
+            &engine.session(),          &engine.desktopFolder()};
 }
 
 // Each observable property of those parts, with the index of its part.
