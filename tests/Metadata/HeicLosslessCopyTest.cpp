@@ -27,25 +27,51 @@ QByteArrayList decoderSetups(const QByteArray& file) {
     return setups;
 }
 
-class HeicLosslessCopyTest : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    // A picture with a thumbnail, tagged with Exif (GPS and the author included) and XMP.
-    QString taggedHeic() {
-        const QString png = path("source.png"), plain = path("plain.heic"), tagged = path("tagged.heic");
-        toolOutput("convert", {"-size", "96x64", "-seed", "3", "plasma:fractal", "-strip", png});
-        toolOutput("heif-enc", {"-q", "80", "-t", "32", "-o", plain, png});
-        writeTags(plain, tagged,
-                  {"-Artist=Jane Roe", "-Exif:DateTimeOriginal=2024:05:01 10:00:00", "-GPSLatitude=41.0082",
-                   "-GPSLatitudeRef=N", "-GPSLongitude=28.9784", "-GPSLongitudeRef=E", "-XMP-dc:Creator=Jane Roe"});
-        return tagged;
+// What heif-info says of the images (sizes, thumbnails, alpha and depth channels, profiles), its list of
+// metadata left out.
+QByteArray imageOutline(const QString& path) {
+    QByteArray outline;
+    for (const QByteArray& line : toolOutput("heif-info", {path}).split('\n')) {
+        if (line.startsWith("metadata:")) break;
+        outline += line + '\n';
     }
+    return outline;
+}
+
+// A source picture and the program that encodes it.
+struct HeicSource {
+    const char* name;
+    QStringList picture;  // ImageMagick's arguments
+    QStringList encoder;  // heif-enc's arguments; none: ImageMagick writes the HEIF file itself
 };
 
-TEST_F(HeicLosslessCopyTest, TheStandardCopyKeepsTheCodedImagesAndDropsTheMetadataItems) {
-    const QString source = taggedHeic(), copy = path("copy.heic");
+void PrintTo(const HeicSource& c, std::ostream* os) { *os << c.name; }
+
+const QStringList kPlasma = {"-size", "96x64", "-seed", "3", "plasma:fractal"};
+
+// A picture tagged with Exif (GPS and the author included) and XMP.
+QString taggedHeic(const QTemporaryDir& dir, const HeicSource& c) {
+    const QString png = dir.filePath("source.png"), plain = dir.filePath("plain.heic");
+    const QString tagged = dir.filePath("tagged.heic");
+    if (c.encoder.isEmpty()) {
+        toolOutput("convert", c.picture + QStringList{"-strip", "-quality", "80", plain});
+    } else {
+        toolOutput("convert", c.picture + QStringList{"-strip", png});
+        toolOutput("heif-enc", c.encoder + QStringList{"-o", plain, png});
+    }
+    writeTags(plain, tagged,
+              {"-Artist=Jane Roe", "-Exif:DateTimeOriginal=2024:05:01 10:00:00", "-GPSLatitude=41.0082",
+               "-GPSLatitudeRef=N", "-GPSLongitude=28.9784", "-GPSLongitudeRef=E", "-XMP-dc:Creator=Jane Roe"});
+    return tagged;
+}
+
+class HeicLosslessCopyTest : public ::testing::TestWithParam<HeicSource> {
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(HeicLosslessCopyTest, TheStandardCopyKeepsTheCodedImagesAndDropsTheMetadataItems) {
+    const QString source = taggedHeic(dir, GetParam()), copy = dir.filePath("copy.heic");
     ASSERT_EQ(testsupport::sortedCopy(imageMetadataTags(source, false)),
               (QStringList{"EXIF", "GPS", "TIFF Alanları", "XMP"}));
     ASSERT_TRUE(sanitizeImage(source, copy, false));
@@ -60,15 +86,25 @@ TEST_F(HeicLosslessCopyTest, TheStandardCopyKeepsTheCodedImagesAndDropsTheMetada
     EXPECT_EQ(metadataTagsIn(readings.begin()->second, true), QStringList());
 
     const QByteArrayList setups = decoderSetups(before);
-    ASSERT_EQ(setups.size(), 2);  // the picture's and the thumbnail's
+    ASSERT_FALSE(setups.isEmpty());
     EXPECT_EQ(decoderSetups(after), setups);
     EXPECT_EQ(decodedPixels(copy), decodedPixels(source));
-    const QByteArray info = toolOutput("heif-info", {copy});
-    EXPECT_TRUE(info.contains("thumbnail: 32x")) << info.toStdString();
+    EXPECT_EQ(imageOutline(copy), imageOutline(source));
 }
 
-TEST_F(HeicLosslessCopyTest, DamagedItemTablesGiveNoCopyOrACleanOne) {
-    const QString source = taggedHeic();
+INSTANTIATE_TEST_SUITE_P(Pictures, HeicLosslessCopyTest,
+                         ::testing::Values(HeicSource{"grid_and_thumbnail", kPlasma, {"-q", "80", "-t", "32"}},
+                                           HeicSource{
+                                               "alpha",
+                                               kPlasma + QStringList{"(", "-size", "96x64", "gradient:white-gray40",
+                                                                     ")", "-compose", "copy_opacity", "-composite"},
+                                               {"-q", "80"}},
+                                           HeicSource{"imagemagick", kPlasma, {}}),
+                         [](const ::testing::TestParamInfo<HeicSource>& info) { return std::string(info.param.name); });
+
+TEST(HeicItemFilter, DamagedItemTablesGiveNoCopyOrACleanOne) {
+    QTemporaryDir dir;
+    const QString source = taggedHeic(dir, {"grid_and_thumbnail", kPlasma, {"-q", "80", "-t", "32"}});
     const QByteArray original = readFile(source);
     // Every byte of the item tables in turn set to 0xFF and to 0x00: lengths, counts, offsets and ids that lie.
     qsizetype begin = original.size();
