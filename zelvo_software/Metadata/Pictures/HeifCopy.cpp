@@ -35,20 +35,36 @@ std::optional<Bytes> extentBytes(Bytes space, const HeifExtent& extent) {
     return space.subspan(size_t(extent.offset), size_t(length));
 }
 
-// Ranges of the source that the copy must not take over.
+// Ranges of the source that the copy must not take over. Looked up by binary search once all are added, so
+// that many items cost no more than sorting them.
 class ForbiddenBytes {
 public:
     void add(Bytes bytes) {
-        if (!bytes.empty()) m_ranges.push_back(bytes);
+        if (!bytes.empty()) m_ranges.push_back({bytes.data(), bytes.data() + bytes.size()});
+    }
+    void seal() {
+        std::sort(m_ranges.begin(), m_ranges.end());
+        m_reach.clear();
+        for (const Range& range : m_ranges)
+            m_reach.push_back(m_reach.empty() ? range.end : std::max(m_reach.back(), range.end));
     }
     bool touches(Bytes bytes) const {
-        return std::any_of(m_ranges.begin(), m_ranges.end(), [&](Bytes range) {
-            return bytes.data() < range.data() + range.size() && range.data() < bytes.data() + bytes.size();
-        });
+        const uint8_t* begin = bytes.data();
+        const uint8_t* end = begin + bytes.size();
+        // The ranges that start before `end`; one of them touches when the farthest of their ends passes `begin`.
+        const auto after = std::lower_bound(m_ranges.begin(), m_ranges.end(), Range{end, end});
+        if (after == m_ranges.begin()) return false;
+        return m_reach[size_t(after - m_ranges.begin()) - 1] > begin;
     }
 
 private:
-    std::vector<Bytes> m_ranges;
+    struct Range {
+        const uint8_t* begin;
+        const uint8_t* end;
+        auto operator<=>(const Range&) const = default;
+    };
+    std::vector<Range> m_ranges;
+    std::vector<const uint8_t*> m_reach;  // the farthest end among the ranges up to each one
 };
 
 struct MetaParts {
@@ -118,6 +134,8 @@ std::optional<KeptData> keptData(Bytes file, Bytes idat, const std::vector<Bytes
             if (bytes) (item.method == 0 ? forbiddenInFile : forbiddenInIdat).add(*bytes);
         }
     }
+    forbiddenInFile.seal();
+    forbiddenInIdat.seal();
     KeptData out;
     out.locations.version = source.version;
     uint64_t total = 0;
