@@ -164,6 +164,20 @@ TEST_F(PdfMetadataTest, TheScrubbedCopyHasNoDocumentMetadataByOurDetectionAndByQ
     }
 }
 
+TEST_F(PdfMetadataTest, AnInformationDictionaryAlsoReachableFromTheCatalogIsClearedThere) {
+    PdfSample sample = withInfo({{"/Title", "(Gizli Rapor)"}, {"/Author", "(Jane Roe)"}});
+    sample.infoInCatalog = true;
+    const QString source = pdf(QStringLiteral("Rapor.pdf"), sample);
+    ASSERT_TRUE(TemporaryBaseFixture::readFile(source).contains("Jane Roe"));
+
+    ASSERT_TRUE(sanitizePdf(source, copyPath()));
+    const QByteArray copy = TemporaryBaseFixture::readFile(copyPath());
+    EXPECT_FALSE(copy.contains("Jane Roe"));
+    EXPECT_FALSE(copy.contains("Gizli Rapor"));
+    EXPECT_TRUE(pdfMetadataTags(copyPath(), true).isEmpty());
+    EXPECT_EQ(qpdfOutput({QStringLiteral("--show-npages"), copyPath()}).trimmed(), QStringLiteral("2"));
+}
+
 // A copy of the pages alone would lose all of these.
 TEST_F(PdfMetadataTest, TheScrubKeepsOutlineFormsDestinationsAttachmentsPageLabelsAndStructure) {
     PdfSample sample = withInfo({{"/Title", "(Form)"}});
