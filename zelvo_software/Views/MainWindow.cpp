@@ -141,7 +141,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, &MainWindow::scheduleRefresh);
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
-                        &OperationController::runningOperationKindChanged})
+                        &OperationController::runningOperationKindChanged, &OperationController::isCancellingChanged})
         connect(&engine.operations(), signal, this, &MainWindow::scheduleRefresh);
     connect(&engine.operations(), &OperationController::appAlertChanged, this, &MainWindow::showAlert);
     connect(&engine.openVault(), &OpenVaultController::activeArchiveURLChanged, this, [this] {
