@@ -101,13 +101,22 @@ QStringList MetadataAuditEntries::detectedTags(const QString& filePath, Metadata
     return labelsOf(findings(filePath, mode));
 }
 
+bool MetadataAuditEntries::carriesMetadata(const QString& filePath, MetadataProtectionMode mode) {
+    return !labelsOf(findings(filePath, mode)).isEmpty();
+}
+
 std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& filePath, const QString& entryPath,
                                                               MetadataProtectionMode mode) {
-    const MetadataFindings found = findings(filePath, mode);
+    MetadataFindings found = findings(filePath, mode);
     QStringList tags = labelsOf(found);
     if (tags.isEmpty()) return std::nullopt;
-    const KindTexts* kind = kindOf(MetadataFileTypes::typeOf(filePath));
+    const MetadataFileType type = MetadataFileTypes::typeOf(filePath);
+    const KindTexts* kind = kindOf(type);
     if (kind == nullptr) return std::nullopt;
+    const bool aggressive = mode == MetadataProtectionMode::aggressive;
+    // What packing will do is what its scrub does with the file: a picture's copy is tried here.
+    if (!found.unreadable && !found.uncopyable && type == MetadataFileType::picture)
+        found.uncopyable = !imageCanBeCleaned(filePath, aggressive);
 
     // Plain code-unit order, the same in every language.
     tags.removeDuplicates();
@@ -116,7 +125,6 @@ std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& fil
     entry.path = withoutControlCharacters(entryPath);
     entry.fileKind = kind->kindIsLocalized ? localized(kind->kind) : QString::fromLatin1(kind->kind);
     entry.detectedTags.assign(tags.cbegin(), tags.cend());
-    const bool aggressive = mode == MetadataProtectionMode::aggressive;
     if (found.unreadable)
         entry.plannedAction = localized(aggressive ? kUncheckedAggressiveAction : kUncheckedAction);
     else if (found.uncopyable)

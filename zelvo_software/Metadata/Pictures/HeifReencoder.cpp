@@ -137,6 +137,7 @@ void reencodeHeic(Bytes source, const QString& destination, ReencodeOptions opti
             rescaleSamples(pixels, 0xFFFF, codedMax);
             profile.clear();
         }
+        if (options.trial) continue;
         const HeifImage image = imageOf(pixels, bits, profile);
         heif_image_handle* encoded = nullptr;
         check(heif_context_encode_image(output.get(), image.get(), encoder.get(), nullptr, &encoded));
@@ -145,6 +146,7 @@ void reencodeHeic(Bytes source, const QString& destination, ReencodeOptions opti
             check(heif_context_set_primary_image(output.get(), encoded));
         }
     }
+    if (options.trial) return;
     UniqueFd descriptor(createNewFile(destination));
     int fd = descriptor.get();
     heif_writer writer{1, &writeToDescriptor};

@@ -121,6 +121,7 @@ void reencodeJpeg(Bytes source, const QString& destination, ReencodeOptions opti
     } else if (!profile.isEmpty()) {
         segments.append(jpegIccSegments(profile));
     }
+    if (options.trial) return;
     writeNewFile(destination, withSegments(encode(pixels), segments));
 }
 

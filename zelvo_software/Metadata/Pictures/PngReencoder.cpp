@@ -38,7 +38,7 @@ int pngOrientation(Bytes file) {
 QByteArray encodedAgain(Bytes png, const QByteArray& profile, ReencodeOptions options) {
     PixelBuffer pixels = decodePng(png);
     if (options.aggressive && !profile.isEmpty()) pixels = convertToSrgb(std::move(pixels), bytesOf(profile));
-    return encodePng(pixels);
+    return options.trial ? QByteArray() : encodePng(pixels);
 }
 
 }  // namespace
@@ -57,7 +57,8 @@ void reencodePng(Bytes source, const QString& destination, ReencodeOptions optio
     }
     const std::optional<ApngAnimation> animation = readApng(source);
     if (!animation) {
-        writeNewFile(destination, withChunksAfterHeader(encodedAgain(source, profile, options), chunks));
+        const QByteArray encoded = encodedAgain(source, profile, options);
+        if (!options.trial) writeNewFile(destination, withChunksAfterHeader(encoded, chunks));
         return;
     }
     // Every frame is decoded and encoded again alone, and the animation put together around them.
@@ -71,6 +72,7 @@ void reencodePng(Bytes source, const QString& destination, ReencodeOptions optio
     }
     for (const ApngFrame& frame : animation->frames)
         frames.push_back(encodedAgain(bytesOf(framePng(*animation, frame)), profile, options));
+    if (options.trial) return;
     writeNewFile(destination, assembleApng(*animation, frames, chunks));
 }
 
