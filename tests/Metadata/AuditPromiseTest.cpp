@@ -227,5 +227,27 @@ TEST_F(AuditPromiseTest, TheAuditedActionIsWhatPackingDoes) {
     }
 }
 
+// The trial's answer is remembered for the file as it was: a picture damaged in place after an audit is
+// tried again by the next one.
+TEST_F(AuditPromiseTest, APictureChangedSinceTheLastAuditIsTriedAgain) {
+    const QString file = scratch() + QStringLiteral("/foto.tiff");
+    const QByteArray whole = taggedPicture("tiff");
+    writeFile(file, whole);
+    const auto action = [&] {
+        const auto entry =
+            MetadataAuditEntries::entry(file, QStringLiteral("foto.tiff"), MetadataProtectionMode::standard);
+        EXPECT_TRUE(entry.has_value());
+        return entry ? promised(entry->plannedAction) : Outcome::refused;
+    };
+    EXPECT_EQ(nameOf(action()), std::string(nameOf(Outcome::cleaned)));
+    EXPECT_EQ(nameOf(action()), std::string(nameOf(Outcome::cleaned)));
+
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(damaged.resize(whole.size() / 2));
+    damaged.close();
+    EXPECT_EQ(nameOf(action()), std::string(nameOf(Outcome::keptAsItIs)));
+}
+
 }  // namespace
 }  // namespace nuvra

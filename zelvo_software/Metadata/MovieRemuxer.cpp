@@ -135,20 +135,18 @@ bool samplesInside(const AVFormatContext* movie) {
     return true;
 }
 
-// Whether the writer can make the timecode tracks of the copy: each video's timecode is one it can read at
-// the video's rate, and no timecode track of the source is left without a video referring to it.
+// Whether the writer can make the timecode track of each played video again: a timecode it can read at the
+// video's rate. A timecode track no played video refers to (a cover picture's) goes like any data track.
 bool timecodesCarried(const AVFormatContext* movie) {
-    int timecodeTracks = 0, referred = 0;
     for (unsigned int i = 0; i < movie->nb_streams; ++i) {
         const AVStream* stream = movie->streams[i];
-        if (isTimecodeTrack(stream)) ++timecodeTracks;
         const std::string timecode = trackTimecode(stream);
-        if (timecode.empty() || !isPlayedTrack(stream)) continue;
         AVTimecode parsed;
-        if (av_timecode_init_from_string(&parsed, stream->avg_frame_rate, timecode.c_str(), nullptr) < 0) return false;
-        ++referred;
+        if (!timecode.empty() && isPlayedTrack(stream) &&
+            av_timecode_init_from_string(&parsed, stream->avg_frame_rate, timecode.c_str(), nullptr) < 0)
+            return false;
     }
-    return referred == timecodeTracks;
+    return true;
 }
 
 }  // namespace

@@ -33,11 +33,6 @@ std::string trackLanguage(const AVStream* stream) {
     return language && *language->value ? std::string(language->value) : std::string(kUndeterminedLanguage);
 }
 
-bool isTimecodeTrack(const AVStream* stream) {
-    return stream->codecpar->codec_type == AVMEDIA_TYPE_DATA &&
-           stream->codecpar->codec_tag == MKTAG('t', 'm', 'c', 'd');
-}
-
 std::string trackTimecode(const AVStream* stream) {
     if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) return {};
     const AVDictionaryEntry* timecode = av_dict_get(stream->metadata, "timecode", nullptr, AV_DICT_MATCH_CASE);

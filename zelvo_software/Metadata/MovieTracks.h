@@ -46,9 +46,6 @@ inline constexpr const char* kUndeterminedLanguage = "und";
 // The language tag of a stream, undetermined when there is none.
 std::string trackLanguage(const AVStream* stream);
 
-// A QuickTime timecode track: a data track whose samples number the frames of the video referring to it.
-bool isTimecodeTrack(const AVStream* stream);
-
 // The timecode a video starts at, from the timecode track it refers to; empty when there is none.
 std::string trackTimecode(const AVStream* stream);
 

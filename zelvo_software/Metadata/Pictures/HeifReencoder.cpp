@@ -130,6 +130,7 @@ void reencodeHeic(Bytes source, const QString& destination, ReencodeOptions opti
     for (const HeifHandle& handle : handles) {
         auto [pixels, bits] = decode(handle.get());
         QByteArray profile = iccProfileOf(handle.get());
+        if (options.trial) continue;
         if (options.aggressive) {
             const uint32_t codedMax = (1u << bits) - 1;
             rescaleSamples(pixels, codedMax, 0xFFFF);
@@ -137,7 +138,6 @@ void reencodeHeic(Bytes source, const QString& destination, ReencodeOptions opti
             rescaleSamples(pixels, 0xFFFF, codedMax);
             profile.clear();
         }
-        if (options.trial) continue;
         const HeifImage image = imageOf(pixels, bits, profile);
         heif_image_handle* encoded = nullptr;
         check(heif_context_encode_image(output.get(), image.get(), encoder.get(), nullptr, &encoded));

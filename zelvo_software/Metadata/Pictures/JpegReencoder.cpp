@@ -109,6 +109,7 @@ void reencodeJpeg(Bytes source, const QString& destination, ReencodeOptions opti
     PixelBuffer pixels = decode(source);
     const QByteArray profile = jpegIccProfile(source);
     const int orientation = jpegOrientation(source);
+    if (options.trial) return;
     QByteArray segments;
     if (orientation != 1) {
         const QByteArray exif = QByteArray("Exif\0\0", 6) + orientationOnlyExif(orientation);
@@ -121,7 +122,6 @@ void reencodeJpeg(Bytes source, const QString& destination, ReencodeOptions opti
     } else if (!profile.isEmpty()) {
         segments.append(jpegIccSegments(profile));
     }
-    if (options.trial) return;
     writeNewFile(destination, withSegments(encode(pixels), segments));
 }
 

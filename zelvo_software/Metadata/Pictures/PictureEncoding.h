@@ -11,8 +11,8 @@ namespace nuvra::pictures {
 // profile. In the aggressive mode the pixels are first converted to sRGB and the profile is dropped.
 struct ReencodeOptions {
     bool aggressive = false;
-    // Decodes (and converts) every image as the copy would, but encodes and writes nothing: whether the
-    // re-encode can read the picture, at the cost of its decoding alone.
+    // Decodes every image as the copy would, but converts, encodes and writes nothing (the conversion to
+    // sRGB never fails): whether the re-encode can read the picture, at the cost of its decoding alone.
     bool trial = false;
 };
 

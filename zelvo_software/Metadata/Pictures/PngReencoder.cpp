@@ -37,8 +37,9 @@ int pngOrientation(Bytes file) {
 // The pixels as the copy stores them: in the aggressive mode in sRGB, converted from the profile.
 QByteArray encodedAgain(Bytes png, const QByteArray& profile, ReencodeOptions options) {
     PixelBuffer pixels = decodePng(png);
+    if (options.trial) return {};
     if (options.aggressive && !profile.isEmpty()) pixels = convertToSrgb(std::move(pixels), bytesOf(profile));
-    return options.trial ? QByteArray() : encodePng(pixels);
+    return encodePng(pixels);
 }
 
 }  // namespace

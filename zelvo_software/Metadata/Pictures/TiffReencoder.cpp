@@ -105,8 +105,9 @@ void reencodeTiff(Bytes source, const QString& destination, ReencodeOptions opti
     do {
         if (++pages > kMaxImagesPerFile) failTiffReencoder();
         Page page = decodePage(in->get());
+        if (!out) continue;
         if (options.aggressive) page.pixels = convertToSrgb(std::move(page.pixels), bytesOf(page.iccProfile));
-        if (out) encodePage(out->get(), page, !options.aggressive);
+        encodePage(out->get(), page, !options.aggressive);
     } while (TIFFReadDirectory(in->get()) == 1);
     if (out && !out->close()) failTiffReencoder();
 }
