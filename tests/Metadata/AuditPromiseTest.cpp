@@ -183,13 +183,13 @@ TEST_F(AuditPromiseTest, TheAuditedActionIsWhatPackingDoes) {
              return bytes;
          },
          Outcome::cleaned, Outcome::refused},
-        {"lying-chunk-offsets.mp4",
+        // The first packets are where they are said to be; the last chunk is not.
+        {"lying-last-chunk-offset.mp4",
          [this] {
              QByteArray bytes = titledMovie("mp4");
              const BoxAt offsets = boxAt(bytes, "stco");
              const quint32 count = qFromBigEndian<quint32>(bytes.constData() + offsets.type + 8);
-             for (quint32 i = 0; i < count; ++i)
-                 qToBigEndian<quint32>(0x7FFF0000u + i, bytes.data() + offsets.type + 12 + 4 * i);
+             qToBigEndian<quint32>(0x7FFF0000u, bytes.data() + offsets.type + 12 + 4 * (count - 1));
              return bytes;
          },
          Outcome::keptAsItIs, Outcome::refused},
