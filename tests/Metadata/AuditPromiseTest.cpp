@@ -147,6 +147,7 @@ TEST_F(AuditPromiseTest, TheAuditedActionIsWhatPackingDoes) {
              return whole.first(whole.size() / 2);
          },
          Outcome::keptAsItIs, Outcome::refused},
+        // The standard mode's copy takes the coded image over as it is, without decoding it.
         {"wiped-decoder-setup.heic",
          [this] {
              QByteArray bytes = taggedPicture("heic");
@@ -154,7 +155,7 @@ TEST_F(AuditPromiseTest, TheAuditedActionIsWhatPackingDoes) {
              bytes.replace(setup.type + 4, setup.end - setup.type - 4, QByteArray(setup.end - setup.type - 4, '\0'));
              return bytes;
          },
-         Outcome::keptAsItIs, Outcome::refused},
+         Outcome::cleaned, Outcome::refused},
         {"zeroed-image-data.heic",
          [this] {
              return taggedPicture("heic", [](QByteArray& bytes) {
@@ -162,7 +163,7 @@ TEST_F(AuditPromiseTest, TheAuditedActionIsWhatPackingDoes) {
                  bytes.replace(data.type + 4, data.end - data.type - 4, QByteArray(data.end - data.type - 4, '\0'));
              });
          },
-         Outcome::keptAsItIs, Outcome::refused},
+         Outcome::cleaned, Outcome::refused},
         // The standard mode copies the image data as it is; only the re-encode has to read it.
         {"bad-checksum.png",
          [this] {
