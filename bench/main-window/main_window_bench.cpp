@@ -44,7 +44,7 @@ BENCHMARK(BM_MouseMovesWithActivityFilter)->Unit(benchmark::kMicrosecond);
 void BM_WindowRefreshDuringHealthCheck(benchmark::State& state) {
     QTemporaryDir folder;
     nuvra::SettingsStore store(folder.filePath(QStringLiteral("settings.json")));
-    nuvra::ArchiveEngine engine(store, false);
+    nuvra::ArchiveEngine engine(store, false, nuvra::RecoveryJobQueue::SecretKeeping::memoryOnly);
     QList<nuvra::ArchiveItem> items;
     items.reserve(100'000);
     for (int i = 0; i < 100'000; ++i) {

@@ -10,13 +10,13 @@
 #include <cstdio>
 
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
+#include "ToolEngine.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
@@ -28,7 +28,7 @@ namespace {
 bool openThroughEngine(const ReadRequest& request, Json& report) {
     QTemporaryDir scratch;
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
-    ArchiveEngine engine(store, false);
+    ToolEngine engine(store);
     const auto started = std::chrono::steady_clock::now();
     QCoro::Task<> opening = engine.openVault().open(
         {QFileInfo(request.vault).absoluteFilePath(), SecureBytes::copyOf(request.password.view()), request.keyfile});
