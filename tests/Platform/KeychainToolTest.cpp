@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,15 +23,6 @@ namespace {
 namespace kt = keychaintest;
 
 constexpr const char* kToolPassword = "Araç-parolası-42!";
-
-// What the keyring holds for one account, secret and times.
-struct HeldSecret {
-    QByteArray secret;
-    QDateTime created;
-    QDateTime modified;
-
-    bool operator==(const HeldSecret&) const = default;
-};
 
 class KeychainToolTest : public ::testing::Test {
 protected:
@@ -57,12 +47,15 @@ protected:
         for (const auto& item : m_store.items()) m_store.deleteItem(item.account);
     }
 
-    std::map<QString, HeldSecret> held() const {
-        std::map<QString, HeldSecret> secrets;
+    // Account -> its secret and times, as the keyring holds them.
+    std::map<std::string, std::string> held() const {
+        std::map<std::string, std::string> secrets;
         for (const auto& item : m_store.items()) {
             const std::optional<SecureBytes> secret = m_store.load(item.account);
-            secrets[item.account] = {secret ? secret->view().toByteArray() : QByteArray("<none>"), item.created,
-                                     item.modified};
+            secrets[item.account.toStdString()] =
+                (secret ? secret->view().toByteArray() : QByteArray("<none>")).toStdString() + " created " +
+                item.created.toString(Qt::ISODate).toStdString() + " modified " +
+                item.modified.toString(Qt::ISODate).toStdString();
         }
         return secrets;
     }
@@ -95,7 +88,7 @@ TEST_F(KeychainToolTest, NoCommandTouchesTheApplicationsRecoverySecrets) {
     note.close();
     for (const char* folder : {"dışa", "öğe", "yanlış"}) ASSERT_TRUE(QDir().mkpath(path(folder)));
 
-    const std::map<QString, HeldSecret> before = held();
+    const std::map<std::string, std::string> before = held();
     ASSERT_EQ(before.size(), size_t(3));
     const int allBefore = kt::schemaItemCount();
     const QByteArray right = QByteArray(kToolPassword) + "\n";
