@@ -228,8 +228,9 @@ void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& paylo
     const std::optional<QString> vault = resolved(payload.archiveURL);
     if (vault && !payload.secretAccount) {
         // No password was kept, since the one typed was never proven: the window's opening route asks for
-        // it. Nothing starts here, so the queue stops at the job until that opening succeeds.
-        m_context.session.requestOpenURL(*vault);
+        // it, with the job's key file in the prompt. Nothing starts here, so the queue stops at the job until
+        // that opening succeeds.
+        m_context.session.requestOpenURL(*vault, resolved(payload.keyfileURL));
         return;
     }
     const RecoverySecrets* secrets = secretsOf(payload.secretAccount);
