@@ -81,6 +81,10 @@ void RecoveryController::removeRecoveryJob(const QString& id) { m_runner->remove
 
 void RecoveryController::clearRecoveryJobs() { m_runner->clear(); }
 
+bool RecoveryController::hasRecoveryJob(const std::optional<QString>& path, OperationSummary::Kind kind) const {
+    return m_context.queue.recoveryJob(path, kind) != nullptr;
+}
+
 // What the operation framework tells the queue: which foreground operation a replay started, and how it
 // ended, told to the queue's runner under the job's id.
 void RecoveryController::noteOperationStarted(const TaskHandle& task) {
