@@ -99,7 +99,8 @@ void BM_DropOfPlainFiles(benchmark::State& state) {
         window.reset();
         engine.reset();
         store = std::make_unique<nuvra::SettingsStore>(settings.filePath(QStringLiteral("settings.json")));
-        engine = std::make_unique<nuvra::ArchiveEngine>(*store, false);
+        engine =
+            std::make_unique<nuvra::ArchiveEngine>(*store, false, nuvra::RecoveryJobQueue::SecretKeeping::memoryOnly);
         window = std::make_unique<nuvra::MainWindow>(*engine, *store);
         state.ResumeTiming();
         for (int drop = 0; drop < 2; ++drop) {
