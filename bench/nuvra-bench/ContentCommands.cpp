@@ -15,6 +15,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
@@ -165,8 +166,12 @@ int runPreviewCommand(const QStringList& arguments) {
                     QByteArray data = co_await task;
                     size = data.size();
                     data.fill('\0');
-                } catch (const std::exception& error) {
-                    out["error"] = error.what();
+                } catch (...) {
+                    // Worded as the gallery words it.
+                    out["error"] =
+                        FailureMessages::userMessage(std::current_exception(),
+                                                     QString::fromUtf8(OpenVaultController::previewFailureContext))
+                            .toStdString();
                 }
             }(reading, bytes, report);
             wait(collecting);

@@ -52,6 +52,9 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
         report["engine"] = std::move(published);
         return false;
     }
+    // A large list is filtered in the background after the opening: it is listed once that is done.
+    while (engine.openVault().isFilteringItems() && !Interruption::requested())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     Json root = Json::array();
     for (const ArchiveItem& item : engine.openVault().filteredPreviewItems())
         root.push_back((item.name + (item.isDirectory ? QStringLiteral("/") : QString())).toStdString());

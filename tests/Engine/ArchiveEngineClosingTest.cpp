@@ -68,6 +68,7 @@ const std::set<std::string> kResetByLock{
 const std::set<std::string> kKeptByLock{
     "isProcessing",
     "runningOperationKind",
+    "isCancelling",
     "appAlert",
     "stagingURLs",
     "hiddenStagingURLs",

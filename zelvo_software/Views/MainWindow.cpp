@@ -59,6 +59,15 @@ QStringList localFiles(const QMimeData* data) {
     return paths;
 }
 
+// Staging only points at the user's files, so a drop is always a copy, whatever the source proposes: a
+// source that honours "moved" by deleting its originals would delete them before they are sealed.
+bool acceptAsCopy(QDropEvent* event) {
+    if (localFiles(event->mimeData()).isEmpty()) return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindowSeams seams, QWidget* parent)
@@ -132,7 +141,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, &MainWindow::scheduleRefresh);
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
-                        &OperationController::runningOperationKindChanged})
+                        &OperationController::runningOperationKindChanged, &OperationController::isCancellingChanged})
         connect(&engine.operations(), signal, this, &MainWindow::scheduleRefresh);
     connect(&engine.operations(), &OperationController::appAlertChanged, this, &MainWindow::showAlert);
     connect(&engine.openVault(), &OpenVaultController::activeArchiveURLChanged, this, [this] {
@@ -279,10 +288,10 @@ void MainWindow::setTargeted(bool targeted) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (localFiles(event->mimeData()).isEmpty()) return;
-    event->acceptProposedAction();
-    setTargeted(true);
+    if (acceptAsCopy(event)) setTargeted(true);
 }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) { acceptAsCopy(event); }
 
 void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {
     QMainWindow::dragLeaveEvent(event);
@@ -292,8 +301,7 @@ void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {
 void MainWindow::dropEvent(QDropEvent* event) {
     setTargeted(false);
     const QStringList paths = localFiles(event->mimeData());
-    if (paths.isEmpty()) return;
-    event->acceptProposedAction();
+    if (!acceptAsCopy(event)) return;
     openLocations(paths);
 }
 
