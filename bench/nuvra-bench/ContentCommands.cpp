@@ -12,7 +12,6 @@
 #include <cstdio>
 
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -21,6 +20,7 @@
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
+#include "ToolEngine.h"
 
 namespace nuvra::bench {
 
@@ -64,7 +64,7 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     }
     QTemporaryDir scratch;
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
-    ArchiveEngine engine(store, false);
+    ToolEngine engine(store);
     // A stop request cancels the opening and what runs on the vault; each removes its decrypted copies. An
     // export past its decryption stops only when its vault closes, so the vault is closed too.
     Interruption::watch();

@@ -11,7 +11,6 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -19,6 +18,7 @@
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
+#include "ToolEngine.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
@@ -30,7 +30,7 @@ namespace {
 bool openThroughEngine(const ReadRequest& request, Json& report) {
     QTemporaryDir scratch;
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
-    ArchiveEngine engine(store, false);
+    ToolEngine engine(store);
     // A stop request cancels the opening, as the worker's phase before it is cancelled.
     Interruption::cancelOnRequest(&engine, [&engine] { engine.closing().cancelCurrentOperation(); });
     const auto started = std::chrono::steady_clock::now();

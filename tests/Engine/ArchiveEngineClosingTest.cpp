@@ -77,6 +77,7 @@ const std::set<std::string> kKeptByLock{
     "desktopAccessRequiresPermission",
     "desktopAccessMessage",
     "pendingOpenURL",
+    "pendingOpenKeyfile",
     "compressionLevel",
     "argon2idSecurityMode",
     "recentVaults",

@@ -122,6 +122,7 @@ private:
             NUVRA_TEST_STATE_WRITER(RecoveryController, activeRecoveryJobID, setActiveRecoveryJobID),
             NUVRA_TEST_STATE_WRITER(SessionController, isLockedByInactivity, setIsLockedByInactivity),
             NUVRA_TEST_STATE_WRITER(SessionController, pendingOpenURL, setPendingOpenURL),
+            NUVRA_TEST_STATE_WRITER(SessionController, pendingOpenKeyfile, setPendingOpenKeyfile),
         };
         return table;
     }

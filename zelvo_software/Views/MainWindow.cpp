@@ -196,11 +196,11 @@ void MainWindow::presentArchiveInfo(QWidget* popover) {
     if (!m_engine.session().isLockedByInactivity()) popover->show();
 }
 
-void MainWindow::openLocations(const QStringList& paths) {
+void MainWindow::openLocations(const QStringList& paths, const std::optional<QString>& keyfile) {
     if (paths.isEmpty()) return;
-    auto open = [window = QPointer<MainWindow>(this), paths] {
+    auto open = [window = QPointer<MainWindow>(this), paths, keyfile] {
         if (!window) return;
-        window->m_opening->handleIncomingURLs(paths);
+        window->m_opening->handleIncomingURLs(paths, keyfile);
     };
     if (m_openingGate) m_openingGate(std::move(open));
     else open();
@@ -209,9 +209,10 @@ void MainWindow::openLocations(const QStringList& paths) {
 void MainWindow::takeOpenRequest() {
     const std::optional<QString> requested = m_engine.session().pendingOpenURL();
     if (!requested) return;
+    const std::optional<QString> keyfile = m_engine.session().pendingOpenKeyfile();
     // Taken now, routed when the gate allows: a later request is not lost behind this one.
     m_engine.session().clearOpenRequest();
-    openLocations({*requested});
+    openLocations({*requested}, keyfile);
 }
 
 int MainWindow::autoLockMinutes() const {

@@ -187,10 +187,11 @@ void OperationController::presentFailure(const QString& title, const QString& co
 
 void OperationController::reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error) {
     presentFailure(operation.title, operation.context, error);
+    // Queued before the entry is announced, whose notification offers a retry only for a queued job.
+    if (operation.recoveryJob) m_context.recoveryQueue.enqueueRecoveryJob(*operation.recoveryJob);
     m_context.history.recordHistory(operation.kind, OperationHistoryEntry::Status::failed,
                                     localized(operation.title.toUtf8().constData()),
                                     userMessage(error, operation.context), operation.path);
-    if (operation.recoveryJob) m_context.recoveryQueue.enqueueRecoveryJob(*operation.recoveryJob);
 }
 
 }  // namespace nuvra
