@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -102,6 +103,7 @@ private:
     BrowserTableView* m_table = nullptr;
     BrowserGridView* m_grid = nullptr;
     std::optional<QString> m_selection;
+    QElapsedTimer m_lastPointerPress;  // the last press on the rows or cards
     BrowserDisplayMode m_displayMode = BrowserDisplayMode::list;
     // Engine changes come in bursts: one rebuild of the bar per event-loop turn.
     RefreshCoalescer* m_selectionBarRefresh = new RefreshCoalescer(this, [this] { refreshSelectionBar(); });
