@@ -405,6 +405,7 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionM
     ASSERT_NE(bar, nullptr);
     // The bar's band opens once a second click can no longer come.
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5'000));
+    settle();
     QWidget* barArea = bar->parentWidget()->parentWidget();  // the scroll area around the bar
     for (const char* name : {"browser.bar.preview", "browser.bar.extractAndOpen", "browser.bar.export"}) {
         auto* button = bar->findChild<QPushButton*>(QString::fromLatin1(name));
@@ -507,6 +508,10 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlap
     settle();
     QTest::qWait(50);
     ASSERT_TRUE(browser->selectedItem().has_value());
+    // The bar's band opens once a second click can no longer come.
+    auto* shownBar = browser->findChild<QWidget*>(QStringLiteral("browser.selectionBar"));
+    ASSERT_TRUE(shownBar && QTest::qWaitFor([&] { return shownBar->isVisible(); }, 5'000));
+    settle();
     ASSERT_TRUE(a.workspace()->findChild<QWidget*>(QStringLiteral("workspace.healthPanel"))->isVisible());
     ASSERT_TRUE(a.workspace()->findChild<QWidget*>(QStringLiteral("workspace.summaryCard"))->isVisible());
 

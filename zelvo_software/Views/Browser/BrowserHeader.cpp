@@ -29,7 +29,7 @@ constexpr int kCrumbSpacing = 3;
 constexpr int kCurrentCrumbMaximumRoom = 120;
 // The search field is this wide where there is room, and gives way down to the narrower width first.
 constexpr int kSearchWidth = 120;
-constexpr int kSearchNarrowestWidth = 80;
+constexpr int kSearchNarrowestWidth = 72;  // leaves the root crumb its room in a crowded row
 
 constexpr PreviewSearchScope kScopes[] = {PreviewSearchScope::names, PreviewSearchScope::content,
                                           PreviewSearchScope::everything};

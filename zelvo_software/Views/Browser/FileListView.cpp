@@ -109,6 +109,7 @@ FileListView::FileListView(const BrowserControllers& controllers, SettingsStore&
     m_stack->addWidget(m_table);
     m_stack->addWidget(m_grid);
     column->addWidget(m_stack, 1);
+    m_stack->installEventFilter(this);
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -268,6 +269,7 @@ void FileListView::refreshSelectionBar() {
 bool FileListView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && (watched == m_table->viewport() || watched == m_grid->viewport()))
         m_lastPointerPress.start();
+    if (event->type() == QEvent::Resize && watched == m_stack) emit rowsAreaResized();
     // Space, "r" and Return act only while the table or the grid has the focus: typing elsewhere never previews.
     if (event->type() == QEvent::KeyPress && (watched == m_table || watched == m_grid)) {
         const auto* key = static_cast<QKeyEvent*>(event);

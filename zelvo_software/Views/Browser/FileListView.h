@@ -72,6 +72,8 @@ public:
 
 signals:
     void displayModeChanged(nuvra::BrowserDisplayMode mode);
+    // The rows' area changed its height (the selection bar's band opened or closed, or the view resized).
+    void rowsAreaResized();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
