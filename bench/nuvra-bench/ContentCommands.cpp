@@ -64,11 +64,13 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     QTemporaryDir scratch;
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
     ArchiveEngine engine(store, false);
-    // A stop request cancels the opening and what runs on the vault; each removes its decrypted copies.
+    // A stop request cancels the opening and what runs on the vault; each removes its decrypted copies. An
+    // export past its decryption stops only when its vault closes, so the vault is closed too.
     Interruption::watch();
     Interruption::cancelOnRequest(&engine, [&engine] {
         engine.closing().cancelCurrentOperation();
         engine.closing().cancelAllTasks();
+        if (engine.openVault().isPreviewMode()) engine.closing().lockVault();
     });
     const auto started = Clock::now();
     QCoro::Task<> opening = engine.openVault().open(

@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Core/CancellationToken.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
+#include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
@@ -29,6 +31,8 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
     QTemporaryDir scratch;
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
     ArchiveEngine engine(store, false);
+    // A stop request cancels the opening, as the worker's phase before it is cancelled.
+    Interruption::cancelOnRequest(&engine, [&engine] { engine.closing().cancelCurrentOperation(); });
     const auto started = std::chrono::steady_clock::now();
     QCoro::Task<> opening = engine.openVault().open(
         {QFileInfo(request.vault).absoluteFilePath(), SecureBytes::copyOf(request.password.view()), request.keyfile});
@@ -36,6 +40,10 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     Json published;
+    if (Interruption::requested()) {
+        engine.closing().lockVault();  // the working files of a vault that opened anyway go with it
+        return false;
+    }
     if (!engine.openVault().isPreviewMode()) {
         if (engine.operations().appAlert()) {
             published["alertTitle"] = engine.operations().appAlert()->title.toStdString();
@@ -91,8 +99,10 @@ int runOpenCommand(const QStringList& arguments) {
             report = phase;
         },
         /*print=*/false, &workerFailure);
+    if (Interruption::requested()) return status != 0 ? status : reportFailure(report, TaskCancelled());
     // Then the application's own opening through the engine: what it lists, or the alert it shows.
     const bool opened = openThroughEngine(engineRequest, workerFailure ? *workerFailure : report);
+    if (Interruption::requested()) return reportFailure(report, TaskCancelled());
     if (workerFailure || !opened) {
         Json& failed = workerFailure ? *workerFailure : report;
         std::fprintf(stderr, "%s\n", failed.dump().c_str());
