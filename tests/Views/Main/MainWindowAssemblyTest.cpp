@@ -511,6 +511,9 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlap
     // The bar's band opens once a second click can no longer come.
     auto* shownBar = browser->findChild<QWidget*>(QStringLiteral("browser.selectionBar"));
     ASSERT_TRUE(shownBar && QTest::qWaitFor([&] { return shownBar->isVisible(); }, 5'000));
+    // Its height comes from the rows, and the health card makes way for them again.
+    settle();
+    QTest::qWait(50);
     settle();
     ASSERT_TRUE(a.workspace()->findChild<QWidget*>(QStringLiteral("workspace.healthPanel"))->isVisible());
     ASSERT_TRUE(a.workspace()->findChild<QWidget*>(QStringLiteral("workspace.summaryCard"))->isVisible());
