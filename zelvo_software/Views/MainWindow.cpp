@@ -245,6 +245,8 @@ void MainWindow::refreshNow() {
     m_overlay->setGeometry(m_host->rect());
     m_overlay->refresh();
     m_content->setEnabled(!locked && m_updateOverlay->isHidden());
+    // The lock's cover lets a little of the window through: nothing of the vault may show there.
+    m_content->setVisible(!locked);
     if (m_toolbar) m_toolbar->setEnabled(!locked);
     if (locked && m_infoPopover) m_infoPopover->close();
     if (locked != m_wasLocked) applyLockToSheets(locked);

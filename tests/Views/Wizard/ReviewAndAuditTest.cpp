@@ -45,11 +45,18 @@ TEST(WizardReviewRows, TenOrElevenRowsWithTheirValues) {
     EXPECT_EQ(reviewValue(rows, "İmha Tarihi"), sharedDateFormatter().string(draft.expirationDate));
     EXPECT_EQ(rows[9].title, QStringLiteral("İmha Tarihi"));
 
-    // Batch vaults get no hidden volume, whatever the hidden password holds.
+    // The row follows the hidden password in either mode; hidden files without one read "Kapalı".
     draft.packagingMode = PackagingMode::batch;
     rows = reviewSummaryRows(draft, context, VaultPackagingPreset::quickShare);
-    EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Kapalı"));
+    EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Aktif — 0 dosya"));
     EXPECT_EQ(reviewValue(rows, "Mod"), QStringLiteral("Toplu Kasa"));
+    draft.hiddenPassword = SecureBytes();
+    context.hiddenStagingURLs = {QStringLiteral("/gizli.txt")};
+    for (PackagingMode mode : {PackagingMode::single, PackagingMode::batch}) {
+        draft.packagingMode = mode;
+        rows = reviewSummaryRows(draft, context, VaultPackagingPreset::quickShare);
+        EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Kapalı"));
+    }
 
     const QStringList overview = securityOverviewItems(context, VaultPackagingPreset::quickShare);
     EXPECT_TRUE(overview.contains(QStringLiteral("Paylaşım modu 7 günlük süre sonu kullanır")));
