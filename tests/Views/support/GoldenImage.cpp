@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRect>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "Views/Kit/Motion.h"
 
@@ -25,6 +28,20 @@ bool writeImage(const QImage& image, const QString& path) {
     return image.save(path, "PNG");
 }
 
+std::vector<bool> differingPixels(const QImage& expected, const QImage& actual, int channelTolerance) {
+    std::vector<bool> differs(std::size_t(actual.width()) * std::size_t(actual.height()), false);
+    for (int y = 0; y < actual.height(); ++y) {
+        const QRgb* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+        const QRgb* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        for (int x = 0; x < actual.width(); ++x) {
+            const int worst = std::max({std::abs(qRed(a[x]) - qRed(e[x])), std::abs(qGreen(a[x]) - qGreen(e[x])),
+                                        std::abs(qBlue(a[x]) - qBlue(e[x])), std::abs(qAlpha(a[x]) - qAlpha(e[x]))});
+            differs[std::size_t(y) * std::size_t(actual.width()) + std::size_t(x)] = worst > channelTolerance;
+        }
+    }
+    return differs;
+}
+
 }  // namespace
 
 void prepareForScreenshot(QWidget& widget, QSize size) {
@@ -32,6 +49,44 @@ void prepareForScreenshot(QWidget& widget, QSize size) {
     widget.show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+}
+
+::testing::AssertionResult imagesMatch(const QImage& expectedImage, const QImage& actualImage,
+                                       GoldenTolerance tolerance) {
+    const QImage expected = expectedImage.convertToFormat(QImage::Format_ARGB32);
+    const QImage actual = actualImage.convertToFormat(QImage::Format_ARGB32);
+    if (expected.size() != actual.size()) {
+        return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << " differs from "
+                                             << expected.width() << "x" << expected.height();
+    }
+    const int width = actual.width();
+    const int height = actual.height();
+    const std::vector<bool> differs = differingPixels(expected, actual, tolerance.channelTolerance);
+    const auto at = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               differs[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    };
+    qint64 counted = 0;
+    QRect where;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!at(x, y)) continue;
+            bool neighbourDiffers = false;
+            for (int dy = -1; dy <= 1 && !neighbourDiffers; ++dy) {
+                for (int dx = -1; dx <= 1 && !neighbourDiffers; ++dx)
+                    neighbourDiffers = (dx != 0 || dy != 0) && at(x + dx, y + dy);
+            }
+            if (!neighbourDiffers) continue;
+            ++counted;
+            where |= QRect(x, y, 1, 1);
+        }
+    }
+    if (counted > tolerance.differingPixels) {
+        return ::testing::AssertionFailure()
+               << counted << " pixels differ (budget " << tolerance.differingPixels << ") within x " << where.left()
+               << ".." << where.right() << ", y " << where.top() << ".." << where.bottom();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult matchesGolden(QWidget& widget, const QString& name, GoldenTolerance tolerance) {
@@ -52,31 +107,13 @@ void prepareForScreenshot(QWidget& widget, QSize size) {
     const QImage expected = QImage(path).convertToFormat(QImage::Format_ARGB32);
     if (expected.isNull()) {
         writeImage(actual, failurePath(name));
-        return ::testing::AssertionFailure() << "no golden at " << path.toStdString()
-                                             << " (run with NUVRA_UPDATE_GOLDENS=1 to write it)";
+        return ::testing::AssertionFailure()
+               << "no golden at " << path.toStdString() << " (run with NUVRA_UPDATE_GOLDENS=1 to write it)";
     }
-    if (expected.size() != actual.size()) {
+    ::testing::AssertionResult match = imagesMatch(expected, actual, tolerance);
+    if (!match) {
         writeImage(actual, failurePath(name));
-        return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << " differs from golden "
-                                             << expected.width() << "x" << expected.height() << "; actual written to "
-                                             << failurePath(name).toStdString();
-    }
-    qint64 differing = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        const QRgb* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
-        const QRgb* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-        for (int x = 0; x < actual.width(); ++x) {
-            const int worst = std::max({std::abs(qRed(a[x]) - qRed(e[x])), std::abs(qGreen(a[x]) - qGreen(e[x])),
-                                        std::abs(qBlue(a[x]) - qBlue(e[x])), std::abs(qAlpha(a[x]) - qAlpha(e[x]))});
-            if (worst > tolerance.channelTolerance) ++differing;
-        }
-    }
-    const double fraction = double(differing) / double(std::max<qint64>(1, qint64(actual.width()) * actual.height()));
-    if (fraction > tolerance.differingFraction) {
-        writeImage(actual, failurePath(name));
-        return ::testing::AssertionFailure() << differing << " pixels (" << fraction * 100 << "%) differ from "
-                                             << path.toStdString() << "; actual written to "
-                                             << failurePath(name).toStdString();
+        return match << " against " << path.toStdString() << "; actual written to " << failurePath(name).toStdString();
     }
     return ::testing::AssertionSuccess();
 }

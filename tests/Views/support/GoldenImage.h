@@ -1,22 +1,30 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QString>
-#include <gtest/gtest.h>
 
 class QWidget;
 
 namespace nuvra::testing {
 
-// Compares a widget's screenshot with tests/fixtures/goldens/<name>.png ("Area/what"). A pixel differs
-// when a channel is off by more than `channelTolerance`; the check fails when more than
-// `differingFraction` of the pixels differ or the sizes disagree. NUVRA_UPDATE_GOLDENS=1 writes the
-// golden instead; a mismatch writes the actual picture to golden-failures/<name>.png beside the test
-// program for inspection.
+// Compares a widget's screenshot with tests/fixtures/goldens/<name>.png ("Area/what"). NUVRA_UPDATE_GOLDENS=1
+// writes the golden instead; a mismatch writes the actual picture to golden-failures/<name>.png beside the
+// test program for inspection.
+//
+// The budget is absolute, not a share of the picture: one changed word or symbol must fail however large
+// the window. A pixel differs when a channel is off by more than `channelTolerance` (blending and
+// antialiasing noise stays below it); a differing pixel none of whose eight neighbours differs is noise too
+// (one antialiased edge pixel); the check fails when more than `differingPixels` other pixels differ or the
+// sizes disagree.
 struct GoldenTolerance {
     int channelTolerance = 16;
-    double differingFraction = 0.004;
+    int differingPixels = 8;
 };
+
+// The comparison alone, for two pictures in memory.
+::testing::AssertionResult imagesMatch(const QImage& expected, const QImage& actual, GoldenTolerance tolerance = {});
 
 ::testing::AssertionResult matchesGolden(QWidget& widget, const QString& name, GoldenTolerance tolerance = {});
 ::testing::AssertionResult matchesGolden(const QImage& actual, const QString& name, GoldenTolerance tolerance = {});

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "Models/PackagingSettings.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/WizardControllers.h"
 #include "Views/Wizard/WizardTypes.h"
 
@@ -25,7 +26,6 @@ class QWidget;
 namespace nuvra {
 
 class ArchiveSettingsSheet;
-class MetadataAuditReportSheet;
 class SettingsStore;
 class WizardPanels;
 class WizardSession;
