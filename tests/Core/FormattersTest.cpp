@@ -221,5 +221,11 @@ TEST(CountTexts, EnglishHasOneFormForOneAndAnotherForMore) {
         EXPECT_EQ(localizedCount(c.key, c.count, c.count), QString::fromUtf8(c.turkish));
         EnglishTable english;
         EXPECT_EQ(localizedCount(c.key, c.count, c.count), QString::fromUtf8(c.english));
+        {"%d bekleyen iş", 1, "1 bekleyen iş", "1 pending job"},
+        {"%d geçici öğe", 2, "2 geçici öğe", "2 temporary items"},
+        {"%d düzey", 1, "1 düzey", "1 level"},
+        {"%d karakterlik", 240, "240 karakterlik", "240 characters"},
+        {"Şifre %d bayttan uzun olamaz.", 4096, "Şifre 4096 bayttan uzun olamaz.",
+         "The password cannot be longer than 4096 bytes."},
     }
 }
