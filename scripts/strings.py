@@ -6,7 +6,8 @@
                               when a text names another platform's services (the Linux counterpart's name
                               belongs), when a text with a count has no English forms for one and for more
                               (or counts two things in one entry), or when a count's text is read without
-                              its count (localizedCount takes exactly the entries with forms)
+                              its count (localizedCount takes exactly the entries with forms), or when a
+                              Turkish literal goes on screen without the table (setText(QStringLiteral(…)))
   strings.py add KEY ENGLISH  add or replace an entry (KEY as it reads at run time, escapes resolved)
   strings.py add-tsv FILE     add or replace many entries, one "KEY<TAB>ENGLISH" line each
   strings.py add-plural KEY ONE MORE
@@ -47,8 +48,13 @@ COUNTED = re.compile(r"%d (?!(?:ms|s|min|h|chr|KB|MB|GB)\b)[A-Za-z]")
 # a word the table's Turkish keys use and its English texts do not, or by a Turkish verb ending. Only a text
 # that reads as one (a capital first or a space) counts: single lowercase words are matching keywords.
 WORD = re.compile(r"[A-Za-z]{3,}")
-TURKISH_ENDING = re.compile(r"(?:iyor|uyor|iyorum|uyoruz|amadı|emedi)$")
+TURKISH_ENDING = re.compile(r"[iu]yor(?:um|uz|lar)?$")
 PROSE = re.compile(r"^[A-Z]|\s")
+# Calls that put a text on screen as it stands: a Turkish literal handed straight to one skips the table.
+SHOWN = re.compile(r"\b(?:setText|setWindowTitle|setToolTip|setPlaceholderText|setStatusTip|setInformativeText|"
+                   r"setAccessibleName|setTitle|addItem|addTab|addAction|QLabel|QPushButton|QToolButton|QCheckBox|"
+                   r"QRadioButton|QGroupBox|QAction|makePlainLabel)\s*\(\s*(?:new\s+)?"
+                   r"(?:QStringLiteral\s*\(|QString::fromUtf8\s*\(|QString\s*\()?\s*$")
 # The entries set apart for one use are named by constants (`kCopyRefusal = "copy refusal"`).
 DISAMBIGUATION_NAME = re.compile(r'\b(k[A-Z]\w*)\s*=\s*"([^"]*)"')
 DISAMBIGUATED_CALL = re.compile(r'\s*,\s*(?:(k[A-Z]\w*)|"([^"]*)")')
@@ -141,20 +147,19 @@ def code_uses(root, entries):
     sources = {path: path.read_text(encoding="utf-8") for path in source_files(root)}
     names = {m.group(1): m.group(2) for text in sources.values() for m in DISAMBIGUATION_NAME.finditer(text)}
     words = turkish_words(entries)
-    keys = {key for key, _ in entries}
     uses = []
     for path, source in sources.items():
         for before, text, end in located_literals(source):
             caller = KEY_CALLER.search(before)
-            if not caller and text not in keys and not reads_turkish(text, words):
+            if not caller and not reads_turkish(text, words):
                 continue
             disambiguation = ""
             if caller and caller.group(1) == "localizedAs":
                 named = DISAMBIGUATED_CALL.match(source, end)
                 if named:
                     disambiguation = names.get(named.group(1), "") if named.group(1) else named.group(2)
-            if caller or reads_turkish(text, words):
-                uses.append(Use(text, path, caller.group(1) if caller else None, disambiguation))
+            shown = not caller and SHOWN.search(before)
+            uses.append(Use(text, path, caller.group(1) if caller else ("shown" if shown else None), disambiguation))
     return uses
 
 
@@ -182,6 +187,8 @@ def problems(root=ROOT):
             seen.add((use.key, use.disambiguation))
             label = use.key if not use.disambiguation else f"{use.key} ({use.disambiguation})"
             found.append(("no English entry", label, where))
+        if use.caller == "shown":
+            found.append(("a Turkish text shown as it stands (pass it through localized)", use.key, where))
         plain = entries.get((use.key, ""))
         if use.caller == "localizedCount" and plain and not plain.is_count:
             found.append(("a count's text without forms read through localizedCount", use.key, where))

@@ -100,7 +100,8 @@ class TurkishTextTest(unittest.TestCase):
             ('QStringLiteral("Kasa kontrol ediliyor")', [(NO_ENTRY, "Kasa kontrol ediliyor")]),
             ('addCard("Ortalama", tint, "performanceAverage");', [(NO_ENTRY, "Ortalama")]),
             ('QStringLiteral("Dosyalar yükleniyor")', [(NO_ENTRY, "Dosyalar yükleniyor")]),
-            ('label->setText(QStringLiteral("Taranıyor"));', [(NO_ENTRY, "Taranıyor")]),
+            ('label->setText(QStringLiteral("Taranıyor"));',
+             [(NO_ENTRY, "Taranıyor"), ("a Turkish text shown as it stands", "Taranıyor")]),
             ('localized("Yeni metin");', [(NO_ENTRY, "Yeni metin")]),
             # Keys with their entries, English words, identifiers, object names and matching keywords.
             ('QStringLiteral("Kasa açılıyor...")', []),
@@ -110,6 +111,21 @@ class TurkishTextTest(unittest.TestCase):
             ('QStringLiteral("statusFilter%1").arg(n)', []),
             ('const QString words[] = {QStringLiteral("kasa"), QStringLiteral("kontrol")};', []),
             ('// QStringLiteral("Kasa kontrol ediliyor")', []),
+        ]
+        for code, expected in cases:
+            with self.subTest(code=code):
+                self.assertEqual(faults(code), expected)
+
+    def test_a_turkish_text_put_on_screen_passes_through_the_table(self):
+        shown = "a Turkish text shown as it stands"
+        # (code, faults)
+        cases = [
+            ('label->setText(QStringLiteral("Kasa açılıyor..."));', [(shown, "Kasa açılıyor...")]),
+            ('auto* b = new QPushButton(QString::fromUtf8("Kasa açılıyor..."));', [(shown, "Kasa açılıyor...")]),
+            ('box.setWindowTitle(QStringLiteral("Ortalama Süre Grafiği"));', [(shown, "Ortalama Süre Grafiği")]),
+            ('label->setText(localized("Kasa açılıyor..."));', []),
+            ('runner.begin(QStringLiteral("Kasa açılıyor..."));', []),  # the runner looks its title up
+            ('label->setText(QStringLiteral("Video"));', []),
         ]
         for code, expected in cases:
             with self.subTest(code=code):
