@@ -21,8 +21,8 @@
 #include "Views/Centres/HistoryRowDelegate.h"
 #include "Views/Kit/CardListView.h"
 #include "Views/Kit/KitFonts.h"
-#include "support/EnglishStringTable.h"
 #include "Views/support/GoldenImage.h"
+#include "support/EnglishStringTable.h"
 
 using namespace nuvra;
 

@@ -141,9 +141,9 @@ QString unsupportedSourceMessage() {
 }
 
 // A source whose path inside the vault would be deeper or longer than a vault path may be.
+QString pathTooDeepMessage() {
     const auto depth = qint64(ArchivePaths::maximumComponents);
     const auto length = qint64(ArchivePaths::maximumCharacters);
-QString pathTooDeepMessage() {
     return FailureMessages::joinMessage(
         localized("Bu öğenin kasadaki yolu çok derin veya çok uzun."),
         localizedFormat("Klasörleri en fazla %@ ve %@ bir yol olacak biçimde düzenleyip yeniden deneyin.",
