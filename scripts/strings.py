@@ -196,7 +196,7 @@ def problems(root=ROOT):
             found.append(("a count's text read without its count (use localizedCount)", use.key, where))
     for (key, _), entry in sorted(entries.items()):
         # Forms follow one count: two counted things are two entries, joined by a text of their own.
-        if max(len(COUNTED.findall(t)) for t in (entry.forms if entry.is_count else [entry.text])) > 1:
+        if max((len(COUNTED.findall(t)) for t in (entry.forms if entry.is_count else [entry.text])), default=0) > 1:
             found.append(("one entry counts two things (one count an entry)", key, TS_PATH))
         elif not entry.is_count and COUNTED.search(entry.text):
             found.append(("a count without forms for one and for more (add-plural)", key, TS_PATH))
