@@ -7,13 +7,14 @@
 
 #include "Core/ByteCountFormatter.h"
 #include "Core/SystemError.h"
+#include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySamples.h"
-#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -116,7 +117,7 @@ TEST_F(OperationFrameworkTest, TheOpenSummaryCountsFilesOnly) {
     ArchiveItem folder{"Belgeler", "Belgeler", "Belgeler", std::nullopt, true, 4096, {}, {}, {}};
     engine.openVault().setPreviewItems({folder});
     engine.operations().makeOpenSummary("Arşiv açıldı", "İçerik önizleme için hazır.", OperationSummary::Kind::opened,
-                           QString("/k/a.nv"));
+                                        QString("/k/a.nv"));
     ASSERT_TRUE(engine.operations().lastOperationSummary());
     EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 0);
     EXPECT_EQ(engine.operations().lastOperationSummary()->totalSize, 0);
@@ -147,8 +148,9 @@ TEST_F(OperationFrameworkTest, AFailureLeavesItsHistoryEntryRecoveryJobAndAlert)
     ArchiveEngine& engine = makeEngine();
     const RecoveryJobRecord job = testing::recoverySamples().front().record;
     engine.operations().beginProcessing("Kasa açılıyor...");
-    engine.operations().reportOperationFailure({"İşlem Hatası", "kasa açılırken", OperationSummary::Kind::opened, "/k/a.nv", job},
-                                  std::make_exception_ptr(ArchiveError(ArchiveError::invalidHeader)));
+    engine.operations().reportOperationFailure(
+        {"İşlem Hatası", "kasa açılırken", OperationSummary::Kind::opened, "/k/a.nv", job},
+        std::make_exception_ptr(ArchiveError(ArchiveError::invalidHeader)));
     engine.operations().finishProcessing("Kasa açılamadı.");
 
     const QString message =
@@ -176,7 +178,7 @@ TEST_F(OperationFrameworkTest, TheHistoryKeepsFortyNewestFirst) {
     ArchiveEngine& engine = makeEngine();
     for (int i = 1; i <= 41; ++i)
         engine.history().recordHistory(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded,
-                             QString::number(i), "İleti", std::nullopt, i, std::nullopt);
+                                       QString::number(i), "İleti", std::nullopt, i, std::nullopt);
     ASSERT_EQ(engine.history().operationHistory().size(), 40);
     EXPECT_EQ(engine.history().operationHistory().first().title, "41");
     EXPECT_EQ(engine.history().operationHistory().last().title, "2");
@@ -220,8 +222,7 @@ TEST_F(OperationFrameworkTest, CompletionPhrases) {
          {1, true, 1, {}, {}, true, false, true, false},
          "1 dosya doğrulandı. doğrulama başarısız."},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(packagingCompletionMessage(c.completion), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(packagingCompletionMessage(c.completion), c.expected) << c.name;
 }
 
 }  // namespace

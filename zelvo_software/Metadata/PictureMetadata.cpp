@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Metadata/Pictures/ApngFrames.h"
+#include "Metadata/Pictures/HeifMetadata.h"
 #include "Metadata/Pictures/JpegMetadata.h"
 #include "Metadata/Pictures/PictureBytes.h"
 #include "Metadata/Pictures/PictureContent.h"
@@ -42,8 +43,7 @@ bool isClean(const QString& filePath, bool aggressive) {
     return !findings.unreadable && findings.labels.isEmpty();
 }
 
-// The copy that keeps the compressed image data as it is; false when the format or the file does not allow
-// one (a HEIF file's items cannot be taken over without re-encoding them).
+// The copy that keeps the compressed image data as it is; false when the file does not allow one.
 bool copyWithoutMetadata(PictureFormat format, Bytes source, const QString& destination) {
     std::optional<PictureCopy> filtered;
     switch (format) {
@@ -56,7 +56,8 @@ bool copyWithoutMetadata(PictureFormat format, Bytes source, const QString& dest
         case PictureFormat::tiff:
             return copyTiffWithoutMetadata(source, destination, true);
         case PictureFormat::heic:
-            return false;
+            filtered = filterHeic(source);
+            break;
     }
     if (!filtered) return false;
     filtered->writeTo(destination);

@@ -126,6 +126,11 @@ std::size_t QpdfDocument::writeWithoutMetadata(const QString& sourcePath, int de
     QPDF pdf;
     open(pdf, sourcePath);
     const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    // The dictionary may also be reachable from the catalog or a page: emptied, it says nothing anywhere.
+    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+    if (info.isDictionary()) {
+        for (const std::string& key : info.getKeys()) info.removeKey(key);
+    }
     pdf.getTrailer().removeKey("/Info");
     // The writer would keep the source's first /ID, which names the original file; an encrypted source's
     // key depends on it, so that one keeps it.

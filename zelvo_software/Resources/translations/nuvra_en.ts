@@ -3716,6 +3716,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Copy Path</translation>
         </message>
         <message>
+            <source>Yorumlar</source>
+            <translation>Comments</translation>
+        </message>
+        <message>
             <source>Yükleniyor...</source>
             <translation>Loading...</translation>
         </message>
