@@ -50,7 +50,7 @@ BENCHMARK(BM_MouseMovesWithActivityFilter)->Unit(benchmark::kMicrosecond);
 void BM_WindowRefreshDuringHealthCheck(benchmark::State& state) {
     QTemporaryDir folder;
     nuvra::SettingsStore store(folder.filePath(QStringLiteral("settings.json")));
-    nuvra::ArchiveEngine engine(store, false);
+    nuvra::ArchiveEngine engine(store, false, nuvra::RecoveryJobQueue::SecretKeeping::memoryOnly);
     QList<nuvra::ArchiveItem> items;
     items.reserve(100'000);
     for (int i = 0; i < 100'000; ++i) {
@@ -99,7 +99,8 @@ void BM_DropOfPlainFiles(benchmark::State& state) {
         window.reset();
         engine.reset();
         store = std::make_unique<nuvra::SettingsStore>(settings.filePath(QStringLiteral("settings.json")));
-        engine = std::make_unique<nuvra::ArchiveEngine>(*store, false);
+        engine =
+            std::make_unique<nuvra::ArchiveEngine>(*store, false, nuvra::RecoveryJobQueue::SecretKeeping::memoryOnly);
         window = std::make_unique<nuvra::MainWindow>(*engine, *store);
         state.ResumeTiming();
         for (int drop = 0; drop < 2; ++drop) {

@@ -34,11 +34,12 @@ FlowStamp OperationRunner::begin(const OperationStart& start) {
 
 void OperationRunner::end(const TaskHandle& task, OperationEnding ending) {
     if (ending.summary) m_operations.showSummary(ending.summary);
+    // Queued before the entry is announced: its notification offers a retry only when there is a job to retry.
+    if (ending.recoveryJob) m_queue.enqueueRecoveryJob(*ending.recoveryJob);
     if (const std::optional<OperationRecord>& entry = ending.history) {
         m_history.recordHistory(entry->kind, entry->status, entry->title, entry->message, entry->path, entry->itemCount,
                                 entry->totalSize, entry->notice);
     }
-    if (ending.recoveryJob) m_queue.enqueueRecoveryJob(*ending.recoveryJob);
     if (ending.status && (ending.statusEvenIfReplaced || ownsStatus(task)))
         m_operations.finishProcessing(*ending.status);
     if (ending.figure) m_operations.describeNewestPerformanceMetric(*ending.figure);
