@@ -17,7 +17,6 @@
 #include <optional>
 
 #include "Models/PackagingSettings.h"
-#include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/WizardControllers.h"
 #include "Views/Wizard/WizardTypes.h"
 
@@ -26,6 +25,7 @@ class QWidget;
 namespace nuvra {
 
 class ArchiveSettingsSheet;
+class MetadataAuditReportSheet;
 class SettingsStore;
 class WizardPanels;
 class WizardSession;
