@@ -35,8 +35,9 @@ struct OperationRecord {
     HistoryNotice notice = HistoryNotice::announce;
 };
 
-// The alert of a failure: its title and what was being done (Turkish keys), and the error; with a
-// `message` of its own, a plain alert of the title and that message instead.
+// The alert of a failure: its title and what was being done (Turkish keys), and the error, shown as every
+// failure is (logged, titled by what failed); a `message` of its own replaces the error's user message.
+// Without an error, a plain alert of the title and the message.
 struct OperationAlert {
     QString title;
     QString context;

@@ -11,6 +11,12 @@
 
 namespace nuvra {
 
+namespace {
+
+constexpr const char* kBusyMessage = NUVRA_TEXT("Devam eden işlem bitmeden yeni bir işlem başlatılamaz.");
+
+}  // namespace
+
 OperationEnding OperationEnding::failed(OperationRecord history, OperationAlert alert) {
     OperationEnding ending;
     history.status = OperationHistoryEntry::Status::failed;
@@ -25,7 +31,19 @@ OperationRunner::OperationRunner(OperationController& operations, HistoryControl
                                  RecoveryJobQueue& queue, RecoveryController& recovery)
     : m_operations(operations), m_history(history), m_queue(queue), m_recovery(recovery) {}
 
-bool OperationRunner::refuseWhileBusy(const QString& title) { return m_operations.refuseWhileBusy(title); }
+bool OperationRunner::isBusy() const { return m_task.isRunning() || m_operations.isProcessing(); }
+
+bool OperationRunner::refuseWhileBusy(const QString& title) {
+    return refuseWhileBusy(title, QString::fromUtf8(kBusyMessage));
+}
+
+bool OperationRunner::refuseWhileBusy(const QString& title, const QString& message) {
+    if (!isBusy()) return false;
+    // A second operation would take over the status, the progress and the cancel handle of the running
+    // one, and its end would clear the cover while the first still works.
+    m_operations.presentAlert(title, message);
+    return true;
+}
 
 FlowStamp OperationRunner::begin(const OperationStart& start) {
     m_operations.beginProcessing(start.title, start.detail, start.progress, start.kind);
@@ -44,10 +62,10 @@ void OperationRunner::end(const TaskHandle& task, OperationEnding ending) {
     if (ending.figure) m_operations.describeNewestPerformanceMetric(*ending.figure);
     if (ending.publish) ending.publish();
     if (const std::optional<OperationAlert>& alert = ending.alert) {
-        if (alert->message)
-            m_operations.presentAlert(alert->title, *alert->message);
+        if (alert->error)
+            m_operations.presentFailure(alert->title, alert->context, alert->error, alert->message);
         else
-            m_operations.presentFailure(alert->title, alert->context, alert->error);
+            m_operations.presentAlert(alert->title, alert->message.value_or(QString()));
     }
     finishTask(task, ending.outcome);
 }
