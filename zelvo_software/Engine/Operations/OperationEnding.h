@@ -81,4 +81,15 @@ struct OperationEnding {
     }
 };
 
+// How a task that runs beside the foreground operation ends (a new vault's verification): no task
+// slot and no progress of its own, so its status only replaces the text, and its figure is the new
+// vault's, marked with how its verification went. Texts already translated.
+struct BackgroundEnding {
+    OperationSummary summary;
+    OperationRecord history;
+    QString status;
+    QString figurePath;
+    OperationVerificationState verification = OperationVerificationState::verified;
+};
+
 }  // namespace nuvra

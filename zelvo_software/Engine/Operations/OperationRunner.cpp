@@ -50,12 +50,14 @@ FlowStamp OperationRunner::begin(const OperationStart& start) {
     return stamp(startTask());
 }
 
+void OperationRunner::record(const OperationRecord& entry) {
+    m_history.recordHistory(entry.kind, entry.status, entry.title, entry.message, entry.path, entry.itemCount,
+                            entry.totalSize, entry.notice);
+}
+
 void OperationRunner::end(const TaskHandle& task, OperationEnding ending) {
     if (ending.summary) m_operations.showSummary(ending.summary);
-    if (const std::optional<OperationRecord>& entry = ending.history) {
-        m_history.recordHistory(entry->kind, entry->status, entry->title, entry->message, entry->path, entry->itemCount,
-                                entry->totalSize, entry->notice);
-    }
+    if (ending.history) record(*ending.history);
     if (ending.recoveryJob) m_queue.enqueueRecoveryJob(*ending.recoveryJob);
     if (ending.status && (ending.statusEvenIfReplaced || ownsStatus(task)))
         m_operations.finishProcessing(*ending.status);
@@ -68,6 +70,13 @@ void OperationRunner::end(const TaskHandle& task, OperationEnding ending) {
             m_operations.presentAlert(alert->title, alert->message.value_or(QString()));
     }
     finishTask(task, ending.outcome);
+}
+
+void OperationRunner::endBackground(const BackgroundEnding& ending) {
+    m_operations.showSummary(ending.summary);
+    record(ending.history);
+    m_operations.showStatus(ending.status);
+    m_operations.recordPackagingMetric(ending.figurePath, ending.verification);
 }
 
 TaskHandle OperationRunner::startTask() {

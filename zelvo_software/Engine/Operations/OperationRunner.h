@@ -35,6 +35,8 @@ public:
     FlowStamp begin(const OperationStart& start);
     // Publishes the ending and ends the task.
     void end(const TaskHandle& task, OperationEnding ending);
+    // Publishes the ending of a task beside the foreground operation, in the same order.
+    void endBackground(const BackgroundEnding& ending);
 
     // --- The task slot ---
 
@@ -60,6 +62,8 @@ public:
     void endVaultGeneration();
 
 private:
+    void record(const OperationRecord& entry);
+
     OperationController& m_operations;
     HistoryController& m_history;
     RecoveryJobQueue& m_queue;
