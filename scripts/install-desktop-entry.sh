@@ -11,17 +11,23 @@ resources=zelvo_software/Resources/linux
 entry=com.zelvosoftware.Nuvra.desktop
 binary=$build/zelvo_software/nuvra
 [ -x "$binary" ] || { echo "install-desktop-entry: no binary at $binary" >&2; exit 1; }
-# Inside a quoted Exec argument these four would need escaping twice; a checkout path has none of them.
-case $binary in *'"'* | *'`'* | *'$'* | *'\'*)
+# Inside a quoted Exec argument these four would need escaping twice, and a line break or tab is written as
+# an escape in an entry; a checkout path has none of them.
+case $binary in *'"'* | *'`'* | *'$'* | *'\'* | *$'\n'* | *$'\t'*)
     echo "install-desktop-entry: the build path has a character a launcher entry cannot quote: $binary" >&2
     exit 1 ;;
 esac
+# The path is quoted only when a reserved character needs it: launchers that read the entry themselves
+# (xdg-open on desktops it does not know) take the quotes as part of the program's name.
+# A literal percent sign is doubled, or it would read as a field code.
+program=${binary//%/%%}
+case $binary in *[[:space:]\'\>\<\~\|\&\;\*\?\#\(\)]*) program="\"$program\"" ;; esac
 
 mkdir -p "$data/applications" "$data/mime/packages" "$data/icons/hicolor"
 # The entry runs this build's binary, not one on the PATH.
 while IFS= read -r line; do
     case $line in
-        'Exec=nuvra '*) line="Exec=\"$binary\" ${line#Exec=nuvra }" ;;
+        'Exec=nuvra '*) line="Exec=$program ${line#Exec=nuvra }" ;;
     esac
     printf '%s\n' "$line"
 done <"$resources/$entry" >"$data/applications/$entry.new"

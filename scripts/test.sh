@@ -24,6 +24,10 @@ NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" \
 
 python3 scripts/strings.py check
 
+# The builds compile in unity batches, where a file may lean on its neighbours' includes: every source file
+# (the benchmarks' too) must also compile on its own. A syntax-only pass over an unbatched configuration.
+python3 scripts/standalone_check.py "${NUVRA_STANDALONE_BUILD_DIR:-build-standalone}"
+
 # Fuzz targets (libFuzzer, built in the same sanitized tree), each for a bounded time.
 fuzz_seconds=${NUVRA_FUZZ_SECONDS:-30}
 if [ "$fuzz_seconds" != "0" ] && ls fuzz/*.cpp >/dev/null 2>&1; then

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QTemporaryDir folder;
     SettingsStore store(folder.filePath("settings.json"));
-    ArchiveEngine engine(store, false);
+    ArchiveEngine engine(store, false, RecoveryJobQueue::SecretKeeping::memoryOnly);
     const QList<ArchiveItem> items = manyItems();
     engine.openVault().setPreviewItems(items);
     EngineStateTestPeer::put(engine.openVault(), "isPreviewMode", true);

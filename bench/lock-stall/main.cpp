@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(destination);
 
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
-    ArchiveEngine engine(store, false);
+    ArchiveEngine engine(store, false, RecoveryJobQueue::SecretKeeping::memoryOnly);
     test::EventLoopLatencyProbe probe;
     std::vector<Stall> stalls;
     const auto measure = [&](const char* phase, const std::function<void()>& start,

@@ -12,14 +12,15 @@
 #include <cstdio>
 
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
+#include "ToolEngine.h"
 
 namespace nuvra::bench {
 
@@ -63,12 +64,14 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     }
     QTemporaryDir scratch;
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
-    ArchiveEngine engine(store, false);
-    // A stop request cancels the opening and what runs on the vault; each removes its decrypted copies.
+    ToolEngine engine(store);
+    // A stop request cancels the opening and what runs on the vault; each removes its decrypted copies. An
+    // export past its decryption stops only when its vault closes, so the vault is closed too.
     Interruption::watch();
     Interruption::cancelOnRequest(&engine, [&engine] {
         engine.closing().cancelCurrentOperation();
         engine.closing().cancelAllTasks();
+        if (engine.openVault().isPreviewMode()) engine.closing().lockVault();
     });
     const auto started = Clock::now();
     QCoro::Task<> opening = engine.openVault().open(
@@ -163,8 +166,12 @@ int runPreviewCommand(const QStringList& arguments) {
                     QByteArray data = co_await task;
                     size = data.size();
                     data.fill('\0');
-                } catch (const std::exception& error) {
-                    out["error"] = error.what();
+                } catch (...) {
+                    // Worded as the gallery words it.
+                    out["error"] =
+                        FailureMessages::userMessage(std::current_exception(),
+                                                     QString::fromUtf8(OpenVaultController::previewFailureContext))
+                            .toStdString();
                 }
             }(reading, bytes, report);
             wait(collecting);

@@ -1,4 +1,3 @@
-#include "Engine/Creation/CreationController.h"
 #include "CreateCommand.h"
 
 #include <QCommandLineParser>
@@ -10,13 +9,14 @@
 
 #include "Core/EnumTraits.h"
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
+#include "Engine/Creation/CreationController.h"
+#include "Engine/Creation/VaultCreationRules.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/Creation/VaultCreationRules.h"
 #include "Interruption.h"
 #include "Models/Argon2idSecurityMode.h"
 #include "PasswordInput.h"
+#include "ToolEngine.h"
 #include "support/EngineStateTestPeer.h"
 
 namespace nuvra::bench {
@@ -102,7 +102,7 @@ int runCreateCommand(const QStringList& arguments) {
         SettingsStore settings(settingsFolder.filePath(QStringLiteral("settings.json")));
         settings.setValue(QStringLiteral("autoVerifyAfterPackaging"), verify != QLatin1String("none"));
         if (!modeWord->isEmpty()) settings.setValue(QStringLiteral("packagingVerificationMode"), *modeWord);
-        ArchiveEngine engine(settings, false);
+        ToolEngine engine(settings);
         engine.setArgon2idSecurityMode(*argon2);
         EngineStateTestPeer::put(engine.creation(), "compressionLevel", QVariant::fromValue(*compression));
         EngineStateTestPeer::put(engine.creation(), "stagingURLs", roots);

@@ -11,7 +11,6 @@
 #include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -19,6 +18,7 @@
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
+#include "ToolEngine.h"
 #include "Vault/VaultAccessContext.h"
 #include "support/EngineStateTestPeer.h"
 
@@ -70,7 +70,7 @@ int runHealthCommand(const QStringList& arguments) {
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nuvra-bench");
         SettingsStore settings(home.filePath(QStringLiteral("settings.json")));
-        ArchiveEngine engine(settings, false);
+        ToolEngine engine(settings);
 
         // A stop request cancels the opening or the check; the engine then removes the decrypted copy.
         Interruption::watch();

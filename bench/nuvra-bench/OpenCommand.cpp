@@ -9,14 +9,16 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Core/CancellationToken.h"
 #include "Core/SettingsStore.h"
-#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/FileService.h"
+#include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
+#include "ToolEngine.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
@@ -28,7 +30,9 @@ namespace {
 bool openThroughEngine(const ReadRequest& request, Json& report) {
     QTemporaryDir scratch;
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
-    ArchiveEngine engine(store, false);
+    ToolEngine engine(store);
+    // A stop request cancels the opening, as the worker's phase before it is cancelled.
+    Interruption::cancelOnRequest(&engine, [&engine] { engine.closing().cancelCurrentOperation(); });
     const auto started = std::chrono::steady_clock::now();
     QCoro::Task<> opening = engine.openVault().open(
         {QFileInfo(request.vault).absoluteFilePath(), SecureBytes::copyOf(request.password.view()), request.keyfile});
@@ -36,6 +40,10 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     Json published;
+    if (Interruption::requested()) {
+        engine.closing().lockVault();  // the working files of a vault that opened anyway go with it
+        return false;
+    }
     if (!engine.openVault().isPreviewMode()) {
         if (engine.operations().appAlert()) {
             published["alertTitle"] = engine.operations().appAlert()->title.toStdString();
@@ -44,6 +52,9 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
         report["engine"] = std::move(published);
         return false;
     }
+    // A large list is filtered in the background after the opening: it is listed once that is done.
+    while (engine.openVault().isFilteringItems() && !Interruption::requested())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     Json root = Json::array();
     for (const ArchiveItem& item : engine.openVault().filteredPreviewItems())
         root.push_back((item.name + (item.isDirectory ? QStringLiteral("/") : QString())).toStdString());
@@ -91,8 +102,10 @@ int runOpenCommand(const QStringList& arguments) {
             report = phase;
         },
         /*print=*/false, &workerFailure);
+    if (Interruption::requested()) return status != 0 ? status : reportFailure(report, TaskCancelled());
     // Then the application's own opening through the engine: what it lists, or the alert it shows.
     const bool opened = openThroughEngine(engineRequest, workerFailure ? *workerFailure : report);
+    if (Interruption::requested()) return reportFailure(report, TaskCancelled());
     if (workerFailure || !opened) {
         Json& failed = workerFailure ? *workerFailure : report;
         std::fprintf(stderr, "%s\n", failed.dump().c_str());

@@ -15,7 +15,6 @@
 #include "CreateCommand.h"
 #include "Models/AppLanguagePreference.h"
 #include "PackCommand.h"
-#include "Platform/KeyringExecutor.h"
 #include "ReadCommands.h"
 
 int main(int argc, char** argv) {
@@ -23,9 +22,9 @@ int main(int argc, char** argv) {
     // would end the process and leave its temporary files behind.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    // The engine the commands run keeps no recovery secret in the keyring (ToolEngine.h): the tool never
+    // touches the application's items there.
     QCoreApplication application(argc, argv);
-    // Ends before the application object, once a recovery job's secrets have reached the keyring.
-    const nuvra::KeyringExecutor::Owner keyring;
     // The application's names, so that the settings (and with them the language choice) are the same.
     QCoreApplication::setApplicationName(QStringLiteral("Nuvra"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zelvo Software"));

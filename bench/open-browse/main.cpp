@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     std::vector<double> trees;
     for (int run = 0; run < 5; ++run) {
         SettingsStore store(scratch.filePath(QStringLiteral("settings-%1.json").arg(run)));
-        ArchiveEngine engine(store, false);
+        ArchiveEngine engine(store, false, RecoveryJobQueue::SecretKeeping::memoryOnly);
         QElapsedTimer timer;
         double treeAt = 0;
         QObject::connect(&engine.openVault(), &OpenVaultController::archiveTreeChanged,

@@ -28,6 +28,7 @@
 #include "Views/MainWindow.h"
 #include "Views/MandatoryUpdateBlockView.h"
 #include "Views/Sidebar/SidebarView.h"
+#include "support/DBusMockSession.h"
 #include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra::testing {
@@ -89,6 +90,8 @@ protected:
     QAction* statusAction(const char* name) const {
         return shell->statusMenu().findChild<QAction*>(QString::fromLatin1(name));
     }
+
+    SettingsStore& store() { return *m_store; }
 
     UpdateCheckerHarness updates;
     std::unique_ptr<ApplicationShell> shell;
@@ -179,6 +182,56 @@ TEST_F(ApplicationShellTest, WithoutATrayClosingTheWindowQuitsThroughTheShutdown
     MainWindow& window = showWindow();
     OpenVaultControllerTestPeer::setIsPreviewMode(shell->engine().openVault(), true);
     const QString item = temporaryItem();  // as the open vault's working files lie there
+    runUntilQuit([&window] { window.close(); });
+    EXPECT_FALSE(QFile::exists(item));
+    EXPECT_EQ(shell->engine().temporaryStorage().temporaryStorageUsage().fileCount, 0);
+}
+
+// The tray is followed while the application runs: its host (the panel that owns the session's
+// StatusNotifierWatcher) may stop and come back. Without it, nothing could bring a closed window back, so
+// the window returns and closing it quits through the shutdown sequence.
+TEST_F(ApplicationShellTest, TheTrayIsFollowedWhileRunningAndWithoutItClosingTheWindowQuits) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
+    const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+    const QStringList watcherArguments{watcherName, QStringLiteral("/StatusNotifierWatcher"), watcherName};
+    auto watcher = std::make_unique<DBusMock>(bus, watcherName, watcherArguments);
+    ASSERT_TRUE(watcher->isRunning());
+
+    shell.reset();
+    ApplicationShell::Options options = loopbackShellOptions(updates, std::nullopt);
+    options.useTray = true;
+    options.trayBus = bus.connect(QStringLiteral("app"));
+    options.platformHasTray = [] { return true; };  // the offscreen platform has none of its own
+    shell = std::make_unique<ApplicationShell>(store(), std::move(options));
+    ASSERT_NE(shell->trayIcon(), nullptr);
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+
+    MainWindow& window = showWindow();
+    OpenVaultControllerTestPeer::setIsPreviewMode(shell->engine().openVault(), true);
+    const QString item = temporaryItem();  // as the open vault's decrypted previews lie there
+    window.close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(QFile::exists(item));
+
+    // The tray's host stops while the window is closed to it: the window comes back.
+    watcher.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->trayIcon() == nullptr; }, 10'000));
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(QFile::exists(item));
+
+    // It comes back: so do the icon and the closing to it.
+    watcher = std::make_unique<DBusMock>(bus, watcherName, watcherArguments);
+    ASSERT_TRUE(watcher->isRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->trayIcon() != nullptr; }, 10'000));
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+
+    // And stops again: closing the window now quits through the shutdown sequence, which removes the
+    // vault's working files.
+    watcher.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->trayIcon() == nullptr; }, 10'000));
     runUntilQuit([&window] { window.close(); });
     EXPECT_FALSE(QFile::exists(item));
     EXPECT_EQ(shell->engine().temporaryStorage().temporaryStorageUsage().fileCount, 0);

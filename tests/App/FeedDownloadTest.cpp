@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QSslSocket>
 
 #include "App/UpdateCheckerSupport.h"
@@ -56,12 +55,10 @@ TEST(FeedDownloadTest, CutsAnUndeclaredBodyOffWhileItStreams) {
     h.server.setResponder([](const ReceivedRequest&) {
         return QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\n\r\n") + QByteArray(600000, ' ');
     });
-    QElapsedTimer clock;
-    clock.start();
+    // The time-outs are far away: the size message, not the time-out's, says the bound ended it.
     AppUpdateController& c = h.start(h.server.url(QStringLiteral("/feed.xml")),
                                      {std::chrono::seconds(20), std::chrono::seconds(20), 524288});
     ASSERT_TRUE(h.waitForOwnDownload(15000));
-    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(c.statusMessage(), kFailed);
     EXPECT_EQ(c.statusDetail(), QStringLiteral("Sunucunun yanıtı izin verilen boyutu aşıyor."));
 }

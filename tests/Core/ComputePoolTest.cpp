@@ -71,13 +71,12 @@ TEST(ComputePoolTest, RunNeverWaitsForSpaceAndGoesAheadOfQueuedBlocks) {
     auto holding = pool.submit([&] { gate.acquire(); });
     std::this_thread::sleep_for(50ms);             // the one thread holds the first job
     auto block = pool.submit([&] { record(1); });  // fills the queue
-    const auto before = std::chrono::steady_clock::now();
+    // Were run() to wait for space, these calls would never return: the gate opens only after them.
     QFuture<int> urgent = pool.run([&] {
         record(2);
         return 42;
     });
     QFuture<int> failing = pool.run([]() -> int { throw std::runtime_error("filter failed"); });
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);
     gate.release();
     holding.get();
     block.get();

@@ -118,7 +118,8 @@ TEST(DateFormatter, OtherLocalesShowMinutesWithoutSeconds) {
 }
 
 // A stored date is any JSON number: 1.7e308, or an infinity from a literal past the double's range. It reads
-// as the nearest end of what a time can hold, in every time zone, never as a wrapped or empty date.
+// as the latest day a time can hold, or as the first day of year 1, in every time zone, never as a wrapped or
+// empty date.
 TEST(DateFormatter, DatesFarOutsideTheRangeShowTheNearestEnd) {
     const double infinity = std::numeric_limits<double>::infinity();
     const DateFormatter formatters[] = {DateFormatter(kEnglish, QTimeZone::utc()),
@@ -129,9 +130,12 @@ TEST(DateFormatter, DatesFarOutsideTheRangeShowTheNearestEnd) {
         EXPECT_TRUE(latest.contains(QStringLiteral("292278994"))) << latest.toStdString();
         EXPECT_EQ(formatter.string(Date::fromReferenceSeconds(infinity)), latest);
         EXPECT_EQ(formatter.string(Date::fromReferenceSeconds(1e19)), latest);
+        // The earliest is the first moment of year 1 where the formatter is, never a year before it.
         const QString earliest = formatter.string(Date::fromReferenceSeconds(-1.7e308));
-        EXPECT_TRUE(earliest.contains(QStringLiteral("-292275056"))) << earliest.toStdString();
-        EXPECT_EQ(formatter.string(Date::fromReferenceSeconds(-infinity)), earliest);
+        EXPECT_TRUE(earliest.contains(QStringLiteral("0001"))) << earliest.toStdString();
+        EXPECT_FALSE(earliest.contains(u'-')) << earliest.toStdString();
+        for (const double seconds : {-infinity, -1e308, -1e20, -1e12})
+            EXPECT_EQ(formatter.string(Date::fromReferenceSeconds(seconds)), earliest) << seconds;
     }
 }
 

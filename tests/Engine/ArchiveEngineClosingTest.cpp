@@ -68,6 +68,7 @@ const std::set<std::string> kResetByLock{
 const std::set<std::string> kKeptByLock{
     "isProcessing",
     "runningOperationKind",
+    "isCancelling",
     "appAlert",
     "stagingURLs",
     "hiddenStagingURLs",
@@ -76,6 +77,7 @@ const std::set<std::string> kKeptByLock{
     "desktopAccessRequiresPermission",
     "desktopAccessMessage",
     "pendingOpenURL",
+    "pendingOpenKeyfile",
     "compressionLevel",
     "argon2idSecurityMode",
     "recentVaults",

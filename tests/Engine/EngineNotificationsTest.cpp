@@ -3,13 +3,15 @@
 #include <QDBusConnectionInterface>
 #include <QTest>
 
-#include "Engine/Session/SessionController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Desktop/NotificationController.h"
-#include "Engine/EngineFixture.h"
+#include "Engine/Health/HealthController.h"
+#include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/RecordingWorkspace.h"
+#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/Session/SessionController.h"
 #include "Platform/DesktopNotifications.h"
 #include "support/DBusMockSession.h"
 
@@ -26,10 +28,10 @@ constexpr int kNotificationWaitMs = 30'000;  // python3-dbusmock answers slowly 
 
 // An engine that posts through python3-dbusmock's notification daemon on a private bus, with the
 // application in the background unless a test brings it to the front.
-class EngineNotificationsTest : public testing::EngineFixture {
+class EngineNotificationsTest : public testing::OpeningFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        OpeningFixture::SetUp();
         ASSERT_TRUE(m_bus.isRunning()) << "dbus-daemon did not start";
         m_mock = std::make_unique<DBusMock>(
             m_bus, kService,
@@ -81,27 +83,39 @@ TEST_F(EngineNotificationsTest, HistoryEntriesAnnounceThemselvesByCategory) {
         Kind kind;
         Status status;
         std::optional<QString> path;
+        bool jobQueued;  // an opening job about the path waits in the queue
         QStringList actions;
     };
     const Row rows[] = {
         {Kind::created,
          Status::succeeded,
          "/k/a.nv",
+         false,
          {"nuvra.openArchive", "Kasayı Aç", "nuvra.showInFinder", "Dosya Yöneticisinde Göster"}},
         {Kind::reported,
          Status::succeeded,
          "/k/r.md",
+         false,
          {"nuvra.openReport", "Raporu Aç", "nuvra.showInFinder", "Dosya Yöneticisinde Göster"}},
-        {Kind::extracted, Status::succeeded, "/k/out", {"nuvra.showInFinder", "Dosya Yöneticisinde Göster"}},
+        {Kind::extracted, Status::succeeded, "/k/out", false, {"nuvra.showInFinder", "Dosya Yöneticisinde Göster"}},
         {Kind::opened,
          Status::failed,
          "/k/a.nv",
+         true,
          {"nuvra.retryRecovery", "Tekrar Dene", "nuvra.showInFinder", "Dosya Yöneticisinde Göster"}},
-        {Kind::compared, Status::succeeded, std::nullopt, {}},
+        // No job of its kind to retry: the failure offers none.
+        {Kind::compared, Status::failed, "/k/a.nv", true, {"nuvra.showInFinder", "Dosya Yöneticisinde Göster"}},
+        {Kind::compared, Status::succeeded, std::nullopt, false, {}},
     };
     qsizetype expected = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(rawValue(row.kind).toStdString());
+        if (row.jobQueued && m_engine->recovery().recoveryJobs().isEmpty())
+            m_engine->recoveryQueue().enqueueRecoveryJob(
+                {"E1", RecoveryJobKind::opening, "Kasayı yeniden aç", "a.nv", *row.path, Date::now(),
+                 "open:" + *row.path,
+                 RecoveryJobPayload::opening(
+                     RecoveryJobQueue::makeRecoveryArchiveAccessWithoutSecret(*row.path, std::nullopt))});
         m_engine->history().recordHistory(row.kind, row.status, "Kasa <hazır>", "İşlem & tamam", row.path);
         const auto calls = posted(++expected);
         ASSERT_EQ(calls.size(), expected);
@@ -117,12 +131,12 @@ TEST_F(EngineNotificationsTest, HistoryEntriesAnnounceThemselvesByCategory) {
     m_active = true;
     m_engine->history().recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv");
     m_active = false;
-    m_engine->history().recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv", std::nullopt, std::nullopt,
-                            HistoryNotice::silent);
+    m_engine->history().recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv", std::nullopt,
+                                      std::nullopt, HistoryNotice::silent);
     store().remove("showCompletionNotifications");
     m_engine->history().recordHistory(Kind::created, Status::succeeded, "Oluşturuldu", "", "/k/a.nv");
     EXPECT_EQ(posted(expected).size(), expected);
-    EXPECT_EQ(m_engine->history().operationHistory().size(), 9);
+    EXPECT_EQ(m_engine->history().operationHistory().size(), 10);
     EXPECT_EQ(m_engine->notifications().notificationPermissionState(), NotificationPermissionState::authorized);
 }
 
@@ -140,6 +154,38 @@ TEST_F(EngineNotificationsTest, AnOperationsEndingAnnouncesItsEntryUnlessSilent)
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.first()[3].toString(), "Duyurulan");
     EXPECT_EQ(m_engine->history().operationHistory().size(), 2);
+}
+
+// A failed operation's notification offers "Tekrar Dene" exactly when its retry finds a queued job: a failed
+// opening queues one; a comparison whose second vault never opened queues none.
+TEST_F(EngineNotificationsTest, AFailureOffersARetryOnlyWhenItsJobIsQueued) {
+    const QString vault = pack(request(QStringLiteral("kasa.nv"), {stage(QStringLiteral("a"), {{"a.txt", "a"}})}));
+    const QStringList withRetry{
+        "default", "", "nuvra.retryRecovery", "Tekrar Dene", "nuvra.showInFinder", "Dosya Yöneticisinde Göster"};
+    const QStringList withoutRetry{"default", "", "nuvra.showInFinder", "Dosya Yöneticisinde Göster"};
+
+    open(*m_engine, vault, QStringLiteral("yanlış şifre"));
+    ASSERT_EQ(m_engine->recovery().recoveryJobs().size(), 1);
+    QList<QVariantList> calls = posted(1);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(actionsOf(calls.last()), withRetry);
+
+    open(*m_engine, vault, QStringLiteral("ana şifre"));
+    ASSERT_TRUE(m_engine->openVault().isPreviewMode());
+    ASSERT_TRUE(m_engine->recovery().recoveryJobs().isEmpty()) << "the opening completed its job";
+    for (const auto& [password, keyfile] : {std::pair<QString, std::optional<QString>>{"yanlış şifre", std::nullopt},
+                                            {"ana şifre", QDir(folder()).filePath("stage/a/a.txt")}}) {
+        SCOPED_TRACE(password.toStdString());
+        const qsizetype before = notifies().size();
+        QCoro::Task<> comparing = m_engine->health().compareVaults({vault, testing::secret(password), keyfile});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
+        EXPECT_EQ(m_engine->history().operationHistory().first().status, Status::failed);
+        EXPECT_TRUE(m_engine->recovery().recoveryJobs().isEmpty());
+        calls = posted(before + 1);
+        ASSERT_EQ(calls.size(), before + 1);
+        EXPECT_EQ(actionsOf(calls.last()), withoutRetry);
+    }
+    m_engine->closing().lockVault();
 }
 
 TEST_F(EngineNotificationsTest, TheOwnersReplyRunsTheActionAndAForgedOneDoesNothing) {
@@ -197,8 +243,9 @@ TEST_F(EngineNotificationsTest, TheTestNotificationPostsOnceEvenInFront) {
 
 TEST_F(EngineNotificationsTest, WithoutAServerTheStateIsUnknownAndTheTestSaysPermissionIsNeeded) {
     m_mock.reset();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !m_bus.connect("probe").interface()->isServiceRegistered(kService).value(); }, kNotificationWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !m_bus.connect("probe").interface()->isServiceRegistered(kService).value(); },
+                        kNotificationWaitMs));
     m_engine->notifications().refreshNotificationPermissionState();
     m_engine->notifications().sendTestNotification();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, kNotificationWaitMs));

@@ -67,15 +67,20 @@ TEST_F(HistoryAndRecentVaultsTest, CompletionNotificationFollowsTheEntry) {
         Status status;
         std::optional<QString> path;
         std::optional<QString> category;  // "-" when nothing is announced
+        bool retryQueued = false;
     };
     const Case cases[] = {
         {"successful opening", Kind::opened, Status::succeeded, "/k/a.nv", "-"},
-        {"failed opening", Kind::opened, Status::failed, "/k/a.nv", "nuvra.failed"},
+        {"failed opening", Kind::opened, Status::failed, "/k/a.nv", "nuvra.failed", true},
         {"created vault", Kind::created, Status::succeeded, "/k/a.nv", "nuvra.created"},
         {"report", Kind::reported, Status::succeeded, "/k/r.md", "nuvra.report"},
-        {"failed report", Kind::reported, Status::failed, "/k/r.md", "nuvra.failed"},
+        {"failed report", Kind::reported, Status::failed, "/k/r.md", "nuvra.failed", true},
         {"extraction with a path", Kind::extracted, Status::succeeded, "/k/out", "nuvra.path"},
         {"comparison without a path", Kind::compared, Status::succeeded, std::nullopt, std::nullopt},
+        // Nothing to retry: a failure with a file is shown, one without is plain.
+        {"failed comparison without a job", Kind::compared, Status::failed, "/k/b.nv", "nuvra.path"},
+        {"failed creation without a job", Kind::created, Status::failed, "/k/a.nv", "nuvra.path"},
+        {"failed opening without a job or a path", Kind::opened, Status::failed, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +90,7 @@ TEST_F(HistoryAndRecentVaultsTest, CompletionNotificationFollowsTheEntry) {
         entry.title = "Başlık";
         entry.message = "İleti";
         entry.path = c.path;
-        const auto notification = completionNotification(entry);
+        const auto notification = completionNotification(entry, c.retryQueued);
         if (c.category == QString("-")) {
             EXPECT_FALSE(notification);
             continue;

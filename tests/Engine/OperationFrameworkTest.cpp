@@ -7,6 +7,7 @@
 
 #include "Core/ByteCountFormatter.h"
 #include "Core/SystemError.h"
+#include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -117,7 +118,7 @@ TEST_F(OperationFrameworkTest, TheOpenSummaryCountsFilesOnly) {
     ArchiveItem folder{"Belgeler", "Belgeler", "Belgeler", std::nullopt, true, 4096, {}, {}, {}};
     engine.openVault().setPreviewItems({folder});
     engine.operations().makeOpenSummary("Arşiv açıldı", "İçerik önizleme için hazır.", OperationSummary::Kind::opened,
-                           QString("/k/a.nv"));
+                                        QString("/k/a.nv"));
     ASSERT_TRUE(engine.operations().lastOperationSummary());
     EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 0);
     EXPECT_EQ(engine.operations().lastOperationSummary()->totalSize, 0);
@@ -179,7 +180,7 @@ TEST_F(OperationFrameworkTest, TheHistoryKeepsFortyNewestFirst) {
     ArchiveEngine& engine = makeEngine();
     for (int i = 1; i <= 41; ++i)
         engine.history().recordHistory(OperationSummary::Kind::created, OperationHistoryEntry::Status::succeeded,
-                             QString::number(i), "İleti", std::nullopt, i, std::nullopt);
+                                       QString::number(i), "İleti", std::nullopt, i, std::nullopt);
     ASSERT_EQ(engine.history().operationHistory().size(), 40);
     EXPECT_EQ(engine.history().operationHistory().first().title, "41");
     EXPECT_EQ(engine.history().operationHistory().last().title, "2");
@@ -223,8 +224,7 @@ TEST_F(OperationFrameworkTest, CompletionPhrases) {
          {1, true, 1, {}, {}, true, false, true, false},
          "1 dosya doğrulandı. doğrulama başarısız."},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(packagingCompletionMessage(c.completion), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(packagingCompletionMessage(c.completion), c.expected) << c.name;
 }
 
 }  // namespace

@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 
 #include "Core/SystemError.h"
 #include "Engine/Desktop/HistoryController.h"
@@ -83,7 +84,8 @@ protected:
         item.hash = QStringLiteral("a");
         HealthControllerTestPeer::setReportWriteFaults(
             engine.health(), [](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
-        engine.health().exportComparisonReport(VaultComparisonResult({item}, {}, "A.nv", "B.nv", Date::now()), destination);
+        engine.health().exportComparisonReport(VaultComparisonResult({item}, {}, "A.nv", "B.nv", Date::now()),
+                                               destination);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
         HealthControllerTestPeer::setReportWriteFaults(engine.health(), {});
         return engine.recovery().recoveryJobs().last()->record();
@@ -106,7 +108,10 @@ protected:
     }
     static void waitForQueueToRest(ArchiveEngine& engine) {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !engine.recovery().isRecoveryQueueRunning() && !engine.recovery().activeRecoveryJobID() && !engine.operations().isProcessing(); },
+            [&] {
+                return !engine.recovery().isRecoveryQueueRunning() && !engine.recovery().activeRecoveryJobID() &&
+                       !engine.operations().isProcessing();
+            },
             30'000));
     }
 };
@@ -256,8 +261,9 @@ TEST_F(RecoveryJobQueueEngineTest, SecretsComeFromMemoryFirstAndOnlyFromTheKeyri
         EXPECT_NE(engine.recoveryQueue().transientRecoverySecrets(*b.secretAccount), nullptr);
         for (const auto& access : {a, b})
             engine.recoveryQueue().enqueueRecoveryJob({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-                                       RecoveryJobKind::opening, "t", "m", access.archiveURL.path, Date::now(),
-                                       "open:" + access.archiveURL.path, RecoveryJobPayload::opening(access)});
+                                                       RecoveryJobKind::opening, "t", "m", access.archiveURL.path,
+                                                       Date::now(), "open:" + access.archiveURL.path,
+                                                       RecoveryJobPayload::opening(access)});
         return std::pair(*a.secretAccount, *b.secretAccount);
     }();
     ASSERT_TRUE(store().synchronize());
@@ -283,12 +289,16 @@ TEST_F(RecoveryJobQueueEngineTest, ARetryAfterARestartReadsItsSecretWithoutHoldi
     ASSERT_TRUE(store().synchronize());
     ArchiveEngine& restarted = makeEngine();
 
+    // The keyring's thread is held until the gate opens (or a minute passes): had the GUI thread waited for
+    // the keyring, the holding job would have ended before runRecoveryQueue() returned.
     std::promise<void> gate;
-    KeyringExecutor::shared().run([held = gate.get_future().share()] { held.wait_for(std::chrono::seconds(5)); });
-    QElapsedTimer clock;
-    clock.start();
+    auto holding = std::make_shared<std::atomic_bool>(true);
+    KeyringExecutor::shared().run([held = gate.get_future().share(), holding] {
+        held.wait_for(std::chrono::minutes(1));
+        *holding = false;
+    });
     restarted.recovery().runRecoveryQueue();
-    EXPECT_LT(clock.elapsed(), 2'000) << "the retry waited for the keyring on the GUI thread";
+    EXPECT_TRUE(*holding) << "the retry waited for the keyring on the GUI thread";
     EXPECT_EQ(restarted.recovery().activeRecoveryJobID(), job.id);
     EXPECT_FALSE(restarted.operations().isProcessing()) << "the replay began before its secret arrived";
 

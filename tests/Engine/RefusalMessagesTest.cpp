@@ -315,5 +315,41 @@ TEST_F(RefusalMessagesTest, SourceRefusalsNameTheirItem) {
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/Kaynak.nv")));
 }
 
+// A vault deleted while it is open is named as gone when a flow has to read it again, never as a file that
+// is no vault.
+TEST_F(RefusalMessagesTest, AVaultDeletedWhileOpenIsNamedAsGone) {
+    const QString gone = QString::fromUtf8("Seçilen dosya artık bulunduğu konumda yok.\nÖğe: ");
+    // Each flow started on the open vault, with its task kept while it runs.
+    const std::pair<const char*, std::function<std::optional<QCoro::Task<>>(ArchiveEngine&)>> flows[] = {
+        {"health check",
+         [](ArchiveEngine& engine) -> std::optional<QCoro::Task<>> {
+             engine.health().startHealthCheck();
+             return std::nullopt;
+         }},
+        {"item export",
+         [this](ArchiveEngine& engine) -> std::optional<QCoro::Task<>> {
+             const QString destination = folder() + QStringLiteral("/Dışa%1").arg(m_count++);
+             EXPECT_TRUE(QDir().mkpath(destination));
+             for (const ArchiveItem& item : engine.openVault().previewItems())
+                 if (item.name == QStringLiteral("not.txt")) return engine.openVault().exportItem(item, destination);
+             ADD_FAILURE() << "no item";
+             return std::nullopt;
+         }},
+    };
+    for (const auto& [name, start] : flows) {
+        SCOPED_TRACE(name);
+        const QString vault = pack();
+        ArchiveEngine& engine = makeEngine();
+        openInEngine(engine, vault, false);
+        ASSERT_TRUE(QFile::remove(vault));
+        const std::optional<QCoro::Task<>> running = start(engine);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
+        ASSERT_TRUE(engine.operations().appAlert());
+        const QString message = engine.operations().appAlert()->message;
+        EXPECT_TRUE(message.startsWith(gone + vault + QStringLiteral("\n\n"))) << message.toStdString();
+        engine.closing().lockVault();
+    }
+}
+
 }  // namespace
 }  // namespace nuvra

@@ -1,5 +1,6 @@
-// A HEIF picture of more than 8 bits a sample is re-encoded at its own depth, alpha included, in both
-// modes, and still looks as it did: the samples are neither cut to 8 bits nor scaled wrongly.
+// A HEIF picture of more than 8 bits a sample keeps its own depth, alpha included, in both modes (copied in
+// the standard one, re-encoded in the aggressive one), and still looks as it did: the samples are neither cut
+// to 8 bits nor scaled wrongly.
 
 #include <gtest/gtest.h>
 

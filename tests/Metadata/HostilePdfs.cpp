@@ -12,10 +12,10 @@ namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
 
-// A zlib stream of `head` followed by `fillBytes` copies of `fill`: one megabyte is deflated once after a
-// full flush, and that block, the same every time, is repeated.
-QByteArray zlibBomb(const QByteArray& head, char fill, quint64 fillBytes) {
-    if (fillBytes % kChunk != 0) throw std::invalid_argument("whole megabytes only");
+// A zlib stream of `head`, `chunks` copies of the megabyte `chunk`, then `tail`: the megabyte is deflated
+// once after a full flush, and that block, the same every time, is repeated.
+QByteArray zlibBomb(const QByteArray& head, const QByteArray& chunk, quint64 chunks, const QByteArray& tail = {}) {
+    if (chunk.size() != kChunk) throw std::invalid_argument("whole megabytes only");
     z_stream stream{};
     if (deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("zlib");
     const auto deflateSome = [&](const QByteArray& input, int flush) {
@@ -28,25 +28,31 @@ QByteArray zlibBomb(const QByteArray& head, char fill, quint64 fillBytes) {
         output.truncate(output.size() - qsizetype(stream.avail_out));
         return output;
     };
-    const QByteArray chunk(kChunk, fill);
     QByteArray body = deflateSome(head, Z_FULL_FLUSH);
     const QByteArray first = deflateSome(chunk, Z_FULL_FLUSH);
     const QByteArray block = deflateSome(chunk, Z_FULL_FLUSH);
-    const QByteArray last = deflateSome({}, Z_FINISH);
+    const QByteArray last = deflateSome(tail, Z_FINISH);
     deflateEnd(&stream);
-    if (fillBytes > 0) {
+    if (chunks > 0) {
         body += first;
-        for (quint64 i = 1; i < fillBytes / kChunk; ++i) body += block;
+        for (quint64 i = 1; i < chunks; ++i) body += block;
     }
     body += last;
 
     uLong adler = adler32(1, reinterpret_cast<const Bytef*>(head.constData()), uInt(head.size()));
     const uLong chunkAdler = adler32(1, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
-    for (quint64 i = 0; i < fillBytes / kChunk; ++i) adler = adler32_combine(adler, chunkAdler, kChunk);
+    for (quint64 i = 0; i < chunks; ++i) adler = adler32_combine(adler, chunkAdler, kChunk);
+    adler = adler32_combine(adler, adler32(1, reinterpret_cast<const Bytef*>(tail.constData()), uInt(tail.size())),
+                            tail.size());
     QByteArray zlib("\x78\xDA", 2);
     zlib += body;
     for (int shift = 24; shift >= 0; shift -= 8) zlib += char((adler >> shift) & 0xFF);
     return zlib;
+}
+
+QByteArray zlibBomb(const QByteArray& head, char fill, quint64 fillBytes) {
+    if (fillBytes % kChunk != 0) throw std::invalid_argument("whole megabytes only");
+    return zlibBomb(head, QByteArray(kChunk, fill), fillBytes / kChunk);
 }
 
 // Numbered objects, written in order after the header; the offsets go into the cross-reference section.
@@ -155,6 +161,76 @@ void writePdfBomb(const QString& path, PdfBomb bomb, quint64 inflatedBytes) {
         case PdfBomb::crossReferenceStream:
             return writeBytes(path, crossReferenceStreamBomb(inflatedBytes));
     }
+}
+
+void writePdfWithLongInfoArray(const QString& path, int megabytes) {
+    PdfText pdf;
+    pdf.object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(kPages);
+    pdf.object(kPage);
+    // Object 5, the information dictionary, is the stream's only object.
+    const QByteArray header = "5 0 ";
+    QByteArray zeros;
+    while (zeros.size() < kChunk) zeros += "0 ";
+    pdf.stream("/Type /ObjStm /N 1 /First " + QByteArray::number(header.size()) + " /Filter /FlateDecode",
+               zlibBomb(header + "<< /Title (Gizli Rapor) /Keywords [", zeros, quint64(megabytes), "] >> "));
+
+    const qsizetype xref = pdf.bytes.size();
+    QByteArray rows = crossReferenceRow(0, 0, 0xFFFF);
+    for (qsizetype offset : pdf.offsets) rows += crossReferenceRow(1, quint32(offset), 0);
+    rows += crossReferenceRow(2, 4, 0);
+    rows += crossReferenceRow(1, quint32(xref), 0);
+    pdf.offsets.append(-1);
+    pdf.stream("/Type /XRef /Size 7 /W [1 4 2] /Root 1 0 R /Info 5 0 R", rows);
+    pdf.bytes += "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    writeBytes(path, pdf.bytes);
+}
+
+void writePdfWithChainedCrossReferences(const QString& path, int count, int rowsEach) {
+    PdfText pdf;
+    pdf.object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(kPages);
+    pdf.object(kPage);
+    pdf.object(kInfo);
+    const int firstListed = 1000;
+    const QByteArray size = QByteArray::number(firstListed + count * rowsEach);
+    qsizetype previous = -1;
+    for (int i = 0; i <= count; ++i) {
+        // The older sections each list their own objects, all at the catalog's offset; the newest lists the
+        // document's own objects.
+        const bool newest = i == count;
+        QByteArray rows;
+        QByteArray index;
+        if (newest) {
+            rows = crossReferenceRow(0, 0, 0xFFFF);
+            for (qsizetype offset : pdf.offsets.first(4)) rows += crossReferenceRow(1, quint32(offset), 0);
+            index = "0 5";
+        } else {
+            const QByteArray row = crossReferenceRow(1, quint32(pdf.offsets.first()), 0);
+            for (int r = 0; r < rowsEach; ++r) rows += row;
+            index = QByteArray::number(firstListed + i * rowsEach) + ' ' + QByteArray::number(rowsEach);
+        }
+        QByteArray dictionary = "/Type /XRef /Size " + size + " /Index [" + index + "] /W [1 4 2] /Filter /FlateDecode";
+        if (previous >= 0) dictionary += " /Prev " + QByteArray::number(previous);
+        if (newest) dictionary += " /Root 1 0 R /Info 4 0 R";
+        previous = pdf.bytes.size();
+        pdf.stream(dictionary, qCompress(rows, 9).mid(4));
+    }
+    pdf.bytes += "startxref\n" + QByteArray::number(previous) + "\n%%EOF\n";
+    writeBytes(path, pdf.bytes);
+}
+
+QByteArray writePdfWithTwiceDeflatedContents(const QString& path, quint64 inflatedBytes) {
+    PdfText pdf;
+    pdf.object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(kPages);
+    pdf.object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 5 0 R >>");
+    pdf.object(kInfo);
+    const QByteArray stored = qCompress(zlibBomb({}, ' ', inflatedBytes), 9).mid(4);
+    pdf.stream("/Filter [/FlateDecode /FlateDecode]", stored);
+    finishWithTable(pdf, 4);
+    writeBytes(path, pdf.bytes);
+    return stored;
 }
 
 void writePdfWithObjectStreams(const QString& path, int count, quint64 inflatedBytes) {

@@ -20,4 +20,17 @@ void writePdfBomb(const QString& path, PdfBomb bomb, quint64 inflatedBytes);
 // `inflatedBytes`: each within any bound, slow to read all together.
 void writePdfWithObjectStreams(const QString& path, int count, quint64 inflatedBytes);
 
+// A document whose information dictionary, in a deflated object stream, holds a keyword list of
+// `megabytes` MiB of zeros (half a million a megabyte): a few kilobytes that a reader parses into millions
+// of objects, each stream within any bound.
+void writePdfWithLongInfoArray(const QString& path, int megabytes);
+
+// A document whose cross-reference streams, `count` of them chained by /Prev, each list `rowsEach` objects
+// that no other one lists: each stream small, the table they make together large.
+void writePdfWithChainedCrossReferences(const QString& path, int count, int rowsEach);
+
+// A document whose page content is deflated twice (/Filter [/FlateDecode /FlateDecode]) and inflates to
+// `inflatedBytes` (a whole number of MiB) of spaces. Returns the stream's stored bytes.
+QByteArray writePdfWithTwiceDeflatedContents(const QString& path, quint64 inflatedBytes);
+
 }  // namespace nuvra::metadatatest

@@ -13,8 +13,9 @@ using ziptest::ToolResult;
 
 // The items of the temporary root that metadata work could leave behind.
 inline QStringList metadataWorkingItems(const QString& root) {
-    return QDir(root).entryList({QStringLiteral("metadata-clean-*"), QStringLiteral("metadata-scan-*")},
-                                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(root).entryList(
+        {QStringLiteral("metadata-clean-*"), QStringLiteral("metadata-scan-*"), QStringLiteral("metadata-trial-*")},
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // The entry names that `unzip -Z1` lists for an archive, the independent reader's view.

@@ -111,6 +111,33 @@ TEST_P(MovieTrackKeepingTest, TheCopyHasEveryTrackOrTheScrubIsRefused) {
         << "no partial copy stays";
 }
 
+// A video's timecode track is made again in the copy, starting at the same timecode; nothing else of the
+// source's metadata comes with it.
+TEST(MovieTimecodeTest, TheCopyKeepsTheTimecodeTrack) {
+    const auto timecodes = [](const test::ProbedMovie& movie) {
+        QStringList found;
+        for (const test::ProbedStream& stream : movie.streams)
+            if (stream.codecType == "data") found << stream.tags.value("timecode").toString();
+        return found;
+    };
+    for (const char* extension : {"mov", "mp4"}) {
+        SCOPED_TRACE(extension);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("in.") + extension);
+        const QString destination = dir.filePath(QStringLiteral("clean.") + extension);
+        test::makeMovie(source, {{"title=Holiday at the lake"}, false, 10, {"-timecode", "01:00:00:00"}});
+        const QStringList before = timecodes(probeMovie(source));
+        ASSERT_EQ(before.size(), 1) << "ffmpeg made no timecode track";
+
+        ASSERT_TRUE(sanitizeVideoBlocking(source, destination));
+        const test::ProbedMovie copy = probeMovie(destination);
+        EXPECT_EQ(timecodes(copy), before);
+        EXPECT_EQ(trackList(copy, nullptr), trackList(probeMovie(source), nullptr));
+        EXPECT_TRUE(videoMetadataTags(destination).isEmpty());
+        EXPECT_FALSE(copy.text.contains("Holiday"));
+    }
+}
+
 const QStringList h264{"-c:v", "libx264", "-pix_fmt", "yuv420p"};
 
 INSTANTIATE_TEST_SUITE_P(

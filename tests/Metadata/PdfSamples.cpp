@@ -91,6 +91,7 @@ void writePdf(const QString& path, const PdfSample& sample) {
         QPDFObjectHandle info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
         for (const auto& [key, value] : sample.info) info.replaceKey(key, parse(pdf, value));
         pdf.getTrailer().replaceKey("/Info", info);
+        if (sample.infoInCatalog) pdf.getRoot().replaceKey("/DocumentInfo", info);
     }
     if (!sample.xmp.empty()) {
         QPDFObjectHandle packet = QPDFObjectHandle::newStream(&pdf, sample.xmp);

@@ -13,8 +13,9 @@ struct PdfSample {
     int pages = 2;
     // Information dictionary entries: key and value in PDF syntax, e.g. {"/Title", "(Rapor)"}.
     std::vector<std::pair<std::string, std::string>> info;
-    std::string xmp;            // the catalog's /Metadata packet; none when empty
-    bool pageMetadata = false;  // /Metadata and /PieceInfo on every page
+    bool infoInCatalog = false;  // the catalog refers to the information dictionary too
+    std::string xmp;             // the catalog's /Metadata packet; none when empty
+    bool pageMetadata = false;   // /Metadata and /PieceInfo on every page
     // An outline entry "Giriş", a text field "ad" with the value "Ayşe", a named destination "intro", an
     // attached file "ek.txt", page labels and a structure tree.
     bool documentParts = false;

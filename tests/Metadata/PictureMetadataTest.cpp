@@ -22,8 +22,6 @@ namespace {
 
 const QString kIcc = QStringLiteral("ICC Profili");
 
-bool lossless(const QString& extension) { return extension.toLower() != u"heic"; }
-
 // One kind of metadata written into one picture type, and the labels it must yield with the ICC profile not
 // counted. "PROFILE" and "THUMB" in the arguments stand for files that the test makes.
 struct LabelCase {
@@ -90,11 +88,9 @@ TEST_P(PictureLabelMatrix, DetectsEachKindAndScrubsItInBothModes) {
     // The standard mode keeps the colour profile; it is not metadata there.
     EXPECT_EQ(!metadataTagsIn(readings.at(copies[0]), true).isEmpty(), c.iccProfile);
 
-    if (lossless(c.extension)) {
-        const QByteArray before = decodedPixels(fixture);
-        ASSERT_FALSE(before.isEmpty());
-        EXPECT_TRUE(before == decodedPixels(copies[0])) << "the lossless copy changed the pixels";
-    }
+    const QByteArray before = decodedPixels(fixture);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_TRUE(before == decodedPixels(copies[0])) << "the lossless copy changed the pixels";
 }
 
 const QStringList kExif = {"-Exif:ISO=200", "-Exif:DateTimeOriginal=2024:05:01 10:00:00"};
@@ -111,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"jpeg_icc", "jpg", kIccArgs, {}, true},
                       LabelCase{"jpeg_thumbnail", "jpg", {"-ThumbnailImage<=THUMB"}, {"EXIF"}},
                       LabelCase{"jpeg_camera_fields", "JPG", kMake, {"TIFF Alanları"}},
-                      LabelCase{"jpeg_comment", "JPEG", {"-Comment=taken at home"}, {"Üretici Notları"}},
+                      LabelCase{"jpeg_comment", "JPEG", {"-Comment=taken at home"}, {"Yorumlar"}},
                       LabelCase{"jpeg_photoshop", "jpg", {"-Photoshop:CopyrightFlag=True"}, {"Üretici Notları"}},
                       LabelCase{"jpeg_everything",
                                 "jpg",

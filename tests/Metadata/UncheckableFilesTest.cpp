@@ -197,6 +197,9 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
          [](const QString& path) {
              metadatatest::writePdfBomb(path, metadatatest::PdfBomb::crossReferenceStream, 512 << 20);
          }},
+        {"long-keywords.pdf", [](const QString& path) { metadatatest::writePdfWithLongInfoArray(path, 2); }},
+        {"chained-cross-references.pdf",
+         [](const QString& path) { metadatatest::writePdfWithChainedCrossReferences(path, 8, 30'000); }},
     };
     int number = 0;
     for (const auto& c : cases) {

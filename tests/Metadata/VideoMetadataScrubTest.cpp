@@ -18,10 +18,10 @@
 namespace nuvra {
 namespace {
 
-using testsupport::archiveErrorOf;
 using test::makeMovie;
 using test::MovieRecipe;
 using test::probeMovie;
+using testsupport::archiveErrorOf;
 
 // What the made movies say about their owner; none of it may reach a scrubbed copy.
 const QStringList kPrivateValues{"Holiday at the lake", "secret comment", "+48.8577", "2019-06-01", "Jane Roe"};
@@ -83,19 +83,29 @@ TEST_P(MovieScrubTest, TheCopyKeepsTheTracksAndRotationAndLosesAllMetadata) {
             << tag.toStdString();
     EXPECT_EQ(after.formatTags.value("major_brand").toString(), c.majorBrand);
 
-    // Every track but the cover picture and the timecode, in order, with all its packets.
+    // Every track but the cover picture and the timecode tracks, in order, with all its packets.
     QList<test::ProbedStream> expected;
     for (const test::ProbedStream& stream : before.streams)
         if (!stream.attachedPicture && stream.codecType != "data") expected.append(stream);
-    ASSERT_EQ(after.streams.size(), expected.size());
+    QStringList timecodesBefore, timecodesAfter;
+    for (const test::ProbedStream& stream : before.streams)
+        if (stream.codecType == "data") timecodesBefore << stream.tags.value("timecode").toString();
+    for (const test::ProbedStream& stream : after.streams)
+        if (stream.codecType == "data") timecodesAfter << stream.tags.value("timecode").toString();
+    // Then the video's timecode track, made again; the cover picture's goes with the cover.
+    timecodesBefore.removeDuplicates();
+    EXPECT_EQ(timecodesAfter, timecodesBefore);
+    ASSERT_EQ(after.streams.size(), expected.size() + timecodesAfter.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(after.streams[i].codecType, expected[i].codecType);
         EXPECT_EQ(after.streams[i].codecName, expected[i].codecName);
         EXPECT_EQ(after.streams[i].packets, expected[i].packets);
         EXPECT_EQ(after.streams[i].rotation, expected[i].rotation);
+        // A video's timecode is its timecode track's start, as the reader shows it.
         for (const QString& tag : after.streams[i].tags.keys())
-            EXPECT_TRUE(QStringList({"language", "handler_name", "vendor_id"}).contains(tag)) << tag.toStdString();
+            EXPECT_TRUE(QStringList({"language", "handler_name", "vendor_id", "timecode"}).contains(tag))
+                << tag.toStdString();
     }
     EXPECT_NE(after.streams[0].rotation, 0);
 }

@@ -1,13 +1,11 @@
-// The built tool and application end cleanly while their keyring calls are still on their way: a failed
-// `nuvra-bench create` (its recovery secrets saved behind the start's sweep of orphaned secrets) and the
-// application quit by SIGTERM during that sweep. Each waits for the queued calls and exits with its own
-// status, never a crash once Qt is gone.
+// The built application ends cleanly while its keyring calls are still on their way: quit by SIGTERM during
+// the start's sweep of orphaned secrets, it waits for the queued calls and exits with its own status, never a
+// crash once Qt is gone. The tool, which makes no keyring call, ends with its own failure and leaves the
+// items alone.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -19,6 +17,7 @@
 #include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/KeychainTestKeyring.h"
+#include "Platform/KeychainToolProcess.h"
 
 namespace nuvra {
 namespace {
@@ -46,22 +45,7 @@ protected:
         for (const auto& item : m_store.items()) m_store.deleteItem(item.account);
     }
 
-    // The private bus and keyring stay; everything the program writes goes into a home of its own.
-    QProcessEnvironment environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* folder : {"config", "data", "cache", "run", "temp"}) {
-            QDir().mkpath(m_home.filePath(QLatin1String(folder)));
-            QFile::setPermissions(m_home.filePath(QLatin1String(folder)),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
-        environment.insert(QStringLiteral("NUVRA_TEMP_BASE"), m_home.filePath(QStringLiteral("temp")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        return environment;
-    }
+    QProcessEnvironment environment() const { return kt::isolatedProcessEnvironment(m_home); }
 
     static void expectCleanEnd(QProcess& process, int status) {
         const QByteArray errors = process.readAllStandardError();
@@ -78,7 +62,7 @@ protected:
     KeychainSecretStore m_store{QString::fromLatin1(RecoveryJobQueue::secretService)};
 };
 
-TEST_F(KeychainExitTest, AFailedCreateOfTheToolEndsWithItsFailure) {
+TEST_F(KeychainExitTest, AFailedCreateOfTheToolEndsWithItsFailureAndSweepsNothing) {
     const QString tool = QStringLiteral(NUVRA_BENCH_BINARY);
     if (!QFileInfo(tool).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
     QProcess process;
@@ -90,7 +74,8 @@ TEST_F(KeychainExitTest, AFailedCreateOfTheToolEndsWithItsFailure) {
     process.closeWriteChannel();
     ASSERT_TRUE(process.waitForFinished(180'000));
     expectCleanEnd(process, 1);
-    expectOrphansSwept();
+    // The secrets are the application's: only its own start sweeps them.
+    EXPECT_EQ(m_store.items().size(), size_t(kOrphans));
 }
 
 TEST_F(KeychainExitTest, TheApplicationQuitDuringTheKeyringSweepEndsCleanly) {

@@ -8,7 +8,9 @@
 #pragma pop_macro("signals")
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
+#include <utility>
 
 #include "Platform/KeychainSecretStore.h"
 
@@ -39,14 +41,13 @@ SecretCollection* defaultCollection(SecretService* secrets) {
     return collection;
 }
 
-GList* search(const QString& serviceName, const QString& account) {
+// Items of the store's schema with these attributes (none: every item of the schema), locked or not.
+GList* search(const QList<std::pair<const char*, QByteArray>>& pairs) {
     SecretService* secrets = service();
     if (!secrets) return nullptr;
-    const QByteArray serviceBytes = serviceName.toUtf8();
-    const QByteArray accountBytes = account.toUtf8();
     GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
-    g_hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(serviceBytes.constData()));
-    g_hash_table_insert(attributes, const_cast<char*>("account"), const_cast<char*>(accountBytes.constData()));
+    for (const auto& [name, value] : pairs)
+        g_hash_table_insert(attributes, const_cast<char*>(name), const_cast<char*>(value.constData()));
     const SecretSchema schema = storeSchema();
     GError* error = nullptr;
     GList* items = secret_service_search_sync(secrets, &schema, attributes, SECRET_SEARCH_ALL, nullptr, &error);
@@ -56,10 +57,24 @@ GList* search(const QString& serviceName, const QString& account) {
     return items;
 }
 
+GList* search(const QString& serviceName, const QString& account) {
+    return search({{"service", serviceName.toUtf8()}, {"account", account.toUtf8()}});
+}
+
 }  // namespace
 
 int itemCount(const QString& serviceName, const QString& account) {
     GList* items = search(serviceName, account);
+    const int count = static_cast<int>(g_list_length(items));
+    g_list_free_full(items, g_object_unref);
+    return count;
+}
+
+int schemaItemCount() {
+    SecretService* secrets = service();
+    if (!secrets) return -1;
+    g_object_unref(secrets);
+    GList* items = search({});
     const int count = static_cast<int>(g_list_length(items));
     g_list_free_full(items, g_object_unref);
     return count;

@@ -12,6 +12,9 @@ namespace nuvra::keychaintest {
 // Items of the store's schema with these attributes, locked or not; -1 when the service cannot be searched.
 int itemCount(const QString& service, const QString& account);
 
+// Every item of the store's schema, whatever its service and account; -1 when the keyring cannot be searched.
+int schemaItemCount();
+
 // Whether the one item of these attributes lives in the persistent default collection.
 bool isInDefaultCollection(const QString& service, const QString& account);
 

@@ -20,6 +20,7 @@
 namespace nuvra {
 namespace {
 
+using testsupport::entriesOf;
 using testsupport::nuvraBenchBinary;
 using testsupport::startNuvraBenchWithPassword;
 
@@ -28,6 +29,7 @@ struct Case {
     const char* command;
     const char* copyPrefix;  // the working copy that must be there when the signal comes
     int signal;
+    bool whileWriting = false;  // the signal comes once the export writes its folder, decryption done
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -83,17 +85,20 @@ TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
     QProcess process;
     ASSERT_TRUE(startNuvraBenchWithPassword(process, arguments));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (!rootHolds(c.copyPrefix) && process.state() != QProcess::NotRunning &&
-           std::chrono::steady_clock::now() < deadline)
+    const QString destination = scratch() + "/çıktı";
+    const auto ready = [&] {
+        return rootHolds(c.copyPrefix) && (!c.whileWriting || !entriesOf(destination).isEmpty());
+    };
+    while (!ready() && process.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < deadline)
         process.waitForFinished(1);  // also notices an early end
-    ASSERT_TRUE(rootHolds(c.copyPrefix)) << "no " << c.copyPrefix
-                                         << " copy appeared: " << process.readAllStandardError().toStdString();
+    ASSERT_TRUE(ready()) << "no " << c.copyPrefix << " copy appeared: " << process.readAllStandardError().toStdString();
     ASSERT_EQ(::kill(pid_t(process.processId()), c.signal), 0);
     ASSERT_TRUE(process.waitForFinished(300'000));
 
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "the signal's default action ended the process";
     EXPECT_EQ(process.exitCode(), 130) << process.readAllStandardError().toStdString();
     EXPECT_EQ(rootEntries(), QStringList());
+    if (command == QLatin1String("export")) EXPECT_EQ(entriesOf(destination), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, NuvraBenchInterruptionTest,
@@ -103,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, NuvraBenchInterruptionTest,
                                          Case{"HealthInterrupted", "health", "preview-", SIGINT},
                                          Case{"ExportTerminated", "export", "preview-", SIGTERM},
                                          Case{"ExportInterrupted", "export", "preview-", SIGINT},
+                                         Case{"ExportTerminatedWhileWriting", "export", "preview-", SIGTERM, true},
+                                         Case{"ExportInterruptedWhileWriting", "export", "preview-", SIGINT, true},
                                          Case{"ItemExportTerminated", "export-item", "preview-", SIGTERM}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -19,7 +19,7 @@ namespace {
 
 using testsupport::nuvraBenchBinary;
 
-struct BenchRun {
+struct ReadBenchRun {
     int exitCode = -1;
     nlohmann::json report;
     QByteArray err;
@@ -56,13 +56,13 @@ protected:
         writeFile(scratch() + "/kapak.jpg", QByteArray("\xff\xd8\xff\xe0", 4) + randomBytes(5'000, 11));
     }
 
-    BenchRun bench(const QStringList& arguments, const QByteArray& input) {
+    ReadBenchRun bench(const QStringList& arguments, const QByteArray& input) {
         QProcess process;
         process.start(nuvraBenchBinary(), arguments);  // inherits NUVRA_TEMP_BASE
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(600'000));
-        BenchRun run{process.exitCode(), {}, process.readAllStandardError()};
+        ReadBenchRun run{process.exitCode(), {}, process.readAllStandardError()};
         const QByteArray out = process.exitCode() == 0 ? process.readAllStandardOutput() : run.err;
         run.report = nlohmann::json::parse(out.toStdString(), nullptr, false);
         return run;
@@ -122,20 +122,20 @@ TEST_F(NuvraBenchReadTest, EveryPackedVaultExtractsToItsSource) {
         const QString vault = scratch() + QStringLiteral("/v%1.nv").arg(n);
         const QString out = scratch() + QStringLiteral("/out%1").arg(n++);
         const bool hidden = c.openOptions.contains("--hidden");
-        const BenchRun packed =
+        const ReadBenchRun packed =
             bench(QStringList{"pack", scratch() + "/src/Kasa", "--out", vault} + c.packOptions, c.packInput);
         ASSERT_EQ(packed.exitCode, 0) << packed.err.toStdString();
 
-        const BenchRun opened = bench(QStringList{"open", vault} + c.openOptions, c.openInput);
+        const ReadBenchRun opened = bench(QStringList{"open", vault} + c.openOptions, c.openInput);
         ASSERT_EQ(opened.exitCode, 0) << opened.err.toStdString();
         EXPECT_EQ(opened.report["road"], c.road);
         EXPECT_EQ(opened.report["isHiddenVolume"], hidden);
 
-        const BenchRun verified = bench(QStringList{"verify", vault} + c.openOptions, c.openInput);
+        const ReadBenchRun verified = bench(QStringList{"verify", vault} + c.openOptions, c.openInput);
         ASSERT_EQ(verified.exitCode, 0) << verified.err.toStdString();
         EXPECT_EQ(verified.report["verifiedFiles"], hidden ? 1 : 7);
 
-        const BenchRun extracted = bench(QStringList{"extract", vault, out} + c.openOptions, c.openInput);
+        const ReadBenchRun extracted = bench(QStringList{"extract", vault, out} + c.openOptions, c.openInput);
         ASSERT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();
         for (const char* phase : {"keyDerivation", "mac", "decryption", "writing", "verify", "extract", "inflate",
                                   "hashing", "writingFiles", "sync", "total"})
@@ -177,7 +177,7 @@ TEST_F(NuvraBenchReadTest, WrongSecretsFailWithTheReadersErrors) {
         for (const char* command : {"open", "extract"}) {
             QStringList arguments{command, vault};
             if (QByteArrayView(command) == "extract") arguments << scratch() + "/out";
-            const BenchRun run = bench(arguments + c.options, c.input);
+            const ReadBenchRun run = bench(arguments + c.options, c.input);
             EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
             EXPECT_EQ(run.report["errorCase"], c.errorCase) << run.err.toStdString();
             EXPECT_FALSE(QFileInfo::exists(scratch() + "/out"));
@@ -199,13 +199,13 @@ TEST_F(NuvraBenchReadTest, RefusedSecretsSayWhyAndNameTheKeyFile) {
     const QString gone = scratch() + "/yok.key";
     for (const char* command : {"open", "verify", "health"}) {
         SCOPED_TRACE(command);
-        const BenchRun notUtf8 = bench({command, vault, "--keyfile", key}, "\xff\xfe\n");
+        const ReadBenchRun notUtf8 = bench({command, vault, "--keyfile", key}, "\xff\xfe\n");
         EXPECT_EQ(notUtf8.exitCode, 1) << notUtf8.err.toStdString();
         const std::string error = notUtf8.report.value("error", "");
         EXPECT_NE(error.find("UTF-8"), std::string::npos) << notUtf8.err.toStdString();
         EXPECT_EQ(error.find("Devam etmek"), std::string::npos) << notUtf8.err.toStdString();
 
-        const BenchRun missing = bench({command, vault, "--keyfile", gone}, "şifre\n");
+        const ReadBenchRun missing = bench({command, vault, "--keyfile", gone}, "şifre\n");
         EXPECT_EQ(missing.exitCode, 1) << missing.err.toStdString();
         EXPECT_EQ(missing.report.value("path", ""), gone.toStdString()) << missing.err.toStdString();
         EXPECT_EQ(rootEntries(), QStringList());
@@ -218,9 +218,9 @@ TEST_F(NuvraBenchReadTest, TheMostEntriesAVaultHoldsRoundTrip) {
     ASSERT_TRUE(QDir().mkpath(many));
     for (int i = 0; i < 24'999; ++i) writeFile(many + QStringLiteral("/dosya-%1.txt").arg(i), QByteArray::number(i));
     const QString vault = scratch() + "/binler.nv";
-    const BenchRun packed = bench({"pack", many, "--out", vault, "--compression", "fast"}, "şifre\n");
+    const ReadBenchRun packed = bench({"pack", many, "--out", vault, "--compression", "fast"}, "şifre\n");
     ASSERT_EQ(packed.exitCode, 0) << packed.err.toStdString();
-    const BenchRun extracted = bench({"extract", vault, scratch() + "/out"}, "şifre\n");
+    const ReadBenchRun extracted = bench({"extract", vault, scratch() + "/out"}, "şifre\n");
     ASSERT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();
     EXPECT_EQ(extracted.report["verifiedFiles"], 24'999);
     EXPECT_EQ(differences(many, scratch() + "/out/Binler"), QString());

@@ -185,7 +185,8 @@ TEST_F(VaultWriterTest, CarrierHintNotesKeyFileAndExpiryEndUpWhereTheyBelong) {
 }
 
 TEST_F(VaultWriterTest, HiddenVolumeFollowsTheOuterTrailerAndTakesTheNotes) {
-    const QByteArray carrier = randomBytes(10'000, 5).replace("NVAR", "nvar");
+    // A PNG's signature in front: a carrier is a picture.
+    const QByteArray carrier = QByteArray("\x89PNG\r\n\x1a\n", 8) + randomBytes(10'000, 5).replace("NVAR", "nvar");
     writeFile(scratch() + "/kapak.png", carrier);
     SingleVaultPackagingRequest r = request();
     r.carrierImageURL = scratch() + "/kapak.png";

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "FileService/FileService.h"
+#include "Vault/Container/PayloadIntegrityChecker.h"
 #include "Vault/HostileVaults.h"
 #include "Vault/Reading/VolumeStreamExtraction.h"
 
@@ -79,6 +80,35 @@ TEST_F(VolumeWithHostileContentTest, ACatalogObjectOfManyKeysOpensInLinearTime) 
     EXPECT_TRUE(*opened.metadata == catalog.metadata);
     ASSERT_EQ(opened.manifest.entries.size(), size_t(1));
     EXPECT_EQ(opened.manifest.entries[0].path, QStringLiteral("not.txt"));
+}
+
+TEST_F(VolumeWithHostileContentTest, ACatalogOfMoreValuesThanItsEntriesCanHoldIsRefused) {
+    // Empty objects in a member nobody reads: three bytes each, which parsed would cost tens. Past the
+    // catalog's bound the opening fails before it builds more; within it, the vault opens by its catalog.
+    const QByteArray content("içerik");
+    const ArchivePreviewCatalog catalog =
+        testing::catalogOf({testing::listedFile("not.txt", content, Date::now())}, Date::now());
+    std::vector<ziptest::RawEntry> entries{ziptest::RawEntry::stored("not.txt", content)};
+    testing::appendSidecars(entries, catalog);
+    const QByteArray zip = ziptest::RawArchive(entries).build();
+    const auto bound = qsizetype(PayloadIntegrityChecker::maximumCatalogValues);
+    for (const qsizetype objects : {bound, bound / 4}) {
+        SCOPED_TRACE(objects);
+        QByteArray document = json::encodeDocument(catalog);
+        QByteArray padding = "\"padding\":[" + QByteArray("{},").repeated(objects) + "{}],";
+        document.insert(1, padding);
+        testing::writeVaultWithCatalog(vault(), zip, QString::fromUtf8(kPassword), document);
+        if (objects == bound) {
+            const std::string outcome =
+                testing::outcomeOf([&] { m_worker.openVault(vault(), secret(kPassword), std::nullopt); });
+            EXPECT_NE(outcome.find("holds more than"), std::string::npos) << outcome;
+            EXPECT_EQ(testing::entriesOf(rootPath()), QStringList());
+        } else {
+            const BackgroundPreviewResult opened = m_worker.openVault(vault(), secret(kPassword), std::nullopt);
+            EXPECT_FALSE(opened.decryptedArchiveURL);
+            ASSERT_EQ(opened.manifest.entries.size(), size_t(1));
+        }
+    }
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ private:
             NUVRA_TEST_STATE_WRITER(OperationController, statusMessage, setStatusMessage),
             NUVRA_TEST_STATE_WRITER(OperationController, isProcessing, setIsProcessing),
             NUVRA_TEST_STATE_WRITER(OperationController, runningOperationKind, setRunningOperationKind),
+            NUVRA_TEST_STATE_WRITER(OperationController, isCancelling, setIsCancelling),
             NUVRA_TEST_STATE_WRITER(OperationController, progressValue, setProgressValue),
             NUVRA_TEST_STATE_WRITER(OperationController, progressDetail, setProgressDetail),
             NUVRA_TEST_STATE_WRITER(OperationController, appAlert, setAppAlert),
@@ -121,6 +122,7 @@ private:
             NUVRA_TEST_STATE_WRITER(RecoveryController, activeRecoveryJobID, setActiveRecoveryJobID),
             NUVRA_TEST_STATE_WRITER(SessionController, isLockedByInactivity, setIsLockedByInactivity),
             NUVRA_TEST_STATE_WRITER(SessionController, pendingOpenURL, setPendingOpenURL),
+            NUVRA_TEST_STATE_WRITER(SessionController, pendingOpenKeyfile, setPendingOpenKeyfile),
         };
         return table;
     }

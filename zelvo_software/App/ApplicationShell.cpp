@@ -11,6 +11,7 @@
 #include "App/ShieldIcon.h"
 #include "App/StatusMenu.h"
 #include "App/TerminationSignals.h"
+#include "App/TrayPresence.h"
 #include "Core/Localization.h"
 #include "Core/OwnerOnlyFolder.h"
 #include "Engine/ArchiveEngine.h"
@@ -71,17 +72,15 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
 
     m_statusMenu = std::make_unique<StatusMenu>(m_engine->openVault(), m_engine->session(), *m_updater);
     connect(m_statusMenu.get(), &StatusMenu::quitRequested, this, &ApplicationShell::quit);
-    if (options.useTray && QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_tray = new QSystemTrayIcon(shieldIcon(), this);
-        m_tray->setToolTip(localized("Nuvra"));
-        m_tray->setContextMenu(m_statusMenu.get());
-        connect(m_tray, &QSystemTrayIcon::activated, this, &ApplicationShell::handleTrayActivation);
-        m_tray->show();
+    connect(m_mainWindow.get(), &MainWindow::shown, this, [this] { m_windowWasShown = true; });
+    if (options.useTray) {
+        const bool platformHasTray =
+            options.platformHasTray ? options.platformHasTray() : QSystemTrayIcon::isSystemTrayAvailable();
+        m_trayPresence =
+            new TrayPresence(options.trayBus.value_or(QDBusConnection::sessionBus()), platformHasTray, this);
+        connect(m_trayPresence, &TrayPresence::availabilityChanged, this, &ApplicationShell::followTray);
     }
-    // Closing the last window leaves the application running with its tray icon. Without a tray (GNOME's
-    // own session has none) nothing could bring the window back but a second launch: closing it quits, as
-    // every quit does, through the shutdown sequence.
-    QApplication::setQuitOnLastWindowClosed(m_tray == nullptr);
+    followTray();
 }
 
 ApplicationShell::~ApplicationShell() {
@@ -111,6 +110,26 @@ void ApplicationShell::handleTrayActivation(QSystemTrayIcon::ActivationReason re
         reason == QSystemTrayIcon::MiddleClick) {
         showMainWindow();
     }
+}
+
+void ApplicationShell::followTray() {
+    const bool available = m_trayPresence && m_trayPresence->isAvailable();
+    if (available && !m_tray) {
+        m_tray = new QSystemTrayIcon(shieldIcon(), this);
+        m_tray->setToolTip(localized("Nuvra"));
+        m_tray->setContextMenu(m_statusMenu.get());
+        connect(m_tray, &QSystemTrayIcon::activated, this, &ApplicationShell::handleTrayActivation);
+        m_tray->show();
+    } else if (!available && m_tray) {
+        delete m_tray;
+        m_tray = nullptr;
+    }
+    // Closing the last window leaves the application running with its tray icon. Without a tray (GNOME's
+    // own session has none, or its host has stopped) nothing could bring the window back but a second
+    // launch: closing it quits, as every quit does, through the shutdown sequence; and a window closed to
+    // a tray that has gone comes back rather than leave an open vault behind nothing.
+    QApplication::setQuitOnLastWindowClosed(!available);
+    if (!available && m_windowWasShown && !m_mainWindow->isVisible()) showMainWindow();
 }
 
 void ApplicationShell::configureRuntimeServices() {

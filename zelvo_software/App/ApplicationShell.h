@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "App/AppUpdateController.h"
 #include "App/UsageTelemetryController.h"
@@ -21,11 +24,12 @@ class SettingsStore;
 class SettingsWindowLauncher;
 class StatusMenu;
 class TerminationSignals;
+class TrayPresence;
 
 // The application's long-lived objects and its windows: the engine, the update checker and the usage
-// telemetry; the main window, assembled from its pieces, with the mandatory-update screen over it; the application menu; the tray
-// icon where the desktop has a tray (without one, closing the last window quits). Quitting, from any of them or by SIGTERM/SIGINT, runs the shutdown
-// sequence. Lives on the GUI thread for the whole run.
+// telemetry; the main window, assembled from its pieces, with the mandatory-update screen over it; the application
+// menu; the tray icon while the desktop has a tray (without one, closing the last window quits). Quitting, from any of
+// them or by SIGTERM/SIGINT, runs the shutdown sequence. Lives on the GUI thread for the whole run.
 class ApplicationShell : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +38,10 @@ public:
         bool useTray = true;  // only where the desktop has one
         AppUpdateController::Options updater;
         UsageTelemetryController::Options telemetry;
+        // The bus whose StatusNotifierWatcher hosts the tray (the session bus when empty), and whether the
+        // platform offers a tray at start (Qt's own answer when empty).
+        std::optional<QDBusConnection> trayBus;
+        std::function<bool()> platformHasTray;
     };
     static Options defaultOptions(SettingsStore& settings);
 
@@ -58,6 +66,8 @@ public:
 
 private:
     void configureRuntimeServices();
+    // Puts the tray icon up or takes it down as the tray comes and goes.
+    void followTray();
     void followMandatoryUpdate();
     void buildApplicationMenu();
     static void quit();
@@ -71,6 +81,8 @@ private:
     std::unique_ptr<StatusMenu> m_statusMenu;
     std::unique_ptr<SettingsWindowLauncher> m_settingsWindow;
     QSystemTrayIcon* m_tray = nullptr;
+    TrayPresence* m_trayPresence = nullptr;  // child; only where the tray is used
+    bool m_windowWasShown = false;
     TerminationSignals* m_signals = nullptr;
     DeviceOwnerAuthenticator* m_deviceOwner = nullptr;  // child; the engine's device-owner check
 };

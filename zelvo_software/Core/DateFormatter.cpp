@@ -34,7 +34,12 @@ DateFormatter::DateFormatter(QLocale locale, QTimeZone zone)
 QString DateFormatter::string(Date date) const {
     // Whole minutes are shown, so cut the fraction instead of rounding it into the next minute.
     const qint64 milliseconds = dateTimeMilliseconds(std::floor(date.unixSeconds() * 1000.0));
-    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(milliseconds, m_zone);
+    QDateTime moment = QDateTime::fromMSecsSinceEpoch(milliseconds, m_zone);
+    // A stored date far in the past (-1e20 seconds) would show a year hundreds of millions before year 1: it
+    // reads as the first moment of year 1 here, the earliest date shown, as a date far ahead reads as the
+    // latest a time holds.
+    const QDate firstDay(1, 1, 1);
+    if (moment.date() < firstDay) moment = QDateTime(firstDay, QTime(0, 0), m_zone);
     return m_locale.toString(moment, m_pattern);
 }
 

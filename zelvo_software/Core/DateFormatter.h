@@ -14,6 +14,8 @@ class DateFormatter {
 public:
     explicit DateFormatter(QLocale locale = QLocale(), QTimeZone zone = QTimeZone::systemTimeZone());
 
+    // A date before year 1 in the formatter's time zone shows as its first moment; one past what a time
+    // holds, as the last day it holds.
     QString string(Date date) const;
 
 private:

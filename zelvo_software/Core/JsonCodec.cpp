@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Core/JsonBoundedDocument.h"
 #include "Core/JsonDocumentBuilder.h"
 #include "Core/JsonLimits.h"
 
@@ -103,11 +104,14 @@ SingleValueCase decodeSingleValueCase(const Json& j) {
     return {it.key(), &*value};
 }
 
-Json parse(const QByteArray& bytes) {
+Json parse(const QByteArray& bytes) { return parseBounded(bytes, SIZE_MAX); }
+
+Json parseBounded(const QByteArray& bytes, std::size_t maximumValues) {
     Json j;
-    JsonDocumentBuilder builder(j);
+    JsonDocumentBuilder builder(j, maximumValues);
     const bool parsed = Json::sax_parse(bytes.begin(), bytes.end(), &builder);
     if (builder.tooDeep()) throw DecodeError("JSON nested deeper than " + std::to_string(kMaximumDepth) + " levels");
+    if (builder.tooLarge()) throw DecodeError("JSON holds more than " + std::to_string(maximumValues) + " values");
     if (!parsed || builder.errored() || j.is_discarded()) throw DecodeError("malformed JSON");
     return j;
 }

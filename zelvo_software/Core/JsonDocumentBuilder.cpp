@@ -46,7 +46,8 @@ void mergeRepeatedKeys(Members& members) {
 
 }  // namespace
 
-JsonDocumentBuilder::JsonDocumentBuilder(Json& result) : m_root(result), m_token(CancellationToken::current()) {}
+JsonDocumentBuilder::JsonDocumentBuilder(Json& result, std::size_t maximumValues)
+    : m_root(result), m_token(CancellationToken::current()), m_maximumValues(maximumValues) {}
 
 void JsonDocumentBuilder::tick() {
     if (++m_events % kValuesPerCancellationTest == 0) m_token.throwIfCancelled();
@@ -54,6 +55,8 @@ void JsonDocumentBuilder::tick() {
 
 Json* JsonDocumentBuilder::place(Json&& value) {
     tick();
+    m_tooLarge = m_events > m_maximumValues;
+    if (m_tooLarge) return nullptr;
     if (m_open.empty()) {
         m_root = std::move(value);
         return &m_root;
@@ -72,46 +75,28 @@ bool JsonDocumentBuilder::enter(Json&& container) {
     m_tooDeep = m_open.size() >= std::size_t(kMaximumDepth);
     if (m_tooDeep) return false;
     Json* slot = place(std::move(container));
+    if (!slot) return false;
     m_open.push_back(slot);
     return true;
 }
 
 void JsonDocumentBuilder::leave() { m_open.pop_back(); }
 
-bool JsonDocumentBuilder::null() {
-    place(nullptr);
-    return true;
-}
+bool JsonDocumentBuilder::null() { return place(nullptr) != nullptr; }
 
-bool JsonDocumentBuilder::boolean(bool value) {
-    place(value);
-    return true;
-}
+bool JsonDocumentBuilder::boolean(bool value) { return place(value) != nullptr; }
 
-bool JsonDocumentBuilder::number_integer(Json::number_integer_t value) {
-    place(value);
-    return true;
-}
+bool JsonDocumentBuilder::number_integer(Json::number_integer_t value) { return place(value) != nullptr; }
 
-bool JsonDocumentBuilder::number_unsigned(Json::number_unsigned_t value) {
-    place(value);
-    return true;
-}
+bool JsonDocumentBuilder::number_unsigned(Json::number_unsigned_t value) { return place(value) != nullptr; }
 
 bool JsonDocumentBuilder::number_float(Json::number_float_t value, const std::string&) {
-    place(value);
-    return true;
+    return place(value) != nullptr;
 }
 
-bool JsonDocumentBuilder::string(std::string& value) {
-    place(Json(value));
-    return true;
-}
+bool JsonDocumentBuilder::string(std::string& value) { return place(Json(value)) != nullptr; }
 
-bool JsonDocumentBuilder::binary(Json::binary_t& value) {
-    place(Json::binary(value));
-    return true;
-}
+bool JsonDocumentBuilder::binary(Json::binary_t& value) { return place(Json::binary(value)) != nullptr; }
 
 bool JsonDocumentBuilder::start_object(std::size_t) { return enter(Json::object()); }
 bool JsonDocumentBuilder::start_array(std::size_t) { return enter(Json::array()); }

@@ -9,14 +9,17 @@
 
 namespace nuvra {
 
-ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices, QObject* parent)
+ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices,
+                             RecoveryJobQueue::SecretKeeping recoverySecrets, QObject* parent)
     : QObject(parent),
       m_preferences(defaults),
       m_operations({m_openVault, m_recovery}),
       m_history({defaults, m_preferences, m_operations, m_notifications, m_session, m_recovery, m_workspace,
                  m_workers.background()}),
       // Every job's action replays its own record here (the queue lives and dies with the engine).
-      m_recoveryQueue(defaults, [this](const RecoveryJobRecord& record) { m_recovery.runRecoveryJob(record); }),
+      m_recoveryQueue(
+          defaults, [this](const RecoveryJobRecord& record) { m_recovery.runRecoveryJob(record); }, &Date::now,
+          recoverySecrets),
       m_temporaryStorage({m_workers.background(), [this] { return m_temporaryStorageOwners.anyActive(); },
                           [this] { m_closing.refreshRecoveryArtifacts(); }}),
       m_openVault({m_runner, m_operations, m_workers.background(), m_workers.search(), m_preferences,

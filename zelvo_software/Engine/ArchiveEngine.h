@@ -37,8 +37,11 @@ class ArchiveEngine : public QObject {
 
 public:
     // With `startServices` false, or inside a test process (kTestHostVariable), construction starts no
-    // desktop service, sweeps nothing and only measures the temporary root.
-    ArchiveEngine(SettingsStore& defaults, bool startServices, QObject* parent = nullptr);
+    // desktop service, sweeps nothing and only measures the temporary root. `recoverySecrets` says where
+    // the recovery queue keeps its secrets (RecoveryJobQueue::SecretKeeping).
+    ArchiveEngine(SettingsStore& defaults, bool startServices,
+                  RecoveryJobQueue::SecretKeeping recoverySecrets = RecoveryJobQueue::SecretKeeping::keyring,
+                  QObject* parent = nullptr);
     ~ArchiveEngine() override;
 
     // --- Preferences ---

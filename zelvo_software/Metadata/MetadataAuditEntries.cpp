@@ -10,6 +10,7 @@
 #include "Metadata/OfficeMetadata.h"
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PictureMetadata.h"
+#include "Metadata/ScrubTrialAnswers.h"
 #include "Metadata/VideoMetadata.h"
 
 namespace nuvra {
@@ -54,12 +55,12 @@ constexpr const char* kUncheckedAggressiveAction = NUVRA_TEXT(
     "Dosya okunamadığı için üst verisi denetlenemedi; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.");
 
 // A file that was read but cannot be copied clean keeps its labels: what it carries is known.
-constexpr const char* kUncopyableAction =
-    NUVRA_TEXT("Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; olduğu gibi "
-               "arşivlenecek.");
-constexpr const char* kUncopyableAggressiveAction =
-    NUVRA_TEXT("Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; maksimum "
-               "korumada arşivlenmeyecek ve paketleme durdurulacak.");
+constexpr const char* kUncopyableAction = NUVRA_TEXT(
+    "Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; olduğu gibi "
+    "arşivlenecek.");
+constexpr const char* kUncopyableAggressiveAction = NUVRA_TEXT(
+    "Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; maksimum "
+    "korumada arşivlenmeyecek ve paketleme durdurulacak.");
 
 const KindTexts* kindOf(MetadataFileType type) {
     for (const KindTexts& kind : kKinds) {
@@ -101,13 +102,23 @@ QStringList MetadataAuditEntries::detectedTags(const QString& filePath, Metadata
     return labelsOf(findings(filePath, mode));
 }
 
+bool MetadataAuditEntries::carriesMetadata(const QString& filePath, MetadataProtectionMode mode) {
+    return !labelsOf(findings(filePath, mode)).isEmpty();
+}
+
 std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& filePath, const QString& entryPath,
                                                               MetadataProtectionMode mode) {
-    const MetadataFindings found = findings(filePath, mode);
+    MetadataFindings found = findings(filePath, mode);
     QStringList tags = labelsOf(found);
     if (tags.isEmpty()) return std::nullopt;
-    const KindTexts* kind = kindOf(MetadataFileTypes::typeOf(filePath));
+    const MetadataFileType type = MetadataFileTypes::typeOf(filePath);
+    const KindTexts* kind = kindOf(type);
     if (kind == nullptr) return std::nullopt;
+    const bool aggressive = mode == MetadataProtectionMode::aggressive;
+    // What packing will do is what its scrub does with the file: a picture's copy is tried here.
+    if (!found.unreadable && !found.uncopyable && type == MetadataFileType::picture)
+        found.uncopyable =
+            !ScrubTrialAnswers::answer(filePath, int(mode), [&] { return imageCanBeCleaned(filePath, aggressive); });
 
     // Plain code-unit order, the same in every language.
     tags.removeDuplicates();
@@ -116,7 +127,6 @@ std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& fil
     entry.path = withoutControlCharacters(entryPath);
     entry.fileKind = kind->kindIsLocalized ? localized(kind->kind) : QString::fromLatin1(kind->kind);
     entry.detectedTags.assign(tags.cbegin(), tags.cend());
-    const bool aggressive = mode == MetadataProtectionMode::aggressive;
     if (found.unreadable)
         entry.plannedAction = localized(aggressive ? kUncheckedAggressiveAction : kUncheckedAction);
     else if (found.uncopyable)

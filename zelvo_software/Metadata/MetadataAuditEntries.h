@@ -25,8 +25,14 @@ struct MetadataAuditEntries {
     // Never fails.
     static MetadataFindings findings(const QString& filePath, MetadataProtectionMode mode);
 
+    // Whether the file has findings in the mode (an unreadable file has one): what packing hands to the
+    // scrub, which then decides. Never fails.
+    static bool carriesMetadata(const QString& filePath, MetadataProtectionMode mode);
+
     // The entry of a file with findings, or none. `entryPath` is the file's path as the report or the vault
-    // shows it; control characters in it are replaced, so that a name cannot forge lines of a report.
+    // shows it; control characters in it are replaced, so that a name cannot forge lines of a report. Its
+    // action is what packing will do: a picture whose scrub fails when tried goes in as it is (or stops the
+    // maximum mode), as a movie the copy cannot carry does.
     static std::optional<MetadataAuditEntry> entry(const QString& filePath, const QString& entryPath,
                                                    MetadataProtectionMode mode);
 };

@@ -15,6 +15,10 @@ std::optional<MetadataAuditEntry> MetadataSanitizer::auditEntry(const QString& f
     return MetadataAuditEntries::entry(filePath, archivePath, mode);
 }
 
+bool MetadataSanitizer::carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const {
+    return MetadataAuditEntries::carriesMetadata(filePath, mode);
+}
+
 bool MetadataSanitizer::sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
                                          MetadataProtectionMode mode) const {
     if (mode == MetadataProtectionMode::disabled) return false;

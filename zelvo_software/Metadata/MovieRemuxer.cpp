@@ -11,6 +11,10 @@
 #include "Metadata/MovieTrackSwitches.h"
 #include "Models/ArchiveError.h"
 
+extern "C" {
+#include <libavutil/timecode.h>
+}
+
 namespace nuvra {
 
 namespace {
@@ -66,6 +70,9 @@ void copyTrackDescription(const AVStream* source, AVStream* copy) {
     copy->disposition = source->disposition;
     if (const std::string language = trackLanguage(source); language != kUndeterminedLanguage)
         if (av_dict_set(&copy->metadata, "language", language.c_str(), 0) < 0) throw std::bad_alloc();
+    // The writer makes the video's timecode track anew from its start: a data track is never copied.
+    if (const std::string timecode = trackTimecode(source); !timecode.empty())
+        if (av_dict_set(&copy->metadata, "timecode", timecode.c_str(), 0) < 0) throw std::bad_alloc();
     for (int i = 0; i < source->nb_side_data; ++i) {
         const AVPacketSideData& data = source->side_data[i];
         uint8_t* into = av_stream_new_side_data(copy, data.type, data.size);
@@ -110,6 +117,38 @@ int carriedDispositions(const AVOutputFormat* format) {
            AV_DISPOSITION_DESCRIPTIONS;
 }
 
+// Whether every sample the demuxer's index lists lies inside the file: a sample table whose offsets or sizes
+// point past its end (a lying stco or stsz) would stop the copy half way, so it is refused before anything
+// is written.
+bool samplesInside(const AVFormatContext* movie) {
+    const int64_t fileSize = avio_size(movie->pb);
+    if (fileSize < 0) return false;
+    for (unsigned int i = 0; i < movie->nb_streams; ++i) {
+        AVStream* stream = movie->streams[i];
+        const int count = avformat_index_get_entries_count(stream);
+        for (int at = 0; at < count; ++at) {
+            const AVIndexEntry* sample = avformat_index_get_entry(stream, at);
+            if (!sample || sample->pos < 0 || sample->pos > fileSize || sample->size > fileSize - sample->pos)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether the writer can make the timecode track of each played video again: a timecode it can read at the
+// video's rate. A timecode track no played video refers to (a cover picture's) goes like any data track.
+bool timecodesCarried(const AVFormatContext* movie) {
+    for (unsigned int i = 0; i < movie->nb_streams; ++i) {
+        const AVStream* stream = movie->streams[i];
+        const std::string timecode = trackTimecode(stream);
+        AVTimecode parsed;
+        if (!timecode.empty() && isPlayedTrack(stream) &&
+            av_timecode_init_from_string(&parsed, stream->avg_frame_rate, timecode.c_str(), nullptr) < 0)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool MovieRemuxer::carries(const AVStream* source, const AVOutputFormat* format) {
@@ -129,6 +168,7 @@ MovieContent MovieRemuxer::remux(int inputDescriptor, const OutputOpener& openOu
     // The QuickTime demuxer leaves some codec setups incomplete (MPEG-4 Part 2 without its picture size);
     // the first packets complete them, as ffmpeg itself does before a stream copy.
     failure.check(avformat_find_stream_info(in.get(), nullptr));
+    if (!samplesInside(in.get()) || !timecodesCarried(in.get())) failure.raise();
 
     const AVOutputFormat* outputFormat = av_guess_format(format.muxer, nullptr, nullptr);
     if (!outputFormat) failure.raise();
@@ -161,8 +201,10 @@ MovieContent MovieRemuxer::remux(int inputDescriptor, const OutputOpener& openOu
             copyTrackDescription(source, copy);
         }
         trackOf[i] = copy->index;
-        content.tracks.push_back(
-            {copy->codecpar->codec_type, copy->codecpar->codec_id, trackLanguage(source), source->disposition});
+        MovieTrack track = movieTrackOf(source);
+        track.type = copy->codecpar->codec_type;
+        track.codec = copy->codecpar->codec_id;
+        content.tracks.push_back(std::move(track));
     }
     if (out->nb_streams == 0) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
     copyChapters(in.get(), out.get());

@@ -11,12 +11,12 @@
 namespace nuvra {
 
 // Copies the tracks of a QuickTime or MPEG-4 movie into a new file as they are, without any metadata: no
-// file metadata, no track tags but the language, no cover pictures, no timed-metadata, timecode or other
-// data tracks. What a player needs stays: every video, audio and subtitle track, with its codec setup,
-// timing, language, dispositions and display matrix (the rotation), and the chapter marks with their
-// titles. Linear PCM that the output type cannot hold is decoded and encoded again as Apple Lossless, every
-// sample kept; a movie with any other track the output type cannot hold, as it is or with its
-// dispositions, is not copied at all.
+// file metadata, no track tags but the language, no cover pictures, no timed-metadata or other data tracks.
+// What a player needs stays: every video, audio and subtitle track, with its codec setup, timing,
+// language, dispositions and display matrix (the rotation), a video's timecode track (written anew from
+// the timecode it starts at), and the chapter marks with their titles. Linear PCM that the output type
+// cannot hold is decoded and encoded again as Apple Lossless, every sample kept; a movie with any other
+// track the output type cannot hold, as it is or with its dispositions, is not copied at all.
 class MovieRemuxer {
 public:
     // Told after each packet written, with the count so far.
@@ -37,9 +37,10 @@ public:
     // else is opened on its behalf) and writes the copy to the opened output from its current offset.
     // Throws ArchiveError::metadataSanitizationFailed for an input that cannot be read as such a movie
     // or has no track to copy, and before anything is written for one with a played track the output type
-    // cannot hold; SystemError for a failed write, TaskCancelled once the token is cancelled (tested before
-    // every packet). Returns the played tracks the copy was written with (the source's, in its order, with
-    // the codec each was written in) and the chapters, which the copy must show when read back.
+    // cannot hold, a timecode track the copy cannot make again or a sample lying outside the file;
+    // SystemError for a failed write, TaskCancelled once the token is cancelled (tested before every
+    // packet). Returns the played tracks the copy was written with (the source's, in its order, with the
+    // codec each was written in) and the chapters, which the copy must show when read back.
     MovieContent remux(int inputDescriptor, const OutputOpener& openOutput, const MovieOutputFormat& format) const;
 
 private:

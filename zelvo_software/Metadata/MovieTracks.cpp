@@ -33,6 +33,17 @@ std::string trackLanguage(const AVStream* stream) {
     return language && *language->value ? std::string(language->value) : std::string(kUndeterminedLanguage);
 }
 
+std::string trackTimecode(const AVStream* stream) {
+    if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) return {};
+    const AVDictionaryEntry* timecode = av_dict_get(stream->metadata, "timecode", nullptr, AV_DICT_MATCH_CASE);
+    return timecode ? std::string(timecode->value) : std::string();
+}
+
+MovieTrack movieTrackOf(const AVStream* stream) {
+    return {stream->codecpar->codec_type, stream->codecpar->codec_id, trackLanguage(stream), stream->disposition,
+            trackTimecode(stream)};
+}
+
 MovieChapter chapterOf(const AVChapter* chapter) {
     constexpr AVRational milliseconds{1, 1000};
     const AVDictionaryEntry* title = av_dict_get(chapter->metadata, "title", nullptr, AV_DICT_MATCH_CASE);
@@ -44,9 +55,7 @@ MovieContent movieContentOf(const AVFormatContext* movie) {
     MovieContent content;
     for (unsigned int i = 0; i < movie->nb_streams; ++i) {
         const AVStream* stream = movie->streams[i];
-        if (isPlayedTrack(stream))
-            content.tracks.push_back(
-                {stream->codecpar->codec_type, stream->codecpar->codec_id, trackLanguage(stream), stream->disposition});
+        if (isPlayedTrack(stream)) content.tracks.push_back(movieTrackOf(stream));
     }
     for (unsigned int i = 0; i < movie->nb_chapters; ++i) content.chapters.push_back(chapterOf(movie->chapters[i]));
     return content;

@@ -11,13 +11,15 @@ namespace nuvra {
 class DescriptorIo;
 
 // One track a player needs: a video, audio or subtitle track that is not a cover picture. What a scrubbed
-// copy must keep, each with its codec, its language and its dispositions (default, forced, commentary, ...);
-// everything else (covers, timecode and other data tracks, names and tags) is metadata or structure.
+// copy must keep, each with its codec, its language, its dispositions (default, forced, commentary, ...) and
+// for a video the timecode it starts at; everything else (covers, timed-metadata and other data tracks,
+// names and tags) is metadata or structure.
 struct MovieTrack {
     AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
     AVCodecID codec = AV_CODEC_ID_NONE;
     std::string language;  // ISO 639-2
     int disposition = 0;
+    std::string timecode;  // "hh:mm:ss:ff" of the timecode track a video refers to; empty without one
     bool operator==(const MovieTrack&) const = default;
 };
 
@@ -43,6 +45,12 @@ inline constexpr const char* kUndeterminedLanguage = "und";
 
 // The language tag of a stream, undetermined when there is none.
 std::string trackLanguage(const AVStream* stream);
+
+// The timecode a video starts at, from the timecode track it refers to; empty when there is none.
+std::string trackTimecode(const AVStream* stream);
+
+// A played track as a copy must show it.
+MovieTrack movieTrackOf(const AVStream* stream);
 
 MovieChapter chapterOf(const AVChapter* chapter);
 

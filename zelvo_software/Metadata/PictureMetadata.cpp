@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "FileService/Files/ItemNames.h"
+#include "FileService/Temporary/TemporaryItemNames.h"
 #include "Metadata/Pictures/ApngFrames.h"
+#include "Metadata/Pictures/HeifMetadata.h"
 #include "Metadata/Pictures/JpegMetadata.h"
 #include "Metadata/Pictures/PictureBytes.h"
 #include "Metadata/Pictures/PictureContent.h"
@@ -42,8 +45,7 @@ bool isClean(const QString& filePath, bool aggressive) {
     return !findings.unreadable && findings.labels.isEmpty();
 }
 
-// The copy that keeps the compressed image data as it is; false when the format or the file does not allow
-// one (a HEIF file's items cannot be taken over without re-encoding them).
+// The copy that keeps the compressed image data as it is; false when the file does not allow one.
 bool copyWithoutMetadata(PictureFormat format, Bytes source, const QString& destination) {
     std::optional<PictureCopy> filtered;
     switch (format) {
@@ -56,15 +58,15 @@ bool copyWithoutMetadata(PictureFormat format, Bytes source, const QString& dest
         case PictureFormat::tiff:
             return copyTiffWithoutMetadata(source, destination, true);
         case PictureFormat::heic:
-            return false;
+            filtered = filterHeic(source);
+            break;
     }
     if (!filtered) return false;
     filtered->writeTo(destination);
     return true;
 }
 
-void reencode(PictureFormat format, Bytes source, const QString& destination, bool aggressive) {
-    const ReencodeOptions options{aggressive};
+void reencode(PictureFormat format, Bytes source, const QString& destination, ReencodeOptions options) {
     switch (format) {
         case PictureFormat::jpeg:
             reencodeJpeg(source, destination, options);
@@ -79,6 +81,20 @@ void reencode(PictureFormat format, Bytes source, const QString& destination, bo
             reencodeHeic(source, destination, options);
             break;
     }
+}
+
+enum class Road { lossless, reencoded };
+
+// The roads of a scrub, in order: in the standard mode the copy without re-encoding, proven clean, else a
+// re-encode. A trial takes the same roads, the lossless copy written and proven as well, but the re-encode
+// only decodes: what fails it is the decoding, and the encoding is the costly half.
+Road makeCopy(PictureFormat format, Bytes source, const QString& destination, bool aggressive, bool trial) {
+    if (!aggressive) {
+        if (copyWithoutMetadata(format, source, destination) && isClean(destination, false)) return Road::lossless;
+        removeQuietly(destination);
+    }
+    reencode(format, source, destination, ReencodeOptions{aggressive, trial});
+    return Road::reencoded;
 }
 
 }  // namespace
@@ -105,22 +121,36 @@ bool sanitizeImage(const QString& sourcePath, const QString& destinationPath, bo
 
     removeQuietly(destinationPath);
     DestinationGuard guard(destinationPath);
+    Road road;
     try {
-        if (!aggressive) {
-            if (copyWithoutMetadata(*format, picture.bytes(), destinationPath) && isClean(destinationPath, false)) {
-                guard.release();
-                return true;
-            }
-            removeQuietly(destinationPath);
-        }
-        reencode(*format, picture.bytes(), destinationPath, aggressive);
+        road = makeCopy(*format, picture.bytes(), destinationPath, aggressive, false);
     } catch (const std::bad_alloc&) {
         throw ArchiveError(ArchiveError::metadataSanitizationFailed);
     }
     // The proof: our own detection finds nothing in the copy (the ICC profile too in the aggressive mode).
-    if (!isClean(destinationPath, aggressive)) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    if (road == Road::reencoded && !isClean(destinationPath, aggressive))
+        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
     guard.release();
     return true;
+}
+
+bool imageCanBeCleaned(const QString& filePath, bool aggressive) {
+    if (!pictureFormatForPath(filePath)) return false;
+    try {
+        MappedPicture picture;
+        if (!picture.open(filePath)) return false;
+        const std::optional<PictureFormat> format = sniffPictureFormat(picture.bytes());
+        if (!format) return false;
+        // The lossless copy of the standard mode goes where the scrub's own copies go, and is removed.
+        const QString scratch = aggressive ? QString()
+                                           : TemporaryItemNames::newFilePath(QStringLiteral("metadata-trial"),
+                                                                             ItemNames::extension(filePath));
+        const DestinationGuard guard(scratch);
+        makeCopy(*format, picture.bytes(), scratch, aggressive, true);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace nuvra

@@ -21,4 +21,9 @@ MetadataFindings imageMetadataFindings(const QString& filePath, bool aggressive)
 // ArchiveError::metadataSanitizationFailed when no clean copy can be made.
 bool sanitizeImage(const QString& sourcePath, const QString& destinationPath, bool aggressive);
 
+// Whether sanitizeImage() would make its copy of the picture: its roads run on it as a trial (the lossless
+// copy made in the temporary root and removed, a re-encode only decoded). False for any other extension
+// and for a picture that cannot be read. Never throws.
+bool imageCanBeCleaned(const QString& filePath, bool aggressive);
+
 }  // namespace nuvra

@@ -44,8 +44,6 @@ bool anyMeaningful(QPDFObjectHandle dictionary, const Keys& keys) {
     return false;
 }
 
-constexpr std::size_t kMiB = 1024 * 1024;
-
 // Decodes the stream into nothing; throws PdfStreamTooLarge past the bound and TaskCancelled on a cancel.
 void requireWithinBound(QPDFObjectHandle stream, std::size_t bound) {
     QpdfStreamCount count(bound);
@@ -72,31 +70,17 @@ void requireBoundedObjectStreams(QPDF& pdf, std::size_t bound) {
 
 std::size_t open(QPDF& pdf, const QString& path) {
     const auto fileSize = std::size_t(std::max<qint64>(QFileInfo(path).size(), 0));
-    const std::size_t bound = QpdfDocument::inflatedStreamBound(fileSize);
-    QpdfLoadBound::require(path, bound, QpdfDocument::crossReferenceStreamBound(fileSize));
+    const PdfCostBounds bounds = PdfCostBounds::forFileSize(fileSize);
+    QpdfLoadBound::require(path, bounds);
     pdf.setSuppressWarnings(true);
     pdf.processFile(QFile::encodeName(path).constData());
-    requireBoundedObjectStreams(pdf, bound);
-    return bound;
+    requireBoundedObjectStreams(pdf, bounds.stream);
+    return bounds.stream;
 }
 
 [[noreturn]] void failWithErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 }  // namespace
-
-std::size_t QpdfDocument::inflatedStreamBound(std::size_t fileSize) {
-    constexpr std::size_t kFloor = 16 * kMiB;
-    constexpr std::size_t kCeiling = 256 * kMiB;
-    constexpr std::size_t kRatio = 32;
-    return std::clamp(fileSize > kCeiling / kRatio ? kCeiling : fileSize * kRatio, kFloor, kCeiling);
-}
-
-std::size_t QpdfDocument::crossReferenceStreamBound(std::size_t fileSize) {
-    constexpr std::size_t kFloor = kMiB;
-    constexpr std::size_t kRatio = 4;
-    const std::size_t ceiling = inflatedStreamBound(fileSize);
-    return std::clamp(fileSize > ceiling / kRatio ? ceiling : fileSize * kRatio, kFloor, ceiling);
-}
 
 PdfInformation QpdfDocument::read(const QString& path) {
     QPDF pdf;
@@ -126,6 +110,11 @@ std::size_t QpdfDocument::writeWithoutMetadata(const QString& sourcePath, int de
     QPDF pdf;
     open(pdf, sourcePath);
     const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    // The dictionary may also be reachable from the catalog or a page: emptied, it says nothing anywhere.
+    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+    if (info.isDictionary()) {
+        for (const std::string& key : info.getKeys()) info.removeKey(key);
+    }
     pdf.getTrailer().removeKey("/Info");
     // The writer would keep the source's first /ID, which names the original file; an encrypted source's
     // key depends on it, so that one keeps it.
@@ -149,7 +138,11 @@ std::size_t QpdfDocument::writeWithoutMetadata(const QString& sourcePath, int de
         // labels and the structure tree stay.
         QPDFWriter writer(pdf, "working copy", stream, false);
         // Stored streams go over as they are: a page's content is never inflated here, whatever it claims.
+        // The writer would otherwise inflate, to deflate it again, every stream whose filter is not one
+        // plain /FlateDecode (two in a row hide gigabytes in a few kilobytes); streams stored uncompressed
+        // stay so, as they were.
         writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
         writer.setDeterministicID(!encrypted);
         writer.write();
         if (std::fflush(stream) != 0 || ::fsync(::fileno(stream)) != 0) failWithErrno("fsync");

@@ -16,7 +16,8 @@ struct PdfInformation {
     std::size_t pageCount = 0;
 };
 
-// A stream that would inflate past what its document can plausibly need: the document cannot be checked.
+// A stream, or the document's streams and objects together, past what the document can plausibly need
+// (PdfCostBounds): the document cannot be checked.
 struct PdfStreamTooLarge : std::runtime_error {
     PdfStreamTooLarge() : std::runtime_error("a PDF stream inflates past its bound") {}
 };
@@ -24,18 +25,10 @@ struct PdfStreamTooLarge : std::runtime_error {
 // The one place that talks to qpdf. Its source is built as C++17: qpdf's headers do not compile as C++20
 // with clang and libstdc++ 12, so this header holds no qpdf type.
 struct QpdfDocument {
-    // The most that one stream of a document of `fileSize` bytes may inflate to before it is read: object
-    // streams and the catalog's XMP packet hold text, which deflates far less than a thousandfold.
-    static std::size_t inflatedStreamBound(std::size_t fileSize);
-    // The most that a cross-reference stream may decode to: a few bytes a row, a row an object, and qpdf
-    // keeps every row it reads as an entry of its table, so rows past what the document can hold cost it
-    // far more than the bytes themselves.
-    static std::size_t crossReferenceStreamBound(std::size_t fileSize);
-
     // The information dictionary's fields (a value counts unless absent, null, blank text, or an empty list or
-    // dictionary), the catalog's XMP packet and the page count. Throws PdfStreamTooLarge when a
-    // cross-reference or object stream or the packet would inflate past inflatedStreamBound() (those that
-    // qpdf inflates while opening are measured before it opens the file), TaskCancelled when the job is
+    // dictionary), the catalog's XMP packet and the page count. Throws PdfStreamTooLarge when the document
+    // passes its PdfCostBounds or the packet would inflate past its stream bound (what qpdf inflates or
+    // parses while opening is measured before it opens the file), TaskCancelled when the job is
     // cancelled, std::exception when the file cannot be read as a PDF.
     static PdfInformation read(const QString& path);
 

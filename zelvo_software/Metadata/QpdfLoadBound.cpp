@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "Core/CancellationToken.h"
+#include "Metadata/PdfElementCount.h"
 #include "Metadata/QpdfDocument.h"
 #include "Metadata/QpdfStreamCount.h"
 
@@ -22,7 +23,8 @@ namespace nuvra {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 1024 * 1024;
+constexpr std::size_t kMiB = 1024 * 1024;
+constexpr std::size_t kReadChunk = kMiB;
 constexpr std::size_t kFeedChunk = 64 * 1024;
 // Parsed objects share one scratch document for their references; a fresh one now and then keeps those few.
 constexpr int kParsesPerScratch = 4096;
@@ -93,15 +95,16 @@ private:
 
 class LoadStreamScan {
 public:
-    LoadStreamScan(const QString& path, std::size_t bound, std::size_t crossReferenceBound)
+    LoadStreamScan(const QString& path, const PdfCostBounds& bounds)
         : m_file(std::make_shared<FileInputSource>(QFile::encodeName(path).constData())),
-          m_bound(bound),
-          m_crossReferenceBound(crossReferenceBound),
+          m_bounds(bounds),
           m_budget(std::max(kParseBudgetFloor, m_file.size() * kParseBudgetFileMultiple)) {}
 
     // Every stream object begins with the keyword "obj", and qpdf may be sent to any of them, so each one
-    // is looked at, not only those the cross-reference sections name.
+    // is looked at, not only those the cross-reference sections name. The whole file's syntax is counted
+    // first: the search parses each dictionary it finds, as qpdf would.
     void run() {
+        countFileElements();
         std::string window;  // the file from `base` on; a keyword cut by a read stays for the next one
         std::size_t base = 0;
         std::size_t from = 0;
@@ -127,6 +130,16 @@ public:
     }
 
 private:
+    void countFileElements() {
+        for (std::size_t offset = 0; offset < m_file.size(); offset += kReadChunk) {
+            throwIfCancelled();
+            const std::string chunk = m_file.read(offset, kReadChunk);
+            if (chunk.empty()) break;
+            m_fileElements.feed(chunk.data(), chunk.size());
+            if (m_fileElements.count() > m_bounds.elements) throw PdfStreamTooLarge();
+        }
+    }
+
     std::size_t skipWhitespaceAndComments(std::size_t at) const {
         for (;;) {
             const std::string next = m_file.read(at, 256);
@@ -173,9 +186,9 @@ private:
         // Cross-reference and object streams; a type given by reference could be either once qpdf follows it.
         QPDFObjectHandle type = dictionary.getKey("/Type");
         if (type.isIndirect() || type.isNameAndEquals("/ObjStm")) {
-            measure(dictionary, dataStart(end), m_bound);
+            measure(dictionary, dataStart(end), m_objectStreamBytes, m_bounds.objectStreams, &m_streamElements);
         } else if (type.isNameAndEquals("/XRef")) {
-            measure(dictionary, dataStart(end), m_crossReferenceBound);
+            measure(dictionary, dataStart(end), m_crossReferenceBytes, m_bounds.crossReferences, nullptr);
         }
     }
 
@@ -192,8 +205,10 @@ private:
     }
 
     // The stored data runs to its /Length or to the next "endstream", whichever is further: qpdf falls back
-    // to the keyword when the length is wrong, and the decoder stops at its own end anyway.
-    void measure(QPDFObjectHandle dictionary, std::size_t start, std::size_t bound) {
+    // to the keyword when the length is wrong, and the decoder stops at its own end anyway. The decoded
+    // bytes add to `total`, which may not pass `totalBound`; an object stream's syntax adds to `elements`.
+    void measure(QPDFObjectHandle dictionary, std::size_t start, std::size_t& total, std::size_t totalBound,
+                 PdfElementCount* elements) {
         const QPDFObjectHandle filter = dictionary.getKey("/Filter");
         const QPDFObjectHandle parameters = dictionary.getKey("/DecodeParms");
         if (filter.isIndirect() || parameters.isIndirect()) throw PdfStreamTooLarge();
@@ -206,7 +221,9 @@ private:
 
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(m_scratch.get());
         stream.replaceStreamData(std::make_shared<StoredBytes>(m_file, start, end - start), filter, parameters);
-        QpdfStreamCount count(bound);
+        // `elements` counts on from the streams before; the file's own syntax takes its share first.
+        QpdfStreamCount count(std::min(m_bounds.stream, totalBound - std::min(total, totalBound)), elements,
+                              m_bounds.elements - std::min(m_fileElements.count(), m_bounds.elements));
         try {
             stream.pipeStreamData(&count, 0, qpdf_dl_specialized, true);
         } catch (const std::exception&) {
@@ -214,12 +231,16 @@ private:
         }
         throwIfCancelled();
         count.rethrowStop();
+        total += count.count();
     }
 
     FileBytes m_file;
-    std::size_t m_bound;
-    std::size_t m_crossReferenceBound;
+    PdfCostBounds m_bounds;
     std::size_t m_budget;
+    PdfElementCount m_fileElements{true};
+    PdfElementCount m_streamElements{false};
+    std::size_t m_objectStreamBytes = 0;
+    std::size_t m_crossReferenceBytes = 0;
     std::size_t m_parsed = 0;
     int m_parses = 0;
     std::unique_ptr<QPDF> m_scratch;
@@ -227,8 +248,34 @@ private:
 
 }  // namespace
 
-void QpdfLoadBound::require(const QString& path, std::size_t bound, std::size_t crossReferenceBound) {
-    LoadStreamScan(path, bound, crossReferenceBound).run();
+PdfCostBounds PdfCostBounds::forFileSize(std::size_t fileSize) {
+    PdfCostBounds bounds;
+    // Object streams and the catalog's XMP packet hold text, which deflates far less than a thousandfold.
+    constexpr std::size_t kStreamFloor = 16 * kMiB;
+    constexpr std::size_t kStreamCeiling = 256 * kMiB;
+    constexpr std::size_t kStreamRatio = 32;
+    bounds.stream = std::clamp(fileSize > kStreamCeiling / kStreamRatio ? kStreamCeiling : fileSize * kStreamRatio,
+                               kStreamFloor, kStreamCeiling);
+    // A few bytes a row, a row an object, and qpdf keeps every row it reads (each section's rows count, an
+    // object's row again in every update) as an entry of its table: rows past what the document can hold
+    // cost it far more than the bytes themselves.
+    constexpr std::size_t kCrossReferenceFloor = kMiB;
+    constexpr std::size_t kCrossReferenceRatio = 4;
+    bounds.crossReferences =
+        std::clamp(fileSize > bounds.stream / kCrossReferenceRatio ? bounds.stream : fileSize * kCrossReferenceRatio,
+                   kCrossReferenceFloor, bounds.stream);
+    // Reading them all takes about a second a gigabyte, and cancellation is seen between pieces.
+    constexpr std::size_t kObjectStreamsAtTheBound = 16;
+    bounds.objectStreams = bounds.stream * kObjectStreamsAtTheBound;
+    // A document holds an element for every few bytes of its file, its deflated object streams included;
+    // qpdf keeps each in about 300 bytes, so the ceiling keeps a document's objects near 450 MB.
+    constexpr std::size_t kElementFloor = 512 * 1024;
+    constexpr std::size_t kElementCeiling = 1536 * 1024;
+    constexpr std::size_t kFileBytesPerElement = 8;
+    bounds.elements = std::clamp(fileSize / kFileBytesPerElement, kElementFloor, kElementCeiling);
+    return bounds;
 }
+
+void QpdfLoadBound::require(const QString& path, const PdfCostBounds& bounds) { LoadStreamScan(path, bounds).run(); }
 
 }  // namespace nuvra

@@ -20,11 +20,7 @@ qint64 nanoseconds(const timespec& t) {
     return result;
 }
 
-}  // namespace
-
-std::optional<ArchiveFileIdentity> ArchiveFileIdentity::ofFile(const QString& path) {
-    struct stat status {};
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
+ArchiveFileIdentity identityFromStatus(const struct stat& status) {
     return ArchiveFileIdentity{
         .fileSize = status.st_size > 0 ? quint64(status.st_size) : 0,
         .deviceID = quint64(status.st_dev),
@@ -32,6 +28,20 @@ std::optional<ArchiveFileIdentity> ArchiveFileIdentity::ofFile(const QString& pa
         .modifiedAtNanos = nanoseconds(status.st_mtim),
         .changedAtNanos = nanoseconds(status.st_ctim),
     };
+}
+
+}  // namespace
+
+std::optional<ArchiveFileIdentity> ArchiveFileIdentity::ofFile(const QString& path) {
+    struct stat status {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
+    return identityFromStatus(status);
+}
+
+std::optional<ArchiveFileIdentity> ArchiveFileIdentity::ofDescriptor(int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) return std::nullopt;
+    return identityFromStatus(status);
 }
 
 json::Json ArchiveFileIdentity::toJson() const {

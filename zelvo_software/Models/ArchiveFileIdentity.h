@@ -9,8 +9,9 @@
 
 namespace nuvra {
 
-// Which vault file a text index was built from, taken from the file's status (a final symbolic
-// link is not followed).
+// Which file, in which state, something was read from: taken from the file's status (a final symbolic
+// link is not followed). A text index names the vault file it was built from by it; packing compares a
+// source's before and after reading it.
 struct ArchiveFileIdentity {
     quint64 fileSize = 0;
     quint64 deviceID = 0;
@@ -20,6 +21,8 @@ struct ArchiveFileIdentity {
 
     // Nothing when the file's status cannot be read.
     static std::optional<ArchiveFileIdentity> ofFile(const QString& path);
+    // The same of an open file.
+    static std::optional<ArchiveFileIdentity> ofDescriptor(int descriptor);
 
     json::Json toJson() const;
     static ArchiveFileIdentity fromJson(const json::Json& j);

@@ -59,6 +59,15 @@ QStringList localFiles(const QMimeData* data) {
     return paths;
 }
 
+// Staging only points at the user's files, so a drop is always a copy, whatever the source proposes: a
+// source that honours "moved" by deleting its originals would delete them before they are sealed.
+bool acceptAsCopy(QDropEvent* event) {
+    if (localFiles(event->mimeData()).isEmpty()) return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindowSeams seams, QWidget* parent)
@@ -131,7 +140,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, &MainWindow::scheduleRefresh);
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
-                        &OperationController::runningOperationKindChanged})
+                        &OperationController::runningOperationKindChanged, &OperationController::isCancellingChanged})
         connect(&engine.operations(), signal, this, &MainWindow::scheduleRefresh);
     connect(&engine.operations(), &OperationController::appAlertChanged, this, &MainWindow::showAlert);
     connect(&engine.openVault(), &OpenVaultController::activeArchiveURLChanged, this, [this] {
@@ -186,11 +195,11 @@ void MainWindow::presentArchiveInfo(QWidget* popover) {
     if (!m_engine.session().isLockedByInactivity()) popover->show();
 }
 
-void MainWindow::openLocations(const QStringList& paths) {
+void MainWindow::openLocations(const QStringList& paths, const std::optional<QString>& keyfile) {
     if (paths.isEmpty()) return;
-    auto open = [window = QPointer<MainWindow>(this), paths] {
+    auto open = [window = QPointer<MainWindow>(this), paths, keyfile] {
         if (!window) return;
-        window->m_opening->handleIncomingURLs(paths);
+        window->m_opening->handleIncomingURLs(paths, keyfile);
     };
     if (m_openingGate) m_openingGate(std::move(open));
     else open();
@@ -199,9 +208,10 @@ void MainWindow::openLocations(const QStringList& paths) {
 void MainWindow::takeOpenRequest() {
     const std::optional<QString> requested = m_engine.session().pendingOpenURL();
     if (!requested) return;
+    const std::optional<QString> keyfile = m_engine.session().pendingOpenKeyfile();
     // Taken now, routed when the gate allows: a later request is not lost behind this one.
     m_engine.session().clearOpenRequest();
-    openLocations({*requested});
+    openLocations({*requested}, keyfile);
 }
 
 int MainWindow::autoLockMinutes() const {
@@ -234,6 +244,8 @@ void MainWindow::refreshNow() {
     m_overlay->setGeometry(m_host->rect());
     m_overlay->refresh();
     m_content->setEnabled(!locked && m_updateOverlay->isHidden());
+    // The lock's cover lets a little of the window through: nothing of the vault may show there.
+    m_content->setVisible(!locked);
     if (m_toolbar) m_toolbar->setEnabled(!locked);
     if (locked && m_infoPopover) m_infoPopover->close();
     if (locked != m_wasLocked) applyLockToSheets(locked);
@@ -277,10 +289,10 @@ void MainWindow::setTargeted(bool targeted) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (localFiles(event->mimeData()).isEmpty()) return;
-    event->acceptProposedAction();
-    setTargeted(true);
+    if (acceptAsCopy(event)) setTargeted(true);
 }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) { acceptAsCopy(event); }
 
 void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {
     QMainWindow::dragLeaveEvent(event);
@@ -290,8 +302,7 @@ void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {
 void MainWindow::dropEvent(QDropEvent* event) {
     setTargeted(false);
     const QStringList paths = localFiles(event->mimeData());
-    if (paths.isEmpty()) return;
-    event->acceptProposedAction();
+    if (!acceptAsCopy(event)) return;
     openLocations(paths);
 }
 

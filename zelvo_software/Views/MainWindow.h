@@ -53,8 +53,9 @@ public:
     QWidget* contentArea() const { return m_content; }
 
     // --- Opening ---
-    // Files opened with the application (command line, a later launch's hand-over).
-    void openLocations(const QStringList& paths);
+    // Files opened with the application (command line, a later launch's hand-over); a vault's unlock
+    // prompt starts with `keyfile`.
+    void openLocations(const QStringList& paths, const std::optional<QString>& keyfile = std::nullopt);
     // What an opening waits for: the gate runs it now or later (none: at once).
     using OpeningGate = std::function<void(std::function<void()>)>;
     void setOpeningGate(OpeningGate gate) { m_openingGate = std::move(gate); }
@@ -88,6 +89,7 @@ protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -100,7 +102,8 @@ private:
     // The window went out of sight or the application out of focus: with "lockWhenBackgrounded" on, an
     // open vault is covered at once, before anything can show the window again.
     void coverWhenBackgrounded();
-    // The engine's pendingOpenURL: taken at once and opened through the gate like every other location.
+    // The engine's pendingOpenURL (with its key file): taken at once and opened through the gate like every
+    // other location.
     void takeOpenRequest();
 
     ArchiveEngine& m_engine;

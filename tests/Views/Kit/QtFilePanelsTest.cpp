@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -191,6 +192,64 @@ TEST_F(QtFilePanelsTest, EveryPanelStillHandsBackTheChosenPath) {
         SCOPED_TRACE(panel.name);
         answerPanel(panel.answer);
         EXPECT_EQ(panel.open(), panel.answer);
+    }
+}
+
+// At the size it opens at, Qt's panel shows each listed size, kind and date uncut, and leaves the names
+// room, in either language.
+TEST_F(QtFilePanelsTest, ThePanelOpensWideEnoughForItsColumns) {
+    SystemFileDialogs views(false);
+    FileDialogPanels wizard(true);
+    const QString folder = m_folder.path();
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } panels[] = {
+        {"open a vault", [&] { views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString()); }},
+        {"files and folders", [&] { views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString()); }},
+        {"the wizard's file", [&] { wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()); }},
+    };
+    const struct {
+        const char* name;
+        QLocale locale;
+        bool english;
+    } languages[] = {{"Turkish", QLocale(QLocale::Turkish, QLocale::Turkey), false},
+                     {"English", QLocale(QLocale::English, QLocale::UnitedStates), true}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.name);
+        QLocale::setDefault(language.locale);
+        std::optional<EnglishStringTable> english;
+        if (language.english) english.emplace();
+        for (const auto& panel : panels) {
+            SCOPED_TRACE(panel.name);
+            QStringList cut;
+            int nameWidth = 0;
+            QTimer::singleShot(0, [&] {
+                QFileDialog* dialog = awaitFilePanel();
+                if (!dialog) return;
+                dialog->setDirectory(folder);
+                auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                const auto text = [&](int row, int column) {
+                    return view->model()->index(row, column, view->rootIndex()).data().toString();
+                };
+                (void)QTest::qWaitFor(
+                    [&] { return view->model()->rowCount(view->rootIndex()) == 2 && !text(1, 3).isEmpty(); }, 10'000);
+                QApplication::processEvents();
+                // What the rows need of each column, as the list's own items measure it.
+                const QAbstractItemView* items = view;
+                for (int column = 1; column <= 3; ++column)
+                    if (view->header()->sectionSize(column) < items->sizeHintForColumn(column))
+                        cut << QStringLiteral("%1 in %2 of %3")
+                                   .arg(text(1, column))
+                                   .arg(view->header()->sectionSize(column))
+                                   .arg(items->sizeHintForColumn(column));
+                nameWidth = view->header()->sectionSize(0);
+                dialog->reject();
+            });
+            panel.open();
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+            EXPECT_GE(nameWidth, 160);
+        }
     }
 }
 

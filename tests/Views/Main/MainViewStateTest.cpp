@@ -25,11 +25,20 @@ TEST(MainCoverState, StandardCardTruncatesItsPercentage) {
     for (const auto& [fraction, text] : cases) EXPECT_EQ(truncatedPercentText(fraction), QString::fromUtf8(text)) << fraction;
 }
 
-TEST(MainCoverState, HealthCardOnlyForARunningHealthCheckUnderItsOwnTitle) {
-    EXPECT_TRUE(showsHealthCheckCard(ForegroundOperationKind::healthCheck, QStringLiteral("Sağlık kontrolü yapılıyor...")));
-    EXPECT_FALSE(showsHealthCheckCard(ForegroundOperationKind::healthCheck, QStringLiteral("İptal ediliyor...")));
-    EXPECT_FALSE(showsHealthCheckCard(ForegroundOperationKind::opening, QStringLiteral("Sağlık kontrolü yapılıyor...")));
-    EXPECT_TRUE(showsHealthCheckCard(std::nullopt, QStringLiteral("Sağlık kontrolü yapılıyor...")));
+TEST(MainCoverState, HealthCardOnlyForARunningHealthCheckNotBeingCancelled) {
+    const struct {
+        std::optional<ForegroundOperationKind> kind;
+        bool cancelling;
+        bool shown;
+    } cases[] = {
+        {ForegroundOperationKind::healthCheck, false, true},
+        {ForegroundOperationKind::healthCheck, true, false},
+        {ForegroundOperationKind::opening, false, false},
+        {std::nullopt, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(showsHealthCheckCard(c.kind, c.cancelling), c.shown)
+            << int(c.kind.value_or(ForegroundOperationKind::other)) << c.cancelling;
 }
 
 TEST(MainHealthProgress, HealthCardRoundsHalfAwayFromZeroAndClamps) {

@@ -1,4 +1,5 @@
 #include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -347,8 +348,9 @@ TEST_F(MainWindowAssemblyTest, AKeyFileStaysWithTheRequestItWasGivenFor) {
 
 // At the window's default size with a vault open: every toolbar item shows on the bar (none behind the
 // overflow), the breadcrumbs get the room the row leaves them up to their limit, and selecting a row shows
-// the selection bar with all its buttons in view without moving the rows under the pointer.
-TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionMovesNoRow) {
+// the selection bar with all its buttons in view without moving the rows under the pointer while a double
+// click may still come.
+TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionMovesNoRowUnderADoubleClick) {
     MainWindowAssembly& a = assemble();
     store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
     window->show();
@@ -391,13 +393,19 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionM
     ASSERT_TRUE(table->isVisible());
     const QModelIndex first = table->model()->index(0, 0);
     const QPoint before = table->viewport()->mapTo(window.get(), table->visualRect(first).center());
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(first).center());
     settle();
     QTest::qWait(50);
     ASSERT_TRUE(browser->selectedItem().has_value());
-    EXPECT_EQ(table->viewport()->mapTo(window.get(), table->visualRect(first).center()), before);
+    if (sinceClick.elapsed() < QApplication::doubleClickInterval())
+        EXPECT_EQ(table->viewport()->mapTo(window.get(), table->visualRect(first).center()), before);
     auto* bar = browser->findChild<QWidget*>(QStringLiteral("browser.selectionBar"));
     ASSERT_NE(bar, nullptr);
+    // The bar's band opens once a second click can no longer come.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5'000));
+    settle();
     QWidget* barArea = bar->parentWidget()->parentWidget();  // the scroll area around the bar
     for (const char* name : {"browser.bar.preview", "browser.bar.extractAndOpen", "browser.bar.export"}) {
         auto* button = bar->findChild<QPushButton*>(QString::fromLatin1(name));
@@ -500,6 +508,13 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlap
     settle();
     QTest::qWait(50);
     ASSERT_TRUE(browser->selectedItem().has_value());
+    // The bar's band opens once a second click can no longer come.
+    auto* shownBar = browser->findChild<QWidget*>(QStringLiteral("browser.selectionBar"));
+    ASSERT_TRUE(shownBar && QTest::qWaitFor([&] { return shownBar->isVisible(); }, 5'000));
+    // Its height comes from the rows, and the health card makes way for them again.
+    settle();
+    QTest::qWait(50);
+    settle();
     ASSERT_TRUE(a.workspace()->findChild<QWidget*>(QStringLiteral("workspace.healthPanel"))->isVisible());
     ASSERT_TRUE(a.workspace()->findChild<QWidget*>(QStringLiteral("workspace.summaryCard"))->isVisible());
 

@@ -77,5 +77,35 @@ TEST_F(MainWindowFixture, TheApplicationsOwnTemporaryFilesAreRefusedWhenDropped)
     EXPECT_TRUE(engine().operations().appAlert()->message.contains(copy));
 }
 
+// Staging only points at the dropped files, so the drop is always a copy: a source that honours "moved" by
+// deleting its originals would delete them before they are sealed.
+TEST_F(MainWindowFixture, ADropIsAnsweredAsACopyWhateverTheSourceProposes) {
+    MainWindow& w = makeWindow();
+    w.show();
+    const QString plain = QDir(folder()).filePath(QStringLiteral("belge.txt"));
+    QFile(plain).open(QIODevice::WriteOnly);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(plain)});
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    // Shift held over the window is how a desktop proposes "move".
+    QDragEnterEvent enter(QPoint(50, 50), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(enter.proposedAction(), Qt::MoveAction);
+    QApplication::sendEvent(&w, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(QPoint(60, 60), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&w, &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(60, 60), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+    QApplication::sendEvent(&w, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    waitForProbes();
+    EXPECT_EQ(engine().creation().stagingURLs(), QStringList{plain});
+    EXPECT_TRUE(QFileInfo::exists(plain));
+}
+
 }  // namespace
 }  // namespace nuvra

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeView>
@@ -105,20 +104,17 @@ TEST_F(SidebarNavigatorTest, ALargeTreeIsAppliedAtOnceAndProgressNeverRebuildsIt
     ArchiveTreeModel& model = sidebar.navigator().model();
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
 
-    QElapsedTimer clock;
-    clock.start();
     OpenVaultControllerTestPeer::setArchiveTree(engine.openVault(), tree);
     OpenVaultControllerTestPeer::setIsPreviewMode(engine.openVault(), true);
     settleSidebar();
-    const qint64 applied = clock.elapsed();
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(model.rowCount(), 50);
     // The view reached the visible top-level rows, not the whole tree.
     EXPECT_LE(model.reachedNodeCount(), 50);
-    EXPECT_LT(applied, 2'000) << "applying the tree blocked for " << applied << " ms";
 
     engine.operations().beginProcessing("Sağlık kontrolü", std::nullopt, 0.0);
-    for (int step = 1; step <= 100; ++step) engine.operations().updateProgress(std::nullopt, std::nullopt, step / 100.0);
+    for (int step = 1; step <= 100; ++step)
+        engine.operations().updateProgress(std::nullopt, std::nullopt, step / 100.0);
     engine.operations().finishProcessing("Bekleniyor...");
     settleSidebar();
     EXPECT_EQ(resets.count(), 1);

@@ -45,11 +45,18 @@ TEST(WizardReviewRows, TenOrElevenRowsWithTheirValues) {
     EXPECT_EQ(reviewValue(rows, "İmha Tarihi"), sharedDateFormatter().string(draft.expirationDate));
     EXPECT_EQ(rows[9].title, QStringLiteral("İmha Tarihi"));
 
-    // Batch vaults get no hidden volume, whatever the hidden password holds.
+    // The row follows the hidden password in either mode; hidden files without one read "Kapalı".
     draft.packagingMode = PackagingMode::batch;
     rows = reviewSummaryRows(draft, context, VaultPackagingPreset::quickShare);
-    EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Kapalı"));
+    EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Aktif — 0 dosya"));
     EXPECT_EQ(reviewValue(rows, "Mod"), QStringLiteral("Toplu Kasa"));
+    draft.hiddenPassword = SecureBytes();
+    context.hiddenStagingURLs = {QStringLiteral("/gizli.txt")};
+    for (PackagingMode mode : {PackagingMode::single, PackagingMode::batch}) {
+        draft.packagingMode = mode;
+        rows = reviewSummaryRows(draft, context, VaultPackagingPreset::quickShare);
+        EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Kapalı"));
+    }
 
     const QStringList overview = securityOverviewItems(context, VaultPackagingPreset::quickShare);
     EXPECT_TRUE(overview.contains(QStringLiteral("Paylaşım modu 7 günlük süre sonu kullanır")));
@@ -67,16 +74,23 @@ TEST(WizardAuditPresentation, SeverityTable) {
     };
     const Row rows[] = {
         {auditEntry("/a.jpg", "Görsel", {"GPS"}, "Dosya hariç tutulacak"), AuditSeverity::highRisk},
-        {auditEntry("/b.jpg", "Görsel", {"EXIF"}, "Will EXCLUDE this"), AuditSeverity::excluded},
         {auditEntry("/c.pdf", "PDF", {"XMP"}, "Temizlenecek"), AuditSeverity::cleaned},
         {auditEntry("/d.xmp", "Yan Dosya", {"XMP"}, "Yan dosya pakete alınmayacak."), AuditSeverity::excluded},
         {auditEntry("/e.mov", "Video", {"Konum"}, "x"), AuditSeverity::highRisk},
+        // The audit's words decide nothing, in whatever language they were written.
+        {auditEntry("/b.jpg", "Görsel", {"EXIF"}, "Will EXCLUDE this"), AuditSeverity::cleaned},
+        {auditEntry("/f.jpg", "Image", {"EXIF"}, "Dosya hariç tutulacak"), AuditSeverity::cleaned},
+        {auditEntry("/g.XMP", "Sidecar file", {"XMP"}, "Will not be included."), AuditSeverity::excluded},
+        {auditEntry("/h.aae", "Ek dosya", {"XMP"}, "x"), AuditSeverity::excluded},
     };
     for (const Row& row : rows) EXPECT_EQ(auditSeverity(row.entry), row.severity) << row.entry.path.toStdString();
-    EXPECT_EQ(auditKindSymbol(QStringLiteral("PDF")), QStringLiteral("doc.richtext"));
-    EXPECT_EQ(auditKindSymbol(QStringLiteral("Video")), QStringLiteral("video.fill"));
-    EXPECT_EQ(auditKindSymbol(QStringLiteral("Görsel")), QStringLiteral("photo.fill"));
-    EXPECT_EQ(auditKindSymbol(QStringLiteral("Office Belgesi")), QStringLiteral("doc.fill"));
+    // The kind's symbol comes from the file, not from the kind's word.
+    const std::pair<const char*, const char*> kinds[] = {
+        {"/belge.pdf", "doc.richtext"}, {"/klip.mov", "video.fill"}, {"/foto.HEIC", "photo.fill"},
+        {"/sunum.pptx", "doc.fill"},    {"/tatil.xmp", "doc.fill"},  {"/notlar.txt", "doc.fill"},
+    };
+    for (const auto& [path, symbol] : kinds)
+        EXPECT_EQ(auditKindSymbol(QString::fromUtf8(path)), QString::fromUtf8(symbol)) << path;
     EXPECT_EQ(auditTagSymbol(QStringLiteral("GPS")), QStringLiteral("location.fill"));
     EXPECT_EQ(auditTagSymbol(QStringLiteral("EXIF")), QStringLiteral("camera.metering.matrix"));
     EXPECT_EQ(auditTagSymbol(QStringLiteral("Author")), QStringLiteral("tag.fill"));

@@ -17,15 +17,15 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/SecurePasswordField.h"
-#include "Views/Wizard/ArchiveSettingsSheet.h"
-#include "support/CreationControllerTestPeer.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/AuditTagDelegate.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Wizard/WizardTestSupport.h"
+#include "support/CreationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -110,7 +110,7 @@ TEST_F(WizardHandoffTest, ABatchOfThreeRootsGivesThreeVaults) {
     ASSERT_TRUE(QDir().mkpath(out));
     panels.folderAnswers.push_back(out);
     nuvra::testing::CreationControllerTestPeer::setServiceSuggestedPackagingMode(engine().creation(),
-                                                                          PackagingMode::batch);
+                                                                                 PackagingMode::batch);
     // The suggestion opened the wizard in batch mode and was cleared.
     ASSERT_NE(handoff->wizard(), nullptr);
     EXPECT_FALSE(engine().creation().serviceSuggestedPackagingMode().has_value());
@@ -234,9 +234,12 @@ TEST_F(WizardHandoffTest, TheKeyFileIsTheOneTheWizardFinishedWith) {
 TEST(WizardAuditSheet, DrawsKindAndTagSymbols) {
     MetadataAuditReport report;
     report.scannedFileCount = 3;
-    report.entries.push_back({QStringLiteral("/a.jpg"), QStringLiteral("Görsel"), {QStringLiteral("EXIF"), QStringLiteral("GPS")},
+    report.entries.push_back({QStringLiteral("/a.jpg"),
+                              QStringLiteral("Görsel"),
+                              {QStringLiteral("EXIF"), QStringLiteral("GPS")},
                               QStringLiteral("Temizlenecek")});
-    report.entries.push_back({QStringLiteral("/b.pdf"), QStringLiteral("PDF"), {QStringLiteral("XMP")}, QStringLiteral("Temizlenecek")});
+    report.entries.push_back(
+        {QStringLiteral("/b.pdf"), QStringLiteral("PDF"), {QStringLiteral("XMP")}, QStringLiteral("Temizlenecek")});
     report.entries.push_back({QStringLiteral("/c.mov"), QStringLiteral("Video"), {}, QStringLiteral("Temizlenecek")});
     MetadataAuditReportSheet sheet(report);
     sheet.resize(700, 560);
@@ -265,23 +268,22 @@ TEST(WizardAuditSheet, DrawsKindAndTagSymbols) {
     }
 }
 
-// 5,000 findings: the model serves them without one widget per row and the sheet lays out quickly.
+// 5,000 findings: the model serves them without one widget per row (the time it takes is measured by the
+// main window's benchmark, BM_AuditSheetWithFindings).
 TEST(WizardAuditSheet, FiveThousandFindingsStaySmooth) {
     MetadataAuditReport report;
     report.scannedFileCount = 5000;
     for (int i = 0; i < 5000; ++i)
-        report.entries.push_back({QStringLiteral("/photos/%1.jpg").arg(i, 5, 10, QChar(u'0')), QStringLiteral("Görsel"),
+        report.entries.push_back({QStringLiteral("/photos/%1.jpg").arg(i, 5, 10, QChar(u'0')),
+                                  QStringLiteral("Görsel"),
                                   {QStringLiteral("EXIF"), QStringLiteral("GPS")},
                                   i % 2 ? QStringLiteral("Temizlenecek A") : QStringLiteral("Temizlenecek B")});
-    QElapsedTimer timer;
-    timer.start();
     MetadataAuditReportSheet sheet(report);
     sheet.resize(700, 560);
     sheet.show();
     QApplication::processEvents();
     sheet.findingsView()->scrollToBottom();
     QApplication::processEvents();
-    EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(sheet.findingsView()->model()->rowCount(), 2);
     EXPECT_LE(sheet.findChildren<QWidget*>().size(), 60);
 }

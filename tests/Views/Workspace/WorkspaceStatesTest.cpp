@@ -213,7 +213,6 @@ TEST(WorkspaceSummaryCard, SevenKindsAndFigures) {
 HealthPanelInputs healthInputs(std::optional<VaultVerificationStatus> status, bool checked = false) {
     HealthPanelInputs in;
     in.hasActiveVaultContent = true;
-    in.statusMessage = QStringLiteral("Bekleniyor...");
     if (status) {
         VaultHealthReport report;
         report.verificationStatus = *status;
@@ -254,7 +253,7 @@ TEST(WorkspaceHealthPanel, FiveStates) {
 
     HealthPanelInputs running = healthInputs(VaultVerificationStatus::notRun);
     running.isProcessing = true;
-    running.statusMessage = QStringLiteral("Sağlık kontrolü yapılıyor...");
+    running.runningOperationKind = ForegroundOperationKind::healthCheck;
     running.progressValue = 0.505;
     s = makeHealthPanelState(running);
     EXPECT_EQ(s.mode, HealthPanelMode::running);
@@ -265,18 +264,16 @@ TEST(WorkspaceHealthPanel, FiveStates) {
     EXPECT_FALSE(s.closeEnabled);
     running.progressValue.reset();
     EXPECT_FALSE(makeHealthPanelState(running).progress.has_value());
-    // The named kind decides over the text: a translated status still counts, another kind does not.
-    running.statusMessage = QStringLiteral("Health check running...");
-    running.runningOperationKind = ForegroundOperationKind::healthCheck;
-    EXPECT_EQ(makeHealthPanelState(running).mode, HealthPanelMode::running);
+    // The running operation's kind decides: another kind, or none, is no health check.
     running.runningOperationKind = ForegroundOperationKind::opening;
-    running.statusMessage = QStringLiteral("Sağlık kontrolü yapılıyor...");
+    EXPECT_NE(makeHealthPanelState(running).mode, HealthPanelMode::running);
+    running.runningOperationKind.reset();
     EXPECT_NE(makeHealthPanelState(running).mode, HealthPanelMode::running);
 
     // Another operation: the report's state stays, the buttons wait, the close button does not.
     HealthPanelInputs other = healthInputs(VaultVerificationStatus::verified, true);
     other.isProcessing = true;
-    other.statusMessage = QStringLiteral("Kasa açılıyor...");
+    other.runningOperationKind = ForegroundOperationKind::opening;
     s = makeHealthPanelState(other);
     EXPECT_EQ(s.mode, HealthPanelMode::verified);
     EXPECT_FALSE(s.checkEnabled);

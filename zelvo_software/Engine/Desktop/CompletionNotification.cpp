@@ -8,11 +8,13 @@ namespace nuvra {
 
 namespace {
 
-std::optional<QString> categoryFor(const OperationHistoryEntry& entry) {
+std::optional<QString> categoryFor(const OperationHistoryEntry& entry, bool retryQueued) {
     using Kind = OperationSummary::Kind;
     const char* category = nullptr;
-    if (entry.status == OperationHistoryEntry::Status::failed)
+    if (entry.status == OperationHistoryEntry::Status::failed && retryQueued)
         category = NotificationCategoryID::failed;
+    else if (entry.status == OperationHistoryEntry::Status::failed)
+        category = entry.path ? NotificationCategoryID::path : nullptr;
     else if (entry.kind == Kind::created)
         category = NotificationCategoryID::created;
     else if (entry.kind == Kind::reported)
@@ -24,7 +26,7 @@ std::optional<QString> categoryFor(const OperationHistoryEntry& entry) {
 
 }  // namespace
 
-std::optional<CompletionNotification> completionNotification(const OperationHistoryEntry& entry) {
+std::optional<CompletionNotification> completionNotification(const OperationHistoryEntry& entry, bool retryQueued) {
     const bool succeeded = entry.status == OperationHistoryEntry::Status::succeeded;
     if (entry.kind == OperationSummary::Kind::opened && succeeded) return std::nullopt;
 
@@ -35,7 +37,7 @@ std::optional<CompletionNotification> completionNotification(const OperationHist
     notification.userInfo.insert(QString::fromLatin1(NotificationUserInfoKey::kind), rawValue(entry.kind));
     notification.userInfo.insert(QString::fromLatin1(NotificationUserInfoKey::status), rawValue(entry.status));
     if (entry.path) notification.userInfo.insert(QString::fromLatin1(NotificationUserInfoKey::path), *entry.path);
-    notification.categoryIdentifier = categoryFor(entry);
+    notification.categoryIdentifier = categoryFor(entry, retryQueued);
     return notification;
 }
 

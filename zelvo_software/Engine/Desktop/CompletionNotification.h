@@ -16,9 +16,10 @@ struct CompletionNotification {
     std::optional<QString> categoryIdentifier;
 };
 
-// Nothing for a successful opening, which is never announced. The category: a failure's, else the new
-// vault's, else the report's, else the one of a completion with a file, else none.
-std::optional<CompletionNotification> completionNotification(const OperationHistoryEntry& entry);
+// Nothing for a successful opening, which is never announced. The category: a failure's when a recovery job
+// for it is queued (`retryQueued`: its retry finds one), else the new vault's, else the report's, else the one
+// of a completion or failure with a file, else none.
+std::optional<CompletionNotification> completionNotification(const OperationHistoryEntry& entry, bool retryQueued);
 
 // The user-info keys a response reads back.
 namespace NotificationUserInfoKey {

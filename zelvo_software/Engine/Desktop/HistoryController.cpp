@@ -115,7 +115,10 @@ void HistoryController::clearOperationHistory() {
 }
 
 void HistoryController::announceHistoryEntry(const OperationHistoryEntry& entry) {
-    const std::optional<CompletionNotification> notification = completionNotification(entry);
+    // The failure's retry looks its job up the same way when the notification is answered.
+    const bool retryQueued = entry.status == OperationHistoryEntry::Status::failed &&
+                             m_context.recovery.hasRecoveryJob(entry.path, entry.kind);
+    const std::optional<CompletionNotification> notification = completionNotification(entry, retryQueued);
     if (!notification) return;
     m_context.notifications.scheduleNotification(notification->title, notification->body, false,
                                                  notification->categoryIdentifier, notification->userInfo);

@@ -175,6 +175,8 @@ public:
     // the GUI thread, published only when no newer refresh or closing came meanwhile.
     void refreshFilteredItems();
     void applyFilteredItems(QList<ArchiveItem> items, quint64 revision);
+    // Whether a background refresh is still computing the list (filteredPreviewItems is then the one before).
+    bool isFilteringItems() const { return m_filterTask.isRunning(); }
     // The browser moves to a folder of the open vault (none: the top level).
     void showFolder(const std::optional<QString>& path);
 
@@ -214,6 +216,8 @@ public:
     // The item's bytes in memory, at most `maxBytes` (checked before any decryption). Throws
     // ArchiveError::invalidArchiveState for a folder, ArchiveError::extractionLimitExceeded past the limit.
     QCoro::Task<QByteArray> previewData(ArchiveItem item, qint64 maxBytes);
+    // The context phrase a failure of previewData is worded in (FailureMessages).
+    static constexpr const char* previewFailureContext = "öğe önizlenirken";
 
     // The hint the unlock prompt shows for the vault waiting for its password.
     void showSecurityHint(const std::optional<QString>& hint) { setLoadedSecurityHint(hint); }

@@ -14,6 +14,7 @@
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Crypto/KeyDerivation.h"
+#include "Vault/Packaging/CarrierPicture.h"
 #include "Vault/Reading/VolumeDecryptor.h"
 
 namespace nuvra {
@@ -100,7 +101,12 @@ constexpr Pair kSourceChanged{
 constexpr Pair kTemporaryNotPrivate{
     NUVRA_TEXT("Geçici klasör yalnızca size ait değil; başka hesaplar içini görebilir."),
     NUVRA_TEXT("Klasörün izinlerini yalnızca sahibine açık olacak biçimde (700) değiştirip yeniden deneyin.")};
+// A key file chosen for a new vault that is missing, a folder or no regular file: no vault exists yet to
+// match it against.
+constexpr Pair kKeyfileUnreadable{NUVRA_TEXT("Anahtar dosyası okunamıyor."),
+                                  NUVRA_TEXT("Okunabilen, içinde veri olan bir dosyayı anahtar dosyası olarak seçin.")};
 constexpr const char* kEmptyKeyfileSuggestion = NUVRA_TEXT("İçinde veri olan bir anahtar dosyası seçin.");
+constexpr const char* kCarrierSuggestion = NUVRA_TEXT("Kasa içermeyen bir JPEG veya PNG görseli seçin.");
 constexpr Pair kNoConnection{NUVRA_TEXT("İnternet bağlantısı kurulamadı."),
                              NUVRA_TEXT("Bağlantınızı kontrol edip tekrar deneyin.")};
 
@@ -171,6 +177,9 @@ QString archiveErrorMessage(const ArchiveError& error, const QString& context, c
         case ArchiveError::invalidArchiveEntry:
             if (item && isSourcePath(*item)) return pathTooDeepMessage();
             return caseMessage(error.code());
+        case ArchiveError::keyfileInvalid:
+            if (FailureMessages::isCreationContext(context)) return joined(kKeyfileUnreadable);
+            return caseMessage(error.code());
         case ArchiveError::expiredArchive:
             return joined(kExpired);
         case ArchiveError::extractionLimitExceeded:
@@ -223,6 +232,9 @@ QString messageOf(const std::exception& error, const QString& context) {
                                                                              ? kEmptyKeyfileSuggestion
                                                                              : kOpeningFailed.suggestion));
         if (system->domain() == QLatin1String(TemporaryRoot::notPrivateDomain)) return joined(kTemporaryNotPrivate);
+        // A refused carrier picture says why in its own text.
+        if (system->domain() == QLatin1String(CarrierPicture::errorDomain))
+            return FailureMessages::joinMessage(system->text(), localized(kCarrierSuggestion));
         if (std::optional<QString> text = FailureMessages::systemErrorMessage(*system)) return *text;
     }
     return joined(FailureMessages::isHealthContext(context) ? kHealthGeneral : kGeneral);

@@ -51,6 +51,7 @@ OperationController::~OperationController() = default;
 void OperationController::beginProcessing(const QString& title, const std::optional<QString>& detail,
                                           std::optional<double> progress, ForegroundOperationKind kind) {
     setRunningOperationKind(kind);
+    setIsCancelling(false);
     setIsProcessing(true);
     const QString localizedTitle = published(title);
     setStatusMessage(localizedTitle);
@@ -81,20 +82,32 @@ void OperationController::finishProcessing(const QString& status) {
     m_currentProgressTitleForMetrics.reset();
     setIsProcessing(false);
     setRunningOperationKind(std::nullopt);
+    setIsCancelling(false);
     setStatusMessage(published(status));
     setProgressValue(std::nullopt);
     setProgressDetail(std::nullopt);
 }
 
+void OperationController::showCancelling(const QString& status, const QString& detail) {
+    setIsCancelling(m_isProcessing);
+    setStatusMessage(published(status));
+    setProgressDetail(published(detail));
+}
+
+void OperationController::setStatusMessage(const QString& value) {
+    m_showsLockedStatus = false;
+    assignEngineState(*this, m_statusMessage, value, &OperationController::statusMessageChanged);
+}
+
 void OperationController::showLockedStatus() {
-    const QString locked = localized(kLockedStatus);
-    if (m_statusMessage != locked) m_statusBeforeLock = m_statusMessage;
-    setStatusMessage(locked);
+    if (!m_showsLockedStatus) m_statusBeforeLock = m_statusMessage;
+    setStatusMessage(localized(kLockedStatus));
+    m_showsLockedStatus = true;
 }
 
 void OperationController::restoreStatusAfterLock() {
     const std::optional<QString> before = std::exchange(m_statusBeforeLock, std::nullopt);
-    if (m_statusMessage != localized(kLockedStatus)) return;
+    if (!m_showsLockedStatus) return;
     if (m_isProcessing && m_currentProgressTitleForMetrics)
         setStatusMessage(*m_currentProgressTitleForMetrics);
     else if (before)

@@ -25,10 +25,13 @@ struct OperationControllerTestPeer;
 class OperationController : public QObject {
     Q_OBJECT
 
-    NUVRA_ENGINE_STATE(QString, statusMessage, setStatusMessage);
+    // Any new status replaces the lock's.
+    NUVRA_ENGINE_STATE_CUSTOM(QString, statusMessage, setStatusMessage);
     NUVRA_ENGINE_STATE(bool, isProcessing, setIsProcessing);
     // The running foreground operation's kind; empty while none runs.
     NUVRA_ENGINE_STATE(std::optional<nuvra::ForegroundOperationKind>, runningOperationKind, setRunningOperationKind);
+    // The running operation was asked to stop and winds down; false while none runs.
+    NUVRA_ENGINE_STATE(bool, isCancelling, setIsCancelling);
     NUVRA_ENGINE_STATE(std::optional<double>, progressValue, setProgressValue);
     NUVRA_ENGINE_STATE(std::optional<QString>, progressDetail, setProgressDetail);
     NUVRA_ENGINE_STATE(std::optional<nuvra::AppAlert>, appAlert, setAppAlert);
@@ -64,6 +67,8 @@ public:
     void presentAlert(const QString& title, const QString& message);
     void dismissAlert();
 
+    // The running operation winds down after a cancel: its status and detail say so (keys of the table).
+    void showCancelling(const QString& status, const QString& detail);
     // Status and summary writes of flows that publish outside the framework; texts already translated.
     void showStatus(const QString& status) { setStatusMessage(status); }
     void showProgressDetail(const std::optional<QString>& detail) { setProgressDetail(detail); }
@@ -99,6 +104,8 @@ private:
     std::optional<QString> m_currentProgressTitleForMetrics;
     std::optional<Date> m_currentProgressStartedAt;
     std::optional<QString> m_statusBeforeLock;
+    // The status is the lock's "Kasa kilitlendi." and nothing has replaced it since.
+    bool m_showsLockedStatus = false;
 };
 
 }  // namespace nuvra

@@ -45,8 +45,8 @@ struct OperationAlert {
     std::optional<QString> message = std::nullopt;
 };
 
-// How a flow's operation ends. The runner publishes it in one order: the summary card, the history
-// entry, the recovery job, the status, the performance figure's details, what the flow publishes
+// How a flow's operation ends. The runner publishes it in one order: the summary card, the recovery job,
+// the history entry, the status, the performance figure's details, what the flow publishes
 // besides, the failure's alert, and last the task's end.
 struct OperationEnding {
     // None: told by the task (cancelled when its token was, failed when a failure was reported meanwhile).

@@ -57,8 +57,9 @@ void OperationRunner::record(const OperationRecord& entry) {
 
 void OperationRunner::end(const TaskHandle& task, OperationEnding ending) {
     if (ending.summary) m_operations.showSummary(ending.summary);
-    if (ending.history) record(*ending.history);
+    // Queued before the entry is announced: its notification offers a retry only when there is a job to retry.
     if (ending.recoveryJob) m_queue.enqueueRecoveryJob(*ending.recoveryJob);
+    if (ending.history) record(*ending.history);
     if (ending.status && (ending.statusEvenIfReplaced || ownsStatus(task)))
         m_operations.finishProcessing(*ending.status);
     if (ending.figure) m_operations.describeNewestPerformanceMetric(*ending.figure);

@@ -81,6 +81,10 @@ void RecoveryController::removeRecoveryJob(const QString& id) { m_runner->remove
 
 void RecoveryController::clearRecoveryJobs() { m_runner->clear(); }
 
+bool RecoveryController::hasRecoveryJob(const std::optional<QString>& path, OperationSummary::Kind kind) const {
+    return m_context.queue.recoveryJob(path, kind) != nullptr;
+}
+
 // What the operation framework tells the queue: which foreground operation a replay started, and how it
 // ended, told to the queue's runner under the job's id.
 void RecoveryController::noteOperationStarted(const TaskHandle& task) {
@@ -230,8 +234,9 @@ void RecoveryController::replayOpening(const RecoveryArchiveAccessPayload& paylo
     const std::optional<QString> vault = resolved(payload.archiveURL);
     if (vault && !payload.secretAccount) {
         // No password was kept, since the one typed was never proven: the window's opening route asks for
-        // it. Nothing starts here, so the queue stops at the job until that opening succeeds.
-        m_context.session.requestOpenURL(*vault);
+        // it, with the job's key file in the prompt. Nothing starts here, so the queue stops at the job until
+        // that opening succeeds.
+        m_context.session.requestOpenURL(*vault, resolved(payload.keyfileURL));
         return;
     }
     const RecoverySecrets* secrets = secretsOf(payload.secretAccount);

@@ -12,6 +12,7 @@
 #include "Core/SecureBytes.h"
 #include "Engine/EngineState.h"
 #include "Engine/Operations/OperationOutcome.h"
+#include "Models/OperationSummary.h"
 #include "Models/RecoveryJob.h"
 #include "Models/RecoveryJobRecord.h"
 #include "Models/SettingsEnums.h"
@@ -79,6 +80,8 @@ public:
     void retryRecoveryJob(const QString& id);
     void removeRecoveryJob(const QString& id);
     void clearRecoveryJobs();
+    // Whether a queued job retries the finished operation of `kind` about `path` (RecoveryJobQueue::recoveryJob).
+    bool hasRecoveryJob(const std::optional<QString>& path, OperationSummary::Kind kind) const;
 
     // --- The replays ---
 

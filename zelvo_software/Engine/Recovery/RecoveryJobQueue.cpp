@@ -47,8 +47,9 @@ void insertAccount(QSet<QString>& accounts, const std::optional<QString>& accoun
 
 }  // namespace
 
-RecoveryJobQueue::RecoveryJobQueue(SettingsStore& defaults, Replay replay, Clock now, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_replay(std::move(replay)), m_now(std::move(now)) {}
+RecoveryJobQueue::RecoveryJobQueue(SettingsStore& defaults, Replay replay, Clock now, SecretKeeping keeping,
+                                   QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_replay(std::move(replay)), m_now(std::move(now)), m_keeping(keeping) {}
 
 void RecoveryJobQueue::setActiveRecoveryJobID(std::optional<QString> id) {
     if (id == m_activeRecoveryJobID) return;
@@ -110,6 +111,7 @@ void RecoveryJobQueue::loadRecoveryJobs() {
 }
 
 void RecoveryJobQueue::deleteOrphanSecrets(const std::vector<RecoveryJobRecord>& kept, std::optional<Date> olderThan) {
+    if (m_keeping == SecretKeeping::memoryOnly) return;
     QSet<QString> named;
     for (const RecoveryJobRecord& record : kept) named.unite(recoverySecretAccounts(record));
     QFuture<QStringList> sweeping =
@@ -147,7 +149,8 @@ RecoveryArchiveAccessPayload RecoveryJobQueue::makeRecoveryArchiveAccessWithoutS
 
 void RecoveryJobQueue::storeRecoverySecrets(const QString& account, RecoverySecrets secrets) {
     // The keyring's answer is not looked at: the copy in memory serves this run in any case.
-    if (auto document = secrets.encoded()) KeyringExecutor::shared().save(m_secureStore, std::move(*document), account);
+    if (auto document = secrets.encoded(); document && m_keeping == SecretKeeping::keyring)
+        KeyringExecutor::shared().save(m_secureStore, std::move(*document), account);
     m_transientRecoverySecrets.insert_or_assign(account, std::move(secrets));
 }
 
@@ -179,7 +182,7 @@ void RecoveryJobQueue::syncRecoverySecrets(const RecoveryJobRecord& record) {
         m_transientRecoverySecrets.erase(account);
         if (m_secretReads.contains(account)) m_secretDeletedAt.insert(account, m_secretDeletions);
     }
-    KeyringExecutor::shared().deleteItems(m_secureStore, accounts.values());
+    if (m_keeping == SecretKeeping::keyring) KeyringExecutor::shared().deleteItems(m_secureStore, accounts.values());
 }
 
 RecoveryJobQueue::JobPointer RecoveryJobQueue::makeRecoveryJob(const RecoveryJobRecord& record) const {
@@ -213,7 +216,8 @@ QCoro::Task<bool> RecoveryJobQueue::fetchRecoverySecrets(QSet<QString> accounts)
     QStringList missing;
     for (const QString& account : accounts)
         if (!m_transientRecoverySecrets.contains(account)) missing.append(account);
-    if (missing.isEmpty()) co_return true;
+    // Kept in memory alone, a secret memory lacks is nowhere.
+    if (missing.isEmpty() || m_keeping == SecretKeeping::memoryOnly) co_return true;
     const QPointer<RecoveryJobQueue> self(this);
     const quint64 asked = m_secretDeletions;
     for (const QString& account : std::as_const(missing)) ++m_secretReads[account];

@@ -45,8 +45,14 @@ public:
     // 30 days: the longest a record, and with it its secrets, may wait.
     static constexpr double maximumAgeSeconds = 2'592'000;
 
+    // Where the secrets live besides wiped memory. A program that only borrows the engine (the developer
+    // tool) keeps them in memory alone: the keyring's items of the recovery service are the application's,
+    // and such a program neither stores, reads, deletes nor sweeps any of them.
+    enum class SecretKeeping { keyring, memoryOnly };
+
     // `defaults` must outlive the queue. `now` is the clock that ages records and keyring items.
-    RecoveryJobQueue(SettingsStore& defaults, Replay replay, Clock now = &Date::now, QObject* parent = nullptr);
+    RecoveryJobQueue(SettingsStore& defaults, Replay replay, Clock now = &Date::now,
+                     SecretKeeping keeping = SecretKeeping::keyring, QObject* parent = nullptr);
 
     // In queue order; the runner takes the first.
     const JobList& recoveryJobs() const { return m_jobs; }
@@ -103,9 +109,9 @@ public:
 
     // Reads the secrets of `accounts` that memory lacks from the keyring on its thread, behind the saves and
     // deletions queued before, and keeps them in memory. Ends true once they are in: inside the call when
-    // memory holds them all, else from the event loop; false when the read failed or the queue went. A
-    // secret deleted after the read was asked for is not kept, nor is one without a readable item or that
-    // does not decode.
+    // memory holds them all or when it alone keeps secrets, else from the event loop; false when the read
+    // failed or the queue went. A secret deleted after the read was asked for is not kept, nor is one
+    // without a readable item or that does not decode.
     QCoro::Task<bool> fetchRecoverySecrets(QSet<QString> accounts);
 
     // What a kept location must be to resolve.
@@ -147,6 +153,7 @@ private:
     SettingsStore& m_defaults;
     Replay m_replay;
     Clock m_now;
+    SecretKeeping m_keeping;
     KeychainSecretStore m_secureStore{QString::fromLatin1(secretService)};
     std::map<QString, RecoverySecrets> m_transientRecoverySecrets;
     // Keyring reads still under way per account, and when (by m_secretDeletions) a secret was deleted

@@ -26,6 +26,8 @@ class SessionController : public QObject {
 
     NUVRA_ENGINE_STATE(bool, isLockedByInactivity, setIsLockedByInactivity);
     NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenURL, setPendingOpenURL);
+    // The key file the unlock prompt starts with for the pending location (a replayed opening's own).
+    NUVRA_ENGINE_STATE(std::optional<QString>, pendingOpenKeyfile, setPendingOpenKeyfile);
 
 public:
     struct Context {
@@ -43,11 +45,18 @@ public:
     void lockByInactivity();
     void clearInactivityLock();
 
-    // Asks the main window to open a location; the window clears the request at once.
-    void requestOpenURL(const QString& path) { setPendingOpenURL(path); }
+    // Asks the main window to open a location, a vault's prompt holding `keyfile`; the window clears the
+    // request at once. The key file is in place before the location is published.
+    void requestOpenURL(const QString& path, const std::optional<QString>& keyfile = std::nullopt) {
+        setPendingOpenKeyfile(keyfile);
+        setPendingOpenURL(path);
+    }
     // Opens an item as a file handed over by the file manager is opened.
-    void requestOpenItem(const QString& path) { setPendingOpenURL(path); }
-    void clearOpenRequest() { setPendingOpenURL(std::nullopt); }
+    void requestOpenItem(const QString& path) { requestOpenURL(path); }
+    void clearOpenRequest() {
+        setPendingOpenURL(std::nullopt);
+        setPendingOpenKeyfile(std::nullopt);
+    }
 
     // The hint the unlock prompt shows for the vault waiting for its password.
     void showSecurityHint(const std::optional<QString>& hint);

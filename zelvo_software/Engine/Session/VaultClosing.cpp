@@ -73,8 +73,8 @@ void VaultClosing::handleSystemSleep() {
 
 void VaultClosing::cancelCurrentOperation() {
     m_context.runner.cancelTask();
-    m_context.operations.showStatus(localized("İptal ediliyor..."));
-    m_context.operations.showProgressDetail(localized("Aktif görev sonlandırılıyor"));
+    m_context.operations.showCancelling(QString::fromUtf8("İptal ediliyor..."),
+                                        QString::fromUtf8("Aktif görev sonlandırılıyor"));
 }
 
 void VaultClosing::cancelAllTasks() {

@@ -195,6 +195,7 @@ ParallelBlockDeflater::Sums ParallelBlockDeflater::handOut(Entry& entry,
         handBack(std::move(block.deflated));
         handBack(std::exchange(previous, std::move(block.bytes)));
     }
+    entry.reader->requireUnchanged();
     BackgroundChecksums::Sums sums = m_checksums->finish();
     return Sums{sums.crc32, std::move(sums.sha256Hex)};
 }

@@ -33,7 +33,7 @@ ExtractionRun::ExtractionRun(const QString& destination) : m_run(InFlightPartial
 ExtractionRun::Partial ExtractionRun::createPartial(int parent) {
     QByteArray name = InFlightPartialJournal::extractionPartialName(m_run, m_next.fetch_add(1));
     UniqueFd fd(::openat(parent, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd) throw ArchiveError(ArchiveError::failedDeserialization);
+    if (!fd) throw SystemError::fromErrno(errno, QStringLiteral("open"));  // a read-only disk says so
     ::fchmod(fd.get(), 0600);
     return Partial(parent, std::move(name), std::move(fd));
 }

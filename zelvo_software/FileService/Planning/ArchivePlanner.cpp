@@ -143,7 +143,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
             aggressiveMetadataProtection ? MetadataProtectionMode::aggressive : MetadataProtectionMode::standard;
         const QString copyPath =
             TemporaryItemNames::newFilePath(QStringLiteral("metadata-clean"), ItemNames::extension(itemPath));
-        if (m_sanitizer.auditEntry(itemPath, archivePath, mode)) {
+        if (m_sanitizer.carriesMetadata(itemPath, mode)) {
             bool cleaned = false;
             try {
                 cleaned = m_sanitizer.sanitizeMetadata(itemPath, copyPath, mode);

@@ -18,6 +18,13 @@ public:
     virtual std::optional<MetadataAuditEntry> auditEntry(const QString& filePath, const QString& archivePath,
                                                          MetadataProtectionMode mode) const = 0;
 
+    // Whether packing hands the file to sanitizeMetadata(): it has findings in `mode`. The answer of
+    // auditEntry() without what the entry adds to its findings (a trial of the copy, which the scrub itself
+    // then is). Never throws.
+    virtual bool carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const {
+        return auditEntry(filePath, filePath, mode).has_value();
+    }
+
     // Writes a cleaned copy of `sourcePath` at `destinationPath` and returns true, or returns false and
     // writes nothing when it has no scrubber for the kind. The user's file is never changed. Throws
     // ArchiveError::metadataSanitizationFailed when a scrubber fails.

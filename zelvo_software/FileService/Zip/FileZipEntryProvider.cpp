@@ -13,17 +13,36 @@
 #include "FileService/Files/ItemLocation.h"
 #include "FileService/Files/ItemStatus.h"
 #include "Models/ArchiveError.h"
+#include "Models/ArchiveFileIdentity.h"
 
 namespace nuvra {
 
 namespace {
+
+[[noreturn]] void changedWhileRead(const QString& path) {
+    throwAboutItem(ArchiveError(ArchiveError::zipWriterInvariantFailed), path);
+}
+
+// The file's size, identity and times as it is opened, compared once it has been read: a file rewritten in
+// place (same size) between the two looks would otherwise go in part old and part new.
+class ReadStamp {
+public:
+    explicit ReadStamp(int descriptor) : m_before(ArchiveFileIdentity::ofDescriptor(descriptor)) {}
+
+    void requireUnchanged(int descriptor, const QString& path) const {
+        if (!m_before || ArchiveFileIdentity::ofDescriptor(descriptor) != m_before) changedWhileRead(path);
+    }
+
+private:
+    std::optional<ArchiveFileIdentity> m_before;
+};
 
 // The planned file, opened so that what is read is what planning saw: never through a final link
 // swapped in since (O_NOFOLLOW, relative to the open folder), and with the planned device and inode
 // (a link swapped in higher up leads to another file).
 FileHandle openPlannedFile(const QString& path, const std::optional<FileIdentity>& identity) {
     // A source that changed since planning is named, as is one that no longer opens.
-    const auto changed = [&] { throwAboutItem(ArchiveError(ArchiveError::zipWriterInvariantFailed), path); };
+    const auto changed = [&] { changedWhileRead(path); };
     const ItemLocation location = ItemLocation::open(path);
     int descriptor;
     do {
@@ -43,7 +62,8 @@ FileHandle openPlannedFile(const QString& path, const std::optional<FileIdentity
 
 class FileBlockReader final : public ZipEntryBlockReader {
 public:
-    explicit FileBlockReader(FileHandle file) : m_file(std::move(file)) {}
+    FileBlockReader(FileHandle file, QString path)
+        : m_file(std::move(file)), m_stamp(m_file.descriptor()), m_path(std::move(path)) {}
 
     qsizetype readAt(quint64 offset, char* buffer, qsizetype count) const override {
         qsizetype done = 0;
@@ -60,18 +80,23 @@ public:
         return done;
     }
 
+    void requireUnchanged() const override { m_stamp.requireUnchanged(m_file.descriptor(), m_path); }
+
 private:
     FileHandle m_file;
+    ReadStamp m_stamp;
+    QString m_path;
 };
 
 }  // namespace
 
 std::shared_ptr<const ZipEntryBlockReader> FileZipEntryProvider::openBlockReader() const {
-    return std::make_shared<FileBlockReader>(openPlannedFile(m_path, m_identity));
+    return std::make_shared<FileBlockReader>(openPlannedFile(m_path, m_identity), m_path);
 }
 
 void FileZipEntryProvider::stream(qsizetype chunkSize, const ZipChunkBody& body) const {
     FileHandle file = openPlannedFile(m_path, m_identity);
+    const ReadStamp stamp(file.descriptor());
     ::posix_fadvise(file.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
     // A small file needs no buffer of a whole piece; a file that has grown still streams in full.
     const qsizetype piece = std::max<qsizetype>(chunkSize, 1);
@@ -84,6 +109,7 @@ void FileZipEntryProvider::stream(qsizetype chunkSize, const ZipChunkBody& body)
         body(QByteArrayView(buffer.constData(), n));
         if (n < buffer.size()) break;  // read() came back short only because it met the end
     }
+    stamp.requireUnchanged(file.descriptor(), m_path);
 }
 
 }  // namespace nuvra

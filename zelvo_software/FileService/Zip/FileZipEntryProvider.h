@@ -27,7 +27,8 @@ public:
 
     // Reads the file from its start to its end, whatever the declared size says. The file is opened
     // relative to its folder without following a final symbolic link, and must be the planned file:
-    // a link, a non-regular file or another identity fails with ArchiveError::zipWriterInvariantFailed.
+    // a link, a non-regular file or another identity fails with ArchiveError::zipWriterInvariantFailed, as
+    // does a file whose size, times or identity differ after reading from what they were when it was opened.
     void stream(qsizetype chunkSize, const ZipChunkBody& body) const override;
     // The planned file opened as stream() opens it, read with pread().
     std::shared_ptr<const ZipEntryBlockReader> openBlockReader() const override;

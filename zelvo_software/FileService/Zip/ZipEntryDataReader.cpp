@@ -78,6 +78,21 @@ uint32_t ZipEntryDataReader::inflate(ArchiveInput& archive, uint64_t compressedS
 
 void ZipEntryDataReader::stream(const ZIPArchiveEntry& entry, ArchiveInput& archive, qsizetype readChunk,
                                 qsizetype outputChunk, const Sink& sink) {
+    // Data that decrypted but does not decode to what the entry declares (method, size, CRC, deflate
+    // stream) is damage of this entry: named, so that it never reads as a wrong password.
+    try {
+        streamUnnamed(entry, archive, readChunk, outputChunk, sink);
+    } catch (const ArchiveError& error) {
+        if (error.code() == ArchiveError::cancelled || failedItemPath(error)) throw;
+        throwAboutItem(error, entry.path);
+    } catch (const ZIPArchiveReaderError& error) {
+        if (failedItemPath(error)) throw;
+        throwAboutItem(error, entry.path);
+    }
+}
+
+void ZipEntryDataReader::streamUnnamed(const ZIPArchiveEntry& entry, ArchiveInput& archive, qsizetype readChunk,
+                                       qsizetype outputChunk, const Sink& sink) {
     const uint64_t dataOffset = entry.dataOffset(archive);
     using zipformat::kMethodDeflate;
     using zipformat::kMethodStored;

@@ -29,7 +29,8 @@ public:
     // other than 0 and 8, stored sizes that differ); ArchiveError::failedDeserialization (inflate
     // cannot start); ArchiveError::invalidArchiveState (data beyond the end of the file, short data,
     // corrupt deflate data, more or fewer bytes than declared, CRC mismatch); SystemError;
-    // TaskCancelled; whatever the sink throws.
+    // TaskCancelled; whatever the sink throws. Its own ArchiveError and ZIPArchiveReaderError failures (and
+    // the sink's) name the entry (throwAboutItem), unless they already name an item.
     static void stream(const ZIPArchiveEntry& entry, ArchiveInput& archive, qsizetype readChunk,
                        qsizetype outputChunk, const Sink& sink);
     static void stream(const ZIPArchiveEntry& entry, FileHandle& archive, qsizetype readChunk, qsizetype outputChunk,
@@ -44,6 +45,10 @@ public:
                             qsizetype readChunk, qsizetype outputChunk, const Sink& sink);
     static uint32_t inflate(FileHandle& archive, uint64_t compressedSize, uint64_t uncompressedSize,
                             qsizetype readChunk, qsizetype outputChunk, const Sink& sink);
+
+private:
+    static void streamUnnamed(const ZIPArchiveEntry& entry, ArchiveInput& archive, qsizetype readChunk,
+                              qsizetype outputChunk, const Sink& sink);
 };
 
 }  // namespace nuvra

@@ -18,6 +18,8 @@ public:
     virtual ~ZipEntryBlockReader() = default;
     // Reads up to `count` bytes at `offset`; fewer only where the content ends. May throw.
     virtual qsizetype readAt(quint64 offset, char* buffer, qsizetype count) const = 0;
+    // Called once every block has been read: throws when the content may have changed under the reads.
+    virtual void requireUnchanged() const {}
 };
 
 // The content of one ZIP entry as the writer asks for it.
@@ -30,7 +32,8 @@ public:
     virtual QDateTime createdAt() const = 0;
     virtual QDateTime modifiedAt() const = 0;
 
-    // Hands the content, in order, in pieces of at most `chunkSize` bytes.
+    // Hands the content, in order, in pieces of at most `chunkSize` bytes. Throws when the content changed
+    // while it was read.
     virtual void stream(qsizetype chunkSize, const ZipChunkBody& body) const = 0;
 
     // A reader of the content at any offset, which lets a large entry's blocks be read and compressed on

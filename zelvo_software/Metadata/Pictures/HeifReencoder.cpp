@@ -130,6 +130,7 @@ void reencodeHeic(Bytes source, const QString& destination, ReencodeOptions opti
     for (const HeifHandle& handle : handles) {
         auto [pixels, bits] = decode(handle.get());
         QByteArray profile = iccProfileOf(handle.get());
+        if (options.trial) continue;
         if (options.aggressive) {
             const uint32_t codedMax = (1u << bits) - 1;
             rescaleSamples(pixels, codedMax, 0xFFFF);
@@ -145,6 +146,7 @@ void reencodeHeic(Bytes source, const QString& destination, ReencodeOptions opti
             check(heif_context_set_primary_image(output.get(), encoded));
         }
     }
+    if (options.trial) return;
     UniqueFd descriptor(createNewFile(destination));
     int fd = descriptor.get();
     heif_writer writer{1, &writeToDescriptor};

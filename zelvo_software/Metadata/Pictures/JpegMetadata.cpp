@@ -75,7 +75,7 @@ PictureFindings jpegFindings(Bytes file) {
                 findings.iccProfile = true;
                 break;
             case JpegRecord::comment:
-                findings.vendor |= hasMeaningfulText(asText(payload));
+                findings.comment |= hasMeaningfulText(asText(payload));
                 break;
             case JpegRecord::other:
                 findings.vendor |= !payload.empty();

@@ -109,6 +109,7 @@ void reencodeJpeg(Bytes source, const QString& destination, ReencodeOptions opti
     PixelBuffer pixels = decode(source);
     const QByteArray profile = jpegIccProfile(source);
     const int orientation = jpegOrientation(source);
+    if (options.trial) return;
     QByteArray segments;
     if (orientation != 1) {
         const QByteArray exif = QByteArray("Exif\0\0", 6) + orientationOnlyExif(orientation);

@@ -11,6 +11,7 @@ void PictureFindings::merge(const PictureFindings& other) {
     gps |= other.gps;
     iptc |= other.iptc;
     vendor |= other.vendor;
+    comment |= other.comment;
     iccProfile |= other.iccProfile;
     pngText |= other.pngText;
     tiffText |= other.tiffText;
@@ -26,6 +27,7 @@ QStringList PictureFindings::labels(bool includeIccProfile) const {
     if (gps) result << QStringLiteral("GPS");
     if (iptc) result << QStringLiteral("IPTC");
     if (vendor) result << localized(NUVRA_TEXT("Üretici Notları"));
+    if (comment) result << localized(NUVRA_TEXT("Yorumlar"));
     if (includeIccProfile && iccProfile) result << localized(NUVRA_TEXT("ICC Profili"));
     if (pngText) result << localized(NUVRA_TEXT("PNG Metin Alanları"));
     if (tiffText) result << localized(NUVRA_TEXT("TIFF Alanları"));

@@ -10,7 +10,8 @@ struct PictureFindings {
     bool exif = false;
     bool gps = false;
     bool iptc = false;
-    bool vendor = false;  // maker notes, Photoshop resources and other records of no kind below
+    bool vendor = false;   // maker notes, Photoshop resources and other records of no kind below
+    bool comment = false;  // a JPEG comment segment
     bool iccProfile = false;
     bool pngText = false;
     bool tiffText = false;

@@ -98,7 +98,8 @@ QByteArray makePngChunk(std::string_view type, QByteArrayView data) {
     out.append(char(length >> 24)).append(char(length >> 16)).append(char(length >> 8)).append(char(length));
     out.append(type.data(), 4).append(data);
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
+    // zlib answers its initial value for a null buffer, which empty data may come as.
+    if (!data.isEmpty()) crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
     out.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
     return out;
 }

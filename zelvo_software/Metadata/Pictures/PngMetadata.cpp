@@ -16,12 +16,6 @@ constexpr std::array<std::string_view, 22> kImageChunks = {
     "pHYs", "sPLT", "acTL", "fcTL", "fdAT", "cICP", "mDCv", "cLLi", "oFFs", "pCAL", "sCAL",
 };
 
-// The text keywords that count as the picture's text fields ("Modification Time" is the tIME chunk).
-constexpr std::array<std::string_view, 10> kTextKeywords = {
-    "Author",     "Comment",  "Copyright", "Creation Time", "Description",
-    "Disclaimer", "Software", "Source",    "Title",         "Warning",
-};
-
 constexpr std::string_view kXmpKeyword = "XML:com.adobe.xmp";
 constexpr size_t kTextLimit = 1 << 20;
 
@@ -67,10 +61,17 @@ std::string decodeRawProfile(const std::string& text) {
 
 Bytes bytesOfString(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
+// A keyword is free text (ImageMagick's "date:create", a drawing program's "mxfile", a lower-case "author"),
+// so any text with a value counts, whatever its keyword; XMP and the hex-coded blocks are read for what
+// they hold.
 PictureFindings textFindings(const PngChunk& chunk) {
     PictureFindings findings;
     const std::optional<PngText> text = readPngText(chunk, kTextLimit);
-    if (!text) return findings;
+    if (!text) {
+        // A text that cannot be read may hold anything.
+        findings.pngText = !chunk.data.empty();
+        return findings;
+    }
     const std::string& keyword = text->keyword;
     if (keyword == kXmpKeyword) return xmpFindings(bytesOfString(text->text));
     if (keyword.starts_with("Raw profile type ")) {
@@ -84,12 +85,9 @@ PictureFindings textFindings(const PngChunk& chunk) {
         if (name == "iptc") return iptcFindings(bytes);
         if (name == "8bim") return photoshopFindings(bytes);
         if (name == "xmp") return xmpFindings(bytes);
-        return findings;
     }
-    for (std::string_view known : kTextKeywords) {
-        // A text cut at the bound counts even when its start is blank: the rest was not looked at.
-        if (keyword == known && (hasMeaningfulText(text->text) || !text->complete)) findings.pngText = true;
-    }
+    // A text cut at the bound counts even when its start is blank: the rest was not looked at.
+    findings.pngText = hasMeaningfulText(text->text) || !text->complete;
     return findings;
 }
 

@@ -37,6 +37,7 @@ int pngOrientation(Bytes file) {
 // The pixels as the copy stores them: in the aggressive mode in sRGB, converted from the profile.
 QByteArray encodedAgain(Bytes png, const QByteArray& profile, ReencodeOptions options) {
     PixelBuffer pixels = decodePng(png);
+    if (options.trial) return {};
     if (options.aggressive && !profile.isEmpty()) pixels = convertToSrgb(std::move(pixels), bytesOf(profile));
     return encodePng(pixels);
 }
@@ -57,7 +58,8 @@ void reencodePng(Bytes source, const QString& destination, ReencodeOptions optio
     }
     const std::optional<ApngAnimation> animation = readApng(source);
     if (!animation) {
-        writeNewFile(destination, withChunksAfterHeader(encodedAgain(source, profile, options), chunks));
+        const QByteArray encoded = encodedAgain(source, profile, options);
+        if (!options.trial) writeNewFile(destination, withChunksAfterHeader(encoded, chunks));
         return;
     }
     // Every frame is decoded and encoded again alone, and the animation put together around them.
@@ -71,6 +73,7 @@ void reencodePng(Bytes source, const QString& destination, ReencodeOptions optio
     }
     for (const ApngFrame& frame : animation->frames)
         frames.push_back(encodedAgain(bytesOf(framePng(*animation, frame)), profile, options));
+    if (options.trial) return;
     writeNewFile(destination, assembleApng(*animation, frames, chunks));
 }
 

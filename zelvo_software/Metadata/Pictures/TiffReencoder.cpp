@@ -96,16 +96,20 @@ void encodePage(TIFF* out, const Page& page, bool keepIccProfile) {
 void reencodeTiff(Bytes source, const QString& destination, ReencodeOptions options) {
     const auto in = TiffFile::readFrom(source);
     if (!in) failTiffReencoder();
-    const auto out = TiffFile::writeTo(createNewFile(destination), TIFFIsBigTIFF(in->get()));
-    if (!out) failTiffReencoder();
+    std::unique_ptr<TiffFile> out;
+    if (!options.trial) {
+        out = TiffFile::writeTo(createNewFile(destination), TIFFIsBigTIFF(in->get()));
+        if (!out) failTiffReencoder();
+    }
     int pages = 0;
     do {
         if (++pages > kMaxImagesPerFile) failTiffReencoder();
         Page page = decodePage(in->get());
+        if (!out) continue;
         if (options.aggressive) page.pixels = convertToSrgb(std::move(page.pixels), bytesOf(page.iccProfile));
         encodePage(out->get(), page, !options.aggressive);
     } while (TIFFReadDirectory(in->get()) == 1);
-    if (!out->close()) failTiffReencoder();
+    if (out && !out->close()) failTiffReencoder();
 }
 
 }  // namespace nuvra::pictures

@@ -534,6 +534,10 @@ Item: %@</translation>
             <translation>The key file could not be read or does not match this vault.</translation>
         </message>
         <message>
+            <source>Anahtar dosyası okunamıyor.</source>
+            <translation>The key file cannot be read.</translation>
+        </message>
+        <message>
             <source>Anahtar dosyasını seçin</source>
             <translation>Choose the key file</translation>
         </message>
@@ -2062,6 +2066,10 @@ Item: %@</translation>
             <translation>The view used when vault content is first opened.</translation>
         </message>
         <message>
+            <source>Kasa içermeyen bir JPEG veya PNG görseli seçin.</source>
+            <translation>Choose a JPEG or PNG picture that holds no vault.</translation>
+        </message>
+        <message>
             <source>Kasa karşılaştırması başarısız</source>
             <translation>Vault comparison failed</translation>
         </message>
@@ -2666,6 +2674,10 @@ Item: %@</translation>
             <translation>Office document</translation>
         </message>
         <message>
+            <source>Okunabilen, içinde veri olan bir dosyayı anahtar dosyası olarak seçin.</source>
+            <translation>Choose a readable file with data in it as the key file.</translation>
+        </message>
+        <message>
             <source>Oluşturma</source>
             <translation>Creation</translation>
         </message>
@@ -3242,12 +3254,20 @@ Item: %@</translation>
             <translation>Carrier Image (optional)</translation>
         </message>
         <message>
+            <source>Taşıyıcı görsel bir JPEG veya PNG resmi değil.</source>
+            <translation>The carrier picture is not a JPEG or PNG picture.</translation>
+        </message>
+        <message>
             <source>Taşıyıcı görseli kaldır</source>
             <translation>Remove the carrier image</translation>
         </message>
         <message>
             <source>Taşıyıcı görseli seçin (JPEG veya PNG)</source>
             <translation>Choose the carrier image (JPEG or PNG)</translation>
+        </message>
+        <message>
+            <source>Taşıyıcı görselin içinde bir kasa var; arkasına yazılan kasa açılamazdı.</source>
+            <translation>The carrier picture holds a vault; a vault written behind it could not be opened.</translation>
         </message>
         <message>
             <source>Tek Kasa</source>
@@ -3635,6 +3655,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Copy Path</translation>
         </message>
         <message>
+            <source>Yorumlar</source>
+            <translation>Comments</translation>
+        </message>
+        <message>
             <source>Yükleniyor...</source>
             <translation>Loading...</translation>
         </message>
@@ -3983,6 +4007,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>öğe hazırlık listesine eklenirken</source>
             <translation>adding an item to the staging list</translation>
+        </message>
+        <message>
+            <source>öğe önizlenirken</source>
+            <translation>while previewing the item</translation>
         </message>
         <message>
             <source>üst veri</source>

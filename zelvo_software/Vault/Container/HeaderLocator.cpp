@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <cerrno>
 
+#include "Core/FailedItem.h"
+#include "Core/SystemError.h"
 #include "FileService/Files/FileHandle.h"
 #include "Models/ArchiveError.h"
 
@@ -27,7 +30,10 @@ std::optional<quint64> containerExtent(const CryptoService::ParsedHeader& header
 
 LocatedHeader HeaderLocator::locate(const QString& path) {
     struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || status.st_size <= 0) invalidFormat();
+    // A vault moved or deleted (since it was chosen, or while it is open) is named as gone, never as no vault.
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("stat")), path);
+    if (status.st_size <= 0) invalidFormat();
     FileHandle file = FileHandle::forReading(path);
     return locate(
         [&file](quint64 offset, char* into, qint64 count) -> qint64 {

@@ -22,8 +22,8 @@ public:
     // Reads up to `count` bytes at `offset` into `into`; returns how many were read.
     using RandomAccessSource = std::function<qint64(quint64 offset, char* into, qint64 count)>;
 
-    // Throws ArchiveError::invalidFormat (no size, empty file, a short read, no qualifying header) and the
-    // file system's errors of opening and seeking.
+    // Throws ArchiveError::invalidFormat (empty file, a short read, no qualifying header) and the file
+    // system's errors of looking at (naming `path`: a vault that is gone is named as gone), opening and seeking.
     static LocatedHeader locate(const QString& path);
     // The same search over any source of `fileSize` bytes.
     static LocatedHeader locate(const RandomAccessSource& read, quint64 fileSize);

@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include "Core/JsonBoundedDocument.h"
 #include "Core/JsonCodec.h"
 #include "Core/SystemError.h"
 #include "FileService/Files/FileHandle.h"
@@ -27,7 +28,8 @@ std::optional<ArchivePreviewCatalog> openCatalog(const QByteArray& catalogBox, Q
         } wipe{json};
         if (json.size() > PayloadIntegrityChecker::maximumCatalogLength)
             throw ArchiveError(ArchiveError::extractionLimitExceeded);
-        return std::optional<ArchivePreviewCatalog>(json::decodeDocument<ArchivePreviewCatalog>(json));
+        return std::optional<ArchivePreviewCatalog>(
+            json::decodeBoundedDocument<ArchivePreviewCatalog>(json, PayloadIntegrityChecker::maximumCatalogValues));
     });
 }
 

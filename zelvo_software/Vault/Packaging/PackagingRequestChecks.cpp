@@ -18,6 +18,7 @@
 #include "Models/ArchiveError.h"
 #include "Vault/Container/HeaderCodec.h"
 #include "Vault/Crypto/KeyDerivation.h"
+#include "Vault/Packaging/CarrierPicture.h"
 
 namespace nuvra {
 
@@ -100,8 +101,11 @@ void PackagingRequestChecks::checkRequest(const SingleVaultPackagingRequest& req
             throwAboutItem(ArchiveError(ArchiveError::keyfileInvalid), *request.keyfileURL);
         if (keyfileSize == 0) throwAboutItem(KeyDerivation::emptyKeyfile(), *request.keyfileURL);
     }
-    if (request.carrierImageURL && !isReadableRegularFile(*request.carrierImageURL, &error))
-        failAbout(error, "open", *request.carrierImageURL);
+    if (request.carrierImageURL) {
+        if (!isReadableRegularFile(*request.carrierImageURL, &error))
+            failAbout(error, "open", *request.carrierImageURL);
+        CarrierPicture::check(*request.carrierImageURL);
+    }
 }
 
 void PackagingRequestChecks::checkSourcesReadable(const PreparedArchivePlan& plan) {

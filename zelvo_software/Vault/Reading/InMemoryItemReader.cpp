@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/Zip/ArchiveEntryReader.h"
 #include "FileService/FileService.h"
@@ -38,7 +39,8 @@ bool holdsWholeFile(const QString& root, const ArchiveItem& item) {
 QByteArray readEntry(const ArchiveItem& item, const std::optional<QString>& root, const std::optional<QString>& archive,
                      qint64 maxBytes) {
     std::optional<QByteArray> data = FileService::readEntryForPreview(item, root, archive, maxBytes);
-    if (!data) throw ArchiveError(ArchiveError::invalidArchiveState);
+    // The entry is there but does not read back (its data, size or CRC): damage of this item.
+    if (!data) throwAboutItem(ArchiveError(ArchiveError::invalidArchiveState), item.path);
     return *std::move(data);
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <cerrno>
 
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/ArchiveProgress.h"
 #include "FileService/Files/FileHandle.h"
@@ -80,6 +81,13 @@ BackgroundItemExportResult ItemExport::exportItem(const ArchiveItem& item, const
                                                   const std::optional<QString>& decryptedArchive,
                                                   const VaultAccessContext* context, bool isHiddenVolume,
                                                   const QString& destinationFolder, VolumeDecrypting* decryptor) {
+    // The destination is checked before anything is decrypted: a folder that is gone, read-only or closed to
+    // this user is named at once, for its own reason.
+    const UniqueFd folder(::open(QFile::encodeName(destinationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open")), destinationFolder);
+    if (::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("access")), destinationFolder);
+
     ScopedTemporaryItem materialized;
     const auto sourceArchive = [&]() -> QString {
         if (decryptedArchive) return *decryptedArchive;
@@ -113,9 +121,6 @@ BackgroundItemExportResult ItemExport::exportItem(const ArchiveItem& item, const
     const QString preferred = FileService::safeDestinationURL(item.name, destinationFolder);
     // Written under a hidden partial name that the run's record lets the next start remove after a crash, and
     // given its own name only once complete, as an extraction writes its files.
-    const UniqueFd folder(
-        ::open(QFile::encodeName(destinationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder) throw SystemError::fromErrno(errno, QStringLiteral("open"));
     ExtractionRun run(destinationFolder);
     ExtractionRun::Partial partial =
         item.isDirectory ? run.createPartialFolder(folder.get()) : run.createPartial(folder.get());

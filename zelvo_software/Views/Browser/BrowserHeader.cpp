@@ -24,11 +24,12 @@ namespace {
 
 // The breadcrumbs take the width their names need up to this; past it they scroll to the current folder.
 constexpr int kCrumbsMaximumWidth = 200;
+constexpr int kCrumbSpacing = 3;
 // Where the row is short they give way down to the current folder's crumb, or this much of it.
 constexpr int kCurrentCrumbMaximumRoom = 120;
 // The search field is this wide where there is room, and gives way down to the narrower width first.
 constexpr int kSearchWidth = 120;
-constexpr int kSearchNarrowestWidth = 80;
+constexpr int kSearchNarrowestWidth = 72;  // leaves the root crumb its room in a crowded row
 
 constexpr PreviewSearchScope kScopes[] = {PreviewSearchScope::names, PreviewSearchScope::content,
                                           PreviewSearchScope::everything};
@@ -60,6 +61,14 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     connect(m_up, &QToolButton::clicked, this, &BrowserHeader::goToParentFolder);
     row->addWidget(m_up);
 
+    // The root stays in reach beside the scrolling crumbs, however deep the folder and short the row.
+    m_root = crumbButton(localized("Kök"), this);
+    m_root->setObjectName(QStringLiteral("browser.crumb.root"));
+    connect(m_root, &QToolButton::clicked, this, &BrowserHeader::showRootFolder);
+    auto* trail = new QHBoxLayout;
+    trail->setSpacing(kCrumbSpacing);
+    trail->addWidget(m_root);
+
     auto* crumbScroll = m_crumbScroll = new QScrollArea(this);
     crumbScroll->setObjectName(QStringLiteral("browser.crumbs"));
     crumbScroll->setFrameShape(QFrame::NoFrame);
@@ -74,10 +83,11 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     m_crumbRow = new QWidget(crumbScroll);
     m_crumbs = new QHBoxLayout(m_crumbRow);
     m_crumbs->setContentsMargins(0, 0, 0, 0);
-    m_crumbs->setSpacing(3);
+    m_crumbs->setSpacing(kCrumbSpacing);
     crumbScroll->setWidget(m_crumbRow);
     // Free width goes to the crumbs up to their room, the rest to the space before the search field.
-    row->addWidget(crumbScroll, 1);
+    trail->addWidget(crumbScroll, 1);
+    row->addLayout(trail, 1);
     row->addStretch(1);
 
     m_search = new QLineEdit(this);
@@ -152,12 +162,7 @@ QList<QToolButton*> BrowserHeader::crumbButtons() const { return m_crumbList; }
 void BrowserHeader::rebuildCrumbs() {
     // A crumb may be the sender being handled right now: its widget goes later.
     clearLayout(m_crumbs, WidgetRemoval::later);
-    m_crumbList.clear();
-    QToolButton* root = crumbButton(localized("Kök"), m_crumbRow);
-    root->setObjectName(QStringLiteral("browser.crumb.root"));
-    connect(root, &QToolButton::clicked, this, &BrowserHeader::showRootFolder);
-    m_crumbs->addWidget(root);
-    m_crumbList.append(root);
+    m_crumbList = {m_root};
     const QStringList components = FolderNavigation::pathComponents(m_openVault.currentFolderPath());
     for (qsizetype i = 0; i < components.size(); ++i) {
         auto* chevron = new QLabel(m_crumbRow);
@@ -182,7 +187,8 @@ void BrowserHeader::rebuildCrumbs() {
         // The last crumb with the chevron before it.
         current = qobject_cast<QToolButton*>(part) ? current + width : width;
     }
-    const int room = std::min(kCrumbsMaximumWidth, needed);
+    // The root's crumb, outside the scrolling part, counts against the limit too.
+    const int room = std::min(kCrumbsMaximumWidth - m_root->sizeHint().width() - kCrumbSpacing, needed);
     m_crumbScroll->setMaximumWidth(room);
     m_crumbScroll->setMinimumWidth(std::min({room, current, kCurrentCrumbMaximumRoom}));
 }

@@ -44,6 +44,7 @@ private:
 
     OpenVaultController& m_openVault;
     QToolButton* m_up = nullptr;
+    QToolButton* m_root = nullptr;
     QHBoxLayout* m_crumbs = nullptr;
     QWidget* m_crumbRow = nullptr;
     QScrollArea* m_crumbScroll = nullptr;

@@ -6,6 +6,7 @@
 
 #include "Views/Browser/BrowserItemModel.h"
 #include "Views/Browser/BrowserSymbols.h"
+#include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
 
@@ -50,7 +51,15 @@ void BrowserNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             QRect(text.left(), text.top() + nameMetrics.height() + 2, text.width(), QFontMetrics(small).height()),
             Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(small).elidedText(snippet, Qt::ElideRight, text.width()));
     }
-    if (eye) BrowserLook::symbol(QStringLiteral("eye"), ColorRole::accent).paint(painter, eyeRect(option.rect));
+    if (eye) {
+        // The eye shows only on the selected row, whose fill is the accent itself: there it takes the
+        // selection's text colour, as the name beside it does.
+        const QColor tint =
+            selected ? option.palette.color(QPalette::HighlightedText) : BrowserLook::accent(option.palette);
+        const QRect place = eyeRect(option.rect);
+        painter->drawPixmap(place, SymbolMap::pixmap(QStringLiteral("eye"), place.width(), tint,
+                                                     painter->device()->devicePixelRatioF()));
+    }
     painter->restore();
 }
 

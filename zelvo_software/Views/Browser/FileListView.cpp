@@ -109,6 +109,7 @@ FileListView::FileListView(const BrowserControllers& controllers, SettingsStore&
     m_stack->addWidget(m_table);
     m_stack->addWidget(m_grid);
     column->addWidget(m_stack, 1);
+    m_stack->installEventFilter(this);
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -129,6 +130,7 @@ FileListView::FileListView(const BrowserControllers& controllers, SettingsStore&
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& position) { showContextMenu(view, position); });
         view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
     }
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         restoreSelection();
@@ -246,10 +248,17 @@ void FileListView::scheduleSelectionBar() { m_selectionBarRefresh->schedule(); }
 void FileListView::refreshSelectionBar() {
     const std::optional<ArchiveItem> item = selectedItem();
     const bool shown = m_controllers.openVault.isPreviewMode() && item;
-    // While a vault is open the bar's band keeps its place, empty without a selection: the first click on a
-    // row never moves the rows under the pointer, so the second click of a double click lands on the same row.
-    m_barArea->setVisible(m_controllers.openVault.isPreviewMode());
-    m_barDivider->setVisible(m_controllers.openVault.isPreviewMode());
+    // The band opens above the rows and pushes them down: after a click it waits until a double click can
+    // no longer come, so that the second click lands on the row the first one chose.
+    if (shown && m_barArea->isHidden() && m_lastPointerPress.isValid()) {
+        const qint64 wait = QApplication::doubleClickInterval() - m_lastPointerPress.elapsed();
+        if (wait > 0) {
+            QTimer::singleShot(int(wait) + 1, this, &FileListView::scheduleSelectionBar);
+            return;
+        }
+    }
+    m_barArea->setVisible(shown);
+    m_barDivider->setVisible(shown);
     m_bar->setVisible(shown);
     if (!shown) return;
     m_bar->present(*item,
@@ -258,6 +267,9 @@ void FileListView::refreshSelectionBar() {
 }
 
 bool FileListView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && (watched == m_table->viewport() || watched == m_grid->viewport()))
+        m_lastPointerPress.start();
+    if (event->type() == QEvent::Resize && watched == m_stack) emit rowsAreaResized();
     // Space, "r" and Return act only while the table or the grid has the focus: typing elsewhere never previews.
     if (event->type() == QEvent::KeyPress && (watched == m_table || watched == m_grid)) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -71,6 +72,8 @@ public:
 
 signals:
     void displayModeChanged(nuvra::BrowserDisplayMode mode);
+    // The rows' area changed its height (the selection bar's band opened or closed, or the view resized).
+    void rowsAreaResized();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,6 +105,7 @@ private:
     BrowserTableView* m_table = nullptr;
     BrowserGridView* m_grid = nullptr;
     std::optional<QString> m_selection;
+    QElapsedTimer m_lastPointerPress;  // the last press on the rows or cards
     BrowserDisplayMode m_displayMode = BrowserDisplayMode::list;
     // Engine changes come in bursts: one rebuild of the bar per event-loop turn.
     RefreshCoalescer* m_selectionBarRefresh = new RefreshCoalescer(this, [this] { refreshSelectionBar(); });

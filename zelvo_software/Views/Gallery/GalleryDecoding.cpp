@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "Core/Localization.h"
-#include "Core/SystemError.h"
-#include "Models/ArchiveError.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/FailureMessages.h"
 
 namespace nuvra::GalleryDecoding {
 
@@ -98,17 +98,8 @@ QString textPreview(const QByteArray& bytes) {
 }
 
 QString failureDescription(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const ArchiveError& archiveError) {
-        return archiveError.errorDescription();
-    } catch (const SystemError& systemError) {
-        return localized(systemError.text().toUtf8().constData());
-    } catch (const std::exception& other) {
-        return localized(other.what());
-    } catch (...) {
-    }
-    return localized("Önizleme yüklenemedi");
+    // Worded as every other flow words its failures: a damaged item named, never a reader's own error name.
+    return FailureMessages::userMessage(error, QString::fromUtf8(OpenVaultController::previewFailureContext));
 }
 
 }  // namespace nuvra::GalleryDecoding

@@ -31,6 +31,8 @@ namespace nuvra {
 
 namespace {
 
+constexpr int kBandSpacing = 8;
+
 QString sizeText(const ArchiveItem& item) {
     return item.isDirectory ? QStringLiteral("--") : sharedByteCountFormatter().string(item.size);
 }
@@ -71,8 +73,11 @@ InRAMGalleryView::InRAMGalleryView(OpenVaultController& openVault, SessionContro
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    // A nested row takes the column's spacing, which is none: the name, the position and the button need
+    // their own.
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 12, 12, 12);
+    header->setSpacing(kBandSpacing);
     m_name = makePlainLabel({}, this);
     m_name->setObjectName(QStringLiteral("gallery.name"));
     setTextStyle(m_name, TextStyle::headline);
@@ -125,6 +130,7 @@ InRAMGalleryView::InRAMGalleryView(OpenVaultController& openVault, SessionContro
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(12, 8, 12, 8);
+    footer->setSpacing(kBandSpacing);
     footer->addWidget(new SymbolLabel(QStringLiteral("doc.fill"), 10, ColorRole::secondaryText, this));
     m_size = makePlainLabel({}, this);
     m_size->setObjectName(QStringLiteral("gallery.size"));

@@ -9,7 +9,10 @@ namespace nuvra::QtFilePanels {
 
 // Has a panel that Qt draws itself list its files in the interface language (InterfaceFileModel); the
 // desktop's own panel speaks the desktop's and is left as it is. Call once the panel's options are set.
+// It also shows the panel's columns whole (showColumnsWhole).
 void listInInterfaceLanguage(QFileDialog& panel);
+// Sizes a panel that Qt draws itself so that its detail list shows sizes, kinds and dates uncut.
+void showColumnsWhole(QFileDialog& panel);
 
 // The panels the views open, as QFileDialog's static functions open them, listing in the interface
 // language; each returns an empty path when the person cancels.

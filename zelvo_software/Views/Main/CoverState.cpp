@@ -17,9 +17,8 @@ QString truncatedPercentText(double fraction) {
     return localizedFormat("%d%%", static_cast<int>(std::trunc(scaled)));
 }
 
-bool showsHealthCheckCard(const std::optional<ForegroundOperationKind>& kind, const QString& statusMessage) {
-    if (kind && *kind != ForegroundOperationKind::healthCheck) return false;
-    return statusMessage.startsWith(localized("Sağlık kontrolü"));
+bool showsHealthCheckCard(const std::optional<ForegroundOperationKind>& kind, bool isCancelling) {
+    return kind == ForegroundOperationKind::healthCheck && !isCancelling;
 }
 
 }  // namespace nuvra

@@ -16,8 +16,8 @@ CoverKind chooseCover(bool isLockedByInactivity, bool isProcessing);
 QString truncatedPercentText(double fraction);
 
 // Whether the progress cover shows the health-check card: the running operation is the health check and
-// its status still reads as one (a cancelling check shows the standard card).
-bool showsHealthCheckCard(const std::optional<ForegroundOperationKind>& kind, const QString& statusMessage);
+// it is not being cancelled (a cancelling check shows the standard card).
+bool showsHealthCheckCard(const std::optional<ForegroundOperationKind>& kind, bool isCancelling);
 
 }  // namespace nuvra
 

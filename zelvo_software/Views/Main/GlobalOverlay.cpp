@@ -71,7 +71,7 @@ void GlobalOverlay::refresh() {
     const CrossFade fade(lockChanged ? parentWidget() : nullptr, MotionKind::lockCover, animationsEnabled(m_settings));
     m_cover = cover;
     if (cover == CoverKind::progress) {
-        const bool health = showsHealthCheckCard(m_operations.runningOperationKind(), m_operations.statusMessage());
+        const bool health = showsHealthCheckCard(m_operations.runningOperationKind(), m_operations.isCancelling());
         m_card->setVisible(!health);
         m_healthCard->setVisible(health);
         if (health)

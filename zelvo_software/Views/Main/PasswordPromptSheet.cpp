@@ -12,6 +12,7 @@
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -117,7 +118,7 @@ PasswordPromptSheet::PasswordPromptSheet(QWidget* parent) : QDialog(parent) {
     keyRow->addWidget(m_keyfileName, 1);
     form->addWidget(m_keyfileRow);
 
-    auto* chooseKeyfile = new QPushButton(localized("Anahtar Dosya Seç"), this);
+    auto* chooseKeyfile = new PaddedButton(localized("Anahtar Dosya Seç"), this);
     chooseKeyfile->setObjectName(QStringLiteral("archive.chooseKeyfile"));
     chooseKeyfile->setAutoDefault(false);
     setTextStyle(chooseKeyfile, TextStyle::caption);

@@ -27,34 +27,36 @@ VaultOpeningController::VaultOpeningController(CreationController& creation, Ope
     connect(&openVault, &OpenVaultController::loadedSecurityHintChanged, this, &VaultOpeningController::refreshPrompt);
 }
 
-void VaultOpeningController::handleIncomingURLs(const QStringList& paths) {
+void VaultOpeningController::handleIncomingURLs(const QStringList& paths, const std::optional<QString>& keyfile) {
     QStringList plain;
     for (const QString& path : paths) {
         if (mayHoldVault(path))
-            handleIncomingURL(path);
+            handleIncomingURL(path, keyfile);
         else
             plain.append(path);
     }
     if (!plain.isEmpty()) m_creation.stageLocations(plain);
 }
 
-void VaultOpeningController::handleIncomingURL(const QString& path) {
+void VaultOpeningController::handleIncomingURL(const QString& path, const std::optional<QString>& keyfile) {
     if (!mayHoldVault(path)) {
         stageFileURL(path);
         return;
     }
     // The header read touches the disk: on the general worker, applied back here.
     ++m_runningProbes;
-    [](QPointer<VaultOpeningController> self, CreationController& creation, QString path) -> QCoro::Task<> {
+    [](QPointer<VaultOpeningController> self, CreationController& creation, QString path,
+       std::optional<QString> keyfile) -> QCoro::Task<> {
         QCoro::Task<HeaderSummary> probing = probedVaultHeader(creation, path);
         const HeaderSummary summary = co_await probing;
         if (!self) co_return;
         --self->m_runningProbes;
-        self->applyProbe(path, summary.isEncrypted, summary.hint);
-    }(QPointer<VaultOpeningController>(this), m_creation, path);
+        self->applyProbe(path, summary.isEncrypted, summary.hint, keyfile);
+    }(QPointer<VaultOpeningController>(this), m_creation, path, keyfile);
 }
 
-void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, const std::optional<QString>& hint) {
+void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, const std::optional<QString>& hint,
+                                        const std::optional<QString>& keyfile) {
     const ProbedLocationRoute route = routeProbedLocation(path, isEncrypted, hint);
     if (route == ProbedLocationRoute::stage) {
         stageFileURL(path);
@@ -62,9 +64,9 @@ void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, c
         return;
     }
     if (m_prompt) m_prompt->passwordField()->wipe();
-    m_unlockKeyfile.reset();
+    m_unlockKeyfile = keyfile;
     if (route == ProbedLocationRoute::openWithoutPassword) {
-        m_openVault.open({path, SecureBytes(), std::nullopt});
+        m_openVault.open({path, SecureBytes(), keyfile});
     } else {
         m_session.showSecurityHint(hint);
         m_pendingArchiveURL = path;

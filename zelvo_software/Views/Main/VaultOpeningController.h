@@ -25,10 +25,11 @@ public:
     VaultOpeningController(CreationController& creation, OpenVaultController& openVault, SessionController& session,
                            FileDialogs& dialogs, QWidget* window);
 
-    void handleIncomingURL(const QString& path);
+    // A vault's unlock prompt starts with `keyfile` (none: no key file chosen yet).
+    void handleIncomingURL(const QString& path, const std::optional<QString>& keyfile = std::nullopt);
     // Many locations at once (a drop, the command line): the plain files are staged in one change, the
     // possible vaults probed one by one.
-    void handleIncomingURLs(const QStringList& paths);
+    void handleIncomingURLs(const QStringList& paths, const std::optional<QString>& keyfile = std::nullopt);
     void stageFileURL(const QString& path);
 
     // The prompt's three actions.
@@ -51,7 +52,8 @@ signals:
     void locationRouted(const QString& path);
 
 private:
-    void applyProbe(const QString& path, bool isEncrypted, const std::optional<QString>& hint);
+    void applyProbe(const QString& path, bool isEncrypted, const std::optional<QString>& hint,
+                    const std::optional<QString>& keyfile);
     void showPrompt();
     void closePrompt();
 

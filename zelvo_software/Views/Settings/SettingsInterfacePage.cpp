@@ -15,6 +15,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/NoticeBox.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/ToggleSwitch.h"
 #include "Views/Settings/BoundSettings.h"
@@ -75,11 +76,11 @@ public:
         addDivider(notifications->body());
         auto* actions = new QHBoxLayout;
         actions->setSpacing(10);
-        auto* refreshState = new QPushButton(localized("Durumu Yenile"));
+        auto* refreshState = new PaddedButton(localized("Durumu Yenile"));
         refreshState->setObjectName(QStringLiteral("settings.interface.refreshPermission"));
         connect(refreshState, &QPushButton::clicked, this,
                 [this] { m_context.engine.notifications.refreshNotificationPermissionState(); });
-        m_test = new QPushButton(localized("Test Bildirimi Gönder"));
+        m_test = new PaddedButton(localized("Test Bildirimi Gönder"));
         m_test->setObjectName(QStringLiteral("settings.interface.sendTestNotification"));
         m_test->setDefault(true);
         connect(m_test, &QPushButton::clicked, this, [this] { m_context.engine.notifications.sendTestNotification(); });

@@ -7,6 +7,7 @@
 #include "Core/Localization.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Settings/BoundSettings.h"
 #include "Views/Settings/SettingsLinks.h"
 #include "Views/Settings/SettingsPages.h"
@@ -17,7 +18,7 @@ namespace nuvra {
 namespace {
 
 QPushButton* button(const char* text, const char* name) {
-    auto* control = new QPushButton(localized(text));
+    auto* control = new PaddedButton(localized(text));
     control->setObjectName(QString::fromLatin1(name));
     return control;
 }

@@ -13,6 +13,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/WholeFigures.h"
 #include "Views/Sidebar/ArchiveTreeModel.h"
 #include "Views/Sidebar/SidebarRowButton.h"
 #include "Views/Sidebar/SidebarSummaries.h"
@@ -35,8 +36,9 @@ SidebarPerformanceSection::SidebarPerformanceSection(HealthController& health, O
 }
 
 void SidebarPerformanceSection::refresh() {
-    m_row->setDetail(
-        sidebarPerformanceSummaryText(m_health.makeHealthReport(), m_operations.recentPerformanceMetrics()));
+    // The row wraps its line in a narrow column: a figure never breaks inside ("44 KB/" then "s").
+    m_row->setDetail(withWholeFigures(
+        sidebarPerformanceSummaryText(m_health.makeHealthReport(), m_operations.recentPerformanceMetrics())));
 }
 
 SidebarNavigatorSection::SidebarNavigatorSection(OpenVaultController& openVault, QWidget* parent)

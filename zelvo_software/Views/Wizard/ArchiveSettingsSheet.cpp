@@ -19,13 +19,12 @@
 #include "Views/Kit/SymbolTile.h"
 #include "Views/Wizard/WizardPages.h"
 #include "Views/Wizard/WizardSession.h"
+#include "Views/Wizard/WizardStepBar.h"
 #include "Views/Wizard/WizardWidgets.h"
 
 namespace nuvra {
 
 namespace {
-constexpr int kChipBadgeEdge = 26;
-
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -76,22 +75,14 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
 
     auto* chips = new QHBoxLayout;
     chips->setContentsMargins(20, 10, 20, 10);
+    chips->setSpacing(0);
     for (ArchiveWizardStep step : kWizardSteps) {
-        auto* chip = new QToolButton(this);
+        auto* chip = new WizardStepChip(this);
         chip->setObjectName(QStringLiteral("wizard.step.%1").arg(int(step)));
-        chip->setAutoRaise(true);
-        chip->setFocusPolicy(Qt::TabFocus);
-        chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        chip->setIconSize(QSize(kChipBadgeEdge, kChipBadgeEdge));
         connect(chip, &QToolButton::clicked, this, [this, step] { m_session.goToStepByChip(step); });
         m_chips << chip;
         chips->addWidget(chip);
-        if (step != ArchiveWizardStep::review) {
-            auto* connector = new QFrame(this);
-            connector->setFrameShape(QFrame::HLine);
-            connector->setMaximumWidth(20);
-            chips->addWidget(connector);
-        }
+        if (step != ArchiveWizardStep::review) chips->addWidget(new WizardStepConnector(this));
     }
     chips->addStretch(1);
     stack->addLayout(chips);
@@ -186,21 +177,13 @@ void ArchiveSettingsSheet::refresh() {
     const CrossFade fade(stepChanged ? this : nullptr, MotionKind::wizardPage,
                          m_session.context().showAnimations);
     for (int i = 0; i < m_chips.size(); ++i) {
-        const auto step = static_cast<ArchiveWizardStep>(i);
-        QToolButton* chip = m_chips[i];
-        const StateTint tint = i == current ? StateTint::accent : i < current ? StateTint::green : StateTint::secondary;
-        const QColor colour = tintColor(tint, palette());
+        WizardStepChip* chip = m_chips[i];
+        const WizardStepChipLook look = wizardStepChipLook(i, current);
+        chip->setText(localized(wizardStepTitleKey(static_cast<ArchiveWizardStep>(i))));
+        chip->setLook(look);
         // A done step shows a checkmark on its badge, the others their number.
-        chip->setIcon(QIcon(roundBadge(i < current ? QStringLiteral("checkmark") : QString(),
-                                       i < current ? QString() : QString::number(i + 1), colour, kChipBadgeEdge,
-                                       devicePixelRatioF())));
-        chip->setProperty("badge", i < current ? QStringLiteral("checkmark") : QString::number(i + 1));
-        chip->setText(localized(wizardStepTitleKey(step)));
-        chip->setCheckable(true);
-        chip->setChecked(i == current);
-        chip->setAccessibleDescription(i == current ? QStringLiteral("selected") : QString());
-        chip->setStyleSheet(i == current ? QStringLiteral("font-weight: 600") : QStringLiteral("color: %1").arg(
-                                                                                     kitColor(ColorRole::secondaryText, palette()).name()));
+        chip->setProperty("badge", look.badgeSymbol.isEmpty() ? look.badgeText : look.badgeSymbol);
+        chip->setAccessibleDescription(look.isCurrent ? QStringLiteral("selected") : QString());
     }
     m_pages->setCurrentIndex(current);
     const bool onReview = m_session.currentStep() == ArchiveWizardStep::review;

@@ -18,6 +18,7 @@ namespace nuvra {
 
 class WizardSession;
 class WizardSecurityPage;
+class WizardStepChip;
 
 class ArchiveSettingsSheet : public QDialog {
     Q_OBJECT
@@ -42,7 +43,7 @@ private:
     void finish();
 
     WizardSession& m_session;
-    QList<QToolButton*> m_chips;
+    QList<WizardStepChip*> m_chips;
     QStackedWidget* m_pages;
     WizardSecurityPage* m_securityPage;
     QList<QWidget*> m_firstFields;  // by step; none on the review page

@@ -3,17 +3,10 @@
 #include <map>
 
 #include "Core/Localization.h"
+#include "FileService/Planning/MetadataFileTypes.h"
 #include "Models/SettingsEnums.h"
 
 namespace nuvra {
-
-namespace {
-// The sidecar kind's display word as the audit writes it (looked up in the interface language).
-constexpr const char* kSidecarKind = NUVRA_TEXT("Yan Dosya");
-bool isSidecarKind(const QString& kind) {
-    return kind == QString::fromUtf8(kSidecarKind) || kind == localized(kSidecarKind);
-}
-}  // namespace
 
 const char* auditSeverityKey(AuditSeverity severity) {
     switch (severity) {
@@ -39,20 +32,24 @@ AuditSeverity auditSeverity(const MetadataAuditEntry& entry) {
     const QString joined = tags.join(u' ').toLower();
     for (const char* word : {"gps", "location", "konum"})
         if (joined.contains(QString::fromUtf8(word))) return AuditSeverity::highRisk;
-    const QString action = entry.plannedAction.toLower();
-    if (action.contains(QStringLiteral("hari\u00e7")) || action.contains(QStringLiteral("exclude")) ||
-        isSidecarKind(entry.fileKind))
-        return AuditSeverity::excluded;
+    // A sidecar is always left out of the vault.
+    if (MetadataFileTypes::is(entry.path, MetadataFileType::sidecar)) return AuditSeverity::excluded;
     return AuditSeverity::cleaned;
 }
 
-QString auditKindSymbol(const QString& fileKind) {
-    const QString kind = fileKind.toLower();
-    if (kind.contains(QStringLiteral("pdf"))) return QStringLiteral("doc.richtext");
-    if (kind.contains(QStringLiteral("video")) || kind.contains(QStringLiteral("movie")))
-        return QStringLiteral("video.fill");
-    if (kind.contains(QStringLiteral("image")) || kind.contains(QStringLiteral("g\u00f6rsel")))
-        return QStringLiteral("photo.fill");
+QString auditKindSymbol(const QString& path) {
+    switch (MetadataFileTypes::typeOf(path)) {
+        case MetadataFileType::pdf:
+            return QStringLiteral("doc.richtext");
+        case MetadataFileType::movie:
+            return QStringLiteral("video.fill");
+        case MetadataFileType::picture:
+            return QStringLiteral("photo.fill");
+        case MetadataFileType::sidecar:
+        case MetadataFileType::office:
+        case MetadataFileType::none:
+            break;
+    }
     return QStringLiteral("doc.fill");
 }
 

@@ -15,10 +15,11 @@ enum class AuditSeverity { highRisk, excluded, cleaned };
 const char* auditSeverityKey(AuditSeverity severity);
 StateTint auditSeverityTint(AuditSeverity severity);
 
-// Location tags first; then exclusion, told by the action's words or by a sidecar file's kind (a
-// sidecar is always left out of the vault); everything else is cleaned.
+// Location tags first; then exclusion, for a sidecar file; everything else is cleaned. The entry's file
+// decides, never the audit's words, which are in the interface's language.
 AuditSeverity auditSeverity(const MetadataAuditEntry& entry);
-QString auditKindSymbol(const QString& fileKind);
+// The symbol of the kind of the file at `path`.
+QString auditKindSymbol(const QString& path);
 QString auditTagSymbol(const QString& tag);
 
 struct AuditFindingGroup {

@@ -92,8 +92,7 @@ QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) co
         case Qt::DecorationRole:
             // The kind's symbol before the path, in the colour of the risk.
             if (index.column() == 0)
-                return SymbolMap::icon(auditKindSymbol(entry.fileKind),
-                                       tintColor(auditSeverityTint(severity), QPalette()));
+                return SymbolMap::icon(auditKindSymbol(entry.path), tintColor(auditSeverityTint(severity), QPalette()));
             return {};
         case Qt::ToolTipRole: return entry.path;
         case SeverityRole: return int(severity);

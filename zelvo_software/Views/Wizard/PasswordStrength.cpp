@@ -36,6 +36,9 @@ bool isPunctuation(char32_t c) {
     }
 }
 
+// Below this a password is weak: red, and a warning beside its label.
+constexpr double kWeakBelow = 0.4;
+
 }  // namespace
 
 PasswordStrength passwordStrength(QStringView password) {
@@ -55,9 +58,13 @@ PasswordStrength passwordStrength(QStringView password) {
         score += 0.1;
     if (anyCodePoint(password, isPunctuation)) score += 0.1;
     score = std::min(score, 1.0);
-    if (score < 0.4) return {NUVRA_TEXT("Zayıf"), score, StateTint::red};
+    if (score < kWeakBelow) return {NUVRA_TEXT("Zayıf"), score, StateTint::red};
     if (score < 0.75) return {NUVRA_TEXT("Orta"), score, StateTint::orange};
     return {NUVRA_TEXT("Güçlü"), score, StateTint::green};
+}
+
+const char* strengthSymbol(double score) {
+    return score < kWeakBelow ? "exclamationmark.triangle" : "checkmark.circle";
 }
 
 bool canCopyGeneratedPassword(QByteArrayView generatedSnapshot, bool hasSnapshot, QByteArrayView password) {

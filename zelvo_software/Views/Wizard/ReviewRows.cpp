@@ -22,7 +22,7 @@ std::vector<ReviewRow> reviewSummaryRows(const PackagingDraft& draft, const Wiza
     add("lock.fill", NUVRA_TEXT("Ana Parola"),
         draft.password.isEmpty() ? QStringLiteral("—") : QStringLiteral("••••••••"));
     add("key.fill", NUVRA_TEXT("Anahtar Dosya"), lastComponentOr(context.selectedKeyfile, NUVRA_TEXT("Yok")));
-    const bool hiddenVolume = !draft.hiddenPassword.isEmpty() && draft.packagingMode == PackagingMode::single;
+    const bool hiddenVolume = !draft.hiddenPassword.isEmpty();
     add("eye.slash.fill", NUVRA_TEXT("Gizli Bölüm"),
         hiddenVolume ? localizedFormat(NUVRA_TEXT("Aktif — %d dosya"), int(context.hiddenStagingURLs.size()))
                      : localized(NUVRA_TEXT("Kapalı")));

@@ -15,8 +15,8 @@ struct ReviewRow {
     QString value;  // finished text
 };
 
-// 10 rows, 11 while the expiry is on. In batch mode the hidden volume reads "Kapalı": batch vaults
-// never carry one.
+// 10 rows, 11 while the expiry is on. The hidden volume reads active whenever a hidden password is
+// typed, in either mode, as the password fields hold it.
 std::vector<ReviewRow> reviewSummaryRows(const PackagingDraft& draft, const WizardContext& context,
                                          VaultPackagingPreset preset);
 // The overview lines (localised), in order.

@@ -1,8 +1,10 @@
 #include "Views/Wizard/WizardLooks.h"
 
+#include <QFrame>
 #include <QVBoxLayout>
 
 #include "Views/Kit/CardFrame.h"
+#include "Views/Kit/Divider.h"
 #include "Views/Kit/SymbolHeading.h"
 
 namespace nuvra {
@@ -30,6 +32,12 @@ SymbolHeading* makeWizardPageTitle(ArchiveWizardStep step, QWidget* parent) {
                                       ColorRole::primaryText, {}, parent);
     heading->setObjectName(QStringLiteral("wizard.pageTitle.%1").arg(int(step)));
     return heading;
+}
+
+QFrame* makeWizardDivider(QWidget* parent) {
+    QFrame* line = makeDivider(DividerLook::hairline, parent);
+    line->setObjectName(QStringLiteral("wizard.divider"));
+    return line;
 }
 
 CardFrame* makeWizardBox(const QString& name, WizardBoxLook look, QWidget* parent) {

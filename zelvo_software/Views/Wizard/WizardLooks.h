@@ -6,6 +6,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Wizard/WizardTypes.h"
 
+class QFrame;
 class QWidget;
 
 namespace nuvra {
@@ -15,6 +16,9 @@ class SymbolHeading;
 
 // The page's number and name after its symbol.
 SymbolHeading* makeWizardPageTitle(ArchiveWizardStep step, QWidget* parent);
+
+// The hairline between a page's sections.
+QFrame* makeWizardDivider(QWidget* parent);
 
 struct WizardBoxLook {
     ColorRole tint;

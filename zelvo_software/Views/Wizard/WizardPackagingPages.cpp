@@ -17,10 +17,14 @@
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/ElidedLabel.h"
+#include "Views/Kit/KitColors.h"
 #include "Views/Kit/LayoutClearing.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolHeading.h"
 #include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/SymbolMap.h"
+#include "Views/Wizard/ReviewRows.h"
 #include "Views/Wizard/WizardLooks.h"
 
 namespace nuvra {
@@ -28,6 +32,7 @@ namespace nuvra {
 namespace {
 constexpr int kReviewSymbolSize = 14;
 constexpr int kReviewSymbolColumn = 18;
+constexpr int kAuditSymbolSize = 12;
 
 // One setting of the review: its symbol in a fixed column, the title, and the value on one line.
 QWidget* reviewRowWidget(const ReviewRow& row, QWidget* parent) {
@@ -86,6 +91,7 @@ WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent
     page->addWidget(m_preset);
     m_presetDetail = makeCaption(QString(), this, true);
     page->addWidget(m_presetDetail);
+    page->addWidget(makeWizardDivider(this));
 
     page->addWidget(makeCaption(localized(NUVRA_TEXT("Sıkıştırma Seviyesi")), this));
     QStringList levels;
@@ -95,25 +101,37 @@ WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent
     page->addWidget(m_compression);
     m_compressionDetail = makeCaption(QString(), this, true);
     page->addWidget(m_compressionDetail);
+    page->addWidget(makeWizardDivider(this));
 
-    page->addWidget(makeCaption(localized(NUVRA_TEXT("Üst Veri Koruması")), this));
+    auto* metadataTitle =
+        new SymbolHeading(QStringLiteral("wand.and.stars"), localized(NUVRA_TEXT("Üst Veri Koruması")),
+                          TextStyle::subheadline, ColorRole::secondaryText, {}, this);
+    metadataTitle->setObjectName(QStringLiteral("wizard.metadataTitle"));
+    page->addWidget(metadataTitle);
     auto* modeRow = new QHBoxLayout;
     m_metadataMode = new QLabel(this);
-    m_auditState = makeCaption(QString(), this);
+    m_auditSymbol = new SymbolLabel(QStringLiteral("circle.slash"), kAuditSymbolSize, ColorRole::secondaryText, this);
+    m_auditSymbol->setObjectName(QStringLiteral("wizard.auditSymbol"));
+    m_auditState = makePlainLabel({}, TextStyle::caption, ColorRole::secondaryText, {}, this);
+    m_auditState->setObjectName(QStringLiteral("wizard.auditState"));
     modeRow->addWidget(m_metadataMode);
     modeRow->addStretch(1);
+    modeRow->addWidget(m_auditSymbol);
+    modeRow->addSpacing(4);
     modeRow->addWidget(m_auditState);
     page->addLayout(modeRow);
     m_metadataDetail = makeCaption(QString(), this, true);
     page->addWidget(m_metadataDetail);
+    page->addWidget(makeWizardDivider(this));
 
     page->addWidget(makeCaption(localized(NUVRA_TEXT("Taşıyıcı Görsel (isteğe bağlı)")), this));
     auto* carrierRow = new QHBoxLayout;
-    m_chooseCarrier = new QPushButton(localized(NUVRA_TEXT("Görsel Seç (JPEG / PNG)")), this);
+    m_chooseCarrier = new PaddedButton(localized(NUVRA_TEXT("Görsel Seç (JPEG / PNG)")), this);
     m_chooseCarrier->setObjectName(QStringLiteral("wizard.chooseCarrier"));
     m_carrierLabel = new QLabel(this);
     m_removeCarrier = new QToolButton(this);
-    m_removeCarrier->setText(QStringLiteral("✕"));
+    m_removeCarrier->setAutoRaise(true);
+    m_removeCarrier->setIcon(SymbolMap::icon(QStringLiteral("xmark.circle.fill"), kitColor(ColorRole::secondaryText)));
     m_removeCarrier->setObjectName(QStringLiteral("wizard.removeCarrier"));
     m_removeCarrier->setAccessibleName(localized(NUVRA_TEXT("Taşıyıcı görseli kaldır")));
     carrierRow->addWidget(m_chooseCarrier);
@@ -149,8 +167,9 @@ void WizardPackagingPage::refresh() {
     m_compressionDetail->setText(localized(compressionDetailKey(context.compressionLevel)));
     const MetadataProtectionMode mode = effectiveMetadataProtectionMode(context.metadataProtectionMode);
     m_metadataMode->setText(localizedRaw(rawValue(mode)));
-    m_auditState->setText(shouldShowMetadataAudit(context) ? QStringLiteral("✓ ") + localized(NUVRA_TEXT("Denetim açık"))
-                                                           : QStringLiteral("⊘ ") + localized(NUVRA_TEXT("Denetim kapalı")));
+    const bool audits = shouldShowMetadataAudit(context);
+    m_auditSymbol->setSymbol(audits ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle.slash"));
+    m_auditState->setText(audits ? localized(NUVRA_TEXT("Denetim açık")) : localized(NUVRA_TEXT("Denetim kapalı")));
     m_metadataDetail->setText(localized(metadataModeDetailKey(mode)));
     const bool hasCarrier = context.carrierImageURL.has_value();
     m_chooseCarrier->setVisible(!hasCarrier);

@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace nuvra {
 
 class SecurePasswordField;
+class SymbolLabel;
 class WizardNoticeBox;
 class WizardSegmentedControl;
 class WizardSession;
@@ -41,6 +42,7 @@ private:
     QToolButton* m_reveal;
     QToolButton* m_copy;
     QProgressBar* m_strengthBar;
+    SymbolLabel* m_strengthSymbol;
     QLabel* m_strengthLabel;
     QLabel* m_copiedLabel;
     QLabel* m_keyfileLabel;
@@ -85,6 +87,7 @@ private:
     WizardSegmentedControl* m_compression;
     QLabel* m_compressionDetail;
     QLabel* m_metadataMode;
+    SymbolLabel* m_auditSymbol;
     QLabel* m_auditState;
     QLabel* m_metadataDetail;
     QPushButton* m_chooseCarrier;

@@ -19,6 +19,8 @@
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/LayoutClearing.h"
+#include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolHeading.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -36,6 +38,8 @@ namespace {
 QIcon buttonIcon(const char* symbol) {
     return SymbolMap::icon(QString::fromLatin1(symbol), kitColor(ColorRole::secondaryText));
 }
+
+constexpr int kStrengthSymbolSize = 12;
 
 QToolButton* iconButton(const char* symbol, const char* name, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -69,7 +73,12 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
         m_session.setPackagingMode(index == 1 ? PackagingMode::batch : PackagingMode::single);
     });
 
-    auto* passwordBox = new QVBoxLayout;
+    // The password, its buttons and its strength stand together on a card of their own.
+    auto* passwordCard = new CardFrame(this);
+    passwordCard->setObjectName(QStringLiteral("wizard.passwordSection"));
+    passwordCard->setCornerRadius(12);
+    passwordCard->setPadding(14);
+    QVBoxLayout* passwordBox = passwordCard->body();
     passwordBox->setSpacing(8);
     passwordBox->addWidget(makeCaption(localized(NUVRA_TEXT("Kasa Parolası")), this));
     auto* row = new QHBoxLayout;
@@ -93,20 +102,27 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     m_strengthBar->setMaximumHeight(6);
     passwordBox->addWidget(m_strengthBar);
     auto* strengthRow = new QHBoxLayout;
-    m_strengthLabel = new QLabel(this);
+    strengthRow->setSpacing(4);
+    m_strengthSymbol = new SymbolLabel(QStringLiteral("exclamationmark.triangle"), kStrengthSymbolSize,
+                                       ColorRole::secondaryText, this);
+    m_strengthSymbol->setObjectName(QStringLiteral("wizard.strengthSymbol"));
+    m_strengthLabel = makePlainLabel({}, TextStyle::caption, std::nullopt, {}, this);
+    m_strengthLabel->setObjectName(QStringLiteral("wizard.strengthLabel"));
     m_copiedLabel = new QLabel(localized(NUVRA_TEXT("• Panoya kopyalandı")), this);
     m_copiedLabel->setStyleSheet(QStringLiteral("color: %1").arg(tintColor(StateTint::green, palette()).name()));
     m_keyfileLabel = new QLabel(this);
     m_keyfileLabel->setStyleSheet(QStringLiteral("color: %1").arg(tintColor(StateTint::orange, palette()).name()));
+    strengthRow->addWidget(m_strengthSymbol);
     strengthRow->addWidget(m_strengthLabel);
+    strengthRow->addSpacing(4);
     strengthRow->addWidget(m_copiedLabel);
     strengthRow->addStretch(1);
     strengthRow->addWidget(m_keyfileLabel);
     passwordBox->addLayout(strengthRow);
-    page->addLayout(passwordBox);
+    page->addWidget(passwordCard);
 
     auto* keyRow = new QHBoxLayout;
-    auto* chooseKey = new QPushButton(localized(NUVRA_TEXT("Anahtar Dosya Seç")), this);
+    auto* chooseKey = new PaddedButton(localized(NUVRA_TEXT("Anahtar Dosya Seç")), this);
     chooseKey->setObjectName(QStringLiteral("wizard.chooseKeyfile"));
     m_removeKeyfile = new QPushButton(localized(NUVRA_TEXT("Kaldır")), this);
     m_removeKeyfile->setObjectName(QStringLiteral("wizard.removeKeyfile"));
@@ -117,10 +133,16 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
 
     m_hiddenNotice = new WizardNoticeBox(this);
     page->addWidget(m_hiddenNotice);
-    page->addWidget(makeCaption(localized(NUVRA_TEXT("Ana parola veya anahtar dosya olmadan devam edemezsiniz.")), this));
-    m_copyFootnote = makeCaption(localized(NUVRA_TEXT("Kopyalama yalnızca uygulamanın ürettiği parolalar için açıktır ve "
-                                                      "aynı içerik 45 saniye sonra panodan temizlenir.")),
-                                 this, true);
+    auto* footnote =
+        new SymbolHeading(QStringLiteral("info.circle"),
+                          localized(NUVRA_TEXT("Ana parola veya anahtar dosya olmadan devam edemezsiniz.")),
+                          TextStyle::caption, ColorRole::secondaryText, {}, this);
+    footnote->setObjectName(QStringLiteral("wizard.credentialFootnote"));
+    page->addWidget(footnote);
+    m_copyFootnote =
+        makeCaption(localized(NUVRA_TEXT("Kopyalama yalnızca uygulamanın ürettiği parolalar için açıktır ve "
+                                         "aynı içerik 45 saniye sonra panodan temizlenir.")),
+                    this, true);
     page->addWidget(m_copyFootnote);
     page->addStretch(1);
 
@@ -171,8 +193,9 @@ void WizardSecurityPage::refresh() {
     m_strengthBar->setValue(int(strength.score * 100.0 + 0.5));
     const QColor color = tintColor(strength.tint, palette());
     m_strengthBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(color.name()));
-    m_strengthLabel->setText((strength.score < 0.4 ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) +
-                             localized(strength.labelKey));
+    m_strengthSymbol->setSymbol(QString::fromLatin1(strengthSymbol(strength.score)));
+    m_strengthSymbol->setTintColor(color);
+    m_strengthLabel->setText(localized(strength.labelKey));
     m_strengthLabel->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
     m_copiedLabel->setVisible(m_session.showCopiedText());
     m_keyfileLabel->setVisible(context.selectedKeyfile.has_value());
@@ -195,7 +218,9 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     m_hint->setPlaceholderText(localized(NUVRA_TEXT("Örn: Doğum şehrim + yıl")));
     m_hint->setText(session.draft().securityHint);
     page->addWidget(m_hint);
-    page->addWidget(makeCaption(localized(NUVRA_TEXT("İpucu şifreli değildir ve kasa başlığında görünür.")), this, true));
+    page->addWidget(
+        makeCaption(localized(NUVRA_TEXT("İpucu şifreli değildir ve kasa başlığında görünür.")), this, true));
+    page->addWidget(makeWizardDivider(this));
 
     // The hidden volume stands apart in its purple box, the box of its files within it.
     CardFrame* hiddenSection =
@@ -218,7 +243,9 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     m_hiddenBox = filesBox;
     QVBoxLayout* box = filesBox->body();
     auto* header = new QHBoxLayout;
-    header->addWidget(makeCaption(localized(NUVRA_TEXT("Gizli Bölüm Dosyaları")), m_hiddenBox));
+    // One line: the row has the room for it beside the add button.
+    header->addWidget(makePlainLabel(localized(NUVRA_TEXT("Gizli Bölüm Dosyaları")), TextStyle::caption,
+                                     ColorRole::secondaryText, {.bold = true}, m_hiddenBox));
     header->addStretch(1);
     auto* add = new QPushButton(SymbolMap::icon(QStringLiteral("plus.circle.fill"), kitColor(ColorRole::accent)),
                                 localized(NUVRA_TEXT("Dosya Ekle")), m_hiddenBox);
@@ -234,6 +261,7 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     box->addLayout(m_hiddenRows);
     hiddenSection->body()->addWidget(m_hiddenBox);
     page->addWidget(hiddenSection);
+    page->addWidget(makeWizardDivider(this));
 
     m_touchID = new QCheckBox(localized(NUVRA_TEXT("Açarken hesap parolası iste")), this);
     m_touchID->setObjectName(QStringLiteral("wizard.touchID"));

@@ -76,6 +76,8 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(const WorkspaceControllers& control
     rowLayout->addWidget(m_pane, 1);
     // Measured once the column has been laid out anew.
     m_pane->installEventFilter(this);
+    // The selection bar's band opening inside the browser takes height from the rows too.
+    connect(m_browser, &FileListView::rowsAreaResized, this, [this] { m_fitList->schedule(); });
     m_notesColumn = new QWidget(browserRow);
     auto* notesLayout = new QHBoxLayout(m_notesColumn);
     notesLayout->setContentsMargins(0, 0, 0, 0);

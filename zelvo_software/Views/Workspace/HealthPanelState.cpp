@@ -9,9 +9,7 @@
 namespace nuvra {
 
 bool isHealthCheckRunning(const HealthPanelInputs& in) {
-    if (!in.isProcessing) return false;
-    if (in.runningOperationKind) return *in.runningOperationKind == ForegroundOperationKind::healthCheck;
-    return in.statusMessage.startsWith(localized(NUVRA_TEXT("Sağlık kontrolü")));
+    return in.isProcessing && in.runningOperationKind == ForegroundOperationKind::healthCheck;
 }
 
 std::vector<std::pair<QString, QString>> healthCheckChips() {

@@ -15,7 +15,6 @@ namespace nuvra {
 
 struct HealthPanelInputs {
     bool isProcessing = false;
-    QString statusMessage;  // already localised, as the engine publishes it
     std::optional<ForegroundOperationKind> runningOperationKind;
     std::optional<double> progressValue;
     std::optional<QString> progressDetail;
@@ -46,8 +45,7 @@ struct HealthPanelState {
     bool closeEnabled = true;
 };
 
-// A health check is running when the engine names it as its running operation; without a named kind,
-// when the busy engine's status begins with the looked-up "Sağlık kontrolü".
+// A health check is running when the engine names it as its running operation.
 bool isHealthCheckRunning(const HealthPanelInputs& inputs);
 HealthPanelState makeHealthPanelState(const HealthPanelInputs& inputs);
 // The four chips' texts and symbols, in order.

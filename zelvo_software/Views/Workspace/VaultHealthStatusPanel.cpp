@@ -30,7 +30,6 @@ HealthPanelInputs VaultHealthStatusPanel::inputsOf(const HealthController& healt
                                                    const OpenVaultController& openVault) {
     HealthPanelInputs in;
     in.isProcessing = operations.isProcessing();
-    in.statusMessage = operations.statusMessage();
     in.runningOperationKind = operations.runningOperationKind();
     in.progressValue = operations.progressValue();
     in.progressDetail = operations.progressDetail();

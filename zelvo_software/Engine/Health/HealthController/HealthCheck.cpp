@@ -151,9 +151,11 @@ void HealthController::reportHealthStage(const QString& detail, double progress)
     QMetaObject::invokeMethod(
         this,
         [this, detail, progress] {
-            // A stage that arrives after the check ended, or under another status, changes nothing.
-            if (!m_context.operations.isProcessing() ||
-                !m_context.operations.statusMessage().startsWith(localized("Sağlık kontrolü")))
+            // A stage that arrives after the check ended, while it is being cancelled, or under another
+            // operation changes nothing.
+            const OperationController& operations = m_context.operations;
+            if (!operations.isProcessing() || operations.isCancelling() ||
+                operations.runningOperationKind() != ForegroundOperationKind::healthCheck)
                 return;
             m_context.operations.updateProgress(QString::fromUtf8("Sağlık kontrolü yapılıyor..."), detail, progress);
         },

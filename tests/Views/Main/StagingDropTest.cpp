@@ -1,6 +1,4 @@
-#include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <cstdio>
 
 #include "Engine/Creation/CreationController.h"
 #include "Views/Main/MainWindowFixture.h"
@@ -10,21 +8,19 @@ namespace {
 
 using testing::MainWindowFixture;
 
-// Files handed to the window as one drop hands them over; the time until the last one is staged.
-class StagingBenchmark : public MainWindowFixture {
+// Files handed to the window as one drop hands them over, until the last one is staged. How long that takes
+// is measured by the main window's benchmark (BM_DropOfPlainFiles).
+class StagingDrop : public MainWindowFixture {
 protected:
-    qint64 dropAndWait(const QStringList& files, qsizetype expected) {
-        QElapsedTimer timer;
-        timer.start();
+    void dropAndWait(const QStringList& files, qsizetype expected) {
         window->openLocations(files);
         EXPECT_TRUE(QTest::qWaitFor([&] { return engine().creation().stagingURLs().size() == expected; }, 120'000));
-        return timer.elapsed();
     }
 };
 
-// 10,000 plain files in one drop, then the same drop again (every one already staged): both linear, the
-// known locations in a set beside the ordered list.
-TEST_F(StagingBenchmark, TenThousandDroppedFiles) {
+// 10,000 plain files in one drop, then the same drop again (every one already staged): each staged once, in
+// the drop's order.
+TEST_F(StagingDrop, TenThousandDroppedFiles) {
     makeWindow();
     QStringList files;
     const QString folder = stage(QStringLiteral("many"), {});
@@ -35,18 +31,14 @@ TEST_F(StagingBenchmark, TenThousandDroppedFiles) {
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         files << file;
     }
-    const qint64 first = dropAndWait(files, files.size());
-    const qint64 again = dropAndWait(files, files.size());
+    dropAndWait(files, files.size());
+    dropAndWait(files, files.size());
     EXPECT_EQ(engine().creation().stagingURLs(), files);  // in the drop's order, each once
-    std::printf("[bench] a drop of 10,000 files staged: %lld ms; the same drop again: %lld ms\n", qlonglong(first),
-                qlonglong(again));
-    EXPECT_LT(first, 5'000);
-    EXPECT_LT(again, 5'000);
 }
 
 // 100 large pictures in one drop: each may carry a vault, so each is probed for a header on the worker
 // and staged as its answer comes back.
-TEST_F(StagingBenchmark, HundredLargePhotosProbedAndStaged) {
+TEST_F(StagingDrop, HundredLargePhotosProbedAndStaged) {
     makeWindow();
     constexpr int kPhotos = 100;
     constexpr qsizetype kBytes = 3 * 1024 * 1024;
@@ -63,10 +55,12 @@ TEST_F(StagingBenchmark, HundredLargePhotosProbedAndStaged) {
         file.write(body);
         photos << path;
     }
-    const qint64 elapsed = dropAndWait(photos, kPhotos);
+    dropAndWait(photos, kPhotos);
     waitForProbes();
-    std::printf("[bench] a drop of 100 photos of 3 MiB probed and staged: %lld ms (%.1f ms each)\n",
-                qlonglong(elapsed), double(elapsed) / kPhotos);
+    QStringList staged = engine().creation().stagingURLs();
+    staged.sort();
+    photos.sort();
+    EXPECT_EQ(staged, photos);  // each once, in the order the probes answered
 }
 
 }  // namespace

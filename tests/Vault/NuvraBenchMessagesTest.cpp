@@ -1,0 +1,166 @@
+// What the built `nuvra-bench` reading commands tell a person when a vault, a destination or an item is not
+// what it should be: the real reason, naming what is at fault, never the advice of another failure (a wrong
+// password for a damaged item, "not a vault" for a vault that is gone).
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <nlohmann/json.hpp>
+
+#include "FileService/TemporaryBaseFixture.h"
+#include "NuvraBenchBinary.h"
+#include "Vault/HostileVaults.h"
+
+namespace nuvra {
+namespace {
+
+using testsupport::nuvraBenchBinary;
+
+struct MessagesRun {
+    int exitCode = -1;
+    nlohmann::json report;
+    QByteArray err;
+};
+
+constexpr const char* kMessagesPassword = "şifre";
+
+class NuvraBenchMessagesTest : public TemporaryBaseFixture {
+protected:
+    void SetUp() override {
+        TemporaryBaseFixture::SetUp();
+        if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+        ASSERT_TRUE(QDir().mkpath(scratch() + "/src/Kasa"));
+        writeFile(scratch() + "/src/Kasa/a.txt", QByteArray("satır\n").repeated(2'000));
+    }
+
+    // Runs the tool in Turkish with no stored settings of the user's; the report is the last line printed.
+    MessagesRun bench(const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", scratch() + "/config");
+        environment.remove("LC_ALL");
+        environment.remove("LC_MESSAGES");
+        environment.insert("LANGUAGE", "tr_TR");
+        environment.insert("LANG", "tr_TR.UTF-8");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(nuvraBenchBinary(), arguments);  // inherits NUVRA_TEMP_BASE
+        process.write(QByteArray(kMessagesPassword) + "\n");
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(300'000));
+        MessagesRun run{process.exitCode(), {}, process.readAllStandardError()};
+        const QByteArray out = process.exitCode() == 0 ? process.readAllStandardOutput() : run.err;
+        const QList<QByteArray> lines = out.trimmed().split('\n');
+        run.report = nlohmann::json::parse(lines.last().toStdString(), nullptr, false);
+        return run;
+    }
+
+    QString packed() {
+        const QString vault = scratch() + "/v.nv";
+        if (!QFileInfo::exists(vault)) {
+            const MessagesRun run = bench({"pack", scratch() + "/src/Kasa", "--out", vault});
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        }
+        return vault;
+    }
+
+    QStringList rootEntries() const {
+        return QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+std::string namedMessage(const char* reason, const QString& item, const char* advice) {
+    return std::string(reason) + "\nÖğe: " + item.toStdString() + "\n\nNe yapabilirsiniz:\n" + advice;
+}
+
+// A vault path with nothing there is a vault that is no longer where it was, not a file that is no vault.
+TEST_F(NuvraBenchMessagesTest, AVaultThatIsGoneIsNamedAsGone) {
+    const QString gone = scratch() + "/yok.nv";
+    const MessagesRun run = bench({"open", gone});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_EQ(run.report["engine"].value("alertMessage", ""),
+              namedMessage("Seçilen dosya artık bulunduğu konumda yok.", gone, "Dosyayı yeniden seçin."))
+        << run.err.toStdString();
+}
+
+// The destination of an item export is looked at before anything is decrypted, and named with its own reason.
+TEST_F(NuvraBenchMessagesTest, AnItemExportDestinationIsCheckedFirstAndNamed) {
+    const QString vault = packed();
+    const QString readOnly = scratch() + "/salt-okunur";
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    const bool mounted = ::mount("tmpfs", QFile::encodeName(readOnly).constData(), "tmpfs", MS_RDONLY, "size=1m") == 0;
+    struct Case {
+        const char* name;
+        QString folder;
+        std::string message;
+    };
+    std::vector<Case> cases{
+        {"a folder that does not exist", scratch() + "/yok",
+         namedMessage("Seçilen dosya artık bulunduğu konumda yok.", scratch() + "/yok", "Dosyayı yeniden seçin.")},
+    };
+    if (mounted)
+        cases.push_back({"a read-only disk", readOnly,
+                         namedMessage("Bu konum salt okunur bir diskte; buraya yazılamıyor.", readOnly,
+                                      "Farklı bir ad veya konum seçin.")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MessagesRun run = bench({"export-item", vault, c.folder, "Kasa/a.txt"});
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_EQ(run.report.value("alertMessage", ""), c.message) << run.err.toStdString();
+        EXPECT_EQ(rootEntries(), QStringList());
+    }
+    if (mounted) ::umount2(QFile::encodeName(readOnly).constData(), MNT_DETACH);
+    if (!mounted) GTEST_SKIP() << "no read-only mount (needs root); the missing folder was checked";
+}
+
+// An entry whose data does not decode to what it declares decrypted with the right password: exporting or
+// previewing it names the damaged item, as the whole export does.
+TEST_F(NuvraBenchMessagesTest, ADamagedEntryIsNamedByItemExportAndPreview) {
+    const QByteArray content = QByteArray("içerik satırı\n").repeated(500);
+    const auto damaged = [&](const char* how) {
+        ziptest::RawEntry entry = ziptest::RawEntry::deflated("a.txt", content);
+        if (QByteArrayView(how) == "crc") entry.crc ^= 1;
+        if (QByteArrayView(how) == "size") entry.uncompressedSize -= 1;
+        if (QByteArrayView(how) == "deflate") entry.data[entry.data.size() / 2] ^= char(0x5a);
+        return entry;
+    };
+    for (const char* how : {"crc", "size", "deflate"}) {
+        SCOPED_TRACE(how);
+        std::vector<ziptest::RawEntry> entries{damaged(how)};
+        testing::HostileVolume volume{{}, testing::catalogOf({testing::listedFile("a.txt", content)}, Date::now())};
+        testing::appendSidecars(entries, volume.catalog);
+        volume.zip = ziptest::RawArchive(entries).build();
+        const QString vault = scratch() + "/bozuk-" + how + ".nv";
+        testing::writeHostileVault(vault, volume, QString::fromUtf8(kMessagesPassword));
+        const std::string message = namedMessage("Kasadaki öğelerden biri güvenli şekilde açılamıyor.", "a.txt",
+                                                 "Bu kasayı güvenilir bir kaynaktan yeniden oluşturup tekrar deneyin.");
+
+        const MessagesRun exported = bench({"export-item", vault, scratch(), "a.txt"});
+        EXPECT_EQ(exported.exitCode, 1) << exported.err.toStdString();
+        EXPECT_EQ(exported.report.value("alertMessage", ""), message) << exported.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(scratch() + "/a.txt"));
+
+        const MessagesRun previewed = bench({"preview", vault, "a.txt"});
+        EXPECT_EQ(previewed.exitCode, 1) << previewed.err.toStdString();
+        EXPECT_EQ(previewed.report.value("error", ""), message) << previewed.err.toStdString();
+        EXPECT_EQ(rootEntries(), QStringList());
+    }
+}
+
+// From 1,500 items on, the list is filtered in the background after the opening; the listing waits for it.
+TEST_F(NuvraBenchMessagesTest, ALargeVaultIsListed) {
+    const QString many = scratch() + "/çok/Binler";
+    ASSERT_TRUE(QDir().mkpath(many));
+    for (int i = 0; i < 1'600; ++i) writeFile(many + QStringLiteral("/d-%1.txt").arg(i), QByteArray::number(i));
+    const QString vault = scratch() + "/binler.nv";
+    ASSERT_EQ(bench({"pack", many, "--out", vault, "--compression", "fast"}).exitCode, 0);
+    const MessagesRun run = bench({"open", vault});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.report["engine"]["rootListing"], nlohmann::json::array({"Binler/"})) << run.report.dump();
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstddef>
+
+namespace nuvra {
+
+// Counts, in PDF syntax fed in pieces, what a parser makes an object of: each number, name, keyword, string,
+// array and dictionary. A reference ("5 0 R") counts three, as its parser reads it. With `skipStreamData`
+// the bytes between a "stream" keyword and the next "endstream" are not syntax and count nothing.
+// Header only C++17, so that the qpdf sources may include it.
+class PdfElementCount {
+public:
+    explicit PdfElementCount(bool skipStreamData) : m_skipStreamData(skipStreamData) {}
+
+    void feed(const char* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) step(data[i]);
+    }
+    std::size_t count() const { return m_count; }
+
+private:
+    enum class State { between, regular, comment, literal, hex, less, streamData };
+
+    static bool isWhitespace(char c) {
+        return c == '\0' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+    }
+    static bool isDelimiter(char c) {
+        return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
+               c == '/' || c == '%';
+    }
+
+    void step(char c) {
+        switch (m_state) {
+            case State::streamData:
+                return matchEndOfStream(c);
+            case State::comment:
+                if (c == '\r' || c == '\n') m_state = State::between;
+                return;
+            case State::literal:
+                if (m_escaped) {
+                    m_escaped = false;
+                } else if (c == '\\') {
+                    m_escaped = true;
+                } else if (c == '(') {
+                    ++m_depth;
+                } else if (c == ')' && --m_depth == 0) {
+                    m_state = State::between;
+                }
+                return;
+            case State::hex:
+                if (c == '>') m_state = State::between;
+                return;
+            case State::less:
+                ++m_count;  // a dictionary or a hexadecimal string
+                m_state = State::between;
+                if (c == '<') return;
+                m_state = State::hex;
+                return step(c);
+            case State::regular:
+                if (!isWhitespace(c) && !isDelimiter(c)) {
+                    m_keyword = m_keyword && m_keywordLength < sizeof(kStream) - 1 && c == kStream[m_keywordLength];
+                    ++m_keywordLength;
+                    return;
+                }
+                m_state = State::between;
+                if (m_skipStreamData && m_keyword && m_keywordLength == sizeof(kStream) - 1) {
+                    m_state = State::streamData;
+                    m_matched = 0;
+                    return;
+                }
+                return step(c);
+            case State::between:
+                return startToken(c);
+        }
+    }
+
+    void startToken(char c) {
+        if (isWhitespace(c) || c == ')' || c == '>' || c == ']' || c == '{' || c == '}') return;
+        if (c == '%') {
+            m_state = State::comment;
+        } else if (c == '(') {
+            ++m_count;
+            m_state = State::literal;
+            m_depth = 1;
+            m_escaped = false;
+        } else if (c == '<') {
+            m_state = State::less;
+        } else if (c == '[') {
+            ++m_count;
+        } else {
+            ++m_count;  // a name (its '/' included) or a number or keyword
+            m_state = State::regular;
+            m_keyword = c == kStream[0];
+            m_keywordLength = 1;
+        }
+    }
+
+    // No proper prefix of "endstream" is also its suffix, so a mismatch can only restart the match.
+    void matchEndOfStream(char c) {
+        if (c == kEndStream[m_matched]) {
+            if (++m_matched == sizeof(kEndStream) - 1) {
+                ++m_count;  // the keyword itself
+                m_state = State::regular;
+                m_keyword = false;
+                m_keywordLength = 0;
+            }
+        } else {
+            m_matched = c == kEndStream[0] ? 1 : 0;
+        }
+    }
+
+    static constexpr char kStream[] = "stream";
+    static constexpr char kEndStream[] = "endstream";
+
+    bool m_skipStreamData;
+    State m_state = State::between;
+    std::size_t m_count = 0;
+    std::size_t m_depth = 0;
+    bool m_escaped = false;
+    bool m_keyword = false;  // the regular token so far spells the start of "stream"
+    std::size_t m_keywordLength = 0;
+    std::size_t m_matched = 0;
+};
+
+}  // namespace nuvra
