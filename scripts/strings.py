@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
 """The English string table: check that every Turkish text in the code has an entry, or add one.
 
-  strings.py check            fail when a key in the code has no (or an empty) English entry, or when a
-                              text names another platform's services (the Linux counterpart's name belongs)
+  strings.py check            fail when a key in the code has no (or an empty) English entry (a Turkish text
+                              written without Turkish letters too, known by the table's own Turkish words),
+                              when a text names another platform's services (the Linux counterpart's name
+                              belongs), when a text with a count has no English forms for one and for more
+                              (or counts two things in one entry), or when a count's text is read without
+                              its count (localizedCount takes exactly the entries with forms), or when a
+                              Turkish literal goes on screen without the table (setText(QStringLiteral(…)))
   strings.py add KEY ENGLISH  add or replace an entry (KEY as it reads at run time, escapes resolved)
   strings.py add-tsv FILE     add or replace many entries, one "KEY<TAB>ENGLISH" line each
   strings.py add-plural KEY ONE MORE
@@ -15,7 +20,8 @@ import xml.etree.ElementTree as ET
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-TS = ROOT / "zelvo_software/Resources/translations/nuvra_en.ts"
+TS_PATH = "zelvo_software/Resources/translations/nuvra_en.ts"
+TS = ROOT / TS_PATH
 CONTEXT = "Nuvra"
 TURKISH = re.compile("[çğıöşüÇĞİÖŞÜ]")
 # Names of another platform's services that a Linux user would not find: the account password, the file
@@ -33,12 +39,36 @@ def unescape(text):
 
 LITERAL_AT = re.compile(r'(?:u8|u|L|U)?"((?:[^"\\\n]|\\.)*)"')
 CHAR_AT = re.compile(r"'(?:[^'\\\n]|\\.)*'")
-KEY_CALLER = re.compile(r"\b(?:localized|localizedAs|localizedFormat|localizedCount|NUVRA_TEXT)\s*\(\s*$")
+KEY_CALLER = re.compile(r"\b(localized|localizedAs|localizedFormat|localizedCount|NUVRA_TEXT)\s*\(\s*"
+                        r"(?:NUVRA_TEXT\s*\(\s*)?$")
+# A count followed by the word it counts ("%d files"): English needs a form for one and one for more. Units
+# read the same for any count.
+COUNTED = re.compile(r"%d (?!(?:ms|s|min|h|chr|KB|MB|GB)\b)[A-Za-z]")
+# A Turkish text may be written in letters English has too ("Kasa kontrol ediliyor"): it is known as Turkish by
+# a word the table's Turkish keys use and its English texts do not, or by a Turkish verb ending. Only a text
+# that reads as one (a capital first or a space) counts: single lowercase words are matching keywords.
+WORD = re.compile(r"[A-Za-z]{3,}")
+TURKISH_ENDING = re.compile(r"[iu]yor(?:um|uz|lar)?$")
+PROSE = re.compile(r"^[A-Z]|\s")
+# Calls that put a text on screen as it stands: a Turkish literal handed straight to one skips the table.
+SHOWN = re.compile(r"\b(?:setText|setWindowTitle|setToolTip|setPlaceholderText|setStatusTip|setInformativeText|"
+                   r"setAccessibleName|setTitle|addItem|addTab|addAction|QLabel|QPushButton|QToolButton|QCheckBox|"
+                   r"QRadioButton|QGroupBox|QAction|makePlainLabel)\s*\(\s*(?:new\s+)?"
+                   r"(?:QStringLiteral\s*\(|QString::fromUtf8\s*\(|QString\s*\()?\s*$")
+# The entries set apart for one use are named by constants (`kCopyRefusal = "copy refusal"`).
+DISAMBIGUATION_NAME = re.compile(r'\b(k[A-Z]\w*)\s*=\s*"([^"]*)"')
+DISAMBIGUATED_CALL = re.compile(r'\s*,\s*(?:(k[A-Z]\w*)|"([^"]*)")')
 
 
 def literals(source):
     """Yields (text before the literal, literal text) for every string literal outside comments;
     adjacent literals ("a" "b") are joined as the compiler joins them."""
+    for before, text, _ in located_literals(source):
+        yield before, text
+
+
+def located_literals(source):
+    """As literals, with the offset just past each literal."""
     code, i, n = [], 0, len(source)
     pending, pending_prefix = None, ""
     while i < n:
@@ -66,56 +96,122 @@ def literals(source):
             i = end
             continue
         if pending is not None and not source[i].isspace():
-            yield pending_prefix, pending
+            yield pending_prefix, pending, i
             pending = None
         code.append(source[i])
         i += 1
     if pending is not None:
-        yield pending_prefix, pending
+        yield pending_prefix, pending, n
 
 
-def code_keys():
-    keys = {}
-    for path in sorted((ROOT / "zelvo_software").rglob("*")):
-        if path.suffix not in (".h", ".cpp"):
-            continue
-        for before, text in literals(path.read_text(encoding="utf-8")):
-            if KEY_CALLER.search(before) or TURKISH.search(text):
-                keys.setdefault(text, path)
-    return keys
+class Entry:
+    """One message of the table: its English text (a count's forms joined by " / ") and whether it has forms."""
+
+    def __init__(self, message):
+        translation = message.find("translation")
+        self.forms = [] if translation is None else [f.text or "" for f in translation.findall("numerusform")]
+        self.is_count = message.get("numerus") == "yes"
+        self.text = " / ".join(self.forms) if self.forms and all(self.forms) else (
+            message.findtext("translation") or "").strip()
 
 
-def load():
-    tree = ET.parse(TS)
+def source_files(root):
+    return [p for p in sorted((root / "zelvo_software").rglob("*")) if p.suffix in (".h", ".cpp")]
+
+
+def turkish_words(entries):
+    """Words of the Turkish keys that no English text uses: what marks a text written without Turkish letters."""
+    turkish, english = set(), set()
+    for (key, _), entry in entries.items():
+        turkish.update(w.lower() for w in WORD.findall(key))
+        english.update(w.lower() for w in WORD.findall(entry.text))
+    return turkish - english
+
+
+def reads_turkish(text, words):
+    if TURKISH.search(text):
+        return True
+    if not PROSE.search(text) or "%1" in text:
+        return False
+    return any(w.lower() in words or TURKISH_ENDING.search(w.lower()) for w in WORD.findall(text))
+
+
+class Use:
+    """A key as the code reads it: where, through which call, and for which set-apart entry."""
+
+    def __init__(self, key, path, caller, disambiguation):
+        self.key, self.path, self.caller, self.disambiguation = key, path, caller, disambiguation
+
+
+def code_uses(root, entries):
+    sources = {path: path.read_text(encoding="utf-8") for path in source_files(root)}
+    names = {m.group(1): m.group(2) for text in sources.values() for m in DISAMBIGUATION_NAME.finditer(text)}
+    words = turkish_words(entries)
+    uses = []
+    for path, source in sources.items():
+        for before, text, end in located_literals(source):
+            caller = KEY_CALLER.search(before)
+            if not caller and not reads_turkish(text, words):
+                continue
+            disambiguation = ""
+            if caller and caller.group(1) == "localizedAs":
+                named = DISAMBIGUATED_CALL.match(source, end)
+                if named:
+                    disambiguation = names.get(named.group(1), "") if named.group(1) else named.group(2)
+            shown = not caller and SHOWN.search(before)
+            uses.append(Use(text, path, caller.group(1) if caller else ("shown" if shown else None), disambiguation))
+    return uses
+
+
+def load(root=ROOT):
+    tree = ET.parse(root / TS_PATH)
     return tree, tree.getroot().find("context")
 
 
 def table(context):
-    entries = {}
-    for message in context.findall("message"):
-        translation = message.find("translation")
-        forms = [] if translation is None else [f.text or "" for f in translation.findall("numerusform")]
-        # A count's text has its English forms (one, more) in place of a single translation.
-        text = " / ".join(forms) if forms and all(forms) else (message.findtext("translation") or "").strip()
-        entries[message.findtext("source") or ""] = text
-    return entries
+    """The entries by (key, disambiguation); a key's plain entry has the empty disambiguation."""
+    return {(m.findtext("source") or "", m.findtext("comment") or ""): Entry(m) for m in context.findall("message")}
 
 
-def check():
-    _, context = load()
+def problems(root=ROOT):
+    """Every fault of the table and of the code's keys, as (kind, text, where) rows."""
+    _, context = load(root)
     entries = table(context)
-    missing = [(k, p) for k, p in code_keys().items() if not entries.get(k)]
-    for key, path in missing:
-        print(f"no English entry: {key!r} ({path.relative_to(ROOT)})")
-    foreign = sorted({t for k, e in entries.items() for t in (k, e) if FOREIGN_PLATFORM.search(t)} |
-                     {k for k in code_keys() if FOREIGN_PLATFORM.search(k)})
-    for text in foreign:
-        print(f"names another platform: {text!r}")
-    if missing:
-        print(f"strings: {len(missing)} text(s) without an English entry; add them with scripts/strings.py add")
-    if foreign:
-        print(f"strings: {len(foreign)} text(s) name another platform's services; name the Linux counterpart")
-    if missing or foreign:
+    uses = code_uses(root, entries)
+    found = []
+    seen = set()
+    for use in uses:
+        where = str(use.path.relative_to(root))
+        entry = entries.get((use.key, use.disambiguation))
+        if not (entry and entry.text) and (use.key, use.disambiguation) not in seen:
+            seen.add((use.key, use.disambiguation))
+            label = use.key if not use.disambiguation else f"{use.key} ({use.disambiguation})"
+            found.append(("no English entry", label, where))
+        if use.caller == "shown":
+            found.append(("a Turkish text shown as it stands (pass it through localized)", use.key, where))
+        plain = entries.get((use.key, ""))
+        if use.caller == "localizedCount" and plain and not plain.is_count:
+            found.append(("a count's text without forms read through localizedCount", use.key, where))
+        if use.caller in ("localized", "localizedFormat", "localizedAs") and plain and plain.is_count:
+            found.append(("a count's text read without its count (use localizedCount)", use.key, where))
+    for (key, _), entry in sorted(entries.items()):
+        # Forms follow one count: two counted things are two entries, joined by a text of their own.
+        if max((len(COUNTED.findall(t)) for t in (entry.forms if entry.is_count else [entry.text])), default=0) > 1:
+            found.append(("one entry counts two things (one count an entry)", key, TS_PATH))
+        elif not entry.is_count and COUNTED.search(entry.text):
+            found.append(("a count without forms for one and for more (add-plural)", key, TS_PATH))
+    foreign = sorted({t for (k, _), e in entries.items() for t in (k, e.text) if FOREIGN_PLATFORM.search(t)} |
+                     {u.key for u in uses if FOREIGN_PLATFORM.search(u.key)})
+    found += [("names another platform (name the Linux counterpart)", text, "") for text in foreign]
+    return found
+
+
+def check(root=ROOT):
+    found = problems(root)
+    for kind, text, where in found:
+        print(f"{kind}: {text!r}" + (f" ({where})" if where else ""))
+    if found:
+        print(f"strings: {len(found)} fault(s); add entries with scripts/strings.py add or add-plural")
         return 1
     print("strings: every Turkish text has an English entry")
     return 0

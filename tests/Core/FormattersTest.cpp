@@ -218,6 +218,12 @@ TEST(CountTexts, EnglishHasOneFormForOneAndAnotherForMore) {
         {"%d dosya", 1, "1 dosya", "1 file"},
         {"%d dosya", std::numeric_limits<qint64>::max(), "9223372036854775807 dosya", "9223372036854775807 files"},
         {"%d fark bulundu.", 1, "1 fark bulundu.", "1 difference found."},
+        {"%d bekleyen iş", 1, "1 bekleyen iş", "1 pending job"},
+        {"%d geçici öğe", 2, "2 geçici öğe", "2 temporary items"},
+        {"%d düzey", 1, "1 düzey", "1 level"},
+        {"%d karakterlik", 240, "240 karakterlik", "240 characters"},
+        {"Şifre %d bayttan uzun olamaz.", 4096, "Şifre 4096 bayttan uzun olamaz.",
+         "The password cannot be longer than 4096 bytes."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

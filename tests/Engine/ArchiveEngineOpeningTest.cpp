@@ -16,6 +16,7 @@
 #include "FileService/Planning/VaultSidecarNames.h"
 #include "Models/ArchiveError.h"
 #include "Models/ArchivePreviewCatalog.h"
+#include "support/EnglishStringTable.h"
 #include "support/NestedJson.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/ZipTestSupport.h"
@@ -134,6 +135,23 @@ TEST_F(ArchiveEngineOpeningTest, CatalogRoadPublishesTheVaultInOrderWithSortedTr
     EXPECT_TRUE(engine.openVault().hasActiveVaultContent());
     settle(engine);
     EXPECT_EQ(QDir(legacyFolder).entryList(QDir::Files), QStringList());
+}
+
+// In English every progress detail of an opening reads English, the first one too.
+TEST_F(ArchiveEngineOpeningTest, EveryDetailOfTheOpeningReadsEnglish) {
+    ArchiveEngine& engine = makeEngine();
+    const QString vault = pack(sample(QStringLiteral("Kasa.nv")));
+    const EnglishStringTable english;
+    QStringList details;
+    const QMetaObject::Connection watch =
+        QObject::connect(&engine.operations(), &OperationController::progressDetailChanged, [&] {
+            if (const std::optional<QString> detail = engine.operations().progressDetail()) details << *detail;
+        });
+    open(engine, vault, QStringLiteral("ana şifre"));
+    QObject::disconnect(watch);
+    ASSERT_FALSE(details.isEmpty());
+    EXPECT_EQ(details.first(), QStringLiteral("Checking the vault"));
+    EXPECT_FALSE(details.contains(QStringLiteral("Kasa kontrol ediliyor")));
 }
 
 TEST_F(ArchiveEngineOpeningTest, DecryptionRoadKeepsItsWorkingArchiveAndFolderUntilTheVaultCloses) {

@@ -13,9 +13,14 @@ inline constexpr const char* kStringContext = "Nuvra";
 QString localized(const char* key);
 
 // Looks a key up in the entry set apart for one use, where the same Turkish text needs another English one
-// (the copy confirmation's "Vazgeç" refuses the copy; elsewhere it cancels).
+// (the copy confirmation's "Vazgeç" refuses the copy; elsewhere it cancels). Without such an entry the
+// key's plain one serves.
 QString localizedAs(const char* key, const char* disambiguation);
 inline constexpr const char* kCopyRefusal = "copy refusal";
+// The search scope's "Tümü" is every place a search looks ("Everywhere"); a filter's is every kind ("All").
+inline constexpr const char* kSearchScope = "search scope";
+// One item's kind ("Dosya" is "File"), where a heading over a count of them reads "Files".
+inline constexpr const char* kItemKind = "item kind";
 
 // Marks a literal as a string-table key without translating it (for tables of texts).
 #define NUVRA_TEXT(key) key

@@ -12,7 +12,9 @@ QString localizedRaw(E value) {
 }  // namespace
 
 QString displayName(CompressionLevel value) { return localizedRaw(value); }
-QString displayName(PreviewSearchScope value) { return localizedRaw(value); }
+QString displayName(PreviewSearchScope value) {
+    return localizedAs(rawValue(value).toUtf8().constData(), kSearchScope);
+}
 QString displayName(PackagingMode value) { return localizedRaw(value); }
 QString displayName(PackagingVerificationMode value) { return localizedRaw(value); }
 QString displayName(MetadataProtectionMode value) { return localizedRaw(value); }

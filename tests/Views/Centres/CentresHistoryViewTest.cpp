@@ -22,6 +22,7 @@
 #include "Views/Kit/CardListView.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/support/GoldenImage.h"
+#include "support/EnglishStringTable.h"
 
 using namespace nuvra;
 
@@ -163,6 +164,13 @@ TEST_F(CentresHistoryViewTest, QueryAndFilterNarrowTheListButNotTheCounts) {
     view.findChild<QPushButton*>("statusFilter0")->click();
     ASSERT_EQ(view.filteredEntries().size(), 1);
     EXPECT_EQ(view.filteredEntries()[0].id, "3");
+}
+
+// In English the filter of every outcome reads "All", not the search scope's "Everywhere".
+TEST_F(CentresHistoryViewTest, TheAllFilterReadsAllInEnglish) {
+    const EnglishStringTable english;
+    HistoryCenterView view(harness.historyCentre(), harness.services);
+    EXPECT_EQ(view.findChild<QPushButton*>("statusFilter0")->text(), "All");
 }
 
 TEST_F(CentresHistoryViewTest, ClickingARowOpensItThroughTheEngine) {

@@ -21,6 +21,7 @@
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/ShrinkingLabel.h"
 #include "Views/support/GoldenImage.h"
+#include "support/EnglishStringTable.h"
 #include "support/HealthControllerTestPeer.h"
 
 using namespace nuvra;
@@ -98,6 +99,17 @@ TEST_F(CentresPerformanceViewTest, EmptyCentre) {
     EXPECT_FALSE(button(view, "healthCheckButton")) << "no vault: the empty-state card alone";
     nuvra::testing::prepareForScreenshot(view, QSize(620, 1400));
     CENTRES_EXPECT_GOLDEN(view, "Centres/performance_empty");
+}
+
+// In English the filter of every kind reads "All" and each card's title is English.
+TEST_F(CentresPerformanceViewTest, TheFilterAndTheCardsReadEnglish) {
+    const EnglishStringTable english;
+    PerformanceCenterView view(harness.performanceCentre(), harness.services);
+    EXPECT_EQ(button(view, "metricFilter0")->text(), "All");
+    QStringList titles;
+    for (const char* name : {"performanceCount", "performanceAverage", "performanceVerified", "performanceSlowest"})
+        titles << view.findChild<QLabel*>(name)->parentWidget()->findChildren<QLabel*>().first()->text();
+    EXPECT_EQ(titles, (QStringList{"Records", "Average", "Verified", "Slowest"}));
 }
 
 TEST_F(CentresPerformanceViewTest, FilterChangesTheCardsAndClearingEmptiesEverything) {

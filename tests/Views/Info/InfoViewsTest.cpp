@@ -11,6 +11,7 @@
 #include "Views/Info/FileInfoView.h"
 #include "Views/Kit/NoticeBox.h"
 #include "Views/support/GoldenImage.h"
+#include "support/EnglishStringTable.h"
 
 namespace nuvra {
 namespace {
@@ -38,6 +39,21 @@ TEST(InfoViews, FileInfoShowsDataAsPlainTextAndReturnCloses) {
     EXPECT_MATCHES_GOLDEN(view, "Info/file");
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(view.result(), QDialog::Accepted);
+}
+
+// The caption names one item's kind: in English "File", not the "Files" over a count of them.
+TEST(InfoViews, FileInfoNamesOneItemsKindInEnglish) {
+    const EnglishStringTable english;
+    ArchiveItem folder = infoItem();
+    folder.isDirectory = true;
+    const struct {
+        ArchiveItem item;
+        const char* caption;
+    } cases[] = {{infoItem(), "File"}, {folder, "Folder"}};
+    for (const auto& c : cases) {
+        FileInfoView view(c.item);
+        EXPECT_EQ(view.findChild<QLabel*>("info.caption")->text(), QString::fromUtf8(c.caption));
+    }
 }
 
 // A content hash is one word of 64 letters: it wraps where the line ends instead of running past the

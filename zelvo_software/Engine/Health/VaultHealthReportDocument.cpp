@@ -47,7 +47,7 @@ QStringList VaultHealthReportDocument::lines(const VaultHealthReport& report) {
     lines << localizedFormat("- Sertifika Kimliği: %@", VerificationCertificate::identifier(report));
     lines << localizedFormat("- Sertifika Durumu: %@", status);
     lines << localizedFormat("- Doğrulama Seviyesi: %@", VerificationCertificate::verificationLevelText(report));
-    lines << localizedFormat("- Kapsam: %d dosya / %@", report.fileCount, sizeText(report.totalSize));
+    lines << localizedCount("- Kapsam: %d dosya / %@", report.fileCount, report.fileCount, sizeText(report.totalSize));
     if (report.verificationStatus == VaultVerificationStatus::verified)
         lines << localized("- Dosya yapısı, manifest hashleri ve çıkarma limitleri kontrol edildi.");
     lines << localized(

@@ -148,10 +148,12 @@ QString unsupportedSourceMessage() {
 
 // A source whose path inside the vault would be deeper or longer than a vault path may be.
 QString pathTooDeepMessage() {
+    const auto depth = qint64(ArchivePaths::maximumComponents);
+    const auto length = qint64(ArchivePaths::maximumCharacters);
     return FailureMessages::joinMessage(
         localized("Bu öğenin kasadaki yolu çok derin veya çok uzun."),
-        localizedFormat("Klasörleri en fazla %d düzey ve %d karakterlik bir yol olacak biçimde düzenleyip yeniden deneyin.",
-                        int(ArchivePaths::maximumComponents), int(ArchivePaths::maximumCharacters)));
+        localizedFormat("Klasörleri en fazla %@ ve %@ bir yol olacak biçimde düzenleyip yeniden deneyin.",
+                        localizedCount("%d düzey", depth, depth), localizedCount("%d karakterlik", length, length)));
 }
 
 // `item`: the entry or source item the failure is about, when the thrower named one.

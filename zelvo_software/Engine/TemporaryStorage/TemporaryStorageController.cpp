@@ -87,8 +87,9 @@ void TemporaryStorageController::applyCleanup(const TemporaryCleanupResult& resu
         publishCleanupMessage(localizedFormat("%@ geçici veri temizlendi.", freed),
                               TemporaryStorageCleanupOutcome::done);
     else
-        publishCleanupMessage(localizedFormat("%@ temizlendi, %d öğe silinemedi.", freed, result.failedCount),
-                              TemporaryStorageCleanupOutcome::partialFailure);
+        publishCleanupMessage(
+            localizedCount("%@ temizlendi, %d öğe silinemedi.", result.failedCount, freed, result.failedCount),
+            TemporaryStorageCleanupOutcome::partialFailure);
 }
 
 void TemporaryStorageController::noteTemporaryStorageOwners() {

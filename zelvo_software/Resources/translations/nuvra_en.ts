@@ -87,9 +87,12 @@ Item: %@</translation>
             <source>%@ seçilen konuma çıkarıldı.</source>
             <translation>%@ was extracted to the chosen location.</translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%@ temizlendi, %d öğe silinemedi.</source>
-            <translation>%@ cleaned up, %d items could not be deleted.</translation>
+            <translation>
+                <numerusform>%@ cleaned up, %d item could not be deleted.</numerusform>
+                <numerusform>%@ cleaned up, %d items could not be deleted.</numerusform>
+            </translation>
         </message>
         <message>
             <source>%@ · %@</source>
@@ -104,6 +107,10 @@ Item: %@</translation>
             <translation>%@, %@</translation>
         </message>
         <message>
+            <source>%@, %@. Mod: %@</source>
+            <translation>%@, %@. Mode: %@</translation>
+        </message>
+        <message>
             <source>%@/sn</source>
             <translation>%@/s</translation>
         </message>
@@ -114,9 +121,12 @@ Item: %@</translation>
                 <numerusform>%d failed operations</numerusform>
             </translation>
         </message>
-        <message>
-            <source>%d bekleyen iş, %d geçici öğe</source>
-            <translation>%d pending jobs, %d temporary items</translation>
+        <message numerus="yes">
+            <source>%d bekleyen iş</source>
+            <translation>
+                <numerusform>%d pending job</numerusform>
+                <numerusform>%d pending jobs</numerusform>
+            </translation>
         </message>
         <message numerus="yes">
             <source>%d dakika</source>
@@ -161,9 +171,26 @@ Item: %@</translation>
                 <numerusform>%d files verified.</numerusform>
             </translation>
         </message>
-        <message>
-            <source>%d dosya tarandı, %d dosyada temizlenecek üst veri bulundu. Mod: %@</source>
-            <translation>%d files scanned, metadata to clean found in %d files. Mode: %@</translation>
+        <message numerus="yes">
+            <source>%d dosya tarandı</source>
+            <translation>
+                <numerusform>%d file scanned</numerusform>
+                <numerusform>%d files scanned</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%d dosyada temizlenecek üst veri bulundu</source>
+            <translation>
+                <numerusform>metadata to clean found in %d file</numerusform>
+                <numerusform>metadata to clean found in %d files</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%d düzey</source>
+            <translation>
+                <numerusform>%d level</numerusform>
+                <numerusform>%d levels</numerusform>
+            </translation>
         </message>
         <message numerus="yes">
             <source>%d fark bulundu.</source>
@@ -173,10 +200,24 @@ Item: %@</translation>
             </translation>
         </message>
         <message numerus="yes">
+            <source>%d geçici öğe</source>
+            <translation>
+                <numerusform>%d temporary item</numerusform>
+                <numerusform>%d temporary items</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%d gün önce</source>
             <translation>
                 <numerusform>%d day ago</numerusform>
                 <numerusform>%d days ago</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%d karakterlik</source>
+            <translation>
+                <numerusform>%d character</numerusform>
+                <numerusform>%d characters</numerusform>
             </translation>
         </message>
         <message numerus="yes">
@@ -341,9 +382,12 @@ Item: %@</translation>
             <source>- Güvenli Notlar: %@</source>
             <translation>- Secure Notes: %@</translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>- Kapsam: %d dosya / %@</source>
-            <translation>- Scope: %d files / %@</translation>
+            <translation>
+                <numerusform>- Scope: %d file / %@</numerusform>
+                <numerusform>- Scope: %d files / %@</numerusform>
+            </translation>
         </message>
         <message>
             <source>- Karşılaştırılan Kasa: %@</source>
@@ -461,9 +505,12 @@ Item: %@</translation>
             <source>Aktif görev sonlandırılıyor</source>
             <translation>Ending the active task</translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>Aktif — %d dosya</source>
-            <translation>Active — %d files</translation>
+            <translation>
+                <numerusform>Active — %d file</numerusform>
+                <numerusform>Active — %d files</numerusform>
+            </translation>
         </message>
         <message>
             <source>Akıllı</source>
@@ -762,6 +809,10 @@ Item: %@</translation>
             <translation>Waiting...</translation>
         </message>
         <message>
+            <source>Bekleyen</source>
+            <translation>Pending</translation>
+        </message>
+        <message>
             <source>Bekleyen işleri, başarısız denemeleri ve geçici artıkları yönetin.</source>
             <translation>Manage pending jobs, failed attempts and temporary leftovers.</translation>
         </message>
@@ -1030,6 +1081,10 @@ Item: %@</translation>
             <translation>Audit off</translation>
         </message>
         <message>
+            <source>Denetim temiz.</source>
+            <translation>The audit found nothing to clean.</translation>
+        </message>
+        <message>
             <source>Dengeli</source>
             <translation>Balanced</translation>
         </message>
@@ -1106,6 +1161,11 @@ Item: %@</translation>
             <translation>Files</translation>
         </message>
         <message>
+            <source>Dosya</source>
+            <comment>item kind</comment>
+            <translation>File</translation>
+        </message>
+        <message>
             <source>Dosya Ekle</source>
             <translation>Add Files</translation>
         </message>
@@ -1164,6 +1224,10 @@ Item: %@</translation>
         <message>
             <source>Dosyalar doğrulanıyor</source>
             <translation>Verifying files</translation>
+        </message>
+        <message>
+            <source>Dosyalar kontrol ediliyor</source>
+            <translation>Checking the files</translation>
         </message>
         <message>
             <source>Dosyalar kopyalanıyor</source>
@@ -2090,6 +2154,10 @@ Item: %@</translation>
             <translation>Vault locked.</translation>
         </message>
         <message>
+            <source>Kasa kontrol ediliyor</source>
+            <translation>Checking the vault</translation>
+        </message>
+        <message>
             <source>Kasa oluşturduktan sonra otomatik doğrula</source>
             <translation>Verify automatically after creating a vault</translation>
         </message>
@@ -2330,8 +2398,8 @@ Item: %@</translation>
             <translation>Preparing the folder</translation>
         </message>
         <message>
-            <source>Klasörleri en fazla %d düzey ve %d karakterlik bir yol olacak biçimde düzenleyip yeniden deneyin.</source>
-            <translation>Arrange the folders so that no path is deeper than %d levels or longer than %d characters, then try again.</translation>
+            <source>Klasörleri en fazla %@ ve %@ bir yol olacak biçimde düzenleyip yeniden deneyin.</source>
+            <translation>Arrange the folders so that no path is deeper than %@ or longer than %@, then try again.</translation>
         </message>
         <message>
             <source>Klasörün dışa aktarılacağı hedef klasörü seçin</source>
@@ -2730,6 +2798,10 @@ Item: %@</translation>
             <translation>Common Metadata</translation>
         </message>
         <message>
+            <source>Ortalama</source>
+            <translation>Average</translation>
+        </message>
+        <message>
             <source>Ortalama Süre Grafiği</source>
             <translation>Average Duration Chart</translation>
         </message>
@@ -2876,6 +2948,10 @@ Item: %@</translation>
         <message>
             <source>Raporu Aç</source>
             <translation>Open Report</translation>
+        </message>
+        <message>
+            <source>Raporu Kaydet</source>
+            <translation>Save Report</translation>
         </message>
         <message>
             <source>Reddedildi</source>
@@ -3455,6 +3531,11 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         </message>
         <message>
             <source>Tümü</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>Tümü</source>
+            <comment>search scope</comment>
             <translation>Everywhere</translation>
         </message>
         <message>
@@ -4236,9 +4317,12 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <source>Şablon</source>
             <translation>Preset</translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>Şifre %d bayttan uzun olamaz.</source>
-            <translation>The password cannot be longer than %d bytes.</translation>
+            <translation>
+                <numerusform>The password cannot be longer than %d byte.</numerusform>
+                <numerusform>The password cannot be longer than %d bytes.</numerusform>
+            </translation>
         </message>
         <message>
             <source>Şifre Yapılandırması</source>

@@ -32,8 +32,9 @@ SystemError KeyDerivation::invalidPasswordEncoding() {
 }
 
 SystemError KeyDerivation::overlongPassword() {
-    return SystemError(QString::fromLatin1(passwordErrorDomain), 2,
-                       localizedFormat("Şifre %d bayttan uzun olamaz.", int(maximumPasswordInputLength)));
+    return SystemError(
+        QString::fromLatin1(passwordErrorDomain), 2,
+        localizedCount("Şifre %d bayttan uzun olamaz.", maximumPasswordInputLength, maximumPasswordInputLength));
 }
 
 SystemError KeyDerivation::emptyKeyfile() {

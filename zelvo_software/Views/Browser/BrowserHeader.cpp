@@ -14,6 +14,7 @@
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Models/SettingsEnums.h"
 #include "Views/Browser/BrowserSymbols.h"
 #include "Views/Browser/FolderNavigation.h"
 #include "Views/Kit/LayoutClearing.h"
@@ -109,7 +110,7 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     m_scope = new QComboBox(this);
     m_scope->setObjectName(QStringLiteral("browser.scope"));
     m_scope->setToolTip(localized("Arama"));
-    for (PreviewSearchScope scope : kScopes) m_scope->addItem(localized(rawValue(scope).toUtf8().constData()));
+    for (PreviewSearchScope scope : kScopes) m_scope->addItem(displayName(scope));
     connect(m_scope, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < int(std::size(kScopes))) m_openVault.search().setPreviewSearchScope(kScopes[index]);
     });

@@ -20,7 +20,7 @@ FileInfoView::FileInfoView(const ArchiveItem& item, QWidget* parent) : QDialog(p
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(InfoCard::header(item.iconName(), item.isDirectory ? ColorRole::blue : ColorRole::secondaryText,
-                                       item.name, localized(fileInfoKindLabel(item)), nullptr, this));
+                                       item.name, fileInfoKindText(item), nullptr, this));
     column->addWidget(InfoCard::divider(this));
     auto* inset = new QHBoxLayout;
     inset->setContentsMargins(14, 14, 14, 14);

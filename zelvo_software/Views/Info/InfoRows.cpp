@@ -44,6 +44,8 @@ const char* fileInfoKindLabel(const ArchiveItem& item) {
     return item.isDirectory ? NUVRA_TEXT("Klasör") : NUVRA_TEXT("Dosya");
 }
 
+QString fileInfoKindText(const ArchiveItem& item) { return localizedAs(fileInfoKindLabel(item), kItemKind); }
+
 QList<InfoRow> archiveInfoRows(const ArchiveMetadata& meta, bool isEncrypted, const std::optional<QString>& archivePath,
                                Date now) {
     const DateFormatter& dates = sharedDateFormatter();

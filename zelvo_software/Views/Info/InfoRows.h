@@ -28,6 +28,8 @@ struct InfoRow {
 QList<InfoRow> fileInfoRows(const ArchiveItem& item);
 // "Klasör" or "Dosya".
 const char* fileInfoKindLabel(const ArchiveItem& item);
+// That kind as the information window shows it: one item's kind, in the table's entry for it.
+QString fileInfoKindText(const ArchiveItem& item);
 
 // The open vault's facts; `now` decides whether the expiry date is past (red).
 QList<InfoRow> archiveInfoRows(const ArchiveMetadata& meta, bool isEncrypted, const std::optional<QString>& archivePath,

@@ -44,7 +44,8 @@ SidebarRecoverySummary sidebarRecoverySummary(qsizetype jobCount, qsizetype arti
         summary.tint = SystemColor::orange;
         summary.title = localized("Kurtarma işleri hazır");
     }
-    summary.text = localizedFormat("%d bekleyen iş, %d geçici öğe", jobCount, artifactCount);
+    summary.text = localizedFormat("%@, %@", localizedCount("%d bekleyen iş", jobCount, jobCount),
+                                   localizedCount("%d geçici öğe", artifactCount, artifactCount));
     summary.offersFirstJob = jobCount > 0;
     return summary;
 }

@@ -76,8 +76,10 @@ std::vector<AuditFindingGroup> groupAuditFindings(const MetadataAuditReport& rep
 }
 
 QString auditSummaryLine(const MetadataAuditReport& report) {
-    return localizedFormat(NUVRA_TEXT("%d dosya tarandı, %d dosyada temizlenecek üst veri bulundu. Mod: %@"),
-                           qint64(report.scannedFileCount), qint64(report.entries.size()),
+    const auto scanned = qint64(report.scannedFileCount);
+    const auto found = qint64(report.entries.size());
+    return localizedFormat("%@, %@. Mod: %@", localizedCount("%d dosya tarandı", scanned, scanned),
+                           localizedCount("%d dosyada temizlenecek üst veri bulundu", found, found),
                            localized(rawValue(report.mode).toUtf8().constData()));
 }
 

@@ -29,7 +29,7 @@ struct AuditFindingGroup {
 // Groups in plain ascending order of their action text.
 std::vector<AuditFindingGroup> groupAuditFindings(const MetadataAuditReport& report);
 
-// "%d dosya tarandı, %d dosyada temizlenecek üst veri bulundu. Mod: %@", filled.
+// "9 dosya tarandı, 4 dosyada temizlenecek üst veri bulundu. Mod: Maksimum", each count in its form.
 QString auditSummaryLine(const MetadataAuditReport& report);
 
 }  // namespace nuvra

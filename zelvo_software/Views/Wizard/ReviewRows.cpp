@@ -24,8 +24,9 @@ std::vector<ReviewRow> reviewSummaryRows(const PackagingDraft& draft, const Wiza
     add("key.fill", NUVRA_TEXT("Anahtar Dosya"), lastComponentOr(context.selectedKeyfile, NUVRA_TEXT("Yok")));
     const bool hiddenVolume = !draft.hiddenPassword.isEmpty();
     add("eye.slash.fill", NUVRA_TEXT("Gizli Bölüm"),
-        hiddenVolume ? localizedFormat(NUVRA_TEXT("Aktif — %d dosya"), int(context.hiddenStagingURLs.size()))
-                     : localized(NUVRA_TEXT("Kapalı")));
+        hiddenVolume
+            ? localizedCount("Aktif — %d dosya", context.hiddenStagingURLs.size(), context.hiddenStagingURLs.size())
+            : localized(NUVRA_TEXT("Kapalı")));
     add("photo", NUVRA_TEXT("Taşıyıcı Görsel"), lastComponentOr(context.carrierImageURL, NUVRA_TEXT("Yok")));
     add("slider.horizontal.3", NUVRA_TEXT("Şablon"), localized(rawValue(preset).toUtf8().constData()));
     add("archivebox.fill", NUVRA_TEXT("Sıkıştırma"),

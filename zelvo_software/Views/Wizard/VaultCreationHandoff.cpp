@@ -41,6 +41,9 @@ VaultCreationHandoff::VaultCreationHandoff(WizardControllers engine, SettingsSto
     connect(&m_engine.session, &SessionController::vaultClosed, this, &VaultCreationHandoff::forgetKeyfile);
 }
 
+ArchiveSettingsSheet* VaultCreationHandoff::wizard() const { return m_sheet; }
+MetadataAuditReportSheet* VaultCreationHandoff::auditSheet() const { return m_auditSheet; }
+
 VaultCreationHandoff::~VaultCreationHandoff() {
     m_draft.wipePasswords();
     m_snapshot.wipe();

@@ -65,8 +65,8 @@ public:
     void runWhenIdle(std::function<void()> action);
 
     const PackagingDraft& draft() const { return m_draft; }
-    ArchiveSettingsSheet* wizard() const { return m_sheet; }
-    MetadataAuditReportSheet* auditSheet() const { return m_auditSheet; }
+    ArchiveSettingsSheet* wizard() const;
+    MetadataAuditReportSheet* auditSheet() const;
     // Whether the engine's audit of a hand-off is running for this hand-off.
     bool isAuditRunning() const { return !m_auditEngine.isNull(); }
 
