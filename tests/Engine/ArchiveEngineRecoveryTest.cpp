@@ -5,9 +5,10 @@
 
 #include "Core/JsonCodec.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/Operations/OperationRunner.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySamples.h"
-#include "Engine/Recovery/RecoveryController.h"
 
 namespace nuvra {
 namespace {
@@ -25,10 +26,19 @@ RecoveryJobRecord recordFor(const QString& target, double ageSeconds) {
 
 class ArchiveEngineRecoveryTest : public EngineFixture {
 protected:
+    // A creation that fails and leaves its job, as the packaging flows end through the runner.
     void fail(ArchiveEngine& engine, const RecoveryJobRecord& record) {
-        engine.operations().reportOperationFailure({"İşlem Hatası", "kasa oluşturulurken", OperationSummary::Kind::created,
-                                       record.path, record},
-                                      std::make_exception_ptr(ArchiveError(ArchiveError::insufficientDiskSpace)));
+        const FlowStamp flow = engine.runner().begin({"Kasa hazırlanıyor..."});
+        OperationEnding ending =
+            OperationEnding::failed({OperationSummary::Kind::created,
+                                     OperationHistoryEntry::Status::failed,
+                                     "Kasa oluşturulamadı",
+                                     {},
+                                     record.path},
+                                    {"İşlem Hatası", "kasa oluşturulurken",
+                                     std::make_exception_ptr(ArchiveError(ArchiveError::insufficientDiskSpace))});
+        ending.recoveryJob = record;
+        engine.runner().end(flow.task, std::move(ending));
     }
     QList<QString> queuedIDs(const ArchiveEngine& engine) {
         QList<QString> ids;

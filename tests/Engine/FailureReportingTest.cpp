@@ -8,9 +8,10 @@
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "Engine/EngineFixture.h"
-#include "Engine/Operations/FailureMessages.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Crypto/AesGcmCipher.h"
 
@@ -191,11 +192,13 @@ TEST_F(FailureLogTest, AFailingOperationLogsItsContextButNoPathErrorTextOrPasswo
         VaultAccessContext{path, std::nullopt, VaultAccessContext::utf8Password(password)});
 
     LogCapture log;
-    engine.operations().beginProcessing("Kasa açılıyor...");
-    engine.operations().reportOperationFailure(
-        {"İşlem Hatası", "kasa açılırken", OperationSummary::Kind::opened, path, std::nullopt},
-        std::make_exception_ptr(SystemError("POSIX", EACCES, "open " + path + ": İzin reddedildi " + password)));
-    engine.operations().finishProcessing("Kasa açılamadı.");
+    const FlowStamp flow = engine.runner().begin({"Kasa açılıyor..."});
+    engine.runner().end(
+        flow.task,
+        OperationEnding::failed(
+            {OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed, "Kasa açılamadı", {}, path},
+            {"İşlem Hatası", "kasa açılırken",
+             std::make_exception_ptr(SystemError("POSIX", EACCES, "open " + path + ": İzin reddedildi " + password))}));
 
     const QString text = log.text();
     EXPECT_TRUE(text.contains("Eylem başarısız: kasa açılırken")) << text.toStdString();

@@ -12,6 +12,7 @@
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySamples.h"
@@ -147,11 +148,12 @@ TEST_F(OperationFrameworkTest, AlertsWithEqualTextsAreDistinct) {
 TEST_F(OperationFrameworkTest, AFailureLeavesItsHistoryEntryRecoveryJobAndAlert) {
     ArchiveEngine& engine = makeEngine();
     const RecoveryJobRecord job = testing::recoverySamples().front().record;
-    engine.operations().beginProcessing("Kasa açılıyor...");
-    engine.operations().reportOperationFailure(
-        {"İşlem Hatası", "kasa açılırken", OperationSummary::Kind::opened, "/k/a.nv", job},
-        std::make_exception_ptr(ArchiveError(ArchiveError::invalidHeader)));
-    engine.operations().finishProcessing("Kasa açılamadı.");
+    const FlowStamp flow = engine.runner().begin({"Kasa açılıyor..."});
+    OperationEnding ending = OperationEnding::failed(
+        {OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed, "İşlem Hatası", {}, "/k/a.nv"},
+        {"İşlem Hatası", "kasa açılırken", std::make_exception_ptr(ArchiveError(ArchiveError::invalidHeader))});
+    ending.recoveryJob = job;
+    engine.runner().end(flow.task, std::move(ending));
 
     const QString message =
         "Şifre veya anahtar dosyası bu kasayla eşleşmiyor ya da kasa dosyası bozulmuş.\n\nNe yapabilirsiniz:\nŞifreyi "

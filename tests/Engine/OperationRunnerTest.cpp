@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QUuid>
 
 #include "Engine/Desktop/HistoryController.h"
-#include "Engine/EngineFixture.h"
+#include "Engine/Health/HealthController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Recovery/RecoveryController.h"
@@ -15,7 +18,7 @@
 namespace nuvra {
 namespace {
 
-using testing::EngineFixture;
+using testing::OpenedVaultFixture;
 using Status = OperationHistoryEntry::Status;
 
 const OperationStart kExport{QStringLiteral("Dışa aktarılıyor..."), QStringLiteral("Klasör hazırlanıyor"), 0.04,
@@ -26,7 +29,7 @@ OperationRecord exportRecord(const QString& title, const QString& message) {
                            3, 300};
 }
 
-class OperationRunnerTest : public EngineFixture {};
+class OperationRunnerTest : public OpenedVaultFixture {};
 
 TEST_F(OperationRunnerTest, ASuccessPublishesItsSummaryEntryStatusAndFigureThenFreesTheTask) {
     ArchiveEngine& engine = makeEngine();
@@ -145,6 +148,59 @@ TEST_F(OperationRunnerTest, ASecondOperationIsRefusedWhileOneRuns) {
 
     runner.end(flow.task, OperationEnding::succeeded(QStringLiteral("Dışa aktarıldı."), exportRecord("a", "b")));
     EXPECT_FALSE(runner.refuseWhileBusy(QStringLiteral("Kasa Oluşturma")));
+}
+
+// One busy rule for every operation: each is refused with its own title while another runs, also after
+// that one was cancelled and until its flow has ended, and starts nothing.
+TEST_F(OperationRunnerTest, EveryOperationIsRefusedWhileAnotherRunsOrIsStillEnding) {
+    ArchiveEngine& engine = makeEngine();
+    OperationRunner& runner = engine.runner();
+    const QString vault = pack();
+    openInEngine(engine, vault, false);
+    ArchiveItem file;
+    for (const ArchiveItem& item : engine.openVault().previewItems())
+        if (!item.isDirectory) file = item;
+    const QString out = folder() + "/çıktı";
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        const char* title;
+    } rows[] = {
+        {"whole export", [&] { engine.openVault().exportAllContents(out); }, "Tümünü Çıkart"},
+        {"item export", [&] { engine.openVault().exportItem(file, out); }, "Dışa Aktar"},
+        {"comparison",
+         [&] {
+             engine.health().compareVaults({vault, SecureBytes(), std::nullopt});
+         },
+         "Kasa Karşılaştır"},
+        {"health check", [&] { engine.health().startHealthCheck(); }, "Sağlık Kontrolü"},
+        {"opening",
+         [&] {
+             engine.openVault().open({vault, SecureBytes::copyOf(QByteArray(kPassword)), std::nullopt});
+         },
+         "Kasa Açılamadı"},
+    };
+    for (const bool cancelled : {false, true}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (cancelled ? ", the other cancelled" : ""));
+            const FlowStamp other = runner.begin(kExport);
+            if (cancelled) runner.cancelTask();
+            EXPECT_TRUE(runner.isBusy());
+            const auto history = engine.history().operationHistory();
+            row.start();
+            ASSERT_TRUE(engine.operations().appAlert());
+            EXPECT_EQ(engine.operations().appAlert()->title, QString::fromUtf8(row.title));
+            EXPECT_EQ(engine.operations().runningOperationKind(), ForegroundOperationKind::exportAll);
+            EXPECT_EQ(engine.operations().statusMessage(), "Dışa aktarılıyor...");
+            EXPECT_EQ(runner.hasTask(), !cancelled);
+            EXPECT_EQ(engine.history().operationHistory(), history);
+            runner.end(other.task, OperationEnding::cancelled(exportRecord("Dışa aktarma iptal edildi", "İptal")));
+            EXPECT_FALSE(runner.isBusy());
+            engine.operations().dismissAlert();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(out));
+    engine.closing().lockVault();
 }
 
 TEST_F(OperationRunnerTest, AReplaysOperationTellsItsJobHowItEnded) {

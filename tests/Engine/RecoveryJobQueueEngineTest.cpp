@@ -102,9 +102,8 @@ protected:
     }
     // The secrets of `account` once the keyring's thread has read them into memory.
     static const RecoverySecrets* fetched(ArchiveEngine& engine, const QString& account) {
-        bool arrived = false;
-        engine.recoveryQueue().fetchRecoverySecrets({account}, [&arrived] { arrived = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return arrived; }, 30'000));
+        QCoro::Task<bool> fetching = engine.recoveryQueue().fetchRecoverySecrets({account});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fetching.isReady(); }, 30'000));
         return engine.recoveryQueue().transientRecoverySecrets(account);
     }
     static void waitForQueueToRest(ArchiveEngine& engine) {

@@ -224,6 +224,30 @@ TEST_F(RecoveryQueueRunnerTest, TheQueueWaitsForAnOperationThatIsNoReplay) {
     EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});
 }
 
+// A cancelled operation lets go of its task at once but runs on until its flow ends: the queue's next
+// look must still find the engine busy, or the replay it starts is refused and its job stops the queue.
+TEST_F(RecoveryQueueRunnerTest, TheQueueWaitsForACancelledOperationToEnd) {
+    ArchiveEngine& engine = recoveryEngine();
+    openInEngine(engine, pack(), false);
+    failReportSave(engine, report("a.md"));
+    engine.operations().dismissAlert();
+    {
+        WorkerGate gate(engine.workers().verification());
+        engine.health().startHealthCheck();
+        ASSERT_TRUE(engine.operations().isProcessing());
+        engine.recovery().runRecoveryQueue();
+        engine.closing().cancelCurrentOperation();
+        QTest::qWait(3 * RecoveryQueueRunner::idlePollMilliseconds);
+        EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
+        EXPECT_FALSE(engine.operations().appAlert());
+        EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
+    }
+    waitForQueueToRest(engine);
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
+    EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});
+    engine.closing().lockVault();
+}
+
 TEST_F(RecoveryQueueRunnerTest, ClearingWhileAReplayRunsRemovesEverySecretAndTheStoredKey) {
     ArchiveEngine& engine = recoveryEngine();
     openInEngine(engine, pack(), false);

@@ -112,15 +112,20 @@ TEST_F(VaultExportTest, WholeExportVerifiesIntoItsOwnFolderAndLeavesExistingOnes
     EXPECT_TRUE(engine.recovery().recoveryArtifacts().contains(*engine.openVault().activeDecryptedArchiveURL()));
     EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
 
-    // With the working archive in place the temporary root is left as it was; two exports started at
-    // once each get a folder of their own.
+    // With the working archive in place the temporary root is left as it was; a second export asked for
+    // while the first runs is refused, and one after it gets a folder of its own.
     const QStringList temporaryBefore = temporaryItems();
     QCoro::Task<> first = engine.openVault().exportAllContents(m_destination);
-    QCoro::Task<> second = engine.openVault().exportAllContents(m_destination);
+    QCoro::Task<> refused = engine.openVault().exportAllContents(m_destination);
+    ASSERT_TRUE(engine.operations().appAlert());
+    EXPECT_EQ(engine.operations().appAlert()->title, "Tümünü Çıkart");
     await(first);
+    await(refused);
+    QCoro::Task<> second = engine.openVault().exportAllContents(m_destination);
     await(second);
     EXPECT_EQ(treeOf(taken + " 3"), treeOf(m_source, "Belgeler"));
     EXPECT_EQ(treeOf(taken + " 4"), treeOf(m_source, "Belgeler"));
+    EXPECT_FALSE(QFileInfo::exists(taken + " 5"));
     EXPECT_EQ(temporaryItems(), temporaryBefore);
 }
 

@@ -13,7 +13,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices,
                              RecoveryJobQueue::SecretKeeping recoverySecrets, QObject* parent)
     : QObject(parent),
       m_preferences(defaults),
-      m_operations({m_openVault, m_history, m_recoveryQueue, m_recovery}),
+      m_operations({m_openVault, m_recovery}),
       m_history({defaults, m_preferences, m_operations, m_notifications, m_session, m_recovery, m_workspace,
                  m_workers.background()}),
       // Every job's action replays its own record here (the queue lives and dies with the engine).
@@ -27,23 +27,21 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices,
                    m_session, m_health}),
       m_runner(m_operations, m_history, m_recoveryQueue, m_recovery),
       m_notifications({m_preferences, m_operations, m_session, m_workspace, m_recoveryQueue, m_recovery}),
-      m_desktopFolder(defaults, [this] { return m_preferences.showDesktopFiles(); },
-                      DesktopFolderController::Reporting{
-                          [this](const QString& title, const QString& message) {
-                              m_operations.presentAlert(title, message);
-                          },
-                          [this](const QString& title, const QString& context, const std::exception_ptr& error) {
-                              m_operations.presentFailure(title, context, error);
-                          }}),
+      m_desktopFolder(
+          defaults, [this] { return m_preferences.showDesktopFiles(); },
+          DesktopFolderController::Reporting{
+              [this](const QString& title, const QString& message) { m_operations.presentAlert(title, message); },
+              [this](const QString& title, const QString& context, const std::exception_ptr& error) {
+                  m_operations.presentFailure(title, context, error);
+              }}),
       m_creation({m_runner, m_operations, m_workers, m_preferences, m_temporaryStorage, m_history, m_recoveryQueue,
                   m_closing, m_workspace, m_openVault, m_health, m_notifications}),
       m_health({m_runner, m_operations, m_workers.background(), m_workers.verification(), m_openVault, m_creation,
                 m_temporaryStorage, m_recoveryQueue, m_workspace}),
-      m_recovery({m_recoveryQueue, m_runner, m_notifications, m_operations, m_openVault, m_creation, m_health,
-                  m_session}),
+      m_recovery(
+          {m_recoveryQueue, m_runner, m_notifications, m_operations, m_openVault, m_creation, m_health, m_session}),
       m_session({m_operations, m_openVault, m_closing, m_deviceOwner, m_workspace, m_preferences}),
-      m_closing({m_runner, m_operations, m_openVault, m_session, m_creation, m_health, m_recovery,
-                 m_temporaryStorage}),
+      m_closing({m_runner, m_operations, m_openVault, m_session, m_creation, m_health, m_recovery, m_temporaryStorage}),
       m_temporaryStorageOwners({m_operations, m_openVault, m_creation, m_recovery}) {
     // Whether the root is in use is published on a real change only.
     m_temporaryStorageOwners.watch(this, [this] { m_temporaryStorage.noteTemporaryStorageOwners(); });

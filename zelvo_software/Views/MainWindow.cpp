@@ -126,10 +126,9 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     m_opening = new VaultOpeningController(engine.creation(), engine.openVault(), engine.session(), dialogs, this);
     connect(&engine.session(), &SessionController::pendingOpenURLChanged, this, &MainWindow::takeOpenRequest);
     OpenVaultOperations operations =
-        seams.operations ? *seams.operations
-                         : engineOpenVaultOperations(engine.operations(), engine.openVault(), engine.health());
-    m_actions =
-        new OpenVaultActions({engine.operations(), engine.creation()}, settings, dialogs, std::move(operations), this);
+        seams.operations ? *seams.operations : engineOpenVaultOperations(engine.openVault(), engine.health());
+    m_actions = new OpenVaultActions({engine.operations(), engine.runner(), engine.creation()}, settings, dialogs,
+                                     std::move(operations), this);
 
     m_monitor = new ActivityMonitor([this] { resetAutoLockCountdown(); }, this);
     m_lockTimer = new QTimer(this);

@@ -86,7 +86,7 @@ TEST(WorkspaceHeroState, ButtonRules) {
     s = makeHeroPanelState(vault);
     EXPECT_FALSE(workspaceButton(s, "Tümünü Çıkart")->enabled);
     EXPECT_FALSE(workspaceButton(s, "Sağlık")->enabled);
-    EXPECT_TRUE(workspaceButton(s, "Karşılaştır")->enabled);
+    EXPECT_FALSE(workspaceButton(s, "Karşılaştır")->enabled);
     EXPECT_EQ(workspaceButton(s, "Tümünü Çıkart")->identifier, QStringLiteral("main.extractAll"));
 }
 
@@ -148,11 +148,48 @@ TEST(WorkspaceToolbarState, EnabledRules) {
     t = makeToolbarState(vault);
     EXPECT_FALSE(item(4).enabled);
     EXPECT_FALSE(item(5).enabled);
-    EXPECT_TRUE(item(6).enabled);
+    EXPECT_FALSE(item(6).enabled);
     vault.isProcessing = false;
     vault.healthReport->verificationStatus = VaultVerificationStatus::failed;
     t = makeToolbarState(vault);
     EXPECT_FALSE(item(5).enabled);
+}
+
+// While the engine is busy, every button whose operation it would refuse waits; the rest stay.
+TEST(WorkspaceToolbarState, TheVaultsOperationsWaitWhileTheEngineIsBusy) {
+    WorkspaceInputs vault;
+    vault.isPreviewMode = true;
+    vault.activeArchiveURL = QStringLiteral("/v.nv");
+    vault.archiveMetadata = ArchiveMetadata{};
+    vault.hasActiveVaultContent = true;
+    vault.healthReport = VaultHealthReport{};
+    vault.healthReport->verificationStatus = VaultVerificationStatus::verified;
+    const struct {
+        const char* title;
+        bool waits;
+    } items[] = {
+        {"Bilgi", false},          {"Dosya Yöneticisinde Göster", false},
+        {"Yolu Kopyala", false},   {"Tümünü Çıkart", true},
+        {"Sağlık Kontrolü", true}, {"Doğrulama Sertifikası", true},
+        {"Karşılaştır", true},     {"Kilitle & Kapat", false},
+    };
+    const auto enabled = [](const ToolbarState& state, const char* title) {
+        for (const ToolbarItemState& item : state.items)
+            if (item.titleKey == QString::fromUtf8(title)) return item.enabled;
+        ADD_FAILURE() << "no item " << title;
+        return false;
+    };
+    const ToolbarState idle = makeToolbarState(vault);
+    vault.isProcessing = true;
+    const ToolbarState busy = makeToolbarState(vault);
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.title);
+        EXPECT_TRUE(enabled(idle, item.title));
+        EXPECT_EQ(enabled(busy, item.title), !item.waits);
+    }
+    const HeroPanelState hero = makeHeroPanelState(vault);
+    for (const char* title : {"Sağlık", "Karşılaştır", "Tümünü Çıkart"})
+        EXPECT_FALSE(workspaceButton(hero, title)->enabled) << title;
 }
 
 TEST(WorkspaceSummaryCard, SevenKindsAndFigures) {

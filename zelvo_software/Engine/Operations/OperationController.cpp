@@ -9,13 +9,11 @@
 
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
-#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineLog.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/PerformanceFigures.h"
 #include "Engine/Recovery/RecoveryController.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -23,7 +21,6 @@ namespace nuvra {
 namespace {
 
 constexpr const char* kLockedStatus = NUVRA_TEXT("Kasa kilitlendi.");
-constexpr const char* kBusyMessage = NUVRA_TEXT("Devam eden işlem bitmeden yeni bir işlem başlatılamaz.");
 
 // The string table's text for a Turkish key; a text without an entry (a filled format) stays as it is.
 QString published(const QString& text) { return localized(text.toUtf8().constData()); }
@@ -102,14 +99,6 @@ void OperationController::setStatusMessage(const QString& value) {
     assignEngineState(*this, m_statusMessage, value, &OperationController::statusMessageChanged);
 }
 
-bool OperationController::refuseWhileBusy(const QString& title) {
-    if (!m_isProcessing) return false;
-    // A second operation would take over the status, the progress and the cancel handle of the running
-    // one, and its end would clear the cover while the first still works.
-    presentAlert(title, QString::fromUtf8(kBusyMessage));
-    return true;
-}
-
 void OperationController::showLockedStatus() {
     if (!m_showsLockedStatus) m_statusBeforeLock = m_statusMessage;
     setStatusMessage(localized(kLockedStatus));
@@ -168,30 +157,18 @@ void OperationController::makeOpenSummary(const QString& title, const QString& m
         OperationSummary{QUuid::createUuid(), kind, title, message, path, files, bytes, Date::now()});
 }
 
-// The one routine every failed operation ends in: log, compose the message, choose the title, alert; and
-// what the history and the recovery queue are told.
+// How every failed operation is shown: log, compose the message, choose the title, alert.
 
 QString OperationController::userMessage(const std::exception_ptr& error, const QString& context) {
     return FailureMessages::userMessage(error, context);
 }
 
-void OperationController::presentFailure(const QString& title, const QString& context,
-                                         const std::exception_ptr& error) {
+void OperationController::presentFailure(const QString& title, const QString& context, const std::exception_ptr& error,
+                                         const std::optional<QString>& message) {
     qCCritical(lcArchiveEngine, "Eylem başarısız: %s | hata: %s", qUtf8Printable(context),
                qUtf8Printable(privateValue(errorText(error))));
-    const QString message = userMessage(error, context);
-    const QString alertTitle = FailureMessages::failureTitle(title, context);
-    presentAlert(alertTitle, message);
+    presentAlert(FailureMessages::failureTitle(title, context), message.value_or(userMessage(error, context)));
     m_context.recovery.noteOperationFailure();
-}
-
-void OperationController::reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error) {
-    presentFailure(operation.title, operation.context, error);
-    // Queued before the entry is announced, whose notification offers a retry only for a queued job.
-    if (operation.recoveryJob) m_context.recoveryQueue.enqueueRecoveryJob(*operation.recoveryJob);
-    m_context.history.recordHistory(operation.kind, OperationHistoryEntry::Status::failed,
-                                    localized(operation.title.toUtf8().constData()),
-                                    userMessage(error, operation.context), operation.path);
 }
 
 }  // namespace nuvra

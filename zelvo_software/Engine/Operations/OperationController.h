@@ -9,17 +9,14 @@
 #include "Core/Date.h"
 #include "Engine/EngineState.h"
 #include "Engine/Operations/AppAlert.h"
-#include "Engine/Operations/FailedOperation.h"
 #include "Engine/Operations/ForegroundOperationKind.h"
 #include "Models/OperationPerformanceMetric.h"
 #include "Models/OperationSummary.h"
 
 namespace nuvra {
 
-class HistoryController;
 class OpenVaultController;
 class RecoveryController;
-class RecoveryJobQueue;
 struct OperationControllerTestPeer;
 
 // The operation framework on the GUI thread: the one foreground operation's status and progress, the
@@ -45,8 +42,7 @@ public:
     struct Context {
         // The open vault's items, counted by the summary card of an opened vault.
         OpenVaultController& openVault;
-        HistoryController& history;
-        RecoveryJobQueue& recoveryQueue;
+        // Told of every failure shown, so that a replay's operation counts as failed.
         RecoveryController& recovery;
     };
     explicit OperationController(Context context, QObject* parent = nullptr);
@@ -63,9 +59,6 @@ public:
                         std::optional<double> progress = std::nullopt);
     // Ends the operation and records its performance figure.
     void finishProcessing(const QString& status);
-    // While a foreground operation runs, a new one is refused: the alert `title` / "another operation
-    // runs" is shown and true returned; otherwise false.
-    bool refuseWhileBusy(const QString& title);
     // The lock's "Kasa kilitlendi." over whatever the status said. Once the lock clears, the status says
     // again what the lock covered (the running operation's title, or the status before the lock), unless
     // something newer has replaced the lock's text meanwhile.
@@ -98,11 +91,11 @@ public:
 
     // --- Failures ---
 
-    // Logs the failure (context in clear, error text only hashed) and publishes its alert.
-    void presentFailure(const QString& title, const QString& context, const std::exception_ptr& error);
+    // The one way a failure is shown: logs it (context in clear, error text only hashed) and publishes
+    // its alert, titled by what failed, with the error's user message or the flow's own `message`.
+    void presentFailure(const QString& title, const QString& context, const std::exception_ptr& error,
+                        const std::optional<QString>& message = std::nullopt);
     static QString userMessage(const std::exception_ptr& error, const QString& context);
-    // The failure's history entry, its alert and, when it has one, its recovery job.
-    void reportOperationFailure(const FailedOperation& operation, const std::exception_ptr& error);
 
 private:
     friend struct OperationControllerTestPeer;

@@ -35,8 +35,9 @@ struct OperationRecord {
     HistoryNotice notice = HistoryNotice::announce;
 };
 
-// The alert of a failure: its title and what was being done (Turkish keys), and the error; with a
-// `message` of its own, a plain alert of the title and that message instead.
+// The alert of a failure: its title and what was being done (Turkish keys), and the error, shown as every
+// failure is (logged, titled by what failed); a `message` of its own replaces the error's user message.
+// Without an error, a plain alert of the title and the message.
 struct OperationAlert {
     QString title;
     QString context;
@@ -78,6 +79,17 @@ struct OperationEnding {
         ending.status = QStringLiteral("İşlem iptal edildi.");
         return ending;
     }
+};
+
+// How a task that runs beside the foreground operation ends (a new vault's verification): no task
+// slot and no progress of its own, so its status only replaces the text, and its figure is the new
+// vault's, marked with how its verification went. Texts already translated.
+struct BackgroundEnding {
+    OperationSummary summary;
+    OperationRecord history;
+    QString status;
+    QString figurePath;
+    OperationVerificationState verification = OperationVerificationState::verified;
 };
 
 }  // namespace nuvra

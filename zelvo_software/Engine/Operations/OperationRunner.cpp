@@ -11,6 +11,12 @@
 
 namespace nuvra {
 
+namespace {
+
+constexpr const char* kBusyMessage = NUVRA_TEXT("Devam eden işlem bitmeden yeni bir işlem başlatılamaz.");
+
+}  // namespace
+
 OperationEnding OperationEnding::failed(OperationRecord history, OperationAlert alert) {
     OperationEnding ending;
     history.status = OperationHistoryEntry::Status::failed;
@@ -25,32 +31,53 @@ OperationRunner::OperationRunner(OperationController& operations, HistoryControl
                                  RecoveryJobQueue& queue, RecoveryController& recovery)
     : m_operations(operations), m_history(history), m_queue(queue), m_recovery(recovery) {}
 
-bool OperationRunner::refuseWhileBusy(const QString& title) { return m_operations.refuseWhileBusy(title); }
+bool OperationRunner::isBusy() const { return m_task.isRunning() || m_operations.isProcessing(); }
+
+bool OperationRunner::refuseWhileBusy(const QString& title) {
+    return refuseWhileBusy(title, QString::fromUtf8(kBusyMessage));
+}
+
+bool OperationRunner::refuseWhileBusy(const QString& title, const QString& message) {
+    if (!isBusy()) return false;
+    // A second operation would take over the status, the progress and the cancel handle of the running
+    // one, and its end would clear the cover while the first still works.
+    m_operations.presentAlert(title, message);
+    return true;
+}
 
 FlowStamp OperationRunner::begin(const OperationStart& start) {
     m_operations.beginProcessing(start.title, start.detail, start.progress, start.kind);
     return stamp(startTask());
 }
 
+void OperationRunner::record(const OperationRecord& entry) {
+    m_history.recordHistory(entry.kind, entry.status, entry.title, entry.message, entry.path, entry.itemCount,
+                            entry.totalSize, entry.notice);
+}
+
 void OperationRunner::end(const TaskHandle& task, OperationEnding ending) {
     if (ending.summary) m_operations.showSummary(ending.summary);
     // Queued before the entry is announced: its notification offers a retry only when there is a job to retry.
     if (ending.recoveryJob) m_queue.enqueueRecoveryJob(*ending.recoveryJob);
-    if (const std::optional<OperationRecord>& entry = ending.history) {
-        m_history.recordHistory(entry->kind, entry->status, entry->title, entry->message, entry->path, entry->itemCount,
-                                entry->totalSize, entry->notice);
-    }
+    if (ending.history) record(*ending.history);
     if (ending.status && (ending.statusEvenIfReplaced || ownsStatus(task)))
         m_operations.finishProcessing(*ending.status);
     if (ending.figure) m_operations.describeNewestPerformanceMetric(*ending.figure);
     if (ending.publish) ending.publish();
     if (const std::optional<OperationAlert>& alert = ending.alert) {
-        if (alert->message)
-            m_operations.presentAlert(alert->title, *alert->message);
+        if (alert->error)
+            m_operations.presentFailure(alert->title, alert->context, alert->error, alert->message);
         else
-            m_operations.presentFailure(alert->title, alert->context, alert->error);
+            m_operations.presentAlert(alert->title, alert->message.value_or(QString()));
     }
     finishTask(task, ending.outcome);
+}
+
+void OperationRunner::endBackground(const BackgroundEnding& ending) {
+    m_operations.showSummary(ending.summary);
+    record(ending.history);
+    m_operations.showStatus(ending.status);
+    m_operations.recordPackagingMetric(ending.figurePath, ending.verification);
 }
 
 TaskHandle OperationRunner::startTask() {

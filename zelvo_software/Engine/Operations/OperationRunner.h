@@ -24,13 +24,19 @@ public:
     OperationRunner(OperationController& operations, HistoryController& history, RecoveryJobQueue& queue,
                     RecoveryController& recovery);
 
-    // While a foreground operation runs, a new one is refused: the alert `title` / "another operation
-    // runs" is shown and true returned.
+    // The one busy rule: a foreground operation runs while it holds the task slot, and a cancelled one
+    // until its flow has ended (its status still shows). Replays and the recovery queue ask it too.
+    bool isBusy() const;
+    // While busy, a new operation is refused: the alert `title` / `message` (by default "another
+    // operation runs") is shown and true returned. A replay refused so starts nothing, and its job stays.
     bool refuseWhileBusy(const QString& title);
+    bool refuseWhileBusy(const QString& title, const QString& message);
     // Shows the operation's status and progress and starts its task (cancelling the one before).
     FlowStamp begin(const OperationStart& start);
     // Publishes the ending and ends the task.
     void end(const TaskHandle& task, OperationEnding ending);
+    // Publishes the ending of a task beside the foreground operation, in the same order.
+    void endBackground(const BackgroundEnding& ending);
 
     // --- The task slot ---
 
@@ -56,6 +62,8 @@ public:
     void endVaultGeneration();
 
 private:
+    void record(const OperationRecord& entry);
+
     OperationController& m_operations;
     HistoryController& m_history;
     RecoveryJobQueue& m_queue;

@@ -113,18 +113,20 @@ void RecoveryController::noteOperationFailure() {
     if (m_recoveryOperation) m_recoveryOperation->failureReported = true;
 }
 
-void RecoveryController::replayRecoveryJob(std::shared_ptr<const RecoveryJob> job) {
+QCoro::Task<> RecoveryController::replayRecoveryJob(std::shared_ptr<const RecoveryJob> job) {
     const QPointer<RecoveryController> self(this);
-    // The keyring is read on its own thread; the replay goes on from the event loop once it answers.
-    m_context.queue.fetchRecoverySecrets(RecoveryJobQueue::recoverySecretAccounts(job->record()), [self, job] {
-        if (!self) return;
-        if (self->m_context.queue.activeRecoveryJobID() != job->id()) {
-            // Removed or cleared meanwhile: its runner no longer waits for it.
-            emit self->recoveryOperationEnded(job->id(), OperationOutcome::refused);
-            return;
-        }
-        self->replayNow(*job);
-    });
+    // The keyring is read on its own thread; the replay goes on from the event loop once it answers (at
+    // once when memory holds the secrets).
+    QCoro::Task<bool> fetching =
+        m_context.queue.fetchRecoverySecrets(RecoveryJobQueue::recoverySecretAccounts(job->record()));
+    const bool fetched = co_await fetching;
+    if (!self || !fetched) co_return;
+    if (m_context.queue.activeRecoveryJobID() != job->id()) {
+        // Removed or cleared meanwhile: its runner no longer waits for it.
+        emit recoveryOperationEnded(job->id(), OperationOutcome::refused);
+        co_return;
+    }
+    replayNow(*job);
 }
 
 void RecoveryController::replayNow(const RecoveryJob& job) {

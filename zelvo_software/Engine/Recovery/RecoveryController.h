@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -88,7 +89,7 @@ public:
     // secrets it names are in memory: at once when they are, else when the keyring's thread has read them
     // (behind the writes queued before, so a deleted secret never comes back); a job no longer active by
     // then is not replayed. Exactly one recoveryOperationEnded follows for the job: during the call or later.
-    void replayRecoveryJob(std::shared_ptr<const RecoveryJob> job);
+    QCoro::Task<> replayRecoveryJob(std::shared_ptr<const RecoveryJob> job);
     // Replays a queued record: restores its locations, secrets and settings, reopens its vault where
     // the operation needs it open, and starts the operation again; or refuses with an alert and marks
     // the running job failed. Returns once the operation has begun or the replay was refused.

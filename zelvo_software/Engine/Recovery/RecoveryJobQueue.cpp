@@ -212,15 +212,13 @@ RecoveryJobQueue::JobPointer RecoveryJobQueue::recoveryJob(const std::optional<Q
     return nullptr;
 }
 
-void RecoveryJobQueue::fetchRecoverySecrets(const QSet<QString>& accounts, std::function<void()> then) {
+QCoro::Task<bool> RecoveryJobQueue::fetchRecoverySecrets(QSet<QString> accounts) {
     QStringList missing;
     for (const QString& account : accounts)
         if (!m_transientRecoverySecrets.contains(account)) missing.append(account);
     // Kept in memory alone, a secret memory lacks is nowhere.
-    if (missing.isEmpty() || m_keeping == SecretKeeping::memoryOnly) {
-        then();
-        return;
-    }
+    if (missing.isEmpty() || m_keeping == SecretKeeping::memoryOnly) co_return true;
+    const QPointer<RecoveryJobQueue> self(this);
     const quint64 asked = m_secretDeletions;
     for (const QString& account : std::as_const(missing)) ++m_secretReads[account];
     // Behind the saves and deletions still queued, so a deleted secret never comes back.
@@ -230,30 +228,28 @@ void RecoveryJobQueue::fetchRecoverySecrets(const QSet<QString>& accounts, std::
         for (const QString& account : missing) documents->emplace_back(account, store.load(account));
         return documents;
     });
-    [](QPointer<RecoveryJobQueue> self, QFuture<std::shared_ptr<Documents>> reading, quint64 asked,
-       std::function<void()> then) -> QCoro::Task<> {
-        std::shared_ptr<Documents> documents;
-        try {
-            documents = co_await reading;
-        } catch (...) {
-            co_return;  // as a read that never answered
+    std::shared_ptr<Documents> documents;
+    try {
+        documents = co_await reading;
+    } catch (...) {
+        co_return false;  // as a read that never answered
+    }
+    // From the event loop also when the read ended before the call returned: its caller goes on first.
+    NextEventLoopTurn next;
+    co_await next;
+    if (!self) co_return false;
+    for (auto& [account, document] : *documents) {
+        // Deleted after the read was asked for (its job went meanwhile): what was read is dropped.
+        const bool deletedSince = self->m_secretDeletedAt.value(account, 0) > asked;
+        if (--self->m_secretReads[account] == 0) {
+            self->m_secretReads.remove(account);
+            self->m_secretDeletedAt.remove(account);
         }
-        // From the event loop also when the read ended before the call returned: its caller goes on first.
-        co_await NextEventLoopTurn();
-        if (!self) co_return;
-        for (auto& [account, document] : *documents) {
-            // Deleted after the read was asked for (its job went meanwhile): what was read is dropped.
-            const bool deletedSince = self->m_secretDeletedAt.value(account, 0) > asked;
-            if (--self->m_secretReads[account] == 0) {
-                self->m_secretReads.remove(account);
-                self->m_secretDeletedAt.remove(account);
-            }
-            if (deletedSince || !document || self->m_transientRecoverySecrets.contains(account)) continue;
-            if (std::optional<RecoverySecrets> secrets = RecoverySecrets::decode(document->view()))
-                self->m_transientRecoverySecrets.insert_or_assign(account, std::move(*secrets));
-        }
-        then();
-    }(QPointer<RecoveryJobQueue>(this), std::move(reading), asked, std::move(then));
+        if (deletedSince || !document || self->m_transientRecoverySecrets.contains(account)) continue;
+        if (std::optional<RecoverySecrets> secrets = RecoverySecrets::decode(document->view()))
+            self->m_transientRecoverySecrets.insert_or_assign(account, std::move(*secrets));
+    }
+    co_return true;
 }
 
 std::optional<QString> RecoveryJobQueue::resolveRecoveryURL(const std::optional<RecoveryScopedURL>& location,

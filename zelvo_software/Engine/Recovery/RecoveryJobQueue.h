@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -107,10 +108,11 @@ public:
     const RecoverySecrets* transientRecoverySecrets(const QString& account) const;
 
     // Reads the secrets of `accounts` that memory lacks from the keyring on its thread, behind the saves and
-    // deletions queued before, and keeps them in memory; `then` runs on this thread once they are in (at
-    // once when memory holds them all, or when it alone keeps secrets). A secret deleted after the read was asked for
-    // is not kept, nor is one without a readable item or that does not decode.
-    void fetchRecoverySecrets(const QSet<QString>& accounts, std::function<void()> then);
+    // deletions queued before, and keeps them in memory. Ends true once they are in: inside the call when
+    // memory holds them all or when it alone keeps secrets, else from the event loop; false when the read
+    // failed or the queue went. A secret deleted after the read was asked for is not kept, nor is one
+    // without a readable item or that does not decode.
+    QCoro::Task<bool> fetchRecoverySecrets(QSet<QString> accounts);
 
     // What a kept location must be to resolve.
     enum class LocationRole {

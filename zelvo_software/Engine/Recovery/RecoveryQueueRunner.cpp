@@ -43,7 +43,7 @@ void RecoveryQueueRunner::clear() {
 
 void RecoveryQueueRunner::step() {
     if (!m_context.recovery.isRecoveryQueueRunning()) return;
-    if (m_context.runner.hasTask()) {
+    if (m_context.runner.isBusy()) {
         waitUntilIdle();
         return;
     }
@@ -69,7 +69,7 @@ void RecoveryQueueRunner::waitUntilIdle() {
 
 void RecoveryQueueRunner::lookWhetherIdle() {
     const bool running = m_context.recovery.isRecoveryQueueRunning();
-    if (running && !m_context.queue.activeRecoveryJobID() && m_context.runner.hasTask()) return;
+    if (running && !m_context.queue.activeRecoveryJobID() && m_context.runner.isBusy()) return;
     m_idleWaiter.stop();
     if (running && !m_context.queue.activeRecoveryJobID()) step();
 }

@@ -7,6 +7,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
@@ -31,14 +32,14 @@ void OpenVaultActions::promptExtract() {
         return;
     }
     // Refused before the panel: a folder chosen for an operation that cannot start would be a wasted step.
-    if (m_engine.operations.refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) return;
+    if (m_engine.runner.refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) return;
     const std::optional<QString> folder =
         m_dialogs.chooseFolder(m_window, localized("Dosyaların çıkarılacağı klasörü seçin"));
     if (folder) m_operations.exportAllContents(*folder);
 }
 
 void OpenVaultActions::promptVaultComparison() {
-    if (m_engine.operations.refuseWhileBusy(QStringLiteral("Kasa Karşılaştır"))) return;
+    if (m_engine.runner.refuseWhileBusy(QStringLiteral("Kasa Karşılaştır"))) return;
     const std::optional<QString> chosen =
         m_dialogs.openFile(m_window, localized("Karşılaştırmak istediğiniz ikinci kasayı seçin"), vaultFileFilters());
     if (!chosen) return;

@@ -13,6 +13,7 @@ namespace nuvra {
 class CreationController;
 class FileDialogs;
 class OperationController;
+class OperationRunner;
 class SettingsStore;
 
 // The main window's actions on the open vault: export everything into a chosen folder (refused in
@@ -25,6 +26,8 @@ public:
     // The controllers the actions read and drive before an operation starts.
     struct Controllers {
         OperationController& operations;
+        // Asked whether an operation could start before a panel is shown for it.
+        OperationRunner& runner;
         CreationController& creation;
     };
     OpenVaultActions(Controllers engine, SettingsStore& settings, FileDialogs& dialogs, OpenVaultOperations operations,

@@ -9,7 +9,6 @@ namespace nuvra {
 
 class HealthController;
 class OpenVaultController;
-class OperationController;
 
 // The engine operations the open-vault actions start, as one seam: tests record the calls, and the
 // window binds the engine's own.
@@ -19,8 +18,7 @@ struct OpenVaultOperations {
     std::function<void(const QString& destination)> exportVerificationCertificate;
 };
 
-// The engine's operations, each refused while another foreground operation runs.
-OpenVaultOperations engineOpenVaultOperations(OperationController& operations, OpenVaultController& openVault,
-                                              HealthController& health);
+// The engine's operations; the engine refuses each while another foreground operation runs.
+OpenVaultOperations engineOpenVaultOperations(OpenVaultController& openVault, HealthController& health);
 
 }  // namespace nuvra

@@ -8,6 +8,7 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Views/Workspace/WorkspaceControllers.h"
 
 namespace nuvra {
@@ -17,7 +18,7 @@ WorkspaceInputs WorkspaceInputs::fromControllers(const WorkspaceControllers& con
     WorkspaceInputs in;
     in.isPreviewMode = controllers.openVault.isPreviewMode();
     in.isHiddenVolumeActive = controllers.openVault.isHiddenVolumeActive();
-    in.isProcessing = controllers.operations.isProcessing();
+    in.isProcessing = controllers.runner.isBusy();
     in.hasActiveVaultContent = controllers.openVault.hasActiveVaultContent();
     in.readOnlyPreviewMode =
         settings ? settings->boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false) : false;
@@ -103,12 +104,19 @@ HeroPanelState makeHeroPanelState(const WorkspaceInputs& in) {
     if (in.isPreviewMode) {
         s.buttons = {
             {QStringLiteral("Bilgi"), QStringLiteral("info.circle"), false, in.archiveMetadata.has_value(), {}},
-            {QStringLiteral("Sağlık"), QStringLiteral("checkmark.shield.fill"), false,
-             !in.isProcessing && in.hasActiveVaultContent, {}},
-            {QStringLiteral("Karşılaştır"), QStringLiteral("arrow.left.and.right.circle.fill"), false,
-             in.hasActiveVaultContent, {}},
+            {QStringLiteral("Sağlık"),
+             QStringLiteral("checkmark.shield.fill"),
+             false,
+             !in.isProcessing && in.hasActiveVaultContent,
+             {}},
+            {QStringLiteral("Karşılaştır"),
+             QStringLiteral("arrow.left.and.right.circle.fill"),
+             false,
+             !in.isProcessing && in.hasActiveVaultContent,
+             {}},
             {QStringLiteral("Tümünü Çıkart"), QStringLiteral("square.and.arrow.down"), true,
-             in.hasActiveVaultContent && !in.readOnlyPreviewMode, QStringLiteral("main.extractAll")},
+             !in.isProcessing && in.hasActiveVaultContent && !in.readOnlyPreviewMode,
+             QStringLiteral("main.extractAll")},
         };
     } else {
         s.buttons.push_back({QStringLiteral("Dosya Seç"), QStringLiteral("plus"), false, true,
@@ -154,7 +162,7 @@ ToolbarState makeToolbarState(const WorkspaceInputs& in) {
          {}},
         {QStringLiteral("Tümünü Çıkart"),
          QStringLiteral("tray.and.arrow.down.fill"),
-         in.hasActiveVaultContent && !in.readOnlyPreviewMode,
+         !in.isProcessing && in.hasActiveVaultContent && !in.readOnlyPreviewMode,
          in.readOnlyPreviewMode ? QStringLiteral("Salt okunur modda dışa aktarma kapalı")
                                 : QStringLiteral("Arşiv içeriğini dışa aktar"),
          {}},
@@ -168,7 +176,7 @@ ToolbarState makeToolbarState(const WorkspaceInputs& in) {
          {}},
         {QStringLiteral("Karşılaştır"),
          QStringLiteral("arrow.left.and.right.circle.fill"),
-         in.hasActiveVaultContent,
+         !in.isProcessing && in.hasActiveVaultContent,
          QStringLiteral("Açık kasayı başka bir kasayla karşılaştır"),
          {}},
         {{}, {}, true, {}, {}},

@@ -24,6 +24,7 @@ struct WorkspaceControllers;
 struct WorkspaceInputs {
     bool isPreviewMode = false;
     bool isHiddenVolumeActive = false;
+    // The engine is busy: an operation started now would be refused.
     bool isProcessing = false;
     bool hasActiveVaultContent = false;
     bool readOnlyPreviewMode = false;

@@ -5,17 +5,17 @@
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
-#include <QTimer>
 #include <QUuid>
 
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Creation/PackagingCompletionMessage.h"
-#include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineWorkers.h"
 #include "Engine/Health/HealthController.h"
+#include "Engine/NextEventLoopTurn.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Operations/TaskCancellation.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 
@@ -81,7 +81,10 @@ QCoro::Task<> CreationController::runSingleBackgroundVerification(
     } else if (!isTaskCancellation(error)) {
         applySingleVerificationFailure(*request, error);
     }
-    QTimer::singleShot(0, this, [this, key, task] { finishBackgroundVerification(key, task); });
+    // Unregistered from the event loop: a check that ended at once lets its scheduler go on first.
+    NextEventLoopTurn next;
+    co_await next;
+    if (self) finishBackgroundVerification(key, task);
 }
 
 void CreationController::applySingleVerification(const BackgroundVerificationRequest& request,
@@ -114,14 +117,14 @@ void CreationController::applySingleVerification(const BackgroundVerificationReq
         report.notesActive = request.notesGiven;
         m_context.health.publishNewVaultReport(report);
     }
-    m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                      localized("Kasa doğrulandı"), message, request.vaultPath,
-                                                      fileCount, totalSize, result.checkedAt});
-    m_context.history.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
-                                    localized("Arka plan doğrulaması tamamlandı"), message, request.vaultPath,
-                                    fileCount, totalSize);
-    m_context.operations.showStatus(localized("Kasa doğrulandı."));
-    m_context.operations.recordPackagingMetric(request.vaultPath, OperationVerificationState::verified);
+    m_context.runner.endBackground(
+        {OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, localized("Kasa doğrulandı"),
+                          message, request.vaultPath, fileCount, totalSize, result.checkedAt},
+         {OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
+          localized("Arka plan doğrulaması tamamlandı"), message, request.vaultPath, fileCount, totalSize},
+         localized("Kasa doğrulandı."),
+         request.vaultPath,
+         OperationVerificationState::verified});
 }
 
 void CreationController::applySingleVerificationFailure(const BackgroundVerificationRequest& request,
@@ -151,14 +154,15 @@ void CreationController::applySingleVerificationFailure(const BackgroundVerifica
         report.notesActive = request.notesGiven;
         m_context.health.publishNewVaultReport(report);
     }
-    m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                      localized("Doğrulama başarısız"), text, request.vaultPath,
-                                                      request.itemCount, request.totalInputSize, Date::now()});
-    m_context.history.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
-                                    localized("Arka plan doğrulaması başarısız"), reason, request.vaultPath,
-                                    request.itemCount, request.totalInputSize);
-    m_context.operations.showStatus(localized("Arka plan doğrulaması başarısız."));
-    m_context.operations.recordPackagingMetric(request.vaultPath, OperationVerificationState::failed);
+    m_context.runner.endBackground(
+        {OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, localized("Doğrulama başarısız"),
+                          text, request.vaultPath, request.itemCount, request.totalInputSize, Date::now()},
+         {OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
+          localized("Arka plan doğrulaması başarısız"), reason, request.vaultPath, request.itemCount,
+          request.totalInputSize},
+         localized("Arka plan doğrulaması başarısız."),
+         request.vaultPath,
+         OperationVerificationState::failed});
 }
 
 QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, TaskHandle task,
@@ -205,14 +209,15 @@ QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, Ta
         completion.outputBytes = vaultSum;
         completion.isVerified = true;
         const QString text = packagingCompletionMessage(completion);
-        m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                          localized("Toplu doğrulama tamamlandı"), text,
-                                                          outputDirectory, fileSum, sizeSum, Date::now()});
-        m_context.history.recordHistory(OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
-                                        localized("Toplu arka plan doğrulaması tamamlandı"), text, outputDirectory,
-                                        fileSum, sizeSum);
-        m_context.operations.showStatus(localized("Toplu kasalar doğrulandı."));
-        m_context.operations.recordPackagingMetric(outputDirectory, OperationVerificationState::verified);
+        m_context.runner.endBackground(
+            {OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                              localized("Toplu doğrulama tamamlandı"), text, outputDirectory, fileSum, sizeSum,
+                              Date::now()},
+             {OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
+              localized("Toplu arka plan doğrulaması tamamlandı"), text, outputDirectory, fileSum, sizeSum},
+             localized("Toplu kasalar doğrulandı."),
+             outputDirectory,
+             OperationVerificationState::verified});
     } else if (!isTaskCancellation(error)) {
         qint64 inputSum = 0;
         qint64 outputSum = 0;
@@ -229,18 +234,20 @@ QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, Ta
         completion.didVerificationFail = true;
         const QString text = packagingCompletionMessage(completion);
         const QString path = current.value_or(targets.first().archiveURL);
-        m_context.operations.showSummary(OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
-                                                          localized("Toplu doğrulama başarısız"), text, path, count,
-                                                          inputSum, Date::now()});
-        m_context.history.recordHistory(
-            OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
-            localized("Toplu arka plan doğrulaması başarısız"),
-            OperationController::userMessage(error, QStringLiteral("toplu arka plan doğrulaması yapılırken")), path,
-            count, inputSum);
-        m_context.operations.showStatus(localized("Toplu arka plan doğrulaması başarısız."));
-        m_context.operations.recordPackagingMetric(outputDirectory, OperationVerificationState::failed);
+        m_context.runner.endBackground(
+            {OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked,
+                              localized("Toplu doğrulama başarısız"), text, path, count, inputSum, Date::now()},
+             {OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
+              localized("Toplu arka plan doğrulaması başarısız"),
+              OperationController::userMessage(error, QStringLiteral("toplu arka plan doğrulaması yapılırken")), path,
+              count, inputSum},
+             localized("Toplu arka plan doğrulaması başarısız."),
+             outputDirectory,
+             OperationVerificationState::failed});
     }
-    QTimer::singleShot(0, this, [this, key, task] { finishBackgroundVerification(key, task); });
+    NextEventLoopTurn next;
+    co_await next;
+    if (self) finishBackgroundVerification(key, task);
 }
 
 }  // namespace nuvra

@@ -6,8 +6,6 @@
 #include "Engine/Creation/PackagingFailure.h"
 #include "Engine/Creation/VaultCreationRules.h"
 #include "Engine/Desktop/NotificationController.h"
-#include "Engine/EngineLog.h"
-#include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Operations/TaskCancellation.h"
@@ -63,12 +61,7 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
     ending.publish = [this, kind, title, message, path] {
         announceCreation(kind, OperationHistoryEntry::Status::failed, title, message, path);
     };
-    if (!cancelled) {
-        qCCritical(lcArchiveEngine, "Eylem başarısız: %s | hata: %s", qUtf8Printable(context),
-                   qUtf8Printable(privateValue(message)));
-        ending.alert = OperationAlert{FailureMessages::failureTitle(QString::fromUtf8(failure.alertTitle), context),
-                                      context, error, message};
-    }
+    if (!cancelled) ending.alert = OperationAlert{QString::fromUtf8(failure.alertTitle), context, error, message};
     m_context.runner.end(task, std::move(ending));
 }
 

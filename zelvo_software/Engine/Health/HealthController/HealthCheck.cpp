@@ -167,11 +167,9 @@ void HealthController::startHealthCheck() {
         m_context.operations.presentAlert(localized(kHealthTitle), localized("Önce bir kasayı açın."));
         return;
     }
-    if (m_context.operations.isProcessing()) {
-        m_context.operations.presentAlert(localized(kHealthTitle),
-                                          localized("Devam eden işlem bitmeden sağlık kontrolü başlatılamaz."));
+    if (m_context.runner.refuseWhileBusy(localized(kHealthTitle),
+                                         localized("Devam eden işlem bitmeden sağlık kontrolü başlatılamaz.")))
         return;
-    }
     setShowVaultHealthPanel(true);
 
     auto request = std::make_shared<HealthCheckRequest>();

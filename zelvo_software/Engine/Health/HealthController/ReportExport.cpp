@@ -93,10 +93,7 @@ void HealthController::exportVerificationCertificate(const QString& destination)
             QString::fromUtf8("Sertifika üretmek için önce sağlık kontrolünü başarıyla tamamlayın."));
         return;
     }
-    if (m_context.operations.isProcessing()) {
-        m_context.operations.presentAlert(text(kCertificateTexts.alertTitle), text(kBusyMessage));
-        return;
-    }
+    if (m_context.runner.refuseWhileBusy(text(kCertificateTexts.alertTitle), text(kBusyMessage))) return;
     startReportExport({text(kCertificateTexts.beginTitle), text(kCertificateTexts.beginDetail), 0.18,
                        ForegroundOperationKind::certificateExport},
                       {ReportKind::certificate, false, makeHealthReportMarkdown(*report), destination,
@@ -104,10 +101,7 @@ void HealthController::exportVerificationCertificate(const QString& destination)
 }
 
 void HealthController::exportComparisonReport(const VaultComparisonResult& result, const QString& destination) {
-    if (m_context.operations.isProcessing()) {
-        m_context.operations.presentAlert(text(kComparisonTexts.alertTitle), text(kBusyMessage));
-        return;
-    }
+    if (m_context.runner.refuseWhileBusy(text(kComparisonTexts.alertTitle), text(kBusyMessage))) return;
     const QString markdown = makeComparisonReportMarkdown(result);
     const qint64 differences =
         qint64(result.added().size()) + qint64(result.removed().size()) + qint64(result.changed().size());
@@ -118,12 +112,7 @@ void HealthController::exportComparisonReport(const VaultComparisonResult& resul
 
 void HealthController::retryReportExport(const QString& markdown, const QString& destination, ReportKind kind) {
     const ReportTexts& texts = textsOf(kind);
-    if (m_context.operations.isProcessing()) {
-        // The queue keeps the job: a refused replay counts as a replay that failed.
-        m_context.recoveryQueue.setActiveRecoveryJobDidFail(true);
-        m_context.operations.presentAlert(text(texts.alertTitle), text(kBusyMessage));
-        return;
-    }
+    if (m_context.runner.refuseWhileBusy(text(texts.alertTitle), text(kBusyMessage))) return;
     startReportExport({text(texts.beginTitle), text(kReplayDetail), 0.18, ForegroundOperationKind::reportExport},
                       {kind, true, markdown, destination, std::nullopt, std::nullopt});
 }

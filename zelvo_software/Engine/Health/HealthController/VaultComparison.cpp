@@ -45,6 +45,7 @@ QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
         m_context.operations.presentAlert(QStringLiteral("Kasa Karşılaştır"), QStringLiteral("Önce bir kasayı açın."));
         co_return;
     }
+    if (m_context.runner.refuseWhileBusy(QStringLiteral("Kasa Karşılaştır"))) co_return;
     const FlowStamp flow = m_context.runner.begin(
         {QStringLiteral("Kasalar karşılaştırılıyor..."), QStringLiteral("İkinci kasa hazırlanıyor"), 0.1});
     const QList<ArchiveItem>& items = m_context.openVault.previewItems();

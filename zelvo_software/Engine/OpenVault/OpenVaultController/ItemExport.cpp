@@ -27,6 +27,7 @@ QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destinat
         m_context.operations.presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Önce bir kasa açın."));
         co_return;
     }
+    if (m_context.runner.refuseWhileBusy(QStringLiteral("Dışa Aktar"))) co_return;
     const FlowStamp flow = m_context.runner.begin(
         {QStringLiteral("Dışa aktarılıyor..."), localizedFormat("%@ hazırlanıyor", item.name), 0.08});
     const TaskHandle& task = flow.task;

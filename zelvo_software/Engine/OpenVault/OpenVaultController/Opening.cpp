@@ -185,7 +185,8 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
                                  localized("Kasa açılamadı"), {}, url};
     if (ArchiveError::holds(failure, ArchiveError::expiredArchive)) {
         const QString expired = QString::fromUtf8(kExpiredMessage);
-        OperationEnding ending = OperationEnding::failed(record, {QStringLiteral("Süre Doldu"), {}, failure, expired});
+        // Not a fault to log: a plain alert of its own text.
+        OperationEnding ending = OperationEnding::failed(record, {QStringLiteral("Süre Doldu"), {}, {}, expired});
         ending.history->message = localized(kExpiredMessage);
         ending.outcome = OperationOutcome::failed;
         ending.statusEvenIfReplaced = true;

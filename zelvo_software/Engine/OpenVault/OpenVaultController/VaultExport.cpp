@@ -62,6 +62,7 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
                                           QStringLiteral("Şu anda dışa aktarılacak içerik yok."));
         co_return;
     }
+    if (m_context.runner.refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) co_return;
     const QString title = QString::fromUtf8(kExportTitle);
     const FlowStamp flow = m_context.runner.begin({title, QStringLiteral("Klasör hazırlanıyor"), 0.04});
 
