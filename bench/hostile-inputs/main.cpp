@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "../CatalogVault.h"
 #include "Core/JsonCodec.h"
 #include "FileService/Files/FileHandle.h"
 #include "Metadata/HostilePdfs.h"
@@ -108,30 +109,7 @@ QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// A vault whose sealed catalog is `json`, over a token payload, at the cheapest Argon2id cost.
-void writeCatalogVault(const QString& path, const QByteArray& json) {
-    const Argon2idParameters parameters{32'768, 2, 1};
-    const QByteArray salt = CryptoService::randomBytes(CryptoService::saltLength);
-    const ContainerKeys keys =
-        CryptoService::deriveContainerKeys(kPassword, std::nullopt, CryptoService::formatVersion, salt, parameters);
-    FileHandle output = FileHandle::createForWriting(path);
-    ContainerFileWriter writer(output, path);
-    CryptoService::HeaderFields fields;
-    fields.salt = salt;
-    fields.parameters = parameters;
-    const QByteArray placeholder = CryptoService::makeHeader(fields);
-    writer.write(placeholder);
-    const quint64 payloadLength = writer.writeEncryptedPayload(
-        keys.encryptionKey.view(), [](const ContainerFileWriter::PieceConsumer& consume) { consume("zip"); });
-    const QByteArray box = ContainerFileWriter::encryptPreviewCatalog(json, keys.encryptionKey.view());
-    fields.mainDataLength = payloadLength;
-    fields.previewCatalogLength = quint32(box.size());
-    const QByteArray header = CryptoService::makeHeader(fields);
-    writer.replaceHeader(0, placeholder, header);
-    writer.write(box);
-    writer.appendMAC(0, quint64(header.size()) + payloadLength + quint64(box.size()), keys.macKey.view());
-    output.synchronize();
-}
+void writeCatalogVault(const QString& path, const QByteArray& json) { bench::writeCatalogVault(path, kPassword, json); }
 
 // 5.5 million empty objects in a member nobody reads, inside a catalog that lists one file.
 QByteArray catalogBomb() {

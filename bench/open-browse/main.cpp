@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <random>
 
+#include "../CatalogVault.h"
 #include "Core/JsonCodec.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
@@ -20,9 +21,9 @@
 #include "Engine/OpenVault/TextIndexSearch.h"
 #include "FileService/Files/FileHandle.h"
 #include "Models/ArchivePreviewCatalog.h"
-#include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "Vault/Container/ContainerFileWriter.h"
 #include "Vault/Crypto/CryptoService.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 using namespace nuvra;
 
@@ -64,31 +65,8 @@ ArchivePreviewCatalog largeCatalog() {
     return catalog;
 }
 
-// A vault whose catalog lists `catalog` over a token payload, keyed at the cheapest Argon2id cost so
-// the figure is the engine's own work, not the key derivation.
 void writeCatalogVault(const QString& path, const ArchivePreviewCatalog& catalog) {
-    const Argon2idParameters parameters{32'768, 2, 1};
-    const QByteArray salt = CryptoService::randomBytes(CryptoService::saltLength);
-    const ContainerKeys keys =
-        CryptoService::deriveContainerKeys(kPassword, std::nullopt, CryptoService::formatVersion, salt, parameters);
-    FileHandle output = FileHandle::createForWriting(path);
-    ContainerFileWriter writer(output, path);
-    CryptoService::HeaderFields fields;
-    fields.salt = salt;
-    fields.parameters = parameters;
-    const QByteArray placeholder = CryptoService::makeHeader(fields);
-    writer.write(placeholder);
-    const quint64 payloadLength = writer.writeEncryptedPayload(
-        keys.encryptionKey.view(), [](const ContainerFileWriter::PieceConsumer& consume) { consume("zip"); });
-    const QByteArray box =
-        ContainerFileWriter::encryptPreviewCatalog(json::serialize(catalog.toJson()), keys.encryptionKey.view());
-    fields.mainDataLength = payloadLength;
-    fields.previewCatalogLength = quint32(box.size());
-    const QByteArray header = CryptoService::makeHeader(fields);
-    writer.replaceHeader(0, placeholder, header);
-    writer.write(box);
-    writer.appendMAC(0, quint64(header.size()) + payloadLength + quint64(box.size()), keys.macKey.view());
-    output.synchronize();
+    bench::writeCatalogVault(path, kPassword, json::serialize(catalog.toJson()));
 }
 
 // 64 texts of 1 MiB of Turkish-looking words: the fullest index the limits allow.
