@@ -6,6 +6,10 @@ stands on (the libraries it links, zelvo_software/CMakeLists.txt): Core lowest; 
 Core; FileService on Models; Metadata on FileService; Vault on Metadata; Engine on Vault and Platform;
 Views on Engine; App on Views. Tests, benchmarks and fuzz targets may include anything.
 
+Inside Engine/ the folders are layers too (ENGINE_ORDER, bottom up; Engine/THREADING.md says who may call
+whom): a file includes its own folder and the folders below it. The engine's files outside any folder are
+its base, below every folder, except the wiring on top (ENGINE_TOP).
+
     scripts/check_includes.py [root]   (root: the source folder, zelvo_software/ by default)
 """
 
@@ -26,6 +30,12 @@ BELOW = {
     "App": ["Views"],
 }
 
+# The engine's folders, bottom up.
+ENGINE_ORDER = ["TemporaryStorage", "RecoveryQueue", "Desktop", "Operations", "Creation", "OpenVault", "Health",
+                "Session", "Recovery"]
+# The engine's files outside a folder that stand above every folder: the facade and what wires it.
+ENGINE_TOP = {"ArchiveEngine", "TemporaryStorageOwners", "FileManagerHandOver"}
+
 # Folders of zelvo_software/ that hold no code of a layer.
 NOT_LAYERS = {"Resources"}
 
@@ -42,6 +52,26 @@ def reachable(layer):
                 seen.add(lower)
                 stack.append(lower)
     return seen
+
+
+def engine_rank(parts):
+    """The engine layer of a path below Engine/ (its parts after "Engine"); None for a folder of no layer."""
+    if len(parts) > 1:
+        return ENGINE_ORDER.index(parts[0]) if parts[0] in ENGINE_ORDER else None
+    stem = pathlib.PurePosixPath(parts[0]).stem
+    return len(ENGINE_ORDER) if stem in ENGINE_TOP else -1
+
+
+def engine_violation(relative, included):
+    """Why an engine file (its path below Engine/) may not include an engine header; None when it may."""
+    own = engine_rank(relative)
+    if own is None:
+        return f"Engine/{relative[0]} is no engine layer (add it to ENGINE_ORDER)"
+    target = engine_rank(included.split("/")[1:])
+    if target is None or target <= own:
+        return None
+    names = ENGINE_ORDER + ["the engine's top"]
+    return f"Engine/{relative[0]} may not include {names[target]}, which stands above it"
 
 
 def violations(root):
@@ -66,6 +96,10 @@ def violations(root):
                 target = match.group(1).split("/")[0]
                 if target in BELOW and target not in allowed:
                     yield path, number, match.group(1), f"{layer} may not include {target}"
+                elif layer == "Engine" and target == "Engine":
+                    why = engine_violation(path.relative_to(folder).parts, match.group(1))
+                    if why:
+                        yield path, number, match.group(1), why
 
 
 def main(argv):

@@ -72,7 +72,7 @@ TEST_F(EngineChoicesTest, EachChoiceAndDismissalChangesItsState) {
         {"summary dismissed",
          [](ArchiveEngine& e) {
              e.operations().makeOpenSummary(QStringLiteral("t"), QStringLiteral("m"), OperationSummary::Kind::created,
-                                            std::nullopt);
+                                            std::nullopt, {});
              ASSERT_TRUE(e.operations().lastOperationSummary());
          },
          [](ArchiveEngine& e) { e.operations().dismissOperationSummary(); },
@@ -182,7 +182,7 @@ TEST_F(EngineChoicesTest, TheHeaderProbeTellsAVaultFromAPlainFileOffTheGuiThread
     };
     for (const auto& [path, expected] : cases) {
         SCOPED_TRACE(path.toStdString());
-        QFuture<HeaderSummary> probe = engine.creation().probeVaultHeader(path);
+        QFuture<HeaderSummary> probe = engine.openVault().probeVaultHeader(path);
         ASSERT_TRUE(QTest::qWaitFor([&] { return probe.isFinished(); }, 30'000));
         EXPECT_EQ(probe.result(), expected);
     }

@@ -10,7 +10,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/RecordingWorkspace.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/Session/SessionController.h"
 #include "Platform/DesktopNotifications.h"
 #include "support/DBusMockSession.h"

@@ -8,8 +8,8 @@
 
 #include "Core/Localization.h"
 #include "Engine/Creation/CreationController.h"
-#include "Engine/Desktop/FileManagerHandOver.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/FileManagerHandOver.h"
 #include "Engine/Operations/OperationController.h"
 #include "Platform/PrivateRuntimeFolder.h"
 #include "Platform/SingleInstanceChannel.h"

@@ -118,7 +118,7 @@ TEST_F(OperationFrameworkTest, TheOpenSummaryCountsFilesOnly) {
     ArchiveItem folder{"Belgeler", "Belgeler", "Belgeler", std::nullopt, true, 4096, {}, {}, {}};
     engine.openVault().setPreviewItems({folder});
     engine.operations().makeOpenSummary("Arşiv açıldı", "İçerik önizleme için hazır.", OperationSummary::Kind::opened,
-                                        QString("/k/a.nv"));
+                                        QString("/k/a.nv"), engine.openVault().previewItems());
     ASSERT_TRUE(engine.operations().lastOperationSummary());
     EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 0);
     EXPECT_EQ(engine.operations().lastOperationSummary()->totalSize, 0);
@@ -126,7 +126,8 @@ TEST_F(OperationFrameworkTest, TheOpenSummaryCountsFilesOnly) {
     ArchiveItem file{"Belgeler/a.txt", "Belgeler/a.txt", "a.txt", QString("Belgeler"), false, 10, {}, {}, {}};
     ArchiveItem other{"b.txt", "b.txt", "b.txt", std::nullopt, false, 32, {}, {}, {}};
     engine.openVault().setPreviewItems({folder, file, other});
-    engine.operations().makeOpenSummary("Gizli hacim açıldı", "İleti", OperationSummary::Kind::opened, std::nullopt);
+    engine.operations().makeOpenSummary("Gizli hacim açıldı", "İleti", OperationSummary::Kind::opened, std::nullopt,
+                                        engine.openVault().previewItems());
     const OperationSummary& summary = *engine.operations().lastOperationSummary();
     EXPECT_EQ(summary.itemCount, 2);
     EXPECT_EQ(summary.totalSize, 42);

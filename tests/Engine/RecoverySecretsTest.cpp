@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Core/JsonCodec.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
-#include "Engine/Recovery/RecoverySecrets.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueue/RecoverySecrets.h"
 #include "Models/RecoverySamples.h"
 #include "Models/RecoverySecretEnvelope.h"
 

@@ -3,11 +3,11 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/CreationFixture.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Models/RecoverySecretEnvelope.h"
-#include "Engine/Health/HealthController.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "Models/RecoverySecretEnvelope.h"
 #include "support/CreationControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
@@ -107,6 +107,29 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         EXPECT_TRUE(engine().recovery().recoveryJobs().isEmpty());
         QFile::remove(vault);
     }
+}
+
+// A finished packaging closes whatever vault was open, and with it the key file, carrier picture and notes
+// staged for it, but not its own operation: it never says it is being cancelled.
+TEST_F(SinglePackagingFlowTest, AFinishedPackagingNeverShowsItselfCancelling) {
+    setMode("İşlem içinde", true);
+    nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine().creation(), QStringLiteral("not"));
+    QStringList statuses;
+    int cancelling = 0;
+    QObject::connect(&engine().operations(), &OperationController::statusMessageChanged, &engine(),
+                     [&] { statuses << engine().operations().statusMessage(); });
+    QObject::connect(&engine().operations(), &OperationController::isCancellingChanged, &engine(), [&] {
+        if (engine().operations().isCancelling()) ++cancelling;
+    });
+
+    single(destination());
+
+    EXPECT_EQ(cancelling, 0);
+    EXPECT_TRUE(statuses.filter(QStringLiteral("İptal")).isEmpty()) << statuses.join(" | ").toStdString();
+    EXPECT_EQ(engine().operations().statusMessage(), "Kasa hazır.");
+    EXPECT_TRUE(engine().creation().secureNotes().isEmpty());
+    ASSERT_FALSE(engine().history().operationHistory().isEmpty());
+    EXPECT_EQ(engine().history().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
 }
 
 TEST_F(SinglePackagingFlowTest, AHiddenPasswordIsTrimmedForThePackingAndForBothChecks) {

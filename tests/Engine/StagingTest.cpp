@@ -129,7 +129,8 @@ TEST_F(StagingTest, StagedItemsAreTheBrowsersItemsWhileNoVaultIsOpen) {
     const QString single = file("tek.txt", 9);
     m_engine->creation().stageFinderServiceItems({folderPath, single});
 
-    const QList<ArchiveItem> items = m_engine->creation().makeSourceItems();
+    const QList<ArchiveItem> items = m_engine->creation().makeStagedItems();
+    EXPECT_EQ(m_engine->openVault().filteredPreviewItems().size(), 2);
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].path, folderPath);
     EXPECT_EQ(items[0].name, "klasor");
@@ -141,7 +142,8 @@ TEST_F(StagingTest, StagedItemsAreTheBrowsersItemsWhileNoVaultIsOpen) {
 
     m_engine->openVault().setPreviewItems({});
     OpenVaultControllerTestPeer::setIsPreviewMode(m_engine->openVault(), true);
-    EXPECT_TRUE(m_engine->creation().makeSourceItems().isEmpty());
+    m_engine->openVault().refreshFilteredItems();
+    EXPECT_TRUE(m_engine->openVault().filteredPreviewItems().isEmpty());
 }
 
 // A packaging job's replay puts back exactly what the job began with, whatever was chosen since: both
@@ -173,7 +175,7 @@ TEST_F(StagingTest, RestoringAPackagingJobsInputsReplacesEveryChoice) {
         EXPECT_EQ(creation.secureNotes(), "iş notu");
         EXPECT_EQ(creation.compressionLevel(), CompressionLevel::max);
         EXPECT_EQ(creation.carrierImageURL(), row.carrierImage);
-        EXPECT_EQ(creation.makeSourceItems().size(), 2);
+        EXPECT_EQ(creation.makeStagedItems().size(), 2);
         waitForSizes();
         EXPECT_EQ(creation.stagingSizeSummary().mainBytes, 30);
         EXPECT_EQ(creation.stagingSizeSummary().hiddenBytes, 7);
@@ -290,8 +292,7 @@ TEST_F(StagingTest, NothingOfTheTemporaryRootIsEverStaged) {
         ASSERT_TRUE(!alerts.isEmpty() ||
                     QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, 10'000));
         gather();
-        for (const QString& path : refused)
-            EXPECT_TRUE(alerts.contains("Öğe: " + path + "\n")) << path.toStdString();
+        for (const QString& path : refused) EXPECT_TRUE(alerts.contains("Öğe: " + path + "\n")) << path.toStdString();
         EXPECT_FALSE(alerts.contains(good));
     }
 }

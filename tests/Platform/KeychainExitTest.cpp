@@ -14,7 +14,7 @@
 #include <chrono>
 #include <thread>
 
-#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/KeychainTestKeyring.h"
 #include "Platform/KeychainToolProcess.h"

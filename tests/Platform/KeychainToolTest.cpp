@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/KeychainTestKeyring.h"
 #include "Platform/KeychainToolProcess.h"

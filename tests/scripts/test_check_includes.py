@@ -56,6 +56,26 @@ class CheckIncludesTest(unittest.TestCase):
             with self.subTest(path=path, line=line):
                 self.assertEqual(check({path: line + "\n"}), [] if passes else [f"{path}:1"])
 
+    def test_each_engine_include_against_the_engine_order(self):
+        # (including file, included header, passes): a folder includes its own and those below it.
+        cases = [
+            ("Engine/Recovery/A.cpp", '#include "Engine/OpenVault/B.h"', True),
+            ("Engine/OpenVault/Sub/A.cpp", '#include "Engine/Creation/B.h"', True),
+            ("Engine/Creation/Sub/A.cpp", '#include "Engine/Creation/B.h"', True),
+            ("Engine/Desktop/A.cpp", '#include "Engine/RecoveryQueue/B.h"', True),
+            ("Engine/Session/A.cpp", '#include "Engine/TaskHandle.h"', True),
+            ("Engine/ArchiveEngine.cpp", '#include "Engine/Recovery/B.h"', True),
+            ("Engine/Creation/A.cpp", '#include "Engine/OpenVault/B.h"', False),
+            ("Engine/Operations/A.cpp", '#include "Engine/Recovery/B.h"', False),
+            ("Engine/RecoveryQueue/A.h", '#include "Engine/Desktop/B.h"', False),
+            ("Engine/EnginePreferences.h", '#include "Engine/Creation/B.h"', False),
+            ("Engine/Recovery/A.cpp", '#include "Engine/ArchiveEngine.h"', False),
+            ("Engine/Gadgets/A.cpp", '#include "Engine/TaskHandle.h"', False),
+        ]
+        for path, line, passes in cases:
+            with self.subTest(path=path, line=line):
+                self.assertEqual(check({path: line + "\n"}), [] if passes else [f"{path}:1"])
+
     def test_an_unknown_folder_is_named(self):
         self.assertEqual(check({"Gadgets/A.cpp": '#include "Core/B.h"\n'}), ["Gadgets:0"])
 

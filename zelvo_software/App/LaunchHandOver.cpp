@@ -3,7 +3,7 @@
 #include "App/ApplicationShell.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
-#include "Engine/Desktop/FileManagerHandOver.h"
+#include "Engine/FileManagerHandOver.h"
 #include "Platform/SingleInstanceChannel.h"
 #include "Views/Main/IncomingLocationRouting.h"
 #include "Views/MainWindow.h"

@@ -13,20 +13,14 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices,
                              RecoveryJobQueue::SecretKeeping recoverySecrets, QObject* parent)
     : QObject(parent),
       m_preferences(defaults),
-      m_operations({m_openVault, m_recovery}),
-      m_history({defaults, m_preferences, m_operations, m_notifications, m_session, m_recovery, m_workspace,
-                 m_workers.background()}),
+      m_temporaryStorage({m_workers.background(), [this] { return m_temporaryStorageOwners.anyActive(); },
+                          [this] { m_recovery.refreshRecoveryArtifacts(); }}),
       // Every job's action replays its own record here (the queue lives and dies with the engine).
       m_recoveryQueue(
           defaults, [this](const RecoveryJobRecord& record) { m_recovery.runRecoveryJob(record); }, &Date::now,
           recoverySecrets),
-      m_temporaryStorage({m_workers.background(), [this] { return m_temporaryStorageOwners.anyActive(); },
-                          [this] { m_closing.refreshRecoveryArtifacts(); }}),
-      m_openVault({m_runner, m_operations, m_workers.background(), m_workers.search(), m_preferences,
-                   m_temporaryStorage, m_history, m_recoveryQueue, m_closing, m_deviceOwner, m_workspace, m_creation,
-                   m_session, m_health}),
-      m_runner(m_operations, m_history, m_recoveryQueue, m_recovery),
-      m_notifications({m_preferences, m_operations, m_session, m_workspace, m_recoveryQueue, m_recovery}),
+      m_notifications({m_preferences, m_workspace, m_recoveryQueue}),
+      m_history({defaults, m_preferences, m_notifications, m_recoveryQueue, m_workspace, m_workers.background()}),
       m_desktopFolder(
           defaults, [this] { return m_preferences.showDesktopFiles(); },
           DesktopFolderController::Reporting{
@@ -34,15 +28,26 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices,
               [this](const QString& title, const QString& context, const std::exception_ptr& error) {
                   m_operations.presentFailure(title, context, error);
               }}),
+      m_runner(m_operations, m_history, m_recoveryQueue),
       m_creation({m_runner, m_operations, m_workers, m_preferences, m_temporaryStorage, m_history, m_recoveryQueue,
-                  m_closing, m_workspace, m_openVault, m_health, m_notifications}),
+                  m_workspace, m_notifications}),
+      m_openVault({m_runner, m_operations, m_workers.background(), m_workers.search(), m_preferences,
+                   m_temporaryStorage, m_history, m_recoveryQueue, m_deviceOwner, m_workspace, m_creation}),
       m_health({m_runner, m_operations, m_workers.background(), m_workers.verification(), m_openVault, m_creation,
                 m_temporaryStorage, m_recoveryQueue, m_workspace}),
+      m_closing({m_runner, m_operations, m_openVault, m_creation, m_health, m_temporaryStorage}),
+      m_session({m_operations, m_openVault, m_closing, m_deviceOwner, m_workspace, m_preferences}),
       m_recovery(
           {m_recoveryQueue, m_runner, m_notifications, m_operations, m_openVault, m_creation, m_health, m_session}),
-      m_session({m_operations, m_openVault, m_closing, m_deviceOwner, m_workspace, m_preferences}),
-      m_closing({m_runner, m_operations, m_openVault, m_session, m_creation, m_health, m_recovery, m_temporaryStorage}),
       m_temporaryStorageOwners({m_operations, m_openVault, m_creation, m_recovery}) {
+    // What the desktop's parts ask of the parts above them.
+    connect(&m_history, &HistoryController::openRequested, &m_session,
+            [this](const QString& path) { m_session.requestOpenURL(path); });
+    connect(&m_notifications, &NotificationController::openRequested, &m_session,
+            [this](const QString& path) { m_session.requestOpenURL(path); });
+    connect(&m_history, &HistoryController::alertRequested, &m_operations, &OperationController::presentAlert);
+    connect(&m_notifications, &NotificationController::alertRequested, &m_operations,
+            &OperationController::presentAlert);
     // Whether the root is in use is published on a real change only.
     m_temporaryStorageOwners.watch(this, [this] { m_temporaryStorage.noteTemporaryStorageOwners(); });
 

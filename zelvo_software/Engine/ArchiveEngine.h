@@ -5,6 +5,7 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/DesktopFolderController.h"
+#include "Engine/Desktop/DeviceOwnerConfirmation.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Desktop/NotificationController.h"
 #include "Engine/Desktop/Workspace.h"
@@ -15,8 +16,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Recovery/RecoveryController.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
-#include "Engine/Session/DeviceOwnerConfirmation.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/Session/SessionController.h"
 #include "Engine/Session/VaultClosing.h"
 #include "Engine/TaskHandle.h"
@@ -93,25 +93,25 @@ private:
     void startDesktopServices();
 
     // First made, so every part can be handed them; stopped first in the destructor.
+    // Built from the bottom up (Engine/THREADING.md, "Who may call whom"): each part is handed only parts
+    // built before it, and the parts above go first when the engine goes.
     EngineWorkers m_workers;
     EnginePreferences m_preferences;
-    // The parts hold references to each other; each is made before anything runs, in this order, and
-    // goes in the reverse one.
-    OperationController m_operations;
-    HistoryController m_history;
-    RecoveryJobQueue m_recoveryQueue;
-    TemporaryStorageController m_temporaryStorage;
-    OpenVaultController m_openVault;
-    DeviceOwnerConfirmation m_deviceOwner;
     Workspace m_workspace;
-    OperationRunner m_runner;
+    DeviceOwnerConfirmation m_deviceOwner;
+    TemporaryStorageController m_temporaryStorage;
+    RecoveryJobQueue m_recoveryQueue;
     NotificationController m_notifications;
+    HistoryController m_history;
     DesktopFolderController m_desktopFolder;
+    OperationController m_operations;
+    OperationRunner m_runner;
     CreationController m_creation;
+    OpenVaultController m_openVault;
     HealthController m_health;
-    RecoveryController m_recovery;
-    SessionController m_session;
     VaultClosing m_closing;
+    SessionController m_session;
+    RecoveryController m_recovery;
     TemporaryStorageOwners m_temporaryStorageOwners;
     std::unique_ptr<SleepSource> m_systemSleepSource;
 };

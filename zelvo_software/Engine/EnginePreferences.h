@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "Engine/Creation/PackagingVerificationPlan.h"
+#include "Engine/PackagingVerificationPlan.h"
 #include "Models/Argon2idSecurityMode.h"
 #include "Models/SettingsEnums.h"
 

@@ -127,7 +127,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     connect(&engine.session(), &SessionController::pendingOpenURLChanged, this, &MainWindow::takeOpenRequest);
     OpenVaultOperations operations =
         seams.operations ? *seams.operations : engineOpenVaultOperations(engine.openVault(), engine.health());
-    m_actions = new OpenVaultActions({engine.operations(), engine.runner(), engine.creation()}, settings, dialogs,
+    m_actions = new OpenVaultActions({engine.operations(), engine.runner(), engine.openVault()}, settings, dialogs,
                                      std::move(operations), this);
 
     m_monitor = new ActivityMonitor([this] { resetAutoLockCountdown(); }, this);
@@ -201,8 +201,10 @@ void MainWindow::openLocations(const QStringList& paths, const std::optional<QSt
         if (!window) return;
         window->m_opening->handleIncomingURLs(paths, keyfile);
     };
-    if (m_openingGate) m_openingGate(std::move(open));
-    else open();
+    if (m_openingGate)
+        m_openingGate(std::move(open));
+    else
+        open();
 }
 
 void MainWindow::takeOpenRequest() {
@@ -221,7 +223,8 @@ int MainWindow::autoLockMinutes() const {
 void MainWindow::resetAutoLockCountdown() { m_countdown.reset(autoLockMinutes()); }
 
 void MainWindow::handleAutoLockTick() {
-    if (!m_countdown.tick(m_engine.openVault().isPreviewMode(), m_engine.session().isLockedByInactivity(), autoLockMinutes()))
+    if (!m_countdown.tick(m_engine.openVault().isPreviewMode(), m_engine.session().isLockedByInactivity(),
+                          autoLockMinutes()))
         return;
     m_engine.session().lockByInactivity();
 }

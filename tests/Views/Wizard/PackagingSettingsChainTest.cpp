@@ -9,14 +9,14 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryController.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
-#include "Engine/Recovery/RecoverySecrets.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueue/RecoverySecrets.h"
+#include "Engine/Session/SessionController.h"
 #include "Models/ArchiveError.h"
 #include "Models/SinglePackagingRecoveryPayload.h"
 #include "Vault/Container/HeaderLocator.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
-#include "Engine/Session/SessionController.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Wizard/WizardTestSupport.h"
@@ -53,18 +53,22 @@ protected:
     std::unique_ptr<VaultCreationHandoff> handoff;
 };
 
-QString chainLocationPath(const json::Json& scopedURL) { return QString::fromStdString(scopedURL.at("path").get<std::string>()); }
+QString chainLocationPath(const json::Json& scopedURL) {
+    return QString::fromStdString(scopedURL.at("path").get<std::string>());
+}
 
 TEST_F(PackagingSettingsChainTest, EveryChosenSettingReachesTheRecoveryJobAndItsReplay) {
     writeFile(QStringLiteral("in/belge.txt"), "ana içerik");
     // An office document with a part twice cannot be checked: the aggressive protection refuses to pack it.
     const QString broken = path(QStringLiteral("in/iki-kez.docx"));
     const QByteArray core("<cp:coreProperties/>");
-    ziptest::writeZipItems(broken, {{QStringLiteral("docProps/core.xml"), core}, {QStringLiteral("docProps/core.xml"), core}});
+    ziptest::writeZipItems(broken,
+                           {{QStringLiteral("docProps/core.xml"), core}, {QStringLiteral("docProps/core.xml"), core}});
     const QString root = path(QStringLiteral("in"));
     const QString hiddenRoot = writeFile(QStringLiteral("gizli/not.txt"), "gizli içerik");
     const QString keyfile = writeFile(QStringLiteral("anahtar.key"), QByteArray(512, 'k'));
-    const QByteArray carrierBytes = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(" kapak resmi ") + QByteArray(2048, 'c');
+    const QByteArray carrierBytes =
+        QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(" kapak resmi ") + QByteArray(2048, 'c');
     const QString carrier = writeFile(QStringLiteral("kapak.jpg"), carrierBytes);
     const QString vault = path(QStringLiteral("out/Yeni.nv"));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));

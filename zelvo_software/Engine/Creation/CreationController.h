@@ -16,8 +16,8 @@
 #include "Engine/Creation/NewVaultVerification.h"
 #include "Engine/Creation/PackagedVaultVerificationTarget.h"
 #include "Engine/Creation/PackagingRequests.h"
-#include "Engine/Creation/PackagingVerificationPlan.h"
 #include "Engine/EngineState.h"
+#include "Engine/PackagingVerificationPlan.h"
 #include "Engine/TaskHandle.h"
 #include "Models/ArchiveItem.h"
 #include "Models/Argon2idSecurityMode.h"
@@ -27,6 +27,7 @@
 #include "Models/PackagingSettings.h"
 #include "Models/SettingsEnums.h"
 #include "Models/StagingSizeSummary.h"
+#include "Models/VaultHealthReport.h"
 #include "Vault/Container/LocatedHeader.h"
 
 namespace nuvra {
@@ -34,15 +35,12 @@ namespace nuvra {
 class CancellationToken;
 class EnginePreferences;
 class EngineWorkers;
-class HealthController;
 class HistoryController;
 class NotificationController;
-class OpenVaultController;
 class OperationController;
 class OperationRunner;
 class RecoveryJobQueue;
 class TemporaryStorageController;
-class VaultClosing;
 class Workspace;
 namespace testing {
 struct CreationControllerTestPeer;
@@ -76,10 +74,7 @@ public:
         TemporaryStorageController& temporaryStorage;
         HistoryController& history;
         RecoveryJobQueue& recoveryQueue;
-        VaultClosing& closing;
         Workspace& workspace;
-        OpenVaultController& openVault;
-        HealthController& health;
         NotificationController& notifications;
     };
     explicit CreationController(Context context, QObject* parent = nullptr);
@@ -125,8 +120,8 @@ public:
     // Sums both lists in order; stops walking a list once `token` is cancelled. Any thread.
     static StagingSizeSummary makeStagingSizeSummary(const QStringList& main, const QStringList& hidden,
                                                      const CancellationToken& token, const SizeMeasure& measure);
-    // What the item filter starts from: the open vault's items, else the staged items as browser items.
-    QList<ArchiveItem> makeSourceItems() const;
+    // The staged items as the browser lists them without a vault.
+    QList<ArchiveItem> makeStagedItems() const;
     // Files handed over by the file manager (a later launch with --stage): staged once each.
     void stageFinderServiceItems(const QStringList& paths);
     // The hand-over as it arrives from outside: each item is first checked off the GUI thread against
@@ -157,8 +152,6 @@ public:
     // Called on the worker before the audit reads anything (tests hold the audit here).
     using MetadataAuditGate = std::function<void(const CancellationToken&)>;
     void setMetadataAuditGate(MetadataAuditGate gate) { m_metadataAuditGate = std::move(gate); }
-    // Reads a file's vault header on the general worker: whether it is encrypted, and its hint.
-    QFuture<HeaderSummary> probeVaultHeader(const QString& path);
 
     // --- Verifying new vaults after their operation (BackgroundVerification.cpp) ---
 
@@ -195,6 +188,15 @@ public:
     // Called on the workers at each step of a creation job (tests inject failures here); set it before
     // an operation starts.
     void setCreationCheckpoint(CreationCheckpoint checkpoint) { m_creationCheckpoint = std::move(checkpoint); }
+
+signals:
+    // The main staging list changed: the browser lists the staged items again.
+    void stagedItemsChanged();
+    // A new vault was written: the vault open until now closes (its operation goes on).
+    void newVaultWritten(const QString& path);
+    // The report of a new vault, and the same vault's report once its background check ended.
+    void newVaultReported(const nuvra::VaultHealthReport& report);
+    void newVaultVerified(const nuvra::VaultHealthReport& report);
 
 private:
     friend struct testing::CreationControllerTestPeer;

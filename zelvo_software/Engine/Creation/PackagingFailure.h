@@ -3,8 +3,8 @@
 // The ending of a vault creation that failed or was cancelled, shared by the single and the batch flow.
 
 #include "Engine/Creation/CreationController.h"
-#include "Engine/Recovery/PackagingRecovery.h"
-#include "Engine/Recovery/RecoverySecrets.h"
+#include "Engine/RecoveryQueue/PackagingRecovery.h"
+#include "Engine/RecoveryQueue/RecoverySecrets.h"
 
 namespace nuvra {
 

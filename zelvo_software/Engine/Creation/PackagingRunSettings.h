@@ -5,7 +5,7 @@
 // those choices do not reach a running creation.
 
 #include "Engine/Creation/CreationController.h"
-#include "Engine/Recovery/PackagingRecovery.h"
+#include "Engine/RecoveryQueue/PackagingRecovery.h"
 #include "Models/Argon2idParameters.h"
 #include "Models/PackagingSettings.h"
 #include "Vault/Packaging/SingleVaultPackagingRequest.h"

@@ -15,9 +15,7 @@
 #include "Engine/Desktop/NotificationController.h"
 #include "Engine/Desktop/Workspace.h"
 #include "Engine/EnginePreferences.h"
-#include "Engine/Operations/OperationController.h"
-#include "Engine/Recovery/RecoveryController.h"
-#include "Engine/Session/SessionController.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Platform/SecurityScopedBookmark.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
@@ -81,7 +79,6 @@ void HistoryController::recordHistory(OperationSummary::Kind kind, OperationHist
     if (history.size() > kHistoryCapacity) history.resize(kHistoryCapacity);
     setOperationHistory(history);
     persistOperationHistory();
-    if (status == OperationHistoryEntry::Status::failed) m_context.recovery.noteOperationFailure();
     if (notice == HistoryNotice::announce) announceHistoryEntry(entry);
 }
 
@@ -117,7 +114,7 @@ void HistoryController::clearOperationHistory() {
 void HistoryController::announceHistoryEntry(const OperationHistoryEntry& entry) {
     // The failure's retry looks its job up the same way when the notification is answered.
     const bool retryQueued = entry.status == OperationHistoryEntry::Status::failed &&
-                             m_context.recovery.hasRecoveryJob(entry.path, entry.kind);
+                             m_context.recoveryQueue.recoveryJob(entry.path, entry.kind) != nullptr;
     const std::optional<CompletionNotification> notification = completionNotification(entry, retryQueued);
     if (!notification) return;
     m_context.notifications.scheduleNotification(notification->title, notification->body, false,
@@ -126,18 +123,16 @@ void HistoryController::announceHistoryEntry(const OperationHistoryEntry& entry)
 
 void HistoryController::openHistoryEntry(const OperationHistoryEntry& entry) {
     if (!entry.path) {
-        m_context.operations.presentAlert(QStringLiteral("Geçmiş Kaydı"),
-                                          QStringLiteral("Bu kayıt açılabilir bir yol içermiyor."));
+        emit alertRequested(QStringLiteral("Geçmiş Kaydı"), QStringLiteral("Bu kayıt açılabilir bir yol içermiyor."));
         return;
     }
     const QString path = *entry.path;
     if (!existsAt(path)) {
-        m_context.operations.presentAlert(QStringLiteral("Geçmiş Kaydı"),
-                                          QStringLiteral("Bu öğe artık bulunduğu konumda yok."));
+        emit alertRequested(QStringLiteral("Geçmiş Kaydı"), QStringLiteral("Bu öğe artık bulunduğu konumda yok."));
         return;
     }
     if (mayHoldVaultByKind(entry.kind) && lowerSuffix(path) == QLatin1String("nv")) {
-        m_context.session.requestOpenURL(path);
+        emit openRequested(path);
         return;
     }
     probeHistoryEntry(entry, path);
@@ -165,7 +160,7 @@ QCoro::Task<> HistoryController::probeHistoryEntry(OperationHistoryEntry entry, 
     }
 
     if (holdsVault)
-        m_context.session.requestOpenURL(path);
+        emit openRequested(path);
     else if (entry.kind == Kind::reported)
         m_context.workspace.services().openWithDefaultApplication(path);
     else
@@ -228,7 +223,7 @@ void HistoryController::openRecentVault(const RecentVault& vault) {
         loadRecentVaults();
         return;
     }
-    m_context.session.requestOpenURL(*path);
+    emit openRequested(*path);
 }
 
 void HistoryController::removeRecentVault(const RecentVault& vault) {

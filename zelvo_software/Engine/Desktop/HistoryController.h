@@ -17,16 +17,14 @@ namespace nuvra {
 class ArchiveBackgroundWorker;
 class EnginePreferences;
 class NotificationController;
-class OperationController;
-class RecoveryController;
-class SessionController;
+class RecoveryJobQueue;
 class SettingsStore;
 class Workspace;
 struct HistoryControllerTestPeer;
 
 // The operation history (at most 40 entries, kept in the settings) and the recent-vault list (at most
 // 10, found again by their bookmarks), with what the centres and the sidebar do with their entries.
-// On the GUI thread; opening an entry that holds a vault asks the session to open it.
+// On the GUI thread; opening an entry that holds a vault asks for it to be opened.
 class HistoryController : public QObject {
     Q_OBJECT
 
@@ -37,10 +35,9 @@ public:
     struct Context {
         SettingsStore& defaults;
         const EnginePreferences& preferences;
-        OperationController& operations;
         NotificationController& notifications;
-        SessionController& session;
-        RecoveryController& recovery;
+        // A failure's notification offers a retry only when the queue holds its job.
+        const RecoveryJobQueue& recoveryQueue;
         Workspace& workspace;
         // Reads the header of a picture an entry names, to see whether a vault hides in it.
         ArchiveBackgroundWorker& worker;
@@ -80,6 +77,12 @@ public:
     // Shows a recent vault in the file manager: where its bookmark leads (stale or not), else its path
     // while something is there. False, and nothing shown, when neither gives a location.
     bool revealRecentVault(const RecentVault& vault);
+
+signals:
+    // The entry names a vault to open; the session asks the window to open it.
+    void openRequested(const QString& path);
+    // An alert for the operation framework to show (Turkish keys).
+    void alertRequested(const QString& title, const QString& message);
 
 private:
     friend struct HistoryControllerTestPeer;

@@ -3,9 +3,9 @@
 
 #include "Engine/Desktop/NotificationController.h"
 
-#include <QCoroFuture>
 #include <qcoro/qcorotimer.h>
 
+#include <QCoroFuture>
 #include <QPointer>
 #include <chrono>
 
@@ -16,10 +16,7 @@
 #include "Engine/Desktop/Workspace.h"
 #include "Engine/EngineLog.h"
 #include "Engine/EnginePreferences.h"
-#include "Engine/Operations/OperationController.h"
-#include "Engine/Recovery/RecoveryController.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
-#include "Engine/Session/SessionController.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Platform/ApplicationActivity.h"
 #include "Platform/DesktopNotifications.h"
 #include "Platform/NotificationCatalog.h"
@@ -138,8 +135,7 @@ QCoro::Task<> NotificationController::deliverNotification(QString title, QString
 
 void NotificationController::sendTestNotification() {
     if (!m_context.preferences.showCompletionNotifications()) {
-        m_context.operations.presentAlert(QStringLiteral("Bildirimler"),
-                                          QStringLiteral("Önce ayarlardan bildirim özelliğini açın."));
+        emit alertRequested(QStringLiteral("Bildirimler"), QStringLiteral("Önce ayarlardan bildirim özelliğini açın."));
         return;
     }
     runTestNotification();
@@ -163,10 +159,9 @@ QCoro::Task<> NotificationController::runTestNotification() {
         const NotificationRequest test = testNotificationRequest();
         scheduleNotification(test.title, test.body, true, std::nullopt, {});
     } else {
-        m_context.operations.presentAlert(
-            QStringLiteral("Bildirim İzni Gerekli"),
-            QStringLiteral("Test bildirimi göndermek için masaüstünün bildirim hizmeti gerekir.\n\n"
-                           "Masaüstünüzün bildirim ayarlarından Nuvra için bildirimleri açın."));
+        emit alertRequested(QStringLiteral("Bildirim İzni Gerekli"),
+                            QStringLiteral("Test bildirimi göndermek için masaüstünün bildirim hizmeti gerekir.\n\n"
+                                           "Masaüstünüzün bildirim ayarlarından Nuvra için bildirimleri açın."));
     }
 }
 
@@ -192,18 +187,17 @@ void NotificationController::handleNotificationResponse(const NotificationRespon
     }
 
     if (action == QLatin1String(NotificationActionID::openArchive)) {
-        if (path) m_context.session.requestOpenURL(*path);
+        if (path) emit openRequested(*path);
     } else if (action == QLatin1String(NotificationActionID::showInFinder)) {
         if (path) m_context.workspace.services().revealInFileManager({*path});
     } else if (action == QLatin1String(NotificationActionID::openReport)) {
         if (path) m_context.workspace.services().openWithDefaultApplication(*path);
     } else if (action == QLatin1String(NotificationActionID::retryRecovery)) {
         if (const RecoveryJobQueue::JobPointer job = m_context.recoveryQueue.recoveryJob(path, kind))
-            m_context.recovery.retryRecoveryJob(job->id());
+            emit retryRequested(job->id());
         else
-            m_context.operations.presentAlert(
-                QStringLiteral("Kurtarma İşi Bulunamadı"),
-                QStringLiteral("Bu bildirim için uygun bir kurtarma işi artık mevcut değil."));
+            emit alertRequested(QStringLiteral("Kurtarma İşi Bulunamadı"),
+                                QStringLiteral("Bu bildirim için uygun bir kurtarma işi artık mevcut değil."));
     }
 }
 

@@ -17,10 +17,7 @@ namespace nuvra {
 
 class DesktopNotifications;
 class EnginePreferences;
-class OperationController;
-class RecoveryController;
 class RecoveryJobQueue;
-class SessionController;
 class Workspace;
 struct NotificationResponse;
 
@@ -37,11 +34,9 @@ class NotificationController : public QObject {
 public:
     struct Context {
         const EnginePreferences& preferences;
-        OperationController& operations;
-        SessionController& session;
         Workspace& workspace;
-        RecoveryJobQueue& recoveryQueue;
-        RecoveryController& recovery;
+        // A failure's retry looks its job up here.
+        const RecoveryJobQueue& recoveryQueue;
     };
     explicit NotificationController(Context context, QObject* parent = nullptr);
     ~NotificationController() override;
@@ -69,6 +64,13 @@ public:
     // Lets go of the server's responses: the facade's destructor calls it first, so that none reaches a
     // half-destroyed part.
     void releaseServerResponses() { QObject::disconnect(m_notificationResponses); }
+
+signals:
+    // What a click on a notification asks of the rest of the engine.
+    void openRequested(const QString& path);
+    void retryRequested(const QString& jobID);
+    // An alert for the operation framework to show (Turkish keys).
+    void alertRequested(const QString& title, const QString& message);
 
 private:
     QCoro::Task<NotificationPermissionState> readNotificationPermissionState();

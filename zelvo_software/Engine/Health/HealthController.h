@@ -41,8 +41,7 @@ class HealthController : public QObject {
 
     NUVRA_ENGINE_STATE(std::optional<nuvra::VaultHealthReport>, lastHealthReport, setLastHealthReport);
     NUVRA_ENGINE_STATE(bool, showVaultHealthPanel, setShowVaultHealthPanel);
-    NUVRA_ENGINE_STATE(std::optional<nuvra::VaultComparisonResult>, latestComparisonResult,
-                       setLatestComparisonResult);
+    NUVRA_ENGINE_STATE(std::optional<nuvra::VaultComparisonResult>, latestComparisonResult, setLatestComparisonResult);
 
 public:
     struct Context {
@@ -106,8 +105,11 @@ public:
 
     // The vault closed: its comparison, health report and health panel go.
     void forgetClosedVault();
-    // A new vault's creation and its background check publish the report of what they verified.
+    // A new vault's creation publishes the report of what it verified.
     void publishNewVaultReport(const VaultHealthReport& report);
+    // A new vault's background check: replaces the shown report when it is that vault's, keeping when
+    // the vault was made.
+    void refreshNewVaultReport(VaultHealthReport report);
 
 private:
     friend struct HealthControllerTestPeer;

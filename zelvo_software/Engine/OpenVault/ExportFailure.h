@@ -5,7 +5,7 @@
 
 #include "Engine/FlowStamp.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Engine/Recovery/ExtractionRecovery.h"
+#include "Engine/RecoveryQueue/ExtractionRecovery.h"
 #include "Vault/VaultAccessContext.h"
 
 namespace nuvra {

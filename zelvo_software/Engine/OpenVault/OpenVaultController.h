@@ -28,6 +28,7 @@
 #include "Models/OperationSummary.h"
 #include "Models/SettingsEnums.h"
 #include "Platform/DeviceOwnerRequest.h"
+#include "Vault/Container/LocatedHeader.h"
 #include "Vault/VaultAccessContext.h"
 #include "Vault/Worker/BackgroundPreviewItemResult.h"
 
@@ -37,14 +38,11 @@ class ArchiveBackgroundWorker;
 class CreationController;
 class DeviceOwnerConfirmation;
 class EnginePreferences;
-class HealthController;
 class HistoryController;
 class OperationController;
 class OperationRunner;
 class RecoveryJobQueue;
-class SessionController;
 class TemporaryStorageController;
-class VaultClosing;
 class Workspace;
 
 // The open vault on the GUI thread: what the browser, the sidebar and the workspace show of it, its
@@ -80,14 +78,11 @@ public:
         TemporaryStorageController& temporaryStorage;
         HistoryController& history;
         RecoveryJobQueue& recoveryQueue;
-        VaultClosing& closing;
         DeviceOwnerConfirmation& deviceOwner;
         Workspace& workspace;
         // The staged items the browser lists without a vault, the compression level an
         // opening reads, and the secure notes it shows.
         CreationController& creation;
-        SessionController& session;
-        HealthController& health;
     };
     explicit OpenVaultController(Context context, QObject* parent = nullptr);
     ~OpenVaultController() override;
@@ -101,16 +96,18 @@ public:
     const QList<ArchiveItem>& galleryItems() const { return m_galleryItems; }
     void setGalleryItems(QList<ArchiveItem> items) { m_galleryItems = std::move(items); }
 
-    // The open vault's working files, as the opening and export flows adopt them; the recovery
-    // artifacts follow each change.
+    // The open vault's working files, as the opening and export flows adopt them; each change is
+    // signalled.
     void setActiveDecryptedArchive(const std::optional<QString>& path);
     void setActiveExtractionFolder(const std::optional<QString>& path);
     const std::optional<QString>& activeDecryptedArchiveURL() const { return m_activeDecryptedArchiveURL; }
     const std::optional<QString>& activeExtractionURL() const { return m_activeExtractionURL; }
     // The working files that exist now, extraction folder first.
     QStringList existingWorkingFiles() const;
-    // Lets go of the working files and names them, for their owner to remove.
-    QStringList releaseWorkingFiles();
+    // Lets go of the working files at once; the general worker removes them.
+    void discardWorkingFiles();
+    // Removes the working files on this thread: the system sleeps or the process ends next.
+    void removeWorkingFilesNow();
     // What reopening the open vault needs, its password included; dropped when the vault closes.
     void setActiveArchiveRecoveryContext(std::optional<VaultAccessContext> context) {
         m_activeArchiveRecoveryContext = std::move(context);
@@ -138,6 +135,8 @@ public:
     // publishes its outcome in this state, the history, the recovery queue and the alert; the
     // returned task may be dropped (tests await it).
     QCoro::Task<> open(OpenVaultRequest request);
+    // Reads a file's vault header on the general worker: whether it is encrypted, and its hint.
+    QFuture<HeaderSummary> probeVaultHeader(const QString& path);
     // Refuses an expired vault (ArchiveError::expiredArchive; a date equal to now still opens), then asks
     // for the device owner when the vault demands it, saying `request` (a refusal throws SystemError
     // "ArchiveEngine.Biometrics" 3001). Without metadata nothing applies.
@@ -222,6 +221,13 @@ public:
     // The hint the unlock prompt shows for the vault waiting for its password.
     void showSecurityHint(const std::optional<QString>& hint) { setLoadedSecurityHint(hint); }
 
+signals:
+    // An opened vault was applied: what was shown for the one before (a comparison, the inactivity
+    // lock) goes.
+    void vaultOpened();
+    // The working files were adopted, replaced or let go.
+    void workingFilesChanged();
+
 private:
     friend struct OpenVaultControllerTestPeer;
 
@@ -248,6 +254,8 @@ private:
     // Static: the controller may be gone by then (`guard`), and then only the plaintext is removed.
     static QCoro::Task<> finishFailedExport(QPointer<OpenVaultController> guard, FailedExport failed,
                                             std::optional<QString> materialized, std::exception_ptr error);
+    // Lets go of the working files and names them, for their remover.
+    QStringList releaseWorkingFiles();
     // A fresh decryption or extraction folder a worker made for the open vault, adopted as its working file.
     void adoptWorkingFiles(const std::optional<QString>& extractionRoot, const std::optional<QString>& materialized,
                            bool rebuildIndex);

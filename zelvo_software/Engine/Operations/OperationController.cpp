@@ -10,11 +10,10 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "Engine/EngineLog.h"
-#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/PerformanceFigures.h"
-#include "Engine/Recovery/RecoveryController.h"
 #include "Models/ArchiveError.h"
+#include "Models/ArchiveItem.h"
 
 namespace nuvra {
 
@@ -42,7 +41,7 @@ QString errorText(const std::exception_ptr& error) {
 
 }  // namespace
 
-OperationController::OperationController(Context context, QObject* parent) : QObject(parent), m_context(context) {
+OperationController::OperationController(QObject* parent) : QObject(parent) {
     m_statusMessage = localized("Bekleniyor...");
 }
 
@@ -145,10 +144,10 @@ void OperationController::describeNewestPerformanceMetric(const OperationPerform
 }
 
 void OperationController::makeOpenSummary(const QString& title, const QString& message, OperationSummary::Kind kind,
-                                          const std::optional<QString>& path) {
+                                          const std::optional<QString>& path, const QList<ArchiveItem>& items) {
     qint64 files = 0;
     qint64 bytes = 0;
-    for (const ArchiveItem& item : m_context.openVault.previewItems()) {
+    for (const ArchiveItem& item : items) {
         if (item.isDirectory) continue;
         ++files;
         bytes += item.size;
@@ -168,7 +167,7 @@ void OperationController::presentFailure(const QString& title, const QString& co
     qCCritical(lcArchiveEngine, "Eylem başarısız: %s | hata: %s", qUtf8Printable(context),
                qUtf8Printable(privateValue(errorText(error))));
     presentAlert(FailureMessages::failureTitle(title, context), message.value_or(userMessage(error, context)));
-    m_context.recovery.noteOperationFailure();
+    emit failurePresented();
 }
 
 }  // namespace nuvra

@@ -15,8 +15,7 @@
 
 namespace nuvra {
 
-class OpenVaultController;
-class RecoveryController;
+struct ArchiveItem;
 struct OperationControllerTestPeer;
 
 // The operation framework on the GUI thread: the one foreground operation's status and progress, the
@@ -39,13 +38,7 @@ class OperationController : public QObject {
     NUVRA_ENGINE_STATE(QList<nuvra::OperationPerformanceMetric>, recentPerformanceMetrics, setRecentPerformanceMetrics);
 
 public:
-    struct Context {
-        // The open vault's items, counted by the summary card of an opened vault.
-        OpenVaultController& openVault;
-        // Told of every failure shown, so that a replay's operation counts as failed.
-        RecoveryController& recovery;
-    };
-    explicit OperationController(Context context, QObject* parent = nullptr);
+    explicit OperationController(QObject* parent = nullptr);
     ~OperationController() override;
 
     // --- Begin, progress, finish ---
@@ -76,9 +69,9 @@ public:
     void clearProgress();
     void showSummary(const std::optional<OperationSummary>& summary) { setLastOperationSummary(summary); }
     void dismissOperationSummary() { setLastOperationSummary(std::nullopt); }
-    // The summary card of an opened vault: the open vault's file count and bytes.
+    // The summary card of an opened vault: the file count and bytes of its items.
     void makeOpenSummary(const QString& title, const QString& message, OperationSummary::Kind kind,
-                         const std::optional<QString>& path);
+                         const std::optional<QString>& path, const QList<ArchiveItem>& items);
 
     // --- Performance figures ---
 
@@ -97,10 +90,13 @@ public:
                         const std::optional<QString>& message = std::nullopt);
     static QString userMessage(const std::exception_ptr& error, const QString& context);
 
+signals:
+    // After every failure shown: the running operation counts as failed.
+    void failurePresented();
+
 private:
     friend struct OperationControllerTestPeer;
 
-    Context m_context;
     std::optional<QString> m_currentProgressTitleForMetrics;
     std::optional<Date> m_currentProgressStartedAt;
     std::optional<QString> m_statusBeforeLock;

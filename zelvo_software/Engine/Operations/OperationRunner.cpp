@@ -6,8 +6,7 @@
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/Recovery/RecoveryController.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 
 namespace nuvra {
 
@@ -27,9 +26,11 @@ OperationEnding OperationEnding::failed(OperationRecord history, OperationAlert 
     return ending;
 }
 
-OperationRunner::OperationRunner(OperationController& operations, HistoryController& history,
-                                 RecoveryJobQueue& queue, RecoveryController& recovery)
-    : m_operations(operations), m_history(history), m_queue(queue), m_recovery(recovery) {}
+OperationRunner::OperationRunner(OperationController& operations, HistoryController& history, RecoveryJobQueue& queue,
+                                 QObject* parent)
+    : QObject(parent), m_operations(operations), m_history(history), m_queue(queue) {
+    connect(&m_operations, &OperationController::failurePresented, this, [this] { m_failureReported = true; });
+}
 
 bool OperationRunner::isBusy() const { return m_task.isRunning() || m_operations.isProcessing(); }
 
@@ -51,6 +52,7 @@ FlowStamp OperationRunner::begin(const OperationStart& start) {
 }
 
 void OperationRunner::record(const OperationRecord& entry) {
+    if (entry.status == OperationHistoryEntry::Status::failed) m_failureReported = true;
     m_history.recordHistory(entry.kind, entry.status, entry.title, entry.message, entry.path, entry.itemCount,
                             entry.totalSize, entry.notice);
 }
@@ -82,7 +84,8 @@ void OperationRunner::endBackground(const BackgroundEnding& ending) {
 
 TaskHandle OperationRunner::startTask() {
     TaskHandle task = m_task.replace();
-    m_recovery.noteOperationStarted(task);
+    m_failureReported = false;
+    emit operationStarted(task);
     return task;
 }
 
@@ -90,13 +93,13 @@ void OperationRunner::finishTask(const TaskHandle& task, std::optional<Operation
     if (!outcome) {
         if (task.isCancelled())
             outcome = OperationOutcome::cancelled;
-        else if (m_recovery.didReplayedOperationFail(task))
+        else if (m_failureReported && m_task.isCurrent(task))
             outcome = OperationOutcome::failed;
         else
             outcome = OperationOutcome::finished;
     }
     m_task.finish(task);
-    m_recovery.noteOperationEnded(task, *outcome);
+    emit operationEnded(task, *outcome);
 }
 
 OperationOutcome OperationRunner::outcomeOf(const std::exception_ptr& error, const TaskHandle& task) {

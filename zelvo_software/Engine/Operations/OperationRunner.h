@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <exception>
 
@@ -12,17 +13,18 @@ namespace nuvra {
 
 class HistoryController;
 class OperationController;
-class RecoveryController;
 class RecoveryJobQueue;
 
 // The life of the one foreground operation, written once: its task slot and stamp, the open vault's
-// generation, and its begin and end through the operation framework, the history, the recovery queue
-// and the recovery queue's replays (which learn here how the operations they started ended). A flow
-// states what it shows and how it ended; the runner publishes it. On the GUI thread.
-class OperationRunner {
+// generation, and its begin and end through the operation framework, the history and the recovery
+// queue. A flow states what it shows and how it ended; the runner publishes it, and tells whoever
+// listens (the recovery queue's replays) when an operation starts and how it ended. On the GUI thread.
+class OperationRunner : public QObject {
+    Q_OBJECT
+
 public:
     OperationRunner(OperationController& operations, HistoryController& history, RecoveryJobQueue& queue,
-                    RecoveryController& recovery);
+                    QObject* parent = nullptr);
 
     // The one busy rule: a foreground operation runs while it holds the task slot, and a cancelled one
     // until its flow has ended (its status still shows). Replays and the recovery queue ask it too.
@@ -42,7 +44,7 @@ public:
 
     TaskHandle startTask();
     // With no outcome, told by the task: cancelled when its token was, failed when a failure was
-    // reported while it ran (a replay's), else finished.
+    // shown or recorded while it ran, else finished.
     void finishTask(const TaskHandle& task, std::optional<OperationOutcome> outcome = std::nullopt);
     void cancelTask() { m_task.cancel(); }
     bool hasTask() const { return m_task.isRunning(); }
@@ -61,14 +63,20 @@ public:
     // Raised by every opening that is applied and every closing.
     void endVaultGeneration();
 
+signals:
+    // A new task took the slot (cancelling the one before, which ends later).
+    void operationStarted(const nuvra::TaskHandle& task);
+    void operationEnded(const nuvra::TaskHandle& task, nuvra::OperationOutcome outcome);
+
 private:
     void record(const OperationRecord& entry);
 
     OperationController& m_operations;
     HistoryController& m_history;
     RecoveryJobQueue& m_queue;
-    RecoveryController& m_recovery;
     TaskSlot m_task;
+    // A failure was shown or recorded since the newest task started.
+    bool m_failureReported = false;
     quint64 m_vaultGeneration = 0;
     CancellationToken m_vaultToken;
 };

@@ -7,11 +7,13 @@
 #include <utility>
 
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/NotificationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Recovery/RecoveryQueueRunner.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/Session/SessionController.h"
 
 namespace nuvra {
@@ -49,6 +51,12 @@ RecoveryController::RecoveryController(Context context, QObject* parent) : QObje
             [this] { setRecoveryJobs(m_context.queue.recoveryJobs()); });
     connect(&m_context.queue, &RecoveryJobQueue::activeRecoveryJobIDChanged, this,
             [this] { setActiveRecoveryJobID(m_context.queue.activeRecoveryJobID()); });
+    connect(&m_context.runner, &OperationRunner::operationStarted, this, &RecoveryController::noteOperationStarted);
+    connect(&m_context.runner, &OperationRunner::operationEnded, this, &RecoveryController::noteOperationEnded);
+    connect(&m_context.openVault, &OpenVaultController::workingFilesChanged, this,
+            &RecoveryController::refreshRecoveryArtifacts);
+    connect(&m_context.notifications, &NotificationController::retryRequested, this,
+            &RecoveryController::retryRecoveryJob);
     m_runner = std::make_unique<RecoveryQueueRunner>(
         RecoveryQueueRunner::Context{*this, m_context.queue, m_context.runner, m_context.notifications});
 }
@@ -81,12 +89,8 @@ void RecoveryController::removeRecoveryJob(const QString& id) { m_runner->remove
 
 void RecoveryController::clearRecoveryJobs() { m_runner->clear(); }
 
-bool RecoveryController::hasRecoveryJob(const std::optional<QString>& path, OperationSummary::Kind kind) const {
-    return m_context.queue.recoveryJob(path, kind) != nullptr;
-}
-
-// What the operation framework tells the queue: which foreground operation a replay started, and how it
-// ended, told to the queue's runner under the job's id.
+// Which foreground operation a replay started, and how it ended, told to the queue's runner under the
+// job's id.
 void RecoveryController::noteOperationStarted(const TaskHandle& task) {
     if (m_recoveryOperation) {
         // A newer operation replaces (and so cancels) the one a replay started.
@@ -99,18 +103,14 @@ void RecoveryController::noteOperationStarted(const TaskHandle& task) {
     }
 }
 
-bool RecoveryController::didReplayedOperationFail(const TaskHandle& task) const {
-    return m_recoveryOperation && m_recoveryOperation->taskID == task.id() && m_recoveryOperation->failureReported;
-}
-
 void RecoveryController::noteOperationEnded(const TaskHandle& task, OperationOutcome outcome) {
     if (!m_recoveryOperation || m_recoveryOperation->taskID != task.id()) return;
     const QString jobID = std::exchange(m_recoveryOperation, std::nullopt)->jobID;
     emit recoveryOperationEnded(jobID, outcome);
 }
 
-void RecoveryController::noteOperationFailure() {
-    if (m_recoveryOperation) m_recoveryOperation->failureReported = true;
+void RecoveryController::refreshRecoveryArtifacts() {
+    setRecoveryArtifacts(m_context.openVault.existingWorkingFiles());
 }
 
 QCoro::Task<> RecoveryController::replayRecoveryJob(std::shared_ptr<const RecoveryJob> job) {

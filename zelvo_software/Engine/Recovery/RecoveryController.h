@@ -80,8 +80,6 @@ public:
     void retryRecoveryJob(const QString& id);
     void removeRecoveryJob(const QString& id);
     void clearRecoveryJobs();
-    // Whether a queued job retries the finished operation of `kind` about `path` (RecoveryJobQueue::recoveryJob).
-    bool hasRecoveryJob(const std::optional<QString>& path, OperationSummary::Kind kind) const;
 
     // --- The replays ---
 
@@ -95,19 +93,8 @@ public:
     // the running job failed. Returns once the operation has begun or the replay was refused.
     void runRecoveryJob(const RecoveryJobRecord& record);
 
-    // --- What the operation framework tells the queue ---
-
-    // A foreground task began: a replay's earlier operation ends as cancelled, and a task begun while a
-    // job's action runs is tagged with the job's id.
-    void noteOperationStarted(const TaskHandle& task);
-    // Whether a failure was reported while the replay's operation `task` ran.
-    bool didReplayedOperationFail(const TaskHandle& task) const;
-    // The task ended: its job, when a replay started it, is told the outcome.
-    void noteOperationEnded(const TaskHandle& task, OperationOutcome outcome);
-    // A failure reported while the foreground operation runs: what the inferred outcome goes by.
-    void noteOperationFailure();
-    // The open vault's working files that exist now, kept as the artifacts a recovery job may need.
-    void noteWorkingFiles(const QStringList& paths) { setRecoveryArtifacts(paths); }
+    // The open vault's working files that exist now become the artifacts a recovery job may need.
+    void refreshRecoveryArtifacts();
 
 signals:
     void recoveryOperationEnded(const QString& jobID, nuvra::OperationOutcome outcome);
@@ -123,6 +110,11 @@ private:
     bool reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access);
     // Marks the running job failed and shows the refusal's alert (Turkish keys).
     void refuseRecoveryJob(const char* title, const char* message);
+    // What the runner tells of foreground tasks: a task begun while a job's action runs is tagged with the
+    // job's id (a replay's earlier operation then ends as cancelled), and the tagged task's end is told
+    // to its job.
+    void noteOperationStarted(const TaskHandle& task);
+    void noteOperationEnded(const TaskHandle& task, OperationOutcome outcome);
     void replaySinglePackaging(const SinglePackagingRecoveryPayload& payload);
     void replayBatchPackaging(const BatchPackagingRecoveryPayload& payload);
     void replayOpening(const RecoveryArchiveAccessPayload& payload);
@@ -136,7 +128,6 @@ private:
     struct RecoveryOperation {
         QUuid taskID;
         QString jobID;
-        bool failureReported = false;
     };
 
     Context m_context;

@@ -4,7 +4,7 @@
 #include "Engine/Desktop/NotificationController.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Recovery/RecoveryController.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 
 namespace nuvra {
 

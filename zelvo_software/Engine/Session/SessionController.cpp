@@ -1,17 +1,21 @@
 #include "Engine/Session/SessionController.h"
 
 #include "Core/Localization.h"
+#include "Engine/Desktop/DeviceOwnerConfirmation.h"
 #include "Engine/Desktop/Workspace.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/Session/DeviceOwnerConfirmation.h"
 #include "Engine/Session/VaultClosing.h"
 #include "Engine/VaultPathRules.h"
 
 namespace nuvra {
 
 SessionController::SessionController(Context context, QObject* parent) : QObject(parent), m_context(context) {
+    // Opening a vault and closing one both lift the inactivity lock; the closing is told on.
+    connect(&m_context.openVault, &OpenVaultController::vaultOpened, this, &SessionController::clearInactivityLock);
+    connect(&m_context.closing, &VaultClosing::vaultClosing, this, &SessionController::clearInactivityLock);
+    connect(&m_context.closing, &VaultClosing::vaultClosed, this, &SessionController::vaultClosed);
     connect(this, &SessionController::isLockedByInactivityChanged, this, [this] {
         if (!m_isLockedByInactivity) m_context.operations.restoreStatusAfterLock();
     });

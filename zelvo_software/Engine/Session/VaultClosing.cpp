@@ -10,17 +10,21 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
-#include "Engine/Recovery/RecoveryController.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "FileService/FileService.h"
 
 namespace nuvra {
 
-VaultClosing::VaultClosing(Context context, QObject* parent) : QObject(parent), m_context(context) {}
+VaultClosing::VaultClosing(Context context, QObject* parent) : QObject(parent), m_context(context) {
+    connect(&m_context.creation, &CreationController::newVaultWritten, this, &VaultClosing::closeVault);
+}
 
 void VaultClosing::lockVault() {
     cancelCurrentOperation();
+    closeVault();
+}
+
+void VaultClosing::closeVault() {
     m_context.openVault.stopWorkOnClosingVault();
     // A flow that began with this vault and resumes later drops what its worker returned (a finished
     // export stays the user's), and an export still writing stops and removes what it wrote.
@@ -28,7 +32,7 @@ void VaultClosing::lockVault() {
 
     m_context.operations.dismissOperationSummary();
     m_context.openVault.leavePreviewMode();
-    m_context.session.clearInactivityLock();
+    emit vaultClosing();
     m_context.openVault.leaveClosedVault();
     m_context.creation.forgetClosedVault();
     m_context.health.forgetClosedVault();
@@ -38,36 +42,21 @@ void VaultClosing::lockVault() {
     m_context.operations.showStatus(localized("Bekleniyor..."));
     m_context.operations.clearProgress();
     discardActiveTemporaryFiles();
-    emit m_context.session.vaultClosed();
+    emit vaultClosed();
     qCInfo(lcArchiveEngine, "vault closed");
 }
 
-void VaultClosing::discardActiveTemporaryFiles() {
-    // The working copy of a large vault takes seconds to overwrite: the engine lets go of it at once and
-    // the general worker removes it.
-    const QStringList released = m_context.openVault.releaseWorkingFiles();
-    refreshRecoveryArtifacts();
-    m_context.temporaryStorage.removeSecurely(released);
-}
-
-void VaultClosing::refreshRecoveryArtifacts() {
-    m_context.recovery.noteWorkingFiles(m_context.openVault.existingWorkingFiles());
-}
+void VaultClosing::discardActiveTemporaryFiles() { m_context.openVault.discardWorkingFiles(); }
 
 void VaultClosing::subscribeToSleepNotifications(SleepSource& source) {
     m_sleepSources.append(&source);
     connect(&source, &SleepSource::sleeping, this, &VaultClosing::handleSystemSleep);
 }
 
-void VaultClosing::removeWorkingFilesNow() {
-    for (const QString& path : m_context.openVault.releaseWorkingFiles()) FileService::securelyRemoveItem(path);
-    refreshRecoveryArtifacts();
-}
-
 void VaultClosing::handleSystemSleep() {
     // The system sleeps once this returns, so the working files go here, before the vault is closed.
     // (Never a wait on the worker: a job there may itself wait on what this thread does next.)
-    removeWorkingFilesNow();
+    m_context.openVault.removeWorkingFilesNow();
     lockVault();
 }
 
@@ -86,7 +75,7 @@ void VaultClosing::prepareForQuit() {
     cancelCurrentOperation();
     cancelAllTasks();
     // The process ends next: what the working files held is removed before this returns.
-    removeWorkingFilesNow();
+    m_context.openVault.removeWorkingFilesNow();
     FileService::cleanTemporaryStorage(std::nullopt);
     m_context.temporaryStorage.measureNow();
 }

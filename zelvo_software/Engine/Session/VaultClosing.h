@@ -13,8 +13,6 @@ class HealthController;
 class OpenVaultController;
 class OperationController;
 class OperationRunner;
-class RecoveryController;
-class SessionController;
 class SleepSource;
 class TemporaryStorageController;
 
@@ -27,19 +25,19 @@ public:
         OperationRunner& runner;
         OperationController& operations;
         OpenVaultController& openVault;
-        SessionController& session;
         CreationController& creation;
         HealthController& health;
-        RecoveryController& recovery;
         TemporaryStorageController& temporaryStorage;
     };
     explicit VaultClosing(Context context, QObject* parent = nullptr);
 
-    // Returns at once; the open vault's working files are removed on the general worker.
+    // Cancels the running operation and closes the open vault. Returns at once; the open vault's working
+    // files are removed on the general worker.
     void lockVault();
+    // Closes the open vault (or resets an empty state) and leaves the running operation alone: a new
+    // vault's packaging ends after it.
+    void closeVault();
     void discardActiveTemporaryFiles();
-    // The open vault's working files that exist now become the recovery artifacts.
-    void refreshRecoveryArtifacts();
     void subscribeToSleepNotifications(SleepSource& source);
     void handleSystemSleep();
     void cancelCurrentOperation();
@@ -48,10 +46,13 @@ public:
     // open vault's files, then empty the temporary root entirely and measure it again.
     void prepareForQuit();
 
-private:
-    // Removes the working files on this thread: the system sleeps or the process ends next.
-    void removeWorkingFilesNow();
+signals:
+    // The vault's state is being reset: the inactivity lock goes with it.
+    void vaultClosing();
+    // The open vault was closed (or there was none) and its state reset.
+    void vaultClosed();
 
+private:
     Context m_context;
     QList<QPointer<SleepSource>> m_sleepSources;
 };

@@ -5,14 +5,14 @@
 #include <QFuture>
 #include <QString>
 
-#include "Engine/Creation/CreationController.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 
 namespace nuvra {
 
 // A file's vault header, read on the engine's worker and awaited here; a read that failed (the file went,
 // no permission) reads as a file without one.
-inline QCoro::Task<HeaderSummary> probedVaultHeader(CreationController& creation, QString path) {
-    QFuture<HeaderSummary> probe = creation.probeVaultHeader(path);
+inline QCoro::Task<HeaderSummary> probedVaultHeader(OpenVaultController& openVault, QString path) {
+    QFuture<HeaderSummary> probe = openVault.probeVaultHeader(path);
     try {
         co_return co_await probe;
     } catch (...) {

@@ -45,13 +45,13 @@ void OpenVaultActions::promptVaultComparison() {
     if (!chosen) return;
     const QString path = *chosen;
     ++m_runningProbes;
-    [](QPointer<OpenVaultActions> self, CreationController& creation, QString path) -> QCoro::Task<> {
-        QCoro::Task<HeaderSummary> probing = probedVaultHeader(creation, path);
+    [](QPointer<OpenVaultActions> self, OpenVaultController& openVault, QString path) -> QCoro::Task<> {
+        QCoro::Task<HeaderSummary> probing = probedVaultHeader(openVault, path);
         const HeaderSummary summary = co_await probing;
         if (!self) co_return;
         --self->m_runningProbes;
         self->applyComparisonHeader(path, summary.isEncrypted, summary.hint);
-    }(QPointer<OpenVaultActions>(this), m_engine.creation, path);
+    }(QPointer<OpenVaultActions>(this), m_engine.openVault, path);
 }
 
 void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypted,

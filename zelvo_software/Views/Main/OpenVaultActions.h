@@ -4,13 +4,12 @@
 #include <QPointer>
 #include <optional>
 
-#include "Views/Main/PasswordPromptSheet.h"
-
 #include "Views/Main/OpenVaultOperations.h"
+#include "Views/Main/PasswordPromptSheet.h"
 
 namespace nuvra {
 
-class CreationController;
+class OpenVaultController;
 class FileDialogs;
 class OperationController;
 class OperationRunner;
@@ -28,7 +27,7 @@ public:
         OperationController& operations;
         // Asked whether an operation could start before a panel is shown for it.
         OperationRunner& runner;
-        CreationController& creation;
+        OpenVaultController& openVault;
     };
     OpenVaultActions(Controllers engine, SettingsStore& settings, FileDialogs& dialogs, OpenVaultOperations operations,
                      QWidget* window);

@@ -45,14 +45,14 @@ void VaultOpeningController::handleIncomingURL(const QString& path, const std::o
     }
     // The header read touches the disk: on the general worker, applied back here.
     ++m_runningProbes;
-    [](QPointer<VaultOpeningController> self, CreationController& creation, QString path,
+    [](QPointer<VaultOpeningController> self, OpenVaultController& openVault, QString path,
        std::optional<QString> keyfile) -> QCoro::Task<> {
-        QCoro::Task<HeaderSummary> probing = probedVaultHeader(creation, path);
+        QCoro::Task<HeaderSummary> probing = probedVaultHeader(openVault, path);
         const HeaderSummary summary = co_await probing;
         if (!self) co_return;
         --self->m_runningProbes;
         self->applyProbe(path, summary.isEncrypted, summary.hint, keyfile);
-    }(QPointer<VaultOpeningController>(this), m_creation, path, keyfile);
+    }(QPointer<VaultOpeningController>(this), m_openVault, path, keyfile);
 }
 
 void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, const std::optional<QString>& hint,
@@ -102,8 +102,7 @@ void VaultOpeningController::selectUnlockKeyfile() {
 }
 
 void VaultOpeningController::refreshPrompt() {
-    if (m_prompt)
-        m_prompt->setContent(unlockPromptContent(m_openVault.loadedSecurityHint(), m_unlockKeyfile));
+    if (m_prompt) m_prompt->setContent(unlockPromptContent(m_openVault.loadedSecurityHint(), m_unlockKeyfile));
 }
 
 void VaultOpeningController::showPrompt() {

@@ -12,7 +12,6 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Creation/PackagingCompletionMessage.h"
 #include "Engine/EngineWorkers.h"
-#include "Engine/Health/HealthController.h"
 #include "Engine/NextEventLoopTurn.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
@@ -100,23 +99,23 @@ void CreationController::applySingleVerification(const BackgroundVerificationReq
     completion.hasHiddenVolume = result.hiddenVolumeVerified;
     const QString message = packagingCompletionMessage(completion);
 
-    if (m_context.health.lastHealthReport() && m_context.health.lastHealthReport()->archivePath == request.vaultPath) {
-        VaultHealthReport report = *m_context.health.lastHealthReport();
-        report.id = QUuid::createUuid();
-        report.archiveName = QFileInfo(request.vaultPath).fileName();
-        report.checkedAt = result.checkedAt;
-        report.fileCount = fileCount;
-        report.totalSize = totalSize;
-        report.archiveSize = vaultSize;
-        report.isEncrypted = true;
-        report.isHiddenVolume = request.hiddenVolumeMade || result.hiddenVolumeVerified;
-        report.compression = rawValue(result.compression.value_or(request.compression));
-        report.verificationStatus = VaultVerificationStatus::verified;
-        report.hiddenVolumeVerified = result.hiddenVolumeVerified;
-        report.warningMessage.reset();
-        report.notesActive = request.notesGiven;
-        m_context.health.publishNewVaultReport(report);
-    }
+    // Replaces the shown report when it is this vault's.
+    VaultHealthReport report;
+    report.archivePath = request.vaultPath;
+    report.id = QUuid::createUuid();
+    report.archiveName = QFileInfo(request.vaultPath).fileName();
+    report.checkedAt = result.checkedAt;
+    report.fileCount = fileCount;
+    report.totalSize = totalSize;
+    report.archiveSize = vaultSize;
+    report.isEncrypted = true;
+    report.isHiddenVolume = request.hiddenVolumeMade || result.hiddenVolumeVerified;
+    report.compression = rawValue(result.compression.value_or(request.compression));
+    report.verificationStatus = VaultVerificationStatus::verified;
+    report.hiddenVolumeVerified = result.hiddenVolumeVerified;
+    report.warningMessage.reset();
+    report.notesActive = request.notesGiven;
+    emit newVaultVerified(report);
     m_context.runner.endBackground(
         {OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, localized("Kasa doğrulandı"),
                           message, request.vaultPath, fileCount, totalSize, result.checkedAt},
@@ -137,23 +136,23 @@ void CreationController::applySingleVerificationFailure(const BackgroundVerifica
     const QString text = packagingCompletionMessage(completion);
     const QString reason = OperationController::userMessage(error, QStringLiteral("arka plan doğrulaması yapılırken"));
 
-    if (m_context.health.lastHealthReport() && m_context.health.lastHealthReport()->archivePath == request.vaultPath) {
-        VaultHealthReport report = *m_context.health.lastHealthReport();
-        report.id = QUuid::createUuid();
-        report.archiveName = QFileInfo(request.vaultPath).fileName();
-        report.checkedAt = Date::now();
-        report.fileCount = request.itemCount;
-        report.totalSize = request.totalInputSize.value_or(0);
-        report.archiveSize = request.outputSize;
-        report.isEncrypted = true;
-        report.isHiddenVolume = request.hiddenVolumeMade;
-        report.compression = rawValue(request.compression);
-        report.verificationStatus = VaultVerificationStatus::failed;
-        report.hiddenVolumeVerified = false;
-        report.warningMessage = reason;
-        report.notesActive = request.notesGiven;
-        m_context.health.publishNewVaultReport(report);
-    }
+    // Replaces the shown report when it is this vault's.
+    VaultHealthReport report;
+    report.archivePath = request.vaultPath;
+    report.id = QUuid::createUuid();
+    report.archiveName = QFileInfo(request.vaultPath).fileName();
+    report.checkedAt = Date::now();
+    report.fileCount = request.itemCount;
+    report.totalSize = request.totalInputSize.value_or(0);
+    report.archiveSize = request.outputSize;
+    report.isEncrypted = true;
+    report.isHiddenVolume = request.hiddenVolumeMade;
+    report.compression = rawValue(request.compression);
+    report.verificationStatus = VaultVerificationStatus::failed;
+    report.hiddenVolumeVerified = false;
+    report.warningMessage = reason;
+    report.notesActive = request.notesGiven;
+    emit newVaultVerified(report);
     m_context.runner.endBackground(
         {OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, localized("Doğrulama başarısız"),
                           text, request.vaultPath, request.itemCount, request.totalInputSize, Date::now()},

@@ -63,9 +63,4 @@ void CreationController::cancelMetadataAudit() {
     if (m_metadataAuditTask) m_metadataAuditTask->cancel();
 }
 
-QFuture<HeaderSummary> CreationController::probeVaultHeader(const QString& path) {
-    ArchiveBackgroundWorker* worker = &m_context.workers.background();
-    return worker->run(CancellationToken(), [worker, path] { return worker->readHeaderInfo(path); });
-}
-
 }  // namespace nuvra

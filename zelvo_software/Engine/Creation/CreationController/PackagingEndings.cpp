@@ -9,7 +9,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Operations/TaskCancellation.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Models/RecoverySecretEnvelope.h"
 
 namespace nuvra {

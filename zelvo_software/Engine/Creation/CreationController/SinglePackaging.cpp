@@ -21,11 +21,9 @@
 #include "Engine/EngineLog.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/EngineWorkers.h"
-#include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Operations/TaskCancellation.h"
-#include "Engine/Session/VaultClosing.h"
 
 namespace nuvra {
 
@@ -131,8 +129,8 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     completion.keptWithMetadata = run.keptWithMetadata;
     const QString message = packagingCompletionMessage(completion);
 
-    // Closing the open vault also cancels this operation's task; nothing below awaits or tests it.
-    m_context.closing.lockVault();
+    // The vault open until now closes, and with it the key file, carrier picture and notes staged here.
+    emit newVaultWritten(vault);
     m_context.history.rememberRecentVault(vault);
 
     VaultHealthReport report;
@@ -151,7 +149,7 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     report.hiddenVolumeVerified = hiddenVolumeVerified;
     if (background) report.warningMessage = localized("Doğrulama arka planda sürüyor.");
     report.notesActive = !run.notes.isEmpty();
-    m_context.health.publishNewVaultReport(report);
+    emit newVaultReported(report);
 
     const QString title = localized("Kasa oluşturuldu");
     OperationEnding ending = OperationEnding::succeeded(

@@ -15,7 +15,6 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineWorkers.h"
 #include "Engine/NextEventLoopTurn.h"
-#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/VaultPathRules.h"
@@ -108,8 +107,7 @@ void CreationController::applyStagingSizeSummary(const TaskHandle& task, const Q
     m_stagingSizeSummaryTask.finish(task);
 }
 
-QList<ArchiveItem> CreationController::makeSourceItems() const {
-    if (m_context.openVault.isPreviewMode()) return m_context.openVault.previewItems();
+QList<ArchiveItem> CreationController::makeStagedItems() const {
     QList<ArchiveItem> items;
     items.reserve(stagingURLs().size());
     for (const QString& path : stagingURLs()) {
@@ -140,7 +138,7 @@ void CreationController::stageFinderServiceItems(const QStringList& handedOver) 
     if (count >= 2 && hiddenStagingURLs().isEmpty() && secureNotes().isEmpty())
         setServiceSuggestedPackagingMode(PackagingMode::batch);
     m_context.operations.showStatus(localizedCount("%d öğe dosya yöneticisinden eklendi.", count, count));
-    m_context.openVault.refreshFilteredItems();
+    emit stagedItemsChanged();
 }
 
 void CreationController::stageHandedOverItems(const QStringList& paths) {

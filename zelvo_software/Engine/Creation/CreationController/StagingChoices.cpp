@@ -4,7 +4,6 @@
 #include "Core/Localization.h"
 #include "Core/UniqueLocations.h"
 #include "Engine/Creation/CreationController.h"
-#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "FileService/Temporary/TemporaryRoot.h"
 
@@ -40,7 +39,7 @@ qsizetype CreationController::stageLocations(const QStringList& paths) {
     if (appended == 0) return 0;
     setStagingURLs(next);
     refreshStagingSizeSummary();
-    m_context.openVault.refreshFilteredItems();
+    emit stagedItemsChanged();
     return appended;
 }
 
@@ -49,7 +48,7 @@ bool CreationController::unstageLocation(const QString& path) {
     if (remaining.removeAll(path) == 0) return false;
     setStagingURLs(remaining);
     refreshStagingSizeSummary();
-    m_context.openVault.refreshFilteredItems();
+    emit stagedItemsChanged();
     return true;
 }
 
@@ -57,14 +56,14 @@ bool CreationController::addStagingItem(const QString& path) {
     if (stagingURLs().contains(path) || stageableLocations({path}).isEmpty()) return false;
     setStagingURLs(stagingURLs() + QStringList{path});
     refreshStagingSizeSummary();
-    m_context.openVault.refreshFilteredItems();
+    emit stagedItemsChanged();
     return true;
 }
 
 void CreationController::clearStaging() {
     setStagingURLs({});
     refreshStagingSizeSummary();
-    m_context.openVault.refreshFilteredItems();
+    emit stagedItemsChanged();
 }
 
 qsizetype CreationController::stageHiddenLocations(const QStringList& paths) {
@@ -107,7 +106,7 @@ void CreationController::restorePackagingInputs(const QStringList& roots, const 
     setSecureNotes(notes);
     setCompressionLevel(compression);
     setCarrierImageURL(carrierImage);
-    m_context.openVault.refreshFilteredItems();
+    emit stagedItemsChanged();
 }
 
 }  // namespace nuvra

@@ -13,7 +13,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
@@ -104,7 +104,8 @@ struct HealthController::DecryptedCopy {
 
 // The worker jobs are built outside the coroutine, so nothing they capture lives in its frame.
 QFuture<HealthController::DecryptedCopy> HealthController::decryptOwnCopy(
-    ArchiveBackgroundWorker& worker, const CancellationToken& token, std::shared_ptr<const HealthCheckRequest> request) {
+    ArchiveBackgroundWorker& worker, const CancellationToken& token,
+    std::shared_ptr<const HealthCheckRequest> request) {
     return worker.run(token, [request = std::move(request), &worker]() {
         DecryptedCopy made;
         try {
@@ -275,12 +276,18 @@ void HealthController::finishHealthCheckSuccess(const HealthCheckRequest& reques
     const QString title = localized("Sağlık kontrolü tamamlandı");
     const VaultHealthReport report = makeCheckedHealthReport(request, true, outcome);
     setLastHealthReport(report);
-    OperationEnding ending = OperationEnding::succeeded(
-        QString::fromUtf8("Sağlık kontrolü tamamlandı."),
-        {OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded, title, message,
-         request.archivePath, result.fileCount, result.totalSize});
-    ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, title, message,
-                                      request.archivePath, result.fileCount, result.totalSize, result.checkedAt};
+    OperationEnding ending =
+        OperationEnding::succeeded(QString::fromUtf8("Sağlık kontrolü tamamlandı."),
+                                   {OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::succeeded,
+                                    title, message, request.archivePath, result.fileCount, result.totalSize});
+    ending.summary = OperationSummary{QUuid::createUuid(),
+                                      OperationSummary::Kind::healthChecked,
+                                      title,
+                                      message,
+                                      request.archivePath,
+                                      result.fileCount,
+                                      result.totalSize,
+                                      result.checkedAt};
     ending.figure = healthCheckFigure(compressionOf(m_context.openVault, m_context.creation), request.archivePath,
                                       request.archiveSize, result.fileCount, result.totalSize, true);
     ending.publish = [this] { m_context.temporaryStorage.remeasureTemporaryStorage(); };
@@ -298,10 +305,13 @@ void HealthController::finishHealthCheckFailure(const HealthCheckRequest& reques
     }
     const VaultHealthReport report = makeCheckedHealthReport(request, false, outcome);
     setLastHealthReport(report);
-    OperationEnding ending = OperationEnding::failed(
-        {OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
-         localized("Sağlık kontrolü başarısız"), {}, request.archivePath},
-        {QString::fromUtf8(kHealthTitle), QString::fromUtf8(kHealthContext), error});
+    OperationEnding ending =
+        OperationEnding::failed({OperationSummary::Kind::healthChecked,
+                                 OperationHistoryEntry::Status::failed,
+                                 localized("Sağlık kontrolü başarısız"),
+                                 {},
+                                 request.archivePath},
+                                {QString::fromUtf8(kHealthTitle), QString::fromUtf8(kHealthContext), error});
     ending.outcome = OperationOutcome::failed;
     ending.recoveryJob = makeHealthCheckRecoveryRecord();
     ending.figure = healthCheckFigure(compressionOf(m_context.openVault, m_context.creation), request.archivePath,
@@ -311,10 +321,10 @@ void HealthController::finishHealthCheckFailure(const HealthCheckRequest& reques
 }
 
 void HealthController::finishHealthCheckCancellation(const HealthCheckRequest& request, const FlowStamp& flow) {
-    OperationEnding ending = OperationEnding::cancelled(
-        {OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
-         localized("Sağlık kontrolü iptal edildi"), localized("İşlem kullanıcı tarafından durduruldu."),
-         request.archivePath});
+    OperationEnding ending =
+        OperationEnding::cancelled({OperationSummary::Kind::healthChecked, OperationHistoryEntry::Status::failed,
+                                    localized("Sağlık kontrolü iptal edildi"),
+                                    localized("İşlem kullanıcı tarafından durduruldu."), request.archivePath});
     // Only the vault the check began with is offered again; a closed vault has no context any more, and a
     // vault opened since is not the one that was being checked.
     if (m_context.runner.isVaultStillOpen(flow)) ending.recoveryJob = makeHealthCheckRecoveryRecord();

@@ -9,9 +9,9 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
-#include "Engine/Recovery/RecoveryScopedLocation.h"
-#include "Engine/Recovery/RecoverySecrets.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueue/RecoveryScopedLocation.h"
+#include "Engine/RecoveryQueue/RecoverySecrets.h"
 #include "Models/RecoverySecretEnvelope.h"
 
 namespace nuvra {
@@ -148,8 +148,13 @@ void HealthController::finishReportExport(const ReportExport& exportJob, const T
             text(texts.readyStatus), {OperationSummary::Kind::reported, OperationHistoryEntry::Status::succeeded, title,
                                       message, exportJob.destination, exportJob.itemCount, exportJob.totalSize});
         if (!exportJob.isReplay)
-            ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::reported, title, message,
-                                              exportJob.destination, exportJob.itemCount, exportJob.totalSize,
+            ending.summary = OperationSummary{QUuid::createUuid(),
+                                              OperationSummary::Kind::reported,
+                                              title,
+                                              message,
+                                              exportJob.destination,
+                                              exportJob.itemCount,
+                                              exportJob.totalSize,
                                               Date::now()};
         ending.publish = [this, destination = exportJob.destination] {
             m_context.workspace.services().revealInFileManager({destination});

@@ -10,8 +10,8 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
-#include "Engine/Recovery/RecoveryScopedLocation.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueue/RecoveryScopedLocation.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "Engine/VaultPathRules.h"
 #include "FileService/FileService.h"
@@ -99,9 +99,10 @@ QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
         const QString title = localized("Kasa karşılaştırması tamamlandı");
         const QString message = differences > 0 ? localizedCount("%d fark bulundu.", differences, differences)
                                                 : localized("Kasalar aynı görünüyor.");
-        OperationEnding ending = OperationEnding::succeeded(
-            QStringLiteral("Karşılaştırma tamamlandı."),
-            {OperationSummary::Kind::compared, OperationHistoryEntry::Status::succeeded, title, message, url, differences});
+        OperationEnding ending =
+            OperationEnding::succeeded(QStringLiteral("Karşılaştırma tamamlandı."),
+                                       {OperationSummary::Kind::compared, OperationHistoryEntry::Status::succeeded,
+                                        title, message, url, differences});
         ending.outcome.reset();
         ending.statusEvenIfReplaced = true;
         ending.summary = OperationSummary{
@@ -127,10 +128,12 @@ QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
 
 void HealthController::finishComparisonFailure(const ComparisonRun& run, const std::exception_ptr& error) {
     const OperationAlert alert{QStringLiteral("Kasa Karşılaştır"), QString::fromUtf8(kComparisonContext), error};
-    OperationEnding ending = OperationEnding::failed(
-        {OperationSummary::Kind::compared, OperationHistoryEntry::Status::failed,
-         localized("Kasa karşılaştırması başarısız"), {}, run.url},
-        alert);
+    OperationEnding ending = OperationEnding::failed({OperationSummary::Kind::compared,
+                                                      OperationHistoryEntry::Status::failed,
+                                                      localized("Kasa karşılaştırması başarısız"),
+                                                      {},
+                                                      run.url},
+                                                     alert);
     ending.statusEvenIfReplaced = true;
     // A password that never opened the second vault is not kept (as opening keeps none), and an expired
     // vault stays expired: retrying either cannot succeed, so no job and no kept password.

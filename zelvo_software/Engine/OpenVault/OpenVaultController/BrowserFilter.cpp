@@ -37,7 +37,7 @@ void OpenVaultController::refreshFilteredItems() {
     ItemFilter::Input input;
     input.query = LocalizedText::trimmed(m_search.searchText());
     input.currentFolderPath = currentFolderPath();
-    input.items = m_context.creation.makeSourceItems();
+    input.items = isPreviewMode() ? previewItems() : m_context.creation.makeStagedItems();
     input.isPreviewMode = isPreviewMode();
     input.scope = m_search.previewSearchScope();
     for (auto it = m_search.contentSearchMatches().cbegin(); it != m_search.contentSearchMatches().cend(); ++it)

@@ -1,13 +1,13 @@
 // The endings of an export, shared by the item export and the whole-vault export.
 
-#include "Core/Localization.h"
-
 #include <QCoroFuture>
+
+#include "Core/Localization.h"
 #include "Engine/Desktop/Workspace.h"
 #include "Engine/OpenVault/ExportFailure.h"
-#include "Engine/Operations/TaskCancellation.h"
 #include "Engine/Operations/OperationRunner.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/Operations/TaskCancellation.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "FileService/FileService.h"
 
@@ -15,9 +15,9 @@ namespace nuvra {
 
 void OpenVaultController::finishSucceededExport(const TaskHandle& task, const OperationSummary& done,
                                                 const QString& status, bool vaultStillOpen) {
-    OperationEnding ending = OperationEnding::succeeded(
-        status, {done.kind, OperationHistoryEntry::Status::succeeded, done.title, done.message, done.path,
-                 done.itemCount, done.totalSize});
+    OperationEnding ending =
+        OperationEnding::succeeded(status, {done.kind, OperationHistoryEntry::Status::succeeded, done.title,
+                                            done.message, done.path, done.itemCount, done.totalSize});
     // Once the vault is closed nothing of it is shown; another operation begun since keeps its status.
     if (vaultStillOpen) {
         ending.summary = done;
@@ -44,10 +44,9 @@ QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultControll
     const bool cancelled = isTaskCancellation(error) || !vaultStillOpen;
     const OperationRecord record{OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed,
                                  localized(failed.historyTitle), localized("İşlem iptal edildi."), failed.destination};
-    OperationEnding ending =
-        cancelled ? OperationEnding::cancelled(record)
-                  : OperationEnding::failed(record, {QStringLiteral("Dışa Aktarma Hatası"),
-                                                     QString::fromUtf8(failed.context), error});
+    OperationEnding ending = cancelled ? OperationEnding::cancelled(record)
+                                       : OperationEnding::failed(record, {QStringLiteral("Dışa Aktarma Hatası"),
+                                                                          QString::fromUtf8(failed.context), error});
     if (!cancelled) {
         ending.outcome.reset();
         ending.statusEvenIfReplaced = true;

@@ -2,20 +2,26 @@
 
 #include <QFileInfo>
 
-#include "Engine/Session/VaultClosing.h"
+#include "Engine/Creation/CreationController.h"
+#include "Engine/TemporaryStorage/TemporaryStorageController.h"
+#include "FileService/FileService.h"
 
 namespace nuvra {
 
 OpenVaultController::OpenVaultController(Context context, QObject* parent)
     : QObject(parent),
       m_context(context),
-      m_search({m_context.runner, m_context.search, m_context.preferences, m_context.temporaryStorage, *this}) {}
+      m_search({m_context.runner, m_context.search, m_context.preferences, m_context.temporaryStorage, *this}) {
+    // Without a vault the browser lists the staged items.
+    connect(&m_context.creation, &CreationController::stagedItemsChanged, this,
+            &OpenVaultController::refreshFilteredItems);
+}
 
 OpenVaultController::~OpenVaultController() = default;
 
 void OpenVaultController::setActiveDecryptedArchive(const std::optional<QString>& path) {
     m_activeDecryptedArchiveURL = path;
-    m_context.closing.refreshRecoveryArtifacts();
+    emit workingFilesChanged();
 }
 
 void OpenVaultController::leaveClosedVault() {
@@ -39,7 +45,7 @@ void OpenVaultController::leaveClosedVault() {
 
 void OpenVaultController::setActiveExtractionFolder(const std::optional<QString>& path) {
     m_activeExtractionURL = path;
-    m_context.closing.refreshRecoveryArtifacts();
+    emit workingFilesChanged();
 }
 
 QStringList OpenVaultController::existingWorkingFiles() const {
@@ -55,6 +61,19 @@ QStringList OpenVaultController::releaseWorkingFiles() {
     for (std::optional<QString>* path : {&m_activeExtractionURL, &m_activeDecryptedArchiveURL})
         if (*path) released.append(*std::exchange(*path, std::nullopt));
     return released;
+}
+
+void OpenVaultController::discardWorkingFiles() {
+    // The working copy of a large vault takes seconds to overwrite: the engine lets go of it at once and
+    // the general worker removes it.
+    const QStringList released = releaseWorkingFiles();
+    emit workingFilesChanged();
+    m_context.temporaryStorage.removeSecurely(released);
+}
+
+void OpenVaultController::removeWorkingFilesNow() {
+    for (const QString& path : releaseWorkingFiles()) FileService::securelyRemoveItem(path);
+    emit workingFilesChanged();
 }
 
 OpenVaultItemSource OpenVaultController::openVaultItemSource() const {

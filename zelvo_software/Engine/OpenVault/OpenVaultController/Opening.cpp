@@ -8,18 +8,15 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/DeviceOwnerConfirmation.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/EngineLog.h"
-#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/ArchiveItemList.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Operations/WorkerResultAdoption.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
-#include "Engine/Session/DeviceOwnerConfirmation.h"
-#include "Engine/Session/SessionController.h"
-#include "Engine/Session/VaultClosing.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "Engine/VaultPathRules.h"
 #include "FileService/FileService.h"
@@ -181,8 +178,8 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
         m_context.runner.end(task, std::move(ending));
         co_return;
     }
-    const OperationRecord record{OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed,
-                                 localized("Kasa açılamadı"), {}, url};
+    const OperationRecord record{
+        OperationSummary::Kind::opened, OperationHistoryEntry::Status::failed, localized("Kasa açılamadı"), {}, url};
     if (ArchiveError::holds(failure, ArchiveError::expiredArchive)) {
         const QString expired = QString::fromUtf8(kExpiredMessage);
         // Not a fault to log: a plain alert of its own text.
@@ -194,7 +191,7 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
         co_return;
     }
 
-    m_context.closing.discardActiveTemporaryFiles();
+    discardWorkingFiles();
     OperationEnding ending =
         OperationEnding::failed(record, {QStringLiteral("İşlem Hatası"), QString::fromUtf8(kOpeningContext), failure});
     ending.outcome = OperationRunner::outcomeOf(failure, task);
@@ -215,7 +212,7 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
 }
 
 QCoro::Task<> OpenVaultController::enforceVaultAccessPolicy(std::optional<ArchiveMetadata> metadata,
-                                                             DeviceOwnerRequest request) {
+                                                            DeviceOwnerRequest request) {
     if (!metadata) co_return;
     if (metadata->expirationDate && *metadata->expirationDate < Date::now())
         throw ArchiveError(ArchiveError::expiredArchive);
@@ -223,8 +220,7 @@ QCoro::Task<> OpenVaultController::enforceVaultAccessPolicy(std::optional<Archiv
     const DeviceOwnerAnswer answer = co_await m_context.deviceOwner.confirm(std::move(request));
     if (answer == DeviceOwnerAnswer::cancelled) throw TaskCancelled{};
     if (answer != DeviceOwnerAnswer::confirmed)
-        throw SystemError(QStringLiteral("ArchiveEngine.Biometrics"), 3001,
-                          QStringLiteral("Hesap parolası gerekli."));
+        throw SystemError(QStringLiteral("ArchiveEngine.Biometrics"), 3001, QStringLiteral("Hesap parolası gerekli."));
 }
 
 bool OpenVaultController::hasActiveVaultContent() const {
@@ -248,7 +244,7 @@ std::vector<ArchiveEntryManifest> OpenVaultController::previewManifestEntries() 
 OperationEnding OpenVaultController::applyOpenedVault(OpenedVault vault) {
     // Every flow that began with the previous vault now drops its late result.
     m_context.runner.endVaultGeneration();
-    m_context.closing.discardActiveTemporaryFiles();
+    discardWorkingFiles();
 
     setActiveExtractionFolder(vault.extractionURL);
     setActiveDecryptedArchive(vault.decryptedArchiveURL);
@@ -263,9 +259,8 @@ OperationEnding OpenVaultController::applyOpenedVault(OpenedVault vault) {
     m_context.creation.editSecureNotes(vault.secureNotes);
     setIsHiddenVolumeActive(vault.isHiddenVolume);
     setIsPreviewMode(true);
-    m_context.session.clearInactivityLock();
     m_search.forgetVaultResults();
-    m_context.health.dismissComparisonResult();
+    emit vaultOpened();
     // Before the search: a search that must decrypt the vault decrypts this one, never the previous.
     setActiveArchiveRecoveryContext(std::move(vault.accessContext));
 
@@ -276,7 +271,7 @@ OperationEnding OpenVaultController::applyOpenedVault(OpenedVault vault) {
 
     const QString title = vault.isHiddenVolume ? localized("Gizli hacim açıldı") : localized("Arşiv açıldı");
     const QString message = vault.warningMessage.value_or(localized("İçerik önizleme için hazır."));
-    m_context.operations.makeOpenSummary(title, message, OperationSummary::Kind::opened, vault.url);
+    m_context.operations.makeOpenSummary(title, message, OperationSummary::Kind::opened, vault.url, previewItems());
     const OperationSummary& summary = *m_context.operations.lastOperationSummary();
     // The opening's own entry is announced by no notification.
     OperationEnding ending = OperationEnding::succeeded(
@@ -286,6 +281,11 @@ OperationEnding OpenVaultController::applyOpenedVault(OpenedVault vault) {
          summary.itemCount, summary.totalSize, HistoryNotice::silent});
     ending.statusEvenIfReplaced = true;
     return ending;
+}
+
+QFuture<HeaderSummary> OpenVaultController::probeVaultHeader(const QString& path) {
+    ArchiveBackgroundWorker* worker = &m_context.background;
+    return worker->run(CancellationToken(), [worker, path] { return worker->readHeaderInfo(path); });
 }
 
 }  // namespace nuvra

@@ -1,10 +1,10 @@
-#include "Engine/Recovery/PackagingRecovery.h"
+#include "Engine/RecoveryQueue/PackagingRecovery.h"
 
 #include <QFileInfo>
 #include <QUuid>
 
 #include "Core/Localization.h"
-#include "Engine/Recovery/RecoveryScopedLocation.h"
+#include "Engine/RecoveryQueue/RecoveryScopedLocation.h"
 
 namespace nuvra {
 
@@ -39,13 +39,10 @@ RecoveryJobRecord record(const PackagingRecoveryRequest& request, const char* ti
 namespace PackagingRecovery {
 
 RecoveryJobRecord singlePackagingRecord(const PackagingRecoveryRequest& request) {
-    SinglePackagingRecoveryPayload payload{keptAll(request.roots),
-                                           keptAll(request.hiddenRoots),
-                                           scopedLocation(request.destination),
-                                           request.settings,
-                                           keptIfSet(request.keyfilePath),
-                                           keptIfSet(request.carrierImagePath),
-                                           request.secretAccount};
+    SinglePackagingRecoveryPayload payload{
+        keptAll(request.roots), keptAll(request.hiddenRoots),   scopedLocation(request.destination),
+        request.settings,       keptIfSet(request.keyfilePath), keptIfSet(request.carrierImagePath),
+        request.secretAccount};
     RecoveryJobRecord job = record(request, "Kasa oluşturmayı yeniden dene",
                                    "single-pack:", RecoveryJobPayload::singlePackaging(std::move(payload)));
     // A vault that was written and then failed its check stays where it is: the job points at it.
@@ -54,12 +51,9 @@ RecoveryJobRecord singlePackagingRecord(const PackagingRecoveryRequest& request)
 }
 
 RecoveryJobRecord batchPackagingRecord(const PackagingRecoveryRequest& request) {
-    BatchPackagingRecoveryPayload payload{keptAll(request.roots),
-                                          scopedLocation(request.destination),
-                                          request.settings,
-                                          keptIfSet(request.keyfilePath),
-                                          keptIfSet(request.carrierImagePath),
-                                          request.secretAccount};
+    BatchPackagingRecoveryPayload payload{
+        keptAll(request.roots),         scopedLocation(request.destination), request.settings,
+        keptIfSet(request.keyfilePath), keptIfSet(request.carrierImagePath), request.secretAccount};
     return record(request, "Toplu kasa işlemini yeniden dene",
                   "batch-pack:", RecoveryJobPayload::batchPackaging(std::move(payload)));
 }

@@ -1,4 +1,4 @@
-#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "Core/SettingsStore.h"
-#include "Engine/Recovery/RecoveryScopedLocation.h"
 #include "Engine/NextEventLoopTurn.h"
+#include "Engine/RecoveryQueue/RecoveryScopedLocation.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/KeyringExecutor.h"
 #include "Platform/SecurityScopedBookmark.h"

@@ -1,4 +1,4 @@
-#include "Engine/Recovery/RecoverySecrets.h"
+#include "Engine/RecoveryQueue/RecoverySecrets.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Engine/Session/DeviceOwnerConfirmation.h"
+#include "Engine/Desktop/DeviceOwnerConfirmation.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -34,9 +34,8 @@ void DeviceOwnerConfirmation::evaluate(const DeviceOwnerRequest& request,
 }
 
 void DeviceOwnerConfirmation::evaluate(const DeviceOwnerRequest& request, std::function<void(bool)> reply) {
-    evaluate(request, [reply = std::move(reply)](DeviceOwnerAnswer answer) {
-        reply(answer == DeviceOwnerAnswer::confirmed);
-    });
+    evaluate(request,
+             [reply = std::move(reply)](DeviceOwnerAnswer answer) { reply(answer == DeviceOwnerAnswer::confirmed); });
 }
 
 QCoro::Task<DeviceOwnerAnswer> DeviceOwnerConfirmation::confirm(DeviceOwnerRequest request) {

@@ -1,9 +1,9 @@
-#include "Engine/Recovery/ExtractionRecovery.h"
+#include "Engine/RecoveryQueue/ExtractionRecovery.h"
 
 #include <QUuid>
 
 #include "Core/Date.h"
-#include "Engine/Recovery/RecoveryJobQueue.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Platform/SecurityScopedBookmark.h"
 
 namespace nuvra {

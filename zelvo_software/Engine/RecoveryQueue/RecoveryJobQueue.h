@@ -14,7 +14,7 @@
 
 #include "Core/Date.h"
 #include "Core/SecureBytes.h"
-#include "Engine/Recovery/RecoverySecrets.h"
+#include "Engine/RecoveryQueue/RecoverySecrets.h"
 #include "Models/OperationSummary.h"
 #include "Models/RecoveryArchiveAccessPayload.h"
 #include "Models/RecoveryJob.h"

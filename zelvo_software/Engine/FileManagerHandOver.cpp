@@ -1,4 +1,4 @@
-#include "Engine/Desktop/FileManagerHandOver.h"
+#include "Engine/FileManagerHandOver.h"
 
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"

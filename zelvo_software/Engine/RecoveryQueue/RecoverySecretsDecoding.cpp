@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "Core/Utf8.h"
-#include "Engine/Recovery/RecoverySecrets.h"
+#include "Engine/RecoveryQueue/RecoverySecrets.h"
 
 namespace nuvra {
 
