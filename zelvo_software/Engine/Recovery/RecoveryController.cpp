@@ -11,7 +11,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
-#include "Engine/Recovery/RecoveryQueueRunner.h"
+#include "Engine/Recovery/RecoveryQueueDriver.h"
 #include "Engine/Session/SessionController.h"
 
 namespace nuvra {
@@ -49,8 +49,8 @@ RecoveryController::RecoveryController(Context context, QObject* parent) : QObje
             [this] { setRecoveryJobs(m_context.queue.recoveryJobs()); });
     connect(&m_context.queue, &RecoveryJobQueue::activeRecoveryJobIDChanged, this,
             [this] { setActiveRecoveryJobID(m_context.queue.activeRecoveryJobID()); });
-    m_runner = std::make_unique<RecoveryQueueRunner>(
-        RecoveryQueueRunner::Context{*this, m_context.queue, m_context.runner, m_context.notifications});
+    m_queueDriver = std::make_unique<RecoveryQueueDriver>(
+        RecoveryQueueDriver::Context{*this, m_context.queue, m_context.runner, m_context.notifications});
 }
 
 RecoveryController::~RecoveryController() = default;
@@ -71,22 +71,22 @@ void RecoveryController::setActiveRecoveryJobDidFail(bool failed) {
     m_context.queue.setActiveRecoveryJobDidFail(failed);
 }
 
-void RecoveryController::runRecoveryQueue() { m_runner->run(); }
+void RecoveryController::runRecoveryQueue() { m_queueDriver->run(); }
 
-void RecoveryController::pauseRecoveryQueue() { m_runner->pause(); }
+void RecoveryController::pauseRecoveryQueue() { m_queueDriver->pause(); }
 
-void RecoveryController::retryRecoveryJob(const QString& id) { m_runner->retry(id); }
+void RecoveryController::retryRecoveryJob(const QString& id) { m_queueDriver->retry(id); }
 
-void RecoveryController::removeRecoveryJob(const QString& id) { m_runner->remove(id); }
+void RecoveryController::removeRecoveryJob(const QString& id) { m_queueDriver->remove(id); }
 
-void RecoveryController::clearRecoveryJobs() { m_runner->clear(); }
+void RecoveryController::clearRecoveryJobs() { m_queueDriver->clear(); }
 
 bool RecoveryController::hasRecoveryJob(const std::optional<QString>& path, OperationSummary::Kind kind) const {
     return m_context.queue.recoveryJob(path, kind) != nullptr;
 }
 
 // What the operation framework tells the queue: which foreground operation a replay started, and how it
-// ended, told to the queue's runner under the job's id.
+// ended, told to the queue's driver under the job's id.
 void RecoveryController::noteOperationStarted(const TaskHandle& task) {
     if (m_recoveryOperation) {
         // A newer operation replaces (and so cancels) the one a replay started.
@@ -122,7 +122,7 @@ QCoro::Task<> RecoveryController::replayRecoveryJob(std::shared_ptr<const Recove
     const bool fetched = co_await fetching;
     if (!self || !fetched) co_return;
     if (m_context.queue.activeRecoveryJobID() != job->id()) {
-        // Removed or cleared meanwhile: its runner no longer waits for it.
+        // Removed or cleared meanwhile: its driver no longer waits for it.
         emit recoveryOperationEnded(job->id(), OperationOutcome::refused);
         co_return;
     }

@@ -54,10 +54,10 @@ public:
     RecoveryJobQueue(SettingsStore& defaults, Replay replay, Clock now = &Date::now,
                      SecretKeeping keeping = SecretKeeping::keyring, QObject* parent = nullptr);
 
-    // In queue order; the runner takes the first.
+    // In queue order; the queue's driver takes the first.
     const JobList& recoveryJobs() const { return m_jobs; }
 
-    // The id of the job being retried, set by the runner; a new failure of its target marks the retry failed.
+    // The id of the job being retried, set by the queue's driver; a new failure of its target marks the retry failed.
     const std::optional<QString>& activeRecoveryJobID() const { return m_activeRecoveryJobID; }
     void setActiveRecoveryJobID(std::optional<QString> id);
     bool activeRecoveryJobDidFail() const { return m_activeRecoveryJobDidFail; }
