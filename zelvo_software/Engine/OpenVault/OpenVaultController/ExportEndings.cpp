@@ -1,15 +1,15 @@
 // The endings of an export, shared by the item export and the whole-vault export.
 
-#include "Core/Localization.h"
-
 #include <QCoroFuture>
+
+#include "Core/Localization.h"
 #include "Engine/Desktop/Workspace.h"
 #include "Engine/OpenVault/ExportFailure.h"
-#include "Engine/Operations/TaskCancellation.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Operations/TaskCancellation.h"
+#include "Engine/Operations/WorkerResultAdoption.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
-#include "FileService/FileService.h"
 
 namespace nuvra {
 
@@ -28,10 +28,7 @@ void OpenVaultController::finishSucceededExport(const TaskHandle& task, const Op
 
 QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultController> guard, FailedExport failed,
                                                       std::optional<QString> materialized, std::exception_ptr error) {
-    if (!guard) {
-        if (materialized) FileService::securelyRemoveItem(*materialized);  // no worker left
-        co_return;
-    }
+    if (removeIfOwnerGone(guard, materialized)) co_return;
     if (materialized) {
         QCoro::Task<> removing =
             guard->m_context.temporaryStorage.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
