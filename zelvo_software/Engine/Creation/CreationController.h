@@ -190,7 +190,9 @@ public:
     bool hasBackgroundVerifications() const { return !m_backgroundVerificationTasks.isEmpty(); }
     // Quitting or cancelling everything: no background check goes on.
     void cancelBackgroundVerifications() { m_backgroundVerificationTasks.cancelAll(); }
-    // The vault closed: its key file, carrier picture, notes and audit report go.
+    // The vault closed: its carrier picture, notes and audit report go. No key file is kept here: each
+    // packaging request carries its own, and the wizard's draft drops the one chosen there when the
+    // session announces the closing (vaultClosed).
     void forgetClosedVault();
     // Called on the workers at each step of a creation job (tests inject failures here); set it before
     // an operation starts.
