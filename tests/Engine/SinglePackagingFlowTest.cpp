@@ -205,14 +205,15 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             const bool hidden = step >= CreationStep::namingHidden;
             nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(
                 engine.creation(), hidden ? this->engine().creation().hiddenStagingURLs() : QStringList());
-            engine.creation().setCreationCheckpoint([step, cancelled](CreationStep reached) {
-                if (reached != step) return;
-                if (cancelled) {
-                    CancellationToken::current().cancel();
-                    throwIfCancelled();
-                }
-                throw ArchiveError(ArchiveError::invalidArchiveEntry);
-            });
+            nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(
+                engine.creation(), [step, cancelled](CreationStep reached) {
+                    if (reached != step) return;
+                    if (cancelled) {
+                        CancellationToken::current().cancel();
+                        throwIfCancelled();
+                    }
+                    throw ArchiveError(ArchiveError::invalidArchiveEntry);
+                });
             workspace.revealCalls.clear();
 
             QCoro::waitFor(engine.creation().startSinglePackaging(
@@ -262,7 +263,8 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
 
 TEST_F(SinglePackagingFlowTest, TheVaultErrorCancelledIsAFailureNotACancellation) {
     setMode("İşlem içinde");
-    engine().creation().setCreationCheckpoint([](CreationStep) { throw ArchiveError(ArchiveError::cancelled); });
+    nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(
+        engine().creation(), [](CreationStep) { throw ArchiveError(ArchiveError::cancelled); });
     single(destination());
     EXPECT_EQ(engine().operations().statusMessage(), "Bekleniyor...");
     EXPECT_EQ(engine().history().operationHistory().first().title, "Kasa oluşturulamadı");

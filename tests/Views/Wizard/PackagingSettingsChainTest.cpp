@@ -11,15 +11,16 @@
 #include "Engine/Recovery/RecoveryController.h"
 #include "Engine/Recovery/RecoveryJobQueue.h"
 #include "Engine/Recovery/RecoverySecrets.h"
+#include "Engine/Session/SessionController.h"
 #include "Models/ArchiveError.h"
 #include "Models/SinglePackagingRecoveryPayload.h"
 #include "Vault/Container/HeaderLocator.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
-#include "Engine/Session/SessionController.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Wizard/WizardTestSupport.h"
+#include "support/CreationControllerTestPeer.h"
 #include "support/ZipTestSupport.h"
 
 namespace nuvra {
@@ -89,7 +90,7 @@ TEST_F(PackagingSettingsChainTest, EveryChosenSettingReachesTheRecoveryJobAndIts
     for (int i = 0; i < 3; ++i) session.goForward();
     ASSERT_TRUE(session.canFinish());
 
-    engine().creation().setCreationCheckpoint([](CreationStep step) {
+    nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine().creation(), [](CreationStep step) {
         if (step == CreationStep::packaging) throw ArchiveError(ArchiveError::invalidArchiveEntry);
     });
     panels.saveAnswers.push_back(vault);
@@ -134,7 +135,7 @@ TEST_F(PackagingSettingsChainTest, EveryChosenSettingReachesTheRecoveryJobAndIts
     nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(engine().creation(), {});
     engine().creation().chooseCarrierImage(std::nullopt);
     engine().creation().chooseCompressionLevel(CompressionLevel::fast);
-    engine().creation().setCreationCheckpoint({});
+    nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine().creation(), {});
     engine().recovery().runRecoveryQueue();
     waitForQueueToRest();
     ASSERT_EQ(engine().recovery().recoveryJobs().size(), 1);

@@ -24,6 +24,7 @@
 namespace nuvra {
 
 class SettingsStore;
+struct RecoveryJobQueueTestPeer;
 
 // The queue of failed jobs that can be retried later: its intake, its persisted list in the settings
 // store and the secrets of its jobs, kept in the keyring and, while the program runs, in wiped memory.
@@ -140,13 +141,13 @@ public:
                                                    const SecureBytes& comparedPassword,
                                                    const std::optional<QString>& comparedKeyfilePath);
 
-    const KeychainSecretStore& recoverySecureStore() const { return m_secureStore; }
-
 signals:
     void recoveryJobsChanged();
     void activeRecoveryJobIDChanged();
 
 private:
+    friend struct RecoveryJobQueueTestPeer;
+
     // Deletes the items no kept record names; with `olderThan`, only those created before it.
     void deleteOrphanSecrets(const std::vector<RecoveryJobRecord>& kept, std::optional<Date> olderThan);
 
