@@ -30,19 +30,21 @@ bool removeIfOwnerGone(const QPointer<Owner>& owner, const std::optional<QString
     return removeIfOwnerGone(owner, plaintext ? QStringList{*plaintext} : QStringList());
 }
 
-// The decrypted archive a flow made on its way and no longer needs: while the vault it began with is
-// still open, `adopt` makes it that vault's working archive; a closed vault's plaintext is removed
-// securely, and the removal is awaited. The caller looks at its owner again afterwards.
+// The decrypted archive a flow made on its way and no longer needs: while the vault the flow began with
+// is still open, `adopt` makes it that vault's working archive; a closed vault's plaintext is removed
+// securely, and the removal is awaited. Answers whether that vault is still open; the caller looks at
+// its owner again afterwards.
 template <typename Adopt>
-QCoro::Task<> adoptOrRemove(TemporaryStorageController& storage, bool vaultStillOpen, std::optional<QString> plaintext,
-                            Adopt adopt) {
-    if (!plaintext) co_return;
-    if (vaultStillOpen) {
+QCoro::Task<bool> adoptOrRemove(OperationRunner& runner, TemporaryStorageController& storage, FlowStamp flow,
+                                std::optional<QString> plaintext, Adopt adopt) {
+    const bool vaultStillOpen = runner.isVaultStillOpen(flow);
+    if (plaintext && vaultStillOpen) {
         adopt(*plaintext);
-        co_return;
+    } else if (plaintext) {
+        QCoro::Task<> removing = storage.removeSecurelyInBackground({*plaintext});
+        co_await removing;
     }
-    QCoro::Task<> removing = storage.removeSecurelyInBackground({*plaintext});
-    co_await removing;
+    co_return vaultStillOpen;
 }
 
 // Awaits a worker's result on the GUI thread. When the flow is no longer wanted by then, the temporary

@@ -50,12 +50,11 @@ QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destinat
         const BackgroundItemExportResult result = co_await exporting;
         materialized = result.materializedArchiveURL;
         if (removeIfOwnerGone(guard, materialized)) co_return;
-        const bool vaultStillOpen = m_context.runner.isVaultStillOpen(flow);
         // The closed vault's plaintext goes; the export stays.
         auto adopt = [this](const QString& plaintext) { adoptWorkingFiles(std::nullopt, plaintext, true); };
-        QCoro::Task<> keeping =
-            adoptOrRemove(m_context.temporaryStorage, vaultStillOpen, std::exchange(materialized, std::nullopt), adopt);
-        co_await keeping;
+        QCoro::Task<bool> keeping = adoptOrRemove(m_context.runner, m_context.temporaryStorage, flow,
+                                                  std::exchange(materialized, std::nullopt), adopt);
+        const bool vaultStillOpen = co_await keeping;
         if (!guard) co_return;
         const QString title = localized(item.isDirectory ? "Klasör dışa aktarıldı" : "Dosya dışa aktarıldı");
         const QString message = localizedFormat("%@ seçilen konuma çıkarıldı.", item.name);

@@ -125,12 +125,11 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
         });
         const QString exported = co_await exporting;
         if (removeIfOwnerGone(guard, materialized)) co_return;
-        const bool vaultStillOpen = m_context.runner.isVaultStillOpen(flow);
         // The closed vault's plaintext goes; the export stays.
         auto adopt = [this](const QString& plaintext) { adoptWorkingFiles(std::nullopt, plaintext, false); };
-        QCoro::Task<> keeping =
-            adoptOrRemove(m_context.temporaryStorage, vaultStillOpen, std::exchange(materialized, std::nullopt), adopt);
-        co_await keeping;
+        QCoro::Task<bool> keeping = adoptOrRemove(m_context.runner, m_context.temporaryStorage, flow,
+                                                  std::exchange(materialized, std::nullopt), adopt);
+        const bool vaultStillOpen = co_await keeping;
         if (!guard) co_return;
         finishExportSuccess(*run, exported, vaultStillOpen);
         co_return;
