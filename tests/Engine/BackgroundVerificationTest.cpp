@@ -6,6 +6,7 @@
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "support/CreationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -37,9 +38,11 @@ protected:
         auto gate = std::make_shared<std::promise<void>>();
         m_gate = gate;
         auto shared = std::make_shared<std::shared_future<void>>(gate->get_future().share());
-        engine().creation().setCreationCheckpoint([shared](CreationStep step) {
-            if (step == CreationStep::namingMain) shared->wait();
-        });
+        nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine().creation(),
+                                                                          [shared](CreationStep step) {
+                                                                              if (step == CreationStep::namingMain)
+                                                                                  shared->wait();
+                                                                          });
     }
     void open() {
         if (m_gate) m_gate->set_value();
@@ -70,7 +73,7 @@ TEST_F(BackgroundVerificationTest, ReplacingAKeysTaskLeavesTheOldOneUnrecorded) 
 TEST_F(BackgroundVerificationTest, AFinishingTaskRemovesOnlyItsOwnRegistration) {
     const QString key = "single:" + vault;
     const TaskHandle newer = engine().creation().startBackgroundVerification(key);  // stands for a newer task
-    engine().creation().finishBackgroundVerification(key, TaskHandle());  // an older task's token
+    engine().creation().finishBackgroundVerification(key, TaskHandle());            // an older task's token
     EXPECT_TRUE(engine().creation().isBackgroundVerificationRegistered(key));
     engine().creation().finishBackgroundVerification(key, newer);
     EXPECT_FALSE(engine().creation().isBackgroundVerificationRegistered(key));

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Creation/VaultCreationRules.h"
 #include "Engine/CreationFixture.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/Creation/VaultCreationRules.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "support/CreationControllerTestPeer.h"
 
@@ -200,14 +200,15 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
         auto seen = std::make_shared<std::atomic<int>>(0);
         const CreationStep step = row.step;
         const bool cancel = row.action == StepAction::cancel;
-        engine.creation().setCreationCheckpoint([step, cancel, seen](CreationStep reached) {
-            if (reached != step || ++*seen != 2) return;
-            if (cancel) {
-                CancellationToken::current().cancel();
-                throwIfCancelled();
-            }
-            throw ArchiveError(ArchiveError::invalidArchiveEntry);
-        });
+        nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(
+            engine.creation(), [step, cancel, seen](CreationStep reached) {
+                if (reached != step || ++*seen != 2) return;
+                if (cancel) {
+                    CancellationToken::current().cancel();
+                    throwIfCancelled();
+                }
+                throw ArchiveError(ArchiveError::invalidArchiveEntry);
+            });
         workspace.revealCalls.clear();
 
         QCoro::waitFor(engine.creation().startBatchPackaging({output, test::secret("parola-1"), std::nullopt, {}}));

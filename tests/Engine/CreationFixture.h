@@ -11,8 +11,8 @@
 
 #include "Core/CancellationToken.h"
 #include "Engine/Creation/CreationController.h"
-#include "Engine/EngineFixture.h"
 #include "Engine/Creation/NewVaultVerification.h"
+#include "Engine/EngineFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
@@ -50,14 +50,15 @@ protected:
     // Fails (or cancels the task of) the `occurrence`-th arrival at `step`.
     void injectAt(CreationStep step, StepAction action, int occurrence = 1) {
         auto seen = std::make_shared<std::atomic<int>>(0);
-        engine().creation().setCreationCheckpoint([step, action, occurrence, seen](CreationStep reached) {
-            if (reached != step || ++*seen != occurrence) return;
-            if (action == StepAction::cancel) {
-                CancellationToken::current().cancel();
-                throwIfCancelled();
-            }
-            throw ArchiveError(ArchiveError::invalidArchiveEntry);
-        });
+        nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(
+            engine().creation(), [step, action, occurrence, seen](CreationStep reached) {
+                if (reached != step || ++*seen != occurrence) return;
+                if (action == StepAction::cancel) {
+                    CancellationToken::current().cancel();
+                    throwIfCancelled();
+                }
+                throw ArchiveError(ArchiveError::invalidArchiveEntry);
+            });
     }
 
     void single(const QString& destination, const QString& password = QStringLiteral("parola-1"),

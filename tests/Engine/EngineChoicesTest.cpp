@@ -155,10 +155,12 @@ TEST_F(EngineChoicesTest, TheMetadataAuditReportsCleanFindingsAndCancellation) {
     engine.creation().dismissMetadataAuditReport();
 
     std::atomic<bool> entered{false};
-    engine.creation().setMetadataAuditGate([&](const CancellationToken& token) {
-        entered = true;
-        while (!token.isCancelled()) QThread::msleep(1);
-    });
+    nuvra::testing::CreationControllerTestPeer::setMetadataAuditGate(engine.creation(),
+                                                                     [&](const CancellationToken& token) {
+                                                                         entered = true;
+                                                                         while (!token.isCancelled())
+                                                                             QThread::msleep(1);
+                                                                     });
     audit = startAudit(engine);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 30'000));
     EXPECT_TRUE(engine.creation().isMetadataAuditRunning());

@@ -14,6 +14,7 @@
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/KeychainTestKeyring.h"
 #include "Platform/KeyringExecutor.h"
+#include "support/RecoveryJobQueueTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -97,7 +98,7 @@ protected:
     static bool secretKept(const RecoveryJobQueue& queue, const QString& account) {
         KeyringExecutor::shared().waitForIdle();
         return kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account) == 1 &&
-               queue.recoverySecureStore().load(account).has_value();
+               RecoveryJobQueueTestPeer::secureStore(queue).load(account).has_value();
     }
     static QStringList keysOf(const RecoveryJobQueue& queue) {
         QStringList keys;
@@ -196,14 +197,15 @@ TEST_F(RecoveryJobQueueTest, StoresThePasswordAsTheEnvelopeInTheKeyringAndInMemo
     const QByteArray envelope =
         json::encodeDocument(RecoverySecretEnvelope{QStringLiteral("şifre \"tırnaklı\""), {}, {}, {}});
     KeyringExecutor::shared().waitForIdle();
-    EXPECT_EQ(queue->recoverySecureStore().load(*access.secretAccount)->view().toByteArray(), envelope);
+    EXPECT_EQ(RecoveryJobQueueTestPeer::secureStore(*queue).load(*access.secretAccount)->view().toByteArray(),
+              envelope);
     ASSERT_NE(queue->transientRecoverySecrets(*access.secretAccount), nullptr);
     EXPECT_EQ(queue->transientRecoverySecrets(*access.secretAccount)->encoded()->view().toByteArray(), envelope);
 
     // Bytes no JSON document can carry stay in memory only, under an account of their own.
     const auto unencodable = queue->makeRecoveryArchiveAccess(vault, std::nullopt, SecureBytes::copyOf("\xFF\xFE"));
     EXPECT_NE(unencodable.secretAccount, access.secretAccount);
-    EXPECT_FALSE(queue->recoverySecureStore().load(*unencodable.secretAccount).has_value());
+    EXPECT_FALSE(RecoveryJobQueueTestPeer::secureStore(*queue).load(*unencodable.secretAccount).has_value());
     ASSERT_NE(queue->transientRecoverySecrets(*unencodable.secretAccount), nullptr);
     EXPECT_EQ(queue->transientRecoverySecrets(*unencodable.secretAccount)->primaryPassword->view(), "\xFF\xFE");
 }
@@ -324,7 +326,7 @@ TEST_F(RecoveryJobQueueTest, SecretsNoKeptRecordNamesAreSweptAtStart) {
         EXPECT_EQ(secretKept(*queue, orphan), !c.expectOrphanDeleted);
         // The list itself stays exactly as stored, readable or not.
         EXPECT_EQ(m_defaults->bytesValue(kKey), c.stored);
-        if (!c.expectOrphanDeleted) queue->recoverySecureStore().deleteItem(orphan);
+        if (!c.expectOrphanDeleted) RecoveryJobQueueTestPeer::secureStore(*queue).deleteItem(orphan);
     }
 }
 

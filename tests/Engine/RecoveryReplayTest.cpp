@@ -89,7 +89,7 @@ protected:
     }
 
     static void failPackagingSteps(ArchiveEngine& engine) {
-        engine.creation().setCreationCheckpoint([](CreationStep step) {
+        nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine.creation(), [](CreationStep step) {
             if (step == CreationStep::packaging) throw ArchiveError(ArchiveError::invalidArchiveEntry);
         });
     }
@@ -162,7 +162,9 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
          {true, true, true, false},
          {folder() + "/Belgeler"},
          [](ArchiveEngine&) {},
-         [](ArchiveEngine& engine) { engine.creation().setCreationCheckpoint({}); }},
+         [](ArchiveEngine& engine) {
+             nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine.creation(), {});
+         }},
         {"batch packaging",
          [&](ArchiveEngine& engine) {
              store().setValue("autoVerifyAfterPackaging", false);
@@ -178,7 +180,9 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
          [](ArchiveEngine& engine) {
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(), QStringList());
          },
-         [](ArchiveEngine& engine) { engine.creation().setCreationCheckpoint({}); }},
+         [](ArchiveEngine& engine) {
+             nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine.creation(), {});
+         }},
         {"opening",
          [&](ArchiveEngine& engine) {
              writeOversizedVault(oversized);

@@ -109,8 +109,8 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
     }
 }
 
-// A finished packaging closes whatever vault was open, and with it the key file, carrier picture and notes
-// staged for it, but not its own operation: it never says it is being cancelled.
+// A finished packaging closes whatever vault was open, and with it the carrier picture and notes staged
+// for it, but not its own operation: it never says it is being cancelled.
 TEST_F(SinglePackagingFlowTest, AFinishedPackagingNeverShowsItselfCancelling) {
     setMode("İşlem içinde", true);
     nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine().creation(), QStringLiteral("not"));
@@ -228,14 +228,15 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             const bool hidden = step >= CreationStep::namingHidden;
             nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(
                 engine.creation(), hidden ? this->engine().creation().hiddenStagingURLs() : QStringList());
-            engine.creation().setCreationCheckpoint([step, cancelled](CreationStep reached) {
-                if (reached != step) return;
-                if (cancelled) {
-                    CancellationToken::current().cancel();
-                    throwIfCancelled();
-                }
-                throw ArchiveError(ArchiveError::invalidArchiveEntry);
-            });
+            nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(
+                engine.creation(), [step, cancelled](CreationStep reached) {
+                    if (reached != step) return;
+                    if (cancelled) {
+                        CancellationToken::current().cancel();
+                        throwIfCancelled();
+                    }
+                    throw ArchiveError(ArchiveError::invalidArchiveEntry);
+                });
             workspace.revealCalls.clear();
 
             QCoro::waitFor(engine.creation().startSinglePackaging(
@@ -285,7 +286,8 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
 
 TEST_F(SinglePackagingFlowTest, TheVaultErrorCancelledIsAFailureNotACancellation) {
     setMode("İşlem içinde");
-    engine().creation().setCreationCheckpoint([](CreationStep) { throw ArchiveError(ArchiveError::cancelled); });
+    nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(
+        engine().creation(), [](CreationStep) { throw ArchiveError(ArchiveError::cancelled); });
     single(destination());
     EXPECT_EQ(engine().operations().statusMessage(), "Bekleniyor...");
     EXPECT_EQ(engine().history().operationHistory().first().title, "Kasa oluşturulamadı");

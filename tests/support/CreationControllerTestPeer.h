@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "Engine/Creation/CreationController.h"
 
 namespace nuvra::testing {
@@ -18,6 +20,19 @@ struct CreationControllerTestPeer {
     }
     static void setStagingSizeSummary(CreationController& c, const StagingSizeSummary& value) {
         c.setStagingSizeSummary(value);
+    }
+    // Called on the workers at each step of a creation job (tests inject failures here); set it before
+    // an operation starts.
+    static void setCreationCheckpoint(CreationController& c, CreationCheckpoint checkpoint) {
+        c.m_creationCheckpoint = std::move(checkpoint);
+    }
+    // Called on the worker before the audit reads anything (tests hold the audit here).
+    static void setMetadataAuditGate(CreationController& c, CreationController::MetadataAuditGate gate) {
+        c.m_metadataAuditGate = std::move(gate);
+    }
+    // How an item's size is measured (recursively); tests count the calls. Called off the GUI thread.
+    static void setStagingSizeMeasure(CreationController& c, CreationController::SizeMeasure measure) {
+        c.m_stagingSizeMeasure = std::move(measure);
     }
 };
 

@@ -20,6 +20,7 @@
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Wizard/WizardTestSupport.h"
+#include "support/CreationControllerTestPeer.h"
 #include "support/ZipTestSupport.h"
 
 namespace nuvra {
@@ -93,7 +94,7 @@ TEST_F(PackagingSettingsChainTest, EveryChosenSettingReachesTheRecoveryJobAndIts
     for (int i = 0; i < 3; ++i) session.goForward();
     ASSERT_TRUE(session.canFinish());
 
-    engine().creation().setCreationCheckpoint([](CreationStep step) {
+    nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine().creation(), [](CreationStep step) {
         if (step == CreationStep::packaging) throw ArchiveError(ArchiveError::invalidArchiveEntry);
     });
     panels.saveAnswers.push_back(vault);
@@ -138,7 +139,7 @@ TEST_F(PackagingSettingsChainTest, EveryChosenSettingReachesTheRecoveryJobAndIts
     nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(engine().creation(), {});
     engine().creation().chooseCarrierImage(std::nullopt);
     engine().creation().chooseCompressionLevel(CompressionLevel::fast);
-    engine().creation().setCreationCheckpoint({});
+    nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine().creation(), {});
     engine().recovery().runRecoveryQueue();
     waitForQueueToRest();
     ASSERT_EQ(engine().recovery().recoveryJobs().size(), 1);

@@ -128,8 +128,6 @@ public:
     // what packing would refuse (missing, not a file or folder, unreadable); the rest are staged as
     // above and the refused ones are named in one alert.
     void stageHandedOverItems(const QStringList& paths);
-    // How an item's size is measured (recursively); tests count the calls. Called off the GUI thread.
-    void setStagingSizeMeasure(SizeMeasure measure) { m_stagingSizeMeasure = std::move(measure); }
 
     // --- Creating vaults (SinglePackaging.cpp, BatchPackaging.cpp) ---
 
@@ -149,9 +147,7 @@ public:
     // Cancels a running audit; nothing otherwise.
     void cancelMetadataAudit();
     bool isMetadataAuditRunning() const { return m_metadataAuditTask.has_value(); }
-    // Called on the worker before the audit reads anything (tests hold the audit here).
     using MetadataAuditGate = std::function<void(const CancellationToken&)>;
-    void setMetadataAuditGate(MetadataAuditGate gate) { m_metadataAuditGate = std::move(gate); }
 
     // --- Verifying new vaults after their operation (BackgroundVerification.cpp) ---
 
@@ -183,11 +179,10 @@ public:
     bool hasBackgroundVerifications() const { return !m_backgroundVerificationTasks.isEmpty(); }
     // Quitting or cancelling everything: no background check goes on.
     void cancelBackgroundVerifications() { m_backgroundVerificationTasks.cancelAll(); }
-    // The vault closed: its key file, carrier picture, notes and audit report go.
+    // The vault closed: its carrier picture, notes and audit report go. No key file is kept here: each
+    // packaging request carries its own, and the wizard's draft drops the one chosen there when the
+    // session announces the closing (vaultClosed).
     void forgetClosedVault();
-    // Called on the workers at each step of a creation job (tests inject failures here); set it before
-    // an operation starts.
-    void setCreationCheckpoint(CreationCheckpoint checkpoint) { m_creationCheckpoint = std::move(checkpoint); }
 
 signals:
     // The main staging list changed: the browser lists the staged items again.
@@ -237,9 +232,12 @@ private:
     Context m_context;
     TaskSlot m_stagingSizeSummaryTask;
     KeyedTaskSlots m_backgroundVerificationTasks;
+    // Called on the workers at each step of a creation job; only tests set one (its test peer).
     CreationCheckpoint m_creationCheckpoint;
     std::optional<TaskHandle> m_metadataAuditTask;
+    // Called on the worker before the audit reads anything; only tests set one, to hold the audit there.
     MetadataAuditGate m_metadataAuditGate;
+    // How an item's size is measured, off the GUI thread; recursively unless a test counts the calls.
     SizeMeasure m_stagingSizeMeasure;
 };
 

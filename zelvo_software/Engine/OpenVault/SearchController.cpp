@@ -16,9 +16,9 @@
 #include "Engine/EnginePreferences.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Operations/WorkerResultAdoption.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "Engine/VaultPathRules.h"
-#include "FileService/FileService.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
@@ -180,11 +180,8 @@ QCoro::Task<> SearchController::searchWithWorker(FlowStamp flow, QList<ArchiveIt
     }
     if (!guard || !m_context.runner.isStillWanted(flow)) {
         // Cancelled, or its vault closed or replaced: a decryption it made belongs to nobody.
-        if (guard && result.materializedArchiveURL) {
-            m_context.temporaryStorage.removeSecurely({*result.materializedArchiveURL});
-        } else if (result.materializedArchiveURL) {
-            FileService::securelyRemoveItem(*result.materializedArchiveURL);  // no worker left
-        }
+        const std::optional<QString>& plaintext = result.materializedArchiveURL;
+        if (!removeIfOwnerGone(guard, plaintext) && plaintext) m_context.temporaryStorage.removeSecurely({*plaintext});
         co_return;
     }
     if (result.materializedArchiveURL) {

@@ -3,7 +3,7 @@
 namespace nuvra {
 
 // How a foreground operation ended, as the operation framework reports it to whoever asked to be told
-// (the recovery queue's runner, for the operations its replays start).
+// (the recovery queue's driver, for the operations its replays start).
 enum class OperationOutcome {
     finished,   // ended without failing
     failed,     // ended in a failure of its own

@@ -15,6 +15,38 @@
 
 namespace nuvra {
 
+// Whether a flow's owner went away during the await it has just come back from. Then nobody is left to
+// queue the removal of the plaintext the flow holds on a worker: it is removed securely here, at once, and
+// the flow is to end.
+template <typename Owner>
+bool removeIfOwnerGone(const QPointer<Owner>& owner, const QStringList& plaintext) {
+    if (owner) return false;
+    for (const QString& path : plaintext) FileService::securelyRemoveItem(path);
+    return true;
+}
+
+template <typename Owner>
+bool removeIfOwnerGone(const QPointer<Owner>& owner, const std::optional<QString>& plaintext) {
+    return removeIfOwnerGone(owner, plaintext ? QStringList{*plaintext} : QStringList());
+}
+
+// The decrypted archive a flow made on its way and no longer needs: while the vault the flow began with
+// is still open, `adopt` makes it that vault's working archive; a closed vault's plaintext is removed
+// securely, and the removal is awaited. Answers whether that vault is still open; the caller looks at
+// its owner again afterwards.
+template <typename Adopt>
+QCoro::Task<bool> adoptOrRemove(OperationRunner& runner, TemporaryStorageController& storage, FlowStamp flow,
+                                std::optional<QString> plaintext, Adopt adopt) {
+    const bool vaultStillOpen = runner.isVaultStillOpen(flow);
+    if (plaintext && vaultStillOpen) {
+        adopt(*plaintext);
+    } else if (plaintext) {
+        QCoro::Task<> removing = storage.removeSecurelyInBackground({*plaintext});
+        co_await removing;
+    }
+    co_return vaultStillOpen;
+}
+
 // Awaits a worker's result on the GUI thread. When the flow is no longer wanted by then, the temporary
 // items that `ownedItems` names in the result are removed securely and nothing is returned; the worker's
 // failure is thrown either way.
@@ -25,14 +57,10 @@ QCoro::Task<std::optional<R>> adoptWorkerResult(OperationRunner& runner, Tempora
     // The runner and the storage live and die together.
     QPointer<TemporaryStorageController> guard(&storage);
     R result = co_await future;
-    if (!guard) {
-        // They went away meanwhile: nobody will own these.
-        if (ownedItems)
-            for (const QString& path : ownedItems(result)) FileService::securelyRemoveItem(path);
-        co_return std::nullopt;
-    }
+    const QStringList owned = ownedItems ? ownedItems(result) : QStringList();
+    if (removeIfOwnerGone(guard, owned)) co_return std::nullopt;
     if (!runner.isStillWanted(flow)) {
-        if (ownedItems) storage.removeSecurely(ownedItems(result));
+        if (ownedItems) storage.removeSecurely(owned);
         co_return std::nullopt;
     }
     co_return std::optional<R>(std::move(result));

@@ -12,7 +12,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
-#include "Engine/Recovery/RecoveryQueueRunner.h"
+#include "Engine/Recovery/RecoveryQueueDriver.h"
 #include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/Session/SessionController.h"
 
@@ -57,8 +57,8 @@ RecoveryController::RecoveryController(Context context, QObject* parent) : QObje
             &RecoveryController::refreshRecoveryArtifacts);
     connect(&m_context.notifications, &NotificationController::retryRequested, this,
             &RecoveryController::retryRecoveryJob);
-    m_runner = std::make_unique<RecoveryQueueRunner>(
-        RecoveryQueueRunner::Context{*this, m_context.queue, m_context.runner, m_context.notifications});
+    m_queueDriver = std::make_unique<RecoveryQueueDriver>(
+        RecoveryQueueDriver::Context{*this, m_context.queue, m_context.runner, m_context.notifications});
 }
 
 RecoveryController::~RecoveryController() = default;
@@ -79,17 +79,17 @@ void RecoveryController::setActiveRecoveryJobDidFail(bool failed) {
     m_context.queue.setActiveRecoveryJobDidFail(failed);
 }
 
-void RecoveryController::runRecoveryQueue() { m_runner->run(); }
+void RecoveryController::runRecoveryQueue() { m_queueDriver->run(); }
 
-void RecoveryController::pauseRecoveryQueue() { m_runner->pause(); }
+void RecoveryController::pauseRecoveryQueue() { m_queueDriver->pause(); }
 
-void RecoveryController::retryRecoveryJob(const QString& id) { m_runner->retry(id); }
+void RecoveryController::retryRecoveryJob(const QString& id) { m_queueDriver->retry(id); }
 
-void RecoveryController::removeRecoveryJob(const QString& id) { m_runner->remove(id); }
+void RecoveryController::removeRecoveryJob(const QString& id) { m_queueDriver->remove(id); }
 
-void RecoveryController::clearRecoveryJobs() { m_runner->clear(); }
+void RecoveryController::clearRecoveryJobs() { m_queueDriver->clear(); }
 
-// Which foreground operation a replay started, and how it ended, told to the queue's runner under the
+// Which foreground operation a replay started, and how it ended, told to the queue's driver under the
 // job's id.
 void RecoveryController::noteOperationStarted(const TaskHandle& task) {
     if (m_recoveryOperation) {
@@ -122,7 +122,7 @@ QCoro::Task<> RecoveryController::replayRecoveryJob(std::shared_ptr<const Recove
     const bool fetched = co_await fetching;
     if (!self || !fetched) co_return;
     if (m_context.queue.activeRecoveryJobID() != job->id()) {
-        // Removed or cleared meanwhile: its runner no longer waits for it.
+        // Removed or cleared meanwhile: its driver no longer waits for it.
         emit recoveryOperationEnded(job->id(), OperationOutcome::refused);
         co_return;
     }

@@ -26,7 +26,7 @@ class OpenVaultController;
 class OperationController;
 class OperationRunner;
 class RecoveryJobQueue;
-class RecoveryQueueRunner;
+class RecoveryQueueDriver;
 class SessionController;
 class TaskHandle;
 struct RecoveryControllerTestPeer;
@@ -36,7 +36,7 @@ struct RecoverySecrets;
 using RecoveryJobList = QList<std::shared_ptr<const RecoveryJob>>;
 
 // The recovery queue as the windows see it and the replay of its jobs: the queued jobs, the open vault's
-// working files left to recover, whether the queue runs and which job it runs; the runner's commands and
+// working files left to recover, whether the queue runs and which job it runs; the queue driver's commands and
 // the replays, which restart a failed operation under the operation runner. One lives on the GUI thread.
 class RecoveryController : public QObject {
     Q_OBJECT
@@ -49,7 +49,7 @@ class RecoveryController : public QObject {
 public:
     struct Context {
         RecoveryJobQueue& queue;
-        // The queue's runner waits while a foreground operation runs and announces a drained queue.
+        // The queue's driver waits while a foreground operation runs and announces a drained queue.
         OperationRunner& runner;
         NotificationController& notifications;
         OperationController& operations;
@@ -67,12 +67,12 @@ public:
 
     // Reads the stored queue back; jobs and secrets older than 30 days go (the facade runs it once, at start).
     void loadRecoveryJobs();
-    // The queue's running state as its runner publishes it.
+    // The queue's running state as its driver publishes it.
     void publishRecoveryQueue(bool isRunning, const std::optional<QString>& activeJobID);
     bool activeRecoveryJobDidFail() const;
     void setActiveRecoveryJobDidFail(bool failed);
 
-    // --- The recovery centre's and the sidebar's commands (RecoveryQueueRunner.h) ---
+    // --- The recovery centre's and the sidebar's commands (RecoveryQueueDriver.h) ---
 
     // Pausing lets a running replay end.
     void runRecoveryQueue();
@@ -135,7 +135,7 @@ private:
     bool m_replayStartedOperation = false;
     std::optional<RecoveryOperation> m_recoveryOperation;  // the foreground task a replay started
     // Last member: it goes first and leaves no connection to a half-destroyed controller.
-    std::unique_ptr<RecoveryQueueRunner> m_runner;
+    std::unique_ptr<RecoveryQueueDriver> m_queueDriver;
 };
 
 }  // namespace nuvra

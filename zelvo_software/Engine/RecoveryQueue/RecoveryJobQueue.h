@@ -24,6 +24,7 @@
 namespace nuvra {
 
 class SettingsStore;
+struct RecoveryJobQueueTestPeer;
 
 // The queue of failed jobs that can be retried later: its intake, its persisted list in the settings
 // store and the secrets of its jobs, kept in the keyring and, while the program runs, in wiped memory.
@@ -54,10 +55,10 @@ public:
     RecoveryJobQueue(SettingsStore& defaults, Replay replay, Clock now = &Date::now,
                      SecretKeeping keeping = SecretKeeping::keyring, QObject* parent = nullptr);
 
-    // In queue order; the runner takes the first.
+    // In queue order; the queue's driver takes the first.
     const JobList& recoveryJobs() const { return m_jobs; }
 
-    // The id of the job being retried, set by the runner; a new failure of its target marks the retry failed.
+    // The id of the job being retried, set by the queue's driver; a new failure of its target marks the retry failed.
     const std::optional<QString>& activeRecoveryJobID() const { return m_activeRecoveryJobID; }
     void setActiveRecoveryJobID(std::optional<QString> id);
     bool activeRecoveryJobDidFail() const { return m_activeRecoveryJobDidFail; }
@@ -140,13 +141,13 @@ public:
                                                    const SecureBytes& comparedPassword,
                                                    const std::optional<QString>& comparedKeyfilePath);
 
-    const KeychainSecretStore& recoverySecureStore() const { return m_secureStore; }
-
 signals:
     void recoveryJobsChanged();
     void activeRecoveryJobIDChanged();
 
 private:
+    friend struct RecoveryJobQueueTestPeer;
+
     // Deletes the items no kept record names; with `olderThan`, only those created before it.
     void deleteOrphanSecrets(const std::vector<RecoveryJobRecord>& kept, std::optional<Date> olderThan);
 

@@ -29,11 +29,11 @@ class RecoveryJob;
 class RecoveryJobListModel;
 enum class RecoveryJobTarget;
 
-// The recovery centre: the queue of failed jobs with its runner controls, the open vault's temporary
+// The recovery centre: the queue of failed jobs with its driver's controls, the open vault's temporary
 // files and the newest failed operations, each a list view of painted rows whose buttons answer in the
 // row (RecoveryListModels, RecoveryJobDelegate, RecoveryFileRowDelegates); Return and the row menu
 // reach the same actions by keyboard. The sidebar presents it as a sheet (presentSheet), built afresh
-// each time. `control` serves the runner's operations (none: the engine's).
+// each time. `control` serves the queue driver's operations (none: the engine's).
 class RecoveryCenterView : public CentreFrame {
     Q_OBJECT
 public:

@@ -5,7 +5,7 @@
 namespace nuvra {
 namespace {
 
-// The centre's buttons drive the engine's queue runner.
+// The centre's buttons drive the engine's queue driver.
 class EngineRecoveryQueueControl : public RecoveryQueueControl {
 public:
     explicit EngineRecoveryQueueControl(RecoveryController& recovery) : m_recovery(recovery) {}

@@ -5,7 +5,7 @@
 namespace nuvra {
 
 RecoveryJobRetry engineRecoveryJobRetry(RecoveryController& recovery) {
-    // The runner moves the job to the head of the queue and runs it.
+    // The queue's driver moves the job to the head of the queue and runs it.
     return [&recovery](const std::shared_ptr<const RecoveryJob>& job) {
         if (job) recovery.retryRecoveryJob(job->id());
     };

@@ -129,7 +129,7 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     completion.keptWithMetadata = run.keptWithMetadata;
     const QString message = packagingCompletionMessage(completion);
 
-    // The vault open until now closes, and with it the key file, carrier picture and notes staged here.
+    // The vault open until now closes, and with it the carrier picture and notes staged here.
     emit newVaultWritten(vault);
     m_context.history.rememberRecentVault(vault);
 

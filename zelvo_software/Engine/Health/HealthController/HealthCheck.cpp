@@ -13,6 +13,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Operations/TaskCancellation.h"
 #include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "FileService/FileService.h"
@@ -43,17 +44,6 @@ std::optional<qint64> fileSizeOf(const std::optional<QString>& path) {
     const QFileInfo info(*path);
     if (!info.exists() || !info.isFile()) return std::nullopt;
     return info.size();
-}
-
-bool isCancellation(const std::exception_ptr& error) {
-    if (!error) return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const TaskCancelled&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
 }
 
 // The compression a figure names: the open vault's, else the one chosen for new vaults.
@@ -229,7 +219,7 @@ QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheck
         const TemporaryStorageUsage usage = co_await removing;
         m_context.temporaryStorage.publishTemporaryStorageUsage(usage);
     }
-    if (!m_context.runner.isStillWanted(flow) || isCancellation(error))
+    if (!m_context.runner.isStillWanted(flow) || isTaskCancellation(error))
         finishHealthCheckCancellation(*request, flow);
     else if (error)
         finishHealthCheckFailure(*request, outcome, error, flow.task);

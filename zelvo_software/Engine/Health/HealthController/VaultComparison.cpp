@@ -10,6 +10,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Operations/WorkerResultAdoption.h"
 #include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/RecoveryQueue/RecoveryScopedLocation.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
@@ -65,10 +66,7 @@ QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
             [worker, url, keyfile, workerPassword] { return worker->openVault(url, *workerPassword, keyfile); });
         BackgroundPreviewResult result = co_await opening;
         decrypted = result.decryptedArchiveURL;
-        if (!guard) {
-            if (decrypted) FileService::securelyRemoveItem(*decrypted);
-            co_return;
-        }
+        if (removeIfOwnerGone(guard, decrypted)) co_return;
         if (decrypted) {
             // Only the manifest is needed: the plaintext goes at once, whatever comes next.
             QFuture<void> removing =
@@ -113,10 +111,7 @@ QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!guard) {
-        if (decrypted) FileService::securelyRemoveItem(*decrypted);
-        co_return;
-    }
+    if (removeIfOwnerGone(guard, decrypted)) co_return;
     if (decrypted) {
         QCoro::Task<> removing =
             m_context.temporaryStorage.removeSecurelyInBackground({*std::exchange(decrypted, std::nullopt)});

@@ -7,9 +7,9 @@
 #include "Engine/OpenVault/ExportFailure.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Operations/TaskCancellation.h"
+#include "Engine/Operations/WorkerResultAdoption.h"
 #include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
-#include "FileService/FileService.h"
 
 namespace nuvra {
 
@@ -28,10 +28,7 @@ void OpenVaultController::finishSucceededExport(const TaskHandle& task, const Op
 
 QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultController> guard, FailedExport failed,
                                                       std::optional<QString> materialized, std::exception_ptr error) {
-    if (!guard) {
-        if (materialized) FileService::securelyRemoveItem(*materialized);  // no worker left
-        co_return;
-    }
+    if (removeIfOwnerGone(guard, materialized)) co_return;
     if (materialized) {
         QCoro::Task<> removing =
             guard->m_context.temporaryStorage.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});

@@ -9,8 +9,8 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Operations/WorkerResultAdoption.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
-#include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
@@ -49,26 +49,20 @@ QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destinat
             });
         const BackgroundItemExportResult result = co_await exporting;
         materialized = result.materializedArchiveURL;
-        if (!guard) {
-            if (materialized) FileService::securelyRemoveItem(*materialized);
-            co_return;
-        }
-        const bool vaultStillOpen = m_context.runner.isVaultStillOpen(flow);
-        if (materialized && vaultStillOpen) {
-            adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), true);
-        } else if (materialized) {
-            // The closed vault's plaintext goes; the export stays.
-            QCoro::Task<> removing =
-                m_context.temporaryStorage.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
-            co_await removing;
-            if (!guard) co_return;
-        }
+        if (removeIfOwnerGone(guard, materialized)) co_return;
+        // The closed vault's plaintext goes; the export stays.
+        auto adopt = [this](const QString& plaintext) { adoptWorkingFiles(std::nullopt, plaintext, true); };
+        QCoro::Task<bool> keeping = adoptOrRemove(m_context.runner, m_context.temporaryStorage, flow,
+                                                  std::exchange(materialized, std::nullopt), adopt);
+        const bool vaultStillOpen = co_await keeping;
+        if (!guard) co_return;
         const QString title = localized(item.isDirectory ? "Klasör dışa aktarıldı" : "Dosya dışa aktarıldı");
         const QString message = localizedFormat("%@ seçilen konuma çıkarıldı.", item.name);
         const std::optional<qint64> count = item.isDirectory ? std::nullopt : std::optional<qint64>(1);
         const std::optional<qint64> size = item.isDirectory ? std::nullopt : std::optional<qint64>(item.size);
-        finishSucceededExport(task, OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, title, message,
-                                                     result.outputURL, count, size, Date::now()},
+        finishSucceededExport(task,
+                              OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, title, message,
+                                               result.outputURL, count, size, Date::now()},
                               QStringLiteral("Dışa aktarıldı."), vaultStillOpen);
         co_return;
     } catch (...) {

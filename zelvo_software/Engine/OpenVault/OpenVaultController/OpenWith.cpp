@@ -9,6 +9,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Operations/WorkerResultAdoption.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
@@ -64,19 +65,15 @@ std::optional<QString> OpenVaultController::finishTemporaryCopy(QPointer<OpenVau
     } catch (...) {
         if (guard)
             guard->m_context.operations.presentFailure(QStringLiteral("Öğe Açılamadı"),
-                                                        QStringLiteral("öğe geçici alana çıkarılırken"),
-                                                        std::current_exception());
+                                                       QStringLiteral("öğe geçici alana çıkarılırken"),
+                                                       std::current_exception());
         return std::nullopt;
     }
     if (!guard || !guard->m_context.runner.isStillWanted(job.flow)) {
         // Another vault is open now, or none: the plaintext of the one this began with goes.
         QStringList owned{made->extractionRoot};
         if (made->materializedArchiveURL) owned.append(*made->materializedArchiveURL);
-        if (guard) {
-            guard->m_context.temporaryStorage.removeSecurely(owned);
-        } else {
-            for (const QString& path : owned) FileService::securelyRemoveItem(path);  // no worker left
-        }
+        if (!removeIfOwnerGone(guard, owned)) guard->m_context.temporaryStorage.removeSecurely(owned);
         return std::nullopt;
     }
     guard->adoptWorkingFiles(made->extractionRoot, made->materializedArchiveURL, true);

@@ -114,10 +114,7 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
                 if (!guard) throw;
                 failure = std::current_exception();
             }
-            if (!guard) {
-                if (pending) FileService::securelyRemoveItem(*pending);
-                co_return;
-            }
+            if (removeIfOwnerGone(guard, pending)) co_return;
             if (refusedByPolicy) {
                 unlocked = false;  // an access refusal keeps no secret
                 promptCancelled = OperationRunner::outcomeOf(failure, task) == OperationOutcome::cancelled;

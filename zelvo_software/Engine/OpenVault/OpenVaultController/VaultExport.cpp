@@ -13,9 +13,9 @@
 #include "Engine/OpenVault/VaultExportJob.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Operations/WorkerResultAdoption.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "Engine/VaultPathRules.h"
-#include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
@@ -112,10 +112,7 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
             });
             QString decrypted = co_await decrypting;
             materialized = decrypted;
-            if (!guard) {
-                FileService::securelyRemoveItem(decrypted);
-                co_return;
-            }
+            if (removeIfOwnerGone(guard, materialized)) co_return;
             if (!m_context.runner.isVaultStillOpen(flow)) throw TaskCancelled{};
             archive = materialized;
         }
@@ -127,20 +124,13 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
             return VaultExportJob::exportInto(run->candidate, archive, folder, *run->manifest);
         });
         const QString exported = co_await exporting;
-        if (!guard) {
-            if (materialized) FileService::securelyRemoveItem(*materialized);
-            co_return;
-        }
-        const bool vaultStillOpen = m_context.runner.isVaultStillOpen(flow);
-        if (materialized && vaultStillOpen) {
-            adoptWorkingFiles(std::nullopt, std::exchange(materialized, std::nullopt), false);
-        } else if (materialized) {
-            // The closed vault's plaintext goes; the export stays.
-            QCoro::Task<> removing =
-                m_context.temporaryStorage.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
-            co_await removing;
-            if (!guard) co_return;
-        }
+        if (removeIfOwnerGone(guard, materialized)) co_return;
+        // The closed vault's plaintext goes; the export stays.
+        auto adopt = [this](const QString& plaintext) { adoptWorkingFiles(std::nullopt, plaintext, false); };
+        QCoro::Task<bool> keeping = adoptOrRemove(m_context.runner, m_context.temporaryStorage, flow,
+                                                  std::exchange(materialized, std::nullopt), adopt);
+        const bool vaultStillOpen = co_await keeping;
+        if (!guard) co_return;
         finishExportSuccess(*run, exported, vaultStillOpen);
         co_return;
     } catch (...) {
@@ -158,8 +148,9 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
 void OpenVaultController::finishExportSuccess(const ExportRun& run, const QString& exported, bool vaultStillOpen) {
     const QString doneTitle = localized("İçerik dışa aktarıldı");
     const QString doneMessage = localized("Dosyalar seçtiğiniz klasöre aktarıldı.");
-    finishSucceededExport(run.task, OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, doneTitle,
-                                                     doneMessage, exported, run.fileCount, run.totalSize, Date::now()},
+    finishSucceededExport(run.task,
+                          OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, doneTitle,
+                                           doneMessage, exported, run.fileCount, run.totalSize, Date::now()},
                           QStringLiteral("Tamamlandı."), vaultStillOpen);
 }
 

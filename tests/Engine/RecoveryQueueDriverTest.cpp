@@ -1,4 +1,4 @@
-// The recovery queue's runner on a real engine: jobs replayed one at a time, each removed only when its
+// The recovery queue's driver on a real engine: jobs replayed one at a time, each removed only when its
 // operation finished, the queue stopped on anything else, and the user's start, pause, retry, removal and
 // clearing while replays run.
 
@@ -10,7 +10,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryController.h"
-#include "Engine/Recovery/RecoveryQueueRunner.h"
+#include "Engine/Recovery/RecoveryQueueDriver.h"
 #include "Engine/RecoveryFixture.h"
 #include "Platform/DesktopNotifications.h"
 #include "support/HealthControllerTestPeer.h"
@@ -20,7 +20,7 @@ namespace {
 
 using testing::RecoveryFixture;
 
-class RecoveryQueueRunnerTest : public RecoveryFixture {
+class RecoveryQueueDriverTest : public RecoveryFixture {
 protected:
     // A health check of the open vault that failed the way the check's flow queues it; answers its id.
     static QString queueHealthCheck(ArchiveEngine& engine) {
@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(RecoveryQueueRunnerTest, StartingAnEmptyQueueDoesNothing) {
+TEST_F(RecoveryQueueDriverTest, StartingAnEmptyQueueDoesNothing) {
     ArchiveEngine& engine = recoveryEngine();
     engine.recovery().runRecoveryQueue();
     EXPECT_FALSE(engine.recovery().isRecoveryQueueRunning());
@@ -47,8 +47,8 @@ TEST_F(RecoveryQueueRunnerTest, StartingAnEmptyQueueDoesNothing) {
     EXPECT_FALSE(store().contains("recoveryJobs"));
 }
 
-// Each report is saved before the runner gets to look: the finished replays count as done.
-TEST_F(RecoveryQueueRunnerTest, DrainsTheQueueInOrderAndEachJobLeavesWithItsSecret) {
+// Each report is saved before the driver gets to look: the finished replays count as done.
+TEST_F(RecoveryQueueDriverTest, DrainsTheQueueInOrderAndEachJobLeavesWithItsSecret) {
     ArchiveEngine& engine = recoveryEngine();
     const QString first = failReportSave(engine, report("a.md"));
     const QString second = failReportSave(engine, report("b.md"));
@@ -68,7 +68,7 @@ TEST_F(RecoveryQueueRunnerTest, DrainsTheQueueInOrderAndEachJobLeavesWithItsSecr
     EXPECT_EQ(store().bytesValue("recoveryJobs"), RecoveryJobRecord::encodeList({}));
 }
 
-TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsAgainStopsTheQueueAndARetryRunsItFirst) {
+TEST_F(RecoveryQueueDriverTest, AReplayThatFailsAgainStopsTheQueueAndARetryRunsItFirst) {
     ArchiveEngine& engine = recoveryEngine();
     const QString first = failReportSave(engine, report("a.md"));
     const QString second = failReportSave(engine, report("b.md"));
@@ -90,7 +90,7 @@ TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsAgainStopsTheQueueAndARetryRunsI
 }
 
 // An expired vault's opening fails without offering any job: the job is kept all the same.
-TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsWithoutARecordKeepsItsJob) {
+TEST_F(RecoveryQueueDriverTest, AReplayThatFailsWithoutARecordKeepsItsJob) {
     ArchiveEngine& engine = recoveryEngine();
     SingleVaultPackagingRequest request;
     request.roots = {folder() + "/Belgeler"};
@@ -118,7 +118,7 @@ TEST_F(RecoveryQueueRunnerTest, AReplayThatFailsWithoutARecordKeepsItsJob) {
     EXPECT_TRUE(secretsHeld(engine, record));
 }
 
-TEST_F(RecoveryQueueRunnerTest, PausingLetsTheRunningJobFinishAndStartsNoOther) {
+TEST_F(RecoveryQueueDriverTest, PausingLetsTheRunningJobFinishAndStartsNoOther) {
     ArchiveEngine& engine = recoveryEngine();
     openInEngine(engine, pack(), false);
     const QString health = queueHealthCheck(engine);
@@ -143,7 +143,7 @@ TEST_F(RecoveryQueueRunnerTest, PausingLetsTheRunningJobFinishAndStartsNoOther) 
     engine.closing().lockVault();
 }
 
-TEST_F(RecoveryQueueRunnerTest, RemovingAnotherJobWhileOneRunsLeavesTheRunningOneToFinish) {
+TEST_F(RecoveryQueueDriverTest, RemovingAnotherJobWhileOneRunsLeavesTheRunningOneToFinish) {
     ArchiveEngine& engine = recoveryEngine();
     openInEngine(engine, pack(), false);
     const QString health = queueHealthCheck(engine);
@@ -164,7 +164,7 @@ TEST_F(RecoveryQueueRunnerTest, RemovingAnotherJobWhileOneRunsLeavesTheRunningOn
     engine.closing().lockVault();
 }
 
-TEST_F(RecoveryQueueRunnerTest, RemovingTheRunningJobLeavesItsOperationAndTheRestQueued) {
+TEST_F(RecoveryQueueDriverTest, RemovingTheRunningJobLeavesItsOperationAndTheRestQueued) {
     ArchiveEngine& engine = recoveryEngine();
     openInEngine(engine, pack(), false);
     const QString health = queueHealthCheck(engine);
@@ -188,7 +188,7 @@ TEST_F(RecoveryQueueRunnerTest, RemovingTheRunningJobLeavesItsOperationAndTheRes
     engine.closing().lockVault();
 }
 
-TEST_F(RecoveryQueueRunnerTest, ARetryWhileAnotherJobRunsWaitsForIt) {
+TEST_F(RecoveryQueueDriverTest, ARetryWhileAnotherJobRunsWaitsForIt) {
     ArchiveEngine& engine = recoveryEngine();
     openInEngine(engine, pack(), false);
     const QString first = failReportSave(engine, report("a.md"));
@@ -208,12 +208,12 @@ TEST_F(RecoveryQueueRunnerTest, ARetryWhileAnotherJobRunsWaitsForIt) {
     engine.closing().lockVault();
 }
 
-TEST_F(RecoveryQueueRunnerTest, TheQueueWaitsForAnOperationThatIsNoReplay) {
+TEST_F(RecoveryQueueDriverTest, TheQueueWaitsForAnOperationThatIsNoReplay) {
     ArchiveEngine& engine = recoveryEngine();
     failReportSave(engine, report("a.md"));
     const TaskHandle foreign = engine.runner().startTask();
     engine.recovery().runRecoveryQueue();
-    QTest::qWait(3 * RecoveryQueueRunner::idlePollMilliseconds);
+    QTest::qWait(3 * RecoveryQueueDriver::idlePollMilliseconds);
     EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
     EXPECT_EQ(engine.recovery().recoveryJobs().size(), 1);
     EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
@@ -226,7 +226,7 @@ TEST_F(RecoveryQueueRunnerTest, TheQueueWaitsForAnOperationThatIsNoReplay) {
 
 // A cancelled operation lets go of its task at once but runs on until its flow ends: the queue's next
 // look must still find the engine busy, or the replay it starts is refused and its job stops the queue.
-TEST_F(RecoveryQueueRunnerTest, TheQueueWaitsForACancelledOperationToEnd) {
+TEST_F(RecoveryQueueDriverTest, TheQueueWaitsForACancelledOperationToEnd) {
     ArchiveEngine& engine = recoveryEngine();
     openInEngine(engine, pack(), false);
     failReportSave(engine, report("a.md"));
@@ -237,7 +237,7 @@ TEST_F(RecoveryQueueRunnerTest, TheQueueWaitsForACancelledOperationToEnd) {
         ASSERT_TRUE(engine.operations().isProcessing());
         engine.recovery().runRecoveryQueue();
         engine.closing().cancelCurrentOperation();
-        QTest::qWait(3 * RecoveryQueueRunner::idlePollMilliseconds);
+        QTest::qWait(3 * RecoveryQueueDriver::idlePollMilliseconds);
         EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
         EXPECT_FALSE(engine.operations().appAlert());
         EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
@@ -248,7 +248,7 @@ TEST_F(RecoveryQueueRunnerTest, TheQueueWaitsForACancelledOperationToEnd) {
     engine.closing().lockVault();
 }
 
-TEST_F(RecoveryQueueRunnerTest, ClearingWhileAReplayRunsRemovesEverySecretAndTheStoredKey) {
+TEST_F(RecoveryQueueDriverTest, ClearingWhileAReplayRunsRemovesEverySecretAndTheStoredKey) {
     ArchiveEngine& engine = recoveryEngine();
     openInEngine(engine, pack(), false);
     const QString health = queueHealthCheck(engine);
@@ -274,7 +274,7 @@ TEST_F(RecoveryQueueRunnerTest, ClearingWhileAReplayRunsRemovesEverySecretAndThe
 }
 
 // A job whose vault is closed only reopens it: the queue stops, and the next run finds it open.
-TEST_F(RecoveryQueueRunnerTest, AJobThatReopensItsVaultRunsAgainOnceItIsOpen) {
+TEST_F(RecoveryQueueDriverTest, AJobThatReopensItsVaultRunsAgainOnceItIsOpen) {
     ArchiveEngine& engine = recoveryEngine();
     const QString vault = pack();
     openInEngine(engine, vault, false);
@@ -296,7 +296,7 @@ TEST_F(RecoveryQueueRunnerTest, AJobThatReopensItsVaultRunsAgainOnceItIsOpen) {
     engine.closing().lockVault();
 }
 
-TEST_F(RecoveryQueueRunnerTest, TheNotificationsRetryRunsTheJobItNames) {
+TEST_F(RecoveryQueueDriverTest, TheNotificationsRetryRunsTheJobItNames) {
     ArchiveEngine& engine = recoveryEngine();
     failReportSave(engine, report("a.md"));
     failReportSave(engine, report("b.md"));

@@ -17,8 +17,8 @@ class RecoveryJobQueue;
 // runs; the operation runner tells it how the replay's operation ended (under the job's id),
 // and only an operation that finished without failing removes the job and its secrets and starts the
 // next one. Anything else keeps the job at the head and stops the queue until the user starts it again.
-// While a foreground operation that is no replay runs, the runner waits for it on a timer.
-class RecoveryQueueRunner : public QObject {
+// While a foreground operation that is no replay runs, the driver waits for it on a timer.
+class RecoveryQueueDriver : public QObject {
     Q_OBJECT
 
 public:
@@ -26,7 +26,7 @@ public:
     static constexpr int idlePollMilliseconds = 250;
 
     struct Context {
-        // Its owner, which replays the jobs and publishes the queue's state; the runner lives as long.
+        // Its owner, which replays the jobs and publishes the queue's state; the driver lives as long.
         RecoveryController& recovery;
         RecoveryJobQueue& queue;
         // Whether a foreground operation runs, so that the next job waits for it.
@@ -34,7 +34,7 @@ public:
         // Told once the queue has drained.
         NotificationController& notifications;
     };
-    explicit RecoveryQueueRunner(Context context, QObject* parent = nullptr);
+    explicit RecoveryQueueDriver(Context context, QObject* parent = nullptr);
 
     // Starts the queue; nothing with an empty queue.
     void run();

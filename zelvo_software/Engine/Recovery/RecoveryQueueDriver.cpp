@@ -1,4 +1,4 @@
-#include "Engine/Recovery/RecoveryQueueRunner.h"
+#include "Engine/Recovery/RecoveryQueueDriver.h"
 
 #include "Core/Localization.h"
 #include "Engine/Desktop/NotificationController.h"
@@ -8,40 +8,40 @@
 
 namespace nuvra {
 
-RecoveryQueueRunner::RecoveryQueueRunner(Context context, QObject* parent) : QObject(parent), m_context(context) {
+RecoveryQueueDriver::RecoveryQueueDriver(Context context, QObject* parent) : QObject(parent), m_context(context) {
     m_idleWaiter.setInterval(idlePollMilliseconds);
-    connect(&m_idleWaiter, &QTimer::timeout, this, &RecoveryQueueRunner::lookWhetherIdle);
-    connect(&m_context.recovery, &RecoveryController::recoveryOperationEnded, this, &RecoveryQueueRunner::takeOutcome);
+    connect(&m_idleWaiter, &QTimer::timeout, this, &RecoveryQueueDriver::lookWhetherIdle);
+    connect(&m_context.recovery, &RecoveryController::recoveryOperationEnded, this, &RecoveryQueueDriver::takeOutcome);
 }
 
-void RecoveryQueueRunner::run() {
+void RecoveryQueueDriver::run() {
     if (m_context.queue.recoveryJobs().isEmpty()) return;
     setRunning(true);
     step();
 }
 
-void RecoveryQueueRunner::pause() { setRunning(false); }
+void RecoveryQueueDriver::pause() { setRunning(false); }
 
-void RecoveryQueueRunner::retry(const QString& id) {
+void RecoveryQueueDriver::retry(const QString& id) {
     m_context.queue.moveRecoveryJobToFront(id);
     setRunning(true);
     step();
 }
 
-void RecoveryQueueRunner::remove(const QString& id) {
+void RecoveryQueueDriver::remove(const QString& id) {
     m_context.queue.removeRecoveryJob(id);
     // A replay of it may still run; its outcome no longer names the active job and is dropped.
     if (m_context.queue.activeRecoveryJobID() == id) m_context.queue.setActiveRecoveryJobID(std::nullopt);
     if (m_context.queue.recoveryJobs().isEmpty()) setRunning(false);
 }
 
-void RecoveryQueueRunner::clear() {
+void RecoveryQueueDriver::clear() {
     m_idleWaiter.stop();
     m_context.queue.clearRecoveryJobs();
     setRunning(false);
 }
 
-void RecoveryQueueRunner::step() {
+void RecoveryQueueDriver::step() {
     if (!m_context.recovery.isRecoveryQueueRunning()) return;
     if (m_context.runner.isBusy()) {
         waitUntilIdle();
@@ -63,25 +63,25 @@ void RecoveryQueueRunner::step() {
     m_context.recovery.replayRecoveryJob(job);
 }
 
-void RecoveryQueueRunner::waitUntilIdle() {
+void RecoveryQueueDriver::waitUntilIdle() {
     if (!m_idleWaiter.isActive()) m_idleWaiter.start();
 }
 
-void RecoveryQueueRunner::lookWhetherIdle() {
+void RecoveryQueueDriver::lookWhetherIdle() {
     const bool running = m_context.recovery.isRecoveryQueueRunning();
     if (running && !m_context.queue.activeRecoveryJobID() && m_context.runner.isBusy()) return;
     m_idleWaiter.stop();
     if (running && !m_context.queue.activeRecoveryJobID()) step();
 }
 
-void RecoveryQueueRunner::takeOutcome(const QString& jobID, OperationOutcome outcome) {
+void RecoveryQueueDriver::takeOutcome(const QString& jobID, OperationOutcome outcome) {
     // Settled from the event loop: an outcome may arrive while the replay is still being started, and
     // draining many quick jobs must not nest one step inside the next.
     QMetaObject::invokeMethod(
         this, [this, jobID, outcome] { settle(jobID, outcome); }, Qt::QueuedConnection);
 }
 
-void RecoveryQueueRunner::settle(const QString& jobID, OperationOutcome outcome) {
+void RecoveryQueueDriver::settle(const QString& jobID, OperationOutcome outcome) {
     // A job removed or cleared meanwhile: whatever its replay did, nothing is left to decide.
     if (m_context.queue.activeRecoveryJobID() != jobID) return;
     if (outcome == OperationOutcome::finished && !m_context.queue.activeRecoveryJobDidFail()) {
@@ -96,7 +96,7 @@ void RecoveryQueueRunner::settle(const QString& jobID, OperationOutcome outcome)
     setRunning(false);
 }
 
-void RecoveryQueueRunner::setRunning(bool running) {
+void RecoveryQueueDriver::setRunning(bool running) {
     m_context.recovery.publishRecoveryQueue(running, m_context.queue.activeRecoveryJobID());
 }
 
