@@ -25,13 +25,13 @@
 #include <thread>
 #include <vector>
 
-#include "../CatalogVault.h"
 #include "Core/JsonCodec.h"
 #include "FileService/Files/FileHandle.h"
 #include "Metadata/HostilePdfs.h"
 #include "Models/ArchivePreviewCatalog.h"
 #include "Vault/Container/ContainerFileWriter.h"
 #include "Vault/Crypto/CryptoService.h"
+#include "support/CatalogVaultWriter.h"
 
 using namespace nuvra;
 using Clock = std::chrono::steady_clock;
@@ -109,7 +109,9 @@ QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-void writeCatalogVault(const QString& path, const QByteArray& json) { bench::writeCatalogVault(path, kPassword, json); }
+void writeCatalogVault(const QString& path, const QByteArray& json) {
+    nuvra::testing::writeVaultWithCatalog(path, "zip", kPassword, json);
+}
 
 // 5.5 million empty objects in a member nobody reads, inside a catalog that lists one file.
 QByteArray catalogBomb() {

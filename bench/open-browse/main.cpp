@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <random>
 
-#include "../CatalogVault.h"
 #include "Core/JsonCodec.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
@@ -24,6 +23,7 @@
 #include "Vault/Container/ContainerFileWriter.h"
 #include "Vault/Crypto/CryptoService.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "support/CatalogVaultWriter.h"
 
 using namespace nuvra;
 
@@ -66,7 +66,8 @@ ArchivePreviewCatalog largeCatalog() {
 }
 
 void writeCatalogVault(const QString& path, const ArchivePreviewCatalog& catalog) {
-    bench::writeCatalogVault(path, kPassword, json::serialize(catalog.toJson()));
+    // A token payload: the figure is the catalog's reading, not the ZIP's.
+    nuvra::testing::writeVaultWithCatalog(path, "zip", kPassword, json::serialize(catalog.toJson()));
 }
 
 // 64 texts of 1 MiB of Turkish-looking words: the fullest index the limits allow.

@@ -10,12 +10,13 @@
 
 #include "FileService/Files/FileHandle.h"
 #include "Models/ArchiveError.h"
-#include "Vault/Crypto/ArchiveMessageAuthenticator.h"
 #include "Vault/Container/ContainerFileWriter.h"
 #include "Vault/Container/ContainerKeys.h"
+#include "Vault/Crypto/ArchiveMessageAuthenticator.h"
 #include "Vault/Crypto/CryptoService.h"
 #include "Vault/Crypto/RecordOpener.h"
 #include "support/ArchiveErrors.h"
+#include "support/CatalogVaultWriter.h"
 #include "support/TestFiles.h"
 
 namespace nuvra::testing {
@@ -26,9 +27,6 @@ inline ContainerKeys fixedKeys(char seed = 'k') {
     QByteArray mac(64, static_cast<char>(seed + 1));
     return ContainerKeys{SecureBytes::copyOf(encryption), SecureBytes::copyOf(mac)};
 }
-
-// The cheapest parameters a header accepts.
-inline constexpr Argon2idParameters kFastParameters{32'768, 2, 1};
 
 using testsupport::readFile;
 using testsupport::writeFile;
