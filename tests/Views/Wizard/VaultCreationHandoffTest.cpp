@@ -260,6 +260,11 @@ TEST(WizardAuditSheet, DrawsKindAndTagSymbols) {
         SCOPED_TRACE(row);
         const QModelIndex path = model->index(row, 0, group);
         EXPECT_FALSE(path.data(Qt::DecorationRole).value<QIcon>().isNull());
+        const QHash<QString, QString> kindSymbols{{QStringLiteral("/a.jpg"), QStringLiteral("photo.fill")},
+                                                  {QStringLiteral("/b.pdf"), QStringLiteral("doc.richtext")},
+                                                  {QStringLiteral("/c.mov"), QStringLiteral("video.fill")}};
+        EXPECT_EQ(path.data(MetadataAuditFindingsModel::KindRole).toString(),
+                  kindSymbols.value(path.data(Qt::ToolTipRole).toString()));
         EXPECT_TRUE(SymbolMap::contains(path.data(MetadataAuditFindingsModel::KindRole).toString()));
         const QModelIndex tags = model->index(row, 3, group);
         for (const QString& tagSymbol : tags.data(MetadataAuditFindingsModel::TagsRole).toStringList())

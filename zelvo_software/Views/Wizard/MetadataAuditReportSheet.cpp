@@ -76,9 +76,12 @@ QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) co
     switch (role) {
         case Qt::DisplayRole:
             switch (index.column()) {
-                case 0: return entry.path;
-                case 1: return localized(entry.fileKind.toUtf8().constData());
-                case 2: return localized(auditSeverityKey(severity));
+                case 0:
+                    return entry.path;
+                case 1:
+                    return localized(entry.fileKind.toUtf8().constData());
+                case 2:
+                    return localized(auditSeverityKey(severity));
                 case 3: {
                     QStringList tags;
                     for (const QString& tag : entry.detectedTags) tags << localized(tag.toUtf8().constData());
@@ -94,9 +97,12 @@ QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) co
             if (index.column() == 0)
                 return SymbolMap::icon(auditKindSymbol(entry.path), tintColor(auditSeverityTint(severity), QPalette()));
             return {};
-        case Qt::ToolTipRole: return entry.path;
-        case SeverityRole: return int(severity);
-        case KindRole: return auditKindSymbol(entry.fileKind);
+        case Qt::ToolTipRole:
+            return entry.path;
+        case SeverityRole:
+            return int(severity);
+        case KindRole:
+            return auditKindSymbol(entry.path);
         case TagsRole: {
             QStringList symbols;
             for (const QString& tag : entry.detectedTags) symbols << auditTagSymbol(tag);
