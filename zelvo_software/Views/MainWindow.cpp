@@ -61,11 +61,10 @@ QStringList localFiles(const QMimeData* data) {
 
 // Staging only points at the user's files, so a drop is always a copy, whatever the source proposes: a
 // source that honours "moved" by deleting its originals would delete them before they are sealed.
-bool acceptAsCopy(QDropEvent* event) {
-    if (localFiles(event->mimeData()).isEmpty()) return false;
+// A drop is always a copy, whatever the source proposes.
+void acceptAsCopy(QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    return true;
 }
 
 }  // namespace
@@ -292,10 +291,15 @@ void MainWindow::setTargeted(bool targeted) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (acceptAsCopy(event)) setTargeted(true);
+    if (localFiles(event->mimeData()).isEmpty()) return;
+    acceptAsCopy(event);
+    setTargeted(true);
 }
 
-void MainWindow::dragMoveEvent(QDragMoveEvent* event) { acceptAsCopy(event); }
+// The files were read when the drag entered: a move only keeps the copy accepted.
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (m_isTargeted) acceptAsCopy(event);
+}
 
 void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {
     QMainWindow::dragLeaveEvent(event);
@@ -305,7 +309,8 @@ void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {
 void MainWindow::dropEvent(QDropEvent* event) {
     setTargeted(false);
     const QStringList paths = localFiles(event->mimeData());
-    if (!acceptAsCopy(event)) return;
+    if (paths.isEmpty()) return;
+    acceptAsCopy(event);
     openLocations(paths);
 }
 
