@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "FileService/Files/FileHandle.h"
+#include "FileService/Temporary/SecureRemover.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra::pictures {
@@ -79,6 +80,6 @@ DestinationGuard::~DestinationGuard() {
     if (!m_released) removeQuietly(m_path);
 }
 
-void removeQuietly(const QString& path) { ::unlink(QFile::encodeName(path).constData()); }
+void removeQuietly(const QString& path) { SecureRemover::removeItem(path); }
 
 }  // namespace nuvra::pictures

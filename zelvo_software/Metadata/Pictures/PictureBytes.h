@@ -60,7 +60,7 @@ private:
     bool m_released = false;
 };
 
-// Removes whatever is at `path`, ignoring failure.
+// Removes whatever is at `path` securely (a copy of a picture is the user's plaintext), ignoring failure.
 void removeQuietly(const QString& path);
 
 }  // namespace nuvra::pictures
