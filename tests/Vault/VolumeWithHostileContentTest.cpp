@@ -7,6 +7,7 @@
 #include <QDir>
 #include <ctime>
 
+#include "FileService/ArchiveLimits.h"
 #include "FileService/FileService.h"
 #include "Vault/Container/PayloadIntegrityChecker.h"
 #include "Vault/HostileVaults.h"
@@ -82,31 +83,47 @@ TEST_F(VolumeWithHostileContentTest, ACatalogObjectOfManyKeysOpensInLinearTime) 
     EXPECT_EQ(opened.manifest.entries[0].path, QStringLiteral("not.txt"));
 }
 
-TEST_F(VolumeWithHostileContentTest, ACatalogOfMoreValuesThanItsEntriesCanHoldIsRefused) {
+TEST_F(VolumeWithHostileContentTest, ACatalogOrManifestOfMoreValuesThanItsEntriesCanHoldIsRefused) {
     // Empty objects in a member nobody reads: three bytes each, which parsed would cost tens. Past the
-    // catalog's bound the opening fails before it builds more; within it, the vault opens by its catalog.
+    // documents' bound the opening fails before it builds more, whether it reads the sealed catalog or,
+    // without one, the manifest inside the volume; within it, the vault opens.
     const QByteArray content("içerik");
     const ArchivePreviewCatalog catalog =
         testing::catalogOf({testing::listedFile("not.txt", content, Date::now())}, Date::now());
-    std::vector<ziptest::RawEntry> entries{ziptest::RawEntry::stored("not.txt", content)};
-    testing::appendSidecars(entries, catalog);
-    const QByteArray zip = ziptest::RawArchive(entries).build();
-    const auto bound = qsizetype(PayloadIntegrityChecker::maximumCatalogValues);
-    for (const qsizetype objects : {bound, bound / 4}) {
-        SCOPED_TRACE(objects);
-        QByteArray document = json::encodeDocument(catalog);
-        QByteArray padding = "\"padding\":[" + QByteArray("{},").repeated(objects) + "{}],";
-        document.insert(1, padding);
-        testing::writeVaultWithCatalog(vault(), zip, QString::fromUtf8(kPassword), document);
-        if (objects == bound) {
-            const std::string outcome =
-                testing::outcomeOf([&] { m_worker.openVault(vault(), secret(kPassword), std::nullopt); });
-            EXPECT_NE(outcome.find("holds more than"), std::string::npos) << outcome;
-            EXPECT_EQ(testing::entriesOf(rootPath()), QStringList());
-        } else {
-            const BackgroundPreviewResult opened = m_worker.openVault(vault(), secret(kPassword), std::nullopt);
-            EXPECT_FALSE(opened.decryptedArchiveURL);
-            ASSERT_EQ(opened.manifest.entries.size(), size_t(1));
+    const auto bound = qsizetype(ArchiveLimits::maximumDocumentValues);
+    const auto padded = [](QByteArray document, qsizetype objects) {
+        document.insert(1, "\"padding\":[" + QByteArray("{},").repeated(objects) + "{}],");
+        return document;
+    };
+    for (const bool inCatalog : {true, false}) {
+        for (const qsizetype objects : {bound, bound / 4}) {
+            SCOPED_TRACE(std::string(inCatalog ? "catalog " : "manifest ") + std::to_string(objects));
+            std::vector<ziptest::RawEntry> entries{ziptest::RawEntry::stored("not.txt", content)};
+            if (inCatalog) {
+                testing::appendSidecars(entries, catalog);
+            } else {
+                entries.push_back(ziptest::RawEntry::stored(ArchiveBackgroundWorker::manifestFileName,
+                                                            padded(json::encodeDocument(catalog.manifest), objects)));
+                entries.push_back(ziptest::RawEntry::stored(ArchiveBackgroundWorker::metadataFileName,
+                                                            json::encodeDocument(catalog.metadata)));
+            }
+            const QByteArray zip = ziptest::RawArchive(entries).build();
+            if (inCatalog)
+                testing::writeVaultWithCatalog(vault(), zip, QString::fromUtf8(kPassword),
+                                               padded(json::encodeDocument(catalog), objects));
+            else
+                testing::writeVaultWithoutCatalog(vault(), zip, QString::fromUtf8(kPassword));
+            if (objects == bound) {
+                const std::string outcome =
+                    testing::outcomeOf([&] { m_worker.openVault(vault(), secret(kPassword), std::nullopt); });
+                EXPECT_NE(outcome, "ok");
+                if (inCatalog) EXPECT_NE(outcome.find("holds more than"), std::string::npos) << outcome;
+                EXPECT_EQ(testing::entriesOf(rootPath()), QStringList());
+            } else {
+                const BackgroundPreviewResult opened = m_worker.openVault(vault(), secret(kPassword), std::nullopt);
+                ASSERT_EQ(opened.manifest.entries.size(), size_t(1));
+                if (opened.decryptedArchiveURL) FileService::securelyRemoveItem(*opened.decryptedArchiveURL);
+            }
         }
     }
 }

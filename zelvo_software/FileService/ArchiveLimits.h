@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <cstddef>
 
 #include "Models/ArchiveError.h"
 
@@ -16,6 +17,11 @@ struct ArchiveLimits {
     static constexpr quint64 maximumSidecarSize = 16 * 1024 * 1024;
     // Readers take a manifest of at most this many entries, folders included.
     static constexpr qint64 maximumManifestEntries = maximumFileCount;
+    // The most values the JSON of one of the vault's own documents (catalog, manifest, metadata) may hold:
+    // a manifest entry is an object of six members, a reader takes at most the manifest limit's entries
+    // and the metadata adds a dozen; four times that leaves room. 16 MiB of "{}," would otherwise be five
+    // million objects, a gigabyte in memory.
+    static constexpr std::size_t maximumDocumentValues = std::size_t(maximumManifestEntries) * 7 * 4;
 };
 
 // Counts an archive's or a tree's files against ArchiveLimits and fails with the caller's error code

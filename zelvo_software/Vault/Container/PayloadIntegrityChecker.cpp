@@ -5,6 +5,7 @@
 #include "Core/JsonBoundedDocument.h"
 #include "Core/JsonCodec.h"
 #include "Core/SystemError.h"
+#include "FileService/ArchiveLimits.h"
 #include "FileService/Files/FileHandle.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Crypto/AesGcmCipher.h"
@@ -29,7 +30,7 @@ std::optional<ArchivePreviewCatalog> openCatalog(const QByteArray& catalogBox, Q
         if (json.size() > PayloadIntegrityChecker::maximumCatalogLength)
             throw ArchiveError(ArchiveError::extractionLimitExceeded);
         return std::optional<ArchivePreviewCatalog>(
-            json::decodeBoundedDocument<ArchivePreviewCatalog>(json, PayloadIntegrityChecker::maximumCatalogValues));
+            json::decodeBoundedDocument<ArchivePreviewCatalog>(json, ArchiveLimits::maximumDocumentValues));
     });
 }
 

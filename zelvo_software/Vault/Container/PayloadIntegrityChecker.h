@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <optional>
 
-#include "FileService/ArchiveLimits.h"
 #include "Models/ArchivePreviewCatalog.h"
 #include "Vault/Container/LocatedHeader.h"
 #include "Vault/Crypto/RecordOpener.h"
@@ -20,10 +19,6 @@ class PayloadIntegrityChecker {
 public:
     // Largest decrypted catalog accepted (the catalog box bound).
     static constexpr qint64 maximumCatalogLength = CryptoService::maximumCatalogBoxLength;
-    // The most values its JSON may hold: a manifest entry is an object of six members, a reader takes at
-    // most the manifest limit's entries and the metadata adds a dozen; four times that leaves room. 16 MiB
-    // of "{}," would otherwise be five million objects, a gigabyte in memory.
-    static constexpr std::size_t maximumCatalogValues = std::size_t(ArchiveLimits::maximumManifestEntries) * 7 * 4;
 
     // No catalog (and nothing read) when the header declares none. Throws extractionLimitExceeded (catalog
     // box or plaintext over 16 MiB, before the file is opened for the box), invalidArchiveState (bad tiling,

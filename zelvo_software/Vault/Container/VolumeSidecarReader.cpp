@@ -3,7 +3,9 @@
 #include <QStringDecoder>
 
 #include "Core/CancellationToken.h"
+#include "Core/JsonBoundedDocument.h"
 #include "Core/JsonCodec.h"
+#include "FileService/ArchiveLimits.h"
 #include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
 
@@ -18,7 +20,7 @@ QString sidecarName(const char* name) { return QString::fromLatin1(name); }
 ArchiveManifest VolumeSidecarReader::readManifest(const QString& archivePath) {
     const QByteArray json = FileService::readArchiveEntry(sidecarName(VaultSidecarNames::manifestFileName), archivePath,
                                                           maximumManifestLength);
-    return json::decodeDocument<ArchiveManifest>(json);
+    return json::decodeBoundedDocument<ArchiveManifest>(json, ArchiveLimits::maximumDocumentValues);
 }
 
 VolumeSidecars VolumeSidecarReader::decodeSidecars(const QString& archivePath) {
@@ -26,8 +28,10 @@ VolumeSidecars VolumeSidecarReader::decodeSidecars(const QString& archivePath) {
     sidecars.manifest = readManifest(archivePath);
     validateManifestLimits(sidecars.manifest);
     try {
-        sidecars.metadata = json::decodeDocument<ArchiveMetadata>(FileService::readArchiveEntry(
-            sidecarName(VaultSidecarNames::metadataFileName), archivePath, maximumMetadataLength));
+        sidecars.metadata = json::decodeBoundedDocument<ArchiveMetadata>(
+            FileService::readArchiveEntry(sidecarName(VaultSidecarNames::metadataFileName), archivePath,
+                                          maximumMetadataLength),
+            ArchiveLimits::maximumDocumentValues);
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception&) {
