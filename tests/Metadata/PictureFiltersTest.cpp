@@ -3,7 +3,6 @@
 // survives a copy.
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +11,7 @@
 #include "Metadata/Pictures/JpegMetadata.h"
 #include "Metadata/Pictures/PngChunks.h"
 #include "Metadata/Pictures/PngMetadata.h"
+#include "Metadata/ZlibStream.h"
 #include "support/TestFiles.h"
 
 namespace nuvra::test {
@@ -30,15 +30,6 @@ using testsupport::readFile;
 QByteArray pngHeader() {
     const QByteArray ihdr = bytes({0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0});
     return QByteArray(kPngSignature.data(), 8) + makePngChunk("IHDR", ihdr);
-}
-
-QByteArray deflated(const QByteArray& text) {
-    uLongf size = compressBound(uLong(text.size()));
-    QByteArray out(qsizetype(size), '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-              uLong(text.size()), 9);
-    out.resize(qsizetype(size));
-    return out;
 }
 
 TEST(PictureFilters, MalformedJpegStreamsGiveNoCopyAndNoFindings) {

@@ -2,13 +2,13 @@
 // modes holds neither its keyword nor its value.
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <QTemporaryDir>
 
 #include "Metadata/PictureFixtures.h"
 #include "Metadata/PictureMetadata.h"
 #include "Metadata/Pictures/PngChunks.h"
+#include "Metadata/ZlibStream.h"
 #include "support/TestFiles.h"
 
 namespace nuvra::test {
@@ -19,15 +19,6 @@ using testsupport::readFile;
 using testsupport::writeFile;
 
 const QString kPngText = QStringLiteral("PNG Metin Alanları");
-
-QByteArray deflated(const QByteArray& text) {
-    uLongf size = compressBound(uLong(text.size()));
-    QByteArray out(qsizetype(size), '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-              uLong(text.size()), 9);
-    out.resize(qsizetype(size));
-    return out;
-}
 
 QByteArray nul(const char* text) { return QByteArray(text) + '\0'; }
 
