@@ -16,6 +16,16 @@ public:
         for (std::size_t i = 0; i < size; ++i) step(data[i]);
     }
     std::size_t count() const { return m_count; }
+    // The next bytes are another stream's, parsed on their own: what the last one left open (a string, a
+    // comment) does not swallow them. The count goes on.
+    void startAgain() {
+        m_state = State::between;
+        m_depth = 0;
+        m_escaped = false;
+        m_keyword = false;
+        m_keywordLength = 0;
+        m_matched = 0;
+    }
 
 private:
     enum class State { between, regular, comment, literal, hex, less, streamData };

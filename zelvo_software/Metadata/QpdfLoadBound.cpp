@@ -219,6 +219,8 @@ private:
             end = std::max(end, start + std::size_t(std::min<unsigned long long>(declared, m_file.size() - start)));
         }
 
+        // qpdf parses each object stream apart, so one left inside a string stops nothing in the next.
+        if (elements) elements->startAgain();
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(m_scratch.get());
         stream.replaceStreamData(std::make_shared<StoredBytes>(m_file, start, end - start), filter, parameters);
         // `elements` counts on from the streams before; the file's own syntax takes its share first.
