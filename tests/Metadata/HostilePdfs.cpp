@@ -163,17 +163,19 @@ void writePdfBomb(const QString& path, PdfBomb bomb, quint64 inflatedBytes) {
     }
 }
 
-void writePdfWithLongInfoArray(const QString& path, int megabytes) {
+void writePdfWithLongInfoArray(const QString& path, int megabytes) { writePdfWithHiddenInfoArray(path, megabytes, {}); }
+
+void writePdfWithHiddenInfoArray(const QString& path, int megabytes, const QByteArray& stray) {
     PdfText pdf;
     pdf.object("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.object(kPages);
     pdf.object(kPage);
-    // Object 5, the information dictionary, is the stream's only object.
-    const QByteArray header = "5 0 ";
+    // Object 5, the information dictionary, is the stream's only object, after the stray bytes its offset skips.
+    const QByteArray header = "5 " + QByteArray::number(stray.size()) + ' ';
     QByteArray zeros;
     while (zeros.size() < kChunk) zeros += "0 ";
     pdf.stream("/Type /ObjStm /N 1 /First " + QByteArray::number(header.size()) + " /Filter /FlateDecode",
-               zlibBomb(header + "<< /Title (Gizli Rapor) /Keywords [", zeros, quint64(megabytes), "] >> "));
+               zlibBomb(header + stray + "<< /Title (Gizli Rapor) /Keywords [", zeros, quint64(megabytes), "] >> "));
 
     const qsizetype xref = pdf.bytes.size();
     QByteArray rows = crossReferenceRow(0, 0, 0xFFFF);
@@ -183,6 +185,21 @@ void writePdfWithLongInfoArray(const QString& path, int megabytes) {
     pdf.offsets.append(-1);
     pdf.stream("/Type /XRef /Size 7 /W [1 4 2] /Root 1 0 R /Info 5 0 R", rows);
     pdf.bytes += "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    writeBytes(path, pdf.bytes);
+}
+
+void writePdfWithStrayByteBeforeLongArray(const QString& path, int megabytes, const QByteArray& stray) {
+    PdfText pdf;
+    pdf.object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(kPages);
+    pdf.object(kPage);
+    pdf.object("<< /Title (Gizli Rapor) /Keywords 5 0 R >>");
+    pdf.bytes += stray + '\n';
+    QByteArray zeros = "[";
+    zeros.reserve(qsizetype(megabytes) * kChunk + 2);
+    while (zeros.size() < qsizetype(megabytes) * kChunk) zeros += "0 ";
+    pdf.object(zeros + ']');
+    finishWithTable(pdf, 4);
     writeBytes(path, pdf.bytes);
 }
 

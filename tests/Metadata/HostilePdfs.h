@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -24,6 +25,14 @@ void writePdfWithObjectStreams(const QString& path, int count, quint64 inflatedB
 // `megabytes` MiB of zeros (half a million a megabyte): a few kilobytes that a reader parses into millions
 // of objects, each stream within any bound.
 void writePdfWithLongInfoArray(const QString& path, int megabytes);
+
+// The same, with `stray` bytes before the dictionary that the stream's offset for it skips ("<a ", "%x ",
+// "( "): a reader that lexes the stream from its start reads them as the start of a string or a comment.
+void writePdfWithHiddenInfoArray(const QString& path, int megabytes, const QByteArray& stray);
+
+// A document whose information dictionary's keyword list is an object of its own, a plain array of
+// `megabytes` MiB of zeros, with `stray` bytes ("(", "<a") on a line before it, between the objects.
+void writePdfWithStrayByteBeforeLongArray(const QString& path, int megabytes, const QByteArray& stray);
 
 // A document whose cross-reference streams, `count` of them chained by /Prev, each list `rowsEach` objects
 // that no other one lists: each stream small, the table they make together large.

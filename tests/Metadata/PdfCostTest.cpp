@@ -41,6 +41,19 @@ TEST_F(PdfCostTest, ADocumentPastWhatItMayCostAsAWholeIsNotChecked) {
          kNotChecked},
         {"no-keywords.pdf", [](const QString& path) { metadatatest::writePdfWithLongInfoArray(path, 0); },
          kDocumentFields},
+        // Stray bytes before the dictionary that the object stream's offset skips hide nothing from the count.
+        {"stray-hex-keywords.pdf",
+         [](const QString& path) { metadatatest::writePdfWithHiddenInfoArray(path, 2, "<a "); }, kNotChecked},
+        {"stray-comment-keywords.pdf",
+         [](const QString& path) { metadatatest::writePdfWithHiddenInfoArray(path, 2, "%x "); }, kNotChecked},
+        {"stray-string-keywords.pdf",
+         [](const QString& path) { metadatatest::writePdfWithHiddenInfoArray(path, 2, "( "); }, kNotChecked},
+        {"stray-string-between-objects.pdf",
+         [](const QString& path) { metadatatest::writePdfWithStrayByteBeforeLongArray(path, 2, "("); }, kNotChecked},
+        {"stray-hex-between-objects.pdf",
+         [](const QString& path) { metadatatest::writePdfWithStrayByteBeforeLongArray(path, 2, "<a"); }, kNotChecked},
+        {"stray-hex-no-keywords.pdf",
+         [](const QString& path) { metadatatest::writePdfWithHiddenInfoArray(path, 0, "<a "); }, kDocumentFields},
         {"chained-cross-references.pdf",
          [](const QString& path) { metadatatest::writePdfWithChainedCrossReferences(path, 8, 30'000); }, kNotChecked},
         {"two-cross-references.pdf",
@@ -52,7 +65,7 @@ TEST_F(PdfCostTest, ADocumentPastWhatItMayCostAsAWholeIsNotChecked) {
         SCOPED_TRACE(c.name);
         const QString path = scratch() + u'/' + QLatin1String(c.name);
         c.make(path);
-        ASSERT_LT(QFileInfo(path).size(), 1 << 20);
+        ASSERT_LT(QFileInfo(path).size(), 3 << 20);
         for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
             const auto entry = MetadataAuditEntries::entry(path, QLatin1String(c.name), mode);
             ASSERT_TRUE(entry.has_value());

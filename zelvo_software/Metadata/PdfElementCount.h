@@ -6,14 +6,21 @@ namespace nuvra {
 
 // Counts, in PDF syntax fed in pieces, what a parser makes an object of: each number, name, keyword, string,
 // array and dictionary. A reference ("5 0 R") counts three, as its parser reads it. With `skipStreamData`
-// the bytes between a "stream" keyword and the next "endstream" are not syntax and count nothing.
+// the bytes between a "stream" keyword and the next "endstream" are not syntax and count nothing. A parser
+// reads each object at its own offset, so an "obj" keyword ends a string, hexadecimal string or comment
+// that a stray byte before it began: what follows is counted, not swallowed.
 // Header only C++17, so that the qpdf sources may include it.
 class PdfElementCount {
 public:
     explicit PdfElementCount(bool skipStreamData) : m_skipStreamData(skipStreamData) {}
 
     void feed(const char* data, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) step(data[i]);
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = data[i];
+            if (endsObjectKeyword(c)) startAgain();
+            step(c);
+            m_recent = (m_recent << 8) | static_cast<unsigned char>(c);
+        }
     }
     std::size_t count() const { return m_count; }
     // The next bytes are another stream's, parsed on their own: what the last one left open (a string, a
@@ -29,6 +36,14 @@ public:
 
 private:
     enum class State { between, regular, comment, literal, hex, less, streamData };
+
+    // `c` follows a delimited "obj" while the count is inside something a stray byte can open.
+    bool endsObjectKeyword(char c) const {
+        if (m_state != State::literal && m_state != State::hex && m_state != State::comment) return false;
+        if (!isWhitespace(c) && !isDelimiter(c)) return false;
+        const char before = static_cast<char>((m_recent >> 24) & 0xFF);
+        return (m_recent & 0xFFFFFF) == kObjBytes && (isWhitespace(before) || isDelimiter(before));
+    }
 
     static bool isWhitespace(char c) {
         return c == '\0' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
@@ -118,6 +133,7 @@ private:
         }
     }
 
+    static constexpr unsigned long kObjBytes = ('o' << 16) | ('b' << 8) | 'j';
     static constexpr char kStream[] = "stream";
     static constexpr char kEndStream[] = "endstream";
 
@@ -129,6 +145,7 @@ private:
     bool m_keyword = false;  // the regular token so far spells the start of "stream"
     std::size_t m_keywordLength = 0;
     std::size_t m_matched = 0;
+    unsigned long m_recent = 0;  // the last four bytes, the newest lowest
 };
 
 }  // namespace nuvra

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <qpdf/FileInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -186,7 +187,12 @@ private:
         // Cross-reference and object streams; a type given by reference could be either once qpdf follows it.
         QPDFObjectHandle type = dictionary.getKey("/Type");
         if (type.isIndirect() || type.isNameAndEquals("/ObjStm")) {
-            measure(dictionary, dataStart(end), m_objectStreamBytes, m_bounds.objectStreams, &m_streamElements);
+            QPDFObjectHandle first = dictionary.getKey("/First");
+            std::optional<PdfObjectStreamOffsets> objects;
+            if (first.isInteger() && first.getIntValue() >= 0 && std::size_t(first.getIntValue()) <= m_bounds.stream)
+                objects.emplace(std::size_t(first.getIntValue()));
+            measure(dictionary, dataStart(end), m_objectStreamBytes, m_bounds.objectStreams, &m_streamElements,
+                    objects ? &*objects : nullptr);
         } else if (type.isNameAndEquals("/XRef")) {
             measure(dictionary, dataStart(end), m_crossReferenceBytes, m_bounds.crossReferences, nullptr);
         }
@@ -208,7 +214,7 @@ private:
     // to the keyword when the length is wrong, and the decoder stops at its own end anyway. The decoded
     // bytes add to `total`, which may not pass `totalBound`; an object stream's syntax adds to `elements`.
     void measure(QPDFObjectHandle dictionary, std::size_t start, std::size_t& total, std::size_t totalBound,
-                 PdfElementCount* elements) {
+                 PdfElementCount* elements, PdfObjectStreamOffsets* objects = nullptr) {
         const QPDFObjectHandle filter = dictionary.getKey("/Filter");
         const QPDFObjectHandle parameters = dictionary.getKey("/DecodeParms");
         if (filter.isIndirect() || parameters.isIndirect()) throw PdfStreamTooLarge();
@@ -225,7 +231,7 @@ private:
         stream.replaceStreamData(std::make_shared<StoredBytes>(m_file, start, end - start), filter, parameters);
         // `elements` counts on from the streams before; the file's own syntax takes its share first.
         QpdfStreamCount count(std::min(m_bounds.stream, totalBound - std::min(total, totalBound)), elements,
-                              m_bounds.elements - std::min(m_fileElements.count(), m_bounds.elements));
+                              m_bounds.elements - std::min(m_fileElements.count(), m_bounds.elements), objects);
         try {
             stream.pipeStreamData(&count, 0, qpdf_dl_specialized, true);
         } catch (const std::exception&) {
