@@ -155,6 +155,12 @@ int main(int argc, char** argv) {
         std::function<void(const QString&)> write;
     } pdfs[] = {
         {"info-keywords-7.8M-zeros", [](const QString& p) { metadatatest::writePdfWithLongInfoArray(p, 15); }},
+        {"info-keywords-7.8M-zeros-after-stray-hex",
+         [](const QString& p) { metadatatest::writePdfWithHiddenInfoArray(p, 15, "<a "); }},
+        {"info-keywords-7.8M-zeros-after-stray-comment",
+         [](const QString& p) { metadatatest::writePdfWithHiddenInfoArray(p, 15, "%x "); }},
+        {"info-keywords-7.8M-zeros-after-stray-string",
+         [](const QString& p) { metadatatest::writePdfWithHiddenInfoArray(p, 15, "( "); }},
         {"300-chained-cross-references",
          [](const QString& p) { metadatatest::writePdfWithChainedCrossReferences(p, 300, 140'000); }},
         {"contents-twice-deflated-4GiB",

@@ -106,9 +106,24 @@ bool MetadataAuditEntries::carriesMetadata(const QString& filePath, MetadataProt
     return !labelsOf(findings(filePath, mode)).isEmpty();
 }
 
+std::optional<MetadataAuditEntry> MetadataAuditEntries::uncheckedEntry(const QString& filePath,
+                                                                       const QString& entryPath,
+                                                                       MetadataProtectionMode mode) {
+    const KindTexts* kind = kindOf(MetadataFileTypes::typeOf(filePath));
+    if (kind == nullptr || kind->type == MetadataFileType::sidecar) return std::nullopt;
+    MetadataAuditEntry entry;
+    entry.path = withoutControlCharacters(entryPath);
+    entry.fileKind = kind->kindIsLocalized ? localized(kind->kind) : QString::fromLatin1(kind->kind);
+    entry.detectedTags = {localized(kUncheckedLabel)};
+    entry.plannedAction =
+        localized(mode == MetadataProtectionMode::aggressive ? kUncheckedAggressiveAction : kUncheckedAction);
+    return entry;
+}
+
 std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& filePath, const QString& entryPath,
                                                               MetadataProtectionMode mode) {
     MetadataFindings found = findings(filePath, mode);
+    if (found.unreadable) return uncheckedEntry(filePath, entryPath, mode);
     QStringList tags = labelsOf(found);
     if (tags.isEmpty()) return std::nullopt;
     const MetadataFileType type = MetadataFileTypes::typeOf(filePath);
@@ -116,7 +131,7 @@ std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& fil
     if (kind == nullptr) return std::nullopt;
     const bool aggressive = mode == MetadataProtectionMode::aggressive;
     // What packing will do is what its scrub does with the file: a picture's copy is tried here.
-    if (!found.unreadable && !found.uncopyable && type == MetadataFileType::picture)
+    if (!found.uncopyable && type == MetadataFileType::picture)
         found.uncopyable =
             !ScrubTrialAnswers::answer(filePath, int(mode), [&] { return imageCanBeCleaned(filePath, aggressive); });
 
@@ -127,9 +142,7 @@ std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& fil
     entry.path = withoutControlCharacters(entryPath);
     entry.fileKind = kind->kindIsLocalized ? localized(kind->kind) : QString::fromLatin1(kind->kind);
     entry.detectedTags.assign(tags.cbegin(), tags.cend());
-    if (found.unreadable)
-        entry.plannedAction = localized(aggressive ? kUncheckedAggressiveAction : kUncheckedAction);
-    else if (found.uncopyable)
+    if (found.uncopyable)
         entry.plannedAction = localized(aggressive ? kUncopyableAggressiveAction : kUncopyableAction);
     else
         entry.plannedAction = localized(aggressive ? kind->aggressiveAction : kind->action);

@@ -35,6 +35,11 @@ struct MetadataAuditEntries {
     // maximum mode), as a movie the copy cannot carry does.
     static std::optional<MetadataAuditEntry> entry(const QString& filePath, const QString& entryPath,
                                                    MetadataProtectionMode mode);
+
+    // The entry of a handled file that could not be read as its type, whatever it holds: what entry() gives
+    // such a file. None for a type the audit does not handle.
+    static std::optional<MetadataAuditEntry> uncheckedEntry(const QString& filePath, const QString& entryPath,
+                                                            MetadataProtectionMode mode);
 };
 
 }  // namespace nuvra

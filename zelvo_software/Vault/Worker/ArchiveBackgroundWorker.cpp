@@ -1,6 +1,6 @@
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
-#include "Metadata/MetadataSanitizer.h"
+#include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
 #include "Vault/Reading/VaultFileDecryptor.h"
 
 namespace nuvra {
@@ -21,7 +21,7 @@ ArchiveBackgroundWorker::ArchiveBackgroundWorker(Configuration configuration)
                                                       : std::make_shared<VaultFileDecryptor>()),
       m_executor(configuration.name) {
     m_fileService.setMetadataSanitizer(configuration.metadataSanitizer ? std::move(configuration.metadataSanitizer)
-                                                                       : std::make_shared<MetadataSanitizer>());
+                                                                       : std::make_shared<IsolatedMetadataSanitizer>());
 }
 
 ArchiveBackgroundWorker::ArchiveBackgroundWorker(const QString& name) : ArchiveBackgroundWorker(named(name)) {}

@@ -62,7 +62,7 @@ public:
     // What a worker is given once, when it is built.
     struct Configuration {
         QString name;  // the thread's name
-        // Installed into the worker's file service; absent: the metadata layer's MetadataSanitizer.
+        // Installed into the worker's file service; absent: the metadata layer's IsolatedMetadataSanitizer.
         std::shared_ptr<const MetadataSanitizing> metadataSanitizer;
         // The folder into which item previews are extracted when the caller names none.
         std::optional<QString> onDemandExtractionRoot;

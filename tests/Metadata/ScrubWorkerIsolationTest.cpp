@@ -1,0 +1,243 @@
+// Files from outside are read in children of our own: what a hostile file costs stays in the child, a child
+// that dies or overruns names its file "Üst Veri Denetlenemedi", and nothing it wrote is left.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
+#include <thread>
+
+#include "Metadata/HostilePdfs.h"
+#include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
+#include "Metadata/Isolation/ScrubWorkerProgram.h"
+#include "Metadata/MetadataSanitizer.h"
+#include "Metadata/MetadataTestSupport.h"
+#include "Metadata/PdfMetadata.h"
+#include "Metadata/PdfSamples.h"
+#include "Models/ArchiveError.h"
+#include "support/ArchiveErrors.h"
+
+namespace nuvra {
+namespace {
+
+using testsupport::archiveErrorOf;
+
+const QString kNotChecked = QStringLiteral("Üst Veri Denetlenemedi");
+constexpr long kPeakKibibytes = 600 * 1024;
+
+class ScrubWorkerIsolationTest : public TemporaryBaseFixture {
+protected:
+    static ScrubWorkerSettings settings() {
+        ScrubWorkerSettings settings;
+        settings.program = ScrubWorkerProgram::path();
+        settings.childCount = 2;
+        // Small enough that a bomb reaches it in a moment, large enough for any ordinary sample.
+        settings.limits.memoryBytes = std::uint64_t(160) << 20;
+        return settings;
+    }
+    QString path(const char* name) const { return scratch() + u'/' + QLatin1String(name); }
+    QString copyPath() const { return rootPath() + QStringLiteral("/copy.pdf"); }
+    QString documentWithFields(const char* name) const {
+        const QString file = path(name);
+        metadatatest::PdfSample sample;
+        sample.pages = 1;
+        sample.info = {{"/Title", "(Gizli Rapor)"}};
+        metadatatest::writePdf(file, sample);
+        return file;
+    }
+    // A file whose reader waits for ever: a pipe with no writer.
+    QString stalledFile(const char* name) const {
+        const QString file = path(name);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        return file;
+    }
+    // What the root holds besides the work folders of the children still waiting for a request.
+    QStringList leftInRoot(const ScrubWorkerPool& pool) const {
+        QStringList left =
+            QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const qsizetype workFolders = left.filter(QStringLiteral("scrub-worker-")).size();
+        EXPECT_EQ(workFolders, qsizetype(pool.idleProcessIds().size()));
+        left.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("scrub-worker-")); });
+        return left;
+    }
+    void expectNotChecked(const IsolatedMetadataSanitizer& sanitizer, const QString& file) const {
+        for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
+            SCOPED_TRACE(int(mode));
+            const auto entry = sanitizer.auditEntry(file, QFileInfo(file).fileName(), mode);
+            ASSERT_TRUE(entry.has_value());
+            EXPECT_EQ(entry->detectedTags, std::vector<QString>{kNotChecked});
+            EXPECT_EQ(archiveErrorOf([&] { sanitizer.sanitizeMetadata(file, copyPath(), mode); }),
+                      ArchiveError::metadataSanitizationFailed);
+            EXPECT_FALSE(QFileInfo::exists(copyPath()));
+        }
+    }
+};
+
+long peakKibibytes(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss;
+}
+
+// Documents of a few kilobytes that the element count does not see through, and the earlier bombs: each is
+// "not checked" in both modes, and neither this process nor a child ever holds 600 MB for it.
+TEST_F(ScrubWorkerIsolationTest, HostileDocumentsAreNotCheckedWithinTheLimits) {
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"stray-hex.pdf", [](const QString& file) { metadatatest::writePdfWithHiddenInfoArray(file, 8, "<a "); }},
+        {"stray-comment.pdf", [](const QString& file) { metadatatest::writePdfWithHiddenInfoArray(file, 8, "%x "); }},
+        {"stray-string.pdf", [](const QString& file) { metadatatest::writePdfWithHiddenInfoArray(file, 8, "( "); }},
+        {"long-keywords.pdf", [](const QString& file) { metadatatest::writePdfWithLongInfoArray(file, 8); }},
+        {"chained-cross-references.pdf",
+         [](const QString& file) { metadatatest::writePdfWithChainedCrossReferences(file, 8, 30'000); }},
+    };
+    {
+        const auto pool = std::make_shared<ScrubWorkerPool>(settings());
+        const IsolatedMetadataSanitizer sanitizer(pool);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString file = path(c.name);
+            c.make(file);
+            ASSERT_LT(QFileInfo(file).size(), 64 << 10);
+            expectNotChecked(sanitizer, file);
+            EXPECT_TRUE(leftInRoot(*pool).isEmpty()) << leftInRoot(*pool).join(u' ').toStdString();
+        }
+    }
+    // Every child is reaped once its pool is gone, so the children's peak counts them all.
+    EXPECT_LT(peakKibibytes(RUSAGE_SELF), kPeakKibibytes);
+    EXPECT_LT(peakKibibytes(RUSAGE_CHILDREN), kPeakKibibytes);
+}
+
+// A child that crashes, or overruns its time on a file it cannot finish (a pipe that never gives a byte),
+// names its file; what it wrote goes with it, and the next file is read by a new child.
+TEST_F(ScrubWorkerIsolationTest, AChildThatDiesNamesItsFileAndANewOneServesTheNext) {
+    ScrubWorkerSettings crashing = settings();
+    crashing.childCount = 1;
+    crashing.abortOnFileName = QStringLiteral("crash.pdf");
+    ScrubWorkerSettings hurried = settings();
+    hurried.childCount = 1;
+    hurried.limits.wallClockFloor = std::chrono::milliseconds(700);
+    hurried.limits.wallClockPerMebibyte = std::chrono::milliseconds(0);
+    const struct {
+        const char* name;
+        ScrubWorkerSettings settings;
+        std::function<QString()> make;
+    } cases[] = {
+        {"crash.pdf", crashing, [this] { return documentWithFields("crash.pdf"); }},
+        {"stalled.pdf", hurried, [this] { return stalledFile("stalled.pdf"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pool = std::make_shared<ScrubWorkerPool>(c.settings);
+        const IsolatedMetadataSanitizer sanitizer(pool);
+        const QString ordinary = documentWithFields("ordinary.pdf");
+        ASSERT_TRUE(sanitizer.carriesMetadata(ordinary, MetadataProtectionMode::standard));
+        ASSERT_EQ(pool->idleProcessIds().size(), 1u);
+        const pid_t first = pool->idleProcessIds().front();
+
+        expectNotChecked(sanitizer, c.make());
+        EXPECT_TRUE(leftInRoot(*pool).isEmpty()) << leftInRoot(*pool).join(u' ').toStdString();
+        EXPECT_NE(::kill(first, 0), 0) << "the child that failed still runs";
+
+        ASSERT_TRUE(sanitizer.sanitizeMetadata(ordinary, copyPath(), MetadataProtectionMode::standard));
+        EXPECT_TRUE(pdfMetadataTags(copyPath(), true).isEmpty());
+        QFile::remove(copyPath());
+        ASSERT_EQ(pool->idleProcessIds().size(), 1u);
+        EXPECT_NE(pool->idleProcessIds().front(), first);
+    }
+}
+
+// A cancelled job stops the child at once: the scrub ends cancelled and leaves nothing.
+TEST_F(ScrubWorkerIsolationTest, CancellationStopsTheChildAtOnce) {
+    const auto pool = std::make_shared<ScrubWorkerPool>(settings());
+    const IsolatedMetadataSanitizer sanitizer(pool);
+    const QString file = stalledFile("stalled.pdf");
+
+    CancellationToken token;
+    const CancellationScope scope(token);
+    QElapsedTimer sinceCancel;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sinceCancel.start();
+        token.cancel();
+    });
+    EXPECT_THROW(sanitizer.sanitizeMetadata(file, copyPath(), MetadataProtectionMode::aggressive), TaskCancelled);
+    const qint64 waited = sinceCancel.elapsed();
+    canceller.join();
+    EXPECT_LT(waited, 1000);
+    EXPECT_FALSE(QFileInfo::exists(copyPath()));
+    EXPECT_TRUE(leftInRoot(*pool).isEmpty()) << leftInRoot(*pool).join(u' ').toStdString();
+}
+
+// Ordinary files get the answers they get in process, in the user's language, and a clean copy.
+TEST_F(ScrubWorkerIsolationTest, OrdinaryFilesGetTheInProcessAnswers) {
+    const auto pool = std::make_shared<ScrubWorkerPool>(settings());
+    const IsolatedMetadataSanitizer isolated(pool);
+    const MetadataSanitizer inProcess;
+    const QString pdf = documentWithFields("report.pdf");
+    const QString plain = path("plain.pdf");
+    metadatatest::PdfSample untitled;
+    untitled.pages = 1;
+    metadatatest::writePdf(plain, untitled);
+    const QString truncated = path("truncated.pdf");
+    QFile::copy(pdf, truncated);
+    QFile(truncated).resize(40);
+    for (const QString& file : {pdf, plain, truncated}) {
+        for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_EQ(isolated.auditEntry(file, QStringLiteral("a/b.pdf"), mode),
+                      inProcess.auditEntry(file, QStringLiteral("a/b.pdf"), mode));
+            EXPECT_EQ(isolated.carriesMetadata(file, mode), inProcess.carriesMetadata(file, mode));
+        }
+    }
+    ASSERT_TRUE(isolated.sanitizeMetadata(pdf, copyPath(), MetadataProtectionMode::standard));
+    EXPECT_TRUE(pdfMetadataTags(copyPath(), true).isEmpty());
+    EXPECT_EQ(QFileInfo(copyPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+// The child sees nothing of its parent's: no variable (the session bus's address among them), no
+// descriptor but its socket and the error output, no core dump, and its memory and processor limits.
+TEST_F(ScrubWorkerIsolationTest, TheChildHoldsNothingOfItsParent) {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    const auto pool = std::make_shared<ScrubWorkerPool>(settings());
+    const IsolatedMetadataSanitizer sanitizer(pool);
+    sanitizer.carriesMetadata(documentWithFields("report.pdf"), MetadataProtectionMode::standard);
+    ASSERT_EQ(pool->idleProcessIds().size(), 1u);
+    const QString proc = QStringLiteral("/proc/%1/").arg(pool->idleProcessIds().front());
+
+    QFile environ(proc + QStringLiteral("environ"));
+    ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
+    QStringList names;
+    for (const QByteArray& variable : environ.readAll().split('\0'))
+        if (!variable.isEmpty()) names << QString::fromUtf8(variable.left(variable.indexOf('=')));
+    names.sort();
+    for (const QString& name : names)
+        EXPECT_TRUE(
+            QStringList({"ASAN_OPTIONS", "LC_ALL", "LSAN_OPTIONS", "NUVRA_TEMP_BASE", "UBSAN_OPTIONS"}).contains(name))
+            << name.toStdString();
+
+    const QStringList descriptors =
+        QDir(proc + QStringLiteral("fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(descriptors, QStringList({"0", "1", "2"}));
+
+    QFile limits(proc + QStringLiteral("limits"));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    const QString table = QString::fromUtf8(limits.readAll());
+    EXPECT_TRUE(table.contains(QRegularExpression(QStringLiteral("Max core file size\\s+0\\s+0"))));
+    EXPECT_TRUE(table.contains(QRegularExpression(QStringLiteral("Max cpu time\\s+\\d+\\s+unlimited"))));
+    if (kScrubWorkerLimitsAddressSpace)
+        EXPECT_TRUE(table.contains(QRegularExpression(QStringLiteral("Max address space\\s+167772160\\s+167772160"))));
+}
+
+}  // namespace
+}  // namespace nuvra

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "FileService/Planning/MetadataSanitizing.h"
+#include "Metadata/Isolation/ScrubWorkerPool.h"
+#include "Metadata/MetadataSanitizer.h"
+
+namespace nuvra {
+
+// The metadata protection that packaging and the audit use: pictures, PDF documents and movies, read
+// through libraries we did not write, are detected and scrubbed in the pool's children; office packages and
+// sidecars, read by our own code, here. A child that dies, overruns its limits or cannot be started makes
+// its file one that cannot be read as its type ("Üst Veri Denetlenemedi"): its entry says so, it carries
+// metadata, and its scrub fails with ArchiveError::metadataSanitizationFailed. A cancelled job stops the
+// child at once and throws TaskCancelled. Any thread may call it.
+class IsolatedMetadataSanitizer final : public MetadataSanitizing {
+public:
+    explicit IsolatedMetadataSanitizer(std::shared_ptr<ScrubWorkerPool> pool = ScrubWorkerPool::shared())
+        : m_pool(std::move(pool)) {}
+
+    std::optional<MetadataAuditEntry> auditEntry(const QString& filePath, const QString& archivePath,
+                                                 MetadataProtectionMode mode) const override;
+    bool carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const override;
+    bool sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
+                          MetadataProtectionMode mode) const override;
+
+private:
+    static bool readsInChild(const QString& filePath);
+    // The child's answer, or nothing when it gave none.
+    std::optional<ScrubAnswer> ask(ScrubRequest request) const;
+
+    std::shared_ptr<ScrubWorkerPool> m_pool;
+    MetadataSanitizer m_inProcess;
+};
+
+}  // namespace nuvra

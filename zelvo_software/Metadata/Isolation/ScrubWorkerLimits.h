@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NUVRA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NUVRA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef NUVRA_ADDRESS_SANITIZER
+#define NUVRA_ADDRESS_SANITIZER 0
+#endif
+
+namespace nuvra {
+
+// AddressSanitizer reserves far more address space than any limit would allow: under it the child's
+// resident memory is what is watched (by the sanitizer itself), elsewhere its address space.
+inline constexpr bool kScrubWorkerLimitsAddressSpace = !NUVRA_ADDRESS_SANITIZER;
+
+// What one child that reads files from outside may take, and how long its parent waits for it.
+struct ScrubWorkerLimits {
+    // Address space (or, under AddressSanitizer, resident memory) of the child.
+    std::uint64_t memoryBytes = std::uint64_t(600) << 20;
+    // Processor time for one file, counted from the request.
+    std::chrono::seconds processorTimePerFile{300};
+    // Wall-clock time for one file: a floor, and more for each mebibyte (a 4 GiB movie gets about ten minutes).
+    std::chrono::milliseconds wallClockFloor{60'000};
+    std::chrono::milliseconds wallClockPerMebibyte{140};
+    // From the polite ending to SIGKILL.
+    std::chrono::milliseconds killGrace{150};
+
+    std::chrono::milliseconds wallClockFor(qint64 fileBytes) const {
+        const qint64 mebibytes = qMax<qint64>(0, fileBytes) >> 20;
+        return wallClockFloor + wallClockPerMebibyte * mebibytes;
+    }
+};
+
+// How often a waiting parent looks at its job's cancellation.
+inline constexpr std::chrono::milliseconds kScrubWorkerCancellationPoll{20};
+// How long a new child may take to greet its parent (loading its libraries on a busy machine).
+inline constexpr std::chrono::milliseconds kScrubWorkerStartup{30'000};
+
+// Where the pool's children come from, how many may run, and their limits.
+struct ScrubWorkerSettings {
+    QString program;
+    std::size_t childCount = 1;
+    ScrubWorkerLimits limits;
+    // Tests only: the child aborts when it is asked about a file of this name.
+    QString abortOnFileName;
+};
+
+}  // namespace nuvra

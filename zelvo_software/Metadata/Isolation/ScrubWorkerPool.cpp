@@ -1,0 +1,103 @@
+#include "Metadata/Isolation/ScrubWorkerPool.h"
+
+#include <QLoggingCategory>
+
+#include "Core/ComputePool.h"
+#include "Metadata/Isolation/ScrubWorkerProgram.h"
+
+namespace nuvra {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcScrubWorkers, "com.zelvosoftware.archive.ScrubWorkers")
+
+}  // namespace
+
+ScrubWorkerPool::~ScrubWorkerPool() {
+    std::vector<std::unique_ptr<ScrubWorkerProcess>> idle;
+    {
+        std::lock_guard lock(m_mutex);
+        idle.swap(m_idle);
+    }
+}
+
+const std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::shared() {
+    static const std::shared_ptr<ScrubWorkerPool> pool = [] {
+        ScrubWorkerSettings settings;
+        settings.program = ScrubWorkerProgram::path();
+        settings.childCount = std::max<std::size_t>(1, ComputePool::shared().threadCount());
+        return std::make_shared<ScrubWorkerPool>(std::move(settings));
+    }();
+    return pool;
+}
+
+std::vector<pid_t> ScrubWorkerPool::idleProcessIds() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<pid_t> ids;
+    for (const auto& process : m_idle) ids.push_back(process->processId());
+    return ids;
+}
+
+std::unique_ptr<ScrubWorkerProcess> ScrubWorkerPool::acquire(const CancellationToken& token) {
+    std::unique_ptr<ScrubWorkerProcess> process;
+    std::vector<std::unique_ptr<ScrubWorkerProcess>> dead;
+    {
+        std::unique_lock lock(m_mutex);
+        while (!process) {
+            while (!m_idle.empty() && !process) {
+                std::unique_ptr<ScrubWorkerProcess> candidate = std::move(m_idle.back());
+                m_idle.pop_back();
+                if (candidate->isUsable())
+                    process = std::move(candidate);
+                else
+                    dead.push_back(std::move(candidate));
+            }
+            if (process || m_busy + m_idle.size() < m_settings.childCount) break;
+            token.throwIfCancelled();
+            m_freed.wait_for(lock, kScrubWorkerCancellationPoll);
+        }
+        ++m_busy;
+    }
+    dead.clear();  // their work folders go outside the lock
+    if (process) return process;
+    try {
+        return ScrubWorkerProcess::start(m_settings, token);
+    } catch (const TaskCancelled&) {
+        release(nullptr);
+        throw;
+    } catch (const std::exception& error) {
+        qCWarning(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
+        release(nullptr);
+        return nullptr;
+    }
+}
+
+void ScrubWorkerPool::release(std::unique_ptr<ScrubWorkerProcess> process) {
+    {
+        std::lock_guard lock(m_mutex);
+        --m_busy;
+        if (process) m_idle.push_back(std::move(process));
+    }
+    m_freed.notify_one();
+}
+
+ScrubWorkerProcess::Exchange ScrubWorkerPool::exchange(const ScrubRequest& request, qint64 fileBytes) {
+    const CancellationToken token = CancellationToken::current();
+    std::unique_ptr<ScrubWorkerProcess> process = acquire(token);
+    if (!process) return {};
+    ScrubWorkerProcess::Exchange result;
+    try {
+        result = process->exchange(request, m_settings.limits.wallClockFor(fileBytes), token);
+    } catch (...) {
+        process.reset();
+        release(nullptr);
+        throw;
+    }
+    // A child that did not answer is gone, and its work folder with it, before anyone is told.
+    if (result.ending != ScrubWorkerProcess::Ending::answered) process.reset();
+    release(std::move(process));
+    if (result.ending == ScrubWorkerProcess::Ending::cancelled) throw TaskCancelled{};
+    return result;
+}
+
+}  // namespace nuvra

@@ -1,0 +1,266 @@
+#include "Metadata/Isolation/ScrubWorkerProcess.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <cerrno>
+#include <thread>
+
+#include "Core/SystemError.h"
+#include "FileService/Temporary/SecureRemover.h"
+#include "FileService/Temporary/TemporaryItemNames.h"
+
+namespace nuvra {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The sanitizers' own settings pass to the child (they hold no secret); nothing else of ours does.
+const char* const kPassedVariables[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+
+QList<QByteArray> childEnvironment(const QString& workFolder, const ScrubWorkerLimits& limits) {
+    QList<QByteArray> environment{"NUVRA_TEMP_BASE=" + workFolder.toUtf8(), "LC_ALL=C.UTF-8"};
+    for (const char* name : kPassedVariables) {
+        QByteArray value = qgetenv(name);
+        if (!kScrubWorkerLimitsAddressSpace && qstrcmp(name, "ASAN_OPTIONS") == 0)
+            value += QByteArray(value.isEmpty() ? "" : ":") +
+                     "hard_rss_limit_mb=" + QByteArray::number(qulonglong(limits.memoryBytes >> 20));
+        if (!value.isEmpty()) environment.append(QByteArray(name) + '=' + value);
+    }
+    return environment;
+}
+
+void setLimit(pid_t pid, enum __rlimit_resource resource, rlim_t soft, rlim_t hard) {
+    const rlimit limit{soft, hard};
+    if (::prlimit(pid, resource, &limit, nullptr) != 0) throw SystemError::fromErrno(errno, QStringLiteral("prlimit"));
+}
+
+// Signals the child must meet as a new program meets them, whatever this process set up.
+void defaultSignals(sigset_t* set) {
+    sigemptyset(set);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM})
+        sigaddset(set, signal);
+}
+
+}  // namespace
+
+std::unique_ptr<ScrubWorkerProcess> ScrubWorkerProcess::start(const ScrubWorkerSettings& settings,
+                                                              const CancellationToken& token) {
+    const QString folder = TemporaryItemNames::newFilePath(QStringLiteral("scrub-worker"), {});
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
+        throw SystemError::fromErrno(errno, QStringLiteral("mkdir"));
+    std::unique_ptr<ScrubWorkerProcess> process(new ScrubWorkerProcess(folder, settings.limits));
+    process->spawn(settings);
+    process->awaitReadiness(token);
+    return process;
+}
+
+void ScrubWorkerProcess::spawn(const ScrubWorkerSettings& settings) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        throw SystemError::fromErrno(errno, QStringLiteral("socketpair"));
+    m_socket = pair[0];
+
+    const QByteArray program = QFile::encodeName(settings.program);
+    QList<QByteArray> arguments{program};
+    if (!settings.abortOnFileName.isEmpty()) arguments << "--abort-on" << settings.abortOnFileName.toUtf8();
+    const QList<QByteArray> environment = childEnvironment(m_workFolder, m_limits);
+    std::vector<char*> argv;
+    for (const QByteArray& argument : arguments) argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const QByteArray& variable : environment) envp.push_back(const_cast<char*>(variable.constData()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], STDOUT_FILENO);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    defaultSignals(&defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    // Its own group: a terminal's Ctrl-C reaches the parent, which then stops the child itself.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    const int failed = ::posix_spawn(&m_pid, program.constData(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(pair[1]);
+    if (failed != 0) {
+        m_pid = -1;
+        throw SystemError::fromErrno(failed, QStringLiteral("posix_spawn"));
+    }
+    // Set before the first request, so no file is read without them.
+    if (kScrubWorkerLimitsAddressSpace)
+        setLimit(m_pid, RLIMIT_AS, rlim_t(m_limits.memoryBytes), rlim_t(m_limits.memoryBytes));
+    setLimit(m_pid, RLIMIT_CORE, 0, 0);
+}
+
+ScrubWorkerProcess::~ScrubWorkerProcess() {
+    if (m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);  // an idle child ends at the end of its input
+    if (m_pid > 0 && !reapWithin(m_limits.killGrace)) stop();
+    if (m_socket >= 0) ::close(m_socket);
+    SecureRemover::removeItem(m_workFolder);
+}
+
+void ScrubWorkerProcess::armProcessorTime() const {
+    clockid_t clock;
+    timespec used{};
+    if (::clock_getcpuclockid(m_pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0) return;
+    const rlim_t soft = rlim_t(used.tv_sec) + 1 + rlim_t(m_limits.processorTimePerFile.count());
+    const rlimit limit{soft, RLIM_INFINITY};
+    ::prlimit(m_pid, RLIMIT_CPU, &limit, nullptr);
+}
+
+ScrubWorkerProcess::Exchange ScrubWorkerProcess::exchange(const ScrubRequest& request,
+                                                          std::chrono::milliseconds wallClock,
+                                                          const CancellationToken& token) {
+    Exchange result;
+    if (m_pid <= 0) return result;
+    ScrubRequest sent = request;
+    if (request.kind == ScrubRequestKind::sanitize) {
+        const QString suffix = QFileInfo(request.outputPath).suffix();
+        sent.outputPath = m_workFolder + QStringLiteral("/clean-copy") + (suffix.isEmpty() ? QString() : u'.' + suffix);
+    }
+    armProcessorTime();
+    result = waitForAnswer(sent, wallClock, token);
+    if (result.ending == Ending::answered && sent.kind == ScrubRequestKind::sanitize && result.answer.flag &&
+        result.answer.outcome == ScrubOutcome::answered)
+        takeCopy(sent.outputPath, request.outputPath, result.answer);
+    return result;
+}
+
+void ScrubWorkerProcess::takeCopy(const QString& copyPath, const QString& destinationPath, ScrubAnswer& answer) {
+    const QByteArray from = QFile::encodeName(copyPath);
+    const QByteArray to = QFile::encodeName(destinationPath);
+    if (::rename(from.constData(), to.constData()) == 0) return;
+    const int error = errno;
+    SecureRemover::removeItem(copyPath);
+    const SystemError failure = SystemError::fromErrno(error, QStringLiteral("rename"));
+    answer =
+        ScrubAnswer{ScrubOutcome::systemError, false, std::nullopt, failure.code(), failure.domain(), failure.text()};
+}
+
+ScrubWorkerProcess::Exchange ScrubWorkerProcess::waitForAnswer(const ScrubRequest& request,
+                                                               std::chrono::milliseconds wallClock,
+                                                               const CancellationToken& token) {
+    Exchange result;
+    if (!ScrubWorkerProtocol::sendFrame(m_socket, ScrubWorkerProtocol::encode(request))) {
+        stop();
+        return result;
+    }
+    const std::optional<QByteArray> message = receive(wallClock, token, result.ending);
+    if (!message) return result;
+    try {
+        result.answer = ScrubWorkerProtocol::decodeAnswer(*message);
+    } catch (const std::exception&) {
+        stop();
+        result.ending = Ending::died;
+    }
+    return result;
+}
+
+std::optional<QByteArray> ScrubWorkerProcess::receive(std::chrono::milliseconds wait, const CancellationToken& token,
+                                                      Ending& ending) {
+    const Clock::time_point deadline = Clock::now() + wait;
+    QByteArray received;
+    std::optional<quint32> length;
+    char buffer[16384];
+    for (;;) {
+        if (token.isCancelled()) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            stop();
+            ending = Ending::timedOut;
+            return std::nullopt;
+        }
+        pollfd watched{m_socket, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, int(std::min(left, kScrubWorkerCancellationPoll).count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) break;
+        if (ready == 0) continue;
+        const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        received.append(buffer, got);
+        if (!length && received.size() >= 4) {
+            length = ScrubWorkerProtocol::frameLength(received);
+            if (!length) break;
+        }
+        if (length && received.size() >= qsizetype(*length) + 4) {
+            if (received.size() != qsizetype(*length) + 4) break;
+            ending = Ending::answered;
+            return received.mid(4);
+        }
+    }
+    // Cancelled, or the end of the stream, an error or nonsense: the child is done for. A cancellation that
+    // came meanwhile (a signal to the whole group) is still a cancellation.
+    stop();
+    ending = token.isCancelled() ? Ending::cancelled : Ending::died;
+    return std::nullopt;
+}
+
+void ScrubWorkerProcess::awaitReadiness(const CancellationToken& token) {
+    Ending ending = Ending::died;
+    const std::optional<QByteArray> greeting = receive(kScrubWorkerStartup, token, ending);
+    if (ending == Ending::cancelled) throw TaskCancelled{};
+    if (!greeting || !greeting->isEmpty()) {
+        stop();
+        throw SystemError(QStringLiteral("POSIX"), ECHILD, QStringLiteral("the scrub worker did not start"));
+    }
+}
+
+bool ScrubWorkerProcess::isUsable() {
+    if (m_pid <= 0) return false;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return false;
+    }
+    struct stat folder {};
+    return ::stat(QFile::encodeName(m_workFolder).constData(), &folder) == 0 && S_ISDIR(folder.st_mode);
+}
+
+bool ScrubWorkerProcess::reapWithin(std::chrono::milliseconds wait) noexcept {
+    const Clock::time_point deadline = Clock::now() + wait;
+    for (;;) {
+        int status = 0;
+        const pid_t reaped = ::waitpid(m_pid, &status, WNOHANG);
+        if (reaped == m_pid || (reaped < 0 && errno == ECHILD)) {
+            m_pid = -1;
+            return true;
+        }
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void ScrubWorkerProcess::stop() noexcept {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    if (reapWithin(m_limits.killGrace)) return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
+}
+
+}  // namespace nuvra

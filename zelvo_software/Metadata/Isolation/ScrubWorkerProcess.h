@@ -1,0 +1,67 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <QString>
+#include <memory>
+
+#include "Core/CancellationToken.h"
+#include "Metadata/Isolation/ScrubWorkerLimits.h"
+#include "Metadata/Isolation/ScrubWorkerProtocol.h"
+
+namespace nuvra {
+
+// One child that reads files from outside, as its parent sees it: started with a cleared environment, in a
+// process group of its own, under its memory limit, with an owner-only work folder in the temporary root as
+// its own temporary base (what it writes stays there). It answers one request at a time. A child that ends a
+// request in any other way than by answering is stopped and must be dropped: its work folder goes with it.
+class ScrubWorkerProcess {
+public:
+    // Returns once the child is ready for a request, so that its start counts in no file's time. Throws
+    // SystemError when the work folder, the socket or the process cannot be made or the child does not
+    // greet in time, TaskCancelled when `token` is cancelled meanwhile.
+    static std::unique_ptr<ScrubWorkerProcess> start(const ScrubWorkerSettings& settings,
+                                                     const CancellationToken& token);
+    ~ScrubWorkerProcess();
+    ScrubWorkerProcess(const ScrubWorkerProcess&) = delete;
+    ScrubWorkerProcess& operator=(const ScrubWorkerProcess&) = delete;
+
+    enum class Ending { answered, died, timedOut, cancelled };
+    struct Exchange {
+        Ending ending = Ending::died;
+        ScrubAnswer answer;
+    };
+    // Sends the request and waits for the answer, at most `wallClock`, looking at `token` as it waits; the
+    // processor-time limit starts again with the request. Stops the child unless it answered. A scrub's
+    // copy is written in the work folder and, when the child made one, renamed to the request's output path
+    // (a failure to do so is answered as the SystemError it is).
+    Exchange exchange(const ScrubRequest& request, std::chrono::milliseconds wallClock, const CancellationToken& token);
+
+    // Whether it can take another request: running, its work folder still there.
+    bool isUsable();
+    pid_t processId() const noexcept { return m_pid; }
+    const QString& workFolder() const noexcept { return m_workFolder; }
+
+private:
+    ScrubWorkerProcess(QString workFolder, ScrubWorkerLimits limits)
+        : m_workFolder(std::move(workFolder)), m_limits(limits) {}
+
+    void spawn(const ScrubWorkerSettings& settings);
+    Exchange waitForAnswer(const ScrubRequest& request, std::chrono::milliseconds wallClock,
+                           const CancellationToken& token);
+    // One framed message, waiting at most `wait`; nothing (and the child stopped) otherwise, `ending` saying why.
+    std::optional<QByteArray> receive(std::chrono::milliseconds wait, const CancellationToken& token, Ending& ending);
+    void awaitReadiness(const CancellationToken& token);
+    static void takeCopy(const QString& copyPath, const QString& destinationPath, ScrubAnswer& answer);
+    void armProcessorTime() const;
+    // SIGTERM, the grace, then SIGKILL; reaps the child. Idempotent.
+    void stop() noexcept;
+    bool reapWithin(std::chrono::milliseconds wait) noexcept;
+
+    QString m_workFolder;
+    ScrubWorkerLimits m_limits;
+    int m_socket = -1;
+    pid_t m_pid = -1;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,148 @@
+#include "Metadata/Isolation/ScrubWorkerProtocol.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDataStream>
+#include <QIODevice>
+#include <cerrno>
+#include <stdexcept>
+
+namespace nuvra {
+
+namespace {
+
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
+
+QDataStream& operator<<(QDataStream& out, const MetadataAuditEntry& entry) {
+    out << entry.path << entry.fileKind << quint32(entry.detectedTags.size());
+    for (const QString& tag : entry.detectedTags) out << tag;
+    return out << entry.plannedAction;
+}
+
+QDataStream& operator>>(QDataStream& in, MetadataAuditEntry& entry) {
+    quint32 count = 0;
+    in >> entry.path >> entry.fileKind >> count;
+    if (count > ScrubWorkerProtocol::kMaxFrameBytes) throw std::runtime_error("malformed answer");
+    entry.detectedTags.clear();
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString tag;
+        in >> tag;
+        entry.detectedTags.push_back(std::move(tag));
+    }
+    return in >> entry.plannedAction;
+}
+
+template <typename Write>
+QByteArray written(Write&& write) {
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out.setVersion(kStreamVersion);
+    write(out);
+    return message;
+}
+
+template <typename T, typename Read>
+T read(const QByteArray& message, Read&& readInto) {
+    QDataStream in(message);
+    in.setVersion(kStreamVersion);
+    T value;
+    readInto(in, value);
+    if (in.status() != QDataStream::Ok || !in.atEnd()) throw std::runtime_error("malformed message");
+    return value;
+}
+
+bool readWhole(int fd, char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = ::read(fd, data, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        data += got;
+        size -= std::size_t(got);
+    }
+    return true;
+}
+
+}  // namespace
+
+QByteArray ScrubWorkerProtocol::encode(const ScrubRequest& request) {
+    return written([&](QDataStream& out) {
+        out << quint8(request.kind) << quint8(request.mode) << request.filePath << request.entryPath
+            << request.outputPath;
+    });
+}
+
+QByteArray ScrubWorkerProtocol::encode(const ScrubAnswer& answer) {
+    return written([&](QDataStream& out) {
+        out << quint8(answer.outcome) << answer.flag << answer.entry.has_value();
+        if (answer.entry) out << *answer.entry;
+        out << qint32(answer.errorCode) << answer.errorDomain << answer.errorText;
+    });
+}
+
+ScrubRequest ScrubWorkerProtocol::decodeRequest(const QByteArray& message) {
+    return read<ScrubRequest>(message, [](QDataStream& in, ScrubRequest& request) {
+        quint8 kind = 0;
+        quint8 mode = 0;
+        in >> kind >> mode >> request.filePath >> request.entryPath >> request.outputPath;
+        if (kind > quint8(ScrubRequestKind::sanitize) || mode > quint8(MetadataProtectionMode::aggressive))
+            throw std::runtime_error("malformed request");
+        request.kind = ScrubRequestKind(kind);
+        request.mode = MetadataProtectionMode(mode);
+    });
+}
+
+ScrubAnswer ScrubWorkerProtocol::decodeAnswer(const QByteArray& message) {
+    return read<ScrubAnswer>(message, [](QDataStream& in, ScrubAnswer& answer) {
+        quint8 outcome = 0;
+        bool hasEntry = false;
+        in >> outcome >> answer.flag >> hasEntry;
+        if (outcome > quint8(ScrubOutcome::failed)) throw std::runtime_error("malformed answer");
+        answer.outcome = ScrubOutcome(outcome);
+        if (hasEntry) {
+            MetadataAuditEntry entry;
+            in >> entry;
+            answer.entry = std::move(entry);
+        }
+        qint32 code = 0;
+        in >> code >> answer.errorDomain >> answer.errorText;
+        answer.errorCode = code;
+    });
+}
+
+bool ScrubWorkerProtocol::sendFrame(int fd, const QByteArray& message) {
+    QByteArray frame(4, '\0');
+    const quint32 length = quint32(message.size());
+    for (int i = 0; i < 4; ++i) frame[i] = char((length >> (24 - 8 * i)) & 0xFF);
+    frame += message;
+    const char* data = frame.constData();
+    std::size_t left = std::size_t(frame.size());
+    while (left > 0) {
+        const ssize_t sent = ::send(fd, data, left, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        data += sent;
+        left -= std::size_t(sent);
+    }
+    return true;
+}
+
+std::optional<quint32> ScrubWorkerProtocol::frameLength(const QByteArray& header) {
+    if (header.size() < 4) return std::nullopt;
+    quint32 length = 0;
+    for (int i = 0; i < 4; ++i) length = (length << 8) | quint8(header[i]);
+    if (length > kMaxFrameBytes) return std::nullopt;
+    return length;
+}
+
+std::optional<QByteArray> ScrubWorkerProtocol::receiveFrame(int fd) {
+    QByteArray header(4, '\0');
+    if (!readWhole(fd, header.data(), 4)) return std::nullopt;
+    const std::optional<quint32> length = frameLength(header);
+    if (!length) return std::nullopt;
+    QByteArray message(qsizetype(*length), '\0');
+    if (!readWhole(fd, message.data(), *length)) return std::nullopt;
+    return message;
+}
+
+}  // namespace nuvra

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include "Metadata/Isolation/ScrubWorkerProtocol.h"
+
+namespace nuvra {
+
+// The child's side: answers its parent's requests one after another with the in-process detection and
+// scrubbers, until its input ends. Its texts are the string table's keys (it installs no table); the
+// parent puts them in the user's language.
+class ScrubWorkerService {
+public:
+    // `abortOnFileName`: tests only, a file of this name makes the child abort.
+    explicit ScrubWorkerService(QString abortOnFileName = {}) : m_abortOnFileName(std::move(abortOnFileName)) {}
+
+    void serve(int input, int output) const;
+    ScrubAnswer answer(const ScrubRequest& request) const;
+
+private:
+    QString m_abortOnFileName;
+};
+
+}  // namespace nuvra
