@@ -15,6 +15,7 @@
 #include "Metadata/MetadataSanitizer.h"
 #include "Metadata/MetadataTestSupport.h"
 #include "Metadata/MovieFixtures.h"
+#include "Metadata/OfficeSamples.h"
 #include "Metadata/PictureFixtures.h"
 #include "Models/ArchiveError.h"
 
@@ -96,6 +97,17 @@ protected:
         QFile::remove(movie);
         test::makeMovie(movie, {{"title=Tatil", "location=+41.0082+028.9784/"}, false, 5, arguments});
         return readFile(movie);
+    }
+
+    // A document whose central directory gives its main part a checksum that its data does not have.
+    QByteArray documentWithWrongChecksum() {
+        const QString path = scratch() + QStringLiteral("/wrong-checksum.docx");
+        metadatatest::writeOfficePackage(path, {QStringLiteral("docx"), {"docProps/core.xml", "docProps/app.xml"}});
+        QByteArray bytes = readFile(path);
+        const qsizetype header = bytes.indexOf(QByteArray("PK\x01\x02"), bytes.lastIndexOf("word/document.xml") - 46);
+        EXPECT_EQ(bytes.mid(header + 46, 17), QByteArray("word/document.xml"));
+        bytes[header + 16] = char(~bytes[header + 16]);
+        return bytes;
     }
 
     Outcome packed(const QString& folder, const QString& file, bool aggressive) {
@@ -184,6 +196,8 @@ TEST_F(AuditPromiseTest, TheAuditedActionIsWhatPackingDoes) {
              return bytes;
          },
          Outcome::cleaned, Outcome::refused},
+        // Reading the directory shows the properties; only reading the part shows the damage.
+        {"wrong-checksum.docx", [this] { return documentWithWrongChecksum(); }, Outcome::keptAsItIs, Outcome::refused},
         // The first packets are where they are said to be; the last chunk is not.
         {"lying-last-chunk-offset.mp4",
          [this] {
@@ -208,9 +222,7 @@ TEST_F(AuditPromiseTest, TheAuditedActionIsWhatPackingDoes) {
     int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = scratch() + QStringLiteral("/case%1/Dosyalar").arg(++number);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString file = folder + u'/' + QLatin1String(c.name);
+        const auto [folder, file] = metadatatest::caseFile(scratch(), ++number, c.name);
         writeFile(file, c.make());
         const QString archivePath = QStringLiteral("Dosyalar/") + QLatin1String(c.name);
 

@@ -18,6 +18,18 @@ inline QStringList metadataWorkingItems(const QString& root) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// One case of a table of files: a folder of its own, "<scratch>/case<N>/Dosyalar", made here, and the path of
+// the case's file in it.
+struct CaseFile {
+    QString folder;
+    QString file;
+};
+inline CaseFile caseFile(const QString& scratch, int number, const char* name) {
+    const QString folder = scratch + QStringLiteral("/case%1/Dosyalar").arg(number);
+    EXPECT_TRUE(QDir().mkpath(folder));
+    return {folder, folder + u'/' + QLatin1String(name)};
+}
+
 // The entry names that `unzip -Z1` lists for an archive, the independent reader's view.
 inline QStringList unzipNames(const QString& archive) {
     const ToolResult listed = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});

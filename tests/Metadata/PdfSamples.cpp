@@ -1,11 +1,15 @@
 #include "Metadata/PdfSamples.h"
 
 #define POINTERHOLDER_TRANSITION 4
+#include <gtest/gtest.h>
+
 #include <QFile>
+#include <cstdio>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <string>
 
 namespace nuvra::metadatatest {
 
@@ -106,6 +110,35 @@ void writePdf(const QString& path, const PdfSample& sample) {
     const QByteArray name = QFile::encodeName(path);  // the writer keeps the pointer until it writes
     QPDFWriter writer(pdf, name.constData());
     writer.write();
+}
+
+void appendUpdateWithoutMetadata(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    const qsizetype startAt = bytes.lastIndexOf("startxref");
+    ASSERT_GE(startAt, 0);
+    const long long previous = bytes.mid(startAt + 9).trimmed().split('\n').front().trimmed().toLongLong();
+
+    QPDF pdf;
+    pdf.processMemoryFile("written", bytes.constData(), size_t(bytes.size()));
+    QPDFObjectHandle root = pdf.getTrailer().getKey("/Root");
+    const QPDFObjGen rootId = root.getObjGen();
+    root.removeKey("/Metadata");
+
+    std::string update = "\n";
+    const long long rootAt = bytes.size() + 1;
+    update += std::to_string(rootId.getObj()) + " " + std::to_string(rootId.getGen()) + " obj\n" +
+              root.unparseResolved() + "\nendobj\n";
+    const long long xrefAt = bytes.size() + qsizetype(update.size());
+    char entry[21];
+    std::snprintf(entry, sizeof entry, "%010lld %05d n \n", rootAt, rootId.getGen());
+    update += "xref\n0 1\n0000000000 65535 f \n" + std::to_string(rootId.getObj()) + " 1\n" + entry;
+    update += "trailer\n<< /Size " + std::to_string(pdf.getTrailer().getKey("/Size").getIntValue()) + " /Root " +
+              root.unparse() + " /Prev " + std::to_string(previous) + " >>\nstartxref\n" + std::to_string(xrefAt) +
+              "\n%%EOF\n";
+    file.seek(bytes.size());
+    ASSERT_EQ(file.write(update.data(), qint64(update.size())), qint64(update.size()));
 }
 
 }  // namespace nuvra::metadatatest

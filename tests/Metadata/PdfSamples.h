@@ -23,6 +23,10 @@ struct PdfSample {
 
 void writePdf(const QString& path, const PdfSample& sample);
 
+// Appends an update to a written PDF, as an editor saving in place does: a trailer without /Info and a
+// catalog without /Metadata. The earlier revision stays in the file before it, whole.
+void appendUpdateWithoutMetadata(const QString& path);
+
 // An XMP packet with one property element, e.g. xmpPacket("dc:title", "<rdf:Alt><rdf:li>Rapor</rdf:li></rdf:Alt>").
 std::string xmpPacket(const std::string& property, const std::string& value);
 

@@ -130,10 +130,16 @@ std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& fil
     const KindTexts* kind = kindOf(type);
     if (kind == nullptr) return std::nullopt;
     const bool aggressive = mode == MetadataProtectionMode::aggressive;
-    // What packing will do is what its scrub does with the file: a picture's copy is tried here.
-    if (!found.uncopyable && type == MetadataFileType::picture)
-        found.uncopyable =
-            !ScrubTrialAnswers::answer(filePath, int(mode), [&] { return imageCanBeCleaned(filePath, aggressive); });
+    // What packing will do is what its scrub does with the file: a picture's copy is tried here, and an office
+    // package's entries are read as its rewrite reads them.
+    if (!found.uncopyable) {
+        if (type == MetadataFileType::picture)
+            found.uncopyable = !ScrubTrialAnswers::answer(filePath, int(mode),
+                                                          [&] { return imageCanBeCleaned(filePath, aggressive); });
+        else if (type == MetadataFileType::office)
+            found.uncopyable = !ScrubTrialAnswers::answer(
+                filePath, int(mode), [&] { return officeDocumentCanBeCleaned(filePath, aggressive); });
+    }
 
     // Plain code-unit order, the same in every language.
     tags.removeDuplicates();

@@ -32,7 +32,7 @@ struct MetadataAuditEntries {
     // The entry of a file with findings, or none. `entryPath` is the file's path as the report or the vault
     // shows it; control characters in it are replaced, so that a name cannot forge lines of a report. Its
     // action is what packing will do: a picture whose scrub fails when tried goes in as it is (or stops the
-    // maximum mode), as a movie the copy cannot carry does.
+    // maximum mode), as an office package whose parts fail their checks and a movie the copy cannot carry do.
     static std::optional<MetadataAuditEntry> entry(const QString& filePath, const QString& entryPath,
                                                    MetadataProtectionMode mode);
 

@@ -1,5 +1,7 @@
 #include "Metadata/MetadataSanitizer.h"
 
+#include "Core/CancellationToken.h"
+#include "Core/SystemError.h"
 #include "FileService/Planning/MetadataFileTypes.h"
 #include "Metadata/MetadataAuditEntries.h"
 #include "Metadata/OfficeMetadata.h"
@@ -19,13 +21,48 @@ bool MetadataSanitizer::carriesMetadata(const QString& filePath, MetadataProtect
     return MetadataAuditEntries::carriesMetadata(filePath, mode);
 }
 
+namespace {
+
+// The scrubber's run. A file it cannot read through (a part failing its checksum, data that does not inflate)
+// is one whose metadata cannot be removed, not content the vault does not hold: the failure says so. What the
+// system refused (no room, no access), a cancellation and an ended worker stay what they are.
+template <typename Scrub>
+bool runScrubber(const Scrub& scrub) {
+    try {
+        return scrub();
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const SystemError&) {
+        throw;
+    } catch (const ArchiveError& error) {
+        switch (error.code()) {
+            case ArchiveError::cancelled:
+            case ArchiveError::insufficientDiskSpace:
+            case ArchiveError::processTerminated:
+            case ArchiveError::metadataSanitizationFailed:
+                throw;
+            default:
+                throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+        }
+    } catch (const std::exception&) {
+        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    }
+}
+
+}  // namespace
+
 bool MetadataSanitizer::sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
                                          MetadataProtectionMode mode) const {
     if (mode == MetadataProtectionMode::disabled) return false;
-    const bool aggressive = mode == MetadataProtectionMode::aggressive;
     // What cannot be read cannot be proven clean: the balanced mode packs it as it is, the maximum one stops.
     if (MetadataAuditEntries::findings(sourcePath, mode).unreadable)
         throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    return runScrubber([&] { return scrubWith(sourcePath, destinationPath, mode); });
+}
+
+bool MetadataSanitizer::scrubWith(const QString& sourcePath, const QString& destinationPath,
+                                  MetadataProtectionMode mode) {
+    const bool aggressive = mode == MetadataProtectionMode::aggressive;
     switch (MetadataFileTypes::typeOf(sourcePath)) {
         case MetadataFileType::picture:
             return sanitizeImage(sourcePath, destinationPath, aggressive);

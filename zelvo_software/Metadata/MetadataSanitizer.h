@@ -14,9 +14,14 @@ public:
 
     // False without reading the source in the disabled mode and for a type that has no scrubber (sidecars,
     // jpe, tif, heif, doc, no extension, ...); ArchiveError::metadataSanitizationFailed for a handled file
-    // that cannot be read as its type; otherwise the scrubber's answer or its failure, unchanged.
+    // that cannot be read as its type or that its scrubber cannot read through; otherwise the scrubber's
+    // answer, or its failure when the system refused it (SystemError, no disk space), it was cancelled or its
+    // worker ended.
     bool sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
                           MetadataProtectionMode mode) const override;
+
+private:
+    static bool scrubWith(const QString& sourcePath, const QString& destinationPath, MetadataProtectionMode mode);
 };
 
 }  // namespace nuvra

@@ -126,6 +126,19 @@ QStringList removedParts(const QList<MetadataPart>& present, bool aggressive) {
     return names;
 }
 
+// The parts a copy of the package goes without.
+QStringList partsToRemove(const QString& path, bool aggressive) {
+    QList<MetadataPart> present;
+    try {
+        present = packageMetadata(path, aggressive).parts;
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        present.clear();  // the rewrite reads the package again and fails with the reader's own error
+    }
+    return removedParts(present, aggressive);
+}
+
 }  // namespace
 
 QStringList officeMetadataTags(const QString& filePath, bool includeThumbnails) {
@@ -146,15 +159,7 @@ MetadataFindings officeMetadataFindings(const QString& filePath, bool includeThu
 
 bool sanitizeOfficeDocument(const QString& sourcePath, const QString& destinationPath, bool aggressive) {
     if (!MetadataFileTypes::is(sourcePath, MetadataFileType::office)) return false;
-    QList<MetadataPart> present;
-    try {
-        present = packageMetadata(sourcePath, aggressive).parts;
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        present.clear();  // the rewrite reads the package again and fails with the reader's own error
-    }
-    OfficePackageRewriter::rewrite(sourcePath, removedParts(present, aggressive), destinationPath);
+    OfficePackageRewriter::rewrite(sourcePath, partsToRemove(sourcePath, aggressive), destinationPath);
 
     // The proof reads the copy's own directory and relationships, whatever its name says.
     WorkingCopyFile::requireClean(destinationPath, [&] {
@@ -162,6 +167,18 @@ bool sanitizeOfficeDocument(const QString& sourcePath, const QString& destinatio
         return copy.relationshipsRead && copy.parts.isEmpty();
     });
     return true;
+}
+
+bool officeDocumentCanBeCleaned(const QString& filePath, bool aggressive) {
+    if (!MetadataFileTypes::is(filePath, MetadataFileType::office)) return false;
+    try {
+        OfficePackageRewriter::check(filePath, partsToRemove(filePath, aggressive));
+        return true;
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace nuvra

@@ -22,4 +22,9 @@ MetadataFindings officeMetadataFindings(const QString& filePath, bool includeThu
 // copy that still shows a removed part is ArchiveError::metadataSanitizationFailed.
 bool sanitizeOfficeDocument(const QString& sourcePath, const QString& destinationPath, bool aggressive);
 
+// Whether sanitizeOfficeDocument() would make its copy: the package's kept entries are read and checked as
+// the rewrite reads them, and nothing is written. False for any other extension and for a package that
+// cannot be read. Never throws (but cancellation).
+bool officeDocumentCanBeCleaned(const QString& filePath, bool aggressive);
+
 }  // namespace nuvra

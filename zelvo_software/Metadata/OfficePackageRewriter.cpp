@@ -4,8 +4,8 @@
 #include <QSet>
 #include <memory>
 
-#include "FileService/Zip/DataZipEntryProvider.h"
 #include "FileService/Files/FileHandle.h"
+#include "FileService/Zip/DataZipEntryProvider.h"
 #include "FileService/Zip/StreamingZIPWriter.h"
 #include "FileService/Zip/ZipEntryDataReader.h"
 #include "FileService/Zip/ZipFileSink.h"
@@ -39,11 +39,8 @@ private:
     ZIPArchiveEntry m_entry;
 };
 
-}  // namespace
-
-void OfficePackageRewriter::rewrite(const QString& sourcePath, const QStringList& removedPartNames,
-                                    const QString& destinationPath) {
-    auto archive = std::make_shared<FileHandle>(FileHandle::forReading(sourcePath));
+// The entries of the rebuilt package, each read from the source as it is written.
+QList<StreamingZipEntry> keptEntries(const std::shared_ptr<FileHandle>& archive, const QStringList& removedPartNames) {
     const OfficePackageDirectory directory = OfficePackageDirectory::read(*archive);
 
     QSet<QString> removed;
@@ -76,6 +73,22 @@ void OfficePackageRewriter::rewrite(const QString& sourcePath, const QStringList
         }
         entries.append(StreamingZipEntry{entry.path, false, CompressionLevel::normal, std::move(provider)});
     }
+    return entries;
+}
+
+}  // namespace
+
+void OfficePackageRewriter::check(const QString& sourcePath, const QStringList& removedPartNames) {
+    auto archive = std::make_shared<FileHandle>(FileHandle::forReading(sourcePath));
+    for (const StreamingZipEntry& entry : keptEntries(archive, removedPartNames)) {
+        if (entry.provider) entry.provider->stream(ZipEntryDataReader::kOutputChunk, [](QByteArrayView) {});
+    }
+}
+
+void OfficePackageRewriter::rewrite(const QString& sourcePath, const QStringList& removedPartNames,
+                                    const QString& destinationPath) {
+    auto archive = std::make_shared<FileHandle>(FileHandle::forReading(sourcePath));
+    const QList<StreamingZipEntry> entries = keptEntries(archive, removedPartNames);
 
     FileHandle output = WorkingCopyFile::create(destinationPath);
     try {

@@ -14,6 +14,10 @@ struct OfficePackageRewriter {
     // there and the error is passed on: the ZIP reader's and writer's own errors and SystemError unchanged,
     // ArchiveError::metadataSanitizationFailed for a reference document that is not well-formed or too large.
     static void rewrite(const QString& sourcePath, const QStringList& removedPartNames, const QString& destinationPath);
+
+    // Reads what rewrite() reads, each kept entry inflated and checked, each reference document edited, and
+    // writes nothing; throws as rewrite() would of the source.
+    static void check(const QString& sourcePath, const QStringList& removedPartNames);
 };
 
 }  // namespace nuvra

@@ -15,14 +15,22 @@ namespace {
 constexpr const char* kDescriptiveLabel = NUVRA_TEXT("PDF Belge Bilgileri");
 constexpr const char* kTechnicalLabel = NUVRA_TEXT("PDF Teknik Bilgileri");
 
-// The document's fields as the information dictionary and the catalog's XMP packet hold them.
-XmpDocumentFields documentFields(const PdfInformation& information) {
-    XmpDocumentFields fields{information.descriptive, information.technical};
-    if (information.xmpPacket) {
-        const XmpDocumentFields packet = XmpDocumentFields::of(*information.xmpPacket);
+// One revision's fields as its information dictionary and its catalog's XMP packet hold them.
+void addRevisionFields(XmpDocumentFields& fields, const PdfRevisionMetadata& revision) {
+    fields.descriptive = fields.descriptive || revision.descriptive;
+    fields.technical = fields.technical || revision.technical;
+    if (revision.xmpPacket) {
+        const XmpDocumentFields packet = XmpDocumentFields::of(*revision.xmpPacket);
         fields.descriptive = fields.descriptive || packet.descriptive;
         fields.technical = fields.technical || packet.technical;
     }
+}
+
+// The document's fields: what any of its revisions still in the file holds.
+XmpDocumentFields documentFields(const PdfInformation& information) {
+    XmpDocumentFields fields;
+    addRevisionFields(fields, information);
+    for (const PdfRevisionMetadata& revision : information.earlierRevisions) addRevisionFields(fields, revision);
     return fields;
 }
 

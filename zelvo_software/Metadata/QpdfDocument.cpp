@@ -16,8 +16,10 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
+#include "Core/CancellationToken.h"
 #include "Metadata/QpdfLoadBound.h"
 #include "Metadata/QpdfStreamCount.h"
 
@@ -78,6 +80,75 @@ std::size_t open(QPDF& pdf, const QString& path) {
     return bounds.stream;
 }
 
+// The fields of the revision `pdf` was opened at.
+PdfRevisionMetadata revisionMetadata(QPDF& pdf, std::size_t bound) {
+    PdfRevisionMetadata fields;
+    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+    if (info.isDictionary()) {
+        fields.descriptive = anyMeaningful(info, kDescriptiveKeys);
+        fields.technical = anyMeaningful(info, kTechnicalKeys);
+    }
+    QPDFObjectHandle xmp = pdf.getRoot().getKey("/Metadata");
+    if (xmp.isStream()) {
+        requireWithinBound(xmp, bound);
+        try {
+            const auto buffer = xmp.getStreamData(qpdf_dl_generalized);
+            fields.xmpPacket =
+                QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+        } catch (const std::exception&) {
+            // A packet that cannot be decoded says nothing.
+        }
+    }
+    return fields;
+}
+
+// Where each revision of the file but the last one ends: after each end marker but the last. A marker that
+// ends no revision (inside a stream, a linearized file's first section) does not open as a document.
+std::vector<std::size_t> earlierRevisionEnds(std::string_view file) {
+    static constexpr std::string_view kEndMarker = "%%EOF";
+    std::vector<std::size_t> ends;
+    for (std::size_t at = file.find(kEndMarker); at != std::string_view::npos; at = file.find(kEndMarker, at + 1))
+        ends.push_back(at + kEndMarker.size());
+    if (!ends.empty()) ends.pop_back();
+    return ends;
+}
+
+// What each earlier revision holds. One that passes a bound cannot be checked, and is taken as holding
+// values: the rewrite drops every earlier revision whatever they hold.
+std::vector<PdfRevisionMetadata> earlierRevisions(const QString& path, std::size_t bound) {
+    const PdfRevisionMetadata unchecked{true, true, std::nullopt};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) return {};
+    const uchar* mapped = file.map(0, file.size());
+    if (mapped == nullptr) return {};
+    const std::string_view bytes(reinterpret_cast<const char*>(mapped), std::size_t(file.size()));
+    std::vector<std::size_t> ends = earlierRevisionEnds(bytes);
+    std::vector<PdfRevisionMetadata> revisions;
+    std::size_t tried = 0;
+    for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+        if (tried++ == QpdfDocument::kEarlierRevisionsRead) {
+            revisions.push_back(unchecked);
+            break;
+        }
+        QPDF revision;
+        revision.setSuppressWarnings(true);
+        // Only a revision that opens as it was written counts: a repaired guess could show anything.
+        revision.setAttemptRecovery(false);
+        try {
+            revision.processMemoryFile("earlier revision", bytes.data(), *end);
+            requireBoundedObjectStreams(revision, bound);
+            revisions.push_back(revisionMetadata(revision, bound));
+        } catch (const PdfStreamTooLarge&) {
+            revisions.push_back(unchecked);
+        } catch (const TaskCancelled&) {
+            throw;
+        } catch (const std::exception&) {
+            // No revision ends there.
+        }
+    }
+    return revisions;
+}
+
 [[noreturn]] void failWithErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 }  // namespace
@@ -86,23 +157,9 @@ PdfInformation QpdfDocument::read(const QString& path) {
     QPDF pdf;
     const std::size_t bound = open(pdf, path);
     PdfInformation information;
-    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-    if (info.isDictionary()) {
-        information.descriptive = anyMeaningful(info, kDescriptiveKeys);
-        information.technical = anyMeaningful(info, kTechnicalKeys);
-    }
-    QPDFObjectHandle xmp = pdf.getRoot().getKey("/Metadata");
-    if (xmp.isStream()) {
-        requireWithinBound(xmp, bound);
-        try {
-            const auto buffer = xmp.getStreamData(qpdf_dl_generalized);
-            information.xmpPacket =
-                QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-        } catch (const std::exception&) {
-            // A packet that cannot be decoded says nothing.
-        }
-    }
+    static_cast<PdfRevisionMetadata&>(information) = revisionMetadata(pdf, bound);
     information.pageCount = pdf.getAllPages().size();
+    information.earlierRevisions = earlierRevisions(path, bound);
     return information;
 }
 

@@ -5,14 +5,21 @@
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace nuvra {
 
-// What a PDF says about itself, as far as metadata goes.
-struct PdfInformation {
+// The metadata of one revision of a PDF.
+struct PdfRevisionMetadata {
     bool descriptive = false;             // a title, author, subject, creator or keywords with a value
     bool technical = false;               // a producer, creation or modification date with a value
     std::optional<QByteArray> xmpPacket;  // the catalog's /Metadata stream, decoded
+};
+
+// What a PDF says about itself, as far as metadata goes: its current revision's, and the earlier revisions'
+// that updates appended since left in the file, where any reader can still roll back to them.
+struct PdfInformation : PdfRevisionMetadata {
+    std::vector<PdfRevisionMetadata> earlierRevisions;  // the most recent first
     std::size_t pageCount = 0;
 };
 
@@ -25,8 +32,12 @@ struct PdfStreamTooLarge : std::runtime_error {
 // The one place that talks to qpdf. Its source is built as C++17: qpdf's headers do not compile as C++20
 // with clang and libstdc++ 12, so this header holds no qpdf type.
 struct QpdfDocument {
+    static constexpr std::size_t kEarlierRevisionsRead = 32;
+
     // The information dictionary's fields (a value counts unless absent, null, blank text, or an empty list or
-    // dictionary), the catalog's XMP packet and the page count. Throws PdfStreamTooLarge when the document
+    // dictionary), the catalog's XMP packet and the page count; the same fields of each earlier revision that
+    // opens on its own (the file up to one of its earlier end markers); past kEarlierRevisionsRead markers
+    // tried, the rest are taken as holding values. Throws PdfStreamTooLarge when the document
     // passes its PdfCostBounds or the packet would inflate past its stream bound (what qpdf inflates or
     // parses while opening is measured before it opens the file), TaskCancelled when the job is
     // cancelled, std::exception when the file cannot be read as a PDF.

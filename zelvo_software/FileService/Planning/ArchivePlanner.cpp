@@ -18,10 +18,11 @@
 #include "FileService/Files/FilePermissions.h"
 #include "FileService/Files/ItemNames.h"
 #include "FileService/Files/ItemStatus.h"
+#include "FileService/Files/SourceReadStamp.h"
 #include "FileService/Planning/MetadataSanitizing.h"
+#include "FileService/Planning/VaultSidecarNames.h"
 #include "FileService/Temporary/SecureRemover.h"
 #include "FileService/Temporary/TemporaryItemNames.h"
-#include "FileService/Planning/VaultSidecarNames.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -145,6 +146,17 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
             TemporaryItemNames::newFilePath(QStringLiteral("metadata-clean"), ItemNames::extension(itemPath));
         if (m_sanitizer.carriesMetadata(itemPath, mode)) {
             bool cleaned = false;
+            // The scrubber reads the user's file, maybe more than once: one rewritten in place meanwhile would
+            // give a copy of two versions, or a failure that is no fault of the file's.
+            const SourceReadStamp stamp = SourceReadStamp::ofPath(itemPath);
+            const auto requireUnchanged = [&] {
+                try {
+                    stamp.requireUnchangedAt(itemPath);
+                } catch (...) {
+                    SecureRemover::removeItem(copyPath);
+                    throw;
+                }
+            };
             try {
                 cleaned = m_sanitizer.sanitizeMetadata(itemPath, copyPath, mode);
             } catch (const TaskCancelled&) {
@@ -152,10 +164,12 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
                 throw;
             } catch (...) {
                 SecureRemover::removeItem(copyPath);
+                requireUnchanged();
                 // The maximum mode packs nothing it could not clean, and names the file that stopped it.
                 if (aggressiveMetadataProtection) rethrowScrubFailureAbout(itemPath);
                 keptWithMetadata = true;
             }
+            requireUnchanged();
             if (cleaned) {
                 FilePermissions::restrictToOwner(copyPath);
                 temporaryArtifacts.append(copyPath);

@@ -12,37 +12,18 @@
 #include "FileService/Files/FileHandle.h"
 #include "FileService/Files/ItemLocation.h"
 #include "FileService/Files/ItemStatus.h"
-#include "Models/ArchiveError.h"
-#include "Models/ArchiveFileIdentity.h"
+#include "FileService/Files/SourceReadStamp.h"
 
 namespace nuvra {
 
 namespace {
-
-[[noreturn]] void changedWhileRead(const QString& path) {
-    throwAboutItem(ArchiveError(ArchiveError::zipWriterInvariantFailed), path);
-}
-
-// The file's size, identity and times as it is opened, compared once it has been read: a file rewritten in
-// place (same size) between the two looks would otherwise go in part old and part new.
-class ReadStamp {
-public:
-    explicit ReadStamp(int descriptor) : m_before(ArchiveFileIdentity::ofDescriptor(descriptor)) {}
-
-    void requireUnchanged(int descriptor, const QString& path) const {
-        if (!m_before || ArchiveFileIdentity::ofDescriptor(descriptor) != m_before) changedWhileRead(path);
-    }
-
-private:
-    std::optional<ArchiveFileIdentity> m_before;
-};
 
 // The planned file, opened so that what is read is what planning saw: never through a final link
 // swapped in since (O_NOFOLLOW, relative to the open folder), and with the planned device and inode
 // (a link swapped in higher up leads to another file).
 FileHandle openPlannedFile(const QString& path, const std::optional<FileIdentity>& identity) {
     // A source that changed since planning is named, as is one that no longer opens.
-    const auto changed = [&] { changedWhileRead(path); };
+    const auto changed = [&] { SourceReadStamp::changedWhileRead(path); };
     const ItemLocation location = ItemLocation::open(path);
     int descriptor;
     do {
@@ -63,7 +44,9 @@ FileHandle openPlannedFile(const QString& path, const std::optional<FileIdentity
 class FileBlockReader final : public ZipEntryBlockReader {
 public:
     FileBlockReader(FileHandle file, QString path)
-        : m_file(std::move(file)), m_stamp(m_file.descriptor()), m_path(std::move(path)) {}
+        : m_file(std::move(file)),
+          m_stamp(SourceReadStamp::ofDescriptor(m_file.descriptor())),
+          m_path(std::move(path)) {}
 
     qsizetype readAt(quint64 offset, char* buffer, qsizetype count) const override {
         qsizetype done = 0;
@@ -84,7 +67,7 @@ public:
 
 private:
     FileHandle m_file;
-    ReadStamp m_stamp;
+    SourceReadStamp m_stamp;
     QString m_path;
 };
 
@@ -96,7 +79,7 @@ std::shared_ptr<const ZipEntryBlockReader> FileZipEntryProvider::openBlockReader
 
 void FileZipEntryProvider::stream(qsizetype chunkSize, const ZipChunkBody& body) const {
     FileHandle file = openPlannedFile(m_path, m_identity);
-    const ReadStamp stamp(file.descriptor());
+    const SourceReadStamp stamp = SourceReadStamp::ofDescriptor(file.descriptor());
     ::posix_fadvise(file.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
     // A small file needs no buffer of a whole piece; a file that has grown still streams in full.
     const qsizetype piece = std::max<qsizetype>(chunkSize, 1);

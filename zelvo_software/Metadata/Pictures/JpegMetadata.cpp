@@ -58,6 +58,7 @@ PictureFindings jpegFindings(Bytes file) {
     const bool complete = walkJpegSegments(file, [&](const JpegSegment& segment) {
         const Bytes payload = segment.payload;
         scanned |= segment.marker == kJpegStartOfScan;
+        if (segment.marker == kJpegEndOfImage) findings.trailingData = hasBytesAfter(file, segment.bytes);
         switch (classify(segment)) {
             case JpegRecord::exif:
                 findings.merge(exifFindings(payload.subspan(kExifSignature.size())));
@@ -125,7 +126,7 @@ std::optional<PictureCopy> filterJpeg(Bytes file, bool keepIccProfile) {
             orientationWritten = true;
         }
         if (isKept(record, keepIccProfile)) out.appendSource(current.bytes);
-        sawEnd |= current.marker == 0xD9;
+        sawEnd |= current.marker == kJpegEndOfImage;
     });
     if (!wellFormed || !sawEnd) return std::nullopt;
     return out;

@@ -9,7 +9,7 @@ namespace nuvra::pictures {
 namespace {
 
 constexpr uint8_t kSOI = 0xD8;
-constexpr uint8_t kEOI = 0xD9;
+constexpr uint8_t kEOI = kJpegEndOfImage;
 constexpr uint8_t kTEM = 0x01;
 
 bool isRestart(uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }

@@ -15,8 +15,9 @@ struct JpegSegment {
     Bytes payload;  // the segment's data after its length field (empty for markers without one)
 };
 
-// The marker that starts a scan, the compressed image data.
+// The marker that starts a scan, the compressed image data, and the one that ends the image.
 inline constexpr uint8_t kJpegStartOfScan = 0xDA;
+inline constexpr uint8_t kJpegEndOfImage = 0xD9;
 
 enum class JpegWalkExtent { whole, header };
 

@@ -20,6 +20,9 @@ inline bool startsWith(Bytes bytes, std::string_view prefix) {
     return bytes.size() >= prefix.size() && std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
 }
 
+// Whether `file` goes on past `part`, a span of its own bytes.
+inline bool hasBytesAfter(Bytes file, Bytes part) { return part.data() + part.size() < file.data() + file.size(); }
+
 // A picture file's bytes, only read: copied into memory up to a bound, mapped beyond it, so that a huge
 // file never takes its size in memory.
 class MappedPicture {

@@ -16,6 +16,7 @@ void PictureFindings::merge(const PictureFindings& other) {
     pngText |= other.pngText;
     tiffText |= other.tiffText;
     xmp |= other.xmp;
+    trailingData |= other.trailingData;
     unreadable |= other.unreadable;
 }
 
@@ -32,6 +33,7 @@ QStringList PictureFindings::labels(bool includeIccProfile) const {
     if (pngText) result << localized(NUVRA_TEXT("PNG Metin Alanları"));
     if (tiffText) result << localized(NUVRA_TEXT("TIFF Alanları"));
     if (xmp) result << QStringLiteral("XMP");
+    if (trailingData) result << localized(NUVRA_TEXT("Görüntü Sonrasındaki Veri"));
     return result;
 }
 

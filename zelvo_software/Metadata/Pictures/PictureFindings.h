@@ -16,6 +16,9 @@ struct PictureFindings {
     bool pngText = false;
     bool tiffText = false;
     bool xmp = false;
+    // Bytes after the end of the image (a cropped screenshot that still holds the whole picture, another file
+    // appended): no reader shows them, so nothing tells what they hold.
+    bool trailingData = false;
     bool unreadable = false;  // the file's structure could not be read: its metadata cannot be checked
 
     void merge(const PictureFindings& other);

@@ -108,6 +108,7 @@ PictureFindings pngFindings(Bytes file) {
         } else if (!isImageChunk(chunk.type)) {
             findings.vendor |= !chunk.data.empty();
         }
+        if (chunk.type == "IEND") findings.trailingData = hasBytesAfter(file, chunk.bytes);
     });
     return findings;
 }

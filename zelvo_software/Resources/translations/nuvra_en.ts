@@ -1670,6 +1670,10 @@ Item: %@</translation>
             <translation>Basic, compatibility-minded metadata cleaning is applied to pictures, PDF files, videos and OpenXML documents.</translation>
         </message>
         <message>
+            <source>Görüntü Sonrasındaki Veri</source>
+            <translation>Data after the image</translation>
+        </message>
+        <message>
             <source>Görünüm hazırlanıyor</source>
             <translation>Preparing the view</translation>
         </message>
