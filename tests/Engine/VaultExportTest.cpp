@@ -11,9 +11,10 @@
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Reading/ExportOutput.h"
-#include "Engine/Recovery/RecoveryController.h"
+#include "support/ExportOutputTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -108,7 +109,8 @@ TEST_F(VaultExportTest, WholeExportVerifiesIntoItsOwnFolderAndLeavesExistingOnes
     EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 3);
     EXPECT_EQ(m_workspace.revealCalls, QList<QStringList>{{exported}});
     ASSERT_TRUE(engine.openVault().activeDecryptedArchiveURL());
-    EXPECT_TRUE(QFileInfo(*engine.openVault().activeDecryptedArchiveURL()).fileName().startsWith("preview-materialized"));
+    EXPECT_TRUE(
+        QFileInfo(*engine.openVault().activeDecryptedArchiveURL()).fileName().startsWith("preview-materialized"));
     EXPECT_TRUE(engine.recovery().recoveryArtifacts().contains(*engine.openVault().activeDecryptedArchiveURL()));
     EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
 
@@ -277,11 +279,11 @@ class ExportWriteGate {
 public:
     ExportWriteGate() : m_opened(m_open.get_future().share()) {
         s_current = this;
-        ExportOutput::setWrittenHook(&ExportWriteGate::hold);
+        nuvra::testing::ExportOutputTestPeer::setWrittenHook(&ExportWriteGate::hold);
     }
     ~ExportWriteGate() {
         release();
-        ExportOutput::setWrittenHook(nullptr);
+        nuvra::testing::ExportOutputTestPeer::setWrittenHook(nullptr);
         s_current = nullptr;
     }
     bool reached() const { return m_reached.load(); }

@@ -4,8 +4,8 @@
 
 #include "Core/DateFormatter.h"
 #include "Views/Kit/CardFrame.h"
-#include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/MetadataAuditPresentation.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/ReviewRows.h"
 #include "Views/Wizard/VaultDestination.h"
 
@@ -45,17 +45,19 @@ TEST(WizardReviewRows, TenOrElevenRowsWithTheirValues) {
     EXPECT_EQ(reviewValue(rows, "İmha Tarihi"), sharedDateFormatter().string(draft.expirationDate));
     EXPECT_EQ(rows[9].title, QStringLiteral("İmha Tarihi"));
 
-    // The row follows the hidden password in either mode; hidden files without one read "Kapalı".
+    // Batch vaults carry no hidden volume, whatever password was typed; a single vault's row follows the
+    // hidden password, and hidden files without one read "Kapalı".
     draft.packagingMode = PackagingMode::batch;
     rows = reviewSummaryRows(draft, context, VaultPackagingPreset::quickShare);
-    EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Aktif — 0 dosya"));
+    EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Toplu kasalarda yok"));
     EXPECT_EQ(reviewValue(rows, "Mod"), QStringLiteral("Toplu Kasa"));
     draft.hiddenPassword = SecureBytes();
     context.hiddenStagingURLs = {QStringLiteral("/gizli.txt")};
-    for (PackagingMode mode : {PackagingMode::single, PackagingMode::batch}) {
+    for (const auto& [mode, value] :
+         {std::pair{PackagingMode::single, "Kapalı"}, std::pair{PackagingMode::batch, "Toplu kasalarda yok"}}) {
         draft.packagingMode = mode;
         rows = reviewSummaryRows(draft, context, VaultPackagingPreset::quickShare);
-        EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Kapalı"));
+        EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QString::fromUtf8(value));
     }
 
     const QStringList overview = securityOverviewItems(context, VaultPackagingPreset::quickShare);
@@ -121,8 +123,8 @@ TEST(WizardAuditSheet, TilesAreCardsInTheirTints) {
         const char* title;
         const char* value;
         ColorRole tint;
-    } tiles[] = {{"Taranan", "7", ColorRole::blue}, {"Riskli", "2", ColorRole::orange},
-                 {"Mod", "Maksimum", ColorRole::accent}};
+    } tiles[] = {
+        {"Taranan", "7", ColorRole::blue}, {"Riskli", "2", ColorRole::orange}, {"Mod", "Maksimum", ColorRole::accent}};
     for (const auto& tile : tiles) {
         SCOPED_TRACE(tile.title);
         const QString name = QString::fromUtf8(tile.title);
@@ -143,8 +145,8 @@ TEST(WizardVaultDestination, NormalisationTable) {
         const char* expected;
     };
     const Row rows[] = {
-        {"/d/Kasa", false, "/d/Kasa.nv"},     {"/d/Kasa.nv.nv", false, "/d/Kasa.nv"},
-        {"/d/Kasa.NV", false, "/d/Kasa.NV"},  {"/d/Kasa.NV.NV", false, "/d/Kasa.NV"},
+        {"/d/Kasa", false, "/d/Kasa.nv"},       {"/d/Kasa.nv.nv", false, "/d/Kasa.nv"},
+        {"/d/Kasa.NV", false, "/d/Kasa.NV"},    {"/d/Kasa.NV.NV", false, "/d/Kasa.NV"},
         {"/d/photo.png", true, "/d/photo.png"}, {"/d/x.txt", false, "/d/x.txt.nv"},
     };
     for (const Row& row : rows)

@@ -46,7 +46,6 @@ public:
     PerformanceCenterView(Controllers engine, const ViewServices& services, QWidget* parent = nullptr);
 
     void setSelectedFilter(PerformanceMetricFilter filter);
-    PerformanceMetricFilter selectedFilter() const { return m_filter; }
     // Asks for a location; a confirmed one has the engine write the certificate.
     void saveVerificationCertificate();
     void clearPerformanceMetrics();

@@ -15,10 +15,10 @@ class OpenVaultController;
 class SessionController;
 
 // Routes locations that reach the main window (opened with the application, requested through the
-// engine's pendingOpenURL, dropped; the window passes them on once its opening gate allows): possible vaults are probed for a header off the GUI thread, then
-// opened at once or shown in the unlock prompt; everything else is staged once. Owns the unlock prompt,
-// its typed password and its key file (never shared with the creation wizard's draft), both sent with the
-// opening.
+// engine's pendingOpenURL, dropped; the window passes them on once its opening gate allows): possible vaults are probed
+// for a header off the GUI thread, then opened at once or shown in the unlock prompt; everything else is staged once.
+// Owns the unlock prompt, its typed password and its key file (never shared with the creation wizard's draft), both
+// sent with the opening.
 class VaultOpeningController : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +40,6 @@ public:
     const std::optional<QString>& pendingArchiveURL() const { return m_pendingArchiveURL; }
     // The key file chosen in the prompt for the pending vault.
     const std::optional<QString>& unlockKeyfile() const { return m_unlockKeyfile; }
-    bool isPromptShown() const { return m_prompt != nullptr; }
     PasswordPromptSheet* prompt() const { return m_prompt; }
     // Probes still running (tests wait for them).
     int runningProbes() const { return m_runningProbes; }

@@ -15,10 +15,12 @@ bool isBatchCompatible(const WizardContext& context) {
 
 const char* HiddenVolumeNotice::messageKey() const {
     switch (kind) {
-        case HiddenVolumeNoticeKind::equalPasswords: return NUVRA_TEXT("Ana parola ile gizli bölüm parolası aynı olamaz.");
+        case HiddenVolumeNoticeKind::equalPasswords:
+            return NUVRA_TEXT("Ana parola ile gizli bölüm parolası aynı olamaz.");
         case HiddenVolumeNoticeKind::noHiddenFiles:
-            return NUVRA_TEXT(
-                "Gizli bölüm etkin ancak henüz dosya eklenmedi. Yalnızca notlar gizli bölüme taşınacak.");
+            return NUVRA_TEXT("Gizli bölüm etkin ancak henüz dosya eklenmedi. Yalnızca notlar gizli bölüme taşınacak.");
+        case HiddenVolumeNoticeKind::batchVaults:
+            return kBatchVaultsCarryNoHiddenVolume;
     }
     return "";
 }
@@ -27,6 +29,8 @@ std::optional<HiddenVolumeNotice> hiddenVolumeValidationMessage(const PackagingD
                                                                 const WizardContext& context) {
     const QByteArrayView hidden = PasswordConfiguration::trimmed(draft.hiddenPassword.view());
     if (hidden.isEmpty()) return std::nullopt;
+    // Batch vaults are packed without one: the hidden password is not used, so it cannot clash either.
+    if (draft.packagingMode == PackagingMode::batch) return HiddenVolumeNotice{HiddenVolumeNoticeKind::batchVaults};
     if (hidden == PasswordConfiguration::trimmed(draft.password.view()))
         return HiddenVolumeNotice{HiddenVolumeNoticeKind::equalPasswords};
     if (context.hiddenStagingURLs.isEmpty()) return HiddenVolumeNotice{HiddenVolumeNoticeKind::noHiddenFiles};
@@ -53,8 +57,9 @@ const char* reviewProblemKey(const PackagingDraft& draft, const WizardContext& c
     if (!hasPrimaryCredential(draft, context) || (notice && notice->isError()))
         return NUVRA_TEXT("Parola yapılandırmasında sorun var.");
     // Batch mode chosen on step one before hidden files or notes came: only step one can undo it.
-    return NUVRA_TEXT("Toplu mod, gizli bölüm dosyaları veya güvenli notlarla kullanılamaz. 1. adımda "
-                      "\"Tek Kasa\" seçeneğine geçin.");
+    return NUVRA_TEXT(
+        "Toplu mod, gizli bölüm dosyaları veya güvenli notlarla kullanılamaz. 1. adımda "
+        "\"Tek Kasa\" seçeneğine geçin.");
 }
 
 const char* finishButtonTitleKey(PackagingMode mode) {

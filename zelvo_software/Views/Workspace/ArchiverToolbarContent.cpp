@@ -12,7 +12,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -28,7 +28,7 @@ namespace {
 constexpr int kHintMaximumWidth = 160;
 // How soon a rebuild held back by a pressed button is tried again.
 constexpr int kHeldButtonRetryMs = 50;
-}
+}  // namespace
 
 ArchiverToolbarContent::ArchiverToolbarContent(const WorkspaceControllers& controllers, SessionController& session,
                                                SettingsStore* settings, QWidget* parent)
@@ -40,7 +40,7 @@ ArchiverToolbarContent::ArchiverToolbarContent(const WorkspaceControllers& contr
     setIconSize(QSize(18, 18));
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     auto queue = [coalescer] { coalescer->schedule(); };
-    connect(&m_controllers.operations, &OperationController::isProcessingChanged, this, queue);
+    connect(&m_controllers.runner, &OperationRunner::isBusyChanged, this, queue);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
                         &CreationController::secureNotesChanged})
         connect(&m_controllers.creation, signal, this, queue);
@@ -137,7 +137,8 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* action =
             addAction(SymbolMap::icon(item.symbol, kitColor(lock ? ColorRole::orange : ColorRole::accent)), title);
-        action->setObjectName(item.identifier.isEmpty() ? QStringLiteral("main.toolbar.") + item.titleKey : item.identifier);
+        action->setObjectName(item.identifier.isEmpty() ? QStringLiteral("main.toolbar.") + item.titleKey
+                                                        : item.identifier);
         action->setToolTip(localized(item.helpKey.toUtf8().constData()));
         action->setEnabled(item.enabled);
         const QString key = item.titleKey;
