@@ -17,6 +17,7 @@
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "support/HistoryControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
@@ -98,7 +99,8 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
         EXPECT_EQ(owners.count(), 2);
     }
 
-    QSignalSpy finished(&engine.temporaryStorage(), &TemporaryStorageController::isTemporaryStorageCleanupRunningChanged);
+    QSignalSpy finished(&engine.temporaryStorage(),
+                        &TemporaryStorageController::isTemporaryStorageCleanupRunningChanged);
     engine.temporaryStorage().cleanTemporaryStorage();
     engine.temporaryStorage().cleanTemporaryStorage();  // a second press while it runs does nothing
     EXPECT_TRUE(engine.temporaryStorage().isTemporaryStorageCleanupRunning());
@@ -123,6 +125,54 @@ void age(const QString& path, int hours) {
     ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
 }
 
+// The open vault's working files are discarded on request only while nothing may still read them: the
+// engine refuses by itself, whatever a window shows.
+TEST_F(TemporaryStorageCleanupTest, DiscardingTheWorkingFilesWaitsForWhatMayReadThem) {
+    ArchiveEngine& engine = makeEngine();
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>(ArchiveEngine&)> occupy;  // returns how to free it again
+    };
+    const Case cases[] = {
+        {"a foreground operation",
+         [](ArchiveEngine& e) {
+             const TaskHandle task =
+                 e.runner().begin({QStringLiteral("Sağlık kontrolü yapılıyor..."), std::nullopt, 0.1}).task;
+             return std::function<void()>([&e, task] {
+                 e.runner().end(task, OperationEnding::succeeded(QStringLiteral("Bitti"), {}));
+                 e.operations().dismissAlert();
+             });
+         }},
+        {"a content search",
+         [](ArchiveEngine& e) {
+             SearchControllerTestPeer::setIsContentSearchRunning(e.openVault().search(), true);
+             return std::function<void()>(
+                 [&e] { SearchControllerTestPeer::setIsContentSearchRunning(e.openVault().search(), false); });
+         }},
+        {"a text-index build",
+         [](ArchiveEngine& e) {
+             SearchControllerTestPeer::setIsTextIndexBuilding(e.openVault().search(), true);
+             return std::function<void()>(
+                 [&e] { SearchControllerTestPeer::setIsTextIndexBuilding(e.openVault().search(), false); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString working = temporaryFile("Decrypted", 10);
+        engine.openVault().setActiveDecryptedArchive(working);
+        const std::function<void()> release = c.occupy(engine);
+        engine.session().discardActiveTemporaryFiles();
+        drainGeneralWorker(engine);
+        EXPECT_TRUE(QFileInfo::exists(working));
+        EXPECT_EQ(engine.openVault().activeDecryptedArchiveURL(), std::optional<QString>(working));
+        release();
+        engine.session().discardActiveTemporaryFiles();
+        drainGeneralWorker(engine);
+        EXPECT_FALSE(QFileInfo::exists(working));
+        EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
+    }
+}
+
 TEST_F(TemporaryStorageCleanupTest, ServicesStartOnlyOutsideATestProcess) {
     const QString old = temporaryFile("Old", 500);
     const QString young = temporaryFile("Young", 500);
@@ -139,7 +189,8 @@ TEST_F(TemporaryStorageCleanupTest, ServicesStartOnlyOutsideATestProcess) {
     }
     qunsetenv(kTestHostVariable);
     ArchiveEngine engine(store(), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.temporaryStorage().temporaryStorageCleanupMessage().has_value(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.temporaryStorage().temporaryStorageCleanupMessage().has_value(); },
+                                10'000));
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_TRUE(QFileInfo::exists(young));
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(),
@@ -189,7 +240,8 @@ TEST_F(TemporaryStorageCleanupTest, AnItemThatCannotBeRemovedIsCountedInTheMessa
     ASSERT_TRUE(engine.temporaryStorage().temporaryStorageCleanupMessage());
     EXPECT_TRUE(engine.temporaryStorage().temporaryStorageCleanupMessage()->endsWith(" temizlendi, 1 öğe silinemedi."))
         << engine.temporaryStorage().temporaryStorageCleanupMessage()->toStdString();
-    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::partialFailure);
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(),
+              TemporaryStorageCleanupOutcome::partialFailure);
 }
 
 TEST_F(TemporaryStorageCleanupTest, BytesOfAFolderThatStaysAreNotCountedAsFreed) {
@@ -214,7 +266,8 @@ TEST_F(TemporaryStorageCleanupTest, BytesOfAFolderThatStaysAreNotCountedAsFreed)
     // Only the file that went on its own counts; the folder stays, so its removed child does not.
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(),
               sharedByteCountFormatter().string(700) + " temizlendi, 1 öğe silinemedi.");
-    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::partialFailure);
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(),
+              TemporaryStorageCleanupOutcome::partialFailure);
 }
 
 TEST_F(TemporaryStorageCleanupTest, BackgroundVerificationsAreFollowedLive) {
@@ -286,7 +339,8 @@ TEST_F(TemporaryStorageCleanupTest, TheSettingsWindowsAssignmentsReachTheState) 
 TEST_F(TemporaryStorageCleanupTest, ASweepThatRemovesNothingLeavesTheMessage) {
     ArchiveEngine& engine = makeEngine();
     const QString young = temporaryFile("Young", 500);
-    TemporaryStorageControllerTestPeer::setTemporaryStorageCleanupMessage(engine.temporaryStorage(), QStringLiteral("önceki"));
+    TemporaryStorageControllerTestPeer::setTemporaryStorageCleanupMessage(engine.temporaryStorage(),
+                                                                          QStringLiteral("önceki"));
     engine.temporaryStorage().sweepStaleTemporaryItems();
     // The sweep runs on the general worker; its result is then queued for this thread: take it.
     drainGeneralWorker(engine);

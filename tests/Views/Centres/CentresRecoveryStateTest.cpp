@@ -39,7 +39,8 @@ TEST(CentresRecoveryState, KindTableAndActiveBadge) {
     }
     const RecoveryJob job = centresJob("J1", RecoveryJobKind::comparison);
     EXPECT_EQ(recoveryJobBadge(job, QString("J1")), (RecoveryBadge{"Aktif", StateTint::accent}));
-    EXPECT_EQ(recoveryJobBadge(job, QString("J2")), (RecoveryBadge{QString::fromUtf8("Karşılaştırma"), StateTint::teal}));
+    EXPECT_EQ(recoveryJobBadge(job, QString("J2")),
+              (RecoveryBadge{QString::fromUtf8("Karşılaştırma"), StateTint::teal}));
     EXPECT_EQ(recoveryJobBadge(job, std::nullopt).text, QString::fromUtf8("Karşılaştırma"));
 }
 
@@ -83,7 +84,7 @@ TEST(CentresRecoveryState, StateTable) {
 TEST(CentresRecoveryState, DiscardingTemporaryFilesWaitsForEveryReader) {
     for (int busy = 1; busy < 8; ++busy) {
         RecoveryCenterInputs inputs;
-        inputs.isProcessing = busy & 1;
+        inputs.isBusy = busy & 1;
         inputs.isContentSearchRunning = busy & 2;
         inputs.isTextIndexBuilding = busy & 4;
         EXPECT_FALSE(makeRecoveryCenterState(inputs).isDiscardTemporaryFilesEnabled) << busy;

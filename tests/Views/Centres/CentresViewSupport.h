@@ -82,14 +82,16 @@ public:
     // What each centre takes of the engine.
     HistoryCenterView::Controllers historyCentre() { return {m_engine->history()}; }
     PerformanceCenterView::Controllers performanceCentre() {
-        return {m_engine->history(), m_engine->operations(), m_engine->creation(), m_engine->health(),
-                m_engine->openVault()};
+        return {m_engine->history(), m_engine->operations(), m_engine->creation(),
+                m_engine->health(),  m_engine->openVault(),  m_engine->runner()};
     }
     RecoveryCenterView::Controllers recoveryCentre() {
-        return {m_engine->recovery(), m_engine->history(), m_engine->operations(), m_engine->openVault(),
-                m_engine->session()};
+        return {m_engine->recovery(),  m_engine->history(), m_engine->operations(),
+                m_engine->openVault(), m_engine->session(), m_engine->runner()};
     }
-    VaultComparisonResultView::Controllers comparisonSheet() { return {m_engine->operations(), m_engine->health()}; }
+    VaultComparisonResultView::Controllers comparisonSheet() {
+        return {m_engine->operations(), m_engine->health(), m_engine->runner()};
+    }
     SettingsStore& store() { return *m_store; }
     QString path(const QString& name) const { return m_folder.filePath(name); }
     // A second engine on the same store, as after a restart.
@@ -123,11 +125,10 @@ void centresSetState(ArchiveEngine& engine, const char* property, const T& value
 
 // A golden comparison that waits for its picture: until the PNG is recorded (NUVRA_UPDATE_GOLDENS=1
 // records it) the rest of the test is skipped with a note, instead of failing on a missing file.
-#define CENTRES_EXPECT_GOLDEN(widget, name)                                                              \
-    do {                                                                                                 \
-        if (qEnvironmentVariableIsEmpty("NUVRA_UPDATE_GOLDENS") &&                                       \
-            !QFileInfo::exists(QStringLiteral(NUVRA_FIXTURES_DIR "/goldens/" name ".png")))              \
-            GTEST_SKIP() << "golden not recorded yet: " name;                                            \
-        EXPECT_MATCHES_GOLDEN(widget, name);                                                             \
+#define CENTRES_EXPECT_GOLDEN(widget, name)                                                 \
+    do {                                                                                    \
+        if (qEnvironmentVariableIsEmpty("NUVRA_UPDATE_GOLDENS") &&                          \
+            !QFileInfo::exists(QStringLiteral(NUVRA_FIXTURES_DIR "/goldens/" name ".png"))) \
+            GTEST_SKIP() << "golden not recorded yet: " name;                               \
+        EXPECT_MATCHES_GOLDEN(widget, name);                                                \
     } while (false)
-

@@ -297,7 +297,7 @@ TEST(WorkspaceHealthPanel, FiveStates) {
     EXPECT_FALSE(s.certificateEnabled);
 
     HealthPanelInputs running = healthInputs(VaultVerificationStatus::notRun);
-    running.isProcessing = true;
+    running.isBusy = true;
     running.runningOperationKind = ForegroundOperationKind::healthCheck;
     running.progressValue = 0.505;
     s = makeHealthPanelState(running);
@@ -317,7 +317,7 @@ TEST(WorkspaceHealthPanel, FiveStates) {
 
     // Another operation: the report's state stays, the buttons wait, the close button does not.
     HealthPanelInputs other = healthInputs(VaultVerificationStatus::verified, true);
-    other.isProcessing = true;
+    other.isBusy = true;
     other.runningOperationKind = ForegroundOperationKind::opening;
     s = makeHealthPanelState(other);
     EXPECT_EQ(s.mode, HealthPanelMode::verified);

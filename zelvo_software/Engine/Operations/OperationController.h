@@ -89,10 +89,6 @@ public:
                         const std::optional<QString>& message = std::nullopt);
     static QString userMessage(const std::exception_ptr& error, const QString& context);
 
-signals:
-    // After every failure shown: the running operation counts as failed.
-    void failurePresented();
-
 private:
     friend struct OperationControllerTestPeer;
 

@@ -9,9 +9,12 @@ const QString kNoValue = QStringLiteral("--");
 
 SymbolStyle healthStatusStyle(VaultVerificationStatus status) {
     switch (status) {
-        case VaultVerificationStatus::notRun: return {QStringLiteral("shield.lefthalf.filled"), StateTint::orange};
-        case VaultVerificationStatus::verified: return {QStringLiteral("checkmark.shield.fill"), StateTint::green};
-        case VaultVerificationStatus::failed: return {QStringLiteral("xmark.shield.fill"), StateTint::red};
+        case VaultVerificationStatus::notRun:
+            return {QStringLiteral("shield.lefthalf.filled"), StateTint::orange};
+        case VaultVerificationStatus::verified:
+            return {QStringLiteral("checkmark.shield.fill"), StateTint::green};
+        case VaultVerificationStatus::failed:
+            return {QStringLiteral("xmark.shield.fill"), StateTint::red};
     }
     return {};
 }
@@ -31,9 +34,10 @@ CertificatePreviewState makeCertificatePreviewState(const VaultHealthReport& rep
     return state;
 }
 
-CentreHealthPanelState makeCentreHealthPanelState(const std::optional<VaultHealthReport>& report, const CentreHealthPanelInputs& inputs,
-                                      const QList<OperationHistoryEntry>& recentReports, const DateFormatter& dates,
-                                      const ByteCountFormatter& sizes) {
+CentreHealthPanelState makeCentreHealthPanelState(const std::optional<VaultHealthReport>& report,
+                                                  const CentreHealthPanelInputs& inputs,
+                                                  const QList<OperationHistoryEntry>& recentReports,
+                                                  const DateFormatter& dates, const ByteCountFormatter& sizes) {
     CentreHealthPanelState state;
     if (!report) return state;
     state.hasReport = true;
@@ -64,9 +68,8 @@ CentreHealthPanelState makeCentreHealthPanelState(const std::optional<VaultHealt
         state.checkButtonText = QString::fromUtf8(NUVRA_TEXT("Kontrol Et"));
     else
         state.checkButtonText = QString::fromUtf8(NUVRA_TEXT("Tekrar Kontrol Et"));
-    state.isCheckEnabled = !inputs.isProcessing && inputs.hasActiveVaultContent;
-    state.isCertificateEnabled =
-        !inputs.isProcessing && report->verificationStatus == VaultVerificationStatus::verified;
+    state.isCheckEnabled = !inputs.isBusy && inputs.hasActiveVaultContent;
+    state.isCertificateEnabled = !inputs.isBusy && report->verificationStatus == VaultVerificationStatus::verified;
     state.compressionRatioText = report->compressionRatioText();
     return state;
 }

@@ -8,8 +8,8 @@
 #include "Core/DateFormatter.h"
 #include "Models/OperationHistoryEntry.h"
 #include "Models/VaultHealthReport.h"
-#include "Views/Kit/StateTint.h"
 #include "Views/Centres/PerformanceChartState.h"
+#include "Views/Kit/StateTint.h"
 
 namespace nuvra {
 
@@ -38,7 +38,7 @@ CertificatePreviewState makeCertificatePreviewState(const VaultHealthReport& rep
 
 // What the engine tells the panel besides the report.
 struct CentreHealthPanelInputs {
-    bool isProcessing = false;
+    bool isBusy = false;  // the engine's busy rule
     bool isHealthCheckRunning = false;
     bool hasActiveVaultContent = false;
 };
@@ -59,9 +59,10 @@ struct CentreHealthPanelState {
     std::optional<QString> compressionRatioText;
 };
 SymbolStyle healthStatusStyle(VaultVerificationStatus status);
-CentreHealthPanelState makeCentreHealthPanelState(const std::optional<VaultHealthReport>& report, const CentreHealthPanelInputs& inputs,
-                                      const QList<OperationHistoryEntry>& recentReports, const DateFormatter& dates,
-                                      const ByteCountFormatter& sizes);
+CentreHealthPanelState makeCentreHealthPanelState(const std::optional<VaultHealthReport>& report,
+                                                  const CentreHealthPanelInputs& inputs,
+                                                  const QList<OperationHistoryEntry>& recentReports,
+                                                  const DateFormatter& dates, const ByteCountFormatter& sizes);
 
 inline constexpr const char* kHealthPanelEmptyMessage =
     NUVRA_TEXT("Açık kasa yok. Kasa açıldığında sağlık merkezi burada görünür.");

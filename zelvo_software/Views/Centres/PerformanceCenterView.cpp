@@ -13,6 +13,7 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/HealthPanelState.h"
 #include "Views/Centres/PerformanceRecordDelegate.h"
@@ -49,8 +50,9 @@ PerformanceCenterView::PerformanceCenterView(Controllers engine, const ViewServi
     picker->addSpacing(8);
     m_filterButtons = new QButtonGroup(this);
     for (PerformanceMetricFilter filter : allCases<PerformanceMetricFilter>()) {
-        auto* button = new QPushButton(SymbolMap::icon(performanceFilterSymbol(filter), kitColor(ColorRole::primaryText)),
-                                       centreText(rawValue(filter)));
+        auto* button =
+            new QPushButton(SymbolMap::icon(performanceFilterSymbol(filter), kitColor(ColorRole::primaryText)),
+                            centreText(rawValue(filter)));
         button->setObjectName(QStringLiteral("metricFilter%1").arg(int(filter)));
         button->setCheckable(true);
         button->setAutoDefault(false);
@@ -88,6 +90,7 @@ PerformanceCenterView::PerformanceCenterView(Controllers engine, const ViewServi
     for (auto signal : {&OperationController::recentPerformanceMetricsChanged,
                         &OperationController::isProcessingChanged, &OperationController::runningOperationKindChanged})
         connect(&m_engine.operations(), signal, coalescer, &RefreshCoalescer::schedule);
+    connect(&m_engine.runner(), &OperationRunner::isBusyChanged, coalescer, &RefreshCoalescer::schedule);
     connect(&m_engine.creation(), &CreationController::secureNotesChanged, coalescer, &RefreshCoalescer::schedule);
     connect(&m_engine.health(), &HealthController::lastHealthReportChanged, coalescer, &RefreshCoalescer::schedule);
     for (auto signal :
@@ -122,9 +125,11 @@ QMenu* PerformanceCenterView::makeMetricContextMenu(const OperationPerformanceMe
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (metric.path) {
         const QString path = *metric.path;
-        menu->addAction(localized("Yolu Kopyala"), this, [this, path] {
-                if (m_services.clipboard) m_services.clipboard->setText(path);
-            })->setObjectName(QStringLiteral("copyPathAction"));
+        menu->addAction(localized("Yolu Kopyala"), this,
+                        [this, path] {
+                            if (m_services.clipboard) m_services.clipboard->setText(path);
+                        })
+            ->setObjectName(QStringLiteral("copyPathAction"));
     }
     return menu;
 }
@@ -168,11 +173,12 @@ void PerformanceCenterView::refresh() {
 
     const QList<OperationHistoryEntry>& history = m_engine.history().operationHistory();
     const CentreHealthPanelInputs inputs{
-        m_engine.operations().isProcessing(),
+        m_engine.runner().isBusy(),
         isHealthCheckRunning(m_engine.operations().isProcessing(), m_engine.operations().runningOperationKind()),
         m_engine.openVault().hasActiveVaultContent()};
-    const CentreHealthPanelState health = makeCentreHealthPanelState(m_engine.health().makeHealthReport(), inputs, recentReports(history),
-                                                         sharedDateFormatter(), sharedByteCountFormatter());
+    const CentreHealthPanelState health =
+        makeCentreHealthPanelState(m_engine.health().makeHealthReport(), inputs, recentReports(history),
+                                   sharedDateFormatter(), sharedByteCountFormatter());
     clearLayout(m_sections);
     m_sections->addWidget(makeLiveHealthPanel(
         health, {[this] { m_engine.health().startHealthCheck(); }, [this] { saveVerificationCertificate(); }}));

@@ -60,8 +60,10 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
             &MainWindow::resetAutoLockCountdown);
     // Nothing opened or dropped meanwhile can reach the vault being handed to packaging.
     window.setOpeningGate([handoff = QPointer<VaultCreationHandoff>(m_handoff)](std::function<void()> open) {
-        if (handoff) handoff->runWhenIdle(std::move(open));
-        else open();
+        if (handoff)
+            handoff->runWhenIdle(std::move(open));
+        else
+            open();
     });
     connect(m_workspace, &ArchiverWorkspaceView::openPackagingSheet, m_handoff,
             &VaultCreationHandoff::openPackagingSheet);
@@ -86,14 +88,14 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
     connect(m_sidebar, &SidebarView::historyCenterRequested, this,
             [this] { presentCentre(new HistoryCenterView({m_engine.history()}, m_seams.services)); });
     connect(m_sidebar, &SidebarView::performanceCenterRequested, this, [this] {
-        presentCentre(new PerformanceCenterView(
-            {m_engine.history(), m_engine.operations(), m_engine.creation(), m_engine.health(), m_engine.openVault()},
-            m_seams.services));
+        presentCentre(new PerformanceCenterView({m_engine.history(), m_engine.operations(), m_engine.creation(),
+                                                 m_engine.health(), m_engine.openVault(), m_engine.runner()},
+                                                m_seams.services));
     });
     connect(m_sidebar, &SidebarView::recoveryCenterRequested, this, [this] {
-        presentCentre(new RecoveryCenterView(
-            {m_engine.recovery(), m_engine.history(), m_engine.operations(), m_engine.openVault(), m_engine.session()},
-            m_seams.services));
+        presentCentre(new RecoveryCenterView({m_engine.recovery(), m_engine.history(), m_engine.operations(),
+                                              m_engine.openVault(), m_engine.session(), m_engine.runner()},
+                                             m_seams.services));
     });
     connect(&window, &MainWindow::onboardingRequested, this, &MainWindowAssembly::presentOnboarding);
     followComparisonResult();
@@ -128,7 +130,8 @@ void MainWindowAssembly::followComparisonResult() {
         m_comparison->disconnect(this);
         m_comparison->close();
     }
-    m_comparison = new VaultComparisonResultView({m_engine.operations(), m_engine.health()}, *result, m_seams.services);
+    m_comparison = new VaultComparisonResultView({m_engine.operations(), m_engine.health(), m_engine.runner()}, *result,
+                                                 m_seams.services);
     m_comparison->setObjectName(QStringLiteral("main.comparisonResult"));
     // Closing the sheet clears the result, so the same result never opens it again.
     connect(m_comparison, &QDialog::finished, &m_engine.health(), &HealthController::dismissComparisonResult);

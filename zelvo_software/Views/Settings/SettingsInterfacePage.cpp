@@ -10,9 +10,10 @@
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/NotificationController.h"
-#include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/NoticeBox.h"
 #include "Views/Kit/PaddedButton.h"
@@ -48,9 +49,8 @@ public:
         auto* restartRow = new QHBoxLayout(m_restart);
         restartRow->setContentsMargins(0, 0, 0, 0);
         restartRow->setSpacing(10);
-        auto* restartNotice =
-            new NoticeBox(localized("Dil değişikliğinin uygulanması için uygulamayı yeniden başlatın."),
-                          NoticeBox::Kind::warning);
+        auto* restartNotice = new NoticeBox(
+            localized("Dil değişikliğinin uygulanması için uygulamayı yeniden başlatın."), NoticeBox::Kind::warning);
         restartNotice->setObjectName(QStringLiteral("settings.interface.restartNotice"));
         auto* quit = new QPushButton(localized("Uygulamayı Kapat"));
         quit->setObjectName(QStringLiteral("settings.interface.quitApplication"));
@@ -88,8 +88,8 @@ public:
         actions->addWidget(m_test);
         actions->addStretch(1);
         notifications->body()->addLayout(actions);
-        auto* bannerNotice = new NoticeBox(
-            localized("Uygulama ön plandayken açılır bildirim görünmeyebilir; masaüstünün bildirim listesine de bakın."));
+        auto* bannerNotice = new NoticeBox(localized(
+            "Uygulama ön plandayken açılır bildirim görünmeyebilir; masaüstünün bildirim listesine de bakın."));
         bannerNotice->setObjectName(QStringLiteral("settings.interface.bannerNotice"));
         bannerNotice->setLook(QString::fromLatin1(kInformationSymbol), ColorRole::secondaryText);
         notifications->body()->addWidget(bannerNotice);
@@ -130,7 +130,7 @@ private:
     // Quits at once unless work would be cut short; then it asks first.
     void quitApplication() {
         const SettingsEngineParts& engine = m_context.engine;
-        if (!engine.operations.isProcessing() && !engine.creation.hasBackgroundVerifications()) {
+        if (!engine.facade.runner().isBusy() && !engine.creation.hasBackgroundVerifications()) {
             if (m_context.quit) m_context.quit();
             return;
         }

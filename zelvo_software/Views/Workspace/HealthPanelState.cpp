@@ -9,14 +9,15 @@
 namespace nuvra {
 
 bool isHealthCheckRunning(const HealthPanelInputs& in) {
-    return in.isProcessing && in.runningOperationKind == ForegroundOperationKind::healthCheck;
+    return in.isBusy && in.runningOperationKind == ForegroundOperationKind::healthCheck;
 }
 
 std::vector<std::pair<QString, QString>> healthCheckChips() {
-    return {{localized(NUVRA_TEXT("Manifest")), QStringLiteral("list.bullet.rectangle")},
-            {localized(NUVRA_TEXT("Hash")), QStringLiteral("number")},
-            {localized(NUVRA_TEXT("Limitler")), QStringLiteral("gauge.with.dots.needle.67percent")},
-            {localized(NUVRA_TEXT("Yol Güvenliği")), QStringLiteral("point.topleft.down.curvedto.point.bottomright.up")}};
+    return {
+        {localized(NUVRA_TEXT("Manifest")), QStringLiteral("list.bullet.rectangle")},
+        {localized(NUVRA_TEXT("Hash")), QStringLiteral("number")},
+        {localized(NUVRA_TEXT("Limitler")), QStringLiteral("gauge.with.dots.needle.67percent")},
+        {localized(NUVRA_TEXT("Yol Güvenliği")), QStringLiteral("point.topleft.down.curvedto.point.bottomright.up")}};
 }
 
 HealthPanelState makeHealthPanelState(const HealthPanelInputs& in) {
@@ -67,14 +68,14 @@ HealthPanelState makeHealthPanelState(const HealthPanelInputs& in) {
         s.metrics = {
             {localized(NUVRA_TEXT("Dosya")), QString::number(report->fileCount)},
             {localized(NUVRA_TEXT("İçerik")), sharedByteCountFormatter().string(report->totalSize)},
-            {localized(NUVRA_TEXT("Kasa")), report->archiveSize ? sharedByteCountFormatter().string(*report->archiveSize)
-                                                                : QStringLiteral("--")},
+            {localized(NUVRA_TEXT("Kasa")),
+             report->archiveSize ? sharedByteCountFormatter().string(*report->archiveSize) : QStringLiteral("--")},
             {localized(NUVRA_TEXT("Mod")), localized(report->compression.toUtf8().constData())},
         };
     }
     s.checkButtonTitle = running ? localized(NUVRA_TEXT("Sürüyor")) : localized(NUVRA_TEXT("Kontrol Et"));
-    s.checkEnabled = !in.isProcessing && in.hasActiveVaultContent;
-    s.certificateEnabled = !in.isProcessing && verified;
+    s.checkEnabled = !in.isBusy && in.hasActiveVaultContent;
+    s.certificateEnabled = !in.isBusy && verified;
     s.closeEnabled = !running;
     return s;
 }
