@@ -7,13 +7,13 @@
 #include <QSignalSpy>
 
 #include "Engine/Desktop/HistoryController.h"
-#include "Engine/Health/HealthController.h"
-#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/FailureMessages.h"
+#include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/Recovery/RecoveryController.h"
 #include "Models/ArchiveError.h"
+#include "Engine/Health/HealthController.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {

@@ -28,8 +28,8 @@ const OperationStart kExport{QStringLiteral("Dışa aktarılıyor..."), QStringL
                              ForegroundOperationKind::exportAll};
 
 OperationRecord exportRecord(const QString& title, const QString& message) {
-    return OperationRecord{
-        OperationSummary::Kind::extracted, Status::succeeded, title, message, QStringLiteral("/d/x"), 3, 300};
+    return OperationRecord{OperationSummary::Kind::extracted, Status::succeeded, title, message, QStringLiteral("/d/x"),
+                           3, 300};
 }
 
 class OperationRunnerTest : public OpenedVaultFixture {};
@@ -46,14 +46,8 @@ TEST_F(OperationRunnerTest, ASuccessPublishesItsSummaryEntryStatusAndFigureThenF
 
     OperationEnding ending = OperationEnding::succeeded(QStringLiteral("Dışa aktarıldı."),
                                                         exportRecord("Kasa dışa aktarıldı", "3 dosya çıkarıldı."));
-    ending.summary = OperationSummary{QUuid::createUuid(),
-                                      OperationSummary::Kind::extracted,
-                                      "Kasa dışa aktarıldı",
-                                      "3 dosya çıkarıldı.",
-                                      QStringLiteral("/d/x"),
-                                      3,
-                                      300,
-                                      Date::now()};
+    ending.summary = OperationSummary{QUuid::createUuid(), OperationSummary::Kind::extracted, "Kasa dışa aktarıldı",
+                                      "3 dosya çıkarıldı.", QStringLiteral("/d/x"), 3, 300, Date::now()};
     OperationPerformanceMetric details;
     details.path = QStringLiteral("/d/x");
     details.itemCount = 3;
@@ -118,13 +112,12 @@ TEST_F(OperationRunnerTest, ACancelledOperationLeavesTheStatusOfOneBegunSince) {
     ArchiveEngine& engine = makeEngine();
     OperationRunner& runner = engine.runner();
     const FlowStamp first = runner.begin(kExport);
-    const FlowStamp second =
-        runner.begin({QStringLiteral("Kasa açılıyor..."), std::nullopt, 0.04, ForegroundOperationKind::opening});
+    const FlowStamp second = runner.begin({QStringLiteral("Kasa açılıyor..."), std::nullopt, 0.04,
+                                           ForegroundOperationKind::opening});
     EXPECT_TRUE(first.task.isCancelled());
     EXPECT_FALSE(runner.ownsStatus(first.task));
 
-    runner.end(first.task,
-               OperationEnding::cancelled(exportRecord("Dışa aktarma iptal edildi", "İşlem iptal edildi.")));
+    runner.end(first.task, OperationEnding::cancelled(exportRecord("Dışa aktarma iptal edildi", "İşlem iptal edildi.")));
     EXPECT_TRUE(engine.operations().isProcessing());
     EXPECT_EQ(engine.operations().statusMessage(), "Kasa açılıyor...");
     EXPECT_TRUE(OperationRunnerTestPeer::hasTask(runner));  // the newer task stays registered

@@ -7,12 +7,10 @@
 
 #include "Core/Localization.h"
 #include "Engine/Desktop/HistoryController.h"
-#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
-#include "Engine/Recovery/RecoveryController.h"
 #include "Models/ArchiveError.h"
 #include "support/RecoveryControllerTestPeer.h"
 

@@ -99,8 +99,7 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
         EXPECT_EQ(owners.count(), 2);
     }
 
-    QSignalSpy finished(&engine.temporaryStorage(),
-                        &TemporaryStorageController::isTemporaryStorageCleanupRunningChanged);
+    QSignalSpy finished(&engine.temporaryStorage(), &TemporaryStorageController::isTemporaryStorageCleanupRunningChanged);
     engine.temporaryStorage().cleanTemporaryStorage();
     engine.temporaryStorage().cleanTemporaryStorage();  // a second press while it runs does nothing
     EXPECT_TRUE(engine.temporaryStorage().isTemporaryStorageCleanupRunning());
@@ -189,8 +188,7 @@ TEST_F(TemporaryStorageCleanupTest, ServicesStartOnlyOutsideATestProcess) {
     }
     qunsetenv(kTestHostVariable);
     ArchiveEngine engine(store(), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.temporaryStorage().temporaryStorageCleanupMessage().has_value(); },
-                                10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.temporaryStorage().temporaryStorageCleanupMessage().has_value(); }, 10'000));
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_TRUE(QFileInfo::exists(young));
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(),
@@ -240,8 +238,7 @@ TEST_F(TemporaryStorageCleanupTest, AnItemThatCannotBeRemovedIsCountedInTheMessa
     ASSERT_TRUE(engine.temporaryStorage().temporaryStorageCleanupMessage());
     EXPECT_TRUE(engine.temporaryStorage().temporaryStorageCleanupMessage()->endsWith(" temizlendi, 1 öğe silinemedi."))
         << engine.temporaryStorage().temporaryStorageCleanupMessage()->toStdString();
-    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(),
-              TemporaryStorageCleanupOutcome::partialFailure);
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::partialFailure);
 }
 
 TEST_F(TemporaryStorageCleanupTest, BytesOfAFolderThatStaysAreNotCountedAsFreed) {
@@ -266,8 +263,7 @@ TEST_F(TemporaryStorageCleanupTest, BytesOfAFolderThatStaysAreNotCountedAsFreed)
     // Only the file that went on its own counts; the folder stays, so its removed child does not.
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(),
               sharedByteCountFormatter().string(700) + " temizlendi, 1 öğe silinemedi.");
-    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(),
-              TemporaryStorageCleanupOutcome::partialFailure);
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::partialFailure);
 }
 
 TEST_F(TemporaryStorageCleanupTest, BackgroundVerificationsAreFollowedLive) {
@@ -339,8 +335,7 @@ TEST_F(TemporaryStorageCleanupTest, TheSettingsWindowsAssignmentsReachTheState) 
 TEST_F(TemporaryStorageCleanupTest, ASweepThatRemovesNothingLeavesTheMessage) {
     ArchiveEngine& engine = makeEngine();
     const QString young = temporaryFile("Young", 500);
-    TemporaryStorageControllerTestPeer::setTemporaryStorageCleanupMessage(engine.temporaryStorage(),
-                                                                          QStringLiteral("önceki"));
+    TemporaryStorageControllerTestPeer::setTemporaryStorageCleanupMessage(engine.temporaryStorage(), QStringLiteral("önceki"));
     engine.temporaryStorage().sweepStaleTemporaryItems();
     // The sweep runs on the general worker; its result is then queued for this thread: take it.
     drainGeneralWorker(engine);

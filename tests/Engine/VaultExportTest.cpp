@@ -11,7 +11,6 @@
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
-#include "Engine/Recovery/RecoveryController.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Reading/ExportOutput.h"
 #include "support/ExportOutputTestPeer.h"
@@ -109,8 +108,7 @@ TEST_F(VaultExportTest, WholeExportVerifiesIntoItsOwnFolderAndLeavesExistingOnes
     EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 3);
     EXPECT_EQ(m_workspace.revealCalls, QList<QStringList>{{exported}});
     ASSERT_TRUE(engine.openVault().activeDecryptedArchiveURL());
-    EXPECT_TRUE(
-        QFileInfo(*engine.openVault().activeDecryptedArchiveURL()).fileName().startsWith("preview-materialized"));
+    EXPECT_TRUE(QFileInfo(*engine.openVault().activeDecryptedArchiveURL()).fileName().startsWith("preview-materialized"));
     EXPECT_TRUE(engine.recovery().recoveryArtifacts().contains(*engine.openVault().activeDecryptedArchiveURL()));
     EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
 

@@ -39,8 +39,7 @@ TEST(CentresRecoveryState, KindTableAndActiveBadge) {
     }
     const RecoveryJob job = centresJob("J1", RecoveryJobKind::comparison);
     EXPECT_EQ(recoveryJobBadge(job, QString("J1")), (RecoveryBadge{"Aktif", StateTint::accent}));
-    EXPECT_EQ(recoveryJobBadge(job, QString("J2")),
-              (RecoveryBadge{QString::fromUtf8("Karşılaştırma"), StateTint::teal}));
+    EXPECT_EQ(recoveryJobBadge(job, QString("J2")), (RecoveryBadge{QString::fromUtf8("Karşılaştırma"), StateTint::teal}));
     EXPECT_EQ(recoveryJobBadge(job, std::nullopt).text, QString::fromUtf8("Karşılaştırma"));
 }
 

@@ -125,10 +125,11 @@ void centresSetState(ArchiveEngine& engine, const char* property, const T& value
 
 // A golden comparison that waits for its picture: until the PNG is recorded (NUVRA_UPDATE_GOLDENS=1
 // records it) the rest of the test is skipped with a note, instead of failing on a missing file.
-#define CENTRES_EXPECT_GOLDEN(widget, name)                                                 \
-    do {                                                                                    \
-        if (qEnvironmentVariableIsEmpty("NUVRA_UPDATE_GOLDENS") &&                          \
-            !QFileInfo::exists(QStringLiteral(NUVRA_FIXTURES_DIR "/goldens/" name ".png"))) \
-            GTEST_SKIP() << "golden not recorded yet: " name;                               \
-        EXPECT_MATCHES_GOLDEN(widget, name);                                                \
+#define CENTRES_EXPECT_GOLDEN(widget, name)                                                              \
+    do {                                                                                                 \
+        if (qEnvironmentVariableIsEmpty("NUVRA_UPDATE_GOLDENS") &&                                       \
+            !QFileInfo::exists(QStringLiteral(NUVRA_FIXTURES_DIR "/goldens/" name ".png")))              \
+            GTEST_SKIP() << "golden not recorded yet: " name;                                            \
+        EXPECT_MATCHES_GOLDEN(widget, name);                                                             \
     } while (false)
+

@@ -4,8 +4,8 @@
 
 #include "Core/DateFormatter.h"
 #include "Views/Kit/CardFrame.h"
-#include "Views/Wizard/MetadataAuditPresentation.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
+#include "Views/Wizard/MetadataAuditPresentation.h"
 #include "Views/Wizard/ReviewRows.h"
 #include "Views/Wizard/VaultDestination.h"
 
@@ -123,8 +123,8 @@ TEST(WizardAuditSheet, TilesAreCardsInTheirTints) {
         const char* title;
         const char* value;
         ColorRole tint;
-    } tiles[] = {
-        {"Taranan", "7", ColorRole::blue}, {"Riskli", "2", ColorRole::orange}, {"Mod", "Maksimum", ColorRole::accent}};
+    } tiles[] = {{"Taranan", "7", ColorRole::blue}, {"Riskli", "2", ColorRole::orange},
+                 {"Mod", "Maksimum", ColorRole::accent}};
     for (const auto& tile : tiles) {
         SCOPED_TRACE(tile.title);
         const QString name = QString::fromUtf8(tile.title);
@@ -145,8 +145,8 @@ TEST(WizardVaultDestination, NormalisationTable) {
         const char* expected;
     };
     const Row rows[] = {
-        {"/d/Kasa", false, "/d/Kasa.nv"},       {"/d/Kasa.nv.nv", false, "/d/Kasa.nv"},
-        {"/d/Kasa.NV", false, "/d/Kasa.NV"},    {"/d/Kasa.NV.NV", false, "/d/Kasa.NV"},
+        {"/d/Kasa", false, "/d/Kasa.nv"},     {"/d/Kasa.nv.nv", false, "/d/Kasa.nv"},
+        {"/d/Kasa.NV", false, "/d/Kasa.NV"},  {"/d/Kasa.NV.NV", false, "/d/Kasa.NV"},
         {"/d/photo.png", true, "/d/photo.png"}, {"/d/x.txt", false, "/d/x.txt.nv"},
     };
     for (const Row& row : rows)

@@ -239,10 +239,10 @@ TEST(WorkspaceHeroState, EveryButtonCarriesItsAction) {
 
 TEST(WorkspaceSummaryCard, SevenKindsAndFigures) {
     using K = OperationSummary::Kind;
-    const std::pair<K, StateTint> kinds[] = {{K::created, StateTint::green},      {K::opened, StateTint::accent},
-                                             {K::extracted, StateTint::blue},     {K::batchCreated, StateTint::purple},
-                                             {K::healthChecked, StateTint::mint}, {K::compared, StateTint::teal},
-                                             {K::reported, StateTint::orange}};
+    const std::pair<K, StateTint> kinds[] = {{K::created, StateTint::green},       {K::opened, StateTint::accent},
+                                            {K::extracted, StateTint::blue},       {K::batchCreated, StateTint::purple},
+                                            {K::healthChecked, StateTint::mint},   {K::compared, StateTint::teal},
+                                            {K::reported, StateTint::orange}};
     QSet<QString> symbols;
     for (const auto& [kind, tint] : kinds) {
         EXPECT_EQ(summaryCardStyle(kind).tint, tint);

@@ -9,12 +9,9 @@ const QString kNoValue = QStringLiteral("--");
 
 SymbolStyle healthStatusStyle(VaultVerificationStatus status) {
     switch (status) {
-        case VaultVerificationStatus::notRun:
-            return {QStringLiteral("shield.lefthalf.filled"), StateTint::orange};
-        case VaultVerificationStatus::verified:
-            return {QStringLiteral("checkmark.shield.fill"), StateTint::green};
-        case VaultVerificationStatus::failed:
-            return {QStringLiteral("xmark.shield.fill"), StateTint::red};
+        case VaultVerificationStatus::notRun: return {QStringLiteral("shield.lefthalf.filled"), StateTint::orange};
+        case VaultVerificationStatus::verified: return {QStringLiteral("checkmark.shield.fill"), StateTint::green};
+        case VaultVerificationStatus::failed: return {QStringLiteral("xmark.shield.fill"), StateTint::red};
     }
     return {};
 }
@@ -34,10 +31,9 @@ CertificatePreviewState makeCertificatePreviewState(const VaultHealthReport& rep
     return state;
 }
 
-CentreHealthPanelState makeCentreHealthPanelState(const std::optional<VaultHealthReport>& report,
-                                                  const CentreHealthPanelInputs& inputs,
-                                                  const QList<OperationHistoryEntry>& recentReports,
-                                                  const DateFormatter& dates, const ByteCountFormatter& sizes) {
+CentreHealthPanelState makeCentreHealthPanelState(const std::optional<VaultHealthReport>& report, const CentreHealthPanelInputs& inputs,
+                                      const QList<OperationHistoryEntry>& recentReports, const DateFormatter& dates,
+                                      const ByteCountFormatter& sizes) {
     CentreHealthPanelState state;
     if (!report) return state;
     state.hasReport = true;

@@ -8,8 +8,8 @@
 #include "Core/DateFormatter.h"
 #include "Models/OperationHistoryEntry.h"
 #include "Models/VaultHealthReport.h"
-#include "Views/Centres/PerformanceChartState.h"
 #include "Views/Kit/StateTint.h"
+#include "Views/Centres/PerformanceChartState.h"
 
 namespace nuvra {
 
@@ -59,10 +59,9 @@ struct CentreHealthPanelState {
     std::optional<QString> compressionRatioText;
 };
 SymbolStyle healthStatusStyle(VaultVerificationStatus status);
-CentreHealthPanelState makeCentreHealthPanelState(const std::optional<VaultHealthReport>& report,
-                                                  const CentreHealthPanelInputs& inputs,
-                                                  const QList<OperationHistoryEntry>& recentReports,
-                                                  const DateFormatter& dates, const ByteCountFormatter& sizes);
+CentreHealthPanelState makeCentreHealthPanelState(const std::optional<VaultHealthReport>& report, const CentreHealthPanelInputs& inputs,
+                                      const QList<OperationHistoryEntry>& recentReports, const DateFormatter& dates,
+                                      const ByteCountFormatter& sizes);
 
 inline constexpr const char* kHealthPanelEmptyMessage =
     NUVRA_TEXT("Açık kasa yok. Kasa açıldığında sağlık merkezi burada görünür.");

@@ -50,9 +50,8 @@ PerformanceCenterView::PerformanceCenterView(Controllers engine, const ViewServi
     picker->addSpacing(8);
     m_filterButtons = new QButtonGroup(this);
     for (PerformanceMetricFilter filter : allCases<PerformanceMetricFilter>()) {
-        auto* button =
-            new QPushButton(SymbolMap::icon(performanceFilterSymbol(filter), kitColor(ColorRole::primaryText)),
-                            centreText(rawValue(filter)));
+        auto* button = new QPushButton(SymbolMap::icon(performanceFilterSymbol(filter), kitColor(ColorRole::primaryText)),
+                                       centreText(rawValue(filter)));
         button->setObjectName(QStringLiteral("metricFilter%1").arg(int(filter)));
         button->setCheckable(true);
         button->setAutoDefault(false);
@@ -125,11 +124,9 @@ QMenu* PerformanceCenterView::makeMetricContextMenu(const OperationPerformanceMe
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (metric.path) {
         const QString path = *metric.path;
-        menu->addAction(localized("Yolu Kopyala"), this,
-                        [this, path] {
-                            if (m_services.clipboard) m_services.clipboard->setText(path);
-                        })
-            ->setObjectName(QStringLiteral("copyPathAction"));
+        menu->addAction(localized("Yolu Kopyala"), this, [this, path] {
+                if (m_services.clipboard) m_services.clipboard->setText(path);
+            })->setObjectName(QStringLiteral("copyPathAction"));
     }
     return menu;
 }
@@ -176,9 +173,8 @@ void PerformanceCenterView::refresh() {
         m_engine.runner().isBusy(),
         isHealthCheckRunning(m_engine.operations().isProcessing(), m_engine.operations().runningOperationKind()),
         m_engine.openVault().hasActiveVaultContent()};
-    const CentreHealthPanelState health =
-        makeCentreHealthPanelState(m_engine.health().makeHealthReport(), inputs, recentReports(history),
-                                   sharedDateFormatter(), sharedByteCountFormatter());
+    const CentreHealthPanelState health = makeCentreHealthPanelState(m_engine.health().makeHealthReport(), inputs, recentReports(history),
+                                                         sharedDateFormatter(), sharedByteCountFormatter());
     clearLayout(m_sections);
     m_sections->addWidget(makeLiveHealthPanel(
         health, {[this] { m_engine.health().startHealthCheck(); }, [this] { saveVerificationCertificate(); }}));

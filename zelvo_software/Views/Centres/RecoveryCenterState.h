@@ -9,15 +9,15 @@
 #include "Models/OperationHistoryEntry.h"
 #include "Models/RecoveryJob.h"
 #include "Models/RecoveryJobKind.h"
-#include "Views/Centres/PerformanceChartState.h"
 #include "Views/Kit/StateTint.h"
+#include "Views/Centres/PerformanceChartState.h"
 
 namespace nuvra {
 
 // Where the recovery secrets wait on this desktop: the session's Secret Service, not another system's keychain.
-inline constexpr const char* kRecoveryKeychainNote = NUVRA_TEXT(
-    "Kurtarma parolaları ve güvenli notlar sistemin gizli bilgi hizmetinde (Secret Service) en fazla "
-    "30 gün saklanır; iş tamamlandığında veya silindiğinde hemen kaldırılır.");
+inline constexpr const char* kRecoveryKeychainNote =
+    NUVRA_TEXT("Kurtarma parolaları ve güvenli notlar sistemin gizli bilgi hizmetinde (Secret Service) en fazla "
+               "30 gün saklanır; iş tamamlandığında veya silindiğinde hemen kaldırılır.");
 
 // How a job of a kind shows: the row's symbol and colour and, while not active, its badge caption.
 struct RecoveryKindStyle {

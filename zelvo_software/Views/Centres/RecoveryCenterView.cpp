@@ -127,9 +127,9 @@ RecoveryCenterView::RecoveryCenterView(Controllers engine, const ViewServices& s
     connect(m_startPauseButton, &QPushButton::clicked, this, &RecoveryCenterView::toggleQueue);
     connect(m_clearAllButton, &QPushButton::clicked, this, [this] { m_control->clearRecoveryJobs(); });
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
-    for (auto signal :
-         {&RecoveryController::recoveryJobsChanged, &RecoveryController::recoveryArtifactsChanged,
-          &RecoveryController::isRecoveryQueueRunningChanged, &RecoveryController::activeRecoveryJobIDChanged})
+    for (auto signal : {&RecoveryController::recoveryJobsChanged, &RecoveryController::recoveryArtifactsChanged,
+                        &RecoveryController::isRecoveryQueueRunningChanged,
+                        &RecoveryController::activeRecoveryJobIDChanged})
         connect(&m_engine.recovery(), signal, coalescer, &RefreshCoalescer::schedule);
     connect(&m_engine.history(), &HistoryController::operationHistoryChanged, coalescer, &RefreshCoalescer::schedule);
     connect(&m_engine.runner(), &OperationRunner::isBusyChanged, coalescer, &RefreshCoalescer::schedule);
@@ -206,11 +206,9 @@ void RecoveryCenterView::makeLists(QVBoxLayout* jobs, QVBoxLayout* artifacts, QV
                     if (!pathOf(list, index)) return;
                     auto* menu = new QMenu(this);
                     menu->setAttribute(Qt::WA_DeleteOnClose);
-                    menu->addAction(localized(action), this,
-                                    [reveal, row = QPersistentModelIndex(index)] {
-                                        if (row.isValid()) reveal(row);
-                                    })
-                        ->setObjectName(QStringLiteral("revealAction"));
+                    menu->addAction(localized(action), this, [reveal, row = QPersistentModelIndex(index)] {
+                            if (row.isValid()) reveal(row);
+                        })->setObjectName(QStringLiteral("revealAction"));
                     addCopyPathAction(menu, *pathOf(list, index));
                     menu->popup(at);
                 });
@@ -237,11 +235,9 @@ QMenu* RecoveryCenterView::makeJobMenu(int row) {
 
 void RecoveryCenterView::addCopyPathAction(QMenu* menu, const QString& path) {
     // The painted card's path cannot be selected: the menu copies it whole.
-    menu->addAction(localized("Yolu Kopyala"), this,
-                    [this, path] {
-                        if (m_services.clipboard) m_services.clipboard->setText(path);
-                    })
-        ->setObjectName(QStringLiteral("copyPathAction"));
+    menu->addAction(localized("Yolu Kopyala"), this, [this, path] {
+            if (m_services.clipboard) m_services.clipboard->setText(path);
+        })->setObjectName(QStringLiteral("copyPathAction"));
 }
 
 void RecoveryCenterView::actOnJob(int row, RecoveryJobTarget target) {
@@ -252,17 +248,12 @@ void RecoveryCenterView::actOnJob(int row, RecoveryJobTarget target) {
             if (!m_expandedJobs.remove(job->id())) m_expandedJobs.insert(job->id());
             refreshJobRows();
             return;
-        case RecoveryJobTarget::retry:
-            m_control->retryRecoveryJob(*job);
-            return;
+        case RecoveryJobTarget::retry: m_control->retryRecoveryJob(*job); return;
         case RecoveryJobTarget::reveal:
             if (job->path()) revealInFileManager(*job->path());
             return;
-        case RecoveryJobTarget::remove:
-            m_control->removeRecoveryJob(*job);
-            return;
-        case RecoveryJobTarget::none:
-            return;
+        case RecoveryJobTarget::remove: m_control->removeRecoveryJob(*job); return;
+        case RecoveryJobTarget::none: return;
     }
 }
 
@@ -278,8 +269,8 @@ void RecoveryCenterView::discardTemporaryFiles() {
 void RecoveryCenterView::refreshJobRows() {
     QList<RecoveryJobRow> rows;
     for (const auto& job : m_shownJobs)
-        rows.append(makeRecoveryJobRow(*job, m_engine.recovery().activeRecoveryJobID(),
-                                       m_expandedJobs.contains(job->id()), sharedDateFormatter()));
+        rows.append(makeRecoveryJobRow(*job, m_engine.recovery().activeRecoveryJobID(), m_expandedJobs.contains(job->id()),
+                                       sharedDateFormatter()));
     m_jobModel->setRows(rows);
 }
 

@@ -72,8 +72,8 @@ VaultComparisonResultView::VaultComparisonResultView(Controllers engine, VaultCo
     summaryColumn->addLayout(cards);
     QVBoxLayout* detailsColumn = addScrollingContent(QStringLiteral("comparisonDetails"), 14);
     if (state.sections.isEmpty())
-        detailsColumn->addWidget(
-            makePlainLabel(localized(kComparisonIdenticalText), TextStyle::callout, ColorRole::secondaryText));
+        detailsColumn->addWidget(makePlainLabel(localized(kComparisonIdenticalText), TextStyle::callout,
+                                                ColorRole::secondaryText));
     for (const ComparisonSection& section : state.sections) detailsColumn->addWidget(makeSection(section));
     detailsColumn->addStretch(1);
     m_saveButton = makeCentreButton("Raporu Kaydet", QStringLiteral("saveReportButton"));

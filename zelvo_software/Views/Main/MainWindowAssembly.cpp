@@ -60,10 +60,8 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
             &MainWindow::resetAutoLockCountdown);
     // Nothing opened or dropped meanwhile can reach the vault being handed to packaging.
     window.setOpeningGate([handoff = QPointer<VaultCreationHandoff>(m_handoff)](std::function<void()> open) {
-        if (handoff)
-            handoff->runWhenIdle(std::move(open));
-        else
-            open();
+        if (handoff) handoff->runWhenIdle(std::move(open));
+        else open();
     });
     connect(m_workspace, &ArchiverWorkspaceView::openPackagingSheet, m_handoff,
             &VaultCreationHandoff::openPackagingSheet);

@@ -15,10 +15,10 @@ class OpenVaultController;
 class SessionController;
 
 // Routes locations that reach the main window (opened with the application, requested through the
-// engine's pendingOpenURL, dropped; the window passes them on once its opening gate allows): possible vaults are probed
-// for a header off the GUI thread, then opened at once or shown in the unlock prompt; everything else is staged once.
-// Owns the unlock prompt, its typed password and its key file (never shared with the creation wizard's draft), both
-// sent with the opening.
+// engine's pendingOpenURL, dropped; the window passes them on once its opening gate allows): possible vaults are probed for a header off the GUI thread, then
+// opened at once or shown in the unlock prompt; everything else is staged once. Owns the unlock prompt,
+// its typed password and its key file (never shared with the creation wizard's draft), both sent with the
+// opening.
 class VaultOpeningController : public QObject {
     Q_OBJECT
 public:

@@ -49,8 +49,9 @@ public:
         auto* restartRow = new QHBoxLayout(m_restart);
         restartRow->setContentsMargins(0, 0, 0, 0);
         restartRow->setSpacing(10);
-        auto* restartNotice = new NoticeBox(
-            localized("Dil değişikliğinin uygulanması için uygulamayı yeniden başlatın."), NoticeBox::Kind::warning);
+        auto* restartNotice =
+            new NoticeBox(localized("Dil değişikliğinin uygulanması için uygulamayı yeniden başlatın."),
+                          NoticeBox::Kind::warning);
         restartNotice->setObjectName(QStringLiteral("settings.interface.restartNotice"));
         auto* quit = new QPushButton(localized("Uygulamayı Kapat"));
         quit->setObjectName(QStringLiteral("settings.interface.quitApplication"));
@@ -88,8 +89,8 @@ public:
         actions->addWidget(m_test);
         actions->addStretch(1);
         notifications->body()->addLayout(actions);
-        auto* bannerNotice = new NoticeBox(localized(
-            "Uygulama ön plandayken açılır bildirim görünmeyebilir; masaüstünün bildirim listesine de bakın."));
+        auto* bannerNotice = new NoticeBox(
+            localized("Uygulama ön plandayken açılır bildirim görünmeyebilir; masaüstünün bildirim listesine de bakın."));
         bannerNotice->setObjectName(QStringLiteral("settings.interface.bannerNotice"));
         bannerNotice->setLook(QString::fromLatin1(kInformationSymbol), ColorRole::secondaryText);
         notifications->body()->addWidget(bannerNotice);

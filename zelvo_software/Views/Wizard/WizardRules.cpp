@@ -15,8 +15,7 @@ bool isBatchCompatible(const WizardContext& context) {
 
 const char* HiddenVolumeNotice::messageKey() const {
     switch (kind) {
-        case HiddenVolumeNoticeKind::equalPasswords:
-            return NUVRA_TEXT("Ana parola ile gizli bölüm parolası aynı olamaz.");
+        case HiddenVolumeNoticeKind::equalPasswords: return NUVRA_TEXT("Ana parola ile gizli bölüm parolası aynı olamaz.");
         case HiddenVolumeNoticeKind::noHiddenFiles:
             return NUVRA_TEXT("Gizli bölüm etkin ancak henüz dosya eklenmedi. Yalnızca notlar gizli bölüme taşınacak.");
         case HiddenVolumeNoticeKind::batchVaults:
@@ -57,9 +56,8 @@ const char* reviewProblemKey(const PackagingDraft& draft, const WizardContext& c
     if (!hasPrimaryCredential(draft, context) || (notice && notice->isError()))
         return NUVRA_TEXT("Parola yapılandırmasında sorun var.");
     // Batch mode chosen on step one before hidden files or notes came: only step one can undo it.
-    return NUVRA_TEXT(
-        "Toplu mod, gizli bölüm dosyaları veya güvenli notlarla kullanılamaz. 1. adımda "
-        "\"Tek Kasa\" seçeneğine geçin.");
+    return NUVRA_TEXT("Toplu mod, gizli bölüm dosyaları veya güvenli notlarla kullanılamaz. 1. adımda "
+                      "\"Tek Kasa\" seçeneğine geçin.");
 }
 
 const char* finishButtonTitleKey(PackagingMode mode) {

@@ -28,7 +28,7 @@ namespace {
 constexpr int kHintMaximumWidth = 160;
 // How soon a rebuild held back by a pressed button is tried again.
 constexpr int kHeldButtonRetryMs = 50;
-}  // namespace
+}
 
 ArchiverToolbarContent::ArchiverToolbarContent(const WorkspaceControllers& controllers, SessionController& session,
                                                SettingsStore* settings, QWidget* parent)
@@ -137,8 +137,7 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* action =
             addAction(SymbolMap::icon(item.symbol, kitColor(lock ? ColorRole::orange : ColorRole::accent)), title);
-        action->setObjectName(item.identifier.isEmpty() ? QStringLiteral("main.toolbar.") + item.titleKey
-                                                        : item.identifier);
+        action->setObjectName(item.identifier.isEmpty() ? QStringLiteral("main.toolbar.") + item.titleKey : item.identifier);
         action->setToolTip(localized(item.helpKey.toUtf8().constData()));
         action->setEnabled(item.enabled);
         const QString key = item.titleKey;

@@ -13,11 +13,10 @@ bool isHealthCheckRunning(const HealthPanelInputs& in) {
 }
 
 std::vector<std::pair<QString, QString>> healthCheckChips() {
-    return {
-        {localized(NUVRA_TEXT("Manifest")), QStringLiteral("list.bullet.rectangle")},
-        {localized(NUVRA_TEXT("Hash")), QStringLiteral("number")},
-        {localized(NUVRA_TEXT("Limitler")), QStringLiteral("gauge.with.dots.needle.67percent")},
-        {localized(NUVRA_TEXT("Yol Güvenliği")), QStringLiteral("point.topleft.down.curvedto.point.bottomright.up")}};
+    return {{localized(NUVRA_TEXT("Manifest")), QStringLiteral("list.bullet.rectangle")},
+            {localized(NUVRA_TEXT("Hash")), QStringLiteral("number")},
+            {localized(NUVRA_TEXT("Limitler")), QStringLiteral("gauge.with.dots.needle.67percent")},
+            {localized(NUVRA_TEXT("Yol Güvenliği")), QStringLiteral("point.topleft.down.curvedto.point.bottomright.up")}};
 }
 
 HealthPanelState makeHealthPanelState(const HealthPanelInputs& in) {
@@ -68,8 +67,8 @@ HealthPanelState makeHealthPanelState(const HealthPanelInputs& in) {
         s.metrics = {
             {localized(NUVRA_TEXT("Dosya")), QString::number(report->fileCount)},
             {localized(NUVRA_TEXT("İçerik")), sharedByteCountFormatter().string(report->totalSize)},
-            {localized(NUVRA_TEXT("Kasa")),
-             report->archiveSize ? sharedByteCountFormatter().string(*report->archiveSize) : QStringLiteral("--")},
+            {localized(NUVRA_TEXT("Kasa")), report->archiveSize ? sharedByteCountFormatter().string(*report->archiveSize)
+                                                                : QStringLiteral("--")},
             {localized(NUVRA_TEXT("Mod")), localized(report->compression.toUtf8().constData())},
         };
     }

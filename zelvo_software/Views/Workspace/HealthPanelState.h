@@ -35,10 +35,10 @@ struct HealthPanelState {
     QString symbol;
     QString title;
     QString detail;
-    std::optional<double> progress;  // the bar, only while a check runs with a fraction
-    QString progressLine;            // "%d%% tamamlandı"
+    std::optional<double> progress;       // the bar, only while a check runs with a fraction
+    QString progressLine;                  // "%d%% tamamlandı"
     StateTint chipTint = StateTint::secondary;
-    std::vector<HealthMetric> metrics;  // empty without a report
+    std::vector<HealthMetric> metrics;     // empty without a report
     QString checkButtonTitle;
     bool checkEnabled = false;
     bool certificateEnabled = false;

@@ -116,8 +116,7 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
     m_certificate = new QPushButton(SymbolMap::icon(QStringLiteral("doc.badge.gearshape"), kitColor(ColorRole::accent)),
                                     localized(NUVRA_TEXT("Sertifika")), m_card);
     m_certificate->setObjectName(QStringLiteral("workspace.healthPanel.certificate"));
-    m_close = new QPushButton(SymbolMap::icon(QStringLiteral("xmark"), kitColor(ColorRole::secondaryText)), QString(),
-                              m_card);
+    m_close = new QPushButton(SymbolMap::icon(QStringLiteral("xmark"), kitColor(ColorRole::secondaryText)), QString(), m_card);
     m_close->setObjectName(QStringLiteral("workspace.healthPanel.close"));
     m_close->setToolTip(localized(NUVRA_TEXT("Sağlık panelini gizle")));
     m_close->setAccessibleName(m_close->toolTip());

@@ -82,8 +82,10 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(const WorkspaceControllers& controllers, 
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
                         &CreationController::secureNotesChanged, &CreationController::stagingSizeSummaryChanged})
         connect(&m_controllers.creation, signal, this, queue);
-    for (auto signal : {&OpenVaultController::isPreviewModeChanged, &OpenVaultController::isHiddenVolumeActiveChanged,
-                        &OpenVaultController::loadedArchiveNameChanged, &OpenVaultController::loadedSecurityHintChanged,
+    for (auto signal : {&OpenVaultController::isPreviewModeChanged,
+                        &OpenVaultController::isHiddenVolumeActiveChanged,
+                        &OpenVaultController::loadedArchiveNameChanged,
+                        &OpenVaultController::loadedSecurityHintChanged,
                         &OpenVaultController::archiveMetadataChanged, &OpenVaultController::activeArchiveURLChanged})
         connect(&m_controllers.openVault, signal, this, queue);
     if (m_settings) connect(m_settings, &SettingsStore::changed, this, queue);
@@ -94,9 +96,8 @@ void WorkspaceHeroPanel::refresh() {
     const HeroPanelState state = makeHeroPanelState(WorkspaceInputs::fromControllers(m_controllers, m_settings));
     m_symbol->setSymbol(state.symbol);
     m_symbol->setTint(colorRole(state.tint));
-    m_symbol->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 16px;")
-            .arg(withOpacity(kitColor(colorRole(state.tint), palette()), 0.14).name(QColor::HexArgb)));
+    m_symbol->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px;")
+                                .arg(withOpacity(kitColor(colorRole(state.tint), palette()), 0.14).name(QColor::HexArgb)));
     m_title->setText(state.title);
     m_subtitle->setText(state.subtitle);
     m_secondary->setVisible(state.secondaryLine.has_value());
@@ -105,9 +106,9 @@ void WorkspaceHeroPanel::refresh() {
     m_size->setText(state.sizeText);
     clearLayout(m_buttons);
     for (const WorkspaceButtonState& b : state.buttons) {
-        auto* button =
-            new QPushButton(SymbolMap::icon(b.symbol, kitColor(b.isHero ? ColorRole::primaryText : ColorRole::accent)),
-                            localized(b.titleKey.toUtf8().constData()), m_card);
+        auto* button = new QPushButton(SymbolMap::icon(b.symbol, kitColor(b.isHero ? ColorRole::primaryText
+                                                                                   : ColorRole::accent)),
+                                       localized(b.titleKey.toUtf8().constData()), m_card);
         button->setAccessibleName(button->text());
         button->setEnabled(b.enabled);
         button->setDefault(false);

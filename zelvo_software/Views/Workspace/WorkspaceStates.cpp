@@ -213,20 +213,13 @@ ToolbarState makeToolbarState(const WorkspaceInputs& in) {
 SummaryCardStyle summaryCardStyle(OperationSummary::Kind kind) {
     using K = OperationSummary::Kind;
     switch (kind) {
-        case K::created:
-            return {QStringLiteral("checkmark.seal.fill"), StateTint::green};
-        case K::opened:
-            return {QStringLiteral("lock.open.fill"), StateTint::accent};
-        case K::extracted:
-            return {QStringLiteral("square.and.arrow.down.fill"), StateTint::blue};
-        case K::batchCreated:
-            return {QStringLiteral("square.stack.3d.up.fill"), StateTint::purple};
-        case K::healthChecked:
-            return {QStringLiteral("checkmark.shield.fill"), StateTint::mint};
-        case K::compared:
-            return {QStringLiteral("arrow.left.and.right.circle.fill"), StateTint::teal};
-        case K::reported:
-            return {QStringLiteral("doc.badge.gearshape"), StateTint::orange};
+        case K::created: return {QStringLiteral("checkmark.seal.fill"), StateTint::green};
+        case K::opened: return {QStringLiteral("lock.open.fill"), StateTint::accent};
+        case K::extracted: return {QStringLiteral("square.and.arrow.down.fill"), StateTint::blue};
+        case K::batchCreated: return {QStringLiteral("square.stack.3d.up.fill"), StateTint::purple};
+        case K::healthChecked: return {QStringLiteral("checkmark.shield.fill"), StateTint::mint};
+        case K::compared: return {QStringLiteral("arrow.left.and.right.circle.fill"), StateTint::teal};
+        case K::reported: return {QStringLiteral("doc.badge.gearshape"), StateTint::orange};
     }
     return {QStringLiteral("info.circle"), StateTint::secondary};
 }
