@@ -117,7 +117,7 @@ TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
 
 TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
     // No report yet: a summary is being prepared, and there are no figures to show.
-    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->openVault());
+    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->runner(), engine->openVault());
     testing::prepareForScreenshot(panel, QSize(700, 150));
     auto* status = panel.findChild<QLabel*>(QStringLiteral("workspace.healthPanel.status"));
     auto* detail = panel.findChild<QLabel*>(QStringLiteral("workspace.healthPanel.detail"));
@@ -165,7 +165,7 @@ TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
 }
 
 TEST_F(WorkspaceWidgetTest, HealthPanelDrawsItsBadgeTileAndChipsWithSymbols) {
-    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->openVault());
+    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->runner(), engine->openVault());
     testing::prepareForScreenshot(panel, QSize(700, 150));
     const struct {
         VaultVerificationStatus status;
