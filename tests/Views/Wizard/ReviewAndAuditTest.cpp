@@ -45,19 +45,17 @@ TEST(WizardReviewRows, TenOrElevenRowsWithTheirValues) {
     EXPECT_EQ(reviewValue(rows, "İmha Tarihi"), sharedDateFormatter().string(draft.expirationDate));
     EXPECT_EQ(rows[9].title, QStringLiteral("İmha Tarihi"));
 
-    // Batch vaults carry no hidden volume, whatever password was typed; a single vault's row follows the
-    // hidden password, and hidden files without one read "Kapalı".
+    // A hidden password typed for batch vaults is said to make none; hidden files without one read "Kapalı".
     draft.packagingMode = PackagingMode::batch;
     rows = reviewSummaryRows(draft, context, VaultPackagingPreset::quickShare);
     EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Toplu kasalarda yok"));
     EXPECT_EQ(reviewValue(rows, "Mod"), QStringLiteral("Toplu Kasa"));
     draft.hiddenPassword = SecureBytes();
     context.hiddenStagingURLs = {QStringLiteral("/gizli.txt")};
-    for (const auto& [mode, value] :
-         {std::pair{PackagingMode::single, "Kapalı"}, std::pair{PackagingMode::batch, "Toplu kasalarda yok"}}) {
+    for (PackagingMode mode : {PackagingMode::single, PackagingMode::batch}) {
         draft.packagingMode = mode;
         rows = reviewSummaryRows(draft, context, VaultPackagingPreset::quickShare);
-        EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QString::fromUtf8(value));
+        EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Kapalı"));
     }
 
     const QStringList overview = securityOverviewItems(context, VaultPackagingPreset::quickShare);

@@ -121,6 +121,10 @@ TEST(WizardValidation, HiddenVolumeNoticeKindsDecideTheColour) {
         EXPECT_STREQ(notice->messageKey(), "Toplu kasalar gizli bölüm içermez; gizli bölüm parolası kullanılmaz.");
         EXPECT_TRUE(canFinish(batch, wizardContext(2), Date::fromUnixSeconds(1'800'000'000)));
     }
+    // Batch mode that the staged items no longer suit becomes a single vault: its rules hold.
+    PackagingDraft unsuited = wizardDraft("a", "b");
+    unsuited.packagingMode = PackagingMode::batch;
+    EXPECT_FALSE(hiddenVolumeValidationMessage(unsuited, wizardContext(2, 1)));
 }
 
 TEST(WizardValidation, CanFinishTable) {

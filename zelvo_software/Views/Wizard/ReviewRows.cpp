@@ -24,7 +24,7 @@ std::vector<ReviewRow> reviewSummaryRows(const PackagingDraft& draft, const Wiza
     add("key.fill", NUVRA_TEXT("Anahtar Dosya"), lastComponentOr(context.selectedKeyfile, NUVRA_TEXT("Yok")));
     const bool hiddenVolume = !draft.hiddenPassword.isEmpty();
     QString hiddenValue = localized(NUVRA_TEXT("Kapalı"));
-    if (draft.packagingMode == PackagingMode::batch)
+    if (hiddenVolume && draft.packagingMode == PackagingMode::batch)
         hiddenValue = localized(NUVRA_TEXT("Toplu kasalarda yok"));
     else if (hiddenVolume)
         hiddenValue =

@@ -29,7 +29,9 @@ std::optional<HiddenVolumeNotice> hiddenVolumeValidationMessage(const PackagingD
     const QByteArrayView hidden = PasswordConfiguration::trimmed(draft.hiddenPassword.view());
     if (hidden.isEmpty()) return std::nullopt;
     // Batch vaults are packed without one: the hidden password is not used, so it cannot clash either.
-    if (draft.packagingMode == PackagingMode::batch) return HiddenVolumeNotice{HiddenVolumeNoticeKind::batchVaults};
+    // (Batch mode that the staged items no longer suit becomes a single vault, where the rules below hold.)
+    if (draft.packagingMode == PackagingMode::batch && isBatchCompatible(context))
+        return HiddenVolumeNotice{HiddenVolumeNoticeKind::batchVaults};
     if (hidden == PasswordConfiguration::trimmed(draft.password.view()))
         return HiddenVolumeNotice{HiddenVolumeNoticeKind::equalPasswords};
     if (context.hiddenStagingURLs.isEmpty()) return HiddenVolumeNotice{HiddenVolumeNoticeKind::noHiddenFiles};
