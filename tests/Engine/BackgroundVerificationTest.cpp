@@ -61,7 +61,8 @@ TEST_F(BackgroundVerificationTest, ReplacingAKeysTaskLeavesTheOldOneUnrecorded) 
     const qsizetype before = engine().history().operationHistory().size();
     engine().creation().scheduleBackgroundVerification(request());
     engine().creation().scheduleBackgroundVerification(request());  // cancels the first, which is still held
-    EXPECT_TRUE(engine().creation().isBackgroundVerificationRegistered(key));
+    EXPECT_TRUE(
+        nuvra::testing::CreationControllerTestPeer::isBackgroundVerificationRegistered(engine().creation(), key));
     open();
     settleBackground();
     // Only the second records; the first's end did not unregister the second early.
@@ -74,9 +75,11 @@ TEST_F(BackgroundVerificationTest, AFinishingTaskRemovesOnlyItsOwnRegistration) 
     const QString key = "single:" + vault;
     const TaskHandle newer = engine().creation().startBackgroundVerification(key);  // stands for a newer task
     engine().creation().finishBackgroundVerification(key, TaskHandle());            // an older task's token
-    EXPECT_TRUE(engine().creation().isBackgroundVerificationRegistered(key));
+    EXPECT_TRUE(
+        nuvra::testing::CreationControllerTestPeer::isBackgroundVerificationRegistered(engine().creation(), key));
     engine().creation().finishBackgroundVerification(key, newer);
-    EXPECT_FALSE(engine().creation().isBackgroundVerificationRegistered(key));
+    EXPECT_FALSE(
+        nuvra::testing::CreationControllerTestPeer::isBackgroundVerificationRegistered(engine().creation(), key));
 }
 
 TEST_F(BackgroundVerificationTest, QuittingEmptiesTheRegistryAndRecordsNothing) {

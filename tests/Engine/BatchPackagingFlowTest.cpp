@@ -79,7 +79,8 @@ TEST_F(BatchPackagingFlowTest, EachPlanMakesOneVaultPerRootAndRevealsThemTogethe
         EXPECT_TRUE(engine().operations().lastOperationSummary()->message.startsWith(row.headline));
         EXPECT_EQ(newestFigure().path, output);
         EXPECT_EQ(newestFigure().verificationState, row.state);
-        EXPECT_EQ(engine().creation().isBackgroundVerificationRegistered("batch:" + output),
+        EXPECT_EQ(nuvra::testing::CreationControllerTestPeer::isBackgroundVerificationRegistered(engine().creation(),
+                                                                                                 "batch:" + output),
                   row.state == OperationVerificationState::pending);
         if (row.state == OperationVerificationState::verified) {
             // Packing and checking are separate scales: 0.08 → 0.40 while packing, 0.40 → 0.96 while checking.

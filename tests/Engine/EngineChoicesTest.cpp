@@ -140,7 +140,7 @@ TEST_F(EngineChoicesTest, TheMetadataAuditReportsCleanFindingsAndCancellation) {
     EXPECT_EQ(**audit, CreationController::MetadataAuditOutcome::clean);
     EXPECT_FALSE(engine.creation().latestMetadataAuditReport());
     EXPECT_FALSE(engine.operations().isProcessing());
-    EXPECT_FALSE(engine.creation().isMetadataAuditRunning());
+    EXPECT_FALSE(nuvra::testing::CreationControllerTestPeer::isMetadataAuditRunning(engine.creation()));
 
     // A sidecar beside its picture is a finding of the aggressive mode.
     const QString pictures = stage(QStringLiteral("pictures"), {{QStringLiteral("photo.xmp"), "<x:xmpmeta/>"},
@@ -163,7 +163,7 @@ TEST_F(EngineChoicesTest, TheMetadataAuditReportsCleanFindingsAndCancellation) {
                                                                      });
     audit = startAudit(engine);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 30'000));
-    EXPECT_TRUE(engine.creation().isMetadataAuditRunning());
+    EXPECT_TRUE(nuvra::testing::CreationControllerTestPeer::isMetadataAuditRunning(engine.creation()));
     EXPECT_TRUE(engine.operations().isProcessing());
     engine.creation().cancelMetadataAudit();
     ASSERT_NO_FATAL_FAILURE(waitFor(audit));

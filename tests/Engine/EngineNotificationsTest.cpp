@@ -14,6 +14,7 @@
 #include "Engine/Session/SessionController.h"
 #include "Platform/DesktopNotifications.h"
 #include "support/DBusMockSession.h"
+#include "support/NotificationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -41,7 +42,8 @@ protected:
         m_engine = &makeEngine();
         m_engine->notifications().setNotificationCenter(m_center.get());
         m_engine->workspace().use(&m_workspace);
-        m_engine->notifications().setApplicationActiveProbe([this] { return m_active; });
+        nuvra::testing::NotificationControllerTestPeer::setApplicationActiveProbe(m_engine->notifications(),
+                                                                                  [this] { return m_active; });
         m_engine->notifications().registerNotificationCategories();
         store().setValue("showCompletionNotifications", true);
     }

@@ -272,6 +272,35 @@ TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
     EXPECT_EQ(engine.operations().statusMessage(), "İşlem iptal edildi.");
 }
 
+// The engine goes while a check waits for its worker: the flow resumes without touching it, and the copy
+// it decrypted for itself is removed all the same.
+TEST_F(HealthCheckTest, AnEngineDestroyedWhileACheckRunsIsNotTouchedAndLeavesNoCopy) {
+    const QString vault = pack();
+    const struct {
+        const char* name;
+        bool workingArchive;
+    } rows[] = {
+        {"its own copy decrypted", false},
+        {"the working archive verified", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto engine = std::make_unique<ArchiveEngine>(store(), false);
+        openInEngine(*engine, vault, row.workingArchive);
+        const std::optional<QString> working = engine->openVault().activeDecryptedArchiveURL();
+        engine->health().startHealthCheck();
+        ASSERT_TRUE(engine->operations().isProcessing());
+        // The worker's job is done and its result waits for the GUI thread when the engine goes.
+        drain(engine->workers().verification());
+        engine.reset();
+        QTest::qWait(200);
+        QStringList left = ownCopies();
+        if (working) left.removeAll(QFileInfo(*working).fileName());
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+        if (working) FileService::securelyRemoveItem(*working);
+    }
+}
+
 TEST_F(HealthCheckTest, HealthReportOfTheOpenVault) {
     ArchiveEngine& engine = makeEngine();
     EXPECT_FALSE(engine.health().makeHealthReport());

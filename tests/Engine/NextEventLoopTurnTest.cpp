@@ -15,7 +15,8 @@ namespace {
 // A flow as the engine writes them: the worker's value, then the next turn, then its guard.
 QCoro::Task<> applyOnNextTurn(QPointer<QObject> guard, QFuture<int> future, QList<int>* applied) {
     const int value = co_await future;
-    co_await NextEventLoopTurn();
+    NextEventLoopTurn next;
+    co_await next;
     if (guard) applied->append(value);
 }
 

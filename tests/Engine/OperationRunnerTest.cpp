@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QUuid>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -13,12 +14,14 @@
 #include "Engine/Recovery/RecoveryController.h"
 #include "Models/ArchiveError.h"
 #include "Models/RecoverySamples.h"
+#include "support/OperationRunnerTestPeer.h"
 #include "support/RecoveryControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
 
 using testing::OpenedVaultFixture;
+using testing::OperationRunnerTestPeer;
 using Status = OperationHistoryEntry::Status;
 
 const OperationStart kExport{QStringLiteral("Dışa aktarılıyor..."), QStringLiteral("Klasör hazırlanıyor"), 0.04,
@@ -38,7 +41,7 @@ TEST_F(OperationRunnerTest, ASuccessPublishesItsSummaryEntryStatusAndFigureThenF
     EXPECT_TRUE(engine.operations().isProcessing());
     EXPECT_EQ(engine.operations().runningOperationKind(), ForegroundOperationKind::exportAll);
     EXPECT_EQ(engine.operations().progressDetail(), "Klasör hazırlanıyor");
-    EXPECT_TRUE(runner.hasTask());
+    EXPECT_TRUE(OperationRunnerTestPeer::hasTask(runner));
     EXPECT_TRUE(runner.isStillWanted(flow));
 
     OperationEnding ending = OperationEnding::succeeded(QStringLiteral("Dışa aktarıldı."),
@@ -53,13 +56,13 @@ TEST_F(OperationRunnerTest, ASuccessPublishesItsSummaryEntryStatusAndFigureThenF
     bool published = false;
     ending.publish = [&] {
         EXPECT_FALSE(engine.operations().isProcessing());
-        EXPECT_TRUE(runner.hasTask());
+        EXPECT_TRUE(OperationRunnerTestPeer::hasTask(runner));
         published = true;
     };
     runner.end(flow.task, std::move(ending));
 
     EXPECT_TRUE(published);
-    EXPECT_FALSE(runner.hasTask());
+    EXPECT_FALSE(OperationRunnerTestPeer::hasTask(runner));
     EXPECT_EQ(engine.operations().statusMessage(), "Dışa aktarıldı.");
     EXPECT_EQ(engine.operations().progressValue(), std::nullopt);
     ASSERT_TRUE(engine.operations().lastOperationSummary());
@@ -102,7 +105,7 @@ TEST_F(OperationRunnerTest, AFailureRecordsTheAlertsMessageQueuesItsJobAndAlerts
     EXPECT_EQ(engine.recovery().recoveryJobs().first()->record(), job);
     EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
     EXPECT_FALSE(engine.operations().isProcessing());
-    EXPECT_FALSE(runner.hasTask());
+    EXPECT_FALSE(OperationRunnerTestPeer::hasTask(runner));
 }
 
 TEST_F(OperationRunnerTest, ACancelledOperationLeavesTheStatusOfOneBegunSince) {
@@ -117,7 +120,7 @@ TEST_F(OperationRunnerTest, ACancelledOperationLeavesTheStatusOfOneBegunSince) {
     runner.end(first.task, OperationEnding::cancelled(exportRecord("Dışa aktarma iptal edildi", "İşlem iptal edildi.")));
     EXPECT_TRUE(engine.operations().isProcessing());
     EXPECT_EQ(engine.operations().statusMessage(), "Kasa açılıyor...");
-    EXPECT_TRUE(runner.hasTask());  // the newer task stays registered
+    EXPECT_TRUE(OperationRunnerTestPeer::hasTask(runner));  // the newer task stays registered
     ASSERT_EQ(engine.history().operationHistory().size(), 1);
     EXPECT_EQ(engine.history().operationHistory().first().status, Status::failed);
 
@@ -129,7 +132,7 @@ TEST_F(OperationRunnerTest, ACancelledOperationLeavesTheStatusOfOneBegunSince) {
 
     runner.end(second.task, OperationEnding::cancelled(exportRecord("Açma iptal edildi", "İptal")));
     EXPECT_EQ(engine.operations().statusMessage(), "İşlem iptal edildi.");
-    EXPECT_FALSE(runner.hasTask());
+    EXPECT_FALSE(OperationRunnerTestPeer::hasTask(runner));
 }
 
 TEST_F(OperationRunnerTest, ASecondOperationIsRefusedWhileOneRuns) {
@@ -179,6 +182,13 @@ TEST_F(OperationRunnerTest, EveryOperationIsRefusedWhileAnotherRunsOrIsStillEndi
              engine.openVault().open({vault, SecureBytes::copyOf(QByteArray(kPassword)), std::nullopt});
          },
          "Kasa Açılamadı"},
+        {"metadata audit",
+         [&] {
+             QCoro::Task<CreationController::MetadataAuditOutcome> audit =
+                 engine.creation().auditStagedMetadata(MetadataProtectionMode::aggressive);
+             EXPECT_TRUE(audit.isReady());
+         },
+         "Üst Veri Denetimi"},
     };
     for (const bool cancelled : {false, true}) {
         for (const auto& row : rows) {
@@ -192,7 +202,7 @@ TEST_F(OperationRunnerTest, EveryOperationIsRefusedWhileAnotherRunsOrIsStillEndi
             EXPECT_EQ(engine.operations().appAlert()->title, QString::fromUtf8(row.title));
             EXPECT_EQ(engine.operations().runningOperationKind(), ForegroundOperationKind::exportAll);
             EXPECT_EQ(engine.operations().statusMessage(), "Dışa aktarılıyor...");
-            EXPECT_EQ(runner.hasTask(), !cancelled);
+            EXPECT_EQ(OperationRunnerTestPeer::hasTask(runner), !cancelled);
             EXPECT_EQ(engine.history().operationHistory(), history);
             runner.end(other.task, OperationEnding::cancelled(exportRecord("Dışa aktarma iptal edildi", "İptal")));
             EXPECT_FALSE(runner.isBusy());
@@ -203,38 +213,73 @@ TEST_F(OperationRunnerTest, EveryOperationIsRefusedWhileAnotherRunsOrIsStillEndi
     engine.closing().lockVault();
 }
 
+// Each ending states how it ended, and the replay's job is told exactly that: a failure shown by other work
+// meanwhile (a new vault's background check) does not turn a success into a failure.
 TEST_F(OperationRunnerTest, AReplaysOperationTellsItsJobHowItEnded) {
     ArchiveEngine& engine = makeEngine();
     OperationRunner& runner = engine.runner();
     QSignalSpy ended(&engine.recovery(), &RecoveryController::recoveryOperationEnded);
-    const auto replay = [&](const QString& jobID, const std::function<OperationEnding()>& ending, bool cancel) {
-        FlowStamp flow;
-        RecoveryControllerTestPeer::actAsReplayOf(engine.recovery(), jobID, [&] { flow = runner.begin(kExport); });
-        if (cancel) engine.closing().cancelCurrentOperation();
-        runner.end(flow.task, ending());
-    };
-    const auto failure = [] {
-        return OperationEnding::failed(
+    const std::exception_ptr fault = std::make_exception_ptr(ArchiveError(ArchiveError::invalidHeader));
+    const auto failure = [&](const TaskHandle& task) {
+        OperationEnding ending = OperationEnding::failed(
             exportRecord("Kasa dışa aktarılamadı", {}),
-            OperationAlert{QStringLiteral("Dışa Aktarma Hatası"), QStringLiteral("kasa dışa aktarılırken"),
-                           std::make_exception_ptr(ArchiveError(ArchiveError::invalidHeader))});
+            OperationAlert{QStringLiteral("Dışa Aktarma Hatası"), QStringLiteral("kasa dışa aktarılırken"), fault});
+        ending.outcome = OperationRunner::outcomeOf(fault, task);
+        return ending;
     };
-    // An ending with no outcome of its own is told by the task: its alert came before the task ended.
-    replay("failed", failure, false);
-    replay("cancelled", failure, true);
-    replay("finished", [] { return OperationEnding::succeeded(QStringLiteral("Dışa aktarıldı."), exportRecord("a", "b")); },
-           false);
-    ASSERT_EQ(ended.count(), 3);
+    const auto success = [](const TaskHandle&) {
+        return OperationEnding::succeeded(QStringLiteral("Dışa aktarıldı."), exportRecord("a", "b"));
+    };
     const struct {
         const char* job;
+        std::function<OperationEnding(const TaskHandle&)> ending;
+        bool cancel;
+        bool otherFailureMeanwhile;
         OperationOutcome outcome;
-    } expected[] = {{"failed", OperationOutcome::failed},
-                    {"cancelled", OperationOutcome::cancelled},
-                    {"finished", OperationOutcome::finished}};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(ended.at(i).at(0).toString(), expected[i].job);
-        EXPECT_EQ(ended.at(i).at(1).value<OperationOutcome>(), expected[i].outcome) << expected[i].job;
+    } rows[] = {
+        {"failed", failure, false, false, OperationOutcome::failed},
+        {"failed after a cancel", failure, true, false, OperationOutcome::cancelled},
+        {"finished", success, false, false, OperationOutcome::finished},
+        {"finished while other work failed", success, false, true, OperationOutcome::finished},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.job);
+        ended.clear();
+        FlowStamp flow;
+        RecoveryControllerTestPeer::actAsReplayOf(engine.recovery(), QString::fromUtf8(row.job),
+                                                  [&] { flow = runner.begin(kExport); });
+        if (row.cancel) engine.closing().cancelCurrentOperation();
+        if (row.otherFailureMeanwhile)
+            engine.operations().presentFailure(QStringLiteral("Arka Plan Doğrulaması"),
+                                               QStringLiteral("arka plan doğrulaması yapılırken"), fault);
+        runner.end(flow.task, row.ending(flow.task));
+        ASSERT_EQ(ended.count(), 1);
+        EXPECT_EQ(ended.at(0).at(0).toString(), QString::fromUtf8(row.job));
+        EXPECT_EQ(ended.at(0).at(1).value<OperationOutcome>(), row.outcome);
+        engine.operations().dismissAlert();
     }
+}
+
+// The busy rule is a state of its own, told to whoever reads it as it changes: from the begin until the
+// task's end, through a cancel whose flow has not ended yet.
+TEST_F(OperationRunnerTest, TheBusyStateIsToldAsItChanges) {
+    ArchiveEngine& engine = makeEngine();
+    OperationRunner& runner = engine.runner();
+    QList<bool> told;
+    QObject::connect(&runner, &OperationRunner::isBusyChanged, &runner, [&] { told << runner.isBusy(); });
+    EXPECT_FALSE(runner.isBusy());
+
+    FlowStamp flow = runner.begin(kExport);
+    runner.cancelTask();
+    EXPECT_TRUE(runner.isBusy());  // its status still shows
+    runner.end(flow.task, OperationEnding::cancelled(exportRecord("Dışa aktarma iptal edildi", "İptal")));
+    EXPECT_EQ(told, (QList<bool>{true, false}));
+
+    // A task alone (no status shown) counts as well.
+    told.clear();
+    const TaskHandle task = runner.startTask();
+    runner.finishTask(task, OperationOutcome::finished);
+    EXPECT_EQ(told, (QList<bool>{true, false}));
 }
 
 TEST_F(OperationRunnerTest, ClosingTheVaultLeavesAFlowUnwantedAndCancelsTheVaultsWork) {

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <QSignalSpy>
+
 #include "Core/Localization.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -10,8 +12,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
-#include "Engine/Health/HealthController.h"
-#include "Engine/Recovery/RecoveryController.h"
+#include "support/RecoveryControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -205,6 +206,25 @@ TEST_F(PreviewAndComparisonTest, ComparisonWithItselfAndWithAChangedCopy) {
     EXPECT_EQ(engine.operations().lastOperationSummary()->itemCount, 5);
     EXPECT_EQ(temporaryItems(), temporaryBefore);
     EXPECT_FALSE(engine.operations().isProcessing());
+}
+
+// A replayed comparison that succeeds tells its job it finished, also when other work (a new vault's
+// background check) showed a failure while it ran.
+TEST_F(PreviewAndComparisonTest, AReplayedComparisonThatSucceedsIsToldAsFinished) {
+    ArchiveEngine& engine = openedEngine();
+    QSignalSpy ended(&engine.recovery(), &RecoveryController::recoveryOperationEnded);
+    std::optional<QCoro::Task<>> comparison;
+    RecoveryControllerTestPeer::actAsReplayOf(engine.recovery(), QStringLiteral("karşılaştırma"), [&] {
+        comparison.emplace(engine.health().compareVaults({m_vault, secret(QStringLiteral("ana şifre")), std::nullopt}));
+    });
+    engine.operations().presentFailure(QStringLiteral("Arka Plan Doğrulaması"),
+                                       QStringLiteral("arka plan doğrulaması yapılırken"),
+                                       std::make_exception_ptr(ArchiveError(ArchiveError::invalidHeader)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return comparison->isReady(); }, 60'000));
+    ASSERT_TRUE(engine.health().latestComparisonResult());
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended.at(0).at(0).toString(), QStringLiteral("karşılaştırma"));
+    EXPECT_EQ(ended.at(0).at(1).value<OperationOutcome>(), OperationOutcome::finished);
 }
 
 TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {

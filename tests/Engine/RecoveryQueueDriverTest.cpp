@@ -218,7 +218,7 @@ TEST_F(RecoveryQueueDriverTest, TheQueueWaitsForAnOperationThatIsNoReplay) {
     EXPECT_EQ(engine.recovery().recoveryJobs().size(), 1);
     EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
 
-    engine.runner().finishTask(foreign);
+    engine.runner().finishTask(foreign, OperationOutcome::finished);
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});

@@ -82,7 +82,9 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         ASSERT_TRUE(engine().health().lastHealthReport());
         EXPECT_EQ(engine().health().lastHealthReport()->verificationStatus, row.report);
         EXPECT_EQ(engine().health().lastHealthReport()->warningMessage.has_value(), row.background);
-        EXPECT_EQ(engine().creation().isBackgroundVerificationRegistered("single:" + vault), row.background);
+        EXPECT_EQ(nuvra::testing::CreationControllerTestPeer::isBackgroundVerificationRegistered(engine().creation(),
+                                                                                                 "single:" + vault),
+                  row.background);
         EXPECT_TRUE(engine().creation().secureNotes().isEmpty());  // the open vault was closed, notes with it
         // The staged items stay staged and are listed again for the browser.
         ASSERT_EQ(engine().creation().stagingURLs().size(), 2);
@@ -93,7 +95,8 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         if (row.state == OperationVerificationState::verified) {
             EXPECT_TRUE(engine().operations().lastOperationSummary()->message.startsWith("2 dosya doğrulandı."));
         } else {
-            EXPECT_TRUE(engine().operations().lastOperationSummary()->message.startsWith("3 öğe ile kasa hazırlandı."));
+            // The notes are no item: the two staged files.
+            EXPECT_TRUE(engine().operations().lastOperationSummary()->message.startsWith("2 öğe ile kasa hazırlandı."));
         }
         if (row.background) {
             settleBackground();
@@ -107,6 +110,28 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         EXPECT_TRUE(engine().recovery().recoveryJobs().isEmpty());
         QFile::remove(vault);
     }
+}
+
+// The creation's record and the background check's record of the same vault count the same things: the
+// staged files and their bytes, the notes in neither.
+TEST_F(SinglePackagingFlowTest, TheCreationAndItsBackgroundCheckCountTheSameItemsAndBytes) {
+    setMode("Arka planda", true);
+    StagingSizeSummary sizes;
+    sizes.mainBytes = QByteArray("içerik").size() + QByteArray("# not").size();
+    setSizes(sizes);
+    nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine().creation(), QStringLiteral("gizli bir not"));
+    single(destination());
+    settleBackground();
+    const QList<OperationHistoryEntry>& history = engine().history().operationHistory();
+    ASSERT_GE(history.size(), 2);
+    const OperationHistoryEntry& checked = history.at(0);
+    const OperationHistoryEntry& created = history.at(1);
+    EXPECT_EQ(checked.title, "Arka plan doğrulaması tamamlandı");
+    EXPECT_EQ(created.title, "Kasa oluşturuldu");
+    EXPECT_EQ(created.itemCount, 2);
+    EXPECT_EQ(created.itemCount, checked.itemCount);
+    EXPECT_EQ(created.totalSize, sizes.mainBytes);
+    EXPECT_EQ(created.totalSize, checked.totalSize);
 }
 
 // A finished packaging closes whatever vault was open, and with it the carrier picture and notes staged

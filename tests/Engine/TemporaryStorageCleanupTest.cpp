@@ -17,6 +17,7 @@
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "support/HistoryControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
@@ -121,6 +122,54 @@ void age(const QString& path, int hours) {
     const time_t then = time(nullptr) - hours * 3600;
     const struct utimbuf times { then, then };
     ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+// The open vault's working files are discarded on request only while nothing may still read them: the
+// engine refuses by itself, whatever a window shows.
+TEST_F(TemporaryStorageCleanupTest, DiscardingTheWorkingFilesWaitsForWhatMayReadThem) {
+    ArchiveEngine& engine = makeEngine();
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>(ArchiveEngine&)> occupy;  // returns how to free it again
+    };
+    const Case cases[] = {
+        {"a foreground operation",
+         [](ArchiveEngine& e) {
+             const TaskHandle task =
+                 e.runner().begin({QStringLiteral("Sağlık kontrolü yapılıyor..."), std::nullopt, 0.1}).task;
+             return std::function<void()>([&e, task] {
+                 e.runner().end(task, OperationEnding::succeeded(QStringLiteral("Bitti"), {}));
+                 e.operations().dismissAlert();
+             });
+         }},
+        {"a content search",
+         [](ArchiveEngine& e) {
+             SearchControllerTestPeer::setIsContentSearchRunning(e.openVault().search(), true);
+             return std::function<void()>(
+                 [&e] { SearchControllerTestPeer::setIsContentSearchRunning(e.openVault().search(), false); });
+         }},
+        {"a text-index build",
+         [](ArchiveEngine& e) {
+             SearchControllerTestPeer::setIsTextIndexBuilding(e.openVault().search(), true);
+             return std::function<void()>(
+                 [&e] { SearchControllerTestPeer::setIsTextIndexBuilding(e.openVault().search(), false); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString working = temporaryFile("Decrypted", 10);
+        engine.openVault().setActiveDecryptedArchive(working);
+        const std::function<void()> release = c.occupy(engine);
+        engine.session().discardActiveTemporaryFiles();
+        drainGeneralWorker(engine);
+        EXPECT_TRUE(QFileInfo::exists(working));
+        EXPECT_EQ(engine.openVault().activeDecryptedArchiveURL(), std::optional<QString>(working));
+        release();
+        engine.session().discardActiveTemporaryFiles();
+        drainGeneralWorker(engine);
+        EXPECT_FALSE(QFileInfo::exists(working));
+        EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
+    }
 }
 
 TEST_F(TemporaryStorageCleanupTest, ServicesStartOnlyOutsideATestProcess) {

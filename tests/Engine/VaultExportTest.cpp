@@ -13,7 +13,7 @@
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Reading/ExportOutput.h"
-#include "Engine/Recovery/RecoveryController.h"
+#include "support/ExportOutputTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -277,11 +277,11 @@ class ExportWriteGate {
 public:
     ExportWriteGate() : m_opened(m_open.get_future().share()) {
         s_current = this;
-        ExportOutput::setWrittenHook(&ExportWriteGate::hold);
+        nuvra::testing::ExportOutputTestPeer::setWrittenHook(&ExportWriteGate::hold);
     }
     ~ExportWriteGate() {
         release();
-        ExportOutput::setWrittenHook(nullptr);
+        nuvra::testing::ExportOutputTestPeer::setWrittenHook(nullptr);
         s_current = nullptr;
     }
     bool reached() const { return m_reached.load(); }

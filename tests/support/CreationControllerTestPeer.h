@@ -30,6 +30,10 @@ struct CreationControllerTestPeer {
     static void setMetadataAuditGate(CreationController& c, CreationController::MetadataAuditGate gate) {
         c.m_metadataAuditGate = std::move(gate);
     }
+    static bool isMetadataAuditRunning(const CreationController& c) { return c.m_metadataAuditTask.has_value(); }
+    static bool isBackgroundVerificationRegistered(const CreationController& c, const QString& key) {
+        return c.m_backgroundVerificationTasks.contains(key);
+    }
     // How an item's size is measured (recursively); tests count the calls. Called off the GUI thread.
     static void setStagingSizeMeasure(CreationController& c, CreationController::SizeMeasure measure) {
         c.m_stagingSizeMeasure = std::move(measure);

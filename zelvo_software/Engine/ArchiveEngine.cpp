@@ -36,7 +36,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices,
       m_health({m_runner, m_operations, m_workers.background(), m_workers.verification(), m_openVault, m_creation,
                 m_temporaryStorage, m_recoveryQueue, m_workspace}),
       m_closing({m_runner, m_operations, m_openVault, m_creation, m_health, m_temporaryStorage}),
-      m_session({m_operations, m_openVault, m_closing, m_deviceOwner, m_workspace, m_preferences}),
+      m_session({m_operations, m_runner, m_openVault, m_closing, m_deviceOwner, m_workspace, m_preferences}),
       m_recovery(
           {m_recoveryQueue, m_runner, m_notifications, m_operations, m_openVault, m_creation, m_health, m_session}),
       m_temporaryStorageOwners({m_operations, m_openVault, m_creation, m_recovery}) {

@@ -5,7 +5,7 @@
 
 namespace nuvra {
 
-// `co_await NextEventLoopTurn()`: the flow goes on from the GUI thread's event loop, never inside the
+// `NextEventLoopTurn next; co_await next;`: the flow goes on from the GUI thread's event loop, never inside the
 // await, so whoever began it goes on first, as it would had the work elsewhere taken longer. A future
 // that finished already is otherwise awaited inside the call. Like every await, the flow checks its
 // guard (a QPointer) after it.

@@ -83,7 +83,7 @@ TEST(CentresRecoveryState, StateTable) {
 TEST(CentresRecoveryState, DiscardingTemporaryFilesWaitsForEveryReader) {
     for (int busy = 1; busy < 8; ++busy) {
         RecoveryCenterInputs inputs;
-        inputs.isProcessing = busy & 1;
+        inputs.isBusy = busy & 1;
         inputs.isContentSearchRunning = busy & 2;
         inputs.isTextIndexBuilding = busy & 4;
         EXPECT_FALSE(makeRecoveryCenterState(inputs).isDiscardTemporaryFilesEnabled) << busy;

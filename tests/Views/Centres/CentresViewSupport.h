@@ -82,14 +82,16 @@ public:
     // What each centre takes of the engine.
     HistoryCenterView::Controllers historyCentre() { return {m_engine->history()}; }
     PerformanceCenterView::Controllers performanceCentre() {
-        return {m_engine->history(), m_engine->operations(), m_engine->creation(), m_engine->health(),
-                m_engine->openVault()};
+        return {m_engine->history(), m_engine->operations(), m_engine->creation(),
+                m_engine->health(),  m_engine->openVault(),  m_engine->runner()};
     }
     RecoveryCenterView::Controllers recoveryCentre() {
-        return {m_engine->recovery(), m_engine->history(), m_engine->operations(), m_engine->openVault(),
-                m_engine->session()};
+        return {m_engine->recovery(),  m_engine->history(), m_engine->operations(),
+                m_engine->openVault(), m_engine->session(), m_engine->runner()};
     }
-    VaultComparisonResultView::Controllers comparisonSheet() { return {m_engine->operations(), m_engine->health()}; }
+    VaultComparisonResultView::Controllers comparisonSheet() {
+        return {m_engine->operations(), m_engine->health(), m_engine->runner()};
+    }
     SettingsStore& store() { return *m_store; }
     QString path(const QString& name) const { return m_folder.filePath(name); }
     // A second engine on the same store, as after a restart.

@@ -45,10 +45,10 @@ TEST(WizardReviewRows, TenOrElevenRowsWithTheirValues) {
     EXPECT_EQ(reviewValue(rows, "İmha Tarihi"), sharedDateFormatter().string(draft.expirationDate));
     EXPECT_EQ(rows[9].title, QStringLiteral("İmha Tarihi"));
 
-    // The row follows the hidden password in either mode; hidden files without one read "Kapalı".
+    // A hidden password typed for batch vaults is said to make none; hidden files without one read "Kapalı".
     draft.packagingMode = PackagingMode::batch;
     rows = reviewSummaryRows(draft, context, VaultPackagingPreset::quickShare);
-    EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Aktif — 0 dosya"));
+    EXPECT_EQ(reviewValue(rows, "Gizli Bölüm"), QStringLiteral("Toplu kasalarda yok"));
     EXPECT_EQ(reviewValue(rows, "Mod"), QStringLiteral("Toplu Kasa"));
     draft.hiddenPassword = SecureBytes();
     context.hiddenStagingURLs = {QStringLiteral("/gizli.txt")};

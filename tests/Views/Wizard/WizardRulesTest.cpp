@@ -107,6 +107,24 @@ TEST(WizardValidation, HiddenVolumeNoticeKindsDecideTheColour) {
     EXPECT_FALSE(empty->isError());
     EXPECT_FALSE(hiddenVolumeValidationMessage(wizardDraft("a", "b"), wizardContext(1, 1)));
     EXPECT_FALSE(hiddenVolumeValidationMessage(wizardDraft("a", "  "), wizardContext(1)));
+
+    // Batch vaults carry no hidden volume: a hidden password typed for them is said to be unused, whatever
+    // it is, and blocks nothing.
+    for (const char* hidden : {"b", "a"}) {
+        SCOPED_TRACE(hidden);
+        PackagingDraft batch = wizardDraft("a", hidden);
+        batch.packagingMode = PackagingMode::batch;
+        const auto notice = hiddenVolumeValidationMessage(batch, wizardContext(2));
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->kind, HiddenVolumeNoticeKind::batchVaults);
+        EXPECT_FALSE(notice->isError());
+        EXPECT_STREQ(notice->messageKey(), "Toplu kasalar gizli bölüm içermez; gizli bölüm parolası kullanılmaz.");
+        EXPECT_TRUE(canFinish(batch, wizardContext(2), Date::fromUnixSeconds(1'800'000'000)));
+    }
+    // Batch mode that the staged items no longer suit becomes a single vault: its rules hold.
+    PackagingDraft unsuited = wizardDraft("a", "b");
+    unsuited.packagingMode = PackagingMode::batch;
+    EXPECT_FALSE(hiddenVolumeValidationMessage(unsuited, wizardContext(2, 1)));
 }
 
 TEST(WizardValidation, CanFinishTable) {

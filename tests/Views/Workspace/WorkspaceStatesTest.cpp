@@ -82,7 +82,7 @@ TEST(WorkspaceHeroState, ButtonRules) {
     vault.isPreviewMode = true;
     vault.hasActiveVaultContent = true;
     vault.readOnlyPreviewMode = true;
-    vault.isProcessing = true;
+    vault.isBusy = true;
     s = makeHeroPanelState(vault);
     EXPECT_FALSE(workspaceButton(s, "Tümünü Çıkart")->enabled);
     EXPECT_FALSE(workspaceButton(s, "Sağlık")->enabled);
@@ -144,12 +144,12 @@ TEST(WorkspaceToolbarState, EnabledRules) {
     EXPECT_EQ(item(4).identifier, QStringLiteral("main.healthCheck"));
     EXPECT_TRUE(item(5).enabled);
     EXPECT_TRUE(item(7).titleKey.isEmpty());  // the divider
-    vault.isProcessing = true;
+    vault.isBusy = true;
     t = makeToolbarState(vault);
     EXPECT_FALSE(item(4).enabled);
     EXPECT_FALSE(item(5).enabled);
     EXPECT_FALSE(item(6).enabled);
-    vault.isProcessing = false;
+    vault.isBusy = false;
     vault.healthReport->verificationStatus = VaultVerificationStatus::failed;
     t = makeToolbarState(vault);
     EXPECT_FALSE(item(5).enabled);
@@ -180,7 +180,7 @@ TEST(WorkspaceToolbarState, TheVaultsOperationsWaitWhileTheEngineIsBusy) {
         return false;
     };
     const ToolbarState idle = makeToolbarState(vault);
-    vault.isProcessing = true;
+    vault.isBusy = true;
     const ToolbarState busy = makeToolbarState(vault);
     for (const auto& item : items) {
         SCOPED_TRACE(item.title);
@@ -190,6 +190,51 @@ TEST(WorkspaceToolbarState, TheVaultsOperationsWaitWhileTheEngineIsBusy) {
     const HeroPanelState hero = makeHeroPanelState(vault);
     for (const char* title : {"Sağlık", "Karşılaştır", "Tümünü Çıkart"})
         EXPECT_FALSE(workspaceButton(hero, title)->enabled) << title;
+}
+
+// Over staged items the same: what would open the wizard waits while an operation runs (its packaging
+// would be refused, or a begin would cancel the running one); clearing the list stays.
+TEST(WorkspaceToolbarState, CreatingWaitsWhileTheEngineIsBusy) {
+    WorkspaceInputs staged = workspaceStaging(2);
+    const auto enabled = [](const ToolbarState& state, const char* title) {
+        for (const ToolbarItemState& item : state.items)
+            if (item.titleKey == QString::fromUtf8(title)) return item.enabled;
+        ADD_FAILURE() << "no item " << title;
+        return false;
+    };
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "busy" : "idle");
+        staged.isBusy = busy;
+        const ToolbarState toolbar = makeToolbarState(staged);
+        EXPECT_TRUE(enabled(toolbar, "Temizle"));
+        EXPECT_EQ(enabled(toolbar, "Toplu Kasa"), !busy);
+        const HeroPanelState hero = makeHeroPanelState(staged);
+        EXPECT_TRUE(workspaceButton(hero, "Dosya Seç")->enabled);
+        EXPECT_EQ(workspaceButton(hero, "Toplu")->enabled, !busy);
+        EXPECT_EQ(workspaceButton(hero, "Kasa Oluştur")->enabled, !busy);
+    }
+}
+
+// Each hero button names what it does; its label is free to change.
+TEST(WorkspaceHeroState, EveryButtonCarriesItsAction) {
+    WorkspaceInputs vault;
+    vault.isPreviewMode = true;
+    const std::pair<const char*, HeroAction> expected[] = {
+        {"Bilgi", HeroAction::showInfo},           {"Sağlık", HeroAction::healthCheck},
+        {"Karşılaştır", HeroAction::compare},      {"Tümünü Çıkart", HeroAction::extractAll},
+        {"Dosya Seç", HeroAction::chooseFiles},    {"Toplu", HeroAction::batchVaults},
+        {"Kasa Oluştur", HeroAction::createVault},
+    };
+    const HeroPanelState open = makeHeroPanelState(vault);
+    const HeroPanelState staged = makeHeroPanelState(workspaceStaging(2));
+    ASSERT_EQ(open.buttons.size() + staged.buttons.size(), std::size(expected));
+    for (const auto& [title, action] : expected) {
+        SCOPED_TRACE(title);
+        const WorkspaceButtonState* button = workspaceButton(open, title);
+        if (!button) button = workspaceButton(staged, title);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->action, action);
+    }
 }
 
 TEST(WorkspaceSummaryCard, SevenKindsAndFigures) {
@@ -252,7 +297,7 @@ TEST(WorkspaceHealthPanel, FiveStates) {
     EXPECT_FALSE(s.certificateEnabled);
 
     HealthPanelInputs running = healthInputs(VaultVerificationStatus::notRun);
-    running.isProcessing = true;
+    running.isBusy = true;
     running.runningOperationKind = ForegroundOperationKind::healthCheck;
     running.progressValue = 0.505;
     s = makeHealthPanelState(running);
@@ -272,7 +317,7 @@ TEST(WorkspaceHealthPanel, FiveStates) {
 
     // Another operation: the report's state stays, the buttons wait, the close button does not.
     HealthPanelInputs other = healthInputs(VaultVerificationStatus::verified, true);
-    other.isProcessing = true;
+    other.isBusy = true;
     other.runningOperationKind = ForegroundOperationKind::opening;
     s = makeHealthPanelState(other);
     EXPECT_EQ(s.mode, HealthPanelMode::verified);

@@ -11,13 +11,13 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "Engine/Creation/CreationController.h"
-#include "support/CreationControllerTestPeer.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/Session/SessionController.h"
+#include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
+#include "Engine/Session/SessionController.h"
 #include "FileService/FileService.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/Pill.h"
@@ -29,6 +29,7 @@
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
 #include "Views/support/GoldenImage.h"
+#include "support/CreationControllerTestPeer.h"
 #include "support/EngineWidgetFixture.h"
 #include "support/HealthControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
@@ -116,7 +117,7 @@ TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
 
 TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
     // No report yet: a summary is being prepared, and there are no figures to show.
-    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->openVault());
+    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->runner(), engine->openVault());
     testing::prepareForScreenshot(panel, QSize(700, 150));
     auto* status = panel.findChild<QLabel*>(QStringLiteral("workspace.healthPanel.status"));
     auto* detail = panel.findChild<QLabel*>(QStringLiteral("workspace.healthPanel.detail"));
@@ -164,7 +165,7 @@ TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
 }
 
 TEST_F(WorkspaceWidgetTest, HealthPanelDrawsItsBadgeTileAndChipsWithSymbols) {
-    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->openVault());
+    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->runner(), engine->openVault());
     testing::prepareForScreenshot(panel, QSize(700, 150));
     const struct {
         VaultVerificationStatus status;
@@ -240,6 +241,26 @@ TEST_F(WorkspaceWidgetTest, ToolbarStatesAndSummaryCard) {
     EXPECT_EQ(dismissed.count(), 1);
     OperationSummaryCard plain(summary, false);
     EXPECT_EQ(plain.findChild<QPushButton*>(QStringLiteral("workspace.summaryCard.close")), nullptr);
+}
+
+// The toolbar follows the engine's busy rule as it changes, also while an operation holds only its task
+// (its status already gone): "Toplu Kasa" waits, "Temizle" stays.
+TEST_F(WorkspaceWidgetTest, TheToolbarFollowsTheBusyRule) {
+    ArchiverToolbarContent toolbar(WorkspaceControllers::of(*engine), engine->session(), store.get());
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine->creation(),
+                                                               QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
+    settle();
+    ASSERT_EQ(toolbar.actions().size(), 2);
+    const auto enabled = [&](int i) { return toolbar.actions().at(i)->isEnabled(); };
+    EXPECT_TRUE(enabled(0));
+    EXPECT_TRUE(enabled(1));
+    const TaskHandle task = engine->runner().startTask();
+    settle();
+    EXPECT_TRUE(enabled(0));
+    EXPECT_FALSE(enabled(1));
+    engine->runner().finishTask(task, OperationOutcome::cancelled);
+    settle();
+    EXPECT_TRUE(enabled(1));
 }
 
 // The toolbar follows many of the engine's states; one that changes while a button is held down, without

@@ -138,15 +138,15 @@ public:
     // One vault per main staged item, the same way.
     QCoro::Task<> startBatchPackaging(BatchPackagingRequest request);
 
-    // --- The metadata audit before a new vault is packed, and the header probe (MetadataAudit.cpp) ---
+    // --- The metadata audit before a new vault is packed (MetadataAudit.cpp) ---
 
-    enum class MetadataAuditOutcome { clean, findings, cancelled, failed };
+    enum class MetadataAuditOutcome { clean, findings, cancelled, failed, refused };
     // Audits the staged items (main and hidden) under `mode` on the general worker as the foreground
-    // operation; with findings, latestMetadataAuditReport holds them. A failure is presented here.
+    // operation; with findings, latestMetadataAuditReport holds them. A failure is presented here; while
+    // another operation runs, the audit is refused as every operation is.
     QCoro::Task<MetadataAuditOutcome> auditStagedMetadata(MetadataProtectionMode mode);
     // Cancels a running audit; nothing otherwise.
     void cancelMetadataAudit();
-    bool isMetadataAuditRunning() const { return m_metadataAuditTask.has_value(); }
     using MetadataAuditGate = std::function<void(const CancellationToken&)>;
 
     // --- Verifying new vaults after their operation (BackgroundVerification.cpp) ---
@@ -173,9 +173,6 @@ public:
     TaskHandle startBackgroundVerification(const QString& key);
     // Removes the key only while `task` is still the one registered under it.
     void finishBackgroundVerification(const QString& key, const TaskHandle& task);
-    bool isBackgroundVerificationRegistered(const QString& key) const {
-        return m_backgroundVerificationTasks.contains(key);
-    }
     bool hasBackgroundVerifications() const { return !m_backgroundVerificationTasks.isEmpty(); }
     // Quitting or cancelling everything: no background check goes on.
     void cancelBackgroundVerifications() { m_backgroundVerificationTasks.cancelAll(); }

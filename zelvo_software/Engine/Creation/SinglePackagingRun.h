@@ -18,6 +18,10 @@ struct CreationController::SinglePackagingRun {
     QStringList roots;
     QStringList hiddenRoots;
     QString notes;
+    // The staged items' bytes: what the records count, as a verification of the vault counts its files,
+    // without the notes.
+    qint64 stagedBytes = 0;
+    // What goes in, the notes included: what the verification plan weighs.
     qint64 inputBytes = 0;
     QStringList keptWithMetadata;  // what the packaging worker reports
 

@@ -20,6 +20,9 @@ class EnginePreferences;
 class RecoveryJobQueue;
 class Workspace;
 struct NotificationResponse;
+namespace testing {
+struct NotificationControllerTestPeer;
+}
 
 // Local notifications: the categories, the permission state the settings window shows, the posting
 // rule, posting, the test notification and what a click on a notification does. On the GUI thread; every
@@ -54,8 +57,6 @@ public:
     void handleNotificationResponse(const NotificationResponse& response);
     // The server connection notifications go through; tests set one on a private bus. Not owned.
     void setNotificationCenter(DesktopNotifications* center);
-    // Whether the application is the active one; tests set their own answer.
-    void setApplicationActiveProbe(std::function<bool()> probe) { m_applicationActive = std::move(probe); }
 
     // Applies the posting rule (the setting, and the application in front unless `deliverWhenActive`)
     // and, when it passes, posts later on this thread; returns at once.
@@ -73,6 +74,8 @@ signals:
     void alertRequested(const QString& title, const QString& message);
 
 private:
+    friend struct testing::NotificationControllerTestPeer;
+
     QCoro::Task<NotificationPermissionState> readNotificationPermissionState();
     // Posts one local notification; nothing when notifications are not allowed. Never throws.
     QCoro::Task<> deliverNotification(QString title, QString body, QVariantMap userInfo,
@@ -84,6 +87,7 @@ private:
     DesktopNotifications* m_notifications = nullptr;
     std::unique_ptr<DesktopNotifications> m_ownedNotifications;
     QMetaObject::Connection m_notificationResponses;
+    // Whether the application is the active one; none asks the desktop, a test answers for itself.
     std::function<bool()> m_applicationActive;
 };
 

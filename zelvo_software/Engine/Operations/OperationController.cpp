@@ -167,7 +167,6 @@ void OperationController::presentFailure(const QString& title, const QString& co
     qCCritical(lcArchiveEngine, "Eylem başarısız: %s | hata: %s", qUtf8Printable(context),
                qUtf8Printable(privateValue(errorText(error))));
     presentAlert(FailureMessages::failureTitle(title, context), message.value_or(userMessage(error, context)));
-    emit failurePresented();
 }
 
 }  // namespace nuvra

@@ -64,7 +64,6 @@ public:
     void showCancelling(const QString& status, const QString& detail);
     // Status and summary writes of flows that publish outside the framework; texts already translated.
     void showStatus(const QString& status) { setStatusMessage(status); }
-    void showProgressDetail(const std::optional<QString>& detail) { setProgressDetail(detail); }
     // Drops the progress value and detail.
     void clearProgress();
     void showSummary(const std::optional<OperationSummary>& summary) { setLastOperationSummary(summary); }
@@ -89,10 +88,6 @@ public:
     void presentFailure(const QString& title, const QString& context, const std::exception_ptr& error,
                         const std::optional<QString>& message = std::nullopt);
     static QString userMessage(const std::exception_ptr& error, const QString& context);
-
-signals:
-    // After every failure shown: the running operation counts as failed.
-    void failurePresented();
 
 private:
     friend struct OperationControllerTestPeer;

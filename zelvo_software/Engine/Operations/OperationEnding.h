@@ -49,8 +49,10 @@ struct OperationAlert {
 // the history entry, the status, the performance figure's details, what the flow publishes
 // besides, the failure's alert, and last the task's end.
 struct OperationEnding {
-    // None: told by the task (cancelled when its token was, failed when a failure was reported meanwhile).
-    std::optional<OperationOutcome> outcome;
+    // Every ending says how its operation ended; the replay that started it is told so.
+    explicit OperationEnding(OperationOutcome how) : outcome(how) {}
+
+    OperationOutcome outcome;
     std::optional<OperationSummary> summary;
     std::optional<OperationRecord> history;
     std::optional<RecoveryJobRecord> recoveryJob;
@@ -63,17 +65,16 @@ struct OperationEnding {
     std::optional<OperationAlert> alert;
 
     static OperationEnding succeeded(const QString& status, OperationRecord history) {
-        OperationEnding ending;
-        ending.outcome = OperationOutcome::finished;
+        OperationEnding ending(OperationOutcome::finished);
         ending.history = std::move(history);
         ending.status = status;
         return ending;
     }
-    // The history entry's message is the alert's message.
+    // The history entry's message is the alert's message. A failure that came after a cancel is told as
+    // a cancellation by the flow (OperationRunner::outcomeOf).
     static OperationEnding failed(OperationRecord history, OperationAlert alert);
     static OperationEnding cancelled(OperationRecord history) {
-        OperationEnding ending;
-        ending.outcome = OperationOutcome::cancelled;
+        OperationEnding ending(OperationOutcome::cancelled);
         history.status = OperationHistoryEntry::Status::failed;
         ending.history = std::move(history);
         ending.status = QStringLiteral("İşlem iptal edildi.");

@@ -17,7 +17,7 @@ constexpr const char* kBusyMessage = NUVRA_TEXT("Devam eden işlem bitmeden yeni
 }  // namespace
 
 OperationEnding OperationEnding::failed(OperationRecord history, OperationAlert alert) {
-    OperationEnding ending;
+    OperationEnding ending(OperationOutcome::failed);
     history.status = OperationHistoryEntry::Status::failed;
     history.message = FailureMessages::userMessage(alert.error, alert.context);
     ending.history = std::move(history);
@@ -29,10 +29,10 @@ OperationEnding OperationEnding::failed(OperationRecord history, OperationAlert 
 OperationRunner::OperationRunner(OperationController& operations, HistoryController& history, RecoveryJobQueue& queue,
                                  QObject* parent)
     : QObject(parent), m_operations(operations), m_history(history), m_queue(queue) {
-    connect(&m_operations, &OperationController::failurePresented, this, [this] { m_failureReported = true; });
+    connect(&m_operations, &OperationController::isProcessingChanged, this, &OperationRunner::refreshBusy);
 }
 
-bool OperationRunner::isBusy() const { return m_task.isRunning() || m_operations.isProcessing(); }
+void OperationRunner::refreshBusy() { setIsBusy(m_task.isRunning() || m_operations.isProcessing()); }
 
 bool OperationRunner::refuseWhileBusy(const QString& title) {
     return refuseWhileBusy(title, QString::fromUtf8(kBusyMessage));
@@ -52,7 +52,6 @@ FlowStamp OperationRunner::begin(const OperationStart& start) {
 }
 
 void OperationRunner::record(const OperationRecord& entry) {
-    if (entry.status == OperationHistoryEntry::Status::failed) m_failureReported = true;
     m_history.recordHistory(entry.kind, entry.status, entry.title, entry.message, entry.path, entry.itemCount,
                             entry.totalSize, entry.notice);
 }
@@ -84,22 +83,20 @@ void OperationRunner::endBackground(const BackgroundEnding& ending) {
 
 TaskHandle OperationRunner::startTask() {
     TaskHandle task = m_task.replace();
-    m_failureReported = false;
+    refreshBusy();
     emit operationStarted(task);
     return task;
 }
 
-void OperationRunner::finishTask(const TaskHandle& task, std::optional<OperationOutcome> outcome) {
-    if (!outcome) {
-        if (task.isCancelled())
-            outcome = OperationOutcome::cancelled;
-        else if (m_failureReported && m_task.isCurrent(task))
-            outcome = OperationOutcome::failed;
-        else
-            outcome = OperationOutcome::finished;
-    }
+void OperationRunner::cancelTask() {
+    m_task.cancel();
+    refreshBusy();
+}
+
+void OperationRunner::finishTask(const TaskHandle& task, OperationOutcome outcome) {
     m_task.finish(task);
-    emit operationEnded(task, *outcome);
+    refreshBusy();
+    emit operationEnded(task, outcome);
 }
 
 OperationOutcome OperationRunner::outcomeOf(const std::exception_ptr& error, const TaskHandle& task) {

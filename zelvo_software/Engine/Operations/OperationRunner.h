@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "Core/CancellationToken.h"
+#include "Engine/EngineState.h"
 #include "Engine/FlowStamp.h"
 #include "Engine/Operations/OperationEnding.h"
 #include "Engine/TaskHandle.h"
@@ -14,6 +15,9 @@ namespace nuvra {
 class HistoryController;
 class OperationController;
 class RecoveryJobQueue;
+namespace testing {
+struct OperationRunnerTestPeer;
+}
 
 // The life of the one foreground operation, written once: its task slot and stamp, the open vault's
 // generation, and its begin and end through the operation framework, the history and the recovery
@@ -22,13 +26,14 @@ class RecoveryJobQueue;
 class OperationRunner : public QObject {
     Q_OBJECT
 
+    // The one busy rule: a foreground operation runs while it holds the task slot, and a cancelled one
+    // until its flow has ended (its status still shows). Views, replays and the recovery queue read it.
+    NUVRA_ENGINE_STATE(bool, isBusy, setIsBusy);
+
 public:
     OperationRunner(OperationController& operations, HistoryController& history, RecoveryJobQueue& queue,
                     QObject* parent = nullptr);
 
-    // The one busy rule: a foreground operation runs while it holds the task slot, and a cancelled one
-    // until its flow has ended (its status still shows). Replays and the recovery queue ask it too.
-    bool isBusy() const;
     // While busy, a new operation is refused: the alert `title` / `message` (by default "another
     // operation runs") is shown and true returned. A replay refused so starts nothing, and its job stays.
     bool refuseWhileBusy(const QString& title);
@@ -43,11 +48,8 @@ public:
     // --- The task slot ---
 
     TaskHandle startTask();
-    // With no outcome, told by the task: cancelled when its token was, failed when a failure was
-    // shown or recorded while it ran, else finished.
-    void finishTask(const TaskHandle& task, std::optional<OperationOutcome> outcome = std::nullopt);
-    void cancelTask() { m_task.cancel(); }
-    bool hasTask() const { return m_task.isRunning(); }
+    void finishTask(const TaskHandle& task, OperationOutcome outcome);
+    void cancelTask();
     // No operation begun after `task` holds the status: none runs, or `task` is still the one.
     bool ownsStatus(const TaskHandle& task) const { return !m_task.isRunning() || m_task.isCurrent(task); }
     static OperationOutcome outcomeOf(const std::exception_ptr& error, const TaskHandle& task);
@@ -69,14 +71,15 @@ signals:
     void operationEnded(const nuvra::TaskHandle& task, nuvra::OperationOutcome outcome);
 
 private:
+    friend struct testing::OperationRunnerTestPeer;
+
     void record(const OperationRecord& entry);
+    void refreshBusy();
 
     OperationController& m_operations;
     HistoryController& m_history;
     RecoveryJobQueue& m_queue;
     TaskSlot m_task;
-    // A failure was shown or recorded since the newest task started.
-    bool m_failureReported = false;
     quint64 m_vaultGeneration = 0;
     CancellationToken m_vaultToken;
 };

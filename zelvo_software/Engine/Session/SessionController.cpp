@@ -5,7 +5,9 @@
 #include "Engine/Desktop/Workspace.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/OpenVault/SearchController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Session/VaultClosing.h"
 #include "Engine/VaultPathRules.h"
 
@@ -35,7 +37,12 @@ void SessionController::showSecurityHint(const std::optional<QString>& hint) {
 
 void SessionController::lockVault() { m_context.closing.lockVault(); }
 
-void SessionController::discardActiveTemporaryFiles() { m_context.closing.discardActiveTemporaryFiles(); }
+void SessionController::discardActiveTemporaryFiles() {
+    if (m_context.runner.refuseWhileBusy(QStringLiteral("Geçici Dosyaları Temizle"))) return;
+    const SearchController& search = m_context.openVault.search();
+    if (search.isContentSearchRunning() || search.isTextIndexBuilding()) return;
+    m_context.closing.discardActiveTemporaryFiles();
+}
 
 void SessionController::handleAppBackgrounded() {
     if (!m_context.openVault.isPreviewMode() || !m_context.preferences.lockWhenBackgrounded()) return;

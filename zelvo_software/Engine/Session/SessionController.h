@@ -13,6 +13,7 @@ class DeviceOwnerConfirmation;
 class EnginePreferences;
 class OpenVaultController;
 class OperationController;
+class OperationRunner;
 class VaultClosing;
 class Workspace;
 class WorkspaceServices;
@@ -32,6 +33,7 @@ class SessionController : public QObject {
 public:
     struct Context {
         OperationController& operations;
+        OperationRunner& runner;
         OpenVaultController& openVault;
         VaultClosing& closing;
         DeviceOwnerConfirmation& deviceOwner;
@@ -63,6 +65,7 @@ public:
 
     // Returns at once; the open vault's working files are removed off the GUI thread.
     void lockVault();
+    // Refused while an operation, a content search or the text-index build may still read them.
     void discardActiveTemporaryFiles();
     // Leaving the foreground covers an open vault when the settings ask for it.
     void handleAppBackgrounded();

@@ -59,8 +59,6 @@ public:
     // on it; the usage is measured again when it is done.
     void removeSecurely(const QStringList& paths);
     QCoro::Task<> removeSecurelyInBackground(QStringList paths);
-    // Publishes the temporary root's usage that a flow measured on its worker.
-    void publishTemporaryStorageUsage(const TemporaryStorageUsage& usage) { setTemporaryStorageUsage(usage); }
     // Measures on this thread: at start, and at quitting once the root was emptied.
     void measureNow() { setTemporaryStorageUsage(FileService::temporaryStorageUsage()); }
     // Waits until the removals queued are done: no plaintext outlives the engine.

@@ -3502,12 +3502,20 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Verifying batch vaults...</translation>
         </message>
         <message>
+            <source>Toplu kasalar gizli bölüm içermez; gizli bölüm parolası kullanılmaz.</source>
+            <translation>Batch vaults hold no hidden volume; the hidden volume password is not used.</translation>
+        </message>
+        <message>
             <source>Toplu kasalar hazır. Doğrulama arka planda.</source>
             <translation>Batch vaults ready. Verifying in the background.</translation>
         </message>
         <message>
             <source>Toplu kasalar hazırlanıyor...</source>
             <translation>Preparing batch vaults...</translation>
+        </message>
+        <message>
+            <source>Toplu kasalarda yok</source>
+            <translation>Not in batch vaults</translation>
         </message>
         <message>
             <source>Toplu kasaların yazılacağı klasörü seçin</source>

@@ -7,6 +7,10 @@
 
 namespace nuvra {
 
+namespace testing {
+struct ExportOutputTestPeer;
+}
+
 // Writing an export into the user's folder: every item is created exclusively by the request that
 // writes it, so a failed request can remove exactly what it made and nothing that was there before.
 struct ExportOutput {
@@ -37,9 +41,12 @@ struct ExportOutput {
     // finished and the user's.
     static void contentWritten(const QString& path);
 
-    // For tests: a function called at contentWritten() before the cancellation test (none by default),
-    // so a test can act while an export is under way.
+    // Called at contentWritten() before the cancellation test (none by default): a test's test peer sets
+    // one to act while an export is under way.
     using WrittenHook = void (*)(const QString& path);
+
+private:
+    friend struct testing::ExportOutputTestPeer;
     static void setWrittenHook(WrittenHook hook) noexcept;
 };
 

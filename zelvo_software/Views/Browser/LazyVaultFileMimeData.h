@@ -38,7 +38,6 @@ public:
     // After a request that could not be served: "Nuvra.PreviewExport" code 1 and its text.
     bool didFail() const { return m_failed; }
     static QString errorDomain() { return QStringLiteral("Nuvra.PreviewExport"); }
-    static int errorCode() { return 1; }
     static QString errorText();
     // Whether the engine has been asked for the file yet.
     bool wasRequested() const { return m_copy != nullptr; }

@@ -64,9 +64,8 @@ CentreHealthPanelState makeCentreHealthPanelState(const std::optional<VaultHealt
         state.checkButtonText = QString::fromUtf8(NUVRA_TEXT("Kontrol Et"));
     else
         state.checkButtonText = QString::fromUtf8(NUVRA_TEXT("Tekrar Kontrol Et"));
-    state.isCheckEnabled = !inputs.isProcessing && inputs.hasActiveVaultContent;
-    state.isCertificateEnabled =
-        !inputs.isProcessing && report->verificationStatus == VaultVerificationStatus::verified;
+    state.isCheckEnabled = !inputs.isBusy && inputs.hasActiveVaultContent;
+    state.isCertificateEnabled = !inputs.isBusy && report->verificationStatus == VaultVerificationStatus::verified;
     state.compressionRatioText = report->compressionRatioText();
     return state;
 }

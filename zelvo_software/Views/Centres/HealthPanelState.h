@@ -38,7 +38,7 @@ CertificatePreviewState makeCertificatePreviewState(const VaultHealthReport& rep
 
 // What the engine tells the panel besides the report.
 struct CentreHealthPanelInputs {
-    bool isProcessing = false;
+    bool isBusy = false;  // the engine's busy rule
     bool isHealthCheckRunning = false;
     bool hasActiveVaultContent = false;
 };

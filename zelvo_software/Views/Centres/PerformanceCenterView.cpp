@@ -13,6 +13,7 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/HealthPanelState.h"
 #include "Views/Centres/PerformanceRecordDelegate.h"
@@ -88,6 +89,7 @@ PerformanceCenterView::PerformanceCenterView(Controllers engine, const ViewServi
     for (auto signal : {&OperationController::recentPerformanceMetricsChanged,
                         &OperationController::isProcessingChanged, &OperationController::runningOperationKindChanged})
         connect(&m_engine.operations(), signal, coalescer, &RefreshCoalescer::schedule);
+    connect(&m_engine.runner(), &OperationRunner::isBusyChanged, coalescer, &RefreshCoalescer::schedule);
     connect(&m_engine.creation(), &CreationController::secureNotesChanged, coalescer, &RefreshCoalescer::schedule);
     connect(&m_engine.health(), &HealthController::lastHealthReportChanged, coalescer, &RefreshCoalescer::schedule);
     for (auto signal :
@@ -168,7 +170,7 @@ void PerformanceCenterView::refresh() {
 
     const QList<OperationHistoryEntry>& history = m_engine.history().operationHistory();
     const CentreHealthPanelInputs inputs{
-        m_engine.operations().isProcessing(),
+        m_engine.runner().isBusy(),
         isHealthCheckRunning(m_engine.operations().isProcessing(), m_engine.operations().runningOperationKind()),
         m_engine.openVault().hasActiveVaultContent()};
     const CentreHealthPanelState health = makeCentreHealthPanelState(m_engine.health().makeHealthReport(), inputs, recentReports(history),

@@ -20,6 +20,7 @@ class HealthController;
 class HistoryController;
 class OpenVaultController;
 class OperationController;
+class OperationRunner;
 class CardListView;
 class PerformanceRecordListModel;
 
@@ -37,16 +38,17 @@ public:
         CreationController& creationController;
         HealthController& healthController;
         OpenVaultController& openVaultController;
+        const OperationRunner& operationRunner;
         HistoryController& history() const { return historyController; }
         OperationController& operations() const { return operationController; }
         CreationController& creation() const { return creationController; }
         HealthController& health() const { return healthController; }
         OpenVaultController& openVault() const { return openVaultController; }
+        const OperationRunner& runner() const { return operationRunner; }
     };
     PerformanceCenterView(Controllers engine, const ViewServices& services, QWidget* parent = nullptr);
 
     void setSelectedFilter(PerformanceMetricFilter filter);
-    PerformanceMetricFilter selectedFilter() const { return m_filter; }
     // Asks for a location; a confirmed one has the engine write the certificate.
     void saveVerificationCertificate();
     void clearPerformanceMetrics();

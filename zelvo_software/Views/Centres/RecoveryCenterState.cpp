@@ -54,7 +54,7 @@ RecoveryCenterState makeRecoveryCenterState(const RecoveryCenterInputs& inputs) 
         QString::fromUtf8(inputs.isQueueRunning ? NUVRA_TEXT("Duraklat") : NUVRA_TEXT("Kuyruğu Başlat"));
     state.isClearAllEnabled = inputs.jobCount > 0;
     state.isDiscardTemporaryFilesEnabled =
-        !inputs.isProcessing && !inputs.isContentSearchRunning && !inputs.isTextIndexBuilding;
+        !inputs.isBusy && !inputs.isContentSearchRunning && !inputs.isTextIndexBuilding;
     return state;
 }
 

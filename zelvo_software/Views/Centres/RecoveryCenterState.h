@@ -44,7 +44,7 @@ struct RecoveryCenterInputs {
     qsizetype artifactCount = 0;
     qsizetype failureCount = 0;
     bool isQueueRunning = false;
-    bool isProcessing = false;
+    bool isBusy = false;  // the engine's busy rule
     bool isContentSearchRunning = false;
     bool isTextIndexBuilding = false;
 };

@@ -11,6 +11,7 @@
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "Engine/Session/SessionController.h"
 #include "Platform/WorkspaceServices.h"
@@ -131,8 +132,7 @@ RecoveryCenterView::RecoveryCenterView(Controllers engine, const ViewServices& s
                         &RecoveryController::activeRecoveryJobIDChanged})
         connect(&m_engine.recovery(), signal, coalescer, &RefreshCoalescer::schedule);
     connect(&m_engine.history(), &HistoryController::operationHistoryChanged, coalescer, &RefreshCoalescer::schedule);
-    connect(&m_engine.operations(), &OperationController::isProcessingChanged, coalescer,
-            &RefreshCoalescer::schedule);
+    connect(&m_engine.runner(), &OperationRunner::isBusyChanged, coalescer, &RefreshCoalescer::schedule);
     for (auto signal :
          {&SearchController::isContentSearchRunningChanged, &SearchController::isTextIndexBuildingChanged})
         connect(&m_engine.openVault().search(), signal, coalescer, &RefreshCoalescer::schedule);
@@ -259,7 +259,7 @@ void RecoveryCenterView::actOnJob(int row, RecoveryJobTarget target) {
 
 void RecoveryCenterView::discardTemporaryFiles() {
     // Never while an operation, a content search or the text index may still read those files.
-    if (makeRecoveryCenterState({0, 0, 0, false, m_engine.operations().isProcessing(),
+    if (makeRecoveryCenterState({0, 0, 0, false, m_engine.runner().isBusy(),
                                  m_engine.openVault().search().isContentSearchRunning(),
                                  m_engine.openVault().search().isTextIndexBuilding()})
             .isDiscardTemporaryFilesEnabled)
@@ -279,8 +279,9 @@ void RecoveryCenterView::refresh() {
     const QStringList& artifacts = m_engine.recovery().recoveryArtifacts();
     const QList<OperationHistoryEntry> failures = recentRecoveryFailures(m_engine.history().operationHistory());
     const RecoveryCenterState state = makeRecoveryCenterState(
-        {jobs.size(), artifacts.size(), failures.size(), m_engine.recovery().isRecoveryQueueRunning(), m_engine.operations().isProcessing(),
-         m_engine.openVault().search().isContentSearchRunning(), m_engine.openVault().search().isTextIndexBuilding()});
+        {jobs.size(), artifacts.size(), failures.size(), m_engine.recovery().isRecoveryQueueRunning(),
+         m_engine.runner().isBusy(), m_engine.openVault().search().isContentSearchRunning(),
+         m_engine.openVault().search().isTextIndexBuilding()});
     m_pendingValue->setText(lookedUp(state.pendingValue));
     m_temporaryValue->setText(lookedUp(state.temporaryValue));
     m_failedValue->setText(lookedUp(state.failedValue));

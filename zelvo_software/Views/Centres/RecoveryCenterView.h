@@ -19,6 +19,7 @@ namespace nuvra {
 class HistoryController;
 class OpenVaultController;
 class OperationController;
+class OperationRunner;
 class RecoveryController;
 class SessionController;
 class CardFrame;
@@ -44,11 +45,13 @@ public:
         OperationController& operationController;
         OpenVaultController& openVaultController;
         SessionController& sessionController;
+        const OperationRunner& operationRunner;
         RecoveryController& recovery() const { return recoveryController; }
         HistoryController& history() const { return historyController; }
         OperationController& operations() const { return operationController; }
         OpenVaultController& openVault() const { return openVaultController; }
         SessionController& session() const { return sessionController; }
+        const OperationRunner& runner() const { return operationRunner; }
     };
     RecoveryCenterView(Controllers engine, const ViewServices& services,
                        std::unique_ptr<RecoveryQueueControl> control = nullptr, QWidget* parent = nullptr);

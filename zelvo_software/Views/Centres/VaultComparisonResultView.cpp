@@ -7,6 +7,7 @@
 #include "Core/Localization.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Centres/ComparisonViewState.h"
 #include "Views/Kit/FileDialogs.h"
@@ -80,15 +81,14 @@ VaultComparisonResultView::VaultComparisonResultView(Controllers engine, VaultCo
 
     connect(m_saveButton, &QPushButton::clicked, this, &VaultComparisonResultView::saveReport);
     // Saving while another operation runs would only be refused by the engine: the button waits instead.
-    connect(&m_engine.operations(), &OperationController::isProcessingChanged, this,
-            &VaultComparisonResultView::refreshSaveButton);
+    connect(&m_engine.runner(), &OperationRunner::isBusyChanged, this, &VaultComparisonResultView::refreshSaveButton);
     refreshSaveButton();
 }
 
-void VaultComparisonResultView::refreshSaveButton() { m_saveButton->setEnabled(!m_engine.operations().isProcessing()); }
+void VaultComparisonResultView::refreshSaveButton() { m_saveButton->setEnabled(!m_engine.runner().isBusy()); }
 
 void VaultComparisonResultView::saveReport() {
-    if (m_engine.operations().isProcessing() || !m_services.fileDialogs) return;
+    if (m_engine.runner().isBusy() || !m_services.fileDialogs) return;
     const std::optional<QString> destination =
         m_services.fileDialogs->saveFile(this, localized("Karşılaştırma raporunun kaydedileceği konumu seçin"),
                                          localized("Karşılaştırma-Raporu.md"), QString());

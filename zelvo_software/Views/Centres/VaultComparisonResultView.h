@@ -10,6 +10,7 @@ namespace nuvra {
 
 class HealthController;
 class OperationController;
+class OperationRunner;
 
 // The sheet of one comparison: headline, four counts, the added, removed and changed entries (20 per
 // section at most) and "Raporu Kaydet", which asks for a location and has the engine write the report.
@@ -21,8 +22,10 @@ public:
     struct Controllers {
         OperationController& operationController;
         HealthController& healthController;
+        const OperationRunner& operationRunner;
         OperationController& operations() const { return operationController; }
         HealthController& health() const { return healthController; }
+        const OperationRunner& runner() const { return operationRunner; }
     };
     VaultComparisonResultView(Controllers engine, VaultComparisonResult result, const ViewServices& services,
                               QWidget* parent = nullptr);

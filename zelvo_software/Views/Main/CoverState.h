@@ -24,8 +24,8 @@ bool showsHealthCheckCard(const std::optional<ForegroundOperationKind>& kind, bo
 namespace nuvra {
 
 // The actions that start a foreground operation wait while one runs and while the lock shows.
-inline bool foregroundActionsEnabled(bool isProcessing, bool isLockedByInactivity) {
-    return !isProcessing && !isLockedByInactivity;
+inline bool foregroundActionsEnabled(bool isBusy, bool isLockedByInactivity) {
+    return !isBusy && !isLockedByInactivity;
 }
 
 }  // namespace nuvra

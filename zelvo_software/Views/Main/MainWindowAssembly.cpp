@@ -86,14 +86,14 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
     connect(m_sidebar, &SidebarView::historyCenterRequested, this,
             [this] { presentCentre(new HistoryCenterView({m_engine.history()}, m_seams.services)); });
     connect(m_sidebar, &SidebarView::performanceCenterRequested, this, [this] {
-        presentCentre(new PerformanceCenterView(
-            {m_engine.history(), m_engine.operations(), m_engine.creation(), m_engine.health(), m_engine.openVault()},
-            m_seams.services));
+        presentCentre(new PerformanceCenterView({m_engine.history(), m_engine.operations(), m_engine.creation(),
+                                                 m_engine.health(), m_engine.openVault(), m_engine.runner()},
+                                                m_seams.services));
     });
     connect(m_sidebar, &SidebarView::recoveryCenterRequested, this, [this] {
-        presentCentre(new RecoveryCenterView(
-            {m_engine.recovery(), m_engine.history(), m_engine.operations(), m_engine.openVault(), m_engine.session()},
-            m_seams.services));
+        presentCentre(new RecoveryCenterView({m_engine.recovery(), m_engine.history(), m_engine.operations(),
+                                              m_engine.openVault(), m_engine.session(), m_engine.runner()},
+                                             m_seams.services));
     });
     connect(&window, &MainWindow::onboardingRequested, this, &MainWindowAssembly::presentOnboarding);
     followComparisonResult();
@@ -128,7 +128,8 @@ void MainWindowAssembly::followComparisonResult() {
         m_comparison->disconnect(this);
         m_comparison->close();
     }
-    m_comparison = new VaultComparisonResultView({m_engine.operations(), m_engine.health()}, *result, m_seams.services);
+    m_comparison = new VaultComparisonResultView({m_engine.operations(), m_engine.health(), m_engine.runner()}, *result,
+                                                 m_seams.services);
     m_comparison->setObjectName(QStringLiteral("main.comparisonResult"));
     // Closing the sheet clears the result, so the same result never opens it again.
     connect(m_comparison, &QDialog::finished, &m_engine.health(), &HealthController::dismissComparisonResult);

@@ -40,7 +40,6 @@ public:
     void cancelVaultComparison();
     void selectComparisonKeyfile();
 
-    const std::optional<QString>& pendingComparisonURL() const { return m_pendingComparisonURL; }
     // The key file chosen in the comparison prompt; it stays after a comparison until the next pick.
     const std::optional<QString>& comparisonKeyfile() const { return m_comparisonKeyfile; }
     PasswordPromptSheet* comparisonPrompt() const { return m_prompt; }

@@ -40,7 +40,6 @@ public:
     const std::optional<QString>& pendingArchiveURL() const { return m_pendingArchiveURL; }
     // The key file chosen in the prompt for the pending vault.
     const std::optional<QString>& unlockKeyfile() const { return m_unlockKeyfile; }
-    bool isPromptShown() const { return m_prompt != nullptr; }
     PasswordPromptSheet* prompt() const { return m_prompt; }
     // Probes still running (tests wait for them).
     int runningProbes() const { return m_runningProbes; }

@@ -10,9 +10,10 @@
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
+#include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/NotificationController.h"
-#include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/NoticeBox.h"
 #include "Views/Kit/PaddedButton.h"
@@ -130,7 +131,7 @@ private:
     // Quits at once unless work would be cut short; then it asks first.
     void quitApplication() {
         const SettingsEngineParts& engine = m_context.engine;
-        if (!engine.operations.isProcessing() && !engine.creation.hasBackgroundVerifications()) {
+        if (!engine.facade.runner().isBusy() && !engine.creation.hasBackgroundVerifications()) {
             if (m_context.quit) m_context.quit();
             return;
         }

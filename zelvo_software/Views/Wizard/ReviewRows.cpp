@@ -23,10 +23,13 @@ std::vector<ReviewRow> reviewSummaryRows(const PackagingDraft& draft, const Wiza
         draft.password.isEmpty() ? QStringLiteral("—") : QStringLiteral("••••••••"));
     add("key.fill", NUVRA_TEXT("Anahtar Dosya"), lastComponentOr(context.selectedKeyfile, NUVRA_TEXT("Yok")));
     const bool hiddenVolume = !draft.hiddenPassword.isEmpty();
-    add("eye.slash.fill", NUVRA_TEXT("Gizli Bölüm"),
-        hiddenVolume
-            ? localizedCount("Aktif — %d dosya", context.hiddenStagingURLs.size(), context.hiddenStagingURLs.size())
-            : localized(NUVRA_TEXT("Kapalı")));
+    QString hiddenValue = localized(NUVRA_TEXT("Kapalı"));
+    if (hiddenVolume && draft.packagingMode == PackagingMode::batch)
+        hiddenValue = localized(NUVRA_TEXT("Toplu kasalarda yok"));
+    else if (hiddenVolume)
+        hiddenValue =
+            localizedCount("Aktif — %d dosya", context.hiddenStagingURLs.size(), context.hiddenStagingURLs.size());
+    add("eye.slash.fill", NUVRA_TEXT("Gizli Bölüm"), hiddenValue);
     add("photo", NUVRA_TEXT("Taşıyıcı Görsel"), lastComponentOr(context.carrierImageURL, NUVRA_TEXT("Yok")));
     add("slider.horizontal.3", NUVRA_TEXT("Şablon"), localized(rawValue(preset).toUtf8().constData()));
     add("archivebox.fill", NUVRA_TEXT("Sıkıştırma"),

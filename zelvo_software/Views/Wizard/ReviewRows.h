@@ -16,7 +16,7 @@ struct ReviewRow {
 };
 
 // 10 rows, 11 while the expiry is on. The hidden volume reads active whenever a hidden password is
-// typed, in either mode, as the password fields hold it.
+// typed for a single vault; typed for batch vaults, it says they carry none.
 std::vector<ReviewRow> reviewSummaryRows(const PackagingDraft& draft, const WizardContext& context,
                                          VaultPackagingPreset preset);
 // The overview lines (localised), in order.

@@ -199,7 +199,8 @@ QCoro::Task<> VaultCreationHandoff::runMetadataAudit(PendingPackagingRequest req
     const MetadataProtectionMode mode = effectiveMetadataProtectionMode(storedMetadataMode());
     const QPointer<VaultCreationHandoff> self(this);
     m_auditEngine = &m_engine.creation;
-    const CreationController::MetadataAuditOutcome outcome = co_await m_engine.creation.auditStagedMetadata(mode);
+    QCoro::Task<CreationController::MetadataAuditOutcome> audit = m_engine.creation.auditStagedMetadata(mode);
+    const CreationController::MetadataAuditOutcome outcome = co_await audit;
     if (!self) co_return;
     m_auditEngine = nullptr;
     switch (outcome) {
@@ -211,6 +212,7 @@ QCoro::Task<> VaultCreationHandoff::runMetadataAudit(PendingPackagingRequest req
             co_return presentAuditSheet(*m_engine.creation.latestMetadataAuditReport());
         case CreationController::MetadataAuditOutcome::cancelled:
         case CreationController::MetadataAuditOutcome::failed:
+        case CreationController::MetadataAuditOutcome::refused:
             co_return endHandoff();
     }
 }

@@ -17,8 +17,9 @@ const char* HiddenVolumeNotice::messageKey() const {
     switch (kind) {
         case HiddenVolumeNoticeKind::equalPasswords: return NUVRA_TEXT("Ana parola ile gizli bölüm parolası aynı olamaz.");
         case HiddenVolumeNoticeKind::noHiddenFiles:
-            return NUVRA_TEXT(
-                "Gizli bölüm etkin ancak henüz dosya eklenmedi. Yalnızca notlar gizli bölüme taşınacak.");
+            return NUVRA_TEXT("Gizli bölüm etkin ancak henüz dosya eklenmedi. Yalnızca notlar gizli bölüme taşınacak.");
+        case HiddenVolumeNoticeKind::batchVaults:
+            return kBatchVaultsCarryNoHiddenVolume;
     }
     return "";
 }
@@ -27,6 +28,10 @@ std::optional<HiddenVolumeNotice> hiddenVolumeValidationMessage(const PackagingD
                                                                 const WizardContext& context) {
     const QByteArrayView hidden = PasswordConfiguration::trimmed(draft.hiddenPassword.view());
     if (hidden.isEmpty()) return std::nullopt;
+    // Batch vaults are packed without one: the hidden password is not used, so it cannot clash either.
+    // (Batch mode that the staged items no longer suit becomes a single vault, where the rules below hold.)
+    if (draft.packagingMode == PackagingMode::batch && isBatchCompatible(context))
+        return HiddenVolumeNotice{HiddenVolumeNoticeKind::batchVaults};
     if (hidden == PasswordConfiguration::trimmed(draft.password.view()))
         return HiddenVolumeNotice{HiddenVolumeNoticeKind::equalPasswords};
     if (context.hiddenStagingURLs.isEmpty()) return HiddenVolumeNotice{HiddenVolumeNoticeKind::noHiddenFiles};

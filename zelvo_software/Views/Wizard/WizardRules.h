@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "Core/Date.h"
+#include "Core/Localization.h"
 #include "Models/VaultExpiry.h"
 #include "Views/Wizard/WizardTypes.h"
 
@@ -17,12 +18,15 @@ bool hasPrimaryCredential(const PackagingDraft& draft, const WizardContext& cont
 bool isBatchCompatible(const WizardContext& context);
 
 // Which hidden-volume message applies; the notice's colour follows the kind, never the wording.
-enum class HiddenVolumeNoticeKind { equalPasswords, noHiddenFiles };
+enum class HiddenVolumeNoticeKind { equalPasswords, noHiddenFiles, batchVaults };
 struct HiddenVolumeNotice {
     HiddenVolumeNoticeKind kind;
     bool isError() const { return kind == HiddenVolumeNoticeKind::equalPasswords; }
     const char* messageKey() const;
 };
+// What the wizard says of a hidden volume in batch mode: each batch vault holds only its own item.
+inline constexpr const char* kBatchVaultsCarryNoHiddenVolume =
+    NUVRA_TEXT("Toplu kasalar gizli bölüm içermez; gizli bölüm parolası kullanılmaz.");
 std::optional<HiddenVolumeNotice> hiddenVolumeValidationMessage(const PackagingDraft& draft,
                                                                 const WizardContext& context);
 

@@ -12,7 +12,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -40,7 +40,7 @@ ArchiverToolbarContent::ArchiverToolbarContent(const WorkspaceControllers& contr
     setIconSize(QSize(18, 18));
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     auto queue = [coalescer] { coalescer->schedule(); };
-    connect(&m_controllers.operations, &OperationController::isProcessingChanged, this, queue);
+    connect(&m_controllers.runner, &OperationRunner::isBusyChanged, this, queue);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
                         &CreationController::secureNotesChanged})
         connect(&m_controllers.creation, signal, this, queue);

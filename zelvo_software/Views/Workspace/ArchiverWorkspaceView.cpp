@@ -58,7 +58,8 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(const WorkspaceControllers& control
     m_hero = new WorkspaceHeroPanel(controllers, &settings, services.fileDialogs);
     column->addWidget(padded(m_hero, this));
 
-    m_health = new VaultHealthStatusPanel(controllers.health, controllers.operations, controllers.openVault);
+    m_health = new VaultHealthStatusPanel(controllers.health, controllers.operations, controllers.runner,
+                                          controllers.openVault);
     m_healthRow = padded(m_health, this);
     column->addWidget(m_healthRow);
 

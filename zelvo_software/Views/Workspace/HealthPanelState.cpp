@@ -9,7 +9,7 @@
 namespace nuvra {
 
 bool isHealthCheckRunning(const HealthPanelInputs& in) {
-    return in.isProcessing && in.runningOperationKind == ForegroundOperationKind::healthCheck;
+    return in.isBusy && in.runningOperationKind == ForegroundOperationKind::healthCheck;
 }
 
 std::vector<std::pair<QString, QString>> healthCheckChips() {
@@ -73,8 +73,8 @@ HealthPanelState makeHealthPanelState(const HealthPanelInputs& in) {
         };
     }
     s.checkButtonTitle = running ? localized(NUVRA_TEXT("Sürüyor")) : localized(NUVRA_TEXT("Kontrol Et"));
-    s.checkEnabled = !in.isProcessing && in.hasActiveVaultContent;
-    s.certificateEnabled = !in.isProcessing && verified;
+    s.checkEnabled = !in.isBusy && in.hasActiveVaultContent;
+    s.certificateEnabled = !in.isBusy && verified;
     s.closeEnabled = !running;
     return s;
 }

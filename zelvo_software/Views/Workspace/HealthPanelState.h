@@ -14,7 +14,7 @@
 namespace nuvra {
 
 struct HealthPanelInputs {
-    bool isProcessing = false;
+    bool isBusy = false;  // the engine's busy rule
     std::optional<ForegroundOperationKind> runningOperationKind;
     std::optional<double> progressValue;
     std::optional<QString> progressDetail;

@@ -12,6 +12,7 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -26,10 +27,10 @@
 namespace nuvra {
 
 HealthPanelInputs VaultHealthStatusPanel::inputsOf(const HealthController& health,
-                                                   const OperationController& operations,
+                                                   const OperationController& operations, const OperationRunner& runner,
                                                    const OpenVaultController& openVault) {
     HealthPanelInputs in;
-    in.isProcessing = operations.isProcessing();
+    in.isBusy = runner.isBusy();
     in.runningOperationKind = operations.runningOperationKind();
     in.progressValue = operations.progressValue();
     in.progressDetail = operations.progressDetail();
@@ -39,8 +40,9 @@ HealthPanelInputs VaultHealthStatusPanel::inputsOf(const HealthController& healt
 }
 
 VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, OperationController& operations,
-                                               OpenVaultController& openVault, QWidget* parent)
-    : QWidget(parent), m_health(health), m_operations(operations), m_openVault(openVault) {
+                                               const OperationRunner& runner, OpenVaultController& openVault,
+                                               QWidget* parent)
+    : QWidget(parent), m_health(health), m_operations(operations), m_runner(runner), m_openVault(openVault) {
     setObjectName(QStringLiteral("workspace.healthPanel"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -132,6 +134,7 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
                         &OperationController::runningOperationKindChanged})
         connect(&m_operations, signal, this, queue);
+    connect(&m_runner, &OperationRunner::isBusyChanged, this, queue);
     connect(&m_health, &HealthController::lastHealthReportChanged, this, queue);
     for (auto signal : {&OpenVaultController::activeArchiveURLChanged, &OpenVaultController::isPreviewModeChanged})
         connect(&m_openVault, signal, this, queue);
@@ -139,7 +142,7 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
 }
 
 void VaultHealthStatusPanel::refresh() {
-    const HealthPanelState s = makeHealthPanelState(inputsOf(m_health, m_operations, m_openVault));
+    const HealthPanelState s = makeHealthPanelState(inputsOf(m_health, m_operations, m_runner, m_openVault));
     const ColorRole tint = colorRole(s.tint);
     m_card->setTint(tint);
     m_badge->setSymbol(s.symbol);

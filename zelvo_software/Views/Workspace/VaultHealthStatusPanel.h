@@ -18,6 +18,7 @@ class CardFrame;
 class HealthController;
 class OpenVaultController;
 class OperationController;
+class OperationRunner;
 class Pill;
 class SymbolTile;
 struct HealthPanelInputs;
@@ -25,10 +26,10 @@ struct HealthPanelInputs;
 class VaultHealthStatusPanel : public QWidget {
     Q_OBJECT
 public:
-    VaultHealthStatusPanel(HealthController& health, OperationController& operations, OpenVaultController& openVault,
-                           QWidget* parent = nullptr);
+    VaultHealthStatusPanel(HealthController& health, OperationController& operations, const OperationRunner& runner,
+                           OpenVaultController& openVault, QWidget* parent = nullptr);
     static HealthPanelInputs inputsOf(const HealthController& health, const OperationController& operations,
-                                      const OpenVaultController& openVault);
+                                      const OperationRunner& runner, const OpenVaultController& openVault);
 
     // Compact: without the check chips and the figures, where the window is short and the list needs the
     // height; a running check's progress still shows.
@@ -44,6 +45,7 @@ private:
     void refresh();
     HealthController& m_health;
     OperationController& m_operations;
+    const OperationRunner& m_runner;
     OpenVaultController& m_openVault;
     CardFrame* m_card;
     SymbolTile* m_badge;

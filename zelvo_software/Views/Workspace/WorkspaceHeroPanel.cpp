@@ -12,7 +12,7 @@
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/KitColors.h"
@@ -78,7 +78,7 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(const WorkspaceControllers& controllers, 
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     auto queue = [coalescer] { coalescer->schedule(); };
     connect(&m_controllers.history, &HistoryController::recentVaultsChanged, this, queue);
-    connect(&m_controllers.operations, &OperationController::isProcessingChanged, this, queue);
+    connect(&m_controllers.runner, &OperationRunner::isBusyChanged, this, queue);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::hiddenStagingURLsChanged,
                         &CreationController::secureNotesChanged, &CreationController::stagingSizeSummaryChanged})
         connect(&m_controllers.creation, signal, this, queue);
@@ -114,23 +114,29 @@ void WorkspaceHeroPanel::refresh() {
         button->setDefault(false);
         button->setObjectName(b.identifier.isEmpty() ? QStringLiteral("workspace.hero.") + b.titleKey : b.identifier);
         if (b.isHero) setTextStyle(button, TextStyle::callout, {.bold = true});
-        const QString key = b.titleKey;
-        connect(button, &QPushButton::clicked, this, [this, key] { trigger(key); });
+        connect(button, &QPushButton::clicked, this, [this, action = b.action] { trigger(action); });
         m_buttons->addWidget(button);
     }
 }
 
-void WorkspaceHeroPanel::trigger(const QString& key) {
-    if (key == QStringLiteral("Bilgi")) emit showArchiveInfo();
-    else if (key == QStringLiteral("Sağlık"))
-        m_controllers.health.startHealthCheck();
-    else if (key == QStringLiteral("Karşılaştır")) emit promptVaultComparison();
-    else if (key == QStringLiteral("Tümünü Çıkart")) emit promptExtract();
-    else if (key == QStringLiteral("Dosya Seç")) chooseFiles();
-    else if (key == QStringLiteral("Toplu")) {
-        m_controllers.creation.suggestPackagingMode(PackagingMode::batch);
-        emit openPackagingSheet();
-    } else if (key == QStringLiteral("Kasa Oluştur")) emit openPackagingSheet();
+void WorkspaceHeroPanel::trigger(HeroAction action) {
+    switch (action) {
+        case HeroAction::showInfo:
+            return emit showArchiveInfo();
+        case HeroAction::healthCheck:
+            return m_controllers.health.startHealthCheck();
+        case HeroAction::compare:
+            return emit promptVaultComparison();
+        case HeroAction::extractAll:
+            return emit promptExtract();
+        case HeroAction::chooseFiles:
+            return chooseFiles();
+        case HeroAction::batchVaults:
+            m_controllers.creation.suggestPackagingMode(PackagingMode::batch);
+            return emit openPackagingSheet();
+        case HeroAction::createVault:
+            return emit openPackagingSheet();
+    }
 }
 
 void WorkspaceHeroPanel::chooseFiles() {

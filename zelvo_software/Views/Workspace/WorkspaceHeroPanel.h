@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "Views/Workspace/WorkspaceControllers.h"
+#include "Views/Workspace/WorkspaceStates.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -36,7 +37,7 @@ signals:
 
 private:
     void refresh();
-    void trigger(const QString& titleKey);
+    void trigger(HeroAction action);
 
     WorkspaceControllers m_controllers;
     SettingsStore* m_settings;

@@ -18,7 +18,7 @@ WorkspaceInputs WorkspaceInputs::fromControllers(const WorkspaceControllers& con
     WorkspaceInputs in;
     in.isPreviewMode = controllers.openVault.isPreviewMode();
     in.isHiddenVolumeActive = controllers.openVault.isHiddenVolumeActive();
-    in.isProcessing = controllers.runner.isBusy();
+    in.isBusy = controllers.runner.isBusy();
     in.hasActiveVaultContent = controllers.openVault.hasActiveVaultContent();
     in.readOnlyPreviewMode =
         settings ? settings->boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false) : false;
@@ -103,28 +103,42 @@ HeroPanelState makeHeroPanelState(const WorkspaceInputs& in) {
 
     if (in.isPreviewMode) {
         s.buttons = {
-            {QStringLiteral("Bilgi"), QStringLiteral("info.circle"), false, in.archiveMetadata.has_value(), {}},
+            {QStringLiteral("Bilgi"),
+             QStringLiteral("info.circle"),
+             false,
+             in.archiveMetadata.has_value(),
+             {},
+             HeroAction::showInfo},
             {QStringLiteral("Sağlık"),
              QStringLiteral("checkmark.shield.fill"),
              false,
-             !in.isProcessing && in.hasActiveVaultContent,
-             {}},
+             !in.isBusy && in.hasActiveVaultContent,
+             {},
+             HeroAction::healthCheck},
             {QStringLiteral("Karşılaştır"),
              QStringLiteral("arrow.left.and.right.circle.fill"),
              false,
-             !in.isProcessing && in.hasActiveVaultContent,
-             {}},
+             !in.isBusy && in.hasActiveVaultContent,
+             {},
+             HeroAction::compare},
             {QStringLiteral("Tümünü Çıkart"), QStringLiteral("square.and.arrow.down"), true,
-             !in.isProcessing && in.hasActiveVaultContent && !in.readOnlyPreviewMode,
-             QStringLiteral("main.extractAll")},
+             !in.isBusy && in.hasActiveVaultContent && !in.readOnlyPreviewMode, QStringLiteral("main.extractAll"),
+             HeroAction::extractAll},
         };
     } else {
         s.buttons.push_back({QStringLiteral("Dosya Seç"), QStringLiteral("plus"), false, true,
-                             QStringLiteral("main.chooseFiles")});
+                             QStringLiteral("main.chooseFiles"), HeroAction::chooseFiles});
+        // Both open the wizard, whose packaging the engine would refuse while it is busy.
         if (isBatchSuggestionAvailable(in))
-            s.buttons.push_back({QStringLiteral("Toplu"), QStringLiteral("square.stack.3d.up.fill"), false, true, {}});
+            s.buttons.push_back({QStringLiteral("Toplu"),
+                                 QStringLiteral("square.stack.3d.up.fill"),
+                                 false,
+                                 !in.isBusy,
+                                 {},
+                                 HeroAction::batchVaults});
         s.buttons.push_back({QStringLiteral("Kasa Oluştur"), QStringLiteral("lock.shield.fill"), true,
-                             hasStagedContent(in), QStringLiteral("main.createVault")});
+                             !in.isBusy && hasStagedContent(in), QStringLiteral("main.createVault"),
+                             HeroAction::createVault});
     }
     return s;
 }
@@ -135,15 +149,22 @@ ToolbarState makeToolbarState(const WorkspaceInputs& in) {
         t.hintTitle = localizedFormat(NUVRA_TEXT("İpucu: %@"), *in.loadedSecurityHint);
     if (!in.isPreviewMode) {
         if (!in.stagingURLs.isEmpty())
-            t.items.push_back({QStringLiteral("Temizle"), QStringLiteral("xmark.bin.fill"), true,
-                               QStringLiteral("Hazırlık listesini temizle"), {}});
+            t.items.push_back({QStringLiteral("Temizle"),
+                               QStringLiteral("xmark.bin.fill"),
+                               true,
+                               QStringLiteral("Hazırlık listesini temizle"),
+                               {}});
+        // Its wizard ends in a packaging the engine would refuse while it is busy.
         if (isBatchSuggestionAvailable(in))
-            t.items.push_back({QStringLiteral("Toplu Kasa"), QStringLiteral("square.stack.3d.up.fill"), true,
-                               QStringLiteral("Her öğeyi ayrı bir kasa olarak oluştur"), {}});
+            t.items.push_back({QStringLiteral("Toplu Kasa"),
+                               QStringLiteral("square.stack.3d.up.fill"),
+                               !in.isBusy,
+                               QStringLiteral("Her öğeyi ayrı bir kasa olarak oluştur"),
+                               {}});
         return t;
     }
-    const bool certificateReady = !in.isProcessing && in.healthReport &&
-                                  in.healthReport->verificationStatus == VaultVerificationStatus::verified;
+    const bool certificateReady =
+        !in.isBusy && in.healthReport && in.healthReport->verificationStatus == VaultVerificationStatus::verified;
     t.items = {
         {QStringLiteral("Bilgi"),
          QStringLiteral("info.circle"),
@@ -162,12 +183,12 @@ ToolbarState makeToolbarState(const WorkspaceInputs& in) {
          {}},
         {QStringLiteral("Tümünü Çıkart"),
          QStringLiteral("tray.and.arrow.down.fill"),
-         !in.isProcessing && in.hasActiveVaultContent && !in.readOnlyPreviewMode,
+         !in.isBusy && in.hasActiveVaultContent && !in.readOnlyPreviewMode,
          in.readOnlyPreviewMode ? QStringLiteral("Salt okunur modda dışa aktarma kapalı")
                                 : QStringLiteral("Arşiv içeriğini dışa aktar"),
          {}},
         {QStringLiteral("Sağlık Kontrolü"), QStringLiteral("checkmark.shield.fill"),
-         !in.isProcessing && in.hasActiveVaultContent, QStringLiteral("Açık kasanın bütünlüğünü doğrula"),
+         !in.isBusy && in.hasActiveVaultContent, QStringLiteral("Açık kasanın bütünlüğünü doğrula"),
          QStringLiteral("main.healthCheck")},
         {QStringLiteral("Doğrulama Sertifikası"),
          QStringLiteral("doc.badge.gearshape"),
@@ -176,7 +197,7 @@ ToolbarState makeToolbarState(const WorkspaceInputs& in) {
          {}},
         {QStringLiteral("Karşılaştır"),
          QStringLiteral("arrow.left.and.right.circle.fill"),
-         !in.isProcessing && in.hasActiveVaultContent,
+         !in.isBusy && in.hasActiveVaultContent,
          QStringLiteral("Açık kasayı başka bir kasayla karşılaştır"),
          {}},
         {{}, {}, true, {}, {}},

@@ -24,8 +24,8 @@ struct WorkspaceControllers;
 struct WorkspaceInputs {
     bool isPreviewMode = false;
     bool isHiddenVolumeActive = false;
-    // The engine is busy: an operation started now would be refused.
-    bool isProcessing = false;
+    // The engine's busy rule: an operation started now would be refused.
+    bool isBusy = false;
     bool hasActiveVaultContent = false;
     bool readOnlyPreviewMode = false;
     QList<ArchiveItem> previewItems;
@@ -45,12 +45,16 @@ struct WorkspaceInputs {
 
 enum class HeroState { hiddenVolumeOpen, vaultOpen, stagedItems, newVault };
 
+// What a hero button does, whatever its label says.
+enum class HeroAction { showInfo, healthCheck, compare, extractAll, chooseFiles, batchVaults, createVault };
+
 struct WorkspaceButtonState {
     QString titleKey;
     QString symbol;
     bool isHero = false;  // prominent
     bool enabled = true;
     QString identifier;  // objectName, may be empty
+    HeroAction action = HeroAction::createVault;
 };
 
 struct HeroPanelState {

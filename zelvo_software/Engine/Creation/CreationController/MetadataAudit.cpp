@@ -13,6 +13,8 @@ constexpr double kAuditStartProgress = 0.08;
 
 QCoro::Task<CreationController::MetadataAuditOutcome> CreationController::auditStagedMetadata(
     MetadataProtectionMode mode) {
+    // Beginning would cancel whatever runs (a packaging, a replay, an opening), so it waits its turn.
+    if (m_context.runner.refuseWhileBusy(QStringLiteral("Üst Veri Denetimi"))) co_return MetadataAuditOutcome::refused;
     const QStringList roots = stagingURLs() + hiddenStagingURLs();
     // The audit is the current task, so cancelling the current operation reaches it.
     const TaskHandle task = m_context.runner
@@ -37,11 +39,12 @@ QCoro::Task<CreationController::MetadataAuditOutcome> CreationController::auditS
     if (!guard) co_return MetadataAuditOutcome::cancelled;
     m_metadataAuditTask.reset();
     // The audit leaves no history entry: the packaging that follows it does.
-    OperationEnding ending;
+    OperationEnding ending(OperationRunner::outcomeOf(error, task));
     ending.statusEvenIfReplaced = true;
     ending.status = QStringLiteral("Bekleniyor...");
     MetadataAuditOutcome outcome;
     if (task.isCancelled()) {
+        ending.outcome = OperationOutcome::cancelled;
         outcome = MetadataAuditOutcome::cancelled;
     } else if (error) {
         ending.alert = OperationAlert{QStringLiteral("Üst Veri Denetimi"),

@@ -35,8 +35,7 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
     const QString title = localized(cancelled ? failure.cancelledTitle : failure.failedTitle);
     const OperationSummary::Kind kind =
         failure.isBatch ? OperationSummary::Kind::batchCreated : OperationSummary::Kind::created;
-    OperationEnding ending;
-    ending.outcome = OperationRunner::outcomeOf(error, task);
+    OperationEnding ending(OperationRunner::outcomeOf(error, task));
     ending.history = OperationRecord{kind,         OperationHistoryEntry::Status::failed,
                                      title,        message,
                                      path,         std::nullopt,

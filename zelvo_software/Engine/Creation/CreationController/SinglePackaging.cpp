@@ -54,7 +54,8 @@ QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest re
     run->hiddenRoots = hiddenStagingURLs();
     run->notes = secureNotes();
     // A summary still being computed is used with the sums it holds.
-    run->inputBytes = stagingSizeSummary().mainBytes + stagingSizeSummary().hiddenBytes + run->notes.toUtf8().size();
+    run->stagedBytes = stagingSizeSummary().mainBytes + stagingSizeSummary().hiddenBytes;
+    run->inputBytes = run->stagedBytes + run->notes.toUtf8().size();
 
     const QPointer<CreationController> self(this);
     ArchiveBackgroundWorker* worker = &m_context.workers.packaging();
@@ -110,9 +111,10 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
                                                  const QString& vault, qint64 vaultSize,
                                                  const std::optional<VaultHealthCheckResult>& result,
                                                  const TaskHandle& task) {
-    const qint64 itemCount = result ? result->fileCount + result->hiddenFileCount
-                                    : run.roots.size() + run.hiddenRoots.size() + (run.notes.isEmpty() ? 0 : 1);
-    const qint64 totalSize = result ? result->totalSize + result->hiddenTotalSize : run.inputBytes;
+    // The notes are no item of the records, as the vault's verification does not count them either.
+    const qint64 itemCount =
+        result ? result->fileCount + result->hiddenFileCount : run.roots.size() + run.hiddenRoots.size();
+    const qint64 totalSize = result ? result->totalSize + result->hiddenTotalSize : run.stagedBytes;
     const qint64 outputSize = result && result->archiveSize ? *result->archiveSize : vaultSize;
     const CompressionLevel compression =
         result && result->compression ? *result->compression : run.settings.compression;

@@ -152,7 +152,8 @@ void CreationController::stageHandedOverItems(const QStringList& paths) {
             co_return;
         }
         // From the event loop also when the check ended before the call returned: its caller goes on first.
-        co_await NextEventLoopTurn();
+        NextEventLoopTurn next;
+        co_await next;
         if (!self) co_return;
         QStringList messages;
         const QStringList accepted = self->stageableLocations(check.accepted, &messages);

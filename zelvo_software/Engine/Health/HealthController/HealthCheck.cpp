@@ -14,6 +14,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Operations/TaskCancellation.h"
+#include "Engine/Operations/WorkerResultAdoption.h"
 #include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "FileService/FileService.h"
@@ -179,7 +180,9 @@ void HealthController::startHealthCheck() {
 }
 
 QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheckRequest> request, FlowStamp flow) {
-    ArchiveBackgroundWorker& worker = m_context.verificationWorker;
+    // The engine may go while the check waits; its own decrypted copy is removed then all the same.
+    const QPointer<HealthController> guard(this);
+    ArchiveBackgroundWorker* worker = &m_context.verificationWorker;
     HealthCheckOutcome outcome;
     std::exception_ptr error;
     try {
@@ -189,8 +192,9 @@ QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheck
             outcome.verifiedWorkingArchive = true;
         } else if (request->accessContext) {
             // Futures are named before their await: g++ 12 destroys temporaries of a co_await expression twice.
-            QFuture<DecryptedCopy> decrypting = decryptOwnCopy(worker, flow.task.token(), request);
+            QFuture<DecryptedCopy> decrypting = decryptOwnCopy(*worker, flow.task.token(), request);
             const DecryptedCopy decrypted = co_await decrypting;
+            if (removeIfOwnerGone(guard, decrypted.path)) co_return;
             if (decrypted.error) std::rethrow_exception(decrypted.error);
             outcome.ownCopy = decrypted.path;
             archive = *decrypted.path;
@@ -198,26 +202,23 @@ QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheck
             throw ArchiveError(ArchiveError::invalidArchiveState);
         }
 
-        QPointer<HealthController> health(this);
-        const HealthCheckProgressText::StageReporter stage = [health](const QString& detail, double progress) {
-            if (health) health->reportHealthStage(detail, progress);
+        const HealthCheckProgressText::StageReporter stage = [guard](const QString& detail, double progress) {
+            if (guard) guard->reportHealthStage(detail, progress);
         };
-        QFuture<VaultHealthCheckResult> verifying = verifyOnWorker(worker, flow.task.token(), request, archive, stage);
+        QFuture<VaultHealthCheckResult> verifying = verifyOnWorker(*worker, flow.task.token(), request, archive, stage);
         outcome.result = co_await verifying;
     } catch (...) {
         error = std::current_exception();
     }
+    if (removeIfOwnerGone(guard, outcome.ownCopy)) co_return;
 
     // A check that failed, was cancelled, or whose vault was closed or replaced meanwhile keeps no copy.
     if (outcome.ownCopy && (error || !m_context.runner.isStillWanted(flow))) {
-        const QString copy = *outcome.ownCopy;
-        outcome.ownCopy.reset();
-        QFuture<TemporaryStorageUsage> removing = worker.run(CancellationToken(), [copy] {
-            FileService::securelyRemoveItem(copy);
-            return FileService::temporaryStorageUsage();
-        });
-        const TemporaryStorageUsage usage = co_await removing;
-        m_context.temporaryStorage.publishTemporaryStorageUsage(usage);
+        // The engine's destructor waits for this removal, so the copy goes even if the engine does.
+        QCoro::Task<> removing =
+            m_context.temporaryStorage.removeSecurelyInBackground({*std::exchange(outcome.ownCopy, std::nullopt)});
+        co_await removing;
+        if (!guard) co_return;
     }
     if (!m_context.runner.isStillWanted(flow) || isTaskCancellation(error))
         finishHealthCheckCancellation(*request, flow);
@@ -302,7 +303,6 @@ void HealthController::finishHealthCheckFailure(const HealthCheckRequest& reques
                                  {},
                                  request.archivePath},
                                 {QString::fromUtf8(kHealthTitle), QString::fromUtf8(kHealthContext), error});
-    ending.outcome = OperationOutcome::failed;
     ending.recoveryJob = makeHealthCheckRecoveryRecord();
     ending.figure = healthCheckFigure(compressionOf(m_context.openVault, m_context.creation), request.archivePath,
                                       request.archiveSize, report.fileCount, report.totalSize, false);

@@ -170,7 +170,6 @@ void HealthController::finishReportExport(const ReportExport& exportJob, const T
                                                       {},
                                                       exportJob.destination},
                                                      {text(texts.alertTitle), text(texts.context), error});
-    ending.outcome = OperationOutcome::failed;
     if (!exportJob.isReplay) {
         // The report names files inside the vault: its text waits in the keyring, not in the settings store.
         const QString account = RecoverySecretEnvelope::makeAccountName();

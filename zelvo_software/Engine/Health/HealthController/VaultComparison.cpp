@@ -101,7 +101,6 @@ QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
             OperationEnding::succeeded(QStringLiteral("Karşılaştırma tamamlandı."),
                                        {OperationSummary::Kind::compared, OperationHistoryEntry::Status::succeeded,
                                         title, message, url, differences});
-        ending.outcome.reset();
         ending.statusEvenIfReplaced = true;
         ending.summary = OperationSummary{
             QUuid::createUuid(), OperationSummary::Kind::compared, title, message, url, differences, std::nullopt,
@@ -129,6 +128,7 @@ void HealthController::finishComparisonFailure(const ComparisonRun& run, const s
                                                       {},
                                                       run.url},
                                                      alert);
+    ending.outcome = OperationRunner::outcomeOf(error, run.task);
     ending.statusEvenIfReplaced = true;
     // A password that never opened the second vault is not kept (as opening keeps none), and an expired
     // vault stays expired: retrying either cannot succeed, so no job and no kept password.

@@ -21,7 +21,8 @@ namespace {
 // controller go away while this waits.
 QCoro::Task<> filterInBackground(QPointer<OpenVaultController> controller, ItemFilter::Input input, TaskHandle task,
                                  quint64 revision) {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(ItemFilter::backgroundDelayMilliseconds));
+    QCoro::Task<> delay = QCoro::sleepFor(std::chrono::milliseconds(ItemFilter::backgroundDelayMilliseconds));
+    co_await delay;
     if (!controller || task.isCancelled()) co_return;
     // Named before the await: g++ 12 mishandles a capturing lambda temporary inside a co_await expression.
     QFuture<QList<ArchiveItem>> filtering =

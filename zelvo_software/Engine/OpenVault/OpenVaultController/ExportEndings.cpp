@@ -45,7 +45,7 @@ QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultControll
                                        : OperationEnding::failed(record, {QStringLiteral("Dışa Aktarma Hatası"),
                                                                           QString::fromUtf8(failed.context), error});
     if (!cancelled) {
-        ending.outcome.reset();
+        ending.outcome = OperationRunner::outcomeOf(error, failed.flow.task);
         ending.statusEvenIfReplaced = true;
     }
     // The job replays the vault this export began with, never whichever is open now; a vault closed

@@ -168,8 +168,7 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
     if (pending) m_context.temporaryStorage.removeSecurely({*pending});
     if (promptCancelled) {
         // A cancel, not a failure: nothing to warn about or retry, and the vault open before stays open.
-        OperationEnding ending;
-        ending.outcome = OperationOutcome::cancelled;
+        OperationEnding ending(OperationOutcome::cancelled);
         ending.status = QStringLiteral("İşlem iptal edildi.");
         ending.statusEvenIfReplaced = true;
         m_context.runner.end(task, std::move(ending));
@@ -182,7 +181,6 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
         // Not a fault to log: a plain alert of its own text.
         OperationEnding ending = OperationEnding::failed(record, {QStringLiteral("Süre Doldu"), {}, {}, expired});
         ending.history->message = localized(kExpiredMessage);
-        ending.outcome = OperationOutcome::failed;
         ending.statusEvenIfReplaced = true;
         m_context.runner.end(task, std::move(ending));
         co_return;
@@ -214,7 +212,8 @@ QCoro::Task<> OpenVaultController::enforceVaultAccessPolicy(std::optional<Archiv
     if (metadata->expirationDate && *metadata->expirationDate < Date::now())
         throw ArchiveError(ArchiveError::expiredArchive);
     if (!metadata->requiresBiometricUnlock.value_or(false)) co_return;
-    const DeviceOwnerAnswer answer = co_await m_context.deviceOwner.confirm(std::move(request));
+    QCoro::Task<DeviceOwnerAnswer> confirming = m_context.deviceOwner.confirm(std::move(request));
+    const DeviceOwnerAnswer answer = co_await confirming;
     if (answer == DeviceOwnerAnswer::cancelled) throw TaskCancelled{};
     if (answer != DeviceOwnerAnswer::confirmed)
         throw SystemError(QStringLiteral("ArchiveEngine.Biometrics"), 3001, QStringLiteral("Hesap parolası gerekli."));
