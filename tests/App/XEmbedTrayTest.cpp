@@ -10,7 +10,6 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <string>
 
 #include "App/ApplicationShell.h"
@@ -120,14 +119,6 @@ protected:
     void stopTheHost() {
         m_host->stop();
         ASSERT_TRUE(QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 10'000));
-    }
-    // Runs the event loop until something quits it; false if nothing did in time.
-    static bool quitsAfter(const std::function<void()>& action) {
-        QTimer::singleShot(0, qApp, action);
-        QTimer watchdog;
-        QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
-        watchdog.start(15'000);
-        return QApplication::exec() == 0;
     }
 
     std::unique_ptr<ApplicationShell> shell;
