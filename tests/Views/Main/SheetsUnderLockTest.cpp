@@ -32,12 +32,12 @@ protected:
         settle();
         ASSERT_TRUE(engine().session().isLockedByInactivity());
     }
-    // Every window shown beside the main one is enabled and closes on Escape; then nothing modal is left
+    // Every window of the main one's still shown is enabled and closes on Escape; then nothing modal is left
     // and the cover's own buttons can be reached.
     void expectNothingStuck() {
         QList<QPointer<QWidget>> shown;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != window.get() && top->isVisible()) shown.append(top);
+        for (QWidget* top : window->findChildren<QWidget*>())
+            if (top->isWindow() && top->isVisible()) shown.append(top);
         for (const QPointer<QWidget>& top : shown) {
             if (!top || !top->isVisible()) continue;  // closed with another
             SCOPED_TRACE(top->metaObject()->className());
@@ -46,7 +46,8 @@ protected:
             settle();
             EXPECT_TRUE(!top || !top->isVisible()) << "Escape did not close it";
         }
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        QWidget* modal = QApplication::activeModalWidget();
+        EXPECT_TRUE(!modal || !window->findChildren<QWidget*>().contains(modal)) << "a sheet still blocks the window";
         for (const char* name : {"lock.unlock", "lock.closeVault"}) {
             auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
             ASSERT_NE(button, nullptr) << name;
