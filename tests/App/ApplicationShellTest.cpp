@@ -75,13 +75,7 @@ protected:
         return path;
     }
     // Runs the event loop until something quits it.
-    static void runUntilQuit(std::function<void()> action) {
-        QTimer::singleShot(0, qApp, std::move(action));
-        QTimer watchdog;
-        QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
-        watchdog.start(15000);
-        EXPECT_EQ(QApplication::exec(), 0);
-    }
+    static void runUntilQuit(const std::function<void()>& action) { EXPECT_TRUE(quitsAfter(action)); }
     void raiseMandatoryUpdate() {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !shell->updater().supportedAppcastMetadata().isEmpty(); }, 10000));
         emit updates.backend->didFindValidUpdate(QStringLiteral("2.1"), QStringLiteral("42"));

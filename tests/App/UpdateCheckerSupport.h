@@ -2,7 +2,10 @@
 
 // The update checker on a loopback feed, with a scripted updater in place of ours.
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "App/AppUpdateController.h"
@@ -78,6 +81,15 @@ inline ApplicationShell::Options loopbackShellOptions(UpdateCheckerHarness& upda
     options.telemetry.endpoint = updates.server.url(QStringLiteral("/telemetry"));
     options.telemetry.tls = updates.server.clientConfiguration();
     return options;
+}
+
+// Runs the event loop until something quits it; false if nothing did within the watchdog's time.
+inline bool quitsAfter(const std::function<void()>& action, int watchdogMs = 15'000) {
+    QTimer::singleShot(0, qApp, action);
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
+    watchdog.start(watchdogMs);
+    return QCoreApplication::exec() == 0;
 }
 
 }  // namespace nuvra::testing

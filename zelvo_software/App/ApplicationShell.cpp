@@ -1,6 +1,7 @@
 #include "App/ApplicationShell.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -74,11 +75,13 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
     connect(m_statusMenu.get(), &StatusMenu::quitRequested, this, &ApplicationShell::quit);
     connect(m_mainWindow.get(), &MainWindow::shown, this, [this] { m_windowWasShown = true; });
     if (options.useTray) {
-        const bool platformHasTray =
-            options.platformHasTray ? options.platformHasTray() : QSystemTrayIcon::isSystemTrayAvailable();
+        std::function<bool()> platformHasTray = options.platformHasTray;
+        if (!platformHasTray) platformHasTray = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
         m_trayPresence =
-            new TrayPresence(options.trayBus.value_or(QDBusConnection::sessionBus()), platformHasTray, this);
+            new TrayPresence(options.trayBus.value_or(QDBusConnection::sessionBus()), std::move(platformHasTray), this);
         connect(m_trayPresence, &TrayPresence::availabilityChanged, this, &ApplicationShell::followTray);
+        // Whether closing the window quits is settled by the tray as it is when the window closes.
+        m_mainWindow->installEventFilter(this);
     }
     followTray();
 }
@@ -130,6 +133,11 @@ void ApplicationShell::followTray() {
     // a tray that has gone comes back rather than leave an open vault behind nothing.
     QApplication::setQuitOnLastWindowClosed(!available);
     if (!available && m_windowWasShown && !m_mainWindow->isVisible()) showMainWindow();
+}
+
+bool ApplicationShell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_mainWindow.get() && event->type() == QEvent::Close && m_trayPresence) m_trayPresence->refresh();
+    return QObject::eventFilter(watched, event);
 }
 
 void ApplicationShell::configureRuntimeServices() {

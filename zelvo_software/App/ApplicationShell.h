@@ -39,7 +39,7 @@ public:
         AppUpdateController::Options updater;
         UsageTelemetryController::Options telemetry;
         // The bus whose StatusNotifierWatcher hosts the tray (the session bus when empty), and whether the
-        // platform offers a tray at start (Qt's own answer when empty).
+        // platform offers a tray now (Qt's own answer when empty).
         std::optional<QDBusConnection> trayBus;
         std::function<bool()> platformHasTray;
     };
@@ -63,6 +63,9 @@ public:
     StatusMenu& statusMenu() const { return *m_statusMenu; }
     SettingsWindowLauncher& settingsWindow() const { return *m_settingsWindow; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void configureRuntimeServices();

@@ -1,22 +1,44 @@
 #include "App/TrayPresence.h"
 
+#include <QTimer>
+
 #include "Platform/DBusNameOwner.h"
 
 namespace nuvra {
 
-TrayPresence::TrayPresence(QDBusConnection bus, bool platformTrayAtStart, QObject* parent)
+TrayPresence::TrayPresence(QDBusConnection bus, std::function<bool()> platformHasTray, QObject* parent)
     : QObject(parent),
       m_watcher(new DBusNameOwner(std::move(bus), QStringLiteral("org.kde.StatusNotifierWatcher"), this)),
-      m_platformTrayAtStart(platformTrayAtStart),
-      m_available(platformTrayAtStart) {
+      m_platformHasTray(std::move(platformHasTray)),
+      m_platformCheck(new QTimer(this)),
+      m_platformTrayAtStart(m_platformHasTray()),
+      m_available(m_platformTrayAtStart) {
     connect(m_watcher, &DBusNameOwner::ownerChanged, this, &TrayPresence::followWatcher);
+    // An XEmbed tray's host says nothing on the bus when it stops: only the platform knows.
+    m_platformCheck->setInterval(platformCheckIntervalMs);
+    m_platformCheck->setTimerType(Qt::CoarseTimer);
+    connect(m_platformCheck, &QTimer::timeout, this, &TrayPresence::refresh);
+    m_platformCheck->start();
+}
+
+void TrayPresence::refresh() {
+    if (m_followsWatcher) return;
+    settle(m_platformHasTray());
 }
 
 void TrayPresence::followWatcher() {
-    // Without a tray at start the platform made no icon of its own for the watcher: one appearing later
-    // changes nothing.
-    if (m_platformTrayAtStart && m_watcher->hasOwner()) m_followsWatcher = true;
-    const bool available = m_followsWatcher ? m_watcher->hasOwner() : m_platformTrayAtStart;
+    // The platform picks its kind of tray once, at start: the watcher's where one was there. A watcher that
+    // comes later changes nothing.
+    const bool first = !m_watcherResolved;
+    m_watcherResolved = true;
+    if (first && m_platformTrayAtStart && m_watcher->hasOwner()) {
+        m_followsWatcher = true;
+        m_platformCheck->stop();
+    }
+    if (m_followsWatcher) settle(m_watcher->hasOwner());
+}
+
+void TrayPresence::settle(bool available) {
     if (available == m_available) return;
     m_available = available;
     emit availabilityChanged(available);

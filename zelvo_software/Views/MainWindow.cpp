@@ -257,6 +257,14 @@ void MainWindow::refreshNow() {
 void MainWindow::applyLockToSheets(bool locked) {
     m_contentSheets.removeAll(nullptr);
     for (const QPointer<QDialog>& sheet : m_contentSheets) sheet->setVisible(!locked);
+    if (!locked) return;
+    // A window opened from inside the content goes disabled with it: it could neither be closed nor let the
+    // cover's buttons be reached. The lock closes it.
+    QList<QPointer<QWidget>> inside;
+    for (QWidget* child : m_content->findChildren<QWidget*>())
+        if (child->isWindow() && child->isVisible()) inside.append(child);
+    for (const QPointer<QWidget>& child : inside)
+        if (child) child->close();
 }
 
 void MainWindow::showAlert() {

@@ -27,7 +27,7 @@
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/InactivityLockCover.h"
 #include "Views/Main/MainWindowAssembly.h"
-#include "Views/Main/MainWindowFixture.h"
+#include "Views/Main/MainWindowAssemblyFixture.h"
 #include "Views/Onboarding/OnboardingView.h"
 #include "Views/Sidebar/SidebarView.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
@@ -39,7 +39,6 @@
 #include "Views/Workspace/OperationSummaryCard.h"
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
-#include "Wizard/WizardTestSupport.h"
 #include "support/CreationControllerTestPeer.h"
 #include "support/HealthControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
@@ -49,26 +48,9 @@
 namespace nuvra {
 namespace {
 
-class MainWindowAssemblyTest : public testing::MainWindowFixture {
+class MainWindowAssemblyTest : public testing::MainWindowAssemblyFixture {
 protected:
-    MainWindowAssembly& assemble() {
-        MainWindow& w = makeWindow();
-        MainWindowAssembly::Seams seams;
-        seams.services.fileDialogs = &dialogs;
-        seams.wizardPanels = &panels;
-        seams.versionText = [] { return QStringLiteral("Sürüm 1.0 (Derleme 1)"); };
-        seams.showSettings = [this] { ++settingsShown; };
-        parts = new MainWindowAssembly(w, engine(), store(), std::move(seams));
-        return *parts;
-    }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
     static bool visibleIn(QWidget* widget, QWidget* window) { return widget->isVisibleTo(window); }
-
-    wizardtest::ScriptedPanels panels;
-    MainWindowAssembly* parts = nullptr;
-    int settingsShown = 0;
 };
 
 TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngine) {

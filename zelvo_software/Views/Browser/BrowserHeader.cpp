@@ -97,6 +97,9 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     m_search->setMinimumWidth(kSearchNarrowestWidth);
     m_search->setMaximumWidth(kSearchWidth);
     m_search->addAction(BrowserLook::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    // A field takes a drop from elsewhere as the source proposes, a move too, which a file manager honours
+    // by deleting the file. What is dropped here goes to the window, which stages it as a copy.
+    m_search->setAcceptDrops(false);
     connect(m_search, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_openVault.search().updateSearchText(text); });
     row->addWidget(m_search);

@@ -13,6 +13,7 @@
 #include "Core/Localization.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Session/SessionController.h"
+#include "Views/Browser/SecureNoteEditor.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -43,7 +44,7 @@ SecureNotesPanel::SecureNotesPanel(CreationController& creation, SessionControll
     line->setFrameShadow(QFrame::Sunken);
     column->addWidget(line);
 
-    m_editor = new QPlainTextEdit(this);
+    m_editor = new SecureNoteEditor(this);
     m_editor->setObjectName(QStringLiteral("secureNotes.editor"));
     m_editor->setFont(kitFont(TextStyle::caption, {.monospaced = true}));
     m_editor->setPlaceholderText(localized("Korumalı notlarınızı buraya yazın..."));

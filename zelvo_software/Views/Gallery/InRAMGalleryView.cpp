@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Session/SessionController.h"
+#include "Views/Browser/BrowserItemModel.h"
 #include "Views/Browser/InMemoryPreview.h"
 #include "Views/Browser/VaultItemAccess.h"
 #include "Views/Gallery/GalleryContentView.h"
@@ -32,10 +32,6 @@ namespace nuvra {
 namespace {
 
 constexpr int kBandSpacing = 8;
-
-QString sizeText(const ArchiveItem& item) {
-    return item.isDirectory ? QStringLiteral("--") : sharedByteCountFormatter().string(item.size);
-}
 
 QFrame* galleryDivider(QWidget* parent) { return makeDivider(DividerLook::sunken, parent); }
 
@@ -168,7 +164,7 @@ qsizetype InRAMGalleryView::position() const {
 
 void InRAMGalleryView::refreshChrome() {
     m_name->setText(m_currentItem.name);
-    m_size->setText(sizeText(m_currentItem));
+    m_size->setText(BrowserItemModel::sizeText(m_currentItem));
     const qsizetype count = m_openVault.galleryItems().size();
     const bool stepping = count >= 2;
     m_position->setVisible(stepping);
@@ -211,7 +207,8 @@ void InRAMGalleryView::loadPreview() {
     // Too large: refused here and now, before any read, and tied to this item like any other result, so
     // a quick step to a smaller item can never show this refusal (or be hidden by it).
     if (!item.isDirectory && item.size > kInMemoryPreviewByteLimit) {
-        applyFailure(generation, item, localizedFormat("Bu dosya önizleme için fazla büyük (%@).", sizeText(item)));
+        applyFailure(generation, item,
+                     localizedFormat("Bu dosya önizleme için fazla büyük (%@).", BrowserItemModel::sizeText(item)));
         return;
     }
     m_isLoading = true;

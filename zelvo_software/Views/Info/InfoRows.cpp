@@ -5,14 +5,11 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/DateFormatter.h"
 #include "Core/Localization.h"
+#include "Views/Browser/BrowserItemModel.h"
 
 namespace nuvra {
 
 namespace {
-
-QString sizeText(const ArchiveItem& item) {
-    return item.isDirectory ? QStringLiteral("--") : sharedByteCountFormatter().string(item.size);
-}
 
 const char* compressionWord(CompressionLevel level) {
     switch (level) {
@@ -32,7 +29,7 @@ QList<InfoRow> fileInfoRows(const ArchiveItem& item) {
     const DateFormatter& dates = sharedDateFormatter();
     QList<InfoRow> rows{
         {NUVRA_TEXT("Yol"), item.path},
-        {NUVRA_TEXT("Boyut"), sizeText(item)},
+        {NUVRA_TEXT("Boyut"), BrowserItemModel::sizeText(item)},
         {NUVRA_TEXT("Oluşturulma"), dates.string(item.createdAt)},
         {NUVRA_TEXT("Değiştirilme"), dates.string(item.modifiedAt)},
     };

@@ -189,7 +189,9 @@ void SidebarView::setRecoveryJobRetry(RecoveryJobRetry retry) { m_recovery->setR
 
 void SidebarView::showAboutSheet() {
     if (m_about) return;
-    m_about = new AboutSheetView(m_versionText ? m_versionText() : QString(), this);
+    // A sheet of the window, not of the sidebar: the inactivity lock disables the content the sidebar sits
+    // in, and a sheet of it would go disabled too, closable no more while it blocks the lock's cover.
+    m_about = new AboutSheetView(m_versionText ? m_versionText() : QString(), window());
     m_about->setAttribute(Qt::WA_DeleteOnClose);
     m_about->open();
 }
