@@ -13,6 +13,7 @@
 
 #include "FileService/TemporaryBaseFixture.h"
 #include "NuvraBenchBinary.h"
+#include "support/TinyPictures.h"
 
 namespace nuvra {
 namespace {
@@ -53,7 +54,7 @@ protected:
         writeFile(scratch() + "/src/Gizli/Sır/not.txt", "gizli not");
         writeFile(scratch() + "/anahtar.key", randomBytes(1'000, 9));
         writeFile(scratch() + "/notlar.txt", "güvenli notlar");
-        writeFile(scratch() + "/kapak.jpg", QByteArray("\xff\xd8\xff\xe0", 4) + randomBytes(5'000, 11));
+        writeFile(scratch() + "/kapak.jpg", testsupport::tinyJpeg() + randomBytes(5'000, 11));
     }
 
     ReadBenchRun bench(const QStringList& arguments, const QByteArray& input) {
