@@ -86,6 +86,31 @@ TEST_F(NuvraBenchMessagesTest, AVaultThatIsGoneIsNamedAsGone) {
         << run.err.toStdString();
 }
 
+// Every reading command reports a failure with the text the application shows, the error itself as detail.
+TEST_F(NuvraBenchMessagesTest, ReadingCommandsSayWhatTheApplicationSays) {
+    const QString gone = scratch() + "/yok.nv";
+    const std::string goneMessage =
+        namedMessage("Seçilen dosya artık bulunduğu konumda yok.", gone, "Dosyayı yeniden seçin.");
+    for (const char* command : {"open", "verify", "extract"}) {
+        SCOPED_TRACE(command);
+        QStringList arguments{command, gone};
+        if (QByteArrayView(command) == "extract") arguments << scratch() + "/çıktı";
+        const MessagesRun run = bench(arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_EQ(run.report.value("error", ""), goneMessage) << run.err.toStdString();
+        EXPECT_NE(run.report.value("detail", "").find("POSIX 2"), std::string::npos) << run.err.toStdString();
+    }
+    // A file where the export's folder was to be made.
+    const QString taken = scratch() + "/dosya";
+    writeFile(taken, "dolu");
+    const MessagesRun exported = bench({"export", packed(), taken});
+    EXPECT_EQ(exported.exitCode, 1) << exported.err.toStdString();
+    EXPECT_EQ(exported.report.value("error", ""),
+              namedMessage("Aynı isimde bir dosya zaten var.", taken, "Farklı bir ad veya konum seçin."))
+        << exported.err.toStdString();
+    EXPECT_EQ(rootEntries(), QStringList());
+}
+
 // The destination of an item export is looked at before anything is decrypted, and named with its own reason.
 TEST_F(NuvraBenchMessagesTest, AnItemExportDestinationIsCheckedFirstAndNamed) {
     const QString vault = packed();
@@ -99,7 +124,7 @@ TEST_F(NuvraBenchMessagesTest, AnItemExportDestinationIsCheckedFirstAndNamed) {
     };
     std::vector<Case> cases{
         {"a folder that does not exist", scratch() + "/yok",
-         namedMessage("Seçilen dosya artık bulunduğu konumda yok.", scratch() + "/yok", "Dosyayı yeniden seçin.")},
+         namedMessage("Seçilen hedef klasör yok.", scratch() + "/yok", "Var olan bir klasör seçin.")},
     };
     if (mounted)
         cases.push_back({"a read-only disk", readOnly,
