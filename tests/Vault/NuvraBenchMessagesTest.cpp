@@ -39,14 +39,8 @@ protected:
 
     // Runs the tool in Turkish with no stored settings of the user's; the report is the last line printed.
     MessagesRun bench(const QStringList& arguments) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CONFIG_HOME", scratch() + "/config");
-        environment.remove("LC_ALL");
-        environment.remove("LC_MESSAGES");
-        environment.insert("LANGUAGE", "tr_TR");
-        environment.insert("LANG", "tr_TR.UTF-8");
         QProcess process;
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(testsupport::turkishEnvironment(scratch() + "/config"));
         process.start(nuvraBenchBinary(), arguments);  // inherits NUVRA_TEMP_BASE
         process.write(QByteArray(kMessagesPassword) + "\n");
         process.closeWriteChannel();
