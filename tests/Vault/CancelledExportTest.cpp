@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -43,8 +42,7 @@ protected:
         if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
         ASSERT_TRUE(QDir().mkpath(scratch() + "/src/Kasa"));
         // Incompressible, and large enough that overwriting it takes many looks of the test.
-        m_content = QByteArray(96 * 1024 * 1024, Qt::Uninitialized);
-        QRandomGenerator(29).fillRange(reinterpret_cast<quint32*>(m_content.data()), m_content.size() / 4);
+        m_content = testsupport::randomBytes(96 * 1024 * 1024, 29);
         writeFile(scratch() + "/src/Kasa/büyük.bin", m_content);
         QProcess pack;
         pack.start(nuvraBenchBinary(), {"pack", scratch() + "/src/Kasa", "--out", vault(), "--compression", "fast"});

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRandomGenerator>
 #include <nlohmann/json.hpp>
 
 #include "FileService/TemporaryBaseFixture.h"
@@ -22,6 +21,7 @@ namespace nuvra {
 namespace {
 
 using testsupport::nuvraBenchBinary;
+using testsupport::randomBytes;
 using testsupport::tinyJpeg;
 using testsupport::tinyPng;
 
@@ -36,12 +36,6 @@ struct CarrierRun {
     }
     QByteArray errorLine(int n) const { return err.split('\n').value(n); }
 };
-
-QByteArray randomBytes(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
-    return bytes;
-}
 
 class NuvraBenchCarrierTest : public TemporaryBaseFixture {
 protected:

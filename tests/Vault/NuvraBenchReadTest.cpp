@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <nlohmann/json.hpp>
 
 #include "FileService/TemporaryBaseFixture.h"
@@ -19,18 +18,13 @@ namespace nuvra {
 namespace {
 
 using testsupport::nuvraBenchBinary;
+using testsupport::randomBytes;
 
 struct ReadBenchRun {
     int exitCode = -1;
     nlohmann::json report;
     QByteArray err;
 };
-
-QByteArray randomBytes(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
-    return bytes;
-}
 
 class NuvraBenchReadTest : public TemporaryBaseFixture {
 protected:

@@ -8,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -28,12 +27,7 @@ namespace {
 
 using test::inspectVault;
 
-QByteArray randomBytes(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
-    return bytes;
-}
+using testsupport::randomBytes;
 
 class VaultWriterTest : public TemporaryBaseFixture {
 protected:

@@ -43,6 +43,16 @@ void syncFile(int fd) {
     }
 }
 
+// Writes out and waits for the bytes from `begin` to `end` alone; returns `end`.
+qint64 syncRange(int fd, qint64 begin, qint64 end) {
+    if (end <= begin) return end;
+    constexpr unsigned kWriteAndWait = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    while (::sync_file_range(fd, off_t(begin), off_t(end - begin), kWriteAndWait) != 0) {
+        if (errno != EINTR) throw SystemError::fromErrno(errno, QStringLiteral("sync_file_range"));
+    }
+    return end;
+}
+
 }  // namespace
 
 SecureRemover::SecureRemover() = default;
@@ -228,19 +238,19 @@ void SecureRemover::overwriteOpened(int fd, qint64 size, Sync sync) {
     if (!m_keystream) m_keystream.emplace();
 
     if (m_deadline) {
-        // Synced piece by piece: an unlinked file's unsynced pages are dropped, never written, when it closes.
-        qint64 unsynced = 0;
-        for (qint64 offset = 0; offset < size && !pastDeadline(); offset += blockSize) {
-            const qint64 count = std::min(size - offset, blockSize);
+        // Written out piece by piece: an unlinked file's unsynced pages are dropped, never written, when it
+        // closes. Only the overwritten range is written out: a sync of the whole file would first write the
+        // pages still waiting behind it, plaintext that otherwise never reaches the disk, and miss the deadline.
+        qint64 written = 0;
+        qint64 synced = 0;
+        while (written < size && !pastDeadline()) {
+            const qint64 count = std::min(size - written, blockSize);
             m_keystream->fill(m_randomBlock.get(), m_zeroBlock.get(), size_t(count));
-            writeAllAt(fd, m_randomBlock.get(), count, offset);
-            unsynced += count;
-            if (unsynced >= kBoundedSyncBytes) {
-                syncFile(fd);
-                unsynced = 0;
-            }
+            writeAllAt(fd, m_randomBlock.get(), count, written);
+            written += count;
+            if (written - synced >= kBoundedSyncBytes) synced = syncRange(fd, synced, written);
         }
-        if (unsynced > 0) syncFile(fd);
+        syncRange(fd, synced, written);
         return;
     }
     for (qint64 offset = 0; offset < size; offset += blockSize) {
