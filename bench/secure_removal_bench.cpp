@@ -1,5 +1,7 @@
 // Secure-removal throughput of one large file against coreutils' `shred -n 1 -z -u` on a file of the
 // same size, in the same run and on the same file system. Size: NUVRA_BENCH_REMOVAL_MIB (default 1024).
+// Also the time an extraction's partial file of that size takes to go when its run is cancelled (the wait a
+// cancel or SIGTERM sees) or fails.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,8 +15,11 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "Core/CancellationToken.h"
+#include "FileService/Extraction/ExtractionRun.h"
 #include "FileService/FileService.h"
 #include "FileService/Files/UniqueFd.h"
 
@@ -97,8 +102,50 @@ void BM_SecurelyRemoveFolderOfSmallFiles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * files);
 }
 
+// A partial written through its descriptor as extraction writes it, then abandoned: range 1 under a cancelled
+// token (a cancel or SIGTERM), 0 after a failure. Timed from the abandonment to the partial's removal.
+void BM_AbandonedPartial(benchmark::State& state) {
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/nuvra-removal-bench-XXXXXX"));
+    qputenv("NUVRA_TEMP_BASE", QFile::encodeName(dir.path() + QStringLiteral("/base")));
+    const QString destination = dir.path() + QStringLiteral("/out");
+    QDir().mkpath(destination);
+    const nuvra::UniqueFd folder(::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY));
+    const qint64 size = fileBytes();
+    std::vector<char> block(1 << 20);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = char(i * 131 + 7);
+    nuvra::CancellationToken token;
+    if (state.range(0) == 1) token.cancel();
+    for (auto _ : state) {
+        state.PauseTiming();
+        nuvra::ExtractionRun run(destination);
+        std::optional<nuvra::ExtractionRun::Partial> partial(run.createPartial(folder.get()));
+        const nuvra::UniqueFd fd = partial->takeDescriptor();
+        for (qint64 written = 0; written < size;) {
+            const ssize_t n =
+                ::write(fd.get(), block.data(), size_t(std::min<qint64>(size - written, qint64(block.size()))));
+            if (n <= 0) {
+                state.SkipWithError("cannot write the partial");
+                break;
+            }
+            written += n;
+        }
+        ::fsync(fd.get());
+        state.ResumeTiming();
+        const nuvra::CancellationScope scope(token);
+        partial.reset();
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
 }  // namespace
 
+BENCHMARK(BM_AbandonedPartial)
+    ->ArgName("cancelled")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_SecurelyRemoveItem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ShredOnePassZeroUnlink)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -2,16 +2,21 @@
 // against the manifest), its export of one item and its in-memory preview of one item, each timed on a vault
 // the engine opened itself.
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 
+#include "Core/FailedItem.h"
 #include "Core/SettingsStore.h"
+#include "Core/SystemError.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -82,7 +87,10 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     if (!Interruption::requested())
         status = engine.openVault().isPreviewMode() ? body(engine, request, report) : fail(report, engine);
     engine.closing().lockVault();  // the working files go with the vault
-    if (Interruption::requested()) {
+    if (Interruption::requested() && status == 0) {
+        // The work was done when the stop came: what it wrote stays, and so it is reported.
+        report["stoppedAfterFinishing"] = true;
+    } else if (Interruption::requested()) {
         report["error"] = "cancelled";
         std::fprintf(stderr, "%s\n", report.dump().c_str());
         return 130;
@@ -97,9 +105,13 @@ int runExportCommand(const QStringList& arguments) {
     return withOpenedEngine(
         QStringLiteral("export"), arguments, 1, [](ArchiveEngine& engine, const ReadRequest& request, Json& report) {
             const QString destination = QFileInfo(request.folder).absoluteFilePath();
-            if (!QDir().mkpath(destination)) {
-                report["error"] = "the folder cannot be made";
-                return fail(report, engine);
+            // mkpath keeps its reason to itself: the last step, tried again, gives it.
+            if (!QDir().mkpath(destination) && ::mkdir(QFile::encodeName(destination).constData(), 0700) != 0) {
+                try {
+                    throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("mkdir")), destination);
+                } catch (const SystemError& error) {
+                    return reportFailure(report, error);
+                }
             }
             // The first export decrypts the vault; a second one reads the working archive it left.
             for (const char* pass : {"first", "again"}) {

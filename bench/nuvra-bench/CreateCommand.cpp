@@ -12,6 +12,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Creation/VaultCreationRules.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
 #include "Interruption.h"
 #include "Models/Argon2idSecurityMode.h"
@@ -188,7 +189,9 @@ int runCreateCommand(const QStringList& arguments) {
         std::fprintf(stderr, "%s\n", report.dump().c_str());
         return 2;
     } catch (const std::exception& error) {
-        report["error"] = error.what();
+        // The text the application shows while a vault is made, the error itself as detail.
+        report["error"] = FailureMessages::userMessage(error, QStringLiteral("kasa oluşturulurken")).toStdString();
+        report["detail"] = error.what();
         std::fprintf(stderr, "%s\n", report.dump().c_str());
         return 1;
     }

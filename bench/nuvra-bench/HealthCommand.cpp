@@ -45,7 +45,8 @@ void applyOpenedVault(ArchiveEngine& engine, const ReadRequest& request, const B
         items.append(item);
     }
     EngineStateTestPeer::put(engine.openVault(), "isPreviewMode", true);
-    EngineStateTestPeer::put(engine.openVault(), "activeArchiveURL", QVariant::fromValue(std::optional<QString>(request.vault)));
+    EngineStateTestPeer::put(engine.openVault(), "activeArchiveURL",
+                             QVariant::fromValue(std::optional<QString>(request.vault)));
     EngineStateTestPeer::put(engine.openVault(), "archiveMetadata", QVariant::fromValue(opened.metadata));
     EngineStateTestPeer::put(engine.openVault(), "loadedArchiveName", QFileInfo(request.vault).fileName());
     EngineStateTestPeer::put(engine.openVault(), "isArchiveEncrypted", true);
@@ -117,19 +118,8 @@ int runHealthCommand(const QStringList& arguments) {
         engine.closing().lockVault();
         std::printf("%s\n", report.dump().c_str());
         return verified ? 0 : 1;
-    } catch (const TaskCancelled&) {
-        report["error"] = "cancelled";
-        std::fprintf(stderr, "%s\n", report.dump().c_str());
-        return 130;
-    } catch (const ReadUsageError& error) {
-        report["error"] = error.what();
-        std::fprintf(stderr, "%s\n", report.dump().c_str());
-        return 2;
     } catch (const std::exception& error) {
-        report["error"] = error.what();
-        if (const std::optional<QString> item = failedItemPath(error)) report["path"] = item->toStdString();
-        std::fprintf(stderr, "%s\n", report.dump().c_str());
-        return 1;
+        return reportFailure(report, error);
     }
 }
 

@@ -102,7 +102,11 @@ int runOpenCommand(const QStringList& arguments) {
             report = phase;
         },
         /*print=*/false, &workerFailure);
-    if (Interruption::requested()) return status != 0 ? status : reportFailure(report, TaskCancelled());
+    if (Interruption::requested()) {
+        if (status == 0) return reportFailure(report, TaskCancelled());
+        std::fprintf(stderr, "%s\n", (workerFailure ? *workerFailure : report).dump().c_str());
+        return status;
+    }
     // Then the application's own opening through the engine: what it lists, or the alert it shows.
     const bool opened = openThroughEngine(engineRequest, workerFailure ? *workerFailure : report);
     if (Interruption::requested()) return reportFailure(report, TaskCancelled());

@@ -4,12 +4,15 @@
 #include <QThread>
 #include <atomic>
 #include <cstdio>
+#include <map>
 
 #include "Core/CancellationToken.h"
 #include "Core/EnumTraits.h"
 #include "Core/FailedItem.h"
 #include "Core/JsonCodec.h"
 #include "Core/SystemError.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/FailureMessages.h"
 #include "FileService/FileService.h"
 #include "Interruption.h"
 #include "Models/ArchiveError.h"
@@ -68,6 +71,18 @@ std::string describe(const std::exception& error) {
                 system->text())
             .toStdString();
     return error.what();
+}
+
+// The context phrase of the application's operation that a command runs, which steers the failure texts.
+QString failureContext(const Json& report) {
+    static const std::map<std::string, const char*> kContexts{
+        {"health", "kasa sağlık kontrolü yapılırken"},
+        {"export", "kasa dışa aktarılırken"},
+        {"export-item", "öğe dışa aktarılırken"},
+        {"preview", OpenVaultController::previewFailureContext},
+    };
+    const auto found = kContexts.find(report.value("command", ""));
+    return QString::fromUtf8(found == kContexts.end() ? "kasa açılırken" : found->second);
 }
 
 }  // namespace
@@ -164,10 +179,13 @@ int reportFailure(Json& report, const std::exception& error, bool print) {
         report["error"] = error.what();
         status = 2;
     } else if (dynamic_cast<const TaskCancelled*>(&error)) {
-        report["error"] = "cancelled";
+        report["error"] = FailureMessages::userMessage(error, failureContext(report)).toStdString();
+        report["errorCase"] = "cancelled";
         status = 130;
     } else {
-        report["error"] = describe(error);
+        // The text the application shows for this failure, the error itself as detail.
+        report["error"] = FailureMessages::userMessage(error, failureContext(report)).toStdString();
+        report["detail"] = describe(error);
         if (const auto* archive = dynamic_cast<const ArchiveError*>(&error)) report["errorCase"] = caseName(*archive);
         // The item at fault (a key file that is gone), as the pack command names it.
         if (const std::optional<QString> item = failedItemPath(error)) report["path"] = item->toStdString();

@@ -1,6 +1,7 @@
 // Kills `nuvra-bench extract` (the worker's one-pass extraction), `export` (the engine's whole-vault
-// export) and `export-item` (the engine's export of one file or folder) with SIGKILL while files are being written: no file under its own name is ever short of its
-// content, and the next start's sweep takes away the partial files the run left, and its working copies.
+// export) and `export-item` (the engine's export of one file or folder) with SIGKILL while files are being written: no
+// file under its own name is ever short of its content, and the next start's sweep takes away the partial files the run
+// left, and its working copies.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -22,8 +23,6 @@
 
 namespace nuvra {
 namespace {
-
-constexpr double kLaunchSweepAge = 12 * 60 * 60;
 
 using testsupport::nuvraBenchBinary;
 using testsupport::startNuvraBenchWithPassword;
@@ -160,7 +159,7 @@ TEST_P(ExtractionKillTest, NoFileUnderItsOwnNameIsShortAndTheSweepTakesThePartia
     }
     EXPECT_GT(partials, 0) << "the kill came between files";
 
-    const TemporaryCleanupResult swept = FileService::cleanTemporaryStorage(kLaunchSweepAge);
+    const TemporaryCleanupResult swept = FileService::cleanTemporaryStorage(FileService::launchSweepAgeSeconds);
     EXPECT_EQ(swept.failedCount, 0);
     for (const QString& file : filesWritten()) {
         const QString name = QFileInfo(file).fileName();

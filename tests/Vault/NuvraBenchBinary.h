@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,18 @@ inline bool startNuvraBenchWithPassword(QProcess& process, const QStringList& ar
     const bool written = process.waitForBytesWritten(30'000);
     process.closeWriteChannel();
     return written;
+}
+
+// The system's environment in Turkish (the interface's own texts) with the settings of `configHome`, not the
+// user's.
+inline QProcessEnvironment turkishEnvironment(const QString& configHome) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", configHome);
+    environment.remove("LC_ALL");
+    environment.remove("LC_MESSAGES");
+    environment.insert("LANGUAGE", "tr_TR");
+    environment.insert("LANG", "tr_TR.UTF-8");
+    return environment;
 }
 
 }  // namespace nuvra::testsupport

@@ -24,7 +24,7 @@ using testsupport::entriesOf;
 using testsupport::nuvraBenchBinary;
 using testsupport::startNuvraBenchWithPassword;
 
-struct Case {
+struct SignalCase {
     const char* name;
     const char* command;
     const char* copyPrefix;  // the working copy that must be there when the signal comes
@@ -32,9 +32,9 @@ struct Case {
     bool whileWriting = false;  // the signal comes once the export writes its folder, decryption done
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
-class NuvraBenchInterruptionTest : public TemporaryBaseFixture, public ::testing::WithParamInterface<Case> {
+class NuvraBenchInterruptionTest : public TemporaryBaseFixture, public ::testing::WithParamInterface<SignalCase> {
 protected:
     void SetUp() override {
         TemporaryBaseFixture::SetUp();
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
-    const Case& c = GetParam();
+    const SignalCase& c = GetParam();
     const QString vault = scratch() + "/Kasa.nv";
     const QLatin1String command(c.command);
     QStringList arguments{c.command};
@@ -101,17 +101,18 @@ TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
     if (command == QLatin1String("export")) EXPECT_EQ(entriesOf(destination), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, NuvraBenchInterruptionTest,
-                         ::testing::Values(Case{"CreateTerminated", "create", "verify-main-", SIGTERM},
-                                         Case{"CreateInterrupted", "create", "verify-main-", SIGINT},
-                                         Case{"HealthTerminated", "health", "preview-", SIGTERM},
-                                         Case{"HealthInterrupted", "health", "preview-", SIGINT},
-                                         Case{"ExportTerminated", "export", "preview-", SIGTERM},
-                                         Case{"ExportInterrupted", "export", "preview-", SIGINT},
-                                         Case{"ExportTerminatedWhileWriting", "export", "preview-", SIGTERM, true},
-                                         Case{"ExportInterruptedWhileWriting", "export", "preview-", SIGINT, true},
-                                         Case{"ItemExportTerminated", "export-item", "preview-", SIGTERM}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Commands, NuvraBenchInterruptionTest,
+    ::testing::Values(SignalCase{"CreateTerminated", "create", "verify-main-", SIGTERM},
+                      SignalCase{"CreateInterrupted", "create", "verify-main-", SIGINT},
+                      SignalCase{"HealthTerminated", "health", "preview-", SIGTERM},
+                      SignalCase{"HealthInterrupted", "health", "preview-", SIGINT},
+                      SignalCase{"ExportTerminated", "export", "preview-", SIGTERM},
+                      SignalCase{"ExportInterrupted", "export", "preview-", SIGINT},
+                      SignalCase{"ExportTerminatedWhileWriting", "export", "preview-", SIGTERM, true},
+                      SignalCase{"ExportInterruptedWhileWriting", "export", "preview-", SIGINT, true},
+                      SignalCase{"ItemExportTerminated", "export-item", "preview-", SIGTERM}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 struct SweepCase {
     const char* name;
@@ -146,15 +147,17 @@ TEST_P(NuvraBenchSweepTest, EveryCommandSweepsWhatEndedRunsLeft) {
         << process.readAllStandardError().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, NuvraBenchSweepTest,
-    ::testing::Values(SweepCase{"Pack", "pack @/yok --out @/Kasa.nv"}, SweepCase{"Create", "create @/yok --out @/Kasa.nv"},
-                      SweepCase{"Audit", "audit @/yok"}, SweepCase{"Open", "open @/yok.nv"},
-                      SweepCase{"Verify", "verify @/yok.nv"}, SweepCase{"Extract", "extract @/yok.nv @/çıktı"},
-                      SweepCase{"Health", "health @/yok.nv"}, SweepCase{"Export", "export @/yok.nv @/çıktı"},
-                      SweepCase{"ItemExport", "export-item @/yok.nv @/çıktı Kasa"},
-                      SweepCase{"Preview", "preview @/yok.nv Kasa/not.txt"}),
-    [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Commands, NuvraBenchSweepTest,
+                         ::testing::Values(SweepCase{"Pack", "pack @/yok --out @/Kasa.nv"},
+                                           SweepCase{"Create", "create @/yok --out @/Kasa.nv"},
+                                           SweepCase{"Audit", "audit @/yok"}, SweepCase{"Open", "open @/yok.nv"},
+                                           SweepCase{"Verify", "verify @/yok.nv"},
+                                           SweepCase{"Extract", "extract @/yok.nv @/çıktı"},
+                                           SweepCase{"Health", "health @/yok.nv"},
+                                           SweepCase{"Export", "export @/yok.nv @/çıktı"},
+                                           SweepCase{"ItemExport", "export-item @/yok.nv @/çıktı Kasa"},
+                                           SweepCase{"Preview", "preview @/yok.nv Kasa/not.txt"}),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nuvra

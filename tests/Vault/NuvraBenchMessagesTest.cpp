@@ -3,12 +3,15 @@
 // password for a damaged item, "not a vault" for a vault that is gone).
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "FileService/TemporaryBaseFixture.h"
@@ -39,14 +42,8 @@ protected:
 
     // Runs the tool in Turkish with no stored settings of the user's; the report is the last line printed.
     MessagesRun bench(const QStringList& arguments) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CONFIG_HOME", scratch() + "/config");
-        environment.remove("LC_ALL");
-        environment.remove("LC_MESSAGES");
-        environment.insert("LANGUAGE", "tr_TR");
-        environment.insert("LANG", "tr_TR.UTF-8");
         QProcess process;
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(testsupport::turkishEnvironment(scratch() + "/config"));
         process.start(nuvraBenchBinary(), arguments);  // inherits NUVRA_TEMP_BASE
         process.write(QByteArray(kMessagesPassword) + "\n");
         process.closeWriteChannel();
@@ -86,6 +83,69 @@ TEST_F(NuvraBenchMessagesTest, AVaultThatIsGoneIsNamedAsGone) {
         << run.err.toStdString();
 }
 
+// Every reading command reports a failure with the text the application shows, the error itself as detail.
+TEST_F(NuvraBenchMessagesTest, ReadingCommandsSayWhatTheApplicationSays) {
+    const QString gone = scratch() + "/yok.nv";
+    const std::string goneMessage =
+        namedMessage("Seçilen dosya artık bulunduğu konumda yok.", gone, "Dosyayı yeniden seçin.");
+    for (const char* command : {"open", "verify", "extract"}) {
+        SCOPED_TRACE(command);
+        QStringList arguments{command, gone};
+        if (QByteArrayView(command) == "extract") arguments << scratch() + "/çıktı";
+        const MessagesRun run = bench(arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_EQ(run.report.value("error", ""), goneMessage) << run.err.toStdString();
+        EXPECT_NE(run.report.value("detail", "").find("POSIX 2"), std::string::npos) << run.err.toStdString();
+    }
+    // A file where the export's folder was to be made.
+    const QString taken = scratch() + "/dosya";
+    writeFile(taken, "dolu");
+    const MessagesRun exported = bench({"export", packed(), taken});
+    EXPECT_EQ(exported.exitCode, 1) << exported.err.toStdString();
+    EXPECT_EQ(exported.report.value("error", ""),
+              namedMessage("Aynı isimde bir dosya zaten var.", taken, "Farklı bir ad veya konum seçin."))
+        << exported.err.toStdString();
+    EXPECT_EQ(rootEntries(), QStringList());
+}
+
+// Whether the process has its own handler for `signal`: its mask of caught signals says so.
+bool catchesSignal(qint64 pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// A stop that comes while the vault is being opened is reported as the application reports a cancel, never
+// by silence.
+TEST_F(NuvraBenchMessagesTest, AnInterruptedOpenSaysItWasCancelled) {
+    // Large enough that the opening is still checking the vault when the signal comes.
+    writeFile(scratch() + "/src/Kasa/gürültü.bin", testsupport::randomBytes(32 * 1024 * 1024, 23));
+    const QString vault = packed();
+
+    QProcess process;
+    process.setProcessEnvironment(testsupport::turkishEnvironment(scratch() + "/config"));
+    ASSERT_TRUE(testsupport::startNuvraBenchWithPassword(process, {"open", vault}));
+    // The signal comes as soon as the tool takes it as a request to stop (its default would end the process).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!catchesSignal(process.processId(), SIGTERM) && process.state() != QProcess::NotRunning &&
+           std::chrono::steady_clock::now() < deadline)
+        process.waitForFinished(1);
+    ASSERT_NE(process.state(), QProcess::NotRunning) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(process.waitForFinished(300'000));
+
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
+    const nlohmann::json report = nlohmann::json::parse(err.trimmed().split('\n').last().toStdString(), nullptr, false);
+    EXPECT_EQ(report.value("error", ""), "İşlem iptal edildi.") << err.toStdString();
+    EXPECT_EQ(report.value("errorCase", ""), "cancelled") << err.toStdString();
+    EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(rootEntries(), QStringList());
+}
+
 // The destination of an item export is looked at before anything is decrypted, and named with its own reason.
 TEST_F(NuvraBenchMessagesTest, AnItemExportDestinationIsCheckedFirstAndNamed) {
     const QString vault = packed();
@@ -99,7 +159,7 @@ TEST_F(NuvraBenchMessagesTest, AnItemExportDestinationIsCheckedFirstAndNamed) {
     };
     std::vector<Case> cases{
         {"a folder that does not exist", scratch() + "/yok",
-         namedMessage("Seçilen dosya artık bulunduğu konumda yok.", scratch() + "/yok", "Dosyayı yeniden seçin.")},
+         namedMessage("Seçilen hedef klasör yok.", scratch() + "/yok", "Var olan bir klasör seçin.")},
     };
     if (mounted)
         cases.push_back({"a read-only disk", readOnly,

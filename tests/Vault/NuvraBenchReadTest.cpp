@@ -8,28 +8,23 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <nlohmann/json.hpp>
 
 #include "FileService/TemporaryBaseFixture.h"
 #include "NuvraBenchBinary.h"
+#include "support/TinyPictures.h"
 
 namespace nuvra {
 namespace {
 
 using testsupport::nuvraBenchBinary;
+using testsupport::randomBytes;
 
 struct ReadBenchRun {
     int exitCode = -1;
     nlohmann::json report;
     QByteArray err;
 };
-
-QByteArray randomBytes(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
-    return bytes;
-}
 
 class NuvraBenchReadTest : public TemporaryBaseFixture {
 protected:
@@ -53,7 +48,7 @@ protected:
         writeFile(scratch() + "/src/Gizli/Sır/not.txt", "gizli not");
         writeFile(scratch() + "/anahtar.key", randomBytes(1'000, 9));
         writeFile(scratch() + "/notlar.txt", "güvenli notlar");
-        writeFile(scratch() + "/kapak.jpg", QByteArray("\xff\xd8\xff\xe0", 4) + randomBytes(5'000, 11));
+        writeFile(scratch() + "/kapak.jpg", testsupport::tinyJpeg() + randomBytes(5'000, 11));
     }
 
     ReadBenchRun bench(const QStringList& arguments, const QByteArray& input) {

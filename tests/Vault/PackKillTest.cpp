@@ -29,11 +29,9 @@ extern char** environ;
 namespace nuvra {
 namespace {
 
-constexpr double kLaunchSweepAge = 12 * 60 * 60;
-
 using testsupport::nuvraBenchBinary;
 
-struct Case {
+struct PackKillCase {
     const char* name;
     const char* stopAt;
     bool namedStaging;
@@ -41,9 +39,9 @@ struct Case {
     int partialsLeftBeforeSweep;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PackKillCase& c, std::ostream* os) { *os << c.name; }
 
-class PackKillTest : public TemporaryBaseFixture, public ::testing::WithParamInterface<Case> {
+class PackKillTest : public TemporaryBaseFixture, public ::testing::WithParamInterface<PackKillCase> {
 protected:
     void SetUp() override {
         TemporaryBaseFixture::SetUp();
@@ -138,7 +136,7 @@ protected:
 };
 
 TEST_P(PackKillTest, LeavesNothingInTheDestinationAndTheNextStartSweepsTheRoot) {
-    const Case& c = GetParam();
+    const PackKillCase& c = GetParam();
     ASSERT_TRUE(packAndKillAt(c.stopAt, c.namedStaging));
 
     const QStringList left = m_destination->entries();
@@ -148,14 +146,14 @@ TEST_P(PackKillTest, LeavesNothingInTheDestinationAndTheNextStartSweepsTheRoot) 
 
     // The launch sweep: recorded partials beside destinations and the killed process's working items go
     // at once, whatever their age.
-    const TemporaryCleanupResult result = FileService::cleanTemporaryStorage(kLaunchSweepAge);
+    const TemporaryCleanupResult result = FileService::cleanTemporaryStorage(FileService::launchSweepAgeSeconds);
     EXPECT_EQ(result.failedCount, 0);
     EXPECT_EQ(m_destination->entries(), QStringList());
     EXPECT_EQ(rootEntries(), QStringList());
 }
 
 TEST_P(PackKillTest, ALivePacksItemsStayAndGoOnceItIsKilled) {
-    const Case& c = GetParam();
+    const PackKillCase& c = GetParam();
     const pid_t pid = packAndStopAt(c.stopAt, c.namedStaging);
     ASSERT_GT(pid, 0);
     const QStringList held = rootEntries();
@@ -163,21 +161,23 @@ TEST_P(PackKillTest, ALivePacksItemsStayAndGoOnceItIsKilled) {
     const QStringList beside = m_destination->entries();
 
     // Stopped, not ended: its working items are still its own.
-    FileService::cleanTemporaryStorage(kLaunchSweepAge);
+    FileService::cleanTemporaryStorage(FileService::launchSweepAgeSeconds);
     EXPECT_EQ(rootEntries(), held);
     EXPECT_EQ(m_destination->entries(), beside);
 
     killStopped(pid);
-    EXPECT_EQ(FileService::cleanTemporaryStorage(kLaunchSweepAge).failedCount, 0);
+    EXPECT_EQ(FileService::cleanTemporaryStorage(FileService::launchSweepAgeSeconds).failedCount, 0);
     EXPECT_EQ(rootEntries(), QStringList());
     EXPECT_EQ(m_destination->entries(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, PackKillTest,
-                         ::testing::Values(Case{"BeforePlacing", "placing", false, 0},
-                                         Case{"UnnamedCopyWritten", "staged", false, 0},
-                                         Case{"JournalledCopyWritten", "staged", true, 1}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         ::testing::Values(PackKillCase{"BeforePlacing", "placing", false, 0},
+                                           PackKillCase{"UnnamedCopyWritten", "staged", false, 0},
+                                           PackKillCase{"JournalledCopyWritten", "staged", true, 1}),
+                         [](const ::testing::TestParamInfo<PackKillCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace nuvra

@@ -10,6 +10,7 @@
 #include "FileService/FileService.h"
 #include "Vault/Container/HeaderLocator.h"
 #include "Vault/VaultReadingSupport.h"
+#include "support/TinyPictures.h"
 
 namespace nuvra {
 namespace {
@@ -40,7 +41,7 @@ protected:
             writeFile(scratch() + QStringLiteral("/Belgeler/dosya%1.txt").arg(i),
                       QByteArray("içerik ").repeated(2'000 + i));
         writeFile(scratch() + "/Gizli/sır.txt", "gizli içerik");
-        writeFile(scratch() + "/kapak.jpg", QByteArray("\xff\xd8\xff\xe0") + QByteArray(96, 'j'));
+        writeFile(scratch() + "/kapak.jpg", testsupport::tinyJpeg() + QByteArray(96, 'j'));
     }
 
     QString packVault(bool hidden, bool carrier) {

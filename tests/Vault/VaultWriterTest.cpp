@@ -8,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -18,21 +17,17 @@
 #include "FileService/Planning/MetadataSanitizing.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "Models/ArchiveError.h"
-#include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "Vault/VaultInspector.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "support/Secrets.h"
+#include "support/TinyPictures.h"
 
 namespace nuvra {
 namespace {
 
 using test::inspectVault;
 
-QByteArray randomBytes(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
-    return bytes;
-}
+using testsupport::randomBytes;
 
 class VaultWriterTest : public TemporaryBaseFixture {
 protected:
@@ -144,7 +139,7 @@ TEST_F(VaultWriterTest, WritesAVaultThatReadsBackWholeAndLeavesNothingBehind) {
 }
 
 TEST_F(VaultWriterTest, CarrierHintNotesKeyFileAndExpiryEndUpWhereTheyBelong) {
-    const QByteArray carrier = QByteArray("\xFF\xD8\xFF\xE0 carrier picture ", 20) + randomBytes(4096, 3);
+    const QByteArray carrier = testsupport::tinyJpeg() + randomBytes(4096, 3);
     writeFile(scratch() + "/kapak.jpg", carrier);
     writeFile(scratch() + "/anahtar.key", randomBytes(1000, 9));
     SingleVaultPackagingRequest r = request();
@@ -185,8 +180,8 @@ TEST_F(VaultWriterTest, CarrierHintNotesKeyFileAndExpiryEndUpWhereTheyBelong) {
 }
 
 TEST_F(VaultWriterTest, HiddenVolumeFollowsTheOuterTrailerAndTakesTheNotes) {
-    // A PNG's signature in front: a carrier is a picture.
-    const QByteArray carrier = QByteArray("\x89PNG\r\n\x1a\n", 8) + randomBytes(10'000, 5).replace("NVAR", "nvar");
+    // A PNG picture in front: a carrier is a picture.
+    const QByteArray carrier = testsupport::tinyPng() + randomBytes(10'000, 5).replace("NVAR", "nvar");
     writeFile(scratch() + "/kapak.png", carrier);
     SingleVaultPackagingRequest r = request();
     r.carrierImageURL = scratch() + "/kapak.png";

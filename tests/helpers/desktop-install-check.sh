@@ -36,9 +36,11 @@ data=$work/data
 "$source/scripts/install-desktop-entry.sh" "$build" "$data" >"$work/user.log" 2>&1 || { cat "$work/user.log"; fail "the user install failed"; }
 entry=$data/applications/com.zelvosoftware.Nuvra.desktop
 desktop-file-validate "$entry" || fail "the user's entry is not valid"
-# A plain path goes in as it is: xdg-utils' own parser does not take quotes off.
-grep -qx "Exec=$build/zelvo_software/nuvra %F" "$entry" || fail "the user's entry does not open with this build"
-grep -qx "Exec=$build/zelvo_software/nuvra --stage %F" "$entry" || fail "the user's entry does not stage with this build"
+# The entry runs this build through a link beside the data folder, a path that needs no quoting.
+link=$work/lib/nuvra/nuvra
+[ "$(readlink "$link")" = "$build/zelvo_software/nuvra" ] || fail "the link does not lead to this build"
+grep -qx "Exec=$link %F" "$entry" || fail "the user's entry does not open with this build"
+grep -qx "Exec=$link --stage %F" "$entry" || fail "the user's entry does not stage with this build"
 grep -q '^StartupWMClass=Nuvra$' "$entry" || fail "the entry names no window class"
 grep -qx '[0-9]*:application/x-nuvra-vault:\*\.nv' "$data/mime/globs2" || fail "the MIME database does not know .nv files"
 grep -q '^application/x-nuvra-vault=com.zelvosoftware.Nuvra.desktop;' "$data/applications/mimeinfo.cache" ||
@@ -54,31 +56,38 @@ standIn() {
     chmod +x "$1/zelvo_software/nuvra"
 }
 
-# xdg-open on a desktop it does not know (openbox, i3, sway...) reads the entry itself.
-standIn "$work/plain" "$work/opened.txt"
-home=$work/home
-mkdir -p "$home/config"
-"$source/scripts/install-desktop-entry.sh" "$work/plain" "$home/data" >"$work/user.log" 2>&1 ||
-    { cat "$work/user.log"; fail "the stand-in's install failed"; }
+# xdg-open on a desktop it does not know (openbox, i3, sway...) reads the entry itself, and gio reads it as
+# GLib does; either hands the vault to the entry's program, whatever the build folder's name holds (a space,
+# a percent sign, a semicolon, a quote).
 vault="$work/tatil fotoğrafları.nv"
 printf 'NVAR' >"$vault"
-if env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u GNOME_DESKTOP_SESSION_ID -u KDE_FULL_SESSION \
-    -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY HOME="$home" XDG_DATA_HOME="$home/data" \
-    XDG_CONFIG_HOME="$home/config" XDG_DATA_DIRS=/usr/share BROWSER=false \
-    xvfb-run -a xdg-open "$vault" >"$work/xdg-open.log" 2>&1; then
-    [ "$(cat "$work/opened.txt" 2>/dev/null)" = "$vault" ] || fail "xdg-open did not hand the vault to the entry's program"
-else
-    cat "$work/xdg-open.log"
-    fail "xdg-open could not open a vault through the entry"
-fi
-
-# A path with a character the entry reserves is quoted, and the entry stays valid.
-standIn "$work/bir klasör" "$work/quoted.txt"
-"$source/scripts/install-desktop-entry.sh" "$work/bir klasör" "$work/quoted" >"$work/user.log" 2>&1 ||
-    { cat "$work/user.log"; fail "the install from a folder with a space failed"; }
-quotedEntry=$work/quoted/applications/com.zelvosoftware.Nuvra.desktop
-desktop-file-validate "$quotedEntry" || fail "the entry of a folder with a space is not valid"
-grep -qx "Exec=\"$work/bir klasör/zelvo_software/nuvra\" %F" "$quotedEntry" || fail "a path with a space is not quoted"
+for folder in plain "a b 100%;'x"; do
+    standIn "$work/$folder" "$work/opened.txt"
+    home=$work/home-${#folder}
+    mkdir -p "$home/config"
+    "$source/scripts/install-desktop-entry.sh" "$work/$folder" "$home/data" >"$work/user.log" 2>&1 ||
+        { cat "$work/user.log"; fail "the install from the folder \"$folder\" failed"; continue; }
+    desktop-file-validate "$home/data/applications/com.zelvosoftware.Nuvra.desktop" ||
+        fail "the entry of the folder \"$folder\" is not valid"
+    grep -qx "Exec=$home/lib/nuvra/nuvra %F" "$home/data/applications/com.zelvosoftware.Nuvra.desktop" ||
+        fail "the entry of the folder \"$folder\" does not run its link"
+    openers=(xdg-open)
+    command -v gio >/dev/null && openers+=("gio open")
+    for opener in "${openers[@]}"; do
+        rm -f "$work/opened.txt"
+        if env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u GNOME_DESKTOP_SESSION_ID -u KDE_FULL_SESSION \
+            -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY HOME="$home" XDG_DATA_HOME="$home/data" \
+            XDG_CONFIG_HOME="$home/config" XDG_DATA_DIRS=/usr/share BROWSER=false \
+            xvfb-run -a $opener "$vault" >"$work/open.log" 2>&1; then
+            for _ in $(seq 50); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done
+            [ "$(cat "$work/opened.txt" 2>/dev/null)" = "$vault" ] ||
+                fail "$opener did not hand the vault to the program of the folder \"$folder\""
+        else
+            cat "$work/open.log"
+            fail "$opener could not open a vault through the entry of the folder \"$folder\""
+        fi
+    done
+done
 
 [ "$failed" -eq 0 ] || exit 1
 echo "desktop install: passed"

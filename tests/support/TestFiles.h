@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,13 @@ inline void writeFile(const QString& path, QByteArrayView bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes.data(), bytes.size()), bytes.size()) << path.toStdString();
+}
+
+// `size` bytes of noise, incompressible, the same for the same seed.
+inline QByteArray randomBytes(qsizetype size, quint32 seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+    return bytes;
 }
 
 // The whole file, or nothing when it cannot be read.

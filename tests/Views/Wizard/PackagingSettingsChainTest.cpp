@@ -21,6 +21,7 @@
 #include "Views/Wizard/WizardSession.h"
 #include "Wizard/WizardTestSupport.h"
 #include "support/CreationControllerTestPeer.h"
+#include "support/TinyPictures.h"
 #include "support/ZipTestSupport.h"
 
 namespace nuvra {
@@ -68,8 +69,7 @@ TEST_F(PackagingSettingsChainTest, EveryChosenSettingReachesTheRecoveryJobAndIts
     const QString root = path(QStringLiteral("in"));
     const QString hiddenRoot = writeFile(QStringLiteral("gizli/not.txt"), "gizli içerik");
     const QString keyfile = writeFile(QStringLiteral("anahtar.key"), QByteArray(512, 'k'));
-    const QByteArray carrierBytes =
-        QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(" kapak resmi ") + QByteArray(2048, 'c');
+    const QByteArray carrierBytes = testsupport::tinyJpeg() + QByteArray(" kapak resmi ") + QByteArray(2048, 'c');
     const QString carrier = writeFile(QStringLiteral("kapak.jpg"), carrierBytes);
     const QString vault = path(QStringLiteral("out/Yeni.nv"));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));

@@ -15,6 +15,7 @@
 #include "Models/ArchiveError.h"
 #include "Vault/Crypto/KeyDerivation.h"
 #include "Vault/Packaging/CarrierPicture.h"
+#include "Vault/Reading/ExportOutput.h"
 #include "Vault/Reading/VolumeDecryptor.h"
 
 namespace nuvra {
@@ -83,6 +84,7 @@ constexpr Pair kNoPermission{NUVRA_TEXT("Bu dosya veya klasöre erişim izni yok
                              NUVRA_TEXT("Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.")};
 constexpr Pair kMissingFile{NUVRA_TEXT("Seçilen dosya artık bulunduğu konumda yok."),
                             NUVRA_TEXT("Dosyayı yeniden seçin.")};
+constexpr Pair kMissingDestination{NUVRA_TEXT("Seçilen hedef klasör yok."), NUVRA_TEXT("Var olan bir klasör seçin.")};
 constexpr Pair kFileExists{NUVRA_TEXT("Aynı isimde bir dosya zaten var."),
                            NUVRA_TEXT("Farklı bir ad veya konum seçin.")};
 constexpr Pair kNoSpace{NUVRA_TEXT("Diskte yeterli boş alan yok."),
@@ -95,9 +97,8 @@ constexpr Pair kNoLocationPermission{
     NUVRA_TEXT("Bu konuma erişim izni yok."),
     NUVRA_TEXT("Dosya yöneticisinde izinleri kontrol edin veya farklı bir konum seçin.")};
 // A source that grew or shrank between planning and packing: a download or a program still writing it.
-constexpr Pair kSourceChanged{
-    NUVRA_TEXT("Bu dosya kasaya yazılırken değişti."),
-    NUVRA_TEXT("Dosyayı değiştiren işlem (indirme, kayıt) bittikten sonra yeniden deneyin.")};
+constexpr Pair kSourceChanged{NUVRA_TEXT("Bu dosya kasaya yazılırken değişti."),
+                              NUVRA_TEXT("Dosyayı değiştiren işlem (indirme, kayıt) bittikten sonra yeniden deneyin.")};
 constexpr Pair kTemporaryNotPrivate{
     NUVRA_TEXT("Geçici klasör yalnızca size ait değil; başka hesaplar içini görebilir."),
     NUVRA_TEXT("Klasörün izinlerini yalnızca sahibine açık olacak biçimde (700) değiştirip yeniden deneyin.")};
@@ -230,10 +231,13 @@ QString messageOf(const std::exception& error, const QString& context) {
         if (system->domain() == QLatin1String("ArchiveEngine.Biometrics")) return joined(kBiometrics);
         // A refused password or key file says why in its own text.
         if (system->domain() == QLatin1String(KeyDerivation::passwordErrorDomain))
-            return FailureMessages::joinMessage(system->text(), localized(system->code() == KeyDerivation::emptyKeyfileCode
-                                                                             ? kEmptyKeyfileSuggestion
-                                                                             : kOpeningFailed.suggestion));
+            return FailureMessages::joinMessage(
+                system->text(),
+                localized(system->code() == KeyDerivation::emptyKeyfileCode ? kEmptyKeyfileSuggestion
+                                                                            : kOpeningFailed.suggestion));
         if (system->domain() == QLatin1String(TemporaryRoot::notPrivateDomain)) return joined(kTemporaryNotPrivate);
+        if (system->domain() == QLatin1String(ExportOutput::missingDestinationDomain))
+            return joined(kMissingDestination);
         // A refused carrier picture says why in its own text.
         if (system->domain() == QLatin1String(CarrierPicture::errorDomain))
             return FailureMessages::joinMessage(system->text(), localized(kCarrierSuggestion));

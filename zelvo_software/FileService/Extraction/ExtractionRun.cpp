@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>  // renameat2
 
+#include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/Temporary/SecureRemover.h"
 #include "FileService/Temporary/TemporaryRoot.h"
@@ -54,7 +55,10 @@ ExtractionRun::Partial::Partial(Partial&& other) noexcept
 ExtractionRun::Partial::~Partial() {
     if (!m_pending) return;
     m_fd.reset();
-    SecureRemover().removeAt(m_parent, m_name);  // it may hold plaintext
+    SecureRemover::Deadline deadline;
+    if (CancellationToken::current().isCancelled())
+        deadline = std::chrono::steady_clock::now() + cancelledOverwriteTime;
+    SecureRemover().discardAt(m_parent, m_name, deadline);  // it may hold plaintext
 }
 
 void ExtractionRun::Partial::place(const QByteArray& name, const QString& existingPath) {

@@ -43,6 +43,16 @@ void syncFile(int fd) {
     }
 }
 
+// Writes out and waits for the bytes from `begin` to `end` alone; returns `end`.
+qint64 syncRange(int fd, qint64 begin, qint64 end) {
+    if (end <= begin) return end;
+    constexpr unsigned kWriteAndWait = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    while (::sync_file_range(fd, off_t(begin), off_t(end - begin), kWriteAndWait) != 0) {
+        if (errno != EINTR) throw SystemError::fromErrno(errno, QStringLiteral("sync_file_range"));
+    }
+    return end;
+}
+
 }  // namespace
 
 SecureRemover::SecureRemover() = default;
@@ -111,7 +121,7 @@ SecureRemovalResult SecureRemover::removeItem(int folderFd, const char* name, co
 
 SecureRemovalResult SecureRemover::removeFile(int parentFd, const char* name, const FileStatus& status) {
     // With another hard link the contents stay reachable under that name, so they are left as they are.
-    const FileStatus expected = status.linkCount < 2 ? overwriteAt(parentFd, name, status) : status;
+    const FileStatus expected = status.linkCount < 2 && !pastDeadline() ? overwriteAt(parentFd, name, status) : status;
     unlinkIfUnchangedAt(parentFd, name, expected);
     return SecureRemovalResult{true, false, status.size};
 }
@@ -145,7 +155,7 @@ SecureRemovalResult SecureRemover::removeFolder(int parentFd, const char* name, 
             continue;
         }
         const bool batched = childStatus.type == FileStatus::Type::regularFile && childStatus.linkCount < 2 &&
-                             childStatus.size <= kMaxBatchedFileSize;
+                             childStatus.size <= kMaxBatchedFileSize && !pastDeadline();
         if (!batched) {
             account(removeItem(folder.get(), child.constData(), childStatus, depth + 1));
             continue;
@@ -196,21 +206,30 @@ SecureRemovalResult SecureRemover::unlinkPending(int folderFd, std::vector<Pendi
     return total;
 }
 
-FileStatus SecureRemover::overwriteAt(int folderFd, const char* name, const FileStatus& expected, Sync sync) {
+UniqueFd SecureRemover::openToOverwrite(int folderFd, const char* name, const FileStatus& expected,
+                                        FileStatus& opened) {
     // O_NONBLOCK keeps a pipe swapped in under the name from blocking the open; it is refused below.
-    const UniqueFd file(::openat(folderFd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd file(::openat(folderFd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file) throw SystemError::fromErrno(errno, QStringLiteral("open %1").arg(nameText(name)));
 
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
         throw SystemError::fromErrno(errno, QStringLiteral("fstat %1").arg(nameText(name)));
-    const FileStatus opened = FileStatus::from(status);
+    opened = FileStatus::from(status);
     if (opened.type != FileStatus::Type::regularFile || !opened.isSameFile(expected) || opened.linkCount > 1)
         throw ArchiveError(ArchiveError::invalidArchiveState);
+    return file;
+}
 
-    const qint64 size = opened.size;
-    if (size <= 0) return opened;
+FileStatus SecureRemover::overwriteAt(int folderFd, const char* name, const FileStatus& expected, Sync sync) {
+    FileStatus opened;
+    const UniqueFd file = openToOverwrite(folderFd, name, expected, opened);
+    overwriteOpened(file.get(), opened.size, sync);
+    return opened;
+}
 
+void SecureRemover::overwriteOpened(int fd, qint64 size, Sync sync) {
+    if (size <= 0) return;
     const qint64 blockSize = std::min(size, kBlockSize);
     if (!m_zeroBlock) {
         m_zeroBlock = std::make_unique<char[]>(size_t(kBlockSize));
@@ -218,15 +237,61 @@ FileStatus SecureRemover::overwriteAt(int folderFd, const char* name, const File
     }
     if (!m_keystream) m_keystream.emplace();
 
+    if (m_deadline) {
+        // Written out piece by piece: an unlinked file's unsynced pages are dropped, never written, when it
+        // closes. Only the overwritten range is written out: a sync of the whole file would first write the
+        // pages still waiting behind it, plaintext that otherwise never reaches the disk, and miss the deadline.
+        qint64 written = 0;
+        qint64 synced = 0;
+        while (written < size && !pastDeadline()) {
+            const qint64 count = std::min(size - written, blockSize);
+            m_keystream->fill(m_randomBlock.get(), m_zeroBlock.get(), size_t(count));
+            writeAllAt(fd, m_randomBlock.get(), count, written);
+            written += count;
+            if (written - synced >= kBoundedSyncBytes) synced = syncRange(fd, synced, written);
+        }
+        syncRange(fd, synced, written);
+        return;
+    }
     for (qint64 offset = 0; offset < size; offset += blockSize) {
         const qint64 count = std::min(size - offset, blockSize);
         m_keystream->fill(m_randomBlock.get(), m_zeroBlock.get(), size_t(count));
-        writeAllAt(file.get(), m_randomBlock.get(), count, offset);
+        writeAllAt(fd, m_randomBlock.get(), count, offset);
     }
     for (qint64 offset = 0; offset < size; offset += blockSize)
-        writeAllAt(file.get(), m_zeroBlock.get(), std::min(size - offset, blockSize), offset);
-    if (sync == Sync::now) syncFile(file.get());
-    return opened;
+        writeAllAt(fd, m_zeroBlock.get(), std::min(size - offset, blockSize), offset);
+    if (sync == Sync::now) syncFile(fd);
+}
+
+bool SecureRemover::pastDeadline() const noexcept {
+    return m_deadline && std::chrono::steady_clock::now() >= *m_deadline;
+}
+
+SecureRemovalResult SecureRemover::discardAt(int folderFd, const QByteArray& name, Deadline deadline) noexcept {
+    m_deadline = deadline;
+    const auto removal = [&]() -> SecureRemovalResult {
+        try {
+            const FileStatus status = statusAt(folderFd, name.constData());
+            if (status.type != FileStatus::Type::regularFile || status.linkCount > 1)
+                return removeItem(folderFd, name.constData(), status, 0);
+            FileStatus opened;
+            const UniqueFd file = openToOverwrite(folderFd, name.constData(), status, opened);
+            unlinkIfUnchangedAt(folderFd, name.constData(), opened);
+            try {
+                overwriteOpened(file.get(), opened.size, Sync::now);
+            } catch (...) {
+                // The name is gone; what could not be overwritten is left as a plain removal leaves it.
+            }
+            return SecureRemovalResult{true, false, opened.size};
+        } catch (const SystemError& error) {
+            if (error.code() == ENOENT || error.code() == ENOTDIR) return kGone;
+        } catch (...) {
+        }
+        return fallback(folderFd, name.constData());
+    };
+    const SecureRemovalResult result = removal();
+    m_deadline.reset();
+    return result;
 }
 
 void SecureRemover::unlinkIfUnchangedAt(int folderFd, const char* name, const FileStatus& expected) {

@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "FileService/Files/FileStatus.h"
+#include "FileService/Files/UniqueFd.h"
 #include "FileService/Temporary/RandomKeystream.h"
 #include "FileService/Temporary/SecureRemovalResult.h"
 
@@ -22,6 +24,7 @@ class SecureRemover {
 public:
     static constexpr qint64 kBlockSize = 1 << 20;
     static constexpr int kMaxDepth = 256;
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
     SecureRemover();
     ~SecureRemover();
@@ -33,6 +36,12 @@ public:
     // One removal with a remover of its own; also never throws.
     static SecureRemovalResult removeItem(const QString& path) noexcept;
     SecureRemovalResult removeAt(int folderFd, const QByteArray& name) noexcept;
+
+    // Removes `name` as removeAt() does, but a regular file loses its name first and is overwritten afterwards
+    // through a descriptor, so nothing is ever found under the name half overwritten. With a deadline the
+    // overwrite (of a folder's files too) stops when it comes: what is left goes unoverwritten, as a plain
+    // removal leaves it. Never throws.
+    SecureRemovalResult discardAt(int folderFd, const QByteArray& name, Deadline deadline) noexcept;
 
     // The lstat status of `name` in the folder. Throws SystemError (errno).
     static FileStatus statusAt(int folderFd, const char* name);
@@ -61,6 +70,8 @@ private:
         qint64 size = 0;
     };
     static constexpr qint64 kMaxBatchedFileSize = kBlockSize;
+    // How much an overwrite under a deadline writes between two syncs: what is written before it comes stays.
+    static constexpr qint64 kBoundedSyncBytes = 16 * kBlockSize;
     static constexpr std::size_t kMaxPendingFiles = 256;
 
     SecureRemovalResult removeAt(int folderFd, const char* name, int depth) noexcept;
@@ -69,10 +80,18 @@ private:
     SecureRemovalResult removeFile(int parentFd, const char* name, const FileStatus& status);
     static SecureRemovalResult unlinkPending(int folderFd, std::vector<PendingFile>& pending) noexcept;
     static SecureRemovalResult fallback(int folderFd, const char* name) noexcept;
+    // Overwrites the open file of `size` bytes: random bytes, then zeros, synced unless the caller syncs. Under
+    // a deadline one pass of random bytes, synced piece by piece, until the deadline.
+    void overwriteOpened(int fd, qint64 size, Sync sync);
+    // Opens `name` for writing as the single-link regular file `expected`, its status into `opened`; throws
+    // as overwriteAt() does.
+    static UniqueFd openToOverwrite(int folderFd, const char* name, const FileStatus& expected, FileStatus& opened);
+    bool pastDeadline() const noexcept;
 
     std::unique_ptr<char[]> m_zeroBlock;
     std::unique_ptr<char[]> m_randomBlock;
     std::optional<RandomKeystream> m_keystream;
+    Deadline m_deadline;
 };
 
 }  // namespace nuvra

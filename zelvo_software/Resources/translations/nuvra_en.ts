@@ -3110,6 +3110,10 @@ Item: %@</translation>
             <translation>One of the selected files can no longer be found.</translation>
         </message>
         <message>
+            <source>Seçilen hedef klasör yok.</source>
+            <translation>The chosen destination folder does not exist.</translation>
+        </message>
+        <message>
             <source>Seçilen imha tarihi geçmişte kaldı; bu kasa hiç açılamazdı. İleri bir tarih seçin.</source>
             <translation>The chosen expiry date has passed; this vault could never be opened. Choose a later date.</translation>
         </message>
@@ -3334,8 +3338,16 @@ Item: %@</translation>
             <translation>Carrier Image (optional)</translation>
         </message>
         <message>
+            <source>Taşıyıcı görsel bir %@ resmi gibi başlıyor ama başlığı okunamıyor; dosya bozuk veya eksik.</source>
+            <translation>The carrier picture begins like a %@ picture, but its header cannot be read; the file is damaged or incomplete.</translation>
+        </message>
+        <message>
             <source>Taşıyıcı görsel bir JPEG veya PNG resmi değil.</source>
             <translation>The carrier picture is not a JPEG or PNG picture.</translation>
+        </message>
+        <message>
+            <source>Taşıyıcı görsel sıradan bir dosya değil.</source>
+            <translation>The carrier picture is not a regular file.</translation>
         </message>
         <message>
             <source>Taşıyıcı görseli kaldır</source>
@@ -3609,6 +3621,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Uyku modunda önizleme oturumu kapanır, geçici dosyalar silinir</source>
             <translation>In sleep mode the preview session closes and temporary files are deleted</translation>
+        </message>
+        <message>
+            <source>Var olan bir klasör seçin.</source>
+            <translation>Choose a folder that exists.</translation>
         </message>
         <message>
             <source>Varsayılan dosya görünümü</source>

@@ -45,6 +45,17 @@ LocatedHeader HeaderLocator::locate(const QString& path) {
 
 LocatedHeader HeaderLocator::locate(const RandomAccessSource& read, quint64 fileSize) {
     if (fileSize == 0) invalidFormat();
+    std::optional<LocatedHeader> located = search(read, fileSize, true);
+    if (!located) invalidFormat();
+    return std::move(*located);
+}
+
+bool HeaderLocator::holdsHeader(const RandomAccessSource& read, quint64 fileSize) {
+    return fileSize > 0 && search(read, fileSize, false).has_value();
+}
+
+std::optional<LocatedHeader> HeaderLocator::search(const RandomAccessSource& read, quint64 fileSize,
+                                                   bool wholeContainer) {
     const QByteArrayView magic(CryptoService::magicHeader.data(), qsizetype(CryptoService::magicHeader.size()));
     QByteArray window;
     quint64 start = 0;
@@ -66,13 +77,14 @@ LocatedHeader HeaderLocator::locate(const RandomAccessSource& read, quint64 file
             const std::optional<quint64> extent = containerExtent(parsed);
             const quint64 headerOffset = start + quint64(h);
             quint64 end = 0;
-            if (!extent || __builtin_add_overflow(headerOffset, *extent, &end) || end > fileSize) continue;
+            if (!extent || __builtin_add_overflow(headerOffset, *extent, &end)) continue;
+            if (wholeContainer && end > fileSize) continue;
             return LocatedHeader{qint64(headerOffset), parsed, candidate.first(parsed.headerLength).toByteArray()};
         }
 
-        if (start + quint64(wanted) >= fileSize) invalidFormat();
+        if (start + quint64(wanted) >= fileSize) return std::nullopt;
         start += quint64(std::max<qint64>(wanted - windowOverlap, 1));
-        if (start >= fileSize) invalidFormat();
+        if (start >= fileSize) return std::nullopt;
     }
 }
 

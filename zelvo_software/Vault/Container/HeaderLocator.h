@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "Vault/Container/LocatedHeader.h"
 
@@ -28,8 +29,17 @@ public:
     // The same search over any source of `fileSize` bytes.
     static LocatedHeader locate(const RandomAccessSource& read, quint64 fileSize);
 
+    // Whether a header parses at any "NVAR" in the source, wherever its container would end: the rule for what
+    // goes in front of a new vault, whose end is not known yet. Throws what `read` throws.
+    static bool holdsHeader(const RandomAccessSource& read, quint64 fileSize);
+
     // The encrypted flag and hint of the located header; (false, none) for any failure.
     static HeaderSummary readHeaderInfo(const QString& path) noexcept;
+
+private:
+    // The first header that parses, and whose container ends within the file when `wholeContainer` is set;
+    // nothing when there is none. Throws ArchiveError::invalidFormat for a short read.
+    static std::optional<LocatedHeader> search(const RandomAccessSource& read, quint64 fileSize, bool wholeContainer);
 };
 
 }  // namespace nuvra

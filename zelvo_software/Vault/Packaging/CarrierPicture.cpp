@@ -1,52 +1,65 @@
 #include "Vault/Packaging/CarrierPicture.h"
 
 #include <QByteArray>
+#include <cerrno>
 
-#include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "FileService/Files/FileHandle.h"
 #include "Metadata/Pictures/PictureContent.h"
-#include "Vault/Container/ContainerFormat.h"
+#include "Metadata/Pictures/PictureSize.h"
+#include "Vault/Container/HeaderLocator.h"
 
 namespace nuvra {
 
 namespace {
 
-constexpr qsizetype kCarrierReadLength = 4 * 1024 * 1024;
+// Enough for the segments in front of a JPEG's first scan, however much metadata they carry.
+constexpr qsizetype kCarrierHeadLength = 4 * 1024 * 1024;
 
-[[noreturn]] void refuseCarrier(const QString& path, int code, const char* text) {
-    throwAboutItem(SystemError(QString::fromLatin1(CarrierPicture::errorDomain), code, localized(text)), path);
+[[noreturn]] void refuseCarrier(const QString& path, int code, const QString& text) {
+    throwAboutItem(SystemError(QString::fromLatin1(CarrierPicture::errorDomain), code, text), path);
+}
+
+FileHandle openCarrier(const QString& path) {
+    try {
+        return FileHandle::forReading(path);
+    } catch (const SystemError& error) {
+        // A folder, a device or a pipe: nothing a picture could be read from.
+        if (error.domain() == QLatin1String("POSIX") && (error.code() == EINVAL || error.code() == EISDIR))
+            refuseCarrier(path, CarrierPicture::notAFileCode,
+                          localized(NUVRA_TEXT("Taşıyıcı görsel sıradan bir dosya değil.")));
+        throw;
+    }
 }
 
 }  // namespace
 
 void CarrierPicture::check(const QString& path) {
-    FileHandle file = FileHandle::forReading(path);
-    const QByteArrayView magic(ContainerFormat::magicHeader.data(), qsizetype(ContainerFormat::magicHeader.size()));
-    // Each piece keeps the last bytes of the one before, so a magic cut by a piece's end is still found.
-    const qsizetype kept = magic.size() - 1;
-    QByteArray piece(kept + kCarrierReadLength, Qt::Uninitialized);
-    qsizetype carried = 0;
-    bool first = true;
-    for (;;) {
-        throwIfCancelled();
-        const qsizetype n = file.read(piece.data() + carried, kCarrierReadLength);
-        const QByteArrayView seen(piece.constData(), carried + n);
-        if (first) {
-            const std::optional<pictures::PictureFormat> format = pictures::sniffPictureFormat(pictures::bytesOf(seen));
-            if (format != pictures::PictureFormat::jpeg && format != pictures::PictureFormat::png)
-                refuseCarrier(path, notAPictureCode, NUVRA_TEXT("Taşıyıcı görsel bir JPEG veya PNG resmi değil."));
-            first = false;
-        }
-        if (seen.indexOf(magic) >= 0)
-            refuseCarrier(path, holdsVaultCode,
-                          NUVRA_TEXT("Taşıyıcı görselin içinde bir kasa var; arkasına yazılan kasa açılamazdı."));
-        if (n == 0) return;
-        carried = std::min(kept, seen.size());
-        std::memmove(piece.data(), seen.constData() + seen.size() - carried, size_t(carried));
-    }
+    FileHandle file = openCarrier(path);
+    QByteArray head(kCarrierHeadLength, Qt::Uninitialized);
+    head.truncate(file.read(head.data(), head.size()));
+    const pictures::Bytes bytes = pictures::bytesOf(head);
+    const std::optional<pictures::PictureFormat> format = pictures::sniffPictureFormat(bytes);
+    if (format != pictures::PictureFormat::jpeg && format != pictures::PictureFormat::png)
+        refuseCarrier(path, notAPictureCode, localized(NUVRA_TEXT("Taşıyıcı görsel bir JPEG veya PNG resmi değil.")));
+    const bool isJpeg = format == pictures::PictureFormat::jpeg;
+    if (!(isJpeg ? pictures::jpegSize(bytes) : pictures::pngSize(bytes)))
+        refuseCarrier(path, unreadableHeaderCode,
+                      localizedFormat("Taşıyıcı görsel bir %@ resmi gibi başlıyor ama başlığı okunamıyor; dosya "
+                                      "bozuk veya eksik.",
+                                      isJpeg ? QStringLiteral("JPEG") : QStringLiteral("PNG")));
+
+    // Readers take the first header that parses: one inside the carrier would hide the new vault behind it.
+    const HeaderLocator::RandomAccessSource read = [&file](quint64 offset, char* into, qint64 count) {
+        file.seek(offset);
+        return file.read(into, count);
+    };
+    if (HeaderLocator::holdsHeader(read, quint64(file.status().st_size)))
+        refuseCarrier(
+            path, holdsVaultCode,
+            localized(NUVRA_TEXT("Taşıyıcı görselin içinde bir kasa var; arkasına yazılan kasa açılamazdı.")));
 }
 
 }  // namespace nuvra

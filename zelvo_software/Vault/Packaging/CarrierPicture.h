@@ -4,18 +4,20 @@
 
 namespace nuvra {
 
-// The picture a vault is written behind. Readers find the vault by the first header in the file, so a
-// carrier holding a vault's header would hide the new vault behind the old one; and a carrier that is no
+// The picture a vault is written behind. Readers find the vault by the first header that parses in the file,
+// so a carrier holding a vault's header would hide the new vault behind the old one; and a carrier that is no
 // JPEG or PNG picture does not show as one.
 class CarrierPicture {
 public:
     static constexpr const char* errorDomain = "Packaging.CarrierPicture";
     static constexpr int notAPictureCode = 1;
     static constexpr int holdsVaultCode = 2;
+    static constexpr int notAFileCode = 3;
+    static constexpr int unreadableHeaderCode = 4;
 
-    // Reads the whole file: throws SystemError of `errorDomain` about `path` (throwAboutItem) when it is no
-    // JPEG or PNG picture or when the container magic appears anywhere in it; the file system's error when
-    // it cannot be read.
+    // Throws SystemError of `errorDomain` about `path` (throwAboutItem) when it is no regular file, no JPEG or
+    // PNG picture whose header gives its size, or when a container header would parse anywhere in it (the
+    // header search's rule, the container's end aside); the file system's error when it cannot be read.
     static void check(const QString& path);
 };
 

@@ -10,12 +10,13 @@
 #include <cerrno>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/Files/DirectoryListing.h"
 #include "FileService/Files/UniqueFd.h"
 #include "Models/ArchiveError.h"
-#include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "Vault/Reading/FileContentCopy.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
 
@@ -26,6 +27,20 @@ constexpr int kCreateAttempts = 64;
 std::atomic<ExportOutput::WrittenHook> g_writtenHook{nullptr};
 
 }  // namespace
+
+UniqueFd ExportOutput::openDestination(const QString& folder) {
+    UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd && (errno == ENOENT || errno == ENOTDIR)) {
+        const int error = errno;
+        throwAboutItem(SystemError(QString::fromLatin1(missingDestinationDomain), error,
+                                   SystemError::fromErrno(error, QStringLiteral("open")).text()),
+                       folder);
+    }
+    if (!fd) throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open")), folder);
+    if (::faccessat(fd.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("access")), folder);
+    return fd;
+}
 
 void ExportOutput::contentWritten(const QString& path) {
     if (const WrittenHook hook = g_writtenHook.load()) hook(path);

@@ -10,18 +10,18 @@
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/ArchiveProgress.h"
-#include "FileService/Files/FileHandle.h"
+#include "FileService/Extraction/ExtractionRun.h"
 #include "FileService/FileService.h"
+#include "FileService/Files/FileHandle.h"
 #include "FileService/Files/UniqueFd.h"
 #include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
-#include "Vault/Reading/DecryptedVolumeCopy.h"
-#include "FileService/Extraction/ExtractionRun.h"
-#include "Vault/Reading/ExportOutput.h"
 #include "Vault/Packaging/ScopedTemporaryItem.h"
-#include "Vault/VaultAccessContext.h"
+#include "Vault/Reading/DecryptedVolumeCopy.h"
+#include "Vault/Reading/ExportOutput.h"
 #include "Vault/Reading/VaultItemEntries.h"
+#include "Vault/VaultAccessContext.h"
 
 namespace nuvra {
 
@@ -83,10 +83,7 @@ BackgroundItemExportResult ItemExport::exportItem(const ArchiveItem& item, const
                                                   const QString& destinationFolder, VolumeDecrypting* decryptor) {
     // The destination is checked before anything is decrypted: a folder that is gone, read-only or closed to
     // this user is named at once, for its own reason.
-    const UniqueFd folder(::open(QFile::encodeName(destinationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder) throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open")), destinationFolder);
-    if (::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-        throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("access")), destinationFolder);
+    const UniqueFd folder = ExportOutput::openDestination(destinationFolder);
 
     ScopedTemporaryItem materialized;
     const auto sourceArchive = [&]() -> QString {
