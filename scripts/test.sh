@@ -6,6 +6,14 @@
 # build stays build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each phase's time, so a slow one shows in CI's log (the whole command must stay well inside CI's limit).
+phase_name="" phase_start=$SECONDS
+phase() {
+    [ -n "$phase_name" ] && echo "time: $phase_name took $((SECONDS - phase_start)) s"
+    phase_name=$1 phase_start=$SECONDS
+}
+trap 'phase ""; echo "time: the test command took $SECONDS s"' EXIT
+phase set-up
 scripts/setup.sh
 # No include points upward, and no window writes engine state by name.
 python3 scripts/boundaries.py
@@ -14,22 +22,27 @@ test_build=${NUVRA_TEST_BUILD_DIR:-build-asan}
 # service and below), without sanitizers. Smaller archives take the same roads in the sanitized tests. The
 # compression itself is in the deflate libraries, so a light optimisation level keeps this build small.
 interop_build=${NUVRA_INTEROP_BUILD_DIR:-build-interop}
+phase "interop build"
 NUVRA_BUILD_DIR="$interop_build" NUVRA_TARGETS=nuvra_interop_tests \
     NUVRA_CMAKE_OPTIONS="-DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_COMPILER=clang++ -DNUVRA_BENCH=OFF" scripts/build.sh
 interop_program=$(cd "$interop_build" && pwd)/tests/nuvra_interop_tests
+phase "sanitized build"
 # Each test program runs as a few shards rather than one process per test case (see tests/CMakeLists.txt).
 NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" \
     NUVRA_CMAKE_OPTIONS="-DNUVRA_TEST_SHARDS=${NUVRA_TEST_SHARDS:-4} -DNUVRA_INTEROP_PROGRAM=$interop_program" \
     scripts/build.sh
 
+phase strings
 python3 scripts/strings.py check
 
 # The builds compile in unity batches, where a file may lean on its neighbours' includes: every source file
 # (the benchmarks' too) must also compile on its own. A syntax-only pass over an unbatched configuration.
+phase "standalone pass"
 python3 scripts/standalone_check.py "${NUVRA_STANDALONE_BUILD_DIR:-build-standalone}"
 
 # Fuzz targets (libFuzzer, built in the same sanitized tree), each for a bounded time.
 fuzz_seconds=${NUVRA_FUZZ_SECONDS:-30}
+phase fuzzing
 if [ "$fuzz_seconds" != "0" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     # One target per core at a time; each still gets its full time.
     fuzz_one() {
@@ -69,4 +82,5 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan-qt.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+phase suite
 ctest --test-dir "$test_build" --output-on-failure -j "$(nproc)"
