@@ -23,6 +23,7 @@
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
@@ -33,7 +34,7 @@ namespace {
 
 constexpr int kBandSpacing = 8;
 
-QString sizeText(const ArchiveItem& item) {
+QString shownSizeText(const ArchiveItem& item) {
     return item.isDirectory ? QStringLiteral("--") : sharedByteCountFormatter().string(item.size);
 }
 
@@ -87,7 +88,7 @@ InRAMGalleryView::InRAMGalleryView(OpenVaultController& openVault, SessionContro
     setTextStyle(m_position, TextStyle::caption);
     setTextColorRole(m_position, ColorRole::secondaryText);
     header->addWidget(m_position);
-    auto* close = new QPushButton(localized("Kapat"), this);
+    auto* close = new PaddedButton(localized("Kapat"), this);
     close->setObjectName(QStringLiteral("gallery.close"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &InRAMGalleryView::reject);  // Escape does the same
@@ -168,7 +169,7 @@ qsizetype InRAMGalleryView::position() const {
 
 void InRAMGalleryView::refreshChrome() {
     m_name->setText(m_currentItem.name);
-    m_size->setText(sizeText(m_currentItem));
+    m_size->setText(shownSizeText(m_currentItem));
     const qsizetype count = m_openVault.galleryItems().size();
     const bool stepping = count >= 2;
     m_position->setVisible(stepping);
@@ -211,7 +212,7 @@ void InRAMGalleryView::loadPreview() {
     // Too large: refused here and now, before any read, and tied to this item like any other result, so
     // a quick step to a smaller item can never show this refusal (or be hidden by it).
     if (!item.isDirectory && item.size > kInMemoryPreviewByteLimit) {
-        applyFailure(generation, item, localizedFormat("Bu dosya önizleme için fazla büyük (%@).", sizeText(item)));
+        applyFailure(generation, item, localizedFormat("Bu dosya önizleme için fazla büyük (%@).", shownSizeText(item)));
         return;
     }
     m_isLoading = true;
