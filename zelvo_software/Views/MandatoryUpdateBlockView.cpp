@@ -12,6 +12,7 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/KitColors.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
@@ -73,11 +74,11 @@ MandatoryUpdateBlockView::MandatoryUpdateBlockView(QWidget* parent) : QWidget(pa
     m_detail->setObjectName(QStringLiteral("mandatoryUpdateDetail"));
     m_detail->setForegroundRole(QPalette::PlaceholderText);
 
-    m_check = new QPushButton(SymbolMap::icon(QStringLiteral("arrow.down.circle.fill"), kitColor(ColorRole::accent)),
-                              localized("Güncellemeyi Aç"), card);
+    m_check = new PaddedButton(SymbolMap::icon(QStringLiteral("arrow.down.circle.fill"), kitColor(ColorRole::accent)),
+                               localized("Güncellemeyi Aç"), card);
     m_check->setObjectName(QStringLiteral("mandatoryUpdateCheckButton"));
     m_check->setDefault(true);
-    m_quit = new QPushButton(localized("Uygulamayı Kapat"), card);
+    m_quit = new PaddedButton(localized("Uygulamayı Kapat"), card);
     m_quit->setObjectName(QStringLiteral("mandatoryUpdateQuitButton"));
     connect(m_check, &QPushButton::clicked, this, &MandatoryUpdateBlockView::checkRequested);
     connect(m_quit, &QPushButton::clicked, this, &MandatoryUpdateBlockView::quitRequested);

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -26,6 +27,7 @@ protected:
     QList<std::pair<QString, QByteArray>> vaultFiles() const override {
         QList<std::pair<QString, QByteArray>> files = browserFiles();
         files.append({QStringLiteral("Belgeler/Resim 2.png"), QByteArray("\x89PNG not really either", 23)});
+        files.append({QStringLiteral("Belgeler/Yıllık Raporlar Arşivi/rapor.txt"), QByteArray("rapor")});
         return files;
     }
     QTreeView* table() { return browser().findChild<QTreeView*>("browser.table"); }
@@ -75,29 +77,40 @@ TEST_F(BrowserSelectionLooksTest, TheBandShowsOnlyWithASelectionAndNeverUnderADo
     EXPECT_TRUE(QTest::qWaitFor([&] { return band()->isVisible(); }, 5'000));
 }
 
-// The eye is drawn on the selected row only, whose fill is the accent: it must still stand out there.
-TEST_F(BrowserSelectionLooksTest, ThePreviewEyeStandsOutOnTheSelectedRow) {
-    const ArchiveItem file = listed(QStringLiteral("büyük.txt"));
-    browser().select(file.id);
-    table()->setFocus();
-    settle();
-    const int row = rowOf(file.name);
-    ASSERT_GE(row, 0);
-    const QRect cell = table()->visualRect(table()->model()->index(row, 0));
-    const QRect eye = BrowserNameDelegate::eyeRect(cell);
-    QImage shot = table()->viewport()->grab().toImage();
-    shot.setDevicePixelRatio(1.0);
-    // The row's own fill, beside the eye.
-    const QColor fill = shot.pixelColor(eye.left() - 6, cell.top() + 2);
-    int standingOut = 0;
-    for (int y = eye.top(); y <= eye.bottom(); ++y)
-        for (int x = eye.left(); x <= eye.right(); ++x) {
-            const QColor pixel = shot.pixelColor(x, y);
-            const int difference = std::max({std::abs(pixel.red() - fill.red()), std::abs(pixel.green() - fill.green()),
-                                             std::abs(pixel.blue() - fill.blue())});
-            if (difference >= 80) ++standingOut;
-        }
-    EXPECT_GE(standingOut, 12) << "the eye on " << fill.name().toStdString();
+// The selected row's fill is the accent: the preview eye (on the selected row only) and a folder's blue
+// symbol must still stand out there.
+TEST_F(BrowserSelectionLooksTest, TheEyeAndTheFolderSymbolStandOutOnTheSelectedRow) {
+    const struct {
+        const char* what;
+        const char* name;
+        QRect (*place)(const QRect&);
+    } cases[] = {{"the eye", "büyük.txt", &BrowserNameDelegate::eyeRect},
+                 {"the folder symbol", "Belgeler", &BrowserNameDelegate::symbolRect}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ArchiveItem item = listed(QString::fromUtf8(c.name));
+        browser().select(item.id);
+        table()->setFocus();
+        settle();
+        const int row = rowOf(item.name);
+        ASSERT_GE(row, 0);
+        const QRect cell = table()->visualRect(table()->model()->index(row, 0));
+        const QRect symbol = c.place(cell);
+        QImage shot = table()->viewport()->grab().toImage();
+        shot.setDevicePixelRatio(1.0);
+        // The row's own fill, between the symbol and the name.
+        const QColor fill = shot.pixelColor(cell.left() + 20, cell.top() + 2);
+        int standingOut = 0;
+        for (int y = symbol.top(); y <= symbol.bottom(); ++y)
+            for (int x = symbol.left(); x <= symbol.right(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                const int difference =
+                    std::max({std::abs(pixel.red() - fill.red()), std::abs(pixel.green() - fill.green()),
+                              std::abs(pixel.blue() - fill.blue())});
+                if (difference >= 80) ++standingOut;
+            }
+        EXPECT_GE(standingOut, 12) << "on " << fill.name().toStdString();
+    }
 }
 
 // Deep in a folder and in a short row, "Kök" stays in view and takes a click.
@@ -115,6 +128,48 @@ TEST_F(BrowserSelectionLooksTest, TheRootCrumbStaysInReachDeepInAFolderInAShortR
     root->click();
     settle();
     EXPECT_EQ(engine().openVault().currentFolderPath(), std::nullopt);
+}
+
+// The crumbs take the room the row has: every folder whole where it fits; where it does not, the folders
+// next to the root give way to one "…" and the current folder stays, cut last.
+TEST_F(BrowserSelectionLooksTest, TheCrumbsShowEveryFolderWhereThereIsRoomAndAnEllipsisWhereNot) {
+    showFolder(QStringLiteral("Belgeler/Yıllık Raporlar Arşivi"));
+    const struct {
+        int width;
+        bool everyFolderShown;
+    } cases[] = {{900, true}, {700, true}, {440, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        browser().resize(c.width, 420);
+        browser().show();
+        settle();
+        BrowserHeader& header = *browser().header();
+        const QList<QToolButton*> crumbs = header.crumbButtons();
+        ASSERT_EQ(crumbs.size(), 3);
+        auto* trail = header.findChild<QWidget*>(QStringLiteral("browser.crumbs"));
+        auto* ellipsis = header.findChild<QToolButton*>(QStringLiteral("browser.crumb.ellipsis"));
+        auto* search = header.findChild<QLineEdit*>(QStringLiteral("browser.search"));
+        ASSERT_TRUE(trail && ellipsis && search);
+        EXPECT_EQ(crumbs[1]->isVisible(), c.everyFolderShown)
+            << "Belgeler, in a trail " << trail->width() << " wide that needs " << trail->sizeHint().width();
+        EXPECT_EQ(ellipsis->isVisible(), !c.everyFolderShown) << "the ellipsis";
+        for (QToolButton* crumb : {crumbs.first(), crumbs.last()}) {
+            EXPECT_TRUE(crumb->isVisible()) << crumb->text().toStdString();
+            EXPECT_EQ(crumb->visibleRegion().boundingRect(), crumb->rect()) << crumb->text().toStdString() << " cut";
+        }
+        if (c.everyFolderShown) {
+            EXPECT_EQ(crumbs.last()->text(), QStringLiteral("Yıllık Raporlar Arşivi"));
+            EXPECT_EQ(crumbs[1]->text(), QStringLiteral("Belgeler"));
+        } else {
+            EXPECT_EQ(ellipsis->toolTip(), QStringLiteral("Belgeler"));
+        }
+        EXPECT_LT(trail->mapTo(&header, QPoint(trail->width() - 1, 0)).x(), search->mapTo(&header, QPoint(0, 0)).x());
+    }
+    // The "…" leads to the deepest folder that gave way.
+    ASSERT_FALSE(browser().header()->crumbButtons()[1]->isVisible());
+    browser().header()->findChild<QToolButton*>(QStringLiteral("browser.crumb.ellipsis"))->click();
+    settle();
+    EXPECT_EQ(engine().openVault().currentFolderPath(), std::optional<QString>(QStringLiteral("Belgeler")));
 }
 
 // The gallery's position ("1 / 2") keeps its distance from "Kapat" beside it.

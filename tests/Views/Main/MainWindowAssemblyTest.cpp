@@ -328,6 +328,11 @@ TEST_F(MainWindowAssemblyTest, AKeyFileStaysWithTheRequestItWasGivenFor) {
     EXPECT_EQ(wizardKeyfile(), std::nullopt);
 }
 
+// A rectangle of `widget` in `reference`'s coordinates.
+QRect placeIn(const QWidget* widget, const QWidget* reference) {
+    return {widget->mapTo(reference, QPoint(0, 0)), widget->size()};
+}
+
 // At the window's default size with a vault open: every toolbar item shows on the bar (none behind the
 // overflow), the breadcrumbs get the room the row leaves them up to their limit, and selecting a row shows
 // the selection bar with all its buttons in view without moving the rows under the pointer while a double
@@ -365,10 +370,20 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionM
     FileListView* browser = a.workspace()->browser();
     auto* crumbs = browser->header()->findChild<QWidget*>(QStringLiteral("browser.crumbs"));
     ASSERT_NE(crumbs, nullptr);
-    // The two folder names need more than the limit; beside the notes the row gives them less, down to
-    // the current folder's crumb.
-    EXPECT_LE(crumbs->width(), 200);
-    EXPECT_GE(crumbs->width(), browser->header()->crumbButtons().last()->width());
+    // Beside the notes the row is short: the root and the current folder show inside the trail, and a
+    // folder that gave way is stood for by the "…".
+    const QList<QToolButton*> trail = browser->header()->crumbButtons();
+    auto* ellipsis = browser->header()->findChild<QToolButton*>(QStringLiteral("browser.crumb.ellipsis"));
+    ASSERT_NE(ellipsis, nullptr);
+    for (QToolButton* crumb : trail) {
+        if (!crumb->isVisible()) {
+            EXPECT_TRUE(ellipsis->isVisible()) << crumb->text().toStdString() << " gone without a trace";
+            continue;
+        }
+        EXPECT_TRUE(crumbs->rect().contains(placeIn(crumb, crumbs))) << crumb->text().toStdString();
+    }
+    EXPECT_TRUE(trail.first()->isVisible());
+    EXPECT_TRUE(trail.last()->isVisible());
 
     auto* table = browser->findChild<QAbstractItemView*>(QStringLiteral("browser.table"));
     ASSERT_NE(table, nullptr);
@@ -447,11 +462,6 @@ TEST_F(MainWindowAssemblyTest, ClosingTheVaultListsTheStagedItemsAgain) {
     }
 }
 
-// A rectangle of `widget` in `reference`'s coordinates.
-QRect placeIn(const QWidget* widget, const QWidget* reference) {
-    return {widget->mapTo(reference, QPoint(0, 0)), widget->size()};
-}
-
 // At the default size with everything a vault shows at once (the health panel, the last operation's
 // card, the selection bar with both its badges): nothing of the header or the bar is drawn over another
 // part, and the list keeps room for more than a handful of rows.
@@ -502,7 +512,7 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlap
 
     // The header: the search field beside the breadcrumbs, the current folder's crumb in view.
     BrowserHeader* header = browser->header();
-    auto* crumbs = header->findChild<QScrollArea*>(QStringLiteral("browser.crumbs"));
+    auto* crumbs = header->findChild<QWidget*>(QStringLiteral("browser.crumbs"));
     auto* search = header->findChild<QLineEdit*>(QStringLiteral("browser.search"));
     ASSERT_TRUE(crumbs && search);
     EXPECT_FALSE(placeIn(crumbs, header).intersects(placeIn(search, header)))
@@ -513,9 +523,9 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlap
         EXPECT_TRUE(header->rect().contains(placeIn(part, header))) << part->objectName().toStdString();
     }
     QToolButton* current = header->crumbButtons().last();
-    EXPECT_TRUE(crumbs->viewport()->rect().contains(placeIn(current, crumbs->viewport())))
-        << "the current folder's crumb at " << placeIn(current, crumbs->viewport()).x() << " in a view "
-        << crumbs->viewport()->width() << " wide";
+    EXPECT_TRUE(crumbs->rect().contains(placeIn(current, crumbs)))
+        << "the current folder's crumb at " << placeIn(current, crumbs).x() << " in a trail " << crumbs->width()
+        << " wide";
 
     // The selection bar: each badge whole, beside the buttons rather than under them.
     auto* bar = browser->findChild<QWidget*>(QStringLiteral("browser.selectionBar"));

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QTreeView>
 
 #include "Core/DateFormatter.h"
 #include "Views/Kit/CardFrame.h"
-#include "Views/Wizard/MetadataAuditReportSheet.h"
+#include "Views/Wizard/AuditGroupDelegate.h"
 #include "Views/Wizard/MetadataAuditPresentation.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/ReviewRows.h"
 #include "Views/Wizard/VaultDestination.h"
 
@@ -121,8 +124,8 @@ TEST(WizardAuditSheet, TilesAreCardsInTheirTints) {
         const char* title;
         const char* value;
         ColorRole tint;
-    } tiles[] = {{"Taranan", "7", ColorRole::blue}, {"Riskli", "2", ColorRole::orange},
-                 {"Mod", "Maksimum", ColorRole::accent}};
+    } tiles[] = {
+        {"Taranan", "7", ColorRole::blue}, {"Riskli", "2", ColorRole::orange}, {"Mod", "Maksimum", ColorRole::accent}};
     for (const auto& tile : tiles) {
         SCOPED_TRACE(tile.title);
         const QString name = QString::fromUtf8(tile.title);
@@ -136,6 +139,36 @@ TEST(WizardAuditSheet, TilesAreCardsInTheirTints) {
     }
 }
 
+// A group's action is a sentence: cut to the sheet's width, it keeps its count of files whole after it.
+TEST(WizardAuditSheet, AGroupRowKeepsItsCountWhereItsActionIsCut) {
+    MetadataAuditReport report;
+    report.scannedFileCount = 2;
+    report.mode = MetadataProtectionMode::aggressive;
+    const char* longAction =
+        "Görsel yeniden işlenerek EXIF, GPS, XMP, ICC profili ve gömülü küçük resim kayıtları temizlenecek.";
+    report.entries = {auditEntry("/photos/tatil.jpg", "Görsel", {"GPS"}, longAction),
+                      auditEntry("/photos/tatil.xmp", "Yan Dosya", {}, "Kısa.")};
+    MetadataAuditReportSheet sheet(report);
+    sheet.resize(700, 560);
+    sheet.show();
+    QApplication::processEvents();
+    QTreeView* view = sheet.findingsView();
+    auto* delegate = qobject_cast<AuditGroupDelegate*>(view->itemDelegateForColumn(0));
+    ASSERT_NE(delegate, nullptr);
+    for (int group = 0; group < view->model()->rowCount(); ++group) {
+        const QModelIndex index = view->model()->index(group, 0);
+        const QString count = index.data(MetadataAuditFindingsModel::GroupCountRole).toString();
+        SCOPED_TRACE(count.toStdString());
+        EXPECT_EQ(count, QStringLiteral("1 dosya"));
+        const int width = view->visualRect(index).width() - 24;  // less the branch and the margins
+        const QFontMetrics metrics(view->font());
+        const QString shown = AuditGroupDelegate::shownLine(
+            metrics, index.data(MetadataAuditFindingsModel::GroupActionRole).toString(), count, width);
+        EXPECT_TRUE(shown.endsWith(QStringLiteral(" · 1 dosya"))) << shown.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
+    }
+}
+
 TEST(WizardVaultDestination, NormalisationTable) {
     struct Row {
         const char* chosen;
@@ -143,8 +176,8 @@ TEST(WizardVaultDestination, NormalisationTable) {
         const char* expected;
     };
     const Row rows[] = {
-        {"/d/Kasa", false, "/d/Kasa.nv"},     {"/d/Kasa.nv.nv", false, "/d/Kasa.nv"},
-        {"/d/Kasa.NV", false, "/d/Kasa.NV"},  {"/d/Kasa.NV.NV", false, "/d/Kasa.NV"},
+        {"/d/Kasa", false, "/d/Kasa.nv"},       {"/d/Kasa.nv.nv", false, "/d/Kasa.nv"},
+        {"/d/Kasa.NV", false, "/d/Kasa.NV"},    {"/d/Kasa.NV.NV", false, "/d/Kasa.NV"},
         {"/d/photo.png", true, "/d/photo.png"}, {"/d/x.txt", false, "/d/x.txt.nv"},
     };
     for (const Row& row : rows)

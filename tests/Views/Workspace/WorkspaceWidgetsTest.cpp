@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -207,6 +208,39 @@ TEST_F(WorkspaceWidgetTest, ToolbarHintItemShowsItsSymbolBesideTheHint) {
     settle();
     auto* gone = toolbar.findChild<SymbolLabel*>(QStringLiteral("main.hint.symbol"));
     EXPECT_TRUE(gone == nullptr || !gone->isVisibleTo(&toolbar));
+}
+
+// In the window the toolbar is no strip to drag: no grip, nothing drawn while it has no item, and the
+// vault's hint leaves the greyed bar under the lock cover.
+TEST_F(WorkspaceWidgetTest, TheToolbarHasNoGripNoEmptyStripAndNoHintWhileGreyed) {
+    QMainWindow window;
+    auto* toolbar = new ArchiverToolbarContent(WorkspaceControllers::of(*engine), engine->session(), store.get());
+    window.addToolBar(Qt::TopToolBarArea, toolbar);
+    window.resize(960, 640);
+    window.show();
+    settle();
+    EXPECT_FALSE(toolbar->isMovable());
+    EXPECT_FALSE(toolbar->isVisible()) << "an empty strip " << toolbar->height() << " px high";
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine->creation(), QStringList{QStringLiteral("/a")});
+    settle();
+    EXPECT_TRUE(toolbar->isVisible());
+    nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine->creation(), QStringList{});
+    settle();
+    EXPECT_FALSE(toolbar->isVisible());
+
+    OpenVaultControllerTestPeer::setLoadedSecurityHint(engine->openVault(),
+                                                       std::optional<QString>(QStringLiteral("doğum şehri")));
+    openFakeVault(VaultVerificationStatus::verified);
+    settle();
+    auto* hint = toolbar->findChild<QLabel*>(QStringLiteral("main.hint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    toolbar->setEnabled(false);
+    settle();
+    EXPECT_FALSE(hint->isVisible()) << "the hint reads in the greyed bar";
+    toolbar->setEnabled(true);
+    settle();
+    EXPECT_TRUE(hint->isVisible());
 }
 
 TEST_F(WorkspaceWidgetTest, ToolbarStatesAndSummaryCard) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRect>
 #include <QWidget>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Views/Kit/Motion.h"
+#include "Views/Kit/PaddedButton.h"
 
 namespace nuvra::testing {
 
@@ -89,7 +91,20 @@ void prepareForScreenshot(QWidget& widget, QSize size) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult everyTitledButtonKeepsItsRoom(const QWidget& root) {
+    QStringList bare;
+    for (const QPushButton* button : root.findChildren<QPushButton*>()) {
+        // Flat buttons are rows and links, drawn without a border to touch.
+        if (button->text().isEmpty() || button->isFlat() || qobject_cast<const PaddedButton*>(button)) continue;
+        bare << QStringLiteral("\"%1\" (%2)").arg(button->text(), button->objectName());
+    }
+    if (bare.isEmpty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "buttons made without the kit's room around their titles: "
+                                         << bare.join(QStringLiteral(", ")).toStdString();
+}
+
 ::testing::AssertionResult matchesGolden(QWidget& widget, const QString& name, GoldenTolerance tolerance) {
+    if (::testing::AssertionResult room = everyTitledButtonKeepsItsRoom(widget); !room) return room;
     // A still picture shows where a transition ends, not a frame of it.
     settleMotion(*widget.window());
     QImage shot = widget.grab().toImage();

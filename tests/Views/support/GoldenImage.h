@@ -26,6 +26,10 @@ struct GoldenTolerance {
 // The comparison alone, for two pictures in memory.
 ::testing::AssertionResult imagesMatch(const QImage& expected, const QImage& actual, GoldenTolerance tolerance = {});
 
+// Every push button with a title under `root` is the kit's padded button, so none is laid out with its
+// title touching its border. A widget's golden checks this first.
+::testing::AssertionResult everyTitledButtonKeepsItsRoom(const QWidget& root);
+
 ::testing::AssertionResult matchesGolden(QWidget& widget, const QString& name, GoldenTolerance tolerance = {});
 ::testing::AssertionResult matchesGolden(const QImage& actual, const QString& name, GoldenTolerance tolerance = {});
 

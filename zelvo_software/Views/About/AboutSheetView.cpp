@@ -14,6 +14,7 @@
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
@@ -139,7 +140,7 @@ QWidget* AboutSheetView::header() {
 
 QWidget* AboutSheetView::footer() {
     auto* bar = new QWidget;
-    auto* close = new QPushButton(lookedUp("Kapat"));
+    auto* close = new PaddedButton(lookedUp("Kapat"));
     close->setObjectName(QStringLiteral("about.close"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

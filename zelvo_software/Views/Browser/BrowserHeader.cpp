@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
 
@@ -16,35 +14,19 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Models/SettingsEnums.h"
 #include "Views/Browser/BrowserSymbols.h"
+#include "Views/Browser/CrumbTrail.h"
 #include "Views/Browser/FolderNavigation.h"
-#include "Views/Kit/LayoutClearing.h"
 
 namespace nuvra {
 
 namespace {
 
-// The breadcrumbs take the width their names need up to this; past it they scroll to the current folder.
-constexpr int kCrumbsMaximumWidth = 200;
-constexpr int kCrumbSpacing = 3;
-// Where the row is short they give way down to the current folder's crumb, or this much of it.
-constexpr int kCurrentCrumbMaximumRoom = 120;
 // The search field is this wide where there is room, and gives way down to the narrower width first.
 constexpr int kSearchWidth = 120;
 constexpr int kSearchNarrowestWidth = 72;  // leaves the root crumb its room in a crowded row
 
 constexpr PreviewSearchScope kScopes[] = {PreviewSearchScope::names, PreviewSearchScope::content,
                                           PreviewSearchScope::everything};
-
-QToolButton* crumbButton(const QString& text, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    // Folder names are data: no mnemonic, shown as they are.
-    button->setText(BrowserLook::escapedButtonText(text));
-    button->setAutoRaise(true);
-    QFont font = button->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    button->setFont(font);
-    return button;
-}
 
 }  // namespace
 
@@ -62,33 +44,13 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     connect(m_up, &QToolButton::clicked, this, &BrowserHeader::goToParentFolder);
     row->addWidget(m_up);
 
-    // The root stays in reach beside the scrolling crumbs, however deep the folder and short the row.
-    m_root = crumbButton(localized("Kök"), this);
-    m_root->setObjectName(QStringLiteral("browser.crumb.root"));
-    connect(m_root, &QToolButton::clicked, this, &BrowserHeader::showRootFolder);
-    auto* trail = new QHBoxLayout;
-    trail->setSpacing(kCrumbSpacing);
-    trail->addWidget(m_root);
-
-    auto* crumbScroll = m_crumbScroll = new QScrollArea(this);
-    crumbScroll->setObjectName(QStringLiteral("browser.crumbs"));
-    crumbScroll->setFrameShape(QFrame::NoFrame);
-    crumbScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    crumbScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    crumbScroll->setWidgetResizable(true);
-    crumbScroll->setMaximumWidth(kCrumbsMaximumWidth);
-    crumbScroll->setFixedHeight(28);
-    // The current folder stays in view, also when the row gives the crumbs less room later.
-    connect(crumbScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, crumbScroll,
-            [bar = crumbScroll->horizontalScrollBar()](int, int maximum) { bar->setValue(maximum); });
-    m_crumbRow = new QWidget(crumbScroll);
-    m_crumbs = new QHBoxLayout(m_crumbRow);
-    m_crumbs->setContentsMargins(0, 0, 0, 0);
-    m_crumbs->setSpacing(kCrumbSpacing);
-    crumbScroll->setWidget(m_crumbRow);
-    // Free width goes to the crumbs up to their room, the rest to the space before the search field.
-    trail->addWidget(crumbScroll, 1);
-    row->addLayout(trail, 1);
+    // The crumbs take the room the row has up to what their names need; the rest stays free before the
+    // search field.
+    m_trail = new CrumbTrail(this);
+    m_trail->setObjectName(QStringLiteral("browser.crumbs"));
+    connect(m_trail, &CrumbTrail::rootPicked, this, &BrowserHeader::showRootFolder);
+    connect(m_trail, &CrumbTrail::componentPicked, this, &BrowserHeader::showFolderThroughComponent);
+    row->addWidget(m_trail);
     row->addStretch(1);
 
     m_search = new QLineEdit(this);
@@ -161,40 +123,10 @@ void BrowserHeader::setDisplayMode(BrowserDisplayMode mode) {
     if (QAbstractButton* button = m_modes->button(int(mode))) button->setChecked(true);
 }
 
-QList<QToolButton*> BrowserHeader::crumbButtons() const { return m_crumbList; }
+QList<QToolButton*> BrowserHeader::crumbButtons() const { return m_trail->crumbs(); }
 
 void BrowserHeader::rebuildCrumbs() {
-    // A crumb may be the sender being handled right now: its widget goes later.
-    clearLayout(m_crumbs, WidgetRemoval::later);
-    m_crumbList = {m_root};
-    const QStringList components = FolderNavigation::pathComponents(m_openVault.currentFolderPath());
-    for (qsizetype i = 0; i < components.size(); ++i) {
-        auto* chevron = new QLabel(m_crumbRow);
-        chevron->setPixmap(BrowserLook::symbol(QStringLiteral("chevron.right")).pixmap(8, 8));
-        m_crumbs->addWidget(chevron);
-        QToolButton* crumb = crumbButton(components.at(i), m_crumbRow);
-        crumb->setObjectName(QStringLiteral("browser.crumb.%1").arg(i));
-        connect(crumb, &QToolButton::clicked, this, [this, i] { showFolderThroughComponent(i); });
-        m_crumbs->addWidget(crumb);
-        m_crumbList.append(crumb);
-    }
-    m_crumbs->addStretch(1);
-    // Their room is what their names need up to the limit; a short row takes it back down to the
-    // current folder's crumb, never under the search field. Summed from the parts, which are not shown yet.
-    int needed = 0;
-    int current = 0;
-    for (int i = 0; i < m_crumbs->count(); ++i) {
-        QWidget* part = m_crumbs->itemAt(i)->widget();
-        if (!part) continue;
-        const int width = part->sizeHint().width() + m_crumbs->spacing();
-        needed += width;
-        // The last crumb with the chevron before it.
-        current = qobject_cast<QToolButton*>(part) ? current + width : width;
-    }
-    // The root's crumb, outside the scrolling part, counts against the limit too.
-    const int room = std::min(kCrumbsMaximumWidth - m_root->sizeHint().width() - kCrumbSpacing, needed);
-    m_crumbScroll->setMaximumWidth(room);
-    m_crumbScroll->setMinimumWidth(std::min({room, current, kCurrentCrumbMaximumRoom}));
+    m_trail->setComponents(FolderNavigation::pathComponents(m_openVault.currentFolderPath()));
 }
 
 void BrowserHeader::refresh() {

@@ -12,10 +12,9 @@ class QLineEdit;
 class QProgressBar;
 class QToolButton;
 
-class QScrollArea;
-
 namespace nuvra {
 
+class CrumbTrail;
 class OpenVaultController;
 
 // The browser's header row: up, the breadcrumbs, the search field, the search scope and activity badges
@@ -44,11 +43,7 @@ private:
 
     OpenVaultController& m_openVault;
     QToolButton* m_up = nullptr;
-    QToolButton* m_root = nullptr;
-    QHBoxLayout* m_crumbs = nullptr;
-    QWidget* m_crumbRow = nullptr;
-    QScrollArea* m_crumbScroll = nullptr;
-    QList<QToolButton*> m_crumbList;
+    CrumbTrail* m_trail = nullptr;
     QLineEdit* m_search = nullptr;
     QToolButton* m_clear = nullptr;
     QComboBox* m_scope = nullptr;

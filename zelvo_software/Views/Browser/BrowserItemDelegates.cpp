@@ -13,6 +13,10 @@ namespace nuvra {
 BrowserNameDelegate::BrowserNameDelegate(EyeRule showsEye, QObject* parent)
     : QStyledItemDelegate(parent), m_showsEye(std::move(showsEye)) {}
 
+QRect BrowserNameDelegate::symbolRect(const QRect& cell) {
+    return QRect(cell.left() + 4, cell.center().y() - 7, 14, 14);
+}
+
 QRect BrowserNameDelegate::eyeRect(const QRect& cell) {
     return QRect(cell.right() - 20, cell.center().y() - 8, 16, 16);
 }
@@ -26,12 +30,21 @@ void BrowserNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     painter->save();
     const QRect cell = option.rect.adjusted(4, 0, -4, 0);
-    const QIcon icon = BrowserLook::itemSymbol(index.data(BrowserItemModel::iconNameRole).toString(),
-                                               index.data(BrowserItemModel::isDirectoryRole).toBool());
-    icon.paint(painter, QRect(cell.left(), cell.center().y() - 7, 14, 14));
+    const bool selected = option.state & QStyle::State_Selected;
+    const QString iconName = index.data(BrowserItemModel::iconNameRole).toString();
+    const QRect symbolPlace = symbolRect(option.rect);
+    if (selected) {
+        // The selected row's fill is the accent, a folder's own blue: its symbol takes the selection's
+        // text colour there, as the eye does.
+        painter->drawPixmap(symbolPlace, SymbolMap::pixmap(iconName, symbolPlace.width(),
+                                                           option.palette.color(QPalette::HighlightedText),
+                                                           painter->device()->devicePixelRatioF()));
+    } else {
+        BrowserLook::itemSymbol(iconName, index.data(BrowserItemModel::isDirectoryRole).toBool())
+            .paint(painter, symbolPlace);
+    }
     const bool eye = m_showsEye && m_showsEye(index);
     QRect text = cell.adjusted(16 + 7, 2, eye ? -24 : 0, -2);
-    const bool selected = option.state & QStyle::State_Selected;
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     const QString snippet = index.data(BrowserItemModel::snippetRole).toString();
     const QFont nameFont = option.font;

@@ -19,6 +19,8 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
     static QRect eyeRect(const QRect& cell);
+    // Where the row's item symbol is drawn.
+    static QRect symbolRect(const QRect& cell);
 
 signals:
     void eyeClicked(const QModelIndex& index);

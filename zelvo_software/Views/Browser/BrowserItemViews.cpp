@@ -16,6 +16,7 @@
 #include "Views/Browser/BrowserColumns.h"
 #include "Views/Browser/BrowserItemModel.h"
 #include "Views/Browser/BrowserSymbols.h"
+#include "Views/Kit/PaddedButton.h"
 
 namespace nuvra {
 
@@ -112,7 +113,7 @@ BrowserEmptyState::BrowserEmptyState(OpenVaultController& openVault, QWidget* pa
     m_line->setTextFormat(Qt::PlainText);  // holds the search text
     m_line->setAlignment(Qt::AlignCenter);
     m_line->setWordWrap(true);
-    m_clear = new QPushButton(localized("Aramayı Temizle"), this);
+    m_clear = new PaddedButton(localized("Aramayı Temizle"), this);
     m_clear->setObjectName(QStringLiteral("browser.empty.clear"));
     connect(m_clear, &QPushButton::clicked, this, [this] { m_openVault.search().updateSearchText(QString()); });
     for (QWidget* w : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_line)})

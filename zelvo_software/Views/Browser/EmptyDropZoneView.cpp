@@ -15,6 +15,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Motion.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -107,7 +108,7 @@ void EmptyDropZoneView::refreshRecents() {
     const QList<RecentVault>& vaults = m_history.recentVaults();
     for (qsizetype i = 0; i < vaults.size() && i < kShownRecentVaults; ++i) {
         const RecentVault vault = vaults.at(i);
-        auto* button = new QPushButton(
+        auto* button = new PaddedButton(
             SymbolMap::icon(QStringLiteral("clock.arrow.circlepath"), kitColor(ColorRole::secondaryText)),
             BrowserLook::escapedButtonText(vault.name), m_recents);
         button->setObjectName(QStringLiteral("dropZone.recent.%1").arg(i));

@@ -12,6 +12,7 @@
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/LayoutClearing.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -20,6 +21,10 @@ namespace nuvra {
 namespace {
 
 constexpr int kNameBlockWidth = 220;
+// Between the titled buttons: they read as three, and leave the badges their room.
+constexpr int kButtonSpacing = 4;
+// Either side of a small button's title and symbol.
+constexpr int kBarButtonPadding = 7;
 
 Pill* badge(const char* title, const char* symbol, ColorRole tint, const char* objectName, QWidget* parent) {
     auto* pill = new Pill(localized(title), QString::fromLatin1(symbol), tint, parent);
@@ -32,7 +37,8 @@ Pill* badge(const char* title, const char* symbol, ColorRole tint, const char* o
 SelectionBar::SelectionBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("browser.selectionBar"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 7, 10, 7);
+    // Tight above and below: the band takes its height from the list.
+    row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
     auto* infoArea = new QScrollArea(this);
     infoArea->setFrameShape(QFrame::NoFrame);
@@ -49,7 +55,7 @@ SelectionBar::SelectionBar(QWidget* parent) : QWidget(parent) {
     infoArea->setFixedHeight(34);
     row->addWidget(infoArea, 1);
     m_buttons = new QHBoxLayout;
-    m_buttons->setSpacing(8);
+    m_buttons->setSpacing(kButtonSpacing);
     row->addLayout(m_buttons);
 }
 
@@ -102,10 +108,11 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
         m_info->addWidget(badge("Salt okunur", "lock.fill", ColorRole::orange, "browser.badge.readOnly", infoParent));
     auto addButton = [this](const char* title, const char* symbol, const QString& objectName, auto signal,
                             bool prominent) {
-        auto* button = new QPushButton(SymbolMap::icon(QString::fromLatin1(symbol), kitColor(ColorRole::accent)),
-                                       localized(title), this);
+        auto* button = new PaddedButton(SymbolMap::icon(QString::fromLatin1(symbol), kitColor(ColorRole::accent)),
+                                        localized(title), this, kBarButtonPadding);
         button->setObjectName(objectName);
-        // Small controls: the three buttons keep their place at the window's default width.
+        // Small controls, no wider than their titles: the three keep their titles at the window's default width.
+        button->setCompact(true);
         setTextStyle(button, TextStyle::caption2);
         button->setIconSize(QSize(12, 12));
         button->setDefault(prominent);

@@ -16,6 +16,7 @@
 #include "Views/Centres/RelativeTimeText.h"
 #include "Views/Kit/CardListView.h"
 #include "Views/Kit/ClipboardAccess.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/RefreshCoalescer.h"
 
 namespace nuvra {
@@ -54,7 +55,7 @@ HistoryCenterView::HistoryCenterView(Controllers engine, const ViewServices& ser
     m_filterButtons = new QButtonGroup(this);
     m_filterButtons->setExclusive(true);
     for (HistoryStatusFilter filter : allCases<HistoryStatusFilter>()) {
-        auto* button = new QPushButton(localized(rawValue(filter).toUtf8().constData()));
+        auto* button = new PaddedButton(localized(rawValue(filter).toUtf8().constData()));
         button->setObjectName(QStringLiteral("statusFilter%1").arg(int(filter)));
         button->setCheckable(true);
         button->setAutoDefault(false);

@@ -23,6 +23,7 @@
 #include "Views/Kit/CardListView.h"
 #include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -50,7 +51,7 @@ PerformanceCenterView::PerformanceCenterView(Controllers engine, const ViewServi
     picker->addSpacing(8);
     m_filterButtons = new QButtonGroup(this);
     for (PerformanceMetricFilter filter : allCases<PerformanceMetricFilter>()) {
-        auto* button = new QPushButton(SymbolMap::icon(performanceFilterSymbol(filter), kitColor(ColorRole::primaryText)),
+        auto* button = new PaddedButton(SymbolMap::icon(performanceFilterSymbol(filter), kitColor(ColorRole::primaryText)),
                                        centreText(rawValue(filter)));
         button->setObjectName(QStringLiteral("metricFilter%1").arg(int(filter)));
         button->setCheckable(true);

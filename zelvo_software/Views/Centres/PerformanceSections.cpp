@@ -11,6 +11,7 @@
 #include "Views/Centres/RelativeTimeText.h"
 #include "Views/Kit/CapsuleBar.h"
 #include "Views/Kit/ElidedLabel.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/ShrinkingLabel.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -167,7 +168,7 @@ QWidget* makeLiveHealthPanel(const CentreHealthPanelState& state, const HealthPa
 
     auto* actionsRow = new QHBoxLayout;
     actionsRow->setSpacing(10);
-    auto* check = new QPushButton(SymbolMap::icon(QStringLiteral("checkmark.shield.fill"), kitColor(ColorRole::accent)),
+    auto* check = new PaddedButton(SymbolMap::icon(QStringLiteral("checkmark.shield.fill"), kitColor(ColorRole::accent)),
                                   sectionText(state.checkButtonText));
     check->setObjectName(QStringLiteral("healthCheckButton"));
     check->setAutoDefault(false);
@@ -176,7 +177,7 @@ QWidget* makeLiveHealthPanel(const CentreHealthPanelState& state, const HealthPa
         if (run) run();
     });
     actionsRow->addWidget(check);
-    auto* certificate = new QPushButton(SymbolMap::icon(QStringLiteral("doc.badge.gearshape"), kitColor(ColorRole::accent)),
+    auto* certificate = new PaddedButton(SymbolMap::icon(QStringLiteral("doc.badge.gearshape"), kitColor(ColorRole::accent)),
                                         localized("Sertifika"));
     certificate->setObjectName(QStringLiteral("certificateButton"));
     certificate->setAutoDefault(false);

@@ -23,6 +23,7 @@
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
@@ -83,7 +84,7 @@ InRAMGalleryView::InRAMGalleryView(OpenVaultController& openVault, SessionContro
     setTextStyle(m_position, TextStyle::caption);
     setTextColorRole(m_position, ColorRole::secondaryText);
     header->addWidget(m_position);
-    auto* close = new QPushButton(localized("Kapat"), this);
+    auto* close = new PaddedButton(localized("Kapat"), this);
     close->setObjectName(QStringLiteral("gallery.close"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &InRAMGalleryView::reject);  // Escape does the same

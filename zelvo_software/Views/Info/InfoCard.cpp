@@ -10,6 +10,7 @@
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/WrappedValueText.h"
@@ -21,11 +22,10 @@ namespace {
 constexpr int kValueLines = 4;
 
 QLabel* valueLabel(const QString& text, QWidget* parent) {
-    auto* value = new QLabel(text, parent);
-    value->setTextFormat(Qt::PlainText);  // paths, hints and names are data
+    QLabel* value = makePlainLabel(text, parent);  // paths, hints and names are data
     value->setWordWrap(true);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    value->setMaximumHeight(kValueLines * value->fontMetrics().height() + 4);
+    value->setMaximumHeight(kValueLines * value->fontMetrics().lineSpacing() + 2 * textEdgeRoom(value->font()));
     value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return value;
 }
@@ -52,8 +52,8 @@ QWidget* header(const QString& symbol, ColorRole tint, const QString& title, con
     auto* titleLabel = makePlainLabel(title, band);
     titleLabel->setObjectName(QStringLiteral("info.title"));
     titleLabel->setWordWrap(true);
-    titleLabel->setMaximumHeight(2 * titleLabel->fontMetrics().height() + 4);
     setTextStyle(titleLabel, TextStyle::headline);
+    titleLabel->setMaximumHeight(2 * titleLabel->fontMetrics().lineSpacing() + 2 * textEdgeRoom(titleLabel->font()));
     auto* captionLabel = makePlainLabel(caption, band);
     captionLabel->setObjectName(QStringLiteral("info.caption"));
     setTextStyle(captionLabel, TextStyle::caption);
@@ -77,7 +77,7 @@ CardFrame* detailCard(const QList<InfoRow>& rows, int labelWidth, int spacing, Q
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         row->setContentsMargins(0, 2, 0, 2);
-        auto* label = new QLabel(localized(info.label), card);
+        QLabel* label = makePlainLabel(localized(info.label), card);
         label->setFixedWidth(labelWidth);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setTextStyle(label, TextStyle::caption, {.bold = true});
@@ -99,7 +99,7 @@ QWidget* closeRow(QDialog* dialog) {
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(12, 12, 12, 12);
     row->addStretch(1);
-    auto* close = new QPushButton(localized("Kapat"), band);
+    auto* close = new PaddedButton(localized("Kapat"), band);
     close->setObjectName(QStringLiteral("info.close"));
     close->setDefault(true);
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);

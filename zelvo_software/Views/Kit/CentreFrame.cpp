@@ -8,6 +8,7 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/Divider.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 
@@ -93,7 +94,7 @@ void CentreFrame::addFooter(const QList<QPushButton*>& leading) {
 }
 
 QPushButton* makeCentreButton(const char* text, const QString& objectName) {
-    auto* button = new QPushButton(localized(text));
+    auto* button = new PaddedButton(localized(text));
     button->setObjectName(objectName);
     button->setAutoDefault(false);
     return button;

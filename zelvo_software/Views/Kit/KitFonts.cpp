@@ -35,6 +35,10 @@ StyleMetrics metricsOf(TextStyle style) {
 }
 
 constexpr double kMinimumPointSize = 6.5;
+// Of the line's height, the room kept clear above and below it, and the least: DejaVu's dot over İ stands
+// a pixel over the ascent at 10 to 13 pixels.
+constexpr double kEdgeRoomShare = 0.12;
+constexpr int kLeastEdgeRoom = 2;
 
 }  // namespace
 
@@ -52,6 +56,12 @@ QFont kitFont(TextStyle style, TextStyleOptions options) { return kitFont(style,
 void setTextStyle(QWidget* widget, TextStyle style, TextStyleOptions options) {
     widget->setFont(kitFont(style, QApplication::font(widget), options));
 }
+
+int textEdgeRoom(const QFont& font) {
+    return std::max(kLeastEdgeRoom, int(std::ceil(QFontMetricsF(font).height() * kEdgeRoomShare)));
+}
+
+int textLineHeight(const QFont& font) { return int(std::ceil(QFontMetricsF(font).height())) + 2 * textEdgeRoom(font); }
 
 int fittingTextWidth(const QFont& font, const QString& text) {
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));

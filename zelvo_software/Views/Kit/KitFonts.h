@@ -34,5 +34,10 @@ void setTextStyle(QWidget* widget, TextStyle style, TextStyleOptions options = {
 // The whole pixels one line of the text needs in the font: its fractional advance rounded up. Drawing
 // the text cut to this width never cuts it (QFontMetrics' own width is rounded to the nearest pixel).
 int fittingTextWidth(const QFont& font, const QString& text);
+// The clear rows a line of text keeps above and below it: the dots over İ and Ü reach the font's ascent
+// and the tails of g and y its descent, and hinting may move either a pixel past it.
+int textEdgeRoom(const QFont& font);
+// The height of one line of text in the font with that room above and below.
+int textLineHeight(const QFont& font);
 
 }  // namespace nuvra

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/ShrinkingLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 
@@ -13,9 +14,9 @@ namespace nuvra {
 MetricTile::MetricTile(const QString& symbol, const QString& title, ColorRole tint, QWidget* parent)
     : CardFrame(parent),
       m_symbol(new SymbolLabel(symbol, 14, tint, this)),
-      m_title(new QLabel(title, this)),
+      m_title(makePlainLabel(title, this)),
       m_value(new ShrinkingLabel(this)),
-      m_footnote(new QLabel(this)) {
+      m_footnote(makePlainLabel({}, this)) {
     setPadding(10);
     auto* head = new QHBoxLayout;
     head->setSpacing(6);

@@ -6,6 +6,7 @@
 
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra {
@@ -31,7 +32,7 @@ QString NoticeBox::symbolOf(Kind kind) {
 }
 
 NoticeBox::NoticeBox(const QString& message, Kind kind, QWidget* parent)
-    : CardFrame(parent), m_symbol(new SymbolLabel({}, 16, ColorRole::blue, this)), m_message(new QLabel(message, this)), m_kind(kind) {
+    : CardFrame(parent), m_symbol(new SymbolLabel({}, 16, ColorRole::blue, this)), m_message(makePlainLabel(message, this)), m_kind(kind) {
     setPadding(10);
     setCornerRadius(8);
     auto* row = new QHBoxLayout;

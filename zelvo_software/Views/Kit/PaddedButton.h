@@ -4,8 +4,9 @@
 
 namespace nuvra {
 
-// A push button that keeps `padding` clear on either side of its label (the styles hug a long label with
-// a few pixels) and stands at least `minimumHeight` high; otherwise the style's own button.
+// A push button that keeps `padding` clear on either side of its label and symbol (the styles hug a long
+// label with a few pixels) and stands at least `minimumHeight` high; otherwise the style's own button. The
+// views make every button with a title through it, so none can be laid out narrower than its title.
 inline constexpr int kButtonPadding = 10;
 
 class PaddedButton : public QPushButton {
@@ -13,6 +14,11 @@ class PaddedButton : public QPushButton {
 public:
     explicit PaddedButton(const QString& text, QWidget* parent = nullptr, int padding = kButtonPadding,
                           int minimumHeight = 0);
+    PaddedButton(const QIcon& icon, const QString& text, QWidget* parent = nullptr, int padding = kButtonPadding);
+
+    // Compact: exactly as wide as the label and its padding, under the style's least width for a button
+    // with a title (the small buttons of a crowded bar).
+    void setCompact(bool compact);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -20,6 +26,7 @@ public:
 private:
     int m_padding;
     int m_minimumHeight;
+    bool m_compact = false;
 };
 
 }  // namespace nuvra

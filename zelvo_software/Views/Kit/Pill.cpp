@@ -6,12 +6,13 @@
 
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PillPainting.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra {
 
 Pill::Pill(const QString& text, const QString& symbol, ColorRole tint, QWidget* parent)
-    : QWidget(parent), m_symbol(new SymbolLabel(symbol, kPillSymbolSize, tint, this)), m_label(new QLabel(text, this)), m_tint(tint) {
+    : QWidget(parent), m_symbol(new SymbolLabel(symbol, kPillSymbolSize, tint, this)), m_label(makePlainLabel(text, this)), m_tint(tint) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(kPillMargins);
     layout->setSpacing(kPillSpacing);

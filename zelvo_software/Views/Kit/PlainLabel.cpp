@@ -1,14 +1,38 @@
 #include "Views/Kit/PlainLabel.h"
 
+#include <QEvent>
 #include <QLabel>
 
 namespace nuvra {
 
-QLabel* makePlainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+namespace {
+
+// Keeps the room its font needs above and below its text, whatever font it is given later.
+class RoomyLabel : public QLabel {
+public:
+    RoomyLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
+        keepEdgeRoom();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) keepEdgeRoom();
+    }
+
+private:
+    void keepEdgeRoom() {
+        const int room = textEdgeRoom(font());
+        const QMargins margins = contentsMargins();
+        if (margins.top() != room || margins.bottom() != room)
+            setContentsMargins(margins.left(), room, margins.right(), room);
+    }
+};
+
+}  // namespace
+
+QLabel* makePlainLabel(const QString& text, QWidget* parent) { return new RoomyLabel(text, parent); }
 
 QLabel* makePlainLabel(const QString& text, TextStyle style, std::optional<ColorRole> color, TextStyleOptions options,
                        QWidget* parent) {

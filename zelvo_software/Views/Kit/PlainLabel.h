@@ -11,7 +11,8 @@ class QWidget;
 
 namespace nuvra {
 
-// A label that shows its text as it is: names, paths, messages and hints are data, never rich text.
+// A label that shows its text as it is: names, paths, messages and hints are data, never rich text. It
+// keeps the font's edge room (textEdgeRoom) clear above and below its text, whatever font it gets later.
 QLabel* makePlainLabel(const QString& text, QWidget* parent = nullptr);
 // The same in a text style, and in a colour role when one is given (else the inherited text colour).
 QLabel* makePlainLabel(const QString& text, TextStyle style, std::optional<ColorRole> color = std::nullopt,

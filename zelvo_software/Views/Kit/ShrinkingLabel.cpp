@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "Views/Kit/KitFonts.h"
+
 namespace nuvra {
 
 ShrinkingLabel::ShrinkingLabel(QWidget* parent) : QFrame(parent) {
@@ -35,9 +37,9 @@ double ShrinkingLabel::fittedPointSize() const {
     return std::max(full * m_minimumScale, scaled);
 }
 
-QSize ShrinkingLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(m_text) + 2, fontMetrics().height()}; }
+QSize ShrinkingLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(m_text) + 2, textLineHeight(font())}; }
 
-QSize ShrinkingLabel::minimumSizeHint() const { return {0, fontMetrics().height()}; }
+QSize ShrinkingLabel::minimumSizeHint() const { return {0, textLineHeight(font())}; }
 
 void ShrinkingLabel::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);

@@ -27,7 +27,7 @@ void StatusBadge::setTint(ColorRole tint) {
 
 QSize StatusBadge::sizeHint() const {
     const QFontMetrics metrics(font());
-    const int height = metrics.height() + 4;
+    const int height = textLineHeight(font()) + 2;
     return {std::max(height, metrics.horizontalAdvance(m_text) + 10), height};
 }
 

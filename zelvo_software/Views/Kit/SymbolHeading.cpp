@@ -22,7 +22,7 @@ SymbolHeading::SymbolHeading(const QString& symbol, const QString& text, TextSty
     const QFontMetricsF metrics(m_text->font());
     m_symbol = new SymbolLabel(symbol, qRound(metrics.height() * kHeadingSymbolToLineHeight), color, this);
     // As tall as the first line, so the symbol stands centred on it.
-    m_symbol->setFixedHeight(qCeil(metrics.height()));
+    m_symbol->setFixedHeight(textLineHeight(m_text->font()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kHeadingSymbolSpacing);

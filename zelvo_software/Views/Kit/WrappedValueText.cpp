@@ -31,6 +31,12 @@ WrappedValueText::WrappedValueText(const QString& text, int maximumLines, QWidge
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setPlainText(text);
+    keepEdgeRoom();
+}
+
+void WrappedValueText::keepEdgeRoom() {
+    const int room = textEdgeRoom(font());
+    setViewportMargins(0, room, 0, room);
 }
 
 void WrappedValueText::setText(const QString& text) {
@@ -47,7 +53,7 @@ int WrappedValueText::heightForWidth(int width) const {
     measured->setTextWidth(std::max(1, width - 2 * frameWidth()));
     const int lines = int(std::ceil(measured->size().height()));
     const int most = m_maximumLines * fontMetrics().lineSpacing();
-    return std::min(lines, most) + 2 * frameWidth();
+    return std::min(lines, most) + 2 * frameWidth() + 2 * textEdgeRoom(font());
 }
 
 QSize WrappedValueText::sizeHint() const {
@@ -56,12 +62,15 @@ QSize WrappedValueText::sizeHint() const {
 }
 
 QSize WrappedValueText::minimumSizeHint() const {
-    return {fontMetrics().averageCharWidth() * 4, fontMetrics().height() + 2 * frameWidth()};
+    return {fontMetrics().averageCharWidth() * 4, textLineHeight(font()) + 2 * frameWidth()};
 }
 
 void WrappedValueText::changeEvent(QEvent* event) {
     QTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange) updateGeometry();
+    if (event->type() == QEvent::FontChange) {
+        keepEdgeRoom();
+        updateGeometry();
+    }
 }
 
 }  // namespace nuvra

@@ -25,6 +25,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void keepEdgeRoom();
     int m_maximumLines;
 };
 

@@ -8,6 +8,7 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
@@ -91,7 +92,7 @@ HealthProgressCard::HealthProgressCard(QWidget* parent) : CardFrame(parent) {
     setTextStyle(note, TextStyle::caption);
     setTextColorRole(note, ColorRole::secondaryText);
     footer->addWidget(note, 1);
-    auto* cancel = new QPushButton(localized("İptal"), this);
+    auto* cancel = new PaddedButton(localized("İptal"), this);
     cancel->setObjectName(QStringLiteral("healthProgressCancel"));
     footer->addWidget(cancel);
     body()->addLayout(footer);

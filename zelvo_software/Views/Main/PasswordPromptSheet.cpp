@@ -129,12 +129,12 @@ PasswordPromptSheet::PasswordPromptSheet(QWidget* parent) : QDialog(parent) {
     // Footer.
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(kInset, kInset, kInset, kInset);
-    auto* cancel = new QPushButton(localized("İptal"), this);
+    auto* cancel = new PaddedButton(localized("İptal"), this);
     cancel->setObjectName(QStringLiteral("archive.cancel"));
     cancel->setAutoDefault(false);
     footer->addWidget(cancel);
     footer->addStretch(1);
-    m_unlock = new QPushButton(this);
+    m_unlock = new PaddedButton(QString(), this);
     m_unlock->setObjectName(QStringLiteral("archive.unlock"));
     m_unlock->setDefault(true);
     footer->addWidget(m_unlock);

@@ -7,6 +7,7 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Main/CoverState.h"
 
@@ -55,7 +56,7 @@ ProgressCard::ProgressCard(QWidget* parent) : CardFrame(parent) {
     block->addWidget(m_bar, 0, Qt::AlignHCenter);
     block->addWidget(m_percent, 0, Qt::AlignHCenter);
     body()->addWidget(m_progressBlock, 0, Qt::AlignHCenter);
-    auto* cancel = new QPushButton(localized("İptal"), this);
+    auto* cancel = new PaddedButton(localized("İptal"), this);
     cancel->setObjectName(QStringLiteral("progressCancel"));
     body()->addWidget(cancel, 0, Qt::AlignHCenter);
     connect(cancel, &QPushButton::clicked, this, &ProgressCard::cancelRequested);

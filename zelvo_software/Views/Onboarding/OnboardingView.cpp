@@ -14,6 +14,7 @@
 #include "Views/Onboarding/OnboardingPageView.h"
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
@@ -33,8 +34,8 @@ OnboardingView::OnboardingView(SettingsStore& settings, QWidget* parent)
       m_settings(settings),
       m_pageArea(new QVBoxLayout),
       m_indicator(new OnboardingIndicator(int(onboardingPages().size()))),
-      m_back(new QPushButton(localized("Geri"))),
-      m_primary(new QPushButton) {
+      m_back(new PaddedButton(localized("Geri"))),
+      m_primary(new PaddedButton(QString())) {
     setObjectName(QStringLiteral("onboarding.window"));
     setFixedWidth(kSheetWidth);
     setWindowTitle(QStringLiteral("Nuvra"));
@@ -50,7 +51,7 @@ OnboardingView::OnboardingView(SettingsStore& settings, QWidget* parent)
 
     QFrame* divider = makeDivider(DividerLook::sunken);
 
-    auto* skip = new QPushButton(localized("Geç"));
+    auto* skip = new PaddedButton(localized("Geç"));
     skip->setObjectName(QStringLiteral("onboarding.skip"));
     // Drawn as any enabled button: on the desktop's styles a grey label on an unchanged bezel is what a
     // disabled button looks like, and "Geç" always works.

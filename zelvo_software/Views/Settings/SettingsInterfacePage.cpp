@@ -53,7 +53,7 @@ public:
             new NoticeBox(localized("Dil değişikliğinin uygulanması için uygulamayı yeniden başlatın."),
                           NoticeBox::Kind::warning);
         restartNotice->setObjectName(QStringLiteral("settings.interface.restartNotice"));
-        auto* quit = new QPushButton(localized("Uygulamayı Kapat"));
+        auto* quit = new PaddedButton(localized("Uygulamayı Kapat"));
         quit->setObjectName(QStringLiteral("settings.interface.quitApplication"));
         connect(quit, &QPushButton::clicked, this, [this] { quitApplication(); });
         restartRow->addWidget(restartNotice, 1);

@@ -9,6 +9,7 @@
 #include "Core/SettingsStore.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/NoticeBox.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/ToggleSwitch.h"
 #include "Views/Settings/BoundSettings.h"
@@ -42,7 +43,7 @@ public:
         neverSent->setObjectName(QStringLiteral("settings.privacy.neverSentNotice"));
         neverSent->setLook(QStringLiteral("lock.shield.fill"), ColorRole::secondaryText);
         usage->body()->addWidget(neverSent);
-        auto* link = new QPushButton(localized("Gizlilik politikasını aç"));
+        auto* link = new PaddedButton(localized("Gizlilik politikasını aç"));
         link->setObjectName(QStringLiteral("settings.privacy.privacyPolicyLink"));
         link->setFlat(true);
         link->setIcon(SymbolMap::icon(QStringLiteral("safari"), kitColor(ColorRole::accent)));

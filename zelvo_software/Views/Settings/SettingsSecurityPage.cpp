@@ -17,6 +17,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/NoticeBox.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/ToggleSwitch.h"
 #include "Views/Settings/BoundSettings.h"
 #include "Views/Settings/SecurityPageState.h"
@@ -86,11 +87,11 @@ public:
         auto* buttons = new QWidget;
         auto* buttonRow = new QHBoxLayout(buttons);
         buttonRow->setContentsMargins(0, 0, 0, 0);
-        auto* refreshButton = new QPushButton(localized("Yenile"));
+        auto* refreshButton = new PaddedButton(localized("Yenile"));
         refreshButton->setObjectName(QStringLiteral("settings.security.refreshTemporaryStorage"));
         connect(refreshButton, &QPushButton::clicked, this,
                 [this] { m_context.engine.temporaryStorage.remeasureTemporaryStorage(); });
-        m_clean = new QPushButton(localized("Temizle"));
+        m_clean = new PaddedButton(localized("Temizle"));
         m_clean->setObjectName(QStringLiteral("settings.security.cleanTemporaryStorage"));
         m_clean->setDefault(true);
         connect(m_clean, &QPushButton::clicked, this, [this] { m_context.engine.temporaryStorage.cleanTemporaryStorage(); });

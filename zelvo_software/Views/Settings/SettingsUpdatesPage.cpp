@@ -8,6 +8,7 @@
 #include "Core/Localization.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
@@ -83,7 +84,7 @@ public:
             refresh();
         });
         addDivider(checks->body());
-        m_check = new QPushButton(localized("Şimdi denetle"));
+        m_check = new PaddedButton(localized("Şimdi denetle"));
         m_check->setObjectName(QStringLiteral("settings.updates.checkNow"));
         m_check->setIcon(SymbolMap::icon(QStringLiteral("arrow.clockwise.circle.fill"), kitColor(ColorRole::accent)));
         m_check->setDefault(true);

@@ -8,6 +8,7 @@
 #include "Engine/Desktop/HistoryController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Sidebar/SidebarRowButton.h"
 #include "Views/Sidebar/SidebarSummaries.h"
@@ -18,7 +19,7 @@ SidebarRecentSection::SidebarRecentSection(HistoryController& history, QWidget* 
     : QWidget(parent), m_history(history), m_rows(new QVBoxLayout) {
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
-    auto* clear = new QPushButton(localized("Tümünü Temizle"));
+    auto* clear = new PaddedButton(localized("Tümünü Temizle"));
     clear->setObjectName(QStringLiteral("sidebar.recent.clear"));
     clear->setFlat(true);
     clear->setFont(kitFont(TextStyle::caption, font()));

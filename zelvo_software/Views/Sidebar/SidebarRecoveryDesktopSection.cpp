@@ -14,6 +14,7 @@
 #include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Sidebar/DesktopSectionState.h"
 #include "Views/Sidebar/SidebarRowButton.h"
@@ -26,7 +27,7 @@ SidebarRecoverySection::SidebarRecoverySection(RecoveryController& recovery, Rec
       m_recovery(recovery),
       m_retry(std::move(retry)),
       m_row(new SidebarRowButton),
-      m_runFirst(new QPushButton(localized("İlk işi çalıştır"))) {
+      m_runFirst(new PaddedButton(localized("İlk işi çalıştır"))) {
     m_row->setObjectName(QStringLiteral("sidebar.recovery"));
     m_runFirst->setObjectName(QStringLiteral("sidebar.recovery.runFirst"));
     m_runFirst->setFont(kitFont(TextStyle::caption, font()));
@@ -64,12 +65,12 @@ SidebarDesktopSection::SidebarDesktopSection(DesktopFolderController& desktopFol
       m_message(new QLabel),
       m_empty(new QLabel(localized("Masaüstünde dosya yok"))),
       m_rows(new QVBoxLayout),
-      m_action(new QPushButton) {
+      m_action(new PaddedButton(QString())) {
     m_message->setObjectName(QStringLiteral("sidebar.desktop.message"));
     m_message->setWordWrap(true);
     m_message->setFont(kitFont(TextStyle::caption, font()));
     setTextColorRole(m_message, ColorRole::secondaryText);
-    auto* grant = new QPushButton(localized("Masaüstü Erişimi Ver"));
+    auto* grant = new PaddedButton(localized("Masaüstü Erişimi Ver"));
     grant->setObjectName(QStringLiteral("sidebar.desktop.grant"));
     grant->setFont(kitFont(TextStyle::caption, font()));
     auto* access = new QVBoxLayout(m_access);

@@ -14,6 +14,7 @@
 #include "Core/Localization.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/Motion.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
@@ -103,15 +104,15 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(20, 20, 20, 20);
     footer->setSpacing(8);  // a nested layout takes the outer one's spacing, which is none
-    auto* cancel = new QPushButton(localized(NUVRA_TEXT("İptal")), this);
+    auto* cancel = new PaddedButton(localized(NUVRA_TEXT("İptal")), this);
     cancel->setObjectName(QStringLiteral("wizard.cancel"));
     cancel->setAutoDefault(false);
-    m_back = new QPushButton(localized(NUVRA_TEXT("Geri")), this);
+    m_back = new PaddedButton(localized(NUVRA_TEXT("Geri")), this);
     m_back->setObjectName(QStringLiteral("wizard.back"));
     m_back->setAutoDefault(false);
-    m_next = new QPushButton(localized(NUVRA_TEXT("İleri")), this);
+    m_next = new PaddedButton(localized(NUVRA_TEXT("İleri")), this);
     m_next->setObjectName(QStringLiteral("wizard.next"));
-    m_finish = new QPushButton(this);
+    m_finish = new PaddedButton(QString(), this);
     m_finish->setObjectName(QStringLiteral("wizard.finish"));
     m_finish->setAutoDefault(false);
     m_finish->setMinimumWidth(190);

@@ -10,8 +10,10 @@
 #include "Core/Localization.h"
 #include "Models/SettingsEnums.h"
 #include "Views/Centres/CentreWidgets.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Wizard/AuditGroupDelegate.h"
 #include "Views/Wizard/AuditTagDelegate.h"
 #include "Views/Wizard/WizardWidgets.h"
 
@@ -63,6 +65,8 @@ QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) co
             if (index.column() == 1) return count;
         }
         if (role == Qt::ToolTipRole && index.column() == 0) return action;
+        if (role == GroupActionRole && index.column() == 0) return action;
+        if (role == GroupCountRole && index.column() == 0) return count;
         if (role == Qt::FontRole && index.column() == 0) {
             QFont font;
             font.setBold(true);
@@ -154,6 +158,8 @@ MetadataAuditReportSheet::MetadataAuditReportSheet(const MetadataAuditReport& re
     m_view->setModel(new MetadataAuditFindingsModel(report, m_view));
     m_view->setUniformRowHeights(true);
     m_view->setItemDelegateForColumn(3, new AuditTagDelegate(MetadataAuditFindingsModel::TagsRole, m_view));
+    m_view->setItemDelegateForColumn(0, new AuditGroupDelegate(MetadataAuditFindingsModel::GroupActionRole,
+                                                               MetadataAuditFindingsModel::GroupCountRole, m_view));
     m_view->setMinimumHeight(280);
     m_view->expandAll();
     // A planned action is a sentence: its row is given the whole width.
@@ -168,9 +174,9 @@ MetadataAuditReportSheet::MetadataAuditReportSheet(const MetadataAuditReport& re
     stack->addWidget(m_view, 1);
 
     auto* footer = new QHBoxLayout;
-    auto* cancel = new QPushButton(localized(NUVRA_TEXT("İptal")), this);
+    auto* cancel = new PaddedButton(localized(NUVRA_TEXT("İptal")), this);
     cancel->setObjectName(QStringLiteral("metadataAudit.cancel"));
-    auto* proceed = new QPushButton(localized(NUVRA_TEXT("Temizleyip Devam Et")), this);
+    auto* proceed = new PaddedButton(localized(NUVRA_TEXT("Temizleyip Devam Et")), this);
     proceed->setObjectName(QStringLiteral("metadataAudit.continue"));
     proceed->setDefault(true);
     footer->addWidget(cancel);

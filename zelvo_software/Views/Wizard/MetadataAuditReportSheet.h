@@ -17,7 +17,7 @@ namespace nuvra {
 class MetadataAuditFindingsModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum Roles { SeverityRole = Qt::UserRole + 1, TagsRole, KindRole };
+    enum Roles { SeverityRole = Qt::UserRole + 1, TagsRole, KindRole, GroupActionRole, GroupCountRole };
     explicit MetadataAuditFindingsModel(MetadataAuditReport report, QObject* parent = nullptr);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

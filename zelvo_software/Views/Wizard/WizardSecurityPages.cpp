@@ -124,7 +124,7 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     auto* keyRow = new QHBoxLayout;
     auto* chooseKey = new PaddedButton(localized(NUVRA_TEXT("Anahtar Dosya Seç")), this);
     chooseKey->setObjectName(QStringLiteral("wizard.chooseKeyfile"));
-    m_removeKeyfile = new QPushButton(localized(NUVRA_TEXT("Kaldır")), this);
+    m_removeKeyfile = new PaddedButton(localized(NUVRA_TEXT("Kaldır")), this);
     m_removeKeyfile->setObjectName(QStringLiteral("wizard.removeKeyfile"));
     keyRow->addWidget(chooseKey);
     keyRow->addWidget(m_removeKeyfile);
@@ -247,8 +247,8 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     header->addWidget(makePlainLabel(localized(NUVRA_TEXT("Gizli Bölüm Dosyaları")), TextStyle::caption,
                                      ColorRole::secondaryText, {.bold = true}, m_hiddenBox));
     header->addStretch(1);
-    auto* add = new QPushButton(SymbolMap::icon(QStringLiteral("plus.circle.fill"), kitColor(ColorRole::accent)),
-                                localized(NUVRA_TEXT("Dosya Ekle")), m_hiddenBox);
+    auto* add = new PaddedButton(SymbolMap::icon(QStringLiteral("plus.circle.fill"), kitColor(ColorRole::accent)),
+                                 localized(NUVRA_TEXT("Dosya Ekle")), m_hiddenBox);
     add->setObjectName(QStringLiteral("wizard.addHiddenFiles"));
     add->setFlat(true);
     header->addWidget(add);

@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
+
 namespace nuvra {
 
 WizardSegmentedControl::WizardSegmentedControl(const QStringList& titles, QWidget* parent)
@@ -13,7 +16,7 @@ WizardSegmentedControl::WizardSegmentedControl(const QStringList& titles, QWidge
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (int i = 0; i < titles.size(); ++i) {
-        auto* button = new QPushButton(titles[i], this);
+        auto* button = new PaddedButton(titles[i], this);
         button->setCheckable(true);
         button->setFocusPolicy(i == 0 ? Qt::StrongFocus : Qt::NoFocus);
         m_group->addButton(button, i);
@@ -72,7 +75,7 @@ void WizardNoticeBox::showNotice(const QString& message, bool isError) {
 }
 
 QLabel* makeCaption(const QString& text, QWidget* parent, bool small) {
-    auto* label = new QLabel(text, parent);
+    QLabel* label = makePlainLabel(text, parent);
     label->setWordWrap(true);
     label->setForegroundRole(QPalette::PlaceholderText);
     if (small) {

@@ -38,6 +38,9 @@ ArchiverToolbarContent::ArchiverToolbarContent(const WorkspaceControllers& contr
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setFont(kitFont(TextStyle::caption, font()));
     setIconSize(QSize(18, 18));
+    // Part of the window, not a bar to drag about: no grip, and no strip at all while it has no item.
+    setMovable(false);
+    setFloatable(false);
     auto* coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     auto queue = [coalescer] { coalescer->schedule(); };
     connect(&m_controllers.runner, &OperationRunner::isBusyChanged, this, queue);
@@ -102,6 +105,7 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
     for (QAction* action : previous)
         if (action->parent() == this) action->deleteLater();
     m_itemActions.clear();
+    m_hintAction = nullptr;
     if (state.hintTitle) {
         // One line, however many the hint has.
         QString line = *state.hintTitle;
@@ -123,7 +127,8 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         setTextColorRole(hint, ColorRole::orange);
         row->addWidget(symbol);
         row->addWidget(hint);
-        addWidget(item);
+        m_hintAction = addWidget(item);
+        m_hintAction->setVisible(isEnabled());
     }
     for (const ToolbarItemState& item : state.items) {
         if (item.titleKey.isEmpty()) {
@@ -144,6 +149,19 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         connect(action, &QAction::triggered, this, [this, key] { trigger(key); });
         m_itemActions.push_back(action);
     }
+    showWhileItHasItems();
+}
+
+void ArchiverToolbarContent::showWhileItHasItems() {
+    // Without a window yet it would show as one of its own.
+    if (parentWidget()) setVisible(!actions().isEmpty());
+}
+
+void ArchiverToolbarContent::changeEvent(QEvent* event) {
+    QToolBar::changeEvent(event);
+    // The greyed bar under the lock cover keeps the vault's hint to itself: greyed, it would still read.
+    if (event->type() == QEvent::EnabledChange && m_hintAction) m_hintAction->setVisible(isEnabled());
+    if (event->type() == QEvent::ParentChange) showWhileItHasItems();
 }
 
 void ArchiverToolbarContent::trigger(const QString& key) {

@@ -30,10 +30,14 @@ signals:
     void promptVaultComparison();
     void promptHealthReportExport();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
     void rebuild(const ToolbarState& state);
     void trigger(const QString& titleKey);
+    void showWhileItHasItems();
     WorkspaceControllers m_controllers;
     SessionController& m_session;
     SettingsStore* m_settings;
@@ -41,6 +45,7 @@ private:
     std::optional<ToolbarState> m_shown;
     // The action of each of m_shown's items, in order; none for a divider.
     std::vector<QAction*> m_itemActions;
+    QAction* m_hintAction = nullptr;  // the vault's hint, while it has one
 };
 
 }  // namespace nuvra

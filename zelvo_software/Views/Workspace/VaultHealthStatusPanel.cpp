@@ -16,6 +16,7 @@
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/RefreshCoalescer.h"
@@ -111,10 +112,11 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
     // Under the chips rather than beside them: side by side the card needs about 900 pixels.
     column->addWidget(m_metrics);
 
-    m_check = new QPushButton(m_card);
+    m_check = new PaddedButton(QString(), m_card);
     m_check->setObjectName(QStringLiteral("workspace.healthPanel.check"));
-    m_certificate = new QPushButton(SymbolMap::icon(QStringLiteral("doc.badge.gearshape"), kitColor(ColorRole::accent)),
-                                    localized(NUVRA_TEXT("Sertifika")), m_card);
+    m_certificate =
+        new PaddedButton(SymbolMap::icon(QStringLiteral("doc.badge.gearshape"), kitColor(ColorRole::accent)),
+                         localized(NUVRA_TEXT("Sertifika")), m_card);
     m_certificate->setObjectName(QStringLiteral("workspace.healthPanel.certificate"));
     m_close = new QPushButton(SymbolMap::icon(QStringLiteral("xmark"), kitColor(ColorRole::secondaryText)), QString(), m_card);
     m_close->setObjectName(QStringLiteral("workspace.healthPanel.close"));

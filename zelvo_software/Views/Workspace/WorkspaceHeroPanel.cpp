@@ -18,6 +18,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/LayoutClearing.h"
+#include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -106,7 +107,7 @@ void WorkspaceHeroPanel::refresh() {
     m_size->setText(state.sizeText);
     clearLayout(m_buttons);
     for (const WorkspaceButtonState& b : state.buttons) {
-        auto* button = new QPushButton(SymbolMap::icon(b.symbol, kitColor(b.isHero ? ColorRole::primaryText
+        auto* button = new PaddedButton(SymbolMap::icon(b.symbol, kitColor(b.isHero ? ColorRole::primaryText
                                                                                    : ColorRole::accent)),
                                        localized(b.titleKey.toUtf8().constData()), m_card);
         button->setAccessibleName(button->text());
