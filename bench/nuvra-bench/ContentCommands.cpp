@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
 #include "Core/SettingsStore.h"
 #include "Core/SystemError.h"
@@ -91,9 +92,7 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
         // The work was done when the stop came: what it wrote stays, and so it is reported.
         report["stoppedAfterFinishing"] = true;
     } else if (Interruption::requested()) {
-        report["error"] = "cancelled";
-        std::fprintf(stderr, "%s\n", report.dump().c_str());
-        return 130;
+        return reportFailure(report, TaskCancelled());
     }
     if (status == 0) std::printf("%s\n", report.dump().c_str());
     return status;

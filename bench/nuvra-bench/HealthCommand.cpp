@@ -100,9 +100,7 @@ int runHealthCommand(const QStringList& arguments) {
 
         if (Interruption::requested()) {
             engine.closing().lockVault();
-            report["error"] = "cancelled";
-            std::fprintf(stderr, "%s\n", report.dump().c_str());
-            return 130;
+            return reportFailure(report, TaskCancelled());
         }
         const std::optional<VaultHealthReport> health = engine.health().lastHealthReport();
         const bool verified = health && health->verificationStatus == VaultVerificationStatus::verified;

@@ -140,6 +140,7 @@ TEST_F(NuvraBenchMessagesTest, AnInterruptedOpenSaysItWasCancelled) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
     const nlohmann::json report = nlohmann::json::parse(err.trimmed().split('\n').last().toStdString(), nullptr, false);
+    ASSERT_TRUE(report.is_object()) << "no report: " << err.toStdString();
     EXPECT_EQ(report.value("error", ""), "İşlem iptal edildi.") << err.toStdString();
     EXPECT_EQ(report.value("errorCase", ""), "cancelled") << err.toStdString();
     EXPECT_EQ(process.readAllStandardOutput(), QByteArray());

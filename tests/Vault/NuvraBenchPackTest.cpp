@@ -138,7 +138,7 @@ TEST_F(NuvraBenchPackTest, WritesVaultsWithEveryOption) {
             ASSERT_TRUE(inspected.hidden.has_value());
             EXPECT_TRUE(inspected.hidden->trailerMatches);
             EXPECT_EQ(inspected.hidden->catalog.secureNotes, "not metni");
-            EXPECT_EQ(inspected.outer.offset, 12u);
+            EXPECT_EQ(inspected.outer.offset, quint64(testsupport::tinyJpeg().size()));
             EXPECT_EQ(inspected.outer.header.hint, std::optional<QString>("ipucu"));
             EXPECT_EQ(inspected.outer.catalog.metadata.expirationDate,
                       Date::fromDateTime(QDateTime::fromString("2030-01-02T03:04:05Z", Qt::ISODate)));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <cerrno>
 
+#include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
@@ -53,6 +54,7 @@ void CarrierPicture::check(const QString& path) {
 
     // Readers take the first header that parses: one inside the carrier would hide the new vault behind it.
     const HeaderLocator::RandomAccessSource read = [&file](quint64 offset, char* into, qint64 count) {
+        throwIfCancelled();  // a large picture is read whole
         file.seek(offset);
         return file.read(into, count);
     };

@@ -101,11 +101,8 @@ void PackagingRequestChecks::checkRequest(const SingleVaultPackagingRequest& req
             throwAboutItem(ArchiveError(ArchiveError::keyfileInvalid), *request.keyfileURL);
         if (keyfileSize == 0) throwAboutItem(KeyDerivation::emptyKeyfile(), *request.keyfileURL);
     }
-    if (request.carrierImageURL) {
-        if (!isReadableRegularFile(*request.carrierImageURL, &error))
-            failAbout(error, "open", *request.carrierImageURL);
-        CarrierPicture::check(*request.carrierImageURL);
-    }
+    // The carrier's own check names a device, a pipe or a folder as no picture file.
+    if (request.carrierImageURL) CarrierPicture::check(*request.carrierImageURL);
 }
 
 void PackagingRequestChecks::checkSourcesReadable(const PreparedArchivePlan& plan) {
