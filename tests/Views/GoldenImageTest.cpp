@@ -2,10 +2,18 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
 #include "Views/support/GoldenImage.h"
 
 namespace nuvra::testing {
@@ -60,29 +68,142 @@ QImage withAntialiasingNoise(const QImage& picture) {
     return noisy;
 }
 
+// The words whose accents and separators are a few pixels at the window's smallest sizes: one of them
+// changed must fail wherever the window draws it.
+const QStringList kSmallLines = {QStringLiteral("Kapalı · Açık · Özet"), QStringLiteral("1,5 MB · 12.345 · 1,25 sn")};
+
+const QColor kBackground(0xf6, 0xf6, 0xf6);
+
+QImage smallTextPicture(const QStringList& lines, const QFont& font, const QColor& ink, qreal shift = 0) {
+    QImage image(240, 56, QImage::Format_ARGB32);
+    image.fill(kBackground);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(ink);
+    qreal baseline = 20;
+    for (const QString& line : lines) {
+        painter.drawText(QPointF(12 + shift, baseline), line);
+        baseline += 22;
+    }
+    return image;
+}
+
+QStringList withWord(QStringList lines, const QString& from, const QString& to) {
+    for (QString& line : lines) line.replace(from, to);
+    return lines;
+}
+
+// The kit's smallest text style, the caption under a selected item, and 10 to 13 pixels.
+std::vector<QFont> smallFonts() {
+    std::vector<QFont> fonts = {kitFont(TextStyle::caption2)};
+    for (int pixels : {10, 11, 12, 13}) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(pixels);
+        fonts.push_back(font);
+    }
+    return fonts;
+}
+
+// Another gamma of the glyphs' coverage: every antialiased edge pixel a little lighter or darker.
+QImage withGamma(const QImage& picture, const QColor& ink, double gamma) {
+    QImage changed = picture.convertToFormat(QImage::Format_ARGB32);
+    const auto channel = [gamma](int value, int background, int full) {
+        if (background == full) return value;
+        const double coverage = std::clamp(double(background - value) / double(background - full), 0.0, 1.0);
+        return int(std::lround(background - std::pow(coverage, gamma) * (background - full)));
+    };
+    for (int y = 0; y < changed.height(); ++y) {
+        for (int x = 0; x < changed.width(); ++x) {
+            const QRgb c = changed.pixel(x, y);
+            changed.setPixel(x, y,
+                             qRgb(channel(qRed(c), kBackground.red(), ink.red()),
+                                  channel(qGreen(c), kBackground.green(), ink.green()),
+                                  channel(qBlue(c), kBackground.blue(), ink.blue())));
+        }
+    }
+    return changed;
+}
+
+// The dot of an "i" in the smallest text style, put on a blank spot of a real golden.
+QImage withDotOfAnI(const QImage& picture) {
+    QImage dotted = picture.convertToFormat(QImage::Format_ARGB32);
+    const QColor blank(dotted.pixel(dotted.width() / 2, dotted.height() - 4));
+    QPoint spot(-1, -1);
+    for (int y = 8; y + 8 < dotted.height() && spot.x() < 0; ++y) {
+        for (int x = 8; x + 8 < dotted.width() && spot.x() < 0; ++x) {
+            bool flat = true;
+            for (int dy = -8; dy <= 8 && flat; ++dy)
+                for (int dx = -8; dx <= 8 && flat; ++dx) flat = QColor(dotted.pixel(x + dx, y + dy)) == blank;
+            if (flat) spot = QPoint(x, y);
+        }
+    }
+    if (spot.x() < 0) return {};
+    const QFont font = kitFont(TextStyle::caption2);
+    const QFontMetrics metrics(font);
+    QPainter painter(&dotted);
+    painter.setFont(font);
+    painter.setPen(kitColor(ColorRole::secondaryText));
+    // Only what stands above the letter's body: the dot.
+    painter.setClipRect(QRect(spot.x() - 8, spot.y() - 8, 16, 8 - metrics.xHeight()));
+    painter.drawText(spot, QStringLiteral("i"));
+    return dotted;
+}
+
 TEST(GoldenImageTest, OneChangedWordOrSymbolFailsWhileAntialiasingNoisePasses) {
     const QImage golden = textPicture(kLines);
     struct Case {
-        const char* what;
+        QString what;
+        QImage expected;
         QImage actual;
         bool matches;
     };
-    const Case cases[] = {
-        {"same picture", textPicture(kLines), true},
-        {"antialiasing noise", withAntialiasingNoise(golden), true},
-        {"one word changed", textPicture(replaced(kLines, 1, QStringLiteral("Açarken hesap anahtarı iste"))), false},
-        {"one word added", textPicture(replaced(kLines, 1, QStringLiteral("Açarken hesap parolası / parmak izi iste"))),
+    std::vector<Case> cases = {
+        {QStringLiteral("same picture"), golden, textPicture(kLines), true},
+        {QStringLiteral("antialiasing noise"), golden, withAntialiasingNoise(golden), true},
+        {QStringLiteral("one word changed"), golden,
+         textPicture(replaced(kLines, 1, QStringLiteral("Açarken hesap anahtarı iste"))), false},
+        {QStringLiteral("one word added"), golden,
+         textPicture(replaced(kLines, 1, QStringLiteral("Açarken hesap parolası / parmak izi iste"))), false},
+        {QStringLiteral("one letter changed"), golden, textPicture(replaced(kLines, 3, QStringLiteral("Touch IB"))),
          false},
-        {"one letter changed", textPicture(replaced(kLines, 3, QStringLiteral("Touch IB"))), false},
-        {"one symbol changed", textPicture(replaced(kLines, 2, QStringLiteral("Sahip onayı ✓"))), false},
-        {"other size", textPicture(kLines).copy(0, 0, 660, 579), false},
+        {QStringLiteral("one symbol changed"), golden,
+         textPicture(replaced(kLines, 2, QStringLiteral("Sahip onayı ✓"))), false},
+        {QStringLiteral("other size"), golden, textPicture(kLines).copy(0, 0, 660, 579), false},
     };
+    const QImage step3(QStringLiteral(NUVRA_FIXTURES_DIR "/goldens/Wizard/step_3.png"));
+    ASSERT_FALSE(step3.isNull());
+    const QImage dotted = withDotOfAnI(step3);
+    ASSERT_FALSE(dotted.isNull()) << "no blank spot on the golden";
+    cases.push_back({QStringLiteral("an i's dot on Wizard/step_3"), step3, dotted, false});
+    const std::pair<const char*, const char*> changedMarks[] = {{"Kapalı", "Kapali"}, {"Açık", "Acık"},
+                                                                {"Özet", "Ozet"},     {"1,5 MB", "1.5 MB"},
+                                                                {"12.345", "12,345"}, {"1,25 sn", "1.25 sn"}};
+    for (const QFont& font : smallFonts()) {
+        for (const QColor& ink : {QColor(0x20, 0x20, 0x20), kitColor(ColorRole::secondaryText)}) {
+            const QString where = QStringLiteral(" at %1 px in %2")
+                                      .arg(QFontInfo(font).pointSizeF() * 96 / 72, 0, 'f', 1)
+                                      .arg(ink.name());
+            const QImage small = smallTextPicture(kSmallLines, font, ink);
+            for (const auto& [from, to] : changedMarks) {
+                cases.push_back(
+                    {QString::fromUtf8(from) + QStringLiteral("→") + QString::fromUtf8(to) + where, small,
+                     smallTextPicture(withWord(kSmallLines, QString::fromUtf8(from), QString::fromUtf8(to)), font, ink),
+                     false});
+            }
+            cases.push_back({QStringLiteral("antialiasing noise") + where, small, withAntialiasingNoise(small), true});
+            cases.push_back({QStringLiteral("lighter gamma") + where, small, withGamma(small, ink, 0.8), true});
+            cases.push_back({QStringLiteral("darker gamma") + where, small, withGamma(small, ink, 1.25), true});
+            cases.push_back({QStringLiteral("a quarter pixel over") + where, small,
+                             smallTextPicture(kSmallLines, font, ink, 0.25), true});
+        }
+    }
     for (const Case& c : cases) {
-        EXPECT_EQ(bool(imagesMatch(golden, c.actual)), c.matches)
-            << c.what << ": " << imagesMatch(golden, c.actual).message();
+        EXPECT_EQ(bool(imagesMatch(c.expected, c.actual)), c.matches)
+            << c.what.toStdString() << ": " << imagesMatch(c.expected, c.actual).message();
     }
     // The noise really is there: every pixel differs a little, and the moved edge pixels a lot.
-    EXPECT_FALSE(imagesMatch(golden, withAntialiasingNoise(golden), {.channelTolerance = 0, .differingPixels = 8}));
+    EXPECT_FALSE(imagesMatch(golden, withAntialiasingNoise(golden), {.channelTolerance = 0}));
 }
 
 }  // namespace

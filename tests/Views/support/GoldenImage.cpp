@@ -30,18 +30,109 @@ bool writeImage(const QImage& image, const QString& path) {
     return image.save(path, "PNG");
 }
 
-std::vector<bool> differingPixels(const QImage& expected, const QImage& actual, int channelTolerance) {
-    std::vector<bool> differs(std::size_t(actual.width()) * std::size_t(actual.height()), false);
+int channel(QRgb pixel, int which) {
+    switch (which) {
+        case 0:
+            return qRed(pixel);
+        case 1:
+            return qGreen(pixel);
+        case 2:
+            return qBlue(pixel);
+        default:
+            return qAlpha(pixel);
+    }
+}
+
+int worstChannelDelta(QRgb a, QRgb b) {
+    int worst = 0;
+    for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(channel(a, c) - channel(b, c)));
+    return worst;
+}
+
+// Rounding of the blended values, far below what a vanished or added feature of a glyph changes.
+constexpr int kSidewaysSlack = 4;
+
+// Whether `seen` at (x, y) is `reference` with its edge moved part of the way towards a sideways neighbour.
+bool movedSideways(const QImage& seen, const QImage& reference, int x, int y, const GoldenTolerance& tolerance) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
+    const QRgb* r = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+    for (int side : {-1, 1}) {
+        const int neighbour = x + side;
+        if (neighbour < 0 || neighbour >= reference.width()) continue;
+        bool explained = true;
+        for (int c = 0; c < 4 && explained; ++c) {
+            const int delta = channel(s[x], c) - channel(r[x], c);
+            if (std::abs(delta) <= tolerance.channelTolerance) continue;
+            const int step = channel(r[neighbour], c) - channel(r[x], c);
+            explained = (delta > 0) == (step > 0) &&
+                        std::abs(delta) <= tolerance.sidewaysShare * std::abs(step) + kSidewaysSlack;
+        }
+        if (explained) return true;
+    }
+    return false;
+}
+
+enum class Change : unsigned char { none, faint, explained, unexplained };
+
+std::vector<Change> changes(const QImage& expected, const QImage& actual, const GoldenTolerance& tolerance) {
+    std::vector<Change> found(std::size_t(actual.width()) * std::size_t(actual.height()), Change::none);
     for (int y = 0; y < actual.height(); ++y) {
         const QRgb* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
         const QRgb* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
         for (int x = 0; x < actual.width(); ++x) {
-            const int worst = std::max({std::abs(qRed(a[x]) - qRed(e[x])), std::abs(qGreen(a[x]) - qGreen(e[x])),
-                                        std::abs(qBlue(a[x]) - qBlue(e[x])), std::abs(qAlpha(a[x]) - qAlpha(e[x]))});
-            differs[std::size_t(y) * std::size_t(actual.width()) + std::size_t(x)] = worst > channelTolerance;
+            const int worst = worstChannelDelta(a[x], e[x]);
+            Change& change = found[std::size_t(y) * std::size_t(actual.width()) + std::size_t(x)];
+            if (2 * worst <= tolerance.channelTolerance) continue;
+            if (worst <= tolerance.channelTolerance) {
+                change = Change::faint;
+            } else {
+                const bool sideways = movedSideways(actual, expected, x, y, tolerance) ||
+                                      movedSideways(expected, actual, x, y, tolerance);
+                change = sideways ? Change::explained : Change::unexplained;
+            }
         }
     }
-    return differs;
+    return found;
+}
+
+struct Patch {
+    int pixels = 0;
+    int unexplained = 0;
+    QRect where;
+};
+
+// The changed pixels within this distance of each other: an accent and its letter, a comma's head and tail.
+constexpr int kPatchReach = 2;
+
+std::vector<Patch> failingPatches(const std::vector<Change>& found, int width, int height) {
+    std::vector<bool> visited(found.size(), false);
+    std::vector<Patch> failing;
+    std::vector<int> pending;
+    for (std::size_t start = 0; start < found.size(); ++start) {
+        if (found[start] == Change::none || visited[start]) continue;
+        Patch patch;
+        visited[start] = true;
+        pending.assign(1, int(start));
+        while (!pending.empty()) {
+            const int at = pending.back();
+            pending.pop_back();
+            const int x = at % width;
+            const int y = at / width;
+            ++patch.pixels;
+            patch.unexplained += found[std::size_t(at)] == Change::unexplained ? 1 : 0;
+            patch.where |= QRect(x, y, 1, 1);
+            for (int ny = std::max(0, y - kPatchReach); ny <= std::min(height - 1, y + kPatchReach); ++ny) {
+                for (int nx = std::max(0, x - kPatchReach); nx <= std::min(width - 1, x + kPatchReach); ++nx) {
+                    const std::size_t next = std::size_t(ny) * std::size_t(width) + std::size_t(nx);
+                    if (found[next] == Change::none || visited[next]) continue;
+                    visited[next] = true;
+                    pending.push_back(int(next));
+                }
+            }
+        }
+        if (patch.unexplained > 0 && patch.pixels > 1) failing.push_back(patch);
+    }
+    return failing;
 }
 
 }  // namespace
@@ -61,32 +152,14 @@ void prepareForScreenshot(QWidget& widget, QSize size) {
         return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << " differs from "
                                              << expected.width() << "x" << expected.height();
     }
-    const int width = actual.width();
-    const int height = actual.height();
-    const std::vector<bool> differs = differingPixels(expected, actual, tolerance.channelTolerance);
-    const auto at = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < width && y < height &&
-               differs[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-    };
-    qint64 counted = 0;
-    QRect where;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (!at(x, y)) continue;
-            bool neighbourDiffers = false;
-            for (int dy = -1; dy <= 1 && !neighbourDiffers; ++dy) {
-                for (int dx = -1; dx <= 1 && !neighbourDiffers; ++dx)
-                    neighbourDiffers = (dx != 0 || dy != 0) && at(x + dx, y + dy);
-            }
-            if (!neighbourDiffers) continue;
-            ++counted;
-            where |= QRect(x, y, 1, 1);
-        }
-    }
-    if (counted > tolerance.differingPixels) {
+    const std::vector<Patch> failing =
+        failingPatches(changes(expected, actual, tolerance), actual.width(), actual.height());
+    if (!failing.empty()) {
+        const Patch& first = failing.front();
         return ::testing::AssertionFailure()
-               << counted << " pixels differ (budget " << tolerance.differingPixels << ") within x " << where.left()
-               << ".." << where.right() << ", y " << where.top() << ".." << where.bottom();
+               << failing.size() << " patches changed beyond antialiasing noise, the first of " << first.pixels
+               << " pixels (" << first.unexplained << " not an edge moved sideways) within x " << first.where.left()
+               << ".." << first.where.right() << ", y " << first.where.top() << ".." << first.where.bottom();
     }
     return ::testing::AssertionSuccess();
 }

@@ -13,14 +13,17 @@ namespace nuvra::testing {
 // writes the golden instead; a mismatch writes the actual picture to golden-failures/<name>.png beside the
 // test program for inspection.
 //
-// The budget is absolute, not a share of the picture: one changed word or symbol must fail however large
-// the window. A pixel differs when a channel is off by more than `channelTolerance` (blending and
-// antialiasing noise stays below it); a differing pixel none of whose eight neighbours differs is noise too
-// (one antialiased edge pixel); the check fails when more than `differingPixels` other pixels differ or the
-// sizes disagree.
+// The rule looks at each small patch of change, not at a budget for the whole picture: one changed accent,
+// dot, comma or word must fail however large the window, while antialiasing noise passes. A pixel differs
+// when a channel is off by more than `channelTolerance`, and is faintly off beyond half of it. A differing
+// pixel is explained when, in either picture, its value only went part of the way towards its left or right
+// neighbour's value (at most `sidewaysShare` of that step): a glyph edge that subpixel positioning or
+// another gamma moved sideways by less than a pixel. Differing and faintly off pixels within two pixels of
+// each other form a patch; the check fails on a patch of more than one pixel that holds an unexplained
+// pixel, or when the sizes disagree. A lone differing pixel is noise (one antialiased edge pixel moved).
 struct GoldenTolerance {
     int channelTolerance = 16;
-    int differingPixels = 8;
+    double sidewaysShare = 0.85;
 };
 
 // The comparison alone, for two pictures in memory.
