@@ -73,10 +73,13 @@ private:
 
 TEST_F(MainGoldenFixture, EmptyWindow) { EXPECT_MATCHES_GOLDEN(shownWindow(), "Main/empty_window"); }
 
-// At the default size with a vault open and a file selected: the selection bar, the eye on the row.
+// At the default size with a vault open and a file selected: the selection bar with its titled buttons, the
+// eye on the row.
 TEST_F(MainGoldenFixture, VaultOpenWithASelectedRow) {
     MainWindow& w = shownWindow(QSize(960, 640));
     showOpenVault();
+    // The content is within reach, as after opening: the bar offers its buttons.
+    engine().openVault().setActiveExtractionFolder(QStringLiteral("/nonexistent/nuvra-extraction"));
     QCoreApplication::processEvents();
     parts().workspace()->browser()->select(QStringLiteral("özet.pdf"));
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();

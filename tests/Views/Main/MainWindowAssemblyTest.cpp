@@ -79,7 +79,7 @@ TEST_F(MainWindowAssemblyTest, ThePiecesTakeTheirSlotsAndTheColumnFollowsTheEngi
     EXPECT_EQ(pane(), column.dropZone());
     EXPECT_TRUE(visibleIn(column.notesPanel(), &w));
     nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine().creation(),
-                                                        QStringList{QStringLiteral("/tmp/a.txt")});
+                                                               QStringList{QStringLiteral("/tmp/a.txt")});
     settle();
     EXPECT_EQ(pane(), column.browser());
 
@@ -123,9 +123,13 @@ TEST_F(MainWindowAssemblyTest, TheStatusBarDropsTheLocksTextOnceUnlocked) {
         std::function<void(ArchiveEngine&)> whileLocked;
         QString after;
     } cases[] = {
-        {"the inactivity countdown", [](ArchiveEngine& e) { e.session().lockByInactivity(); }, {},
+        {"the inactivity countdown",
+         [](ArchiveEngine& e) { e.session().lockByInactivity(); },
+         {},
          QStringLiteral("Kasa açıldı.")},
-        {"the window left", [](ArchiveEngine& e) { e.session().handleAppBackgrounded(); }, {},
+        {"the window left",
+         [](ArchiveEngine& e) { e.session().handleAppBackgrounded(); },
+         {},
          QStringLiteral("Kasa açıldı.")},
         {"an operation that ends under the lock", [](ArchiveEngine& e) { e.session().lockByInactivity(); },
          [](ArchiveEngine& e) {
@@ -221,7 +225,7 @@ TEST_F(MainWindowAssemblyTest, CreateAndBatchOpenTheWizardAndOpeningsGoThroughTh
     store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
     window->show();
     nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine().creation(),
-                                                        QStringList{QStringLiteral("/tmp/a.txt")});
+                                                               QStringList{QStringLiteral("/tmp/a.txt")});
     settle();
     auto* create = a.workspace()->hero()->findChild<QPushButton*>(QStringLiteral("main.createVault"));
     ASSERT_NE(create, nullptr);
@@ -342,14 +346,14 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionM
     store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
     window->show();
     const QSize defaultSize = window->size();
-    const QString vault = pack(request(QStringLiteral("kasa.nv"),
-                                       {stage(QStringLiteral("Belgeler Arşivi"),
-                                              {{QStringLiteral("Yıllık Raporlar/rapor-2025.txt"), "rapor"},
-                                               {QStringLiteral("Yıllık Raporlar/özet.md"), "özet"}})}));
+    const QString vault = pack(
+        request(QStringLiteral("kasa.nv"),
+                {stage(QStringLiteral("Belgeler Arşivi"), {{QStringLiteral("Yıllık Raporlar/rapor-2025.txt"), "rapor"},
+                                                           {QStringLiteral("Yıllık Raporlar/özet.md"), "özet"}})}));
     QCoro::Task<> opening =
         engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
     engine().openVault().showFolder(QStringLiteral("Belgeler Arşivi/Yıllık Raporlar"));
     settle();
     QTest::qWait(50);
@@ -412,6 +416,43 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionM
         EXPECT_TRUE(barArea->rect().contains(shown))
             << name << " ends at " << shown.right() << " in a band " << barArea->width() << " wide";
     }
+    // The buttons keep their titles at the default size; in a narrower window they show their symbols alone
+    // and their titles as tooltips.
+    const struct {
+        int width;
+        bool titled;
+    } widths[] = {{defaultSize.width(), true}, {window->minimumWidth(), false}, {defaultSize.width(), true}};
+    for (const auto& at : widths) {
+        window->resize(at.width, defaultSize.height());
+        settle();
+        QTest::qWait(20);
+        settle();
+        for (const auto& [name, title] :
+             {std::pair{"browser.bar.preview", "Önizle"}, std::pair{"browser.bar.extractAndOpen", "Çıkar ve Aç"},
+              std::pair{"browser.bar.export", "Dışa Aktar"}}) {
+            SCOPED_TRACE(::testing::Message()
+                         << name << " in a window " << at.width << " wide, a bar " << bar->width() << " wide");
+            auto* button = bar->findChild<QPushButton*>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr);
+            const QString expected = QString::fromUtf8(title);
+            EXPECT_EQ(button->text().toStdString(), at.titled ? expected.toStdString() : std::string());
+            EXPECT_EQ(button->toolTip().toStdString(), at.titled ? std::string() : expected.toStdString());
+            EXPECT_FALSE(button->icon().isNull());
+            if (at.titled) {
+                EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(expected)) << "a cut title";
+            }
+            const QRect shown(button->mapTo(barArea, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(barArea->rect().contains(shown)) << "ends at " << shown.right();
+        }
+        for (const char* name : {"browser.badge.scope", "browser.badge.kind"}) {
+            auto* badge = bar->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(badge, nullptr) << name;
+            auto* view = badge->parentWidget()->parentWidget();  // the info area's viewport
+            EXPECT_TRUE(view->rect().contains(placeIn(badge, view)))
+                << name << " clipped in a window " << at.width << " wide: " << placeIn(badge, view).right() << " of "
+                << view->width();
+        }
+    }
     QCoro::waitFor(std::move(opening));
 }
 
@@ -421,8 +462,11 @@ TEST_F(MainWindowAssemblyTest, ClosingTheVaultListsTheStagedItemsAgain) {
     MainWindowAssembly& a = assemble();
     store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
     window->show();
-    const QString files = stage(QStringLiteral("hazır"), {{QStringLiteral("bir.txt"), "1"}, {QStringLiteral("iki.txt"), "2"}});
-    ASSERT_EQ(engine().creation().stageLocations({files + QStringLiteral("/bir.txt"), files + QStringLiteral("/iki.txt")}), 2);
+    const QString files =
+        stage(QStringLiteral("hazır"), {{QStringLiteral("bir.txt"), "1"}, {QStringLiteral("iki.txt"), "2"}});
+    ASSERT_EQ(
+        engine().creation().stageLocations({files + QStringLiteral("/bir.txt"), files + QStringLiteral("/iki.txt")}),
+        2);
     const QString vault = makeVault();
     FileListView* browser = a.workspace()->browser();
     const struct {
@@ -473,8 +517,7 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlap
     QList<std::pair<QString, QByteArray>> files;
     for (int i = 0; i < 30; ++i)
         files.append({QStringLiteral("Yıllık Raporlar/rapor-%1.txt").arg(2000 + i), QByteArray("rapor")});
-    const QString vault =
-        pack(request(QStringLiteral("kasa.nv"), {stage(QStringLiteral("Belgeler Arşivi"), files)}));
+    const QString vault = pack(request(QStringLiteral("kasa.nv"), {stage(QStringLiteral("Belgeler Arşivi"), files)}));
     QCoro::Task<> opening =
         engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor(
@@ -545,8 +588,8 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlap
     // The list: the height goes to the rows first.
     const int rowHeight = table->visualRect(table->model()->index(0, 0)).height();
     ASSERT_GT(rowHeight, 0);
-    EXPECT_GE(table->viewport()->height() / rowHeight, 6) << "rows of " << rowHeight << " in "
-                                                          << table->viewport()->height();
+    EXPECT_GE(table->viewport()->height() / rowHeight, 6)
+        << "rows of " << rowHeight << " in " << table->viewport()->height();
     QCoro::waitFor(std::move(opening));
 }
 

@@ -1,11 +1,15 @@
 #include "Views/Browser/SelectionBar.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
+#include <optional>
 
 #include "Core/Localization.h"
 #include "Views/Browser/BrowserSymbols.h"
@@ -21,6 +25,10 @@ namespace nuvra {
 namespace {
 
 constexpr int kNameBlockWidth = 220;
+// The band's least height: the name block's two lines.
+constexpr int kInfoHeight = 34;
+// Between the badges where they stand in two lines.
+constexpr int kBadgeLineSpacing = 2;
 // Between the titled buttons: they read as three, and leave the badges their room.
 constexpr int kButtonSpacing = 4;
 // Either side of a small button's title and symbol.
@@ -40,20 +48,20 @@ SelectionBar::SelectionBar(QWidget* parent) : QWidget(parent) {
     // Tight above and below: the band takes its height from the list.
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
-    auto* infoArea = new QScrollArea(this);
-    infoArea->setFrameShape(QFrame::NoFrame);
-    infoArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    infoArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    infoArea->setWidgetResizable(true);
-    infoArea->viewport()->setAutoFillBackground(false);
-    auto* info = new QWidget(infoArea);
+    m_infoArea = new QScrollArea(this);
+    m_infoArea->setFrameShape(QFrame::NoFrame);
+    m_infoArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_infoArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_infoArea->setWidgetResizable(true);
+    m_infoArea->viewport()->setAutoFillBackground(false);
+    auto* info = new QWidget(m_infoArea);
     info->setAutoFillBackground(false);
     m_info = new QHBoxLayout(info);
     m_info->setContentsMargins(0, 0, 0, 0);
     m_info->setSpacing(8);
-    infoArea->setWidget(info);
-    infoArea->setFixedHeight(34);
-    row->addWidget(infoArea, 1);
+    m_infoArea->setWidget(info);
+    m_infoArea->setFixedHeight(kInfoHeight);
+    row->addWidget(m_infoArea, 1);
     m_buttons = new QHBoxLayout;
     m_buttons->setSpacing(kButtonSpacing);
     row->addLayout(m_buttons);
@@ -89,23 +97,31 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
     nameRow->addLayout(texts, 1);
     m_info->addWidget(nameBlock, 1);
 
-    m_info->addWidget(badge("Dosya bazlı", "scope", ColorRole::blue, "browser.badge.scope", infoParent));
+    auto* badges = new QWidget(infoParent);
+    m_badges = new QGridLayout(badges);
+    m_badges->setContentsMargins(0, 0, 0, 0);
+    m_badges->setHorizontalSpacing(m_info->spacing());
+    m_badges->setVerticalSpacing(kBadgeLineSpacing);
+    m_badgeList.clear();
+    m_badgeList.append(badge("Dosya bazlı", "scope", ColorRole::blue, "browser.badge.scope", badges));
     switch (state.kindBadge) {
         case SelectionKindBadge::subContent:
-            m_info->addWidget(
-                badge("Alt içerik", "folder.badge.gearshape", ColorRole::orange, "browser.badge.kind", infoParent));
+            m_badgeList.append(
+                badge("Alt içerik", "folder.badge.gearshape", ColorRole::orange, "browser.badge.kind", badges));
             break;
         case SelectionKindBadge::temporaryReady:
-            m_info->addWidget(
-                badge("Geçici hazır", "checkmark.circle.fill", ColorRole::green, "browser.badge.kind", infoParent));
+            m_badgeList.append(
+                badge("Geçici hazır", "checkmark.circle.fill", ColorRole::green, "browser.badge.kind", badges));
             break;
         case SelectionKindBadge::readFromVault:
-            m_info->addWidget(
-                badge("Arşivden okunacak", "archivebox", ColorRole::secondaryText, "browser.badge.kind", infoParent));
+            m_badgeList.append(
+                badge("Arşivden okunacak", "archivebox", ColorRole::secondaryText, "browser.badge.kind", badges));
             break;
     }
     if (state.showsReadOnlyBadge)
-        m_info->addWidget(badge("Salt okunur", "lock.fill", ColorRole::orange, "browser.badge.readOnly", infoParent));
+        m_badgeList.append(badge("Salt okunur", "lock.fill", ColorRole::orange, "browser.badge.readOnly", badges));
+    m_nameBlock = nameBlock;
+    m_info->addWidget(badges);
     auto addButton = [this](const char* title, const char* symbol, const QString& objectName, auto signal,
                             bool prominent) {
         auto* button = new PaddedButton(SymbolMap::icon(QString::fromLatin1(symbol), kitColor(ColorRole::accent)),
@@ -119,7 +135,7 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
         button->setAccessibleName(button->text());
         connect(button, &QPushButton::clicked, this, signal);
         m_buttons->addWidget(button);
-        m_titled.append({button, button->text(), button->sizeHint().width()});
+        m_titled.append({button, button->text()});
     };
     m_titled.clear();
     if (state.showsPreview) addButton("Önizle", "eye", "browser.bar.preview", &SelectionBar::previewRequested, false);
@@ -140,15 +156,54 @@ void SelectionBar::resizeEvent(QResizeEvent* event) {
     fitButtons();
 }
 
+void SelectionBar::placeBadges(bool twoLines) {
+    for (Pill* pill : m_badgeList) m_badges->removeWidget(pill);
+    // In two lines the kind badge stands under the scope badge, and the read-only badge beside the scope.
+    for (qsizetype i = 0; i < m_badgeList.size(); ++i)
+        m_badges->addWidget(m_badgeList[i], twoLines ? int(i % 2) : 0, twoLines ? int(i / 2) : int(i),
+                            Qt::AlignLeft | Qt::AlignVCenter);
+    m_infoArea->setFixedHeight(std::max(kInfoHeight, m_badges->parentWidget()->sizeHint().height()));
+}
+
+int SelectionBar::badgesWidth(bool twoLines) const {
+    int lines[2] = {0, 0};
+    for (qsizetype i = 0; i < m_badgeList.size(); ++i) {
+        int& line = lines[twoLines ? i % 2 : 0];
+        line += (line > 0 ? m_badges->horizontalSpacing() : 0) + m_badgeList[i]->sizeHint().width();
+    }
+    return std::max(lines[0], lines[1]);
+}
+
 void SelectionBar::fitButtons() {
+    using Placement = PaddedButton::TitlePlacement;
+    if (!m_nameBlock) return;
     const QMargins margins = layout()->contentsMargins();
-    int titled = 0;
-    for (const TitledButton& b : m_titled) titled += b.titledWidth + m_buttons->spacing();
-    const int info = m_info->parentWidget()->minimumSizeHint().width();
-    const bool withTitles = margins.left() + info + layout()->spacing() + titled + margins.right() <= width();
+    const auto fits = [&](bool twoLines, std::optional<Placement> placement) {
+        int needed = margins.left() + m_nameBlock->minimumSizeHint().width() + m_info->spacing() +
+                     badgesWidth(twoLines) + layout()->spacing() + margins.right();
+        for (const TitledButton& b : m_titled)
+            needed +=
+                b.button->widthWith(placement ? b.title : QString(), placement.value_or(Placement::besideSymbol)) +
+                m_buttons->spacing();
+        return needed <= width();
+    };
+    // Where the band is wide the titles stand beside their symbols; narrower, under them; narrower still,
+    // the badges take two lines; below that the buttons show their symbols alone.
+    const struct {
+        bool twoLines;
+        std::optional<Placement> placement;
+    } arrangements[] = {{false, Placement::besideSymbol},
+                        {false, Placement::underSymbol},
+                        {true, Placement::underSymbol},
+                        {false, std::nullopt},
+                        {true, std::nullopt}};
+    auto chosen = std::begin(arrangements);
+    while (std::next(chosen) != std::end(arrangements) && !fits(chosen->twoLines, chosen->placement)) ++chosen;
+    placeBadges(chosen->twoLines);
     for (const TitledButton& b : m_titled) {
-        b.button->setText(withTitles ? b.title : QString());
-        b.button->setToolTip(withTitles ? QString() : b.title);
+        b.button->setTitlePlacement(chosen->placement.value_or(Placement::besideSymbol));
+        b.button->setText(chosen->placement ? b.title : QString());
+        b.button->setToolTip(chosen->placement ? QString() : b.title);
     }
 }
 

@@ -5,16 +5,21 @@
 #include "Models/ArchiveItem.h"
 #include "Views/Browser/PreviewRouting.h"
 
+class QGridLayout;
 class QHBoxLayout;
-class QPushButton;
+class QScrollArea;
 
 namespace nuvra {
+
+class PaddedButton;
+class Pill;
 
 // The row between the browser's header and its content while a vault is open and an item is selected:
 // the item's name and kind, its badges and the buttons the mode allows. It only draws a state and tells
 // the browser which button was pressed. The buttons keep their place at the right end whatever the width.
 // Where the band is narrow the name is cut first; where the badges would still not show whole, the buttons
-// show their symbols alone (their titles as tooltips).
+// put their titles under their symbols, then the badges take two lines, and where even that does not fit
+// the buttons show their symbols alone (their titles as tooltips).
 class SelectionBar : public QWidget {
     Q_OBJECT
 
@@ -33,13 +38,18 @@ protected:
 
 private:
     void fitButtons();
+    void placeBadges(bool twoLines);
+    int badgesWidth(bool twoLines) const;
 
     QHBoxLayout* m_info = nullptr;     // name and badges: they scroll when the band is narrow
     QHBoxLayout* m_buttons = nullptr;  // pinned at the right: always in reach
+    QScrollArea* m_infoArea = nullptr;
+    QWidget* m_nameBlock = nullptr;
+    QGridLayout* m_badges = nullptr;
+    QList<Pill*> m_badgeList;
     struct TitledButton {
-        QPushButton* button;
+        PaddedButton* button;
         QString title;
-        int titledWidth;
     };
     QList<TitledButton> m_titled;
 };

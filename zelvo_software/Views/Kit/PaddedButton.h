@@ -20,13 +20,25 @@ public:
     // with a title (the small buttons of a crowded bar).
     void setCompact(bool compact);
 
+    // Where the title stands beside a symbol: after it, or under it, which takes less width and more height.
+    enum class TitlePlacement { besideSymbol, underSymbol };
+    void setTitlePlacement(TitlePlacement placement);
+    // The width the button would take with `title` placed so; an empty title leaves the symbol alone.
+    int widthWith(const QString& title, TitlePlacement placement) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    bool titleUnderSymbol() const;
+
     int m_padding;
     int m_minimumHeight;
     bool m_compact = false;
+    TitlePlacement m_placement = TitlePlacement::besideSymbol;
 };
 
 }  // namespace nuvra
