@@ -72,11 +72,11 @@ QImage withAntialiasingNoise(const QImage& picture) {
 // changed must fail wherever the window draws it.
 const QStringList kSmallLines = {QStringLiteral("Kapalı · Açık · Özet"), QStringLiteral("1,5 MB · 12.345 · 1,25 sn")};
 
-const QColor kBackground(0xf6, 0xf6, 0xf6);
+const QColor kSmallTextBackground(0xf6, 0xf6, 0xf6);
 
 QImage smallTextPicture(const QStringList& lines, const QFont& font, const QColor& ink, qreal shift = 0) {
     QImage image(240, 56, QImage::Format_ARGB32);
-    image.fill(kBackground);
+    image.fill(kSmallTextBackground);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
@@ -117,9 +117,9 @@ QImage withGamma(const QImage& picture, const QColor& ink, double gamma) {
         for (int x = 0; x < changed.width(); ++x) {
             const QRgb c = changed.pixel(x, y);
             changed.setPixel(x, y,
-                             qRgb(channel(qRed(c), kBackground.red(), ink.red()),
-                                  channel(qGreen(c), kBackground.green(), ink.green()),
-                                  channel(qBlue(c), kBackground.blue(), ink.blue())));
+                             qRgb(channel(qRed(c), kSmallTextBackground.red(), ink.red()),
+                                  channel(qGreen(c), kSmallTextBackground.green(), ink.green()),
+                                  channel(qBlue(c), kSmallTextBackground.blue(), ink.blue())));
         }
     }
     return changed;

@@ -30,7 +30,7 @@ bool writeImage(const QImage& image, const QString& path) {
     return image.save(path, "PNG");
 }
 
-int channel(QRgb pixel, int which) {
+int channelOf(QRgb pixel, int which) {
     switch (which) {
         case 0:
             return qRed(pixel);
@@ -45,7 +45,7 @@ int channel(QRgb pixel, int which) {
 
 int worstChannelDelta(QRgb a, QRgb b) {
     int worst = 0;
-    for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(channel(a, c) - channel(b, c)));
+    for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(channelOf(a, c) - channelOf(b, c)));
     return worst;
 }
 
@@ -61,9 +61,9 @@ bool movedSideways(const QImage& seen, const QImage& reference, int x, int y, co
         if (neighbour < 0 || neighbour >= reference.width()) continue;
         bool explained = true;
         for (int c = 0; c < 4 && explained; ++c) {
-            const int delta = channel(s[x], c) - channel(r[x], c);
+            const int delta = channelOf(s[x], c) - channelOf(r[x], c);
             if (std::abs(delta) <= tolerance.channelTolerance) continue;
-            const int step = channel(r[neighbour], c) - channel(r[x], c);
+            const int step = channelOf(r[neighbour], c) - channelOf(r[x], c);
             explained = (delta > 0) == (step > 0) &&
                         std::abs(delta) <= tolerance.sidewaysShare * std::abs(step) + kSidewaysSlack;
         }
@@ -72,30 +72,30 @@ bool movedSideways(const QImage& seen, const QImage& reference, int x, int y, co
     return false;
 }
 
-enum class Change : unsigned char { none, faint, explained, unexplained };
+enum class PixelChange : unsigned char { none, faint, explained, unexplained };
 
-std::vector<Change> changes(const QImage& expected, const QImage& actual, const GoldenTolerance& tolerance) {
-    std::vector<Change> found(std::size_t(actual.width()) * std::size_t(actual.height()), Change::none);
+std::vector<PixelChange> pixelChanges(const QImage& expected, const QImage& actual, const GoldenTolerance& tolerance) {
+    std::vector<PixelChange> found(std::size_t(actual.width()) * std::size_t(actual.height()), PixelChange::none);
     for (int y = 0; y < actual.height(); ++y) {
         const QRgb* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
         const QRgb* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
         for (int x = 0; x < actual.width(); ++x) {
             const int worst = worstChannelDelta(a[x], e[x]);
-            Change& change = found[std::size_t(y) * std::size_t(actual.width()) + std::size_t(x)];
+            PixelChange& change = found[std::size_t(y) * std::size_t(actual.width()) + std::size_t(x)];
             if (2 * worst <= tolerance.channelTolerance) continue;
             if (worst <= tolerance.channelTolerance) {
-                change = Change::faint;
+                change = PixelChange::faint;
             } else {
                 const bool sideways = movedSideways(actual, expected, x, y, tolerance) ||
                                       movedSideways(expected, actual, x, y, tolerance);
-                change = sideways ? Change::explained : Change::unexplained;
+                change = sideways ? PixelChange::explained : PixelChange::unexplained;
             }
         }
     }
     return found;
 }
 
-struct Patch {
+struct ChangedPatch {
     int pixels = 0;
     int unexplained = 0;
     QRect where;
@@ -104,13 +104,13 @@ struct Patch {
 // The changed pixels within this distance of each other: an accent and its letter, a comma's head and tail.
 constexpr int kPatchReach = 2;
 
-std::vector<Patch> failingPatches(const std::vector<Change>& found, int width, int height) {
+std::vector<ChangedPatch> failingPatches(const std::vector<PixelChange>& found, int width, int height) {
     std::vector<bool> visited(found.size(), false);
-    std::vector<Patch> failing;
+    std::vector<ChangedPatch> failing;
     std::vector<int> pending;
     for (std::size_t start = 0; start < found.size(); ++start) {
-        if (found[start] == Change::none || visited[start]) continue;
-        Patch patch;
+        if (found[start] == PixelChange::none || visited[start]) continue;
+        ChangedPatch patch;
         visited[start] = true;
         pending.assign(1, int(start));
         while (!pending.empty()) {
@@ -119,12 +119,12 @@ std::vector<Patch> failingPatches(const std::vector<Change>& found, int width, i
             const int x = at % width;
             const int y = at / width;
             ++patch.pixels;
-            patch.unexplained += found[std::size_t(at)] == Change::unexplained ? 1 : 0;
+            patch.unexplained += found[std::size_t(at)] == PixelChange::unexplained ? 1 : 0;
             patch.where |= QRect(x, y, 1, 1);
             for (int ny = std::max(0, y - kPatchReach); ny <= std::min(height - 1, y + kPatchReach); ++ny) {
                 for (int nx = std::max(0, x - kPatchReach); nx <= std::min(width - 1, x + kPatchReach); ++nx) {
                     const std::size_t next = std::size_t(ny) * std::size_t(width) + std::size_t(nx);
-                    if (found[next] == Change::none || visited[next]) continue;
+                    if (found[next] == PixelChange::none || visited[next]) continue;
                     visited[next] = true;
                     pending.push_back(int(next));
                 }
@@ -152,10 +152,10 @@ void prepareForScreenshot(QWidget& widget, QSize size) {
         return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << " differs from "
                                              << expected.width() << "x" << expected.height();
     }
-    const std::vector<Patch> failing =
-        failingPatches(changes(expected, actual, tolerance), actual.width(), actual.height());
+    const std::vector<ChangedPatch> failing =
+        failingPatches(pixelChanges(expected, actual, tolerance), actual.width(), actual.height());
     if (!failing.empty()) {
-        const Patch& first = failing.front();
+        const ChangedPatch& first = failing.front();
         return ::testing::AssertionFailure()
                << failing.size() << " patches changed beyond antialiasing noise, the first of " << first.pixels
                << " pixels (" << first.unexplained << " not an edge moved sideways) within x " << first.where.left()
