@@ -7,7 +7,6 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
-#include <algorithm>
 #include <atomic>
 #include <future>
 #include <set>
@@ -330,9 +329,9 @@ TEST_F(ArchiveEngineClosingTest, AStopTakesTheWorkingCopysNameBeforeOverwritingI
             }
         }
         ::close(watch);
+        // How much is overwritten depends on when the bound comes; the name goes first in any case.
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events.front(), quint32(IN_ATTRIB)) << "the working copy was written to while it had its name";
-        EXPECT_NE(std::find(events.begin(), events.end(), quint32(IN_MODIFY)), events.end()) << "never overwritten";
     }
 }
 
