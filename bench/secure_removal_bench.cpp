@@ -1,7 +1,8 @@
 // Secure-removal throughput of one large file against coreutils' `shred -n 1 -z -u` on a file of the
 // same size, in the same run and on the same file system. Size: NUVRA_BENCH_REMOVAL_MIB (default 1024).
-// Also the time an extraction's partial file of that size takes to go when its run is cancelled (the wait a
-// cancel or SIGTERM sees) or fails.
+// Also the time an extraction's partial file of that size, and a request's decrypted working copy of that size
+// in the temporary root, take to go when their run is cancelled (the wait a cancel or SIGTERM sees) or ends
+// otherwise.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 #include "FileService/Extraction/ExtractionRun.h"
 #include "FileService/FileService.h"
 #include "FileService/Files/UniqueFd.h"
+#include "Vault/Packaging/ScopedTemporaryItem.h"
 
 extern char** environ;
 
@@ -113,8 +115,6 @@ void BM_AbandonedPartial(benchmark::State& state) {
     const qint64 size = fileBytes();
     std::vector<char> block(1 << 20);
     for (size_t i = 0; i < block.size(); ++i) block[i] = char(i * 131 + 7);
-    nuvra::CancellationToken token;
-    if (state.range(0) == 1) token.cancel();
     for (auto _ : state) {
         state.PauseTiming();
         nuvra::ExtractionRun run(destination);
@@ -130,22 +130,36 @@ void BM_AbandonedPartial(benchmark::State& state) {
             written += n;
         }
         ::fsync(fd.get());
+        nuvra::CancellationToken token;
         state.ResumeTiming();
+        if (state.range(0) == 1) token.cancel();  // the bound counts from the cancellation
         const nuvra::CancellationScope scope(token);
         partial.reset();
     }
     state.SetBytesProcessed(state.iterations() * size);
 }
 
+// A request's decrypted working copy in the temporary root (an item export's copy of the volume), left when the
+// request ends: range 1 cancelled, 0 ended otherwise. Timed from the cancellation to the copy's removal.
+void BM_AbandonedWorkingCopy(benchmark::State& state) {
+    measureRemoval(state, [cancelled = state.range(0) == 1](const QByteArray& path) {
+        nuvra::CancellationToken token;
+        if (cancelled) token.cancel();
+        const nuvra::CancellationScope scope(token);
+        nuvra::ScopedTemporaryItem(QFile::decodeName(path)).removeNow();
+        return !QFile::exists(QFile::decodeName(path));
+    });
+}
+
+// A removal after a cancellation and the same after any other ending, side by side.
+void cancelledAndNot(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("cancelled")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+
 }  // namespace
 
-BENCHMARK(BM_AbandonedPartial)
-    ->ArgName("cancelled")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_AbandonedPartial)->Apply(cancelledAndNot);
+BENCHMARK(BM_AbandonedWorkingCopy)->Apply(cancelledAndNot);
 BENCHMARK(BM_SecurelyRemoveItem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ShredOnePassZeroUnlink)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -15,6 +15,7 @@
 #include "Engine/Operations/FailureMessages.h"
 #include "Interruption.h"
 #include "MetadataModeArgument.h"
+#include "ReadCommandSupport.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
@@ -74,10 +75,8 @@ int runAuditCommand(const QStringList& arguments) {
         report["report"] = audit.toJson();
         std::printf("%s\n", report.dump().c_str());
         return 0;
-    } catch (const TaskCancelled&) {
-        report["error"] = "cancelled";
-        std::fprintf(stderr, "%s\n", report.dump().c_str());
-        return 130;
+    } catch (const TaskCancelled& cancelled) {
+        return reportFailure(report, cancelled);
     } catch (const std::exception& error) {
         report["error"] = FailureMessages::userMessage(error, kAuditContext).toStdString();
         const std::optional<QString> item = failedItemPath(error);

@@ -71,13 +71,13 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     QTemporaryDir scratch;
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
     ToolEngine engine(store);
-    // A stop request cancels the opening and what runs on the vault; each removes its decrypted copies. An
+    // A stop request cancels the opening and what runs on the vault; each abandons its decrypted copies. An
     // export past its decryption stops only when its vault closes, so the vault is closed too.
     Interruption::watch();
     Interruption::cancelOnRequest(&engine, [&engine] {
         engine.closing().cancelCurrentOperation();
         engine.closing().cancelAllTasks();
-        if (engine.openVault().isPreviewMode()) engine.closing().lockVault();
+        if (engine.openVault().isPreviewMode()) engine.closing().abandonVault();
     });
     const auto started = Clock::now();
     QCoro::Task<> opening = engine.openVault().open(
@@ -87,7 +87,11 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     int status = 1;
     if (!Interruption::requested())
         status = engine.openVault().isPreviewMode() ? body(engine, request, report) : fail(report, engine);
-    engine.closing().lockVault();  // the working files go with the vault
+    // The working files go with the vault; after a stop, as a stop's.
+    if (Interruption::requested())
+        engine.closing().abandonVault();
+    else
+        engine.closing().lockVault();
     if (Interruption::requested() && status == 0) {
         // The work was done when the stop came: what it wrote stays, and so it is reported.
         report["stoppedAfterFinishing"] = true;

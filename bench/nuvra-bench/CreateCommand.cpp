@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "Core/CancellationToken.h"
 #include "Core/EnumTraits.h"
 #include "Core/SettingsStore.h"
 #include "Engine/Creation/CreationController.h"
@@ -17,6 +18,7 @@
 #include "Interruption.h"
 #include "Models/Argon2idSecurityMode.h"
 #include "PasswordInput.h"
+#include "ReadCommandSupport.h"
 #include "ToolEngine.h"
 #include "support/EngineStateTestPeer.h"
 
@@ -145,11 +147,7 @@ int runCreateCommand(const QStringList& arguments) {
         const double operationSeconds = clock.nsecsElapsed() / 1e9;
         serveUntil([&] { return !engine.creation().hasBackgroundVerifications(); });
         const double totalSeconds = clock.nsecsElapsed() / 1e9;
-        if (Interruption::requested()) {
-            report["error"] = "cancelled";
-            std::fprintf(stderr, "%s\n", report.dump().c_str());
-            return 130;
-        }
+        if (Interruption::requested()) return reportFailure(report, TaskCancelled());
 
         const OperationHistoryEntry* created = nullptr;
         for (const OperationHistoryEntry& entry : engine.history().operationHistory()) {

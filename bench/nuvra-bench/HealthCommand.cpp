@@ -99,7 +99,7 @@ int runHealthCommand(const QStringList& arguments) {
         const double checkSeconds = secondsSince(checking);
 
         if (Interruption::requested()) {
-            engine.closing().lockVault();
+            engine.closing().abandonVault();
             return reportFailure(report, TaskCancelled());
         }
         const std::optional<VaultHealthReport> health = engine.health().lastHealthReport();

@@ -41,7 +41,7 @@ bool openThroughEngine(const ReadRequest& request, Json& report) {
 
     Json published;
     if (Interruption::requested()) {
-        engine.closing().lockVault();  // the working files of a vault that opened anyway go with it
+        engine.closing().abandonVault();  // the working files of a vault that opened anyway go with it
         return false;
     }
     if (!engine.openVault().isPreviewMode()) {

@@ -31,6 +31,7 @@
 #include "Models/VaultExpiry.h"
 #include "PasswordInput.h"
 #include "PeakMemory.h"
+#include "ReadCommandSupport.h"
 #include "Vault/Packaging/FinishedFileMover.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
@@ -274,10 +275,8 @@ int runPackCommand(const QStringList& arguments) {
         report["error"] = error.what();
         std::fprintf(stderr, "%s\n", report.dump().c_str());
         return 2;
-    } catch (const TaskCancelled&) {
-        report["error"] = "cancelled";
-        std::fprintf(stderr, "%s\n", report.dump().c_str());
-        return 130;
+    } catch (const TaskCancelled& cancelled) {
+        return reportFailure(report, cancelled);
     } catch (const std::exception& error) {
         // The text a person gets for this failure while a vault is made, the error itself as detail, and
         // the item at fault on a line of its own.

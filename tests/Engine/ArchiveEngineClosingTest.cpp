@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaProperty>
 #include <QSignalSpy>
@@ -7,6 +10,7 @@
 #include <atomic>
 #include <future>
 #include <set>
+#include <vector>
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/DesktopFolderController.h"
@@ -286,6 +290,49 @@ TEST_F(ArchiveEngineClosingTest, QuitEmptiesTheTemporaryRoot) {
     EXPECT_FALSE(QFileInfo::exists(stray));
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageUsage().totalBytes, 0);
     EXPECT_TRUE(engine.recovery().recoveryArtifacts().isEmpty());
+}
+
+// What a stop does to the open vault's working copy (quitting, a signal to the tool): it loses its name before
+// anything is written to it, so a kill while it is overwritten leaves nothing decrypted under a name. The file's
+// own watch reports the unlink (its link count changing) and every write, in the order they came.
+TEST_F(ArchiveEngineClosingTest, AStopTakesTheWorkingCopysNameBeforeOverwritingIt) {
+    struct Case {
+        const char* name;
+        void (*stop)(ArchiveEngine&);
+    };
+    const Case cases[] = {
+        {"quitting", [](ArchiveEngine& e) { e.closing().prepareForQuit(); }},
+        {"a signal to the tool",
+         [](ArchiveEngine& e) {
+             e.closing().abandonVault();
+             drainGeneralWorker(e);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchiveEngine& engine = makeEngine();
+        const QString archive = temporaryFile("Decrypted", 4 * 1024 * 1024);
+        engine.openVault().setActiveDecryptedArchive(archive);
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(archive).constData(), IN_MODIFY | IN_ATTRIB), 0);
+
+        c.stop(engine);
+        EXPECT_FALSE(QFileInfo::exists(archive));
+        std::vector<quint32> events;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->mask & (IN_MODIFY | IN_ATTRIB)) events.push_back(event->mask & (IN_MODIFY | IN_ATTRIB));
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        ::close(watch);
+        // How much is overwritten depends on when the bound comes; the name goes first in any case.
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(), quint32(IN_ATTRIB)) << "the working copy was written to while it had its name";
+    }
 }
 
 class FakeSleepSource : public SleepSource {

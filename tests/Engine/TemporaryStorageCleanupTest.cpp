@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <ctime>
+#include <functional>
+#include <vector>
 
 #include "Core/ByteCountFormatter.h"
 #include "Engine/Creation/CreationController.h"
@@ -33,16 +35,36 @@ using testing::EngineFixture;
 
 class TemporaryStorageCleanupTest : public EngineFixture {};
 
+// Something that may own temporary items while it lasts.
+struct OccupyingCase {
+    const char* name;
+    std::function<std::function<void()>(ArchiveEngine&)> occupy;  // returns how to free it again
+};
+
+// The searches of the open vault, which read its working files.
+std::vector<OccupyingCase> searchOccupiers() {
+    return {
+        {"a content search",
+         [](ArchiveEngine& e) {
+             SearchControllerTestPeer::setIsContentSearchRunning(e.openVault().search(), true);
+             return std::function<void()>(
+                 [&e] { SearchControllerTestPeer::setIsContentSearchRunning(e.openVault().search(), false); });
+         }},
+        {"a text-index build",
+         [](ArchiveEngine& e) {
+             SearchControllerTestPeer::setIsTextIndexBuilding(e.openVault().search(), true);
+             return std::function<void()>(
+                 [&e] { SearchControllerTestPeer::setIsTextIndexBuilding(e.openVault().search(), false); });
+         }},
+    };
+}
+
 TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) {
     ArchiveEngine& engine = makeEngine();
     const QString busy = "Temizlik için aktif işlemi bitirin ve açık kasayı kilitleyin.";
     const QString working = temporaryFile("Verification", 2000);
 
-    struct Case {
-        const char* name;
-        std::function<std::function<void()>(ArchiveEngine&)> occupy;  // returns how to free it again
-    };
-    const Case cases[] = {
+    std::vector<OccupyingCase> cases = {
         {"a background verification",
          [](ArchiveEngine& e) {
              const TaskHandle t = e.creation().startBackgroundVerification("single:/k/a.nv");
@@ -64,25 +86,14 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
              e.operations().beginProcessing("Kasa oluşturuluyor...");
              return std::function<void()>([&e] { e.operations().finishProcessing("Bitti"); });
          }},
-        {"a content search",
-         [](ArchiveEngine& e) {
-             SearchControllerTestPeer::setIsContentSearchRunning(e.openVault().search(), true);
-             return std::function<void()>(
-                 [&e] { SearchControllerTestPeer::setIsContentSearchRunning(e.openVault().search(), false); });
-         }},
-        {"a text-index build",
-         [](ArchiveEngine& e) {
-             SearchControllerTestPeer::setIsTextIndexBuilding(e.openVault().search(), true);
-             return std::function<void()>(
-                 [&e] { SearchControllerTestPeer::setIsTextIndexBuilding(e.openVault().search(), false); });
-         }},
         {"the open vault's working archive",
          [](ArchiveEngine& e) {
              e.openVault().setActiveDecryptedArchive(temporaryFile("Decrypted", 10));
              return std::function<void()>([&e] { e.closing().discardActiveTemporaryFiles(); });
          }},
     };
-    for (const Case& c : cases) {
+    for (OccupyingCase& search : searchOccupiers()) cases.push_back(std::move(search));
+    for (const OccupyingCase& c : cases) {
         SCOPED_TRACE(c.name);
         QSignalSpy owners(&engine.temporaryStorage(), &TemporaryStorageController::temporaryStorageInUseChanged);
         const std::function<void()> release = c.occupy(engine);
@@ -128,11 +139,7 @@ void age(const QString& path, int hours) {
 // engine refuses by itself, whatever a window shows.
 TEST_F(TemporaryStorageCleanupTest, DiscardingTheWorkingFilesWaitsForWhatMayReadThem) {
     ArchiveEngine& engine = makeEngine();
-    struct Case {
-        const char* name;
-        std::function<std::function<void()>(ArchiveEngine&)> occupy;  // returns how to free it again
-    };
-    const Case cases[] = {
+    std::vector<OccupyingCase> cases = {
         {"a foreground operation",
          [](ArchiveEngine& e) {
              const TaskHandle task =
@@ -142,20 +149,9 @@ TEST_F(TemporaryStorageCleanupTest, DiscardingTheWorkingFilesWaitsForWhatMayRead
                  e.operations().dismissAlert();
              });
          }},
-        {"a content search",
-         [](ArchiveEngine& e) {
-             SearchControllerTestPeer::setIsContentSearchRunning(e.openVault().search(), true);
-             return std::function<void()>(
-                 [&e] { SearchControllerTestPeer::setIsContentSearchRunning(e.openVault().search(), false); });
-         }},
-        {"a text-index build",
-         [](ArchiveEngine& e) {
-             SearchControllerTestPeer::setIsTextIndexBuilding(e.openVault().search(), true);
-             return std::function<void()>(
-                 [&e] { SearchControllerTestPeer::setIsTextIndexBuilding(e.openVault().search(), false); });
-         }},
     };
-    for (const Case& c : cases) {
+    for (OccupyingCase& search : searchOccupiers()) cases.push_back(std::move(search));
+    for (const OccupyingCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString working = temporaryFile("Decrypted", 10);
         engine.openVault().setActiveDecryptedArchive(working);

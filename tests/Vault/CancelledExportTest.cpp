@@ -1,7 +1,8 @@
 // Stops the built `nuvra-bench` while it writes a large decrypted file into the user's folder (the worker's
 // extraction and the engine's item export): the partial's name goes at once, before anything else is done to
-// it, so a kill that follows leaves nothing decrypted under any name. And a stop that comes once the export
-// is finished leaves the export and says it succeeded.
+// it, and so does the name of the decrypted working copy the item export made in the temporary root, so a kill
+// that follows leaves nothing decrypted under any name. And a stop that comes once the export is finished
+// leaves the export and says it succeeded.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -31,6 +32,9 @@ struct StopCase {
     const char* name;
     const char* command;
     bool itemExport;
+    // The decrypted file watched after the signal: the partial in the destination, or else the working copy
+    // in the temporary root whose name starts so.
+    const char* workingCopyPrefix = nullptr;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -77,8 +81,14 @@ protected:
         return std::nullopt;
     }
 
-    // The first bytes of the partial, as far as they are written.
-    QByteArray partialPrefix(const QString& path) const {
+    std::optional<QString> workingCopy(const QString& prefix) const {
+        for (const QString& name : QDir(rootPath()).entryList({prefix + '*'}, QDir::Files | QDir::Hidden))
+            return rootPath() + u'/' + name;
+        return std::nullopt;
+    }
+
+    // The first bytes of the file, as far as they are written.
+    QByteArray filePrefix(const QString& path) const {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.read(kPrefixLength) : QByteArray();
     }
@@ -90,9 +100,10 @@ protected:
     QByteArray m_content;
 };
 
-// The signal comes while the file is being written. The process is killed as soon as either its partial's
-// name is gone or the partial's bytes are no longer what was decrypted: whichever comes first shows the order.
+// The signal comes while the file is being written. The process is killed as soon as either the watched file's
+// name is gone or its bytes are no longer what was decrypted: whichever comes first shows the order.
 TEST_P(CancelledExportTest, TheNameGoesBeforeTheOverwriteSoAKillLeavesNothingDecrypted) {
+    const StopCase& c = GetParam();
     QProcess process;
     ASSERT_TRUE(startNuvraBenchWithPassword(process, arguments(GetParam())));
     const pid_t pid = pid_t(process.processId());
@@ -104,13 +115,17 @@ TEST_P(CancelledExportTest, TheNameGoesBeforeTheOverwriteSoAKillLeavesNothingDec
         process.waitForFinished(1);
     }
     ASSERT_TRUE(written) << "no partial was written: " << process.readAllStandardError().toStdString();
+    const std::optional<QString> watched = c.workingCopyPrefix ? workingCopy(c.workingCopyPrefix) : written;
+    ASSERT_TRUE(watched) << "no working copy " << c.workingCopyPrefix << " in the temporary root";
+    // The working copy is complete once the partial is written from it.
+    const QByteArray decrypted = c.workingCopyPrefix ? filePrefix(*watched) : m_content.first(kPrefixLength);
+    ASSERT_EQ(decrypted.size(), kPrefixLength);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
 
-    const QByteArray decrypted = m_content.first(kPrefixLength);
     bool nameOutlivedItsContent = false;
     while (process.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < deadline) {
-        if (!QFileInfo::exists(*written)) break;
-        const QByteArray prefix = partialPrefix(*written);
+        if (!QFileInfo::exists(*watched)) break;
+        const QByteArray prefix = filePrefix(*watched);
         if (prefix.size() == kPrefixLength && prefix != decrypted) {
             nameOutlivedItsContent = true;
             break;
@@ -120,7 +135,8 @@ TEST_P(CancelledExportTest, TheNameGoesBeforeTheOverwriteSoAKillLeavesNothingDec
     ::kill(pid, SIGKILL);
     ASSERT_TRUE(process.waitForFinished(60'000));
 
-    EXPECT_FALSE(nameOutlivedItsContent) << "the partial was overwritten while it still had its name";
+    EXPECT_FALSE(nameOutlivedItsContent) << "the decrypted file was overwritten while it still had its name";
+    EXPECT_FALSE(QFileInfo::exists(*watched)) << "the decrypted file outlived the process";
     EXPECT_EQ(filesBelowDestination(), QStringList()) << "something decrypted is left under a name";
 
     // The next start takes the killed run's record, with nothing left for it to remove.
@@ -131,10 +147,11 @@ TEST_P(CancelledExportTest, TheNameGoesBeforeTheOverwriteSoAKillLeavesNothingDec
     EXPECT_EQ(filesBelowDestination(), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, CancelledExportTest,
-                         ::testing::Values(StopCase{"Extraction", "extract", false},
-                                           StopCase{"ItemExport", "export-item", true}),
-                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CancelledExportTest,
+    ::testing::Values(StopCase{"Extraction", "extract", false}, StopCase{"ItemExport", "export-item", true},
+                      StopCase{"ItemExportWorkingCopy", "export-item", true, "preview-materialized-"}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 // The export is complete under its own name when the signal comes: it stays, and the tool says it succeeded
 // (and that the stop came after the work), never "cancelled".

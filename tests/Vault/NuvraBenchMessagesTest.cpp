@@ -17,6 +17,7 @@
 #include "FileService/TemporaryBaseFixture.h"
 #include "NuvraBenchBinary.h"
 #include "Vault/HostileVaults.h"
+#include "support/TinyPictures.h"
 
 namespace nuvra {
 namespace {
@@ -117,16 +118,29 @@ bool catchesSignal(qint64 pid, int signal) {
     return false;
 }
 
-// A stop that comes while the vault is being opened is reported as the application reports a cancel, never
-// by silence.
-TEST_F(NuvraBenchMessagesTest, AnInterruptedOpenSaysItWasCancelled) {
-    // Large enough that the opening is still checking the vault when the signal comes.
+struct StopCase {
+    const char* name;
+    const char* arguments;  // "@" stands for the test's folder, "$" for the packed vault
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class NuvraBenchStopMessageTest : public NuvraBenchMessagesTest, public ::testing::WithParamInterface<StopCase> {};
+
+// A stop that comes while a command works is reported as the application reports a cancel, never by silence
+// or a word of the tool's own.
+TEST_P(NuvraBenchStopMessageTest, AnInterruptedCommandSaysItWasCancelled) {
+    // Large enough that opening or packing is still at work when the signal comes; the pictures keep the
+    // audit's children busy meanwhile.
     writeFile(scratch() + "/src/Kasa/gürültü.bin", testsupport::randomBytes(32 * 1024 * 1024, 23));
-    const QString vault = packed();
+    for (int i = 0; i < 40; ++i)
+        writeFile(scratch() + QStringLiteral("/src/Kasa/resim-%1.jpg").arg(i), testsupport::tinyJpeg());
+    QString arguments = QString::fromUtf8(GetParam().arguments).replace(u'@', scratch());
+    if (arguments.contains(u'$')) arguments.replace(u'$', packed());
 
     QProcess process;
     process.setProcessEnvironment(testsupport::turkishEnvironment(scratch() + "/config"));
-    ASSERT_TRUE(testsupport::startNuvraBenchWithPassword(process, {"open", vault}));
+    ASSERT_TRUE(testsupport::startNuvraBenchWithPassword(process, arguments.split(u' ')));
     // The signal comes as soon as the tool takes it as a request to stop (its default would end the process).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!catchesSignal(process.processId(), SIGTERM) && process.state() != QProcess::NotRunning &&
@@ -146,6 +160,13 @@ TEST_F(NuvraBenchMessagesTest, AnInterruptedOpenSaysItWasCancelled) {
     EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
     EXPECT_EQ(rootEntries(), QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, NuvraBenchStopMessageTest,
+                         ::testing::Values(StopCase{"Open", "open $"},
+                                           StopCase{"Pack", "pack @/src/Kasa --out @/yeni.nv"},
+                                           StopCase{"Create", "create @/src/Kasa --out @/yeni.nv"},
+                                           StopCase{"Audit", "audit @/src/Kasa"}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 // The destination of an item export is looked at before anything is decrypted, and named with its own reason.
 TEST_F(NuvraBenchMessagesTest, AnItemExportDestinationIsCheckedFirstAndNamed) {

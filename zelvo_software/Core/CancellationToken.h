@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace nuvra {
 
@@ -15,19 +17,25 @@ struct TaskCancelled : std::exception {
 // A shared flag: copies observe the same cancellation.
 class CancellationToken {
 public:
-    CancellationToken() : m_flag(std::make_shared<std::atomic<bool>>(false)) {}
+    CancellationToken() : m_state(std::make_shared<State>()) {}
 
-    void cancel() const noexcept { m_flag->store(true, std::memory_order_relaxed); }
-    bool isCancelled() const noexcept { return m_flag->load(std::memory_order_relaxed); }
+    void cancel() const noexcept;
+    bool isCancelled() const noexcept { return m_state->cancelled.load(std::memory_order_relaxed); }
     void throwIfCancelled() const {
         if (isCancelled()) throw TaskCancelled{};
     }
+    // When it was first cancelled, nothing before: what a cancelled job still does is timed from there.
+    std::optional<std::chrono::steady_clock::time_point> cancelledAt() const noexcept;
 
     // The token of the job running on this thread (a fresh, never-cancelled one if none was installed).
     static CancellationToken current();
 
 private:
-    std::shared_ptr<std::atomic<bool>> m_flag;
+    struct State {
+        std::atomic<bool> cancelled{false};
+        std::atomic<std::chrono::steady_clock::rep> cancelledAt{0};  // the clock's ticks; 0 until cancelled
+    };
+    std::shared_ptr<State> m_state;
     friend class CancellationScope;
 };
 

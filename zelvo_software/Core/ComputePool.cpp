@@ -1,5 +1,6 @@
 #include "Core/ComputePool.h"
 
+#include <openssl/crypto.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -7,6 +8,11 @@
 namespace nuvra {
 
 ComputePool& ComputePool::shared() {
+    // OpenSSL is set up before the pool, so its clean-up at exit comes after the pool's threads are joined
+    // (exit handlers run in reverse order): a thread that ends after that clean-up would keep what OpenSSL
+    // made for it, the random generator of a job that overwrote a file. (With no option asked for, the call
+    // would do nothing; the configuration is what OpenSSL loads first anyway.)
+    [[maybe_unused]] static const bool openSslReady = OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
     static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     static ComputePool pool(cores, cores * queuedJobsPerThread);
     return pool;
@@ -64,7 +70,7 @@ void ComputePool::loop() {
                 job = std::move(m_queue.front());
                 m_queue.pop_front();
             } else {
-                return;  // stopping, and nothing left to run
+                break;  // stopping, and nothing left to run
             }
             ++m_running;
         }
@@ -76,6 +82,9 @@ void ComputePool::loop() {
             if (m_running == 0 && m_queue.empty() && m_ahead.empty()) m_idle.notify_all();
         }
     }
+    // What OpenSSL keeps for this thread goes now, not in a thread-exit handler that its clean-up may
+    // already have taken away.
+    OPENSSL_thread_stop();
 }
 
 }  // namespace nuvra

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -128,6 +129,10 @@ public:
     // Removes a file, link, special file or folder tree; single-link regular files are overwritten with
     // random bytes and zeros first. Never throws.
     static SecureRemovalResult securelyRemoveItem(const QString& path) noexcept;
+    // Removes an item that a stop abandons (a cancelled job's, the working files at quitting): a file loses
+    // its name at once and is overwritten until `until` (SecureRemover::abandonedOverwriteDeadline()), the
+    // rest left unoverwritten and nameless, so a stop ends soon whatever the size. Never throws.
+    static SecureRemovalResult abandonItem(const QString& path, std::chrono::steady_clock::time_point until) noexcept;
     // Mode 0700 for a folder, 0600 for anything else; a symbolic link and every failure are left alone.
     static void restrictPermissions(const QString& path) noexcept;
     // The lstat status. Throws SystemError (errno).

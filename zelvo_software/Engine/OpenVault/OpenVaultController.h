@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -104,10 +105,12 @@ public:
     const std::optional<QString>& activeExtractionURL() const { return m_activeExtractionURL; }
     // The working files that exist now, extraction folder first.
     QStringList existingWorkingFiles() const;
-    // Lets go of the working files at once; the general worker removes them.
-    void discardWorkingFiles();
-    // Removes the working files on this thread: the system sleeps or the process ends next.
-    void removeWorkingFilesNow();
+    // Lets go of the working files at once; the general worker removes them (abandons them with
+    // `abandonedUntil`, as TemporaryStorageController::removeSecurely says).
+    void discardWorkingFiles(std::optional<std::chrono::steady_clock::time_point> abandonedUntil = std::nullopt);
+    // Removes the working files on this thread: the system sleeps or the process ends next (abandoned
+    // with `abandonedUntil`).
+    void removeWorkingFilesNow(std::optional<std::chrono::steady_clock::time_point> abandonedUntil = std::nullopt);
     // What reopening the open vault needs, its password included; dropped when the vault closes.
     void setActiveArchiveRecoveryContext(std::optional<VaultAccessContext> context) {
         m_activeArchiveRecoveryContext = std::move(context);

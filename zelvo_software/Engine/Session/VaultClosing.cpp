@@ -12,6 +12,7 @@
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "FileService/FileService.h"
+#include "FileService/Temporary/SecureRemover.h"
 
 namespace nuvra {
 
@@ -24,7 +25,14 @@ void VaultClosing::lockVault() {
     closeVault();
 }
 
-void VaultClosing::closeVault() {
+void VaultClosing::abandonVault() {
+    cancelCurrentOperation();
+    close(SecureRemover::abandonedOverwriteDeadline());
+}
+
+void VaultClosing::closeVault() { close(std::nullopt); }
+
+void VaultClosing::close(AbandonedUntil abandonedUntil) {
     m_context.openVault.stopWorkOnClosingVault();
     // A flow that began with this vault and resumes later drops what its worker returned (a finished
     // export stays the user's), and an export still writing stops and removes what it wrote.
@@ -41,7 +49,7 @@ void VaultClosing::closeVault() {
 
     m_context.operations.showStatus(localized("Bekleniyor..."));
     m_context.operations.clearProgress();
-    discardActiveTemporaryFiles();
+    m_context.openVault.discardWorkingFiles(abandonedUntil);
     emit vaultClosed();
     qCInfo(lcArchiveEngine, "vault closed");
 }
@@ -74,8 +82,9 @@ void VaultClosing::cancelAllTasks() {
 void VaultClosing::prepareForQuit() {
     cancelCurrentOperation();
     cancelAllTasks();
-    // The process ends next: what the working files held is removed before this returns.
-    m_context.openVault.removeWorkingFilesNow();
+    // The process ends next: what the working files held is nameless before this returns, and a large
+    // copy's overwrite takes no longer than a cancelled job's.
+    m_context.openVault.removeWorkingFilesNow(SecureRemover::abandonedOverwriteDeadline());
     FileService::cleanTemporaryStorage(std::nullopt);
     m_context.temporaryStorage.measureNow();
 }

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <chrono>
+#include <optional>
 
 namespace nuvra {
 
@@ -34,6 +36,10 @@ public:
     // Cancels the running operation and closes the open vault. Returns at once; the open vault's working
     // files are removed on the general worker.
     void lockVault();
+    // Locks for a stop that ends the process soon (a signal to the command-line tool): the working files
+    // lose their names as soon as the general worker is free, and are overwritten only until
+    // SecureRemover::cancelledOverwriteTime after this call.
+    void abandonVault();
     // Closes the open vault (or resets an empty state) and leaves the running operation alone: a new
     // vault's packaging ends after it.
     void closeVault();
@@ -42,8 +48,9 @@ public:
     void handleSystemSleep();
     void cancelCurrentOperation();
     void cancelAllTasks();
-    // The quit sequence: cancel the foreground operation and every background verification, discard the
-    // open vault's files, then empty the temporary root entirely and measure it again.
+    // The quit sequence: cancel the foreground operation and every background verification, abandon the
+    // open vault's files (their names go at once, their overwrite bounded as a cancellation's), then empty
+    // the temporary root entirely and measure it again.
     void prepareForQuit();
 
 signals:
@@ -53,6 +60,9 @@ signals:
     void vaultClosed();
 
 private:
+    using AbandonedUntil = std::optional<std::chrono::steady_clock::time_point>;
+    void close(AbandonedUntil abandonedUntil);
+
     Context m_context;
     QList<QPointer<SleepSource>> m_sleepSources;
 };

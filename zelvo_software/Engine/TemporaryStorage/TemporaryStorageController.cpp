@@ -103,14 +103,21 @@ void TemporaryStorageController::noteTemporaryStorageOwners() {
 // before, and the usage is published when it is done.
 void TemporaryStorageController::remeasureTemporaryStorage() { removeSecurely({}); }
 
-void TemporaryStorageController::removeSecurely(const QStringList& paths) { removeSecurelyInBackground(paths); }
+void TemporaryStorageController::removeSecurely(const QStringList& paths, AbandonedUntil abandonedUntil) {
+    removeSecurelyInBackground(paths, abandonedUntil);
+}
 
-QCoro::Task<> TemporaryStorageController::removeSecurelyInBackground(QStringList paths) {
+QCoro::Task<> TemporaryStorageController::removeSecurelyInBackground(QStringList paths, AbandonedUntil abandonedUntil) {
     QPointer<TemporaryStorageController> guard(this);
     ++m_pendingRemovals;
     // The overwrite passes and the measurement of the temporary root both read and write the disk.
-    QFuture<TemporaryStorageUsage> removing = m_context.worker.run(CancellationToken(), [paths] {
-        for (const QString& path : paths) FileService::securelyRemoveItem(path);
+    QFuture<TemporaryStorageUsage> removing = m_context.worker.run(CancellationToken(), [paths, abandonedUntil] {
+        for (const QString& path : paths) {
+            if (abandonedUntil)
+                FileService::abandonItem(path, *abandonedUntil);
+            else
+                FileService::securelyRemoveItem(path);
+        }
         return FileService::temporaryStorageUsage();
     });
     TemporaryStorageUsage usage;

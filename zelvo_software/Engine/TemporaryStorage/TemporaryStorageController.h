@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -56,9 +57,11 @@ public:
     // Measures the temporary root on the general worker; temporaryStorageUsage changes when it is done.
     void remeasureTemporaryStorage();
     // Removes securely on the general worker, after what is queued there, so the GUI thread never waits
-    // on it; the usage is measured again when it is done.
-    void removeSecurely(const QStringList& paths);
-    QCoro::Task<> removeSecurelyInBackground(QStringList paths);
+    // on it; the usage is measured again when it is done. With `abandonedUntil` a stop abandons them
+    // (FileService::abandonItem): their names go first and their overwrite ends then.
+    using AbandonedUntil = std::optional<std::chrono::steady_clock::time_point>;
+    void removeSecurely(const QStringList& paths, AbandonedUntil abandonedUntil = std::nullopt);
+    QCoro::Task<> removeSecurelyInBackground(QStringList paths, AbandonedUntil abandonedUntil = std::nullopt);
     // Measures on this thread: at start, and at quitting once the root was emptied.
     void measureNow() { setTemporaryStorageUsage(FileService::temporaryStorageUsage()); }
     // Waits until the removals queued are done: no plaintext outlives the engine.

@@ -56,8 +56,7 @@ ExtractionRun::Partial::~Partial() {
     if (!m_pending) return;
     m_fd.reset();
     SecureRemover::Deadline deadline;
-    if (CancellationToken::current().isCancelled())
-        deadline = std::chrono::steady_clock::now() + cancelledOverwriteTime;
+    if (CancellationToken::current().isCancelled()) deadline = SecureRemover::abandonedOverwriteDeadline();
     SecureRemover().discardAt(m_parent, m_name, deadline);  // it may hold plaintext
 }
 

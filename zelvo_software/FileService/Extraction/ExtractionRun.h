@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
-#include <chrono>
 #include <optional>
 
 #include "FileService/Extraction/InFlightPartialJournal.h"
@@ -21,13 +20,9 @@ public:
     // needs no record: the root's own sweep takes it. Throws SystemError.
     explicit ExtractionRun(const QString& destination);
 
-    // How long a partial left by a cancelled run is overwritten once its name is gone: a cancellation ends
-    // within about a second, whatever the partial's size.
-    static constexpr std::chrono::milliseconds cancelledOverwriteTime{500};
-
     // One file being written. Removed securely when it goes away without having been placed: its name goes
     // first, so nothing half overwritten is ever found under it; after a cancellation its overwrite is cut
-    // short at cancelledOverwriteTime.
+    // short as SecureRemover::abandonedOverwriteDeadline() says.
     class Partial {
     public:
         Partial(Partial&& other) noexcept;

@@ -18,6 +18,16 @@ SecureRemovalResult FileService::securelyRemoveItem(const QString& path) noexcep
     return SecureRemover::removeItem(path);
 }
 
+SecureRemovalResult FileService::abandonItem(const QString& path,
+                                             std::chrono::steady_clock::time_point until) noexcept {
+    try {
+        SecureRemover remover;
+        return remover.discard(path, until);
+    } catch (...) {
+        return SecureRemovalResult{false, true, 0};
+    }
+}
+
 void FileService::restrictPermissions(const QString& path) noexcept { FilePermissions::restrictToOwner(path); }
 
 FileStatus FileService::linkStatus(const QString& path) {

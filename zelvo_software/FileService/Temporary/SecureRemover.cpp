@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/Files/FolderNames.h"
 #include "FileService/Files/ItemLocation.h"
@@ -265,6 +266,22 @@ void SecureRemover::overwriteOpened(int fd, qint64 size, Sync sync) {
 
 bool SecureRemover::pastDeadline() const noexcept {
     return m_deadline && std::chrono::steady_clock::now() >= *m_deadline;
+}
+
+std::chrono::steady_clock::time_point SecureRemover::abandonedOverwriteDeadline() {
+    const auto cancelled = CancellationToken::current().cancelledAt();
+    return cancelled.value_or(std::chrono::steady_clock::now()) + cancelledOverwriteTime;
+}
+
+SecureRemovalResult SecureRemover::discard(const QString& path, Deadline deadline) noexcept {
+    try {
+        const ItemLocation location = ItemLocation::open(path);
+        return discardAt(location.folder.get(), location.name, deadline);
+    } catch (const SystemError& error) {
+        return error.code() == ENOENT || error.code() == ENOTDIR ? kGone : kStuck;
+    } catch (...) {
+        return kStuck;
+    }
 }
 
 SecureRemovalResult SecureRemover::discardAt(int folderFd, const QByteArray& name, Deadline deadline) noexcept {

@@ -26,6 +26,13 @@ public:
     static constexpr int kMaxDepth = 256;
     using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
+    // How long what a stop abandons (a cancelled job's partial or decrypted working copy, the working files
+    // at quitting) is overwritten once its name is gone: a stop ends within about a second, whatever the sizes.
+    static constexpr std::chrono::milliseconds cancelledOverwriteTime{500};
+    // When that overwrite ends: cancelledOverwriteTime after the cancellation of the job running on this
+    // thread, else after now.
+    static std::chrono::steady_clock::time_point abandonedOverwriteDeadline();
+
     SecureRemover();
     ~SecureRemover();
     SecureRemover(const SecureRemover&) = delete;
@@ -42,6 +49,7 @@ public:
     // overwrite (of a folder's files too) stops when it comes: what is left goes unoverwritten, as a plain
     // removal leaves it. Never throws.
     SecureRemovalResult discardAt(int folderFd, const QByteArray& name, Deadline deadline) noexcept;
+    SecureRemovalResult discard(const QString& path, Deadline deadline) noexcept;
 
     // The lstat status of `name` in the folder. Throws SystemError (errno).
     static FileStatus statusAt(int folderFd, const char* name);

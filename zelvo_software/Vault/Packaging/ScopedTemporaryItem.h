@@ -3,12 +3,15 @@
 #include <QString>
 #include <optional>
 
+#include "Core/CancellationToken.h"
 #include "FileService/FileService.h"
+#include "FileService/Temporary/SecureRemover.h"
 
 namespace nuvra {
 
 // A temporary file or folder of one request: removed securely when the guard goes away, unless the
-// request hands it over with release().
+// request hands it over with release(). A cancelled request abandons it: its name goes at once and its
+// overwrite is cut short, so the cancellation ends soon however large the item.
 class ScopedTemporaryItem {
 public:
     ScopedTemporaryItem() = default;
@@ -31,7 +34,11 @@ public:
         return path;
     }
     void removeNow() noexcept {
-        if (!m_path.isEmpty()) FileService::securelyRemoveItem(m_path);
+        if (m_path.isEmpty()) return;
+        if (CancellationToken::current().isCancelled())
+            FileService::abandonItem(m_path, SecureRemover::abandonedOverwriteDeadline());
+        else
+            FileService::securelyRemoveItem(m_path);
         m_path.clear();
     }
 

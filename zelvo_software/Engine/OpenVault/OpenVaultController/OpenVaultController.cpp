@@ -63,16 +63,21 @@ QStringList OpenVaultController::releaseWorkingFiles() {
     return released;
 }
 
-void OpenVaultController::discardWorkingFiles() {
+void OpenVaultController::discardWorkingFiles(std::optional<std::chrono::steady_clock::time_point> abandonedUntil) {
     // The working copy of a large vault takes seconds to overwrite: the engine lets go of it at once and
     // the general worker removes it.
     const QStringList released = releaseWorkingFiles();
     emit workingFilesChanged();
-    m_context.temporaryStorage.removeSecurely(released);
+    m_context.temporaryStorage.removeSecurely(released, abandonedUntil);
 }
 
-void OpenVaultController::removeWorkingFilesNow() {
-    for (const QString& path : releaseWorkingFiles()) FileService::securelyRemoveItem(path);
+void OpenVaultController::removeWorkingFilesNow(std::optional<std::chrono::steady_clock::time_point> abandonedUntil) {
+    for (const QString& path : releaseWorkingFiles()) {
+        if (abandonedUntil)
+            FileService::abandonItem(path, *abandonedUntil);
+        else
+            FileService::securelyRemoveItem(path);
+    }
     emit workingFilesChanged();
 }
 
