@@ -17,26 +17,18 @@ export NUVRA_TEMP_BASE=$work/temporary
 
 if [ ! -f "$tree/.complete" ]; then
     rm -rf "$tree"
-    /usr/bin/python3 - "$tree" <<'PY'
+    /usr/bin/python3 - "$tree" "$(dirname "$0")" <<'PY'
 import io, os, sys, zipfile
 root = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+from pdf_objects import pdf_document
 
 def pdf(with_info):
     objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << >> >>"]
     if with_info:
         objects.append(b"<< /Title (Rapor) /Producer (Yazici) >>")
-    out, offsets = bytearray(b"%PDF-1.7\n"), []
-    for number, body in enumerate(objects, 1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n%s\nendobj\n" % (number, body)
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for offset in offsets:
-        out += b"%010d 00000 n \n" % offset
-    info = b" /Info 4 0 R" if with_info else b""
-    out += b"trailer\n<< /Size %d /Root 1 0 R%s >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, info, xref)
-    return bytes(out)
+    return pdf_document(objects, b" /Info 4 0 R" if with_info else b"")
 
 def docx(with_core):
     data = io.BytesIO()

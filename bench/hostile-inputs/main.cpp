@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Core/JsonCodec.h"
@@ -161,6 +162,10 @@ int main(int argc, char** argv) {
          [](const QString& p) { metadatatest::writePdfWithHiddenInfoArray(p, 15, "%x "); }},
         {"info-keywords-7.8M-zeros-after-stray-string",
          [](const QString& p) { metadatatest::writePdfWithHiddenInfoArray(p, 15, "( "); }},
+        {"array-7.8M-zeros-after-stray-string-between-objects",
+         [](const QString& p) { metadatatest::writePdfWithStrayByteBeforeLongArray(p, 15, "("); }},
+        {"info-2M-keys-after-stray-string-between-objects",
+         [](const QString& p) { metadatatest::writePdfWithStrayByteBeforeLargeInfo(p, 2'000'000, "("); }},
         {"300-chained-cross-references",
          [](const QString& p) { metadatatest::writePdfWithChainedCrossReferences(p, 300, 140'000); }},
         {"contents-twice-deflated-4GiB",
@@ -172,14 +177,18 @@ int main(int argc, char** argv) {
         for (const char* mode : {"Dengeli", "Maksimum"}) {
             const QStringList audit{"audit", documents, "--metadata-protection", mode};
             const std::string label = std::string(pdf.name) + " " + mode;
-            report(label.c_str(), "audit", runTool(tool, audit));
-            report(label.c_str(), "audit, SIGTERM at 0.5 s", runTool(tool, audit, [](double t) { return t > 0.5; }));
             const QString vault = scratch.filePath(QStringLiteral("pdf.nv"));
             const QStringList pack{"pack", documents, "--out", vault, "--metadata-protection", mode};
-            report(label.c_str(), "pack", runTool(tool, pack));
-            QFile::remove(vault);
-            report(label.c_str(), "pack, SIGTERM at 0.5 s", runTool(tool, pack, [](double t) { return t > 0.5; }));
-            QFile::remove(vault);
+            for (const auto& [what, arguments] : {std::pair{"audit", audit}, std::pair{"pack", pack}}) {
+                const Run whole = runTool(tool, arguments);
+                report(label.c_str(), what, whole);
+                QFile::remove(vault);
+                // Halfway through the run, wherever the work then is (the child's reading, most often).
+                const double at = whole.seconds / 2;
+                const std::string stopped = std::string(what) + ", SIGTERM halfway";
+                report(label.c_str(), stopped.c_str(), runTool(tool, arguments, [at](double t) { return t > at; }));
+                QFile::remove(vault);
+            }
         }
     }
 

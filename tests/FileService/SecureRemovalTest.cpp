@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +10,9 @@
 
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
+#include "FileService/Files/UniqueFd.h"
 #include "FileService/Temporary/RandomKeystream.h"
 #include "FileService/Temporary/SecureRemover.h"
-#include "FileService/Files/UniqueFd.h"
 #include "Models/ArchiveError.h"
 #include "TemporaryBaseFixture.h"
 
@@ -36,6 +37,22 @@ void expectInvalidState(const std::function<void()>& step) {
     } catch (const ArchiveError& error) {
         EXPECT_EQ(error.code(), ArchiveError::invalidArchiveState);
     }
+}
+
+// Removing many small files one by one (an audit's trial copies) costs each about its own size in memory,
+// not a fresh block of a mebibyte that has to be faulted in and zeroed every time.
+TEST_F(SecureRemovalTest, RemovingASmallFileTouchesLittleFreshMemory) {
+    constexpr int kFiles = 32;
+    for (int i = 0; i < kFiles; ++i) writeFile(path(QStringLiteral("trial-%1.png").arg(i)), pattern(700));
+    rusage before{};
+    ASSERT_EQ(::getrusage(RUSAGE_THREAD, &before), 0);
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(SecureRemover::removeItem(path(QStringLiteral("trial-%1.png").arg(i))),
+                  (SecureRemovalResult{true, false, 700}));
+    rusage after{};
+    ASSERT_EQ(::getrusage(RUSAGE_THREAD, &after), 0);
+    // A mebibyte is 256 pages; a small file's removal needs a few.
+    EXPECT_LT(after.ru_minflt - before.ru_minflt, kFiles * 32);
 }
 
 TEST_F(SecureRemovalTest, RegularFileIsOverwrittenWithZerosInPlaceThenUnlinked) {

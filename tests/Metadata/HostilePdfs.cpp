@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QList>
+#include <charconv>
 #include <stdexcept>
 
 namespace nuvra::metadatatest {
@@ -199,6 +200,26 @@ void writePdfWithStrayByteBeforeLongArray(const QString& path, int megabytes, co
     zeros.reserve(qsizetype(megabytes) * kChunk + 2);
     while (zeros.size() < qsizetype(megabytes) * kChunk) zeros += "0 ";
     pdf.object(zeros + ']');
+    finishWithTable(pdf, 4);
+    writeBytes(path, pdf.bytes);
+}
+
+void writePdfWithStrayByteBeforeLargeInfo(const QString& path, int keys, const QByteArray& stray) {
+    PdfText pdf;
+    pdf.object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(kPages);
+    pdf.object(kPage);
+    pdf.bytes += stray + '\n';
+    QByteArray info = "<< /Title (Gizli Rapor)";
+    info.reserve(qsizetype(keys) * 12 + 32);
+    // Appended in place: millions of temporaries would cost this process more than the reader's child.
+    char digits[16];
+    for (int key = 0; key < keys; ++key) {
+        info += " /K";
+        info.append(digits, std::to_chars(digits, digits + sizeof digits, key).ptr - digits);
+        info += " 0";
+    }
+    pdf.object(info + " >>");
     finishWithTable(pdf, 4);
     writeBytes(path, pdf.bytes);
 }

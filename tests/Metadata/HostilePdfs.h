@@ -34,6 +34,10 @@ void writePdfWithHiddenInfoArray(const QString& path, int megabytes, const QByte
 // `megabytes` MiB of zeros, with `stray` bytes ("(", "<a") on a line before it, between the objects.
 void writePdfWithStrayByteBeforeLongArray(const QString& path, int megabytes, const QByteArray& stray);
 
+// A document whose information dictionary holds a title and `keys` more keys, with `stray` bytes on a line
+// before it, between the objects.
+void writePdfWithStrayByteBeforeLargeInfo(const QString& path, int keys, const QByteArray& stray);
+
 // A document whose cross-reference streams, `count` of them chained by /Prev, each list `rowsEach` objects
 // that no other one lists: each stream small, the table they make together large.
 void writePdfWithChainedCrossReferences(const QString& path, int count, int rowsEach);

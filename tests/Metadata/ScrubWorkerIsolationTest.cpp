@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <atomic>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "Metadata/HostilePdfs.h"
@@ -22,6 +24,7 @@
 #include "Metadata/MetadataTestSupport.h"
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PdfSamples.h"
+#include "Metadata/PictureFixtures.h"
 #include "Models/ArchiveError.h"
 #include "support/ArchiveErrors.h"
 
@@ -87,31 +90,69 @@ long peakKibibytes(int who) {
     return usage.ru_maxrss;
 }
 
-// Documents of a few kilobytes that the element count does not see through, and the earlier bombs: each is
-// "not checked" in both modes, and neither this process nor a child ever holds 600 MB for it.
-TEST_F(ScrubWorkerIsolationTest, HostileDocumentsAreNotCheckedWithinTheLimits) {
+// The shapes that parse into millions of objects (a few kilobytes of object stream, or an array or an
+// information dictionary of many megabytes after a stray byte between the objects) and the earlier bombs:
+// each is "not checked" in both modes, save the page deflated twice, which is copied as stored. One child
+// under the application's own limits answers them all (none had to be stopped), and neither this process
+// nor the child ever holds 600 MB.
+TEST_F(ScrubWorkerIsolationTest, HostileDocumentsAreAnsweredWithinTheLimits) {
+    const QString kDocumentFields = QStringLiteral("PDF Belge Bilgileri");
     const struct {
         const char* name;
         std::function<void(const QString&)> make;
+        qint64 atMostBytes;
+        QString label;
     } cases[] = {
-        {"stray-hex.pdf", [](const QString& file) { metadatatest::writePdfWithHiddenInfoArray(file, 8, "<a "); }},
-        {"stray-comment.pdf", [](const QString& file) { metadatatest::writePdfWithHiddenInfoArray(file, 8, "%x "); }},
-        {"stray-string.pdf", [](const QString& file) { metadatatest::writePdfWithHiddenInfoArray(file, 8, "( "); }},
-        {"long-keywords.pdf", [](const QString& file) { metadatatest::writePdfWithLongInfoArray(file, 8); }},
+        {"stray-hex.pdf", [](const QString& file) { metadatatest::writePdfWithHiddenInfoArray(file, 15, "<a "); },
+         16 << 10, kNotChecked},
+        {"stray-comment.pdf", [](const QString& file) { metadatatest::writePdfWithHiddenInfoArray(file, 15, "%x "); },
+         16 << 10, kNotChecked},
+        {"stray-string.pdf", [](const QString& file) { metadatatest::writePdfWithHiddenInfoArray(file, 15, "( "); },
+         16 << 10, kNotChecked},
+        {"long-keywords.pdf", [](const QString& file) { metadatatest::writePdfWithLongInfoArray(file, 15); }, 16 << 10,
+         kNotChecked},
+        {"array-after-stray-string.pdf",
+         [](const QString& file) { metadatatest::writePdfWithStrayByteBeforeLongArray(file, 15, "("); }, 16 << 20,
+         kNotChecked},
+        {"dictionary-after-stray-string.pdf",
+         [](const QString& file) { metadatatest::writePdfWithStrayByteBeforeLargeInfo(file, 2'000'000, "("); },
+         23 << 20, kNotChecked},
         {"chained-cross-references.pdf",
-         [](const QString& file) { metadatatest::writePdfWithChainedCrossReferences(file, 8, 30'000); }},
+         [](const QString& file) { metadatatest::writePdfWithChainedCrossReferences(file, 300, 30'000); }, 1 << 20,
+         kNotChecked},
+        {"twice-deflated-page.pdf",
+         [](const QString& file) { metadatatest::writePdfWithTwiceDeflatedContents(file, quint64(4) << 30); }, 64 << 10,
+         kDocumentFields},
     };
+    ScrubWorkerSettings ownLimits = settings();
+    ownLimits.childCount = 1;
+    ownLimits.limits = ScrubWorkerLimits{};
     {
-        const auto pool = std::make_shared<ScrubWorkerPool>(settings());
+        const auto pool = std::make_shared<ScrubWorkerPool>(ownLimits);
         const IsolatedMetadataSanitizer sanitizer(pool);
+        std::set<pid_t> children;
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             const QString file = path(c.name);
             c.make(file);
-            ASSERT_LT(QFileInfo(file).size(), 64 << 10);
-            expectNotChecked(sanitizer, file);
+            ASSERT_LT(QFileInfo(file).size(), c.atMostBytes);
+            if (c.label == kNotChecked) {
+                expectNotChecked(sanitizer, file);
+            } else {
+                for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
+                    const auto entry = sanitizer.auditEntry(file, QFileInfo(file).fileName(), mode);
+                    ASSERT_TRUE(entry.has_value());
+                    EXPECT_EQ(entry->detectedTags, std::vector<QString>{c.label});
+                    ASSERT_TRUE(sanitizer.sanitizeMetadata(file, copyPath(), mode));
+                    EXPECT_TRUE(pdfMetadataTags(copyPath(), true).isEmpty());
+                    QFile::remove(copyPath());
+                }
+            }
             EXPECT_TRUE(leftInRoot(*pool).isEmpty()) << leftInRoot(*pool).join(u' ').toStdString();
+            for (const pid_t child : pool->idleProcessIds()) children.insert(child);
+            QFile::remove(file);
         }
+        EXPECT_EQ(children.size(), 1u) << "a child was stopped by its limits";
     }
     // Every child is reaped once its pool is gone, so the children's peak counts them all.
     EXPECT_LT(peakKibibytes(RUSAGE_SELF), kPeakKibibytes);
@@ -155,6 +196,55 @@ TEST_F(ScrubWorkerIsolationTest, AChildThatDiesNamesItsFileAndANewOneServesTheNe
         ASSERT_EQ(pool->idleProcessIds().size(), 1u);
         EXPECT_NE(pool->idleProcessIds().front(), first);
     }
+}
+
+// A child killed from outside while it writes its clean copy of a large picture: the picture is named,
+// the half-written copy goes with the child's work folder, and the next file is read by a new child.
+TEST_F(ScrubWorkerIsolationTest, AChildKilledWhileWritingItsCopyNamesItsFile) {
+    ScrubWorkerSettings single = settings();
+    single.childCount = 1;
+    const auto pool = std::make_shared<ScrubWorkerPool>(single);
+    const IsolatedMetadataSanitizer sanitizer(pool);
+    const QString ordinary = documentWithFields("ordinary.pdf");
+    ASSERT_TRUE(sanitizer.carriesMetadata(ordinary, MetadataProtectionMode::standard));
+    ASSERT_EQ(pool->idleProcessIds().size(), 1u);
+    const pid_t child = pool->idleProcessIds().front();
+    const QStringList folders = QDir(rootPath()).entryList({QStringLiteral("scrub-worker-*")}, QDir::Dirs);
+    ASSERT_EQ(folders.size(), 1);
+    const QDir workFolder(rootPath() + u'/' + folders.front());
+
+    // Six million pixels of noise: the re-encoded copy takes a while to write.
+    const QString picture = path("large.png");
+    test::toolOutput(QStringLiteral("convert"),
+                     {"-size", "3000x2000", "xc:gray", "+noise", "Random", "-set", "comment", "Gizli", picture});
+    ASSERT_GT(QFileInfo(picture).size(), 8 << 20);
+
+    std::atomic<bool> killed = false;
+    std::atomic<bool> done = false;
+    std::thread killer([&] {
+        while (!done) {
+            const QFileInfoList copies = workFolder.entryInfoList({QStringLiteral("clean-copy*")}, QDir::Files);
+            if (!copies.isEmpty() && copies.front().size() > 0) {
+                killed = ::kill(child, SIGKILL) == 0;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const auto error =
+        archiveErrorOf([&] { sanitizer.sanitizeMetadata(picture, copyPath(), MetadataProtectionMode::aggressive); });
+    done = true;
+    killer.join();
+    ASSERT_TRUE(killed) << "the copy was never seen being written";
+    EXPECT_EQ(error, ArchiveError::metadataSanitizationFailed);
+    EXPECT_FALSE(QFileInfo::exists(copyPath()));
+    EXPECT_FALSE(workFolder.exists());
+    EXPECT_TRUE(leftInRoot(*pool).isEmpty()) << leftInRoot(*pool).join(u' ').toStdString();
+
+    ASSERT_TRUE(sanitizer.sanitizeMetadata(ordinary, copyPath(), MetadataProtectionMode::standard));
+    EXPECT_TRUE(pdfMetadataTags(copyPath(), true).isEmpty());
+    ASSERT_EQ(pool->idleProcessIds().size(), 1u);
+    EXPECT_NE(pool->idleProcessIds().front(), child);
 }
 
 // A cancelled job stops the child at once: the scrub ends cancelled and leaves nothing.

@@ -232,9 +232,12 @@ FileStatus SecureRemover::overwriteAt(int folderFd, const char* name, const File
 void SecureRemover::overwriteOpened(int fd, qint64 size, Sync sync) {
     if (size <= 0) return;
     const qint64 blockSize = std::min(size, kBlockSize);
-    if (!m_zeroBlock) {
-        m_zeroBlock = std::make_unique<char[]>(size_t(kBlockSize));
-        m_randomBlock = std::make_unique_for_overwrite<char[]>(size_t(kBlockSize));
+    // As large as this removal's largest file needs, up to a block: removing one small file after another
+    // (an audit's trial copies) must not fault in and zero a fresh mebibyte each time.
+    if (m_blockBytes < blockSize) {
+        m_zeroBlock = std::make_unique<char[]>(size_t(blockSize));
+        m_randomBlock = std::make_unique_for_overwrite<char[]>(size_t(blockSize));
+        m_blockBytes = blockSize;
     }
     if (!m_keystream) m_keystream.emplace();
 

@@ -19,7 +19,7 @@ namespace nuvra {
 // while its name still leads to the file that was overwritten; links, pipes, sockets and devices are
 // unlinked; folders are emptied depth first, never across a mount point, at most kMaxDepth levels deep.
 // Everything works relative to open folder descriptors. One remover keeps its two blocks and its
-// keystream for all files of one removal.
+// keystream for all files of one removal, the blocks no larger than its largest file.
 class SecureRemover {
 public:
     static constexpr qint64 kBlockSize = 1 << 20;
@@ -98,6 +98,7 @@ private:
 
     std::unique_ptr<char[]> m_zeroBlock;
     std::unique_ptr<char[]> m_randomBlock;
+    qint64 m_blockBytes = 0;  // the size of both blocks
     std::optional<RandomKeystream> m_keystream;
     Deadline m_deadline;
 };
