@@ -22,9 +22,11 @@
 #include "Metadata/Isolation/ScrubWorkerProgram.h"
 #include "Metadata/MetadataSanitizer.h"
 #include "Metadata/MetadataTestSupport.h"
+#include "Metadata/MovieFixtures.h"
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PdfSamples.h"
 #include "Metadata/PictureFixtures.h"
+#include "Metadata/VideoMetadata.h"
 #include "Models/ArchiveError.h"
 #include "support/ArchiveErrors.h"
 
@@ -45,6 +47,11 @@ protected:
         // Small enough that a bomb reaches it in a moment, large enough for any ordinary sample.
         settings.limits.memoryBytes = std::uint64_t(160) << 20;
         return settings;
+    }
+    static ScrubWorkerSettings movieSettings() {
+        ScrubWorkerSettings movies = settings();
+        movies.program = ScrubWorkerProgram::moviePath();
+        return movies;
     }
     QString path(const char* name) const { return scratch() + u'/' + QLatin1String(name); }
     QString copyPath() const { return rootPath() + QStringLiteral("/copy.pdf"); }
@@ -327,6 +334,44 @@ TEST_F(ScrubWorkerIsolationTest, TheChildHoldsNothingOfItsParent) {
     EXPECT_TRUE(table.contains(QRegularExpression(QStringLiteral("Max cpu time\\s+\\d+\\s+unlimited"))));
     if (kScrubWorkerLimitsAddressSpace)
         EXPECT_TRUE(table.contains(QRegularExpression(QStringLiteral("Max address space\\s+167772160\\s+167772160"))));
+}
+
+bool mapsFfmpeg(pid_t child) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(child));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libavformat");
+}
+
+// Only a movie starts a child that loads FFmpeg's libraries; pictures and documents go to children that do
+// not load them, and each kind gets the answers it gets in process.
+TEST_F(ScrubWorkerIsolationTest, OnlyMoviesGoToAChildThatLoadsFfmpeg) {
+    const QString movie = path("holiday.mp4");
+    test::makeMovie(movie, {.metadata = {QStringLiteral("title=Holiday")}});
+    const QString picture = path("photo.png");
+    test::makePlainPicture(picture);
+    struct Case {
+        QString file;
+        bool movie;
+    };
+    const MetadataSanitizer inProcess;
+    for (const Case& c : {Case{documentWithFields("report.pdf"), false}, Case{picture, false}, Case{movie, true}}) {
+        SCOPED_TRACE(c.file.toStdString());
+        const auto pool = std::make_shared<ScrubWorkerPool>(settings());
+        const auto moviePool = std::make_shared<ScrubWorkerPool>(movieSettings());
+        const IsolatedMetadataSanitizer sanitizer(pool, moviePool);
+        const auto mode = MetadataProtectionMode::standard;
+        EXPECT_EQ(sanitizer.auditEntry(c.file, QStringLiteral("a/b"), mode),
+                  inProcess.auditEntry(c.file, QStringLiteral("a/b"), mode));
+        const auto& used = c.movie ? moviePool : pool;
+        const auto& unused = c.movie ? pool : moviePool;
+        ASSERT_EQ(used->idleProcessIds().size(), 1u);
+        EXPECT_TRUE(unused->idleProcessIds().empty());
+        EXPECT_EQ(mapsFfmpeg(used->idleProcessIds().front()), c.movie);
+    }
+    const IsolatedMetadataSanitizer sanitizer(std::make_shared<ScrubWorkerPool>(settings()),
+                                              std::make_shared<ScrubWorkerPool>(movieSettings()));
+    const QString copy = rootPath() + QStringLiteral("/copy.mp4");
+    ASSERT_TRUE(sanitizer.sanitizeMetadata(movie, copy, MetadataProtectionMode::standard));
+    EXPECT_TRUE(videoMetadataTags(copy).isEmpty());
 }
 
 }  // namespace

@@ -26,24 +26,25 @@ MetadataAuditEntry localizedEntry(MetadataAuditEntry entry) {
 
 }  // namespace
 
-bool IsolatedMetadataSanitizer::readsInChild(const QString& filePath) {
+ScrubWorkerPool* IsolatedMetadataSanitizer::poolFor(const QString& filePath) const {
     switch (MetadataFileTypes::typeOf(filePath)) {
         case MetadataFileType::picture:
         case MetadataFileType::pdf:
+            return m_pool.get();
         case MetadataFileType::movie:
-            return true;
+            return m_moviePool.get();
         case MetadataFileType::office:
         case MetadataFileType::sidecar:
         case MetadataFileType::none:
             break;
     }
-    return false;
+    return nullptr;
 }
 
-std::optional<ScrubAnswer> IsolatedMetadataSanitizer::ask(ScrubRequest request) const {
+std::optional<ScrubAnswer> IsolatedMetadataSanitizer::ask(ScrubWorkerPool& pool, ScrubRequest request) {
     throwIfCancelled();
     const qint64 size = QFileInfo(request.filePath).size();
-    ScrubWorkerProcess::Exchange exchange = m_pool->exchange(request, size);
+    ScrubWorkerProcess::Exchange exchange = pool.exchange(request, size);
     if (exchange.ending != ScrubWorkerProcess::Ending::answered) return std::nullopt;
     return std::move(exchange.answer);
 }
@@ -51,8 +52,10 @@ std::optional<ScrubAnswer> IsolatedMetadataSanitizer::ask(ScrubRequest request) 
 std::optional<MetadataAuditEntry> IsolatedMetadataSanitizer::auditEntry(const QString& filePath,
                                                                         const QString& archivePath,
                                                                         MetadataProtectionMode mode) const {
-    if (!readsInChild(filePath)) return m_inProcess.auditEntry(filePath, archivePath, mode);
-    const std::optional<ScrubAnswer> answer = ask({ScrubRequestKind::auditEntry, mode, filePath, archivePath, {}});
+    ScrubWorkerPool* pool = poolFor(filePath);
+    if (pool == nullptr) return m_inProcess.auditEntry(filePath, archivePath, mode);
+    const std::optional<ScrubAnswer> answer =
+        ask(*pool, {ScrubRequestKind::auditEntry, mode, filePath, archivePath, {}});
     if (!answer || answer->outcome != ScrubOutcome::answered)
         return MetadataAuditEntries::uncheckedEntry(filePath, archivePath, mode);
     if (!answer->entry) return std::nullopt;
@@ -60,8 +63,9 @@ std::optional<MetadataAuditEntry> IsolatedMetadataSanitizer::auditEntry(const QS
 }
 
 bool IsolatedMetadataSanitizer::carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const {
-    if (!readsInChild(filePath)) return m_inProcess.carriesMetadata(filePath, mode);
-    const std::optional<ScrubAnswer> answer = ask({ScrubRequestKind::carriesMetadata, mode, filePath, {}, {}});
+    ScrubWorkerPool* pool = poolFor(filePath);
+    if (pool == nullptr) return m_inProcess.carriesMetadata(filePath, mode);
+    const std::optional<ScrubAnswer> answer = ask(*pool, {ScrubRequestKind::carriesMetadata, mode, filePath, {}, {}});
     // What could not be read carries the one finding that says so.
     return !answer || answer->outcome != ScrubOutcome::answered || answer->flag;
 }
@@ -69,8 +73,10 @@ bool IsolatedMetadataSanitizer::carriesMetadata(const QString& filePath, Metadat
 bool IsolatedMetadataSanitizer::sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
                                                  MetadataProtectionMode mode) const {
     if (mode == MetadataProtectionMode::disabled) return false;
-    if (!readsInChild(sourcePath)) return m_inProcess.sanitizeMetadata(sourcePath, destinationPath, mode);
-    const std::optional<ScrubAnswer> answer = ask({ScrubRequestKind::sanitize, mode, sourcePath, {}, destinationPath});
+    ScrubWorkerPool* pool = poolFor(sourcePath);
+    if (pool == nullptr) return m_inProcess.sanitizeMetadata(sourcePath, destinationPath, mode);
+    const std::optional<ScrubAnswer> answer =
+        ask(*pool, {ScrubRequestKind::sanitize, mode, sourcePath, {}, destinationPath});
     if (!answer) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
     switch (answer->outcome) {
         case ScrubOutcome::answered:

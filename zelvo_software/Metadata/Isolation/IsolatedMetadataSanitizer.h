@@ -9,15 +9,17 @@
 namespace nuvra {
 
 // The metadata protection that packaging and the audit use: pictures, PDF documents and movies, read
-// through libraries we did not write, are detected and scrubbed in the pool's children; office packages and
+// through libraries we did not write, are detected and scrubbed in the pools' children (movies in those of
+// their own pool, the only children that load FFmpeg's libraries); office packages and
 // sidecars, read by our own code, here. A child that dies, overruns its limits or cannot be started makes
 // its file one that cannot be read as its type ("Üst Veri Denetlenemedi"): its entry says so, it carries
 // metadata, and its scrub fails with ArchiveError::metadataSanitizationFailed. A cancelled job stops the
 // child at once and throws TaskCancelled. Any thread may call it.
 class IsolatedMetadataSanitizer final : public MetadataSanitizing {
 public:
-    explicit IsolatedMetadataSanitizer(std::shared_ptr<ScrubWorkerPool> pool = ScrubWorkerPool::shared())
-        : m_pool(std::move(pool)) {}
+    explicit IsolatedMetadataSanitizer(std::shared_ptr<ScrubWorkerPool> pool = ScrubWorkerPool::shared(),
+                                       std::shared_ptr<ScrubWorkerPool> moviePool = ScrubWorkerPool::sharedForMovies())
+        : m_pool(std::move(pool)), m_moviePool(std::move(moviePool)) {}
 
     std::optional<MetadataAuditEntry> auditEntry(const QString& filePath, const QString& archivePath,
                                                  MetadataProtectionMode mode) const override;
@@ -26,11 +28,13 @@ public:
                           MetadataProtectionMode mode) const override;
 
 private:
-    static bool readsInChild(const QString& filePath);
+    // The pool whose children read the file, or none when it is read here.
+    ScrubWorkerPool* poolFor(const QString& filePath) const;
     // The child's answer, or nothing when it gave none.
-    std::optional<ScrubAnswer> ask(ScrubRequest request) const;
+    static std::optional<ScrubAnswer> ask(ScrubWorkerPool& pool, ScrubRequest request);
 
     std::shared_ptr<ScrubWorkerPool> m_pool;
+    std::shared_ptr<ScrubWorkerPool> m_moviePool;
     MetadataSanitizer m_inProcess;
 };
 

@@ -11,6 +11,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcScrubWorkers, "com.zelvosoftware.archive.ScrubWorkers")
 
+std::shared_ptr<ScrubWorkerPool> poolOf(QString program) {
+    ScrubWorkerSettings settings;
+    settings.program = std::move(program);
+    settings.childCount = std::max<std::size_t>(1, ComputePool::shared().threadCount());
+    return std::make_shared<ScrubWorkerPool>(std::move(settings));
+}
+
 }  // namespace
 
 ScrubWorkerPool::~ScrubWorkerPool() {
@@ -22,12 +29,12 @@ ScrubWorkerPool::~ScrubWorkerPool() {
 }
 
 const std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::shared() {
-    static const std::shared_ptr<ScrubWorkerPool> pool = [] {
-        ScrubWorkerSettings settings;
-        settings.program = ScrubWorkerProgram::path();
-        settings.childCount = std::max<std::size_t>(1, ComputePool::shared().threadCount());
-        return std::make_shared<ScrubWorkerPool>(std::move(settings));
-    }();
+    static const std::shared_ptr<ScrubWorkerPool> pool = poolOf(ScrubWorkerProgram::path());
+    return pool;
+}
+
+const std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::sharedForMovies() {
+    static const std::shared_ptr<ScrubWorkerPool> pool = poolOf(ScrubWorkerProgram::moviePath());
     return pool;
 }
 

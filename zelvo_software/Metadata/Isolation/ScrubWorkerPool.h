@@ -24,8 +24,10 @@ public:
     ScrubWorkerPool(const ScrubWorkerPool&) = delete;
     ScrubWorkerPool& operator=(const ScrubWorkerPool&) = delete;
 
-    // The process's pool: the installed helper program, one slot for each thread of the compute pool.
+    // The process's pools, one slot for each thread of the compute pool: of the helper program that reads
+    // pictures and documents, and of the one that reads movies.
     static const std::shared_ptr<ScrubWorkerPool>& shared();
+    static const std::shared_ptr<ScrubWorkerPool>& sharedForMovies();
 
     // Asks a child, waiting for the answer at most the wall-clock limit for `fileBytes`. The job's current
     // token stops the child at once when cancelled (TaskCancelled). Anything but an answer (the child died,

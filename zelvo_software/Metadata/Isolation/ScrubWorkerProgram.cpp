@@ -1,16 +1,28 @@
 #include "Metadata/Isolation/ScrubWorkerProgram.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace nuvra {
 
-// The build gives the three paths (zelvo_software/CMakeLists.txt).
-QString ScrubWorkerProgram::path() {
+namespace {
+
+bool runsFromBuildTree() {
     const QString running = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     const QString buildRoot = QFileInfo(QStringLiteral(NUVRA_BUILD_ROOT)).canonicalFilePath();
-    if (!buildRoot.isEmpty() && running.startsWith(buildRoot + u'/')) return QStringLiteral(NUVRA_SCRUB_WORKER_BUILT);
-    return QStringLiteral(NUVRA_SCRUB_WORKER_INSTALLED);
+    return !buildRoot.isEmpty() && running.startsWith(buildRoot + u'/');
+}
+
+}  // namespace
+
+// The build gives the paths (zelvo_software/CMakeLists.txt).
+QString ScrubWorkerProgram::path() {
+    return runsFromBuildTree() ? QStringLiteral(NUVRA_SCRUB_WORKER_BUILT)
+                               : QStringLiteral(NUVRA_SCRUB_WORKER_INSTALLED);
+}
+
+QString ScrubWorkerProgram::moviePath() {
+    return runsFromBuildTree() ? QStringLiteral(NUVRA_MOVIE_WORKER_BUILT)
+                               : QStringLiteral(NUVRA_MOVIE_WORKER_INSTALLED);
 }
 
 }  // namespace nuvra

@@ -4,11 +4,13 @@
 
 namespace nuvra {
 
-// The helper program that reads files from outside in a process of its own.
+// The helper programs that read files from outside in processes of their own: pictures and documents, and
+// movies (the only one that loads FFmpeg's libraries).
 struct ScrubWorkerProgram {
     // The one built beside this program when it runs from its build tree, else the installed one
-    // (<prefix>/libexec/nuvra/nuvra-scrub-worker).
+    // (<prefix>/libexec/nuvra/nuvra-scrub-worker, nuvra-movie-worker).
     static QString path();
+    static QString moviePath();
 };
 
 }  // namespace nuvra
