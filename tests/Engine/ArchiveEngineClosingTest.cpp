@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +24,7 @@
 #include "Engine/Session/SessionController.h"
 #include "Models/RecoverySamples.h"
 #include "support/EngineStateTestPeer.h"
+#include "support/FileEvents.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 #include "support/SessionControllerTestPeer.h"
@@ -174,7 +173,8 @@ std::vector<std::pair<size_t, QMetaProperty>> observedProperties(const std::vect
     std::vector<std::pair<size_t, QMetaProperty>> properties;
     for (size_t part = 0; part < parts.size(); ++part) {
         const QMetaObject& meta = *parts[part]->metaObject();
-        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) properties.emplace_back(part, meta.property(i));
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+            properties.emplace_back(part, meta.property(i));
     }
     return properties;
 }
@@ -313,22 +313,13 @@ TEST_F(ArchiveEngineClosingTest, AStopTakesTheWorkingCopysNameBeforeOverwritingI
         ArchiveEngine& engine = makeEngine();
         const QString archive = temporaryFile("Decrypted", 4 * 1024 * 1024);
         engine.openVault().setActiveDecryptedArchive(archive);
-        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        ASSERT_GE(watch, 0);
-        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(archive).constData(), IN_MODIFY | IN_ATTRIB), 0);
+        testsupport::FileEvents watch;
+        ASSERT_GE(watch.watch(archive, IN_MODIFY | IN_ATTRIB), 0);
 
         c.stop(engine);
         EXPECT_FALSE(QFileInfo::exists(archive));
         std::vector<quint32> events;
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
-            for (char* at = buffer; at < buffer + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->mask & (IN_MODIFY | IN_ATTRIB)) events.push_back(event->mask & (IN_MODIFY | IN_ATTRIB));
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        ::close(watch);
+        for (const testsupport::FileEvents::Event& event : watch.take()) events.push_back(event.mask);
         // How much is overwritten depends on when the bound comes; the name goes first in any case.
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events.front(), quint32(IN_ATTRIB)) << "the working copy was written to while it had its name";

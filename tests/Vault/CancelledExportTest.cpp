@@ -2,7 +2,8 @@
 // extraction and the engine's item export): the partial's name goes at once, before anything else is done to
 // it, and so does the name of the decrypted working copy the item export made in the temporary root, so a kill
 // that follows leaves nothing decrypted under any name. And a stop that comes once the export is finished
-// leaves the export and says it succeeded.
+// leaves the export and says it succeeded. With both at once (an item export) both names go before either file
+// is overwritten or let go of, so neither waits on the other's overwrite or freeing.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,6 +20,7 @@
 
 #include "FileService/TemporaryBaseFixture.h"
 #include "NuvraBenchBinary.h"
+#include "support/FileEvents.h"
 
 namespace nuvra {
 namespace {
@@ -93,6 +95,17 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.read(kPrefixLength) : QByteArray();
     }
 
+    // The partial once its first bytes are written, while the process runs until `deadline`.
+    std::optional<QString> partialOnceWritten(QProcess& process, std::chrono::steady_clock::time_point deadline) const {
+        std::optional<QString> written;
+        while (process.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < deadline) {
+            written = partial();
+            if (written && QFileInfo(*written).size() >= kPrefixLength) break;
+            process.waitForFinished(1);
+        }
+        return written;
+    }
+
     QStringList journalRecords() const {
         return QDir(rootPath()).entryList({"partial-journal.*"}, QDir::Files | QDir::Hidden);
     }
@@ -108,12 +121,7 @@ TEST_P(CancelledExportTest, TheNameGoesBeforeTheOverwriteSoAKillLeavesNothingDec
     ASSERT_TRUE(startNuvraBenchWithPassword(process, arguments(GetParam())));
     const pid_t pid = pid_t(process.processId());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    std::optional<QString> written;
-    while (process.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < deadline) {
-        written = partial();
-        if (written && QFileInfo(*written).size() >= kPrefixLength) break;
-        process.waitForFinished(1);
-    }
+    const std::optional<QString> written = partialOnceWritten(process, deadline);
     ASSERT_TRUE(written) << "no partial was written: " << process.readAllStandardError().toStdString();
     const std::optional<QString> watched = c.workingCopyPrefix ? workingCopy(c.workingCopyPrefix) : written;
     ASSERT_TRUE(watched) << "no working copy " << c.workingCopyPrefix << " in the temporary root";
@@ -152,6 +160,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopCase{"Extraction", "extract", false}, StopCase{"ItemExport", "export-item", true},
                       StopCase{"ItemExportWorkingCopy", "export-item", true, "preview-materialized-"}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// An item export stopped while it writes holds two decrypted files: its partial and the working copy it reads.
+// Once the first of them loses its name, neither is written to nor closed after writing (the overwrite, and
+// the last close that frees a large file's blocks) until the other has lost its name too.
+TEST_F(CancelledExportTest, AStoppedItemExportDropsBothNamesBeforeTouchingEither) {
+    QProcess process;
+    ASSERT_TRUE(startNuvraBenchWithPassword(process, arguments(StopCase{"", "export-item", true})));
+    const pid_t pid = pid_t(process.processId());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    const std::optional<QString> written = partialOnceWritten(process, deadline);
+    ASSERT_TRUE(written) << "no partial was written: " << process.readAllStandardError().toStdString();
+    const std::optional<QString> copy = workingCopy("preview-materialized-");
+    ASSERT_TRUE(copy) << "no working copy in the temporary root";
+    testsupport::FileEvents events;
+    const int watches[] = {events.watch(*written), events.watch(*copy)};
+    ASSERT_GE(watches[0], 0);
+    ASSERT_GE(watches[1], 0);
+    events.take();  // the partial's writing so far
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(process.waitForFinished(300'000));
+
+    // From the first unlink on: each file's attributes change (its unlink) before anything else is done to
+    // either.
+    bool unlinked[2] = {false, false};
+    bool touchedWhileNamed = false;
+    for (const testsupport::FileEvents::Event& event : events.take()) {
+        const int file = event.watch == watches[0] ? 0 : 1;
+        const bool anyUnlinked = unlinked[0] || unlinked[1];
+        if (event.mask == IN_ATTRIB) {
+            unlinked[file] = true;
+        } else if (anyUnlinked && !(unlinked[0] && unlinked[1])) {
+            touchedWhileNamed = true;
+        }
+    }
+    EXPECT_TRUE(unlinked[0] && unlinked[1]) << "a decrypted file kept its name";
+    EXPECT_FALSE(touchedWhileNamed) << "one file was overwritten or let go of while the other still had its name";
+    EXPECT_FALSE(QFileInfo::exists(*written));
+    EXPECT_FALSE(QFileInfo::exists(*copy));
+}
 
 // The export is complete under its own name when the signal comes: it stays, and the tool says it succeeded
 // (and that the stop came after the work), never "cancelled".

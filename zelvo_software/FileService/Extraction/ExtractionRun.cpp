@@ -50,14 +50,19 @@ ExtractionRun::Partial::Partial(Partial&& other) noexcept
     : m_parent(other.m_parent),
       m_name(std::move(other.m_name)),
       m_fd(std::move(other.m_fd)),
-      m_pending(std::exchange(other.m_pending, false)) {}
+      m_pending(std::exchange(other.m_pending, false)),
+      m_abandoned(other.m_abandoned) {}
 
 ExtractionRun::Partial::~Partial() {
     if (!m_pending) return;
     m_fd.reset();
-    SecureRemover::Deadline deadline;
-    if (CancellationToken::current().isCancelled()) deadline = SecureRemover::abandonedOverwriteDeadline();
-    SecureRemover().discardAt(m_parent, m_name, deadline);  // it may hold plaintext
+    // It may hold plaintext.
+    if (!CancellationToken::current().isCancelled())
+        SecureRemover().discardAt(m_parent, m_name, std::nullopt);
+    else if (m_abandoned)
+        m_abandoned->takeAt(m_parent, m_name);
+    else
+        AbandonedFiles().takeAt(m_parent, m_name);
 }
 
 void ExtractionRun::Partial::place(const QByteArray& name, const QString& existingPath) {

@@ -7,6 +7,7 @@
 
 #include "FileService/Extraction/InFlightPartialJournal.h"
 #include "FileService/Files/UniqueFd.h"
+#include "FileService/Temporary/AbandonedFiles.h"
 
 namespace nuvra {
 
@@ -22,7 +23,7 @@ public:
 
     // One file being written. Removed securely when it goes away without having been placed: its name goes
     // first, so nothing half overwritten is ever found under it; after a cancellation its overwrite is cut
-    // short as SecureRemover::abandonedOverwriteDeadline() says.
+    // short as SecureRemover::abandonedOverwriteDeadline() says, with what else abandonInto() gathers.
     class Partial {
     public:
         Partial(Partial&& other) noexcept;
@@ -38,6 +39,8 @@ public:
         // Moves the complete file or folder to `name` in its folder unless something is there: false then,
         // and it stays pending. Throws SystemError.
         bool placeIfFree(const QByteArray& name);
+        // After a cancellation `files` takes it, declared before the partial so it finishes after it.
+        void abandonInto(AbandonedFiles& files) noexcept { m_abandoned = &files; }
         // Its hidden name in its folder while it is written.
         const QByteArray& name() const noexcept { return m_name; }
 
@@ -49,6 +52,7 @@ public:
         QByteArray m_name;
         UniqueFd m_fd;
         bool m_pending = true;
+        AbandonedFiles* m_abandoned = nullptr;
     };
 
     // A new partial file in the folder open at `parent`: mode 0600, created exclusively, never through a

@@ -7,9 +7,10 @@
 #include <cerrno>
 
 #include "Core/SystemError.h"
-#include "FileService/Files/FilePermissions.h"
 #include "FileService/FileService.h"
+#include "FileService/Files/FilePermissions.h"
 #include "FileService/Files/ItemLocation.h"
+#include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Temporary/SecureRemover.h"
 
 namespace nuvra {
@@ -21,8 +22,9 @@ SecureRemovalResult FileService::securelyRemoveItem(const QString& path) noexcep
 SecureRemovalResult FileService::abandonItem(const QString& path,
                                              std::chrono::steady_clock::time_point until) noexcept {
     try {
-        SecureRemover remover;
-        return remover.discard(path, until);
+        AbandonedFiles abandoned(until);
+        abandoned.take(path);
+        return abandoned.finish();
     } catch (...) {
         return SecureRemovalResult{false, true, 0};
     }

@@ -229,9 +229,8 @@ FileStatus SecureRemover::overwriteAt(int folderFd, const char* name, const File
     return opened;
 }
 
-void SecureRemover::overwriteOpened(int fd, qint64 size, Sync sync) {
-    if (size <= 0) return;
-    const qint64 blockSize = std::min(size, kBlockSize);
+void SecureRemover::prepareBlocks(qint64 needed) {
+    const qint64 blockSize = std::min(needed, kBlockSize);
     // As large as this removal's largest file needs, up to a block: removing one small file after another
     // (an audit's trial copies) must not fault in and zero a fresh mebibyte each time.
     if (m_blockBytes < blockSize) {
@@ -240,23 +239,16 @@ void SecureRemover::overwriteOpened(int fd, qint64 size, Sync sync) {
         m_blockBytes = blockSize;
     }
     if (!m_keystream) m_keystream.emplace();
+}
 
+void SecureRemover::overwriteOpened(int fd, qint64 size, Sync sync) {
+    if (size <= 0) return;
     if (m_deadline) {
-        // Written out piece by piece: an unlinked file's unsynced pages are dropped, never written, when it
-        // closes. Only the overwritten range is written out: a sync of the whole file would first write the
-        // pages still waiting behind it, plaintext that otherwise never reaches the disk, and miss the deadline.
-        qint64 written = 0;
-        qint64 synced = 0;
-        while (written < size && !pastDeadline()) {
-            const qint64 count = std::min(size - written, blockSize);
-            m_keystream->fill(m_randomBlock.get(), m_zeroBlock.get(), size_t(count));
-            writeAllAt(fd, m_randomBlock.get(), count, written);
-            written += count;
-            if (written - synced >= kBoundedSyncBytes) synced = syncRange(fd, synced, written);
-        }
-        syncRange(fd, synced, written);
+        overwriteOnceUntil(fd, 0, size, *m_deadline);
         return;
     }
+    prepareBlocks(size);
+    const qint64 blockSize = std::min(size, kBlockSize);
     for (qint64 offset = 0; offset < size; offset += blockSize) {
         const qint64 count = std::min(size - offset, blockSize);
         m_keystream->fill(m_randomBlock.get(), m_zeroBlock.get(), size_t(count));
@@ -265,6 +257,25 @@ void SecureRemover::overwriteOpened(int fd, qint64 size, Sync sync) {
     for (qint64 offset = 0; offset < size; offset += blockSize)
         writeAllAt(fd, m_zeroBlock.get(), std::min(size - offset, blockSize), offset);
     if (sync == Sync::now) syncFile(fd);
+}
+
+qint64 SecureRemover::overwriteOnceUntil(int fd, qint64 begin, qint64 end,
+                                         std::chrono::steady_clock::time_point until) {
+    // Written out piece by piece: an unlinked file's unsynced pages are dropped, never written, when it closes.
+    // Only the overwritten range is written out: a sync of the whole file would first write the pages still
+    // waiting behind it, plaintext that otherwise never reaches the disk, and miss the bound.
+    prepareBlocks(end - begin);
+    qint64 written = begin;
+    qint64 synced = begin;
+    while (written < end && std::chrono::steady_clock::now() < until) {
+        const qint64 count = std::min(end - written, kBlockSize);
+        m_keystream->fill(m_randomBlock.get(), m_zeroBlock.get(), size_t(count));
+        writeAllAt(fd, m_randomBlock.get(), count, written);
+        written += count;
+        if (written - synced >= kBoundedSyncBytes) synced = syncRange(fd, synced, written);
+    }
+    syncRange(fd, synced, written);
+    return written;
 }
 
 bool SecureRemover::pastDeadline() const noexcept {
@@ -276,17 +287,6 @@ std::chrono::steady_clock::time_point SecureRemover::abandonedOverwriteDeadline(
     return cancelled.value_or(std::chrono::steady_clock::now()) + cancelledOverwriteTime;
 }
 
-SecureRemovalResult SecureRemover::discard(const QString& path, Deadline deadline) noexcept {
-    try {
-        const ItemLocation location = ItemLocation::open(path);
-        return discardAt(location.folder.get(), location.name, deadline);
-    } catch (const SystemError& error) {
-        return error.code() == ENOENT || error.code() == ENOTDIR ? kGone : kStuck;
-    } catch (...) {
-        return kStuck;
-    }
-}
-
 SecureRemovalResult SecureRemover::discardAt(int folderFd, const QByteArray& name, Deadline deadline) noexcept {
     m_deadline = deadline;
     const auto removal = [&]() -> SecureRemovalResult {
@@ -295,8 +295,7 @@ SecureRemovalResult SecureRemover::discardAt(int folderFd, const QByteArray& nam
             if (status.type != FileStatus::Type::regularFile || status.linkCount > 1)
                 return removeItem(folderFd, name.constData(), status, 0);
             FileStatus opened;
-            const UniqueFd file = openToOverwrite(folderFd, name.constData(), status, opened);
-            unlinkIfUnchangedAt(folderFd, name.constData(), opened);
+            const UniqueFd file = unlinkOpenedAt(folderFd, name.constData(), status, opened);
             try {
                 overwriteOpened(file.get(), opened.size, Sync::now);
             } catch (...) {
@@ -312,6 +311,12 @@ SecureRemovalResult SecureRemover::discardAt(int folderFd, const QByteArray& nam
     const SecureRemovalResult result = removal();
     m_deadline.reset();
     return result;
+}
+
+UniqueFd SecureRemover::unlinkOpenedAt(int folderFd, const char* name, const FileStatus& expected, FileStatus& opened) {
+    UniqueFd file = openToOverwrite(folderFd, name, expected, opened);
+    unlinkIfUnchangedAt(folderFd, name, opened);
+    return file;
 }
 
 void SecureRemover::unlinkIfUnchangedAt(int folderFd, const char* name, const FileStatus& expected) {

@@ -49,7 +49,6 @@ public:
     // overwrite (of a folder's files too) stops when it comes: what is left goes unoverwritten, as a plain
     // removal leaves it. Never throws.
     SecureRemovalResult discardAt(int folderFd, const QByteArray& name, Deadline deadline) noexcept;
-    SecureRemovalResult discard(const QString& path, Deadline deadline) noexcept;
 
     // The lstat status of `name` in the folder. Throws SystemError (errno).
     static FileStatus statusAt(int folderFd, const char* name);
@@ -59,6 +58,15 @@ public:
     // ArchiveError::invalidArchiveState when the opened file is not the expected single-link regular file.
     enum class Sync { now, byCaller };
     FileStatus overwriteAt(int folderFd, const char* name, const FileStatus& expected, Sync sync = Sync::now);
+
+    // What a bounded overwrite writes between two syncs: what is written before the bound comes stays.
+    static constexpr qint64 kBoundedSyncBytes = 16 * kBlockSize;
+    // Overwrites bytes [begin, end) of the open file once with random bytes, written out piece by piece, until
+    // `until` comes (one block past it at most); returns where it stopped. Throws SystemError.
+    qint64 overwriteOnceUntil(int fd, qint64 begin, qint64 end, std::chrono::steady_clock::time_point until);
+    // Opens `name` as overwriteAt() does and unlinks it while the name still leads to it: the file, nameless,
+    // open for writing, its status into `opened`. Throws as overwriteAt() does.
+    static UniqueFd unlinkOpenedAt(int folderFd, const char* name, const FileStatus& expected, FileStatus& opened);
 
     // Unlinks `name` while it still names the expected file; an already missing name is no failure.
     // Throws ArchiveError::invalidArchiveState when another file has taken the name, else SystemError.
@@ -78,8 +86,6 @@ private:
         qint64 size = 0;
     };
     static constexpr qint64 kMaxBatchedFileSize = kBlockSize;
-    // How much an overwrite under a deadline writes between two syncs: what is written before it comes stays.
-    static constexpr qint64 kBoundedSyncBytes = 16 * kBlockSize;
     static constexpr std::size_t kMaxPendingFiles = 256;
 
     SecureRemovalResult removeAt(int folderFd, const char* name, int depth) noexcept;
@@ -95,6 +101,8 @@ private:
     // as overwriteAt() does.
     static UniqueFd openToOverwrite(int folderFd, const char* name, const FileStatus& expected, FileStatus& opened);
     bool pastDeadline() const noexcept;
+    // The blocks and keystream the overwrites write from, grown to what the largest one needs.
+    void prepareBlocks(qint64 needed);
 
     std::unique_ptr<char[]> m_zeroBlock;
     std::unique_ptr<char[]> m_randomBlock;

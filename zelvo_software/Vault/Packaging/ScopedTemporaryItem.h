@@ -5,13 +5,15 @@
 
 #include "Core/CancellationToken.h"
 #include "FileService/FileService.h"
+#include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Temporary/SecureRemover.h"
 
 namespace nuvra {
 
 // A temporary file or folder of one request: removed securely when the guard goes away, unless the
 // request hands it over with release(). A cancelled request abandons it: its name goes at once and its
-// overwrite is cut short, so the cancellation ends soon however large the item.
+// overwrite is cut short, so the cancellation ends soon however large the item; handed to abandonInto(), it
+// goes with what else the request abandons.
 class ScopedTemporaryItem {
 public:
     ScopedTemporaryItem() = default;
@@ -33,9 +35,13 @@ public:
         m_path.clear();
         return path;
     }
+    // After a cancellation `files` takes the item, declared before the guard so it finishes after it.
+    void abandonInto(AbandonedFiles& files) noexcept { m_abandoned = &files; }
     void removeNow() noexcept {
         if (m_path.isEmpty()) return;
-        if (CancellationToken::current().isCancelled())
+        if (CancellationToken::current().isCancelled() && m_abandoned)
+            m_abandoned->take(m_path);
+        else if (CancellationToken::current().isCancelled())
             FileService::abandonItem(m_path, SecureRemover::abandonedOverwriteDeadline());
         else
             FileService::securelyRemoveItem(m_path);
@@ -44,6 +50,7 @@ public:
 
 private:
     QString m_path;  // empty: none
+    AbandonedFiles* m_abandoned = nullptr;
 };
 
 }  // namespace nuvra

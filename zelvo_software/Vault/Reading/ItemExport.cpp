@@ -14,6 +14,7 @@
 #include "FileService/FileService.h"
 #include "FileService/Files/FileHandle.h"
 #include "FileService/Files/UniqueFd.h"
+#include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
@@ -85,7 +86,10 @@ BackgroundItemExportResult ItemExport::exportItem(const ArchiveItem& item, const
     // this user is named at once, for its own reason.
     const UniqueFd folder = ExportOutput::openDestination(destinationFolder);
 
+    // A stop abandons the partial and the working copy together: both names go before either is overwritten.
+    AbandonedFiles abandoned;
     ScopedTemporaryItem materialized;
+    materialized.abandonInto(abandoned);
     const auto sourceArchive = [&]() -> QString {
         if (decryptedArchive) return *decryptedArchive;
         if (!context) throw ArchiveError(ArchiveError::invalidArchiveState);
@@ -121,6 +125,7 @@ BackgroundItemExportResult ItemExport::exportItem(const ArchiveItem& item, const
     ExtractionRun run(destinationFolder);
     ExtractionRun::Partial partial =
         item.isDirectory ? run.createPartialFolder(folder.get()) : run.createPartial(folder.get());
+    partial.abandonInto(abandoned);
     const QString partialPath = destinationFolder + u'/' + QFile::decodeName(partial.name());
     FileHandle file(partial.takeDescriptor());
     if (present && item.isDirectory) {

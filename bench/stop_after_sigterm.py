@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""How soon `nuvra-bench extract` and `export-item` end after SIGTERM, and how soon the last decrypted name goes.
+
+    bench/stop_after_sigterm.py [build-dir] [work-dir]
+
+A vault of one incompressible file (NUVRA_LARGE_GIB, default 2) is packed once; each run starts the command,
+sends SIGTERM once the destination's partial holds half of the file, then watches the names that hold
+decrypted bytes (the partial in the destination, the item export's working copy in the temporary root) until
+the process ends. NUVRA_BENCH_RUNS runs per command (default 5): median and range of both times.
+"""
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import time
+
+build = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else "build")
+work = os.path.realpath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.environ.get("TMPDIR", "/tmp"),
+                                                                          "nuvra-stop-bench"))
+bench = os.path.join(build, "bench/nuvra-bench/nuvra-bench")
+runs = int(os.environ.get("NUVRA_BENCH_RUNS", "5"))
+size = int(float(os.environ.get("NUVRA_LARGE_GIB", "2")) * (1 << 30))
+password = b"correct horse battery staple\n"
+temporary = os.path.join(work, "temporary")
+os.environ["NUVRA_TEMP_BASE"] = temporary
+vault = os.path.join(work, "Kasa.nv")
+destination = os.path.join(work, "out")
+
+
+def run_tool(arguments, **options):
+    return subprocess.Popen([bench] + arguments, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, **options)
+
+
+def prepare():
+    """Packs the vault once; later runs reuse it."""
+    source = os.path.join(work, "src/Kasa/large.bin")
+    if os.path.exists(vault):
+        return
+    os.makedirs(os.path.dirname(source), exist_ok=True)
+    with open(source, "wb") as out:
+        for _ in range(size >> 20):
+            out.write(os.urandom(1 << 20))
+    pack = run_tool(["pack", os.path.dirname(source), "--out", vault, "--compression", "fast"])
+    pack.communicate(password)
+    if pack.returncode != 0:
+        sys.exit("pack failed")
+
+
+def decrypted_names():
+    names = []
+    for root, _, files in os.walk(destination):
+        names += [os.path.join(root, f) for f in files if f.endswith(".partial")]
+    for root, _, files in os.walk(temporary):
+        names += [os.path.join(root, f) for f in files if f.startswith("preview-materialized-")]
+    return names
+
+
+def partial_size():
+    for name in decrypted_names():
+        if name.startswith(destination):
+            try:
+                return os.stat(name).st_size
+            except FileNotFoundError:
+                pass
+    return 0
+
+
+def one_run(arguments):
+    subprocess.run(["rm", "-rf", destination], check=True)
+    os.makedirs(destination)
+    process = run_tool(arguments)
+    process.stdin.write(password)
+    process.stdin.close()
+    while partial_size() < size // 2:
+        if process.poll() is not None:
+            sys.exit(f"{arguments[0]} ended before its partial reached half the file")
+        time.sleep(0.001)
+    signalled = time.monotonic()
+    process.send_signal(signal.SIGTERM)
+    gone = None
+    while process.poll() is None:
+        now = time.monotonic()
+        if decrypted_names():
+            gone = None
+        elif gone is None:
+            gone = now
+        time.sleep(0.0005)
+    ended = time.monotonic()
+    if decrypted_names():
+        sys.exit(f"{arguments[0]} left decrypted names behind")
+    return ended - signalled, (gone or ended) - signalled
+
+
+def main():
+    if not os.access(bench, os.X_OK):
+        sys.exit(f"build nuvra-bench first ({bench})")
+    os.makedirs(work, exist_ok=True)
+    prepare()
+    for command, extra in (("extract", []), ("export-item", ["Kasa/large.bin"])):
+        samples = [one_run([command, vault, destination] + extra) for _ in range(runs)]
+        for label, values in (("exit after SIGTERM", [s[0] for s in samples]),
+                              ("last decrypted name gone", [s[1] for s in samples])):
+            print(f"{command:12} {label:25} median {statistics.median(values):.3f} s  "
+                  f"range {min(values):.3f}-{max(values):.3f} s  ({', '.join(f'{v:.3f}' for v in values)})")
+
+
+main()

@@ -1,0 +1,103 @@
+#include "FileService/Temporary/AbandonedFiles.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+#include "Core/SystemError.h"
+#include "FileService/Files/ItemLocation.h"
+
+namespace nuvra {
+
+AbandonedFiles::Clock::time_point AbandonedFiles::until() {
+    if (!m_until) m_until = SecureRemover::abandonedOverwriteDeadline();
+    return *m_until;
+}
+
+void AbandonedFiles::account(const SecureRemovalResult& one) noexcept {
+    m_result.removed = m_result.removed && one.removed;
+    m_result.failed = m_result.failed || one.failed;
+    m_result.bytes += one.bytes;
+}
+
+void AbandonedFiles::takeAt(int folderFd, const QByteArray& name) noexcept {
+    try {
+        until();
+        const FileStatus status = SecureRemover::statusAt(folderFd, name.constData());
+        if (status.type == FileStatus::Type::regularFile && status.linkCount < 2) {
+            FileStatus opened;
+            UniqueFd fd = SecureRemover::unlinkOpenedAt(folderFd, name.constData(), status, opened);
+            m_files.push_back(File{std::move(fd), opened.size});
+            account(SecureRemovalResult{true, false, opened.size});
+            return;
+        }
+        if (status.type == FileStatus::Type::directory) {
+            UniqueFd folder(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+            if (!folder) throw SystemError::fromErrno(errno, QStringLiteral("dup"));
+            m_trees.push_back(Tree{std::move(folder), name});
+            return;
+        }
+    } catch (const SystemError& error) {
+        if (error.code() == ENOENT || error.code() == ENOTDIR) return;  // already gone
+    } catch (...) {
+    }
+    // A link, a special file, a file with another link, or one that changed under us: as a removal takes it.
+    account(m_remover.discardAt(folderFd, name, until()));
+}
+
+void AbandonedFiles::take(const QString& path) noexcept {
+    try {
+        const ItemLocation location = ItemLocation::open(path);
+        takeAt(location.folder.get(), location.name);
+    } catch (const SystemError& error) {
+        if (error.code() != ENOENT && error.code() != ENOTDIR) account(SecureRemovalResult{false, true, 0});
+    } catch (...) {
+        account(SecureRemovalResult{false, true, 0});
+    }
+}
+
+SecureRemovalResult AbandonedFiles::finish() noexcept {
+    overwriteInTurn();
+    for (Tree& tree : m_trees) account(m_remover.discardAt(tree.folder.get(), tree.name, until()));
+    m_trees.clear();
+    letGoSideBySide();
+    const SecureRemovalResult result = m_result;
+    m_result = SecureRemovalResult{true, false, 0};
+    return result;
+}
+
+void AbandonedFiles::overwriteInTurn() noexcept {
+    // A piece of each in turn: the start of every file is overwritten before the end of any.
+    bool left = true;
+    while (left && Clock::now() < until()) {
+        left = false;
+        for (File& file : m_files) {
+            if (file.overwritten >= file.size) continue;
+            try {
+                const qint64 end = std::min(file.size, file.overwritten + SecureRemover::kBoundedSyncBytes);
+                file.overwritten = m_remover.overwriteOnceUntil(file.fd.get(), file.overwritten, end, until());
+            } catch (...) {
+                file.overwritten = file.size;  // nameless already; the rest is left as a plain removal leaves it
+            }
+            left = left || file.overwritten < file.size;
+        }
+    }
+}
+
+void AbandonedFiles::letGoSideBySide() noexcept {
+    // The last close of a large unlinked file frees its blocks, which takes a while: each on its own thread.
+    std::vector<std::thread> closers;
+    for (std::size_t i = 1; i < m_files.size(); ++i) {
+        try {
+            closers.emplace_back([fd = std::move(m_files[i].fd)]() mutable { fd.reset(); });
+        } catch (...) {
+            m_files[i].fd.reset();
+        }
+    }
+    m_files.clear();
+    for (std::thread& closer : closers) closer.join();
+}
+
+}  // namespace nuvra

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "FileService/Files/UniqueFd.h"
+#include "FileService/Temporary/SecureRemovalResult.h"
+#include "FileService/Temporary/SecureRemover.h"
+
+namespace nuvra {
+
+// What a stop abandons together (an item export's partial and the decrypted working copy it reads): each file
+// loses its name as it is taken, and only once all are nameless are they overwritten, a piece of each in turn
+// until one shared bound, and let go of side by side, so no file's name waits on another's overwrite or on the
+// freeing of its blocks. A folder tree taken goes at finish(), after the files, under the same bound.
+class AbandonedFiles {
+public:
+    using Clock = std::chrono::steady_clock;
+    // Without `until`, the bound is SecureRemover::abandonedOverwriteDeadline() when the first item is taken.
+    explicit AbandonedFiles(std::optional<Clock::time_point> until = std::nullopt) : m_until(until) {}
+    ~AbandonedFiles() { finish(); }
+    AbandonedFiles(const AbandonedFiles&) = delete;
+    AbandonedFiles& operator=(const AbandonedFiles&) = delete;
+
+    // Takes `name` in the folder open at `folderFd`; a regular file's name goes before this returns.
+    void takeAt(int folderFd, const QByteArray& name) noexcept;
+    void take(const QString& path) noexcept;
+    // Overwrites and lets go of what was taken; what all of it came to. Never throws.
+    SecureRemovalResult finish() noexcept;
+
+private:
+    struct File {
+        UniqueFd fd;
+        qint64 size = 0;
+        qint64 overwritten = 0;
+    };
+    struct Tree {
+        UniqueFd folder;
+        QByteArray name;
+    };
+
+    Clock::time_point until();
+    void account(const SecureRemovalResult& one) noexcept;
+    void overwriteInTurn() noexcept;
+    void letGoSideBySide() noexcept;
+
+    std::optional<Clock::time_point> m_until;
+    SecureRemover m_remover;
+    std::vector<File> m_files;
+    std::vector<Tree> m_trees;
+    SecureRemovalResult m_result{true, false, 0};
+};
+
+}  // namespace nuvra
