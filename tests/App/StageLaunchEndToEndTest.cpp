@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "App/ApplicationShell.h"
 #include "App/DesktopDriver.h"
@@ -21,16 +26,20 @@
 #include "Platform/PrivateRuntimeFolder.h"
 #include "Platform/SingleInstanceChannel.h"
 #include "Views/Main/MainWindowAssembly.h"
+#include "Views/Main/PasswordPromptSheet.h"
+#include "Views/Main/VaultOpeningController.h"
 #include "Views/MainWindow.h"
 #include "Views/Onboarding/OnboardingView.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
+#include "support/CatalogVaultWriter.h"
 #include "support/TestFiles.h"
 
-// The file manager's "add to a vault" action on a real X display (Xvfb): the built binary, started as
-// `nuvra --stage` beside a running instance, hands a vault file and two pictures over; the instance stages
-// all three (the vault is not unlocked) and suggests one vault per item.
+// A later launch of the built binary beside a running instance, on a real X display (Xvfb) with no window
+// manager: the file manager's "add to a vault" action (`nuvra --stage`) hands a vault file and two pictures
+// over, which the instance stages (the vault is not unlocked) suggesting one vault per item; and a launch
+// with a vault hands it over to be opened.
 
 namespace nuvra::testing {
 namespace {
@@ -52,6 +61,32 @@ protected:
         FileService::cleanTemporaryStorage(std::nullopt);
     }
 
+    // Runs the built binary as a later launch with these arguments and waits for it to end.
+    void launchBeside(const QStringList& arguments) {
+        QProcess launch;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        launch.setProcessEnvironment(environment);
+        launch.start(QStringLiteral(NUVRA_APP_BINARY), arguments);
+        ASSERT_TRUE(waitFor([&] { return launch.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().constData();
+    }
+
+    // The instance listening, its window shown and the first launch's onboarding skipped.
+    MainWindow& listenAndShow(SingleInstanceChannel& instance, const QStringList& ownFiles) {
+        routeLaunchHandOvers(instance, *shell);
+        EXPECT_EQ(instance.forwardOrListen(ownFiles, HandOver::open), SingleInstanceChannel::Outcome::listening);
+        shell->showMainWindow();
+        MainWindow& window = shell->mainWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        OnboardingView* onboarding = nullptr;
+        EXPECT_TRUE(waitFor([&] { return (onboarding = visibleWindow<OnboardingView>()) != nullptr; }));
+        if (onboarding) QTest::keyClick(onboarding, Qt::Key_Escape);
+        EXPECT_TRUE(waitFor([&] { return visibleWindow<OnboardingView>() == nullptr; }));
+        return window;
+    }
+
     QString picture(const QString& name) const {
         const QString file = m_folder.filePath(name);
         QImage image(8, 8, QImage::Format_RGB32);
@@ -71,27 +106,12 @@ TEST_F(StageLaunchEndToEnd, TheLaunchersStageActionStagesAVaultAndPicturesAndSug
     const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
     ASSERT_TRUE(socketFolder);
     SingleInstanceChannel instance(*socketFolder);
-    routeLaunchHandOvers(instance, *shell);
-    ASSERT_EQ(instance.forwardOrListen({}), SingleInstanceChannel::Outcome::listening);
-    shell->showMainWindow();
-    MainWindow& window = shell->mainWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    OnboardingView* onboarding = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (onboarding = visibleWindow<OnboardingView>()) != nullptr; }));
-    QTest::keyClick(onboarding, Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return visibleWindow<OnboardingView>() == nullptr; }));
+    MainWindow& window = listenAndShow(instance, {});
 
     const QString vault = m_folder.filePath(QStringLiteral("Arşiv.nv"));
     testsupport::writeFile(vault, QByteArray("NVAR") + QByteArray(4096, '\x5a'));
     const QStringList staged{vault, picture(QStringLiteral("deniz.png")), picture(QStringLiteral("dağ.jpg"))};
-    QProcess launch;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    launch.setProcessEnvironment(environment);
-    launch.start(QStringLiteral(NUVRA_APP_BINARY), QStringList{QStringLiteral("--stage")} + staged);
-    ASSERT_TRUE(waitFor([&] { return launch.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().constData();
+    launchBeside(QStringList{QStringLiteral("--stage")} + staged);
 
     ASSERT_TRUE(waitFor([&] { return shell->engine().creation().stagingURLs() == staged; }));
     EXPECT_EQ(shell->engine().operations().statusMessage(),
@@ -106,6 +126,56 @@ TEST_F(StageLaunchEndToEnd, TheLaunchersStageActionStagesAVaultAndPicturesAndSug
     auto* prompt = find<QLineEdit>(&window, "archive.password");
     EXPECT_TRUE(prompt == nullptr || !prompt->isVisible());
     handoff.cancelPackagingSheet();
+}
+
+// The X server's top-level windows, lowest first.
+std::vector<xcb_window_t> stackingOrder() {
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    std::vector<xcb_window_t> order;
+    if (!xcb_connection_has_error(connection)) {
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&screens);
+        if (xcb_query_tree_reply_t* tree =
+                xcb_query_tree_reply(connection, xcb_query_tree(connection, screens.data->root), nullptr)) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            order.assign(children, children + xcb_query_tree_children_length(tree));
+            free(tree);
+        }
+    }
+    xcb_disconnect(connection);
+    return order;
+}
+
+bool isAbove(const QWidget& upper, const QWidget& lower) {
+    QApplication::sync();
+    const std::vector<xcb_window_t> order = stackingOrder();
+    const auto at = [&order](const QWidget& widget) {
+        return std::find(order.begin(), order.end(), xcb_window_t(widget.winId())) - order.begin();
+    };
+    return at(upper) < qsizetype(order.size()) && at(upper) > at(lower);
+}
+
+// The launch with a vault asks for its password; a second launch with the same vault, while that prompt is
+// open, brings the window forward without burying the prompt under it, and the password typed next goes to
+// the prompt.
+TEST_F(StageLaunchEndToEnd, ASecondLaunchWithTheVaultKeepsItsOpenPasswordPromptAboveTheWindow) {
+    const QString vault = m_folder.filePath(QStringLiteral("Kasa.nv"));
+    writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
+    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
+    ASSERT_TRUE(socketFolder);
+    SingleInstanceChannel instance(*socketFolder);
+    MainWindow& window = listenAndShow(instance, {vault});
+    PasswordPromptSheet* prompt = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (prompt = visibleWindow<PasswordPromptSheet>()) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return isAbove(*prompt, window); }));
+
+    QSignalSpy routed(window.opening(), &VaultOpeningController::locationRouted);
+    launchBeside({vault});
+    ASSERT_TRUE(waitFor([&] { return routed.count() == 1; }));
+    EXPECT_EQ(visibleWindow<PasswordPromptSheet>(), prompt);
+    EXPECT_TRUE(isAbove(*prompt, window));
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == prompt; }));
 }
 
 }  // namespace

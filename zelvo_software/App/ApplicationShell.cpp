@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMenuBar>
+#include <QPair>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <algorithm>
 
 #include "App/AppVersion.h"
 #include "App/NuvraAppDelegate.h"
@@ -25,6 +27,39 @@
 #include "Views/Sidebar/SidebarView.h"
 
 namespace nuvra {
+
+namespace {
+
+// How many windows up the owner chain the main window is, or 0 for a window that is not its own.
+int ownerDistance(const QWidget* candidate, const QWidget* mainWindow) {
+    int distance = 0;
+    for (const QWidget* owner = candidate; owner; owner = owner->parentWidget()) {
+        if (owner == mainWindow) return distance;
+        if (owner->isWindow()) ++distance;
+    }
+    return 0;
+}
+
+// A window manager keeps a window's sheets above it. Without one (a bare X server) raising the window
+// alone buries an open sheet, the password prompt among them, under it, out of the user's reach.
+void raiseSheetsOf(QWidget* mainWindow) {
+    QList<QPair<int, QWidget*>> sheets;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (const int distance = ownerDistance(widget, mainWindow); distance > 0 && widget->isVisible())
+            sheets.append({distance, widget});
+    std::stable_sort(sheets.begin(), sheets.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    for (const auto& [distance, sheet] : sheets) sheet->raise();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && ownerDistance(modal, mainWindow) > 0) {
+        modal->raise();
+        modal->activateWindow();
+    } else {
+        mainWindow->activateWindow();
+    }
+}
+
+}  // namespace
 
 ApplicationShell::Options ApplicationShell::defaultOptions(SettingsStore& settings) {
     return {true, true, AppUpdateController::defaultOptions(settings), UsageTelemetryController::defaultOptions()};
@@ -105,7 +140,7 @@ void ApplicationShell::showMainWindow() {
     m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
     m_mainWindow->show();
     m_mainWindow->raise();
-    m_mainWindow->activateWindow();
+    raiseSheetsOf(m_mainWindow.get());
 }
 
 void ApplicationShell::handleTrayActivation(QSystemTrayIcon::ActivationReason reason) {

@@ -10,16 +10,16 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/SecureNotesPanel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/support/GoldenImage.h"
-#include "support/SessionControllerTestPeer.h"
 #include "support/CreationControllerTestPeer.h"
 #include "support/HistoryControllerTestPeer.h"
+#include "support/SessionControllerTestPeer.h"
 #include "support/TabFocus.h"
 
 namespace nuvra {
@@ -107,6 +107,25 @@ TEST_F(DropZoneAndNotesTest, NotesPanelCountsCharactersAndLocks) {
     EXPECT_FALSE(panel.findChild<QWidget*>("secureNotes.locked")->isVisible());
 }
 
+// Each symbol of the panel keeps apart from the words beside it: the title's and the lock line's.
+TEST_F(DropZoneAndNotesTest, NotesPanelSymbolsKeepApartFromTheirWords) {
+    SecureNotesPanel panel(engine->creation(), engine->session());
+    SessionControllerTestPeer::setIsLockedByInactivity(*engine, true);
+    testing::prepareForScreenshot(panel, QSize(300, 200));
+    const struct {
+        const char* symbol;
+        const char* words;
+    } rows[] = {{"secureNotes.symbol", "secureNotes.title"}, {"secureNotes.lockedSymbol", "secureNotes.lockedText"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.words);
+        auto* symbol = panel.findChild<SymbolLabel*>(QString::fromLatin1(row.symbol));
+        auto* words = panel.findChild<QLabel*>(QString::fromLatin1(row.words));
+        ASSERT_TRUE(symbol && words);
+        ASSERT_TRUE(symbol->isVisible() && words->isVisible());
+        EXPECT_GE(words->mapTo(&panel, QPoint(0, 0)).x() - symbol->mapTo(&panel, QPoint(symbol->width(), 0)).x(), 4);
+    }
+}
+
 TEST_F(DropZoneAndNotesTest, TabMovesFocusOutOfTheNotesWithoutTyping) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -121,10 +140,12 @@ TEST_F(DropZoneAndNotesTest, TabMovesFocusOutOfTheNotesWithoutTyping) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto* editor = panel->findChild<QPlainTextEdit*>("secureNotes.editor");
     nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine->creation(), QStringLiteral("not"));
-    testsupport::expectTabLeavesTheControl(editor, before, after, [] {}, [&] {
-        EXPECT_EQ(editor->toPlainText(), QStringLiteral("not"));
-        EXPECT_EQ(engine->creation().secureNotes(), QStringLiteral("not"));
-    });
+    testsupport::expectTabLeavesTheControl(
+        editor, before, after, [] {},
+        [&] {
+            EXPECT_EQ(editor->toPlainText(), QStringLiteral("not"));
+            EXPECT_EQ(engine->creation().secureNotes(), QStringLiteral("not"));
+        });
 }
 
 TEST_F(DropZoneAndNotesTest, UndoNeverBringsAnotherVaultsNotesBack) {

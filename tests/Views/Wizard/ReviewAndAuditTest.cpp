@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 
 #include "Core/DateFormatter.h"
@@ -167,6 +168,37 @@ TEST(WizardAuditSheet, AGroupRowKeepsItsCountWhereItsActionIsCut) {
         EXPECT_TRUE(shown.endsWith(QStringLiteral(" · 1 dosya"))) << shown.toStdString();
         EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
     }
+}
+
+// The rows share one height, taken from the first, a group's row without tags: a finding's tag capsules
+// still fit their row whole, not cut at its top and bottom.
+TEST(WizardAuditSheet, EveryFindingsRowHoldsItsTagCapsulesWhole) {
+    MetadataAuditReport report;
+    report.scannedFileCount = 3;
+    report.mode = MetadataProtectionMode::standard;
+    report.entries = {auditEntry("/foto/Deniz Fotoğrafı.jpg", "Görsel", {"EXIF", "GPS", "TIFF Alanları"}, "a"),
+                      auditEntry("/foto/Ekran görüntüsü.png", "Görsel", {"PNG Metin Alanları"}, "a"),
+                      auditEntry("/belge/rapor.pdf", "PDF", {"XMP"}, "b")};
+    MetadataAuditReportSheet sheet(report);
+    sheet.resize(680, 540);
+    sheet.show();
+    QApplication::processEvents();
+    QTreeView* view = sheet.findingsView();
+    QAbstractItemDelegate* tags = view->itemDelegateForColumn(3);
+    ASSERT_NE(tags, nullptr);
+    int rows = 0;
+    for (int group = 0; group < view->model()->rowCount(); ++group) {
+        const QModelIndex parent = view->model()->index(group, 0);
+        for (int row = 0; row < view->model()->rowCount(parent); ++row, ++rows) {
+            const QModelIndex index = view->model()->index(row, 3, parent);
+            SCOPED_TRACE(view->model()->index(row, 0, parent).data().toString().toStdString());
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.font = view->font();
+            EXPECT_GE(view->visualRect(index).height(), tags->sizeHint(option, index).height());
+        }
+    }
+    EXPECT_EQ(rows, 3);
 }
 
 TEST(WizardVaultDestination, NormalisationTable) {

@@ -23,7 +23,7 @@ namespace {
 
 // The search field is this wide where there is room, and gives way down to the narrower width first.
 constexpr int kSearchWidth = 120;
-constexpr int kSearchNarrowestWidth = 72;  // leaves the root crumb its room in a crowded row
+constexpr int kSearchNarrowestWidth = 32;  // about its symbol alone: a crowded row keeps the crumbs readable
 
 constexpr PreviewSearchScope kScopes[] = {PreviewSearchScope::names, PreviewSearchScope::content,
                                           PreviewSearchScope::everything};

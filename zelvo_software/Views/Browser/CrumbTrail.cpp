@@ -14,8 +14,10 @@ namespace {
 constexpr int kCrumbSpacing = 3;
 constexpr int kChevronSize = 8;
 constexpr double kCrumbFontScale = 0.85;
-// Where even the current folder's whole name does not fit, it keeps at least this much of it.
-constexpr int kCurrentCrumbNarrowest = 48;
+// In a crowded row the crumbs keep only this much room beside their names.
+constexpr int kCrowdedCrumbPadding = 2;
+// The current folder's name is cut only past this many average letters.
+constexpr int kCurrentCrumbReadableLetters = 12;
 
 QToolButton* crumbButton(const QString& text, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -28,7 +30,19 @@ QToolButton* crumbButton(const QString& text, QWidget* parent) {
     return button;
 }
 
-int partWidth(const QWidget* part) { return part->sizeHint().width() + kCrumbSpacing; }
+// A crumb's width with this name: its own padding, or the crowded row's.
+int nameWidth(const QToolButton* crumb, const QString& name, bool crowded) {
+    const QFontMetrics metrics = crumb->fontMetrics();
+    const int padding =
+        crowded ? 2 * kCrowdedCrumbPadding : crumb->sizeHint().width() - metrics.horizontalAdvance(crumb->text());
+    return padding + metrics.horizontalAdvance(BrowserLook::escapedButtonText(name));
+}
+
+int partWidth(const QWidget* part, bool crowded) {
+    const auto* button = qobject_cast<const QToolButton*>(part);
+    const int width = button && crowded ? nameWidth(button, button->text(), true) : part->sizeHint().width();
+    return width + kCrumbSpacing;
+}
 
 }  // namespace
 
@@ -83,33 +97,33 @@ QList<QToolButton*> CrumbTrail::crumbs() const {
 }
 
 // The width of the trail with the crumbs from `firstShown` on, the "…" before them when any gave way.
-int CrumbTrail::widthShowing(qsizetype firstShown) const {
-    int width = partWidth(m_root);
-    if (firstShown > 0) width += partWidth(m_ellipsisChevron) + partWidth(m_ellipsis);
+int CrumbTrail::widthShowing(qsizetype firstShown, bool crowded) const {
+    int width = partWidth(m_root, crowded);
+    if (firstShown > 0) width += partWidth(m_ellipsisChevron, crowded) + partWidth(m_ellipsis, crowded);
     for (qsizetype i = firstShown; i < m_crumbs.size(); ++i)
-        width += partWidth(m_chevrons.at(i)) + crumbWidth(i) + kCrumbSpacing;
+        width += partWidth(m_chevrons.at(i), crowded) + crumbWidth(i, crowded) + kCrumbSpacing;
     return width - kCrumbSpacing;
 }
 
 // A crumb's width with its folder's whole name, whatever it shows now.
-int CrumbTrail::crumbWidth(qsizetype index) const {
-    const QToolButton* crumb = m_crumbs.at(index);
-    const QFontMetrics metrics = crumb->fontMetrics();
-    return crumb->sizeHint().width() - metrics.horizontalAdvance(crumb->text()) +
-           metrics.horizontalAdvance(BrowserLook::escapedButtonText(m_components.at(index)));
+int CrumbTrail::crumbWidth(qsizetype index, bool crowded) const {
+    return nameWidth(m_crumbs.at(index), m_components.at(index), crowded);
 }
 
 QSize CrumbTrail::sizeHint() const {
     int height = m_root->sizeHint().height();
-    return {widthShowing(0), height};
+    return {widthShowing(0, false), height};
 }
 
+// The root, the "…" and the current folder, its name whole up to a readable length.
 QSize CrumbTrail::minimumSizeHint() const {
     if (m_crumbs.isEmpty()) return sizeHint();
     const qsizetype last = m_crumbs.size() - 1;
-    const int full = widthShowing(last);
-    const int current = crumbWidth(last);
-    return {full - current + std::min(current, kCurrentCrumbNarrowest), sizeHint().height()};
+    const int current = crumbWidth(last, true);
+    const int readable =
+        2 * kCrowdedCrumbPadding + kCurrentCrumbReadableLetters * m_crumbs.at(last)->fontMetrics().averageCharWidth();
+    return {std::min(sizeHint().width(), widthShowing(last, true) - current + std::min(current, readable)),
+            sizeHint().height()};
 }
 
 void CrumbTrail::resizeEvent(QResizeEvent* event) {
@@ -118,9 +132,12 @@ void CrumbTrail::resizeEvent(QResizeEvent* event) {
 }
 
 void CrumbTrail::arrange() {
-    // The fewest folders that give way; the current folder's crumb stays whatever the width.
+    // A short row first narrows the crumbs' padding, then the fewest folders give way; the current
+    // folder's crumb stays whatever the width.
+    const bool crowded = widthShowing(0, false) > width();
     qsizetype firstShown = 0;
-    while (firstShown + 1 < m_crumbs.size() && widthShowing(firstShown) > width()) ++firstShown;
+    while (firstShown + 1 < m_crumbs.size() && widthShowing(firstShown, crowded) > width()) ++firstShown;
+    const auto shownWidth = [crowded](const QWidget* part) { return partWidth(part, crowded) - kCrumbSpacing; };
     int x = 0;
     const auto place = [&](QWidget* part, int partWidthNow) {
         const int h = part->sizeHint().height();
@@ -128,15 +145,15 @@ void CrumbTrail::arrange() {
         part->show();
         x += partWidthNow + kCrumbSpacing;
     };
-    place(m_root, m_root->sizeHint().width());
+    place(m_root, shownWidth(m_root));
     const bool dropped = firstShown > 0;
     m_ellipsis->setVisible(dropped);
     m_ellipsisChevron->setVisible(dropped);
     if (dropped) {
         QStringList hidden = m_components.mid(0, firstShown);
         m_ellipsis->setToolTip(hidden.join(QStringLiteral(" › ")));
-        place(m_ellipsisChevron, m_ellipsisChevron->sizeHint().width());
-        place(m_ellipsis, m_ellipsis->sizeHint().width());
+        place(m_ellipsisChevron, shownWidth(m_ellipsisChevron));
+        place(m_ellipsis, shownWidth(m_ellipsis));
     }
     for (qsizetype i = 0; i < m_crumbs.size(); ++i) {
         QToolButton* crumb = m_crumbs.at(i);
@@ -144,8 +161,8 @@ void CrumbTrail::arrange() {
         m_chevrons.at(i)->setVisible(shown);
         crumb->setVisible(shown);
         if (!shown) continue;
-        place(m_chevrons.at(i), m_chevrons.at(i)->sizeHint().width());
-        const int whole = crumbWidth(i);
+        place(m_chevrons.at(i), shownWidth(m_chevrons.at(i)));
+        const int whole = crumbWidth(i, crowded);
         const int room = width() - x;
         const bool cut = i == m_crumbs.size() - 1 && whole > room;
         // The current folder's name is cut in the middle to what is left, the whole name its tooltip.

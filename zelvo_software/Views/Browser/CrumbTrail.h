@@ -9,8 +9,9 @@ class QToolButton;
 namespace nuvra {
 
 // The path bar's crumbs: "Kök", then each folder of the path behind a chevron. They take the width the
-// row gives them; where it is short the folders nearest the root give way first, one "…" standing where
-// they were, and the current folder's name is cut last. The root and the current folder always show.
+// row gives them; where it is short the crumbs narrow their padding, then the folders nearest the root give
+// way, one "…" standing where they were, and the current folder's name is cut last, past a readable length.
+// The root and the current folder always show.
 class CrumbTrail : public QWidget {
     Q_OBJECT
 public:
@@ -35,8 +36,9 @@ protected:
 private:
     void arrange();
     QLabel* makeChevron();
-    int widthShowing(qsizetype firstShown) const;
-    int crumbWidth(qsizetype index) const;
+    // `crowded`: with the narrow padding a short row gives each crumb.
+    int widthShowing(qsizetype firstShown, bool crowded) const;
+    int crumbWidth(qsizetype index, bool crowded) const;
 
     QToolButton* m_root;
     QToolButton* m_ellipsis;

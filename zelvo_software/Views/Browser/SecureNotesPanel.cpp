@@ -20,6 +20,11 @@
 
 namespace nuvra {
 
+namespace {
+// Between a symbol and the words beside it. A row's own spacing, or it would take the column's none.
+constexpr int kNotesSymbolGap = 4;
+}  // namespace
+
 SecureNotesPanel::SecureNotesPanel(CreationController& creation, SessionController& session, QWidget* parent)
     : QWidget(parent), m_creation(creation), m_session(session) {
     setObjectName(QStringLiteral("secureNotes"));
@@ -28,8 +33,12 @@ SecureNotesPanel::SecureNotesPanel(CreationController& creation, SessionControll
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 8, 12, 8);
-    header->addWidget(new SymbolLabel(QStringLiteral("note.text"), 12, ColorRole::accent, this));
+    header->setSpacing(kNotesSymbolGap);
+    auto* symbol = new SymbolLabel(QStringLiteral("note.text"), 12, ColorRole::accent, this);
+    symbol->setObjectName(QStringLiteral("secureNotes.symbol"));
+    header->addWidget(symbol);
     auto* title = new QLabel(localized("Güvenli Not"), this);
+    title->setObjectName(QStringLiteral("secureNotes.title"));
     setTextStyle(title, TextStyle::caption, {.bold = true});
     header->addWidget(title);
     header->addStretch(1);
@@ -59,9 +68,12 @@ SecureNotesPanel::SecureNotesPanel(CreationController& creation, SessionControll
     m_locked->setObjectName(QStringLiteral("secureNotes.locked"));
     auto* locked = new QHBoxLayout(m_locked);
     locked->setContentsMargins(12, 0, 12, 8);
-    locked->setSpacing(4);
-    locked->addWidget(new SymbolLabel(QStringLiteral("lock.fill"), 10, ColorRole::secondaryText, m_locked));
+    locked->setSpacing(kNotesSymbolGap);
+    auto* lockedSymbol = new SymbolLabel(QStringLiteral("lock.fill"), 10, ColorRole::secondaryText, m_locked);
+    lockedSymbol->setObjectName(QStringLiteral("secureNotes.lockedSymbol"));
+    locked->addWidget(lockedSymbol);
     auto* lockedText = new QLabel(localized("Kilitli"), m_locked);
+    lockedText->setObjectName(QStringLiteral("secureNotes.lockedText"));
     setTextStyle(lockedText, TextStyle::caption2);
     setTextColorRole(lockedText, ColorRole::secondaryText);
     locked->addWidget(lockedText);

@@ -70,14 +70,19 @@ void AuditTagDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 }
 
 QSize AuditTagDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const QStringList texts = tagTexts(index);
-    if (texts.isEmpty() || index.data(m_tagsRole).toStringList().isEmpty())
-        return QStyledItemDelegate::sizeHint(option, index);
     const QFontMetrics metrics(tagFont(option.font));
+    const int rowHeight = std::max(metrics.height(), kSymbolSize) + 2 * kPaddingY + 4;
+    const QStringList texts = tagTexts(index);
+    if (texts.isEmpty() || index.data(m_tagsRole).toStringList().isEmpty()) {
+        // The view's rows share the first row's height, and that is a group's, without tags: every row
+        // keeps a capsule's height so that a finding's capsules show whole.
+        const QSize plain = QStyledItemDelegate::sizeHint(option, index);
+        return {plain.width(), std::max(plain.height(), rowHeight)};
+    }
     int width = 4;
     for (const QString& text : texts)
         width += kPaddingX + kSymbolSize + kGap + metrics.horizontalAdvance(text) + kPaddingX + kSpacing;
-    return {width, std::max(metrics.height(), kSymbolSize) + 2 * kPaddingY + 4};
+    return {width, rowHeight};
 }
 
 }  // namespace nuvra
