@@ -10,7 +10,7 @@ packages=(
     libssl-dev libargon2-dev zlib1g-dev libisal-dev libdeflate-dev libicu-dev libsecret-1-dev
     gnome-keyring dbus dbus-bin dbus-daemon python3-dbusmock
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
     argon2 zip unzip 7zip libarchive-tools python3
     libavformat-dev libavcodec-dev libavutil-dev ffmpeg libimage-exiftool-perl strace
     libqpdf-dev

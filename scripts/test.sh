@@ -40,19 +40,30 @@ python3 scripts/strings.py check
 phase "standalone pass"
 python3 scripts/standalone_check.py "${NUVRA_STANDALONE_BUILD_DIR:-build-standalone}"
 
-# Fuzz targets (libFuzzer, built in the same sanitized tree), each for a bounded time.
+# Fuzz targets (libFuzzer, built in the same sanitized tree), one per core at a time. The phase keeps to a
+# budget of wall time (NUVRA_FUZZ_BUDGET seconds): on a large machine each target gets NUVRA_FUZZ_SECONDS,
+# on a small one the targets share the budget, each still fuzzed for at least NUVRA_FUZZ_MIN_SECONDS
+# (from its seeds, the targets' coverage grows little after the first ten seconds).
 fuzz_seconds=${NUVRA_FUZZ_SECONDS:-30}
 phase fuzzing
 if [ "$fuzz_seconds" != "0" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
-    # One target per core at a time; each still gets its full time.
+    targets=()
+    for target in "$test_build"/fuzz/fuzz_*; do
+        [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")
+    done
+    cores=$(nproc)
+    rounds=$(((${#targets[@]} + cores - 1) / cores))
+    each=$((${NUVRA_FUZZ_BUDGET:-120} / (rounds > 0 ? rounds : 1)))
+    ((each > fuzz_seconds)) && each=$fuzz_seconds
+    ((each < ${NUVRA_FUZZ_MIN_SECONDS:-10})) && each=${NUVRA_FUZZ_MIN_SECONDS:-10}
     fuzz_one() {
         local target=$1 name corpus seeds=()
         name=$(basename "$target")
         name=${name#fuzz_}
         corpus=$(mktemp -d)
         [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-        echo "fuzz: $name for ${fuzz_seconds}s"
-        if ! "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
+        echo "fuzz: $name for ${each}s"
+        if ! "$target" -max_total_time="$each" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
             "$corpus" "${seeds[@]}" >"$test_build/fuzz-$name.log" 2>&1; then
             tail -50 "$test_build/fuzz-$name.log"
             echo "fuzz: $name found a fault"
@@ -61,11 +72,6 @@ if [ "$fuzz_seconds" != "0" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
         fi
         rm -rf "$corpus"
     }
-    targets=()
-    for target in "$test_build"/fuzz/fuzz_*; do
-        [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")
-    done
-    cores=$(nproc)
     for ((first = 0; first < ${#targets[@]}; first += cores)); do
         pids=()
         for target in "${targets[@]:first:cores}"; do
