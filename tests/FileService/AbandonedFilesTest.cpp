@@ -1,11 +1,14 @@
 // What a stop abandons together: every file's name goes as it is taken, before anything is written to any of
-// them, and the overwrite afterwards runs only until the one bound shared by all.
+// them, and the overwrite afterwards runs only until the one bound shared by all; what the bound leaves is
+// finished by a program of its own after the stop.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "FileService/Files/UniqueFd.h"
@@ -24,16 +27,38 @@ QByteArray contentOf(int fd, qint64 size) {
     return ::pread(fd, data.data(), size_t(size), 0) == size ? data : QByteArray();
 }
 
+bool overwrittenAtBothEnds(int fd, const QByteArray& before) {
+    const QByteArray after = contentOf(fd, before.size());
+    return after.size() == before.size() && after.first(4096) != before.first(4096) &&
+           after.last(4096) != before.last(4096);
+}
+
+bool overwrittenWithin(int fd, const QByteArray& before, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!overwrittenAtBothEnds(fd, before)) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// True when the pipe's read end sees its end: nobody else holds the write end.
+bool endSeenWithin(int readFd, std::chrono::milliseconds limit) {
+    pollfd watched{readFd, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&watched, 1, int(limit.count())) == 1 && ::read(readFd, &byte, 1) == 0;
+}
+
 TEST_F(AbandonedFilesTest, NamesGoAsTakenAndTheOverwriteEndsAtTheSharedBound) {
     using Clock = std::chrono::steady_clock;
     struct Case {
         const char* name;
         Clock::duration bound;  // from now
-        bool overwritten;
+        bool byFinish;          // else by the program finish() hands them to
     };
     const Case cases[] = {
-        {"a bound far off overwrites all of every file", std::chrono::minutes(1), true},
-        {"a bound already past leaves them as they were, nameless", -std::chrono::seconds(1), false},
+        {"a bound far off: finish() overwrites all of every file", std::chrono::minutes(1), true},
+        {"a bound already past: a program of its own overwrites them after", -std::chrono::seconds(1), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,18 +89,21 @@ TEST_F(AbandonedFilesTest, NamesGoAsTakenAndTheOverwriteEndsAtTheSharedBound) {
         for (std::size_t i = 0; i < files.size(); ++i)
             EXPECT_EQ(contentOf(readers[i].get(), sizes[i]), contents[i]) << "written to before all were taken";
 
+        // A descriptor anyone would inherit: the program must hold nothing of ours but the files.
+        int pipeEnds[2] = {-1, -1};
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        UniqueFd pipeRead(pipeEnds[0]), pipeWrite(pipeEnds[1]);
+
         const SecureRemovalResult result = abandoned.finish();
         EXPECT_EQ(result, (SecureRemovalResult{true, false, sizes[0] + sizes[1] + 4}));
         EXPECT_FALSE(exists(tree));
+        pipeWrite.reset();
+        EXPECT_TRUE(endSeenWithin(pipeRead.get(), std::chrono::seconds(10))) << "a descriptor of ours was handed over";
         for (std::size_t i = 0; i < files.size(); ++i) {
-            const QByteArray after = contentOf(readers[i].get(), sizes[i]);
-            ASSERT_EQ(after.size(), sizes[i]);
-            if (c.overwritten) {
-                EXPECT_NE(after.first(4096), contents[i].first(4096));
-                EXPECT_NE(after.last(4096), contents[i].last(4096));
-            } else {
-                EXPECT_EQ(after, contents[i]);
-            }
+            if (c.byFinish)
+                EXPECT_TRUE(overwrittenAtBothEnds(readers[i].get(), contents[i])) << i;
+            else
+                EXPECT_TRUE(overwrittenWithin(readers[i].get(), contents[i], std::chrono::seconds(30))) << i;
         }
         EXPECT_EQ(abandoned.finish(), (SecureRemovalResult{true, false, 0})) << "finished twice";
     }

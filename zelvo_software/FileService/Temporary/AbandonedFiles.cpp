@@ -8,6 +8,7 @@
 
 #include "Core/SystemError.h"
 #include "FileService/Files/ItemLocation.h"
+#include "FileService/Temporary/OverwriteHandOff.h"
 
 namespace nuvra {
 
@@ -62,6 +63,7 @@ SecureRemovalResult AbandonedFiles::finish() noexcept {
     overwriteInTurn();
     for (Tree& tree : m_trees) account(m_remover.discardAt(tree.folder.get(), tree.name, until()));
     m_trees.clear();
+    handOverUnfinished();
     letGoSideBySide();
     const SecureRemovalResult result = m_result;
     m_result = SecureRemovalResult{true, false, 0};
@@ -83,6 +85,21 @@ void AbandonedFiles::overwriteInTurn() noexcept {
             }
             left = left || file.overwritten < file.size;
         }
+    }
+}
+
+void AbandonedFiles::handOverUnfinished() noexcept {
+    const auto unfinished = [](const File& file) {
+        return file.overwritten < file.size || file.size >= kHandOverFromBytes;
+    };
+    try {
+        std::vector<UnfinishedOverwrite> handed;
+        for (const File& file : m_files)
+            if (unfinished(file)) handed.push_back(UnfinishedOverwrite{file.fd.get(), file.overwritten, file.size});
+        if (handed.empty() || !handOverUnfinishedOverwrites(handed)) return;  // let go of here, as before
+        // The program holds them now: closing ours frees nothing.
+        std::erase_if(m_files, unfinished);
+    } catch (...) {
     }
 }
 

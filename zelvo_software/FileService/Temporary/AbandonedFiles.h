@@ -15,10 +15,14 @@ namespace nuvra {
 // What a stop abandons together (an item export's partial and the decrypted working copy it reads): each file
 // loses its name as it is taken, and only once all are nameless are they overwritten, a piece of each in turn
 // until one shared bound, and let go of side by side, so no file's name waits on another's overwrite or on the
-// freeing of its blocks. A folder tree taken goes at finish(), after the files, under the same bound.
+// freeing of its blocks. What the bound leaves of an overwrite, and the freeing of a large file, are handed to
+// a process of their own (OverwriteHandOff.h), so the stop ends at the bound. A folder tree taken goes at
+// finish(), after the files, under the same bound.
 class AbandonedFiles {
 public:
     using Clock = std::chrono::steady_clock;
+    // From this size on, a file is handed over even when overwritten in full: freeing its blocks is slow.
+    static constexpr qint64 kHandOverFromBytes = 64 << 20;
     // Without `until`, the bound is SecureRemover::abandonedOverwriteDeadline() when the first item is taken.
     explicit AbandonedFiles(std::optional<Clock::time_point> until = std::nullopt) : m_until(until) {}
     ~AbandonedFiles() { finish(); }
@@ -45,6 +49,7 @@ private:
     Clock::time_point until();
     void account(const SecureRemovalResult& one) noexcept;
     void overwriteInTurn() noexcept;
+    void handOverUnfinished() noexcept;
     void letGoSideBySide() noexcept;
 
     std::optional<Clock::time_point> m_until;
