@@ -128,6 +128,25 @@ TEST_F(StageLaunchEndToEnd, TheLaunchersStageActionStagesAVaultAndPicturesAndSug
     handoff.cancelPackagingSheet();
 }
 
+// A plain launch with pictures and a note: the pictures hold no vault, so all three are staged as one
+// hand-over, counted once.
+TEST_F(StageLaunchEndToEnd, ALaunchWithPicturesAndANoteStagesAllAndCountsThemOnce) {
+    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
+    ASSERT_TRUE(socketFolder);
+    SingleInstanceChannel instance(*socketFolder);
+    listenAndShow(instance, {});
+
+    const QString note = m_folder.filePath(QStringLiteral("not.md"));
+    testsupport::writeFile(note, "# Notlar\n");
+    const QStringList handed{picture(QStringLiteral("foto.jpg")), picture(QStringLiteral("foto.png")), note};
+    launchBeside(handed);
+
+    ASSERT_TRUE(waitFor([&] { return shell->engine().creation().stagingURLs().size() == 3; }));
+    EXPECT_EQ(shell->engine().creation().stagingURLs(), handed);
+    EXPECT_EQ(shell->engine().operations().statusMessage(),
+              localizedCount("%d öğe dosya yöneticisinden eklendi.", 3, 3));
+}
+
 // The X server's top-level windows, lowest first.
 std::vector<xcb_window_t> stackingOrder() {
     int screenNumber = 0;

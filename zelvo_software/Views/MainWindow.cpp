@@ -196,10 +196,19 @@ void MainWindow::presentArchiveInfo(QWidget* popover) {
 
 void MainWindow::openLocations(const QStringList& paths, const std::optional<QString>& keyfile) {
     if (paths.isEmpty()) return;
-    auto open = [window = QPointer<MainWindow>(this), paths, keyfile] {
-        if (!window) return;
-        window->m_opening->handleIncomingURLs(paths, keyfile);
-    };
+    throughOpeningGate([window = QPointer<MainWindow>(this), paths, keyfile] {
+        if (window) window->m_opening->handleIncomingURLs(paths, keyfile);
+    });
+}
+
+void MainWindow::handOverLocations(const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    throughOpeningGate([window = QPointer<MainWindow>(this), paths] {
+        if (window) window->m_opening->handleHandedOverURLs(paths);
+    });
+}
+
+void MainWindow::throughOpeningGate(std::function<void()> open) {
     if (m_openingGate)
         m_openingGate(std::move(open));
     else

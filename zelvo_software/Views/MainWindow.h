@@ -28,8 +28,8 @@ class VaultOpeningController;
 
 // What the window uses of the desktop; tests pass fakes, the application the real ones.
 struct MainWindowSeams {
-    FileDialogs* fileDialogs = nullptr;                 // none: the desktop's panels
-    std::optional<OpenVaultOperations> operations;      // none: the engine's
+    FileDialogs* fileDialogs = nullptr;             // none: the desktop's panels
+    std::optional<OpenVaultOperations> operations;  // none: the engine's
 };
 
 // The main window: sidebar and detail columns (standalone widgets are placed through the setters),
@@ -56,6 +56,8 @@ public:
     // Files opened with the application (command line, a later launch's hand-over); a vault's unlock
     // prompt starts with `keyfile`.
     void openLocations(const QStringList& paths, const std::optional<QString>& keyfile = std::nullopt);
+    // A later launch's files (VaultOpeningController::handleHandedOverURLs), when the opening gate allows.
+    void handOverLocations(const QStringList& paths);
     // What an opening waits for: the gate runs it now or later (none: at once).
     using OpeningGate = std::function<void(std::function<void()>)>;
     void setOpeningGate(OpeningGate gate) { m_openingGate = std::move(gate); }
@@ -105,6 +107,7 @@ private:
     // The engine's pendingOpenURL (with its key file): taken at once and opened through the gate like every
     // other location.
     void takeOpenRequest();
+    void throughOpeningGate(std::function<void()> open);
 
     ArchiveEngine& m_engine;
     SettingsStore& m_settings;

@@ -55,6 +55,32 @@ void VaultOpeningController::handleIncomingURL(const QString& path, const std::o
     }(QPointer<VaultOpeningController>(this), m_openVault, path, keyfile);
 }
 
+void VaultOpeningController::handleHandedOverURLs(const QStringList& paths) {
+    ++m_runningProbes;
+    [](QPointer<VaultOpeningController> self, OpenVaultController& openVault, QStringList paths) -> QCoro::Task<> {
+        QStringList staged;
+        QStringList stagedPictures;
+        for (const QString& path : paths) {
+            if (!mayHoldVault(path)) {
+                staged.append(path);
+                continue;
+            }
+            QCoro::Task<HeaderSummary> probing = probedVaultHeader(openVault, path);
+            const HeaderSummary summary = co_await probing;
+            if (!self) co_return;
+            if (routeProbedLocation(path, summary.isEncrypted, summary.hint) != ProbedLocationRoute::stage) {
+                self->applyProbe(path, summary.isEncrypted, summary.hint, std::nullopt);
+                continue;
+            }
+            staged.append(path);
+            stagedPictures.append(path);
+        }
+        --self->m_runningProbes;
+        if (!staged.isEmpty()) self->m_creation.stageHandedOverItems(staged);
+        for (const QString& path : stagedPictures) emit self->locationRouted(path);
+    }(QPointer<VaultOpeningController>(this), m_openVault, paths);
+}
+
 void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, const std::optional<QString>& hint,
                                         const std::optional<QString>& keyfile) {
     const ProbedLocationRoute route = routeProbedLocation(path, isEncrypted, hint);

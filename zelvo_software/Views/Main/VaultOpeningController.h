@@ -15,10 +15,10 @@ class OpenVaultController;
 class SessionController;
 
 // Routes locations that reach the main window (opened with the application, requested through the
-// engine's pendingOpenURL, dropped; the window passes them on once its opening gate allows): possible vaults are probed for a header off the GUI thread, then
-// opened at once or shown in the unlock prompt; everything else is staged once. Owns the unlock prompt,
-// its typed password and its key file (never shared with the creation wizard's draft), both sent with the
-// opening.
+// engine's pendingOpenURL, dropped; the window passes them on once its opening gate allows): possible vaults are probed
+// for a header off the GUI thread, then opened at once or shown in the unlock prompt; everything else is staged once.
+// Owns the unlock prompt, its typed password and its key file (never shared with the creation wizard's draft), both
+// sent with the opening.
 class VaultOpeningController : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +30,9 @@ public:
     // Many locations at once (a drop, the command line): the plain files are staged in one change, the
     // possible vaults probed one by one.
     void handleIncomingURLs(const QStringList& paths, const std::optional<QString>& keyfile = std::nullopt);
+    // A later launch's files: the vaults among them are opened, and everything else, the pictures that hold
+    // no vault too, is staged as one hand-over in the order given, so it is checked and counted once.
+    void handleHandedOverURLs(const QStringList& paths);
     void stageFileURL(const QString& path);
 
     // The prompt's three actions.
