@@ -60,6 +60,7 @@ int runAuditCommand(const QStringList& arguments) {
     for (const QString& item : parser.positionalArguments()) roots << QFileInfo(item).absoluteFilePath();
 
     ArchiveBackgroundWorker worker(QStringLiteral("general"));
+    if (*mode != MetadataProtectionMode::disabled) worker.prepareMetadataReading();
     CancellationToken token;
     Interruption::watch();
     QElapsedTimer timer;

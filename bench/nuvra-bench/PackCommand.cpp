@@ -234,6 +234,7 @@ int runPackCommand(const QStringList& arguments) {
         report["metadataProtection"] = rawValue(metadataMode).toStdString();
 
         ArchiveBackgroundWorker worker(QStringLiteral("packaging"));
+        if (metadataMode != MetadataProtectionMode::disabled) worker.prepareMetadataReading();
         CancellationToken token;
         // SIGINT and SIGTERM cancel: the writer then stops at its next check and cleans up.
         Interruption::watch();

@@ -14,6 +14,7 @@
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Metadata/Isolation/ScrubWorkerPool.h"
 #include "support/CreationControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 
@@ -49,6 +50,16 @@ protected:
     ArchiveEngine* m_engine = nullptr;
     std::atomic<int> m_measured{0};
 };
+
+// Staged files are soon audited and packed: the child that reads pictures and documents starts at once,
+// not when the first of them is asked about.
+TEST_F(StagingTest, StagingStartsTheChildThatReadsFilesAhead) {
+    const std::shared_ptr<ScrubWorkerPool>& pool = ScrubWorkerPool::shared();
+    // The pool is the process's own: a test that ran before in this program may have started the child.
+    if (!pool->idleProcessIds().empty()) GTEST_SKIP() << "an earlier test of this program started the child";
+    m_engine->creation().stageFinderServiceItems({file("report.pdf", 100)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pool->idleProcessIds().size() == 1; }, 30'000));
+}
 
 TEST_F(StagingTest, FiveQuickAdditionsAreSummedOnce) {
     QSignalSpy published(&m_engine->creation(), &CreationController::stagingSizeSummaryChanged);

@@ -30,6 +30,10 @@ public:
     // ArchiveError::metadataSanitizationFailed when a scrubber fails.
     virtual bool sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
                                   MetadataProtectionMode mode) const = 0;
+
+    // Files are about to be read: what reading them needs (a child process) starts now, beside the caller's
+    // own work, instead of when the first file arrives. Returns at once; never throws.
+    virtual void prepareForFiles() const {}
 };
 
 }  // namespace nuvra

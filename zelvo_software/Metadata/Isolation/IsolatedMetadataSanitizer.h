@@ -26,6 +26,9 @@ public:
     bool carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const override;
     bool sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
                           MetadataProtectionMode mode) const override;
+    // Starts a child of the pictures' and documents' pool ahead. The movies' child, the only one that loads
+    // FFmpeg's libraries, costs twice as much to start and is started only for a movie.
+    void prepareForFiles() const override { m_pool->startAhead(); }
 
 private:
     // The pool whose children read the file, or none when it is read here.

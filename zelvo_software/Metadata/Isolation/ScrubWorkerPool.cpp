@@ -21,6 +21,8 @@ std::shared_ptr<ScrubWorkerPool> poolOf(QString program) {
 }  // namespace
 
 ScrubWorkerPool::~ScrubWorkerPool() {
+    m_aheadCancellation.cancel();
+    if (m_ahead.joinable()) m_ahead.join();
     std::vector<std::unique_ptr<ScrubWorkerProcess>> idle;
     {
         std::lock_guard lock(m_mutex);
@@ -59,9 +61,15 @@ std::unique_ptr<ScrubWorkerProcess> ScrubWorkerPool::acquire(const CancellationT
                 else
                     dead.push_back(std::move(candidate));
             }
-            if (process || m_busy + m_idle.size() < m_settings.childCount) break;
+            if (process) break;
+            // A child starting ahead that no other request waits for is this one's: the rest of its start
+            // is shorter than a whole start of another.
+            const bool awaitAhead = m_startingAhead > m_awaitingAhead;
+            if (!awaitAhead && m_busy + m_idle.size() < m_settings.childCount) break;
             token.throwIfCancelled();
+            if (awaitAhead) ++m_awaitingAhead;
             m_freed.wait_for(lock, kScrubWorkerCancellationPoll);
+            if (awaitAhead) --m_awaitingAhead;
         }
         ++m_busy;
     }
@@ -77,6 +85,37 @@ std::unique_ptr<ScrubWorkerProcess> ScrubWorkerPool::acquire(const CancellationT
         release(nullptr);
         return nullptr;
     }
+}
+
+void ScrubWorkerPool::startAhead() {
+    std::lock_guard lock(m_mutex);
+    if (m_busy + m_idle.size() > 0 || m_settings.childCount == 0) return;
+    // An earlier start ahead has handed its child over (it counted as busy until then): its thread only
+    // has to return.
+    if (m_ahead.joinable()) m_ahead.join();
+    m_ahead = std::thread([this] {
+        std::unique_ptr<ScrubWorkerProcess> process;
+        try {
+            process = ScrubWorkerProcess::start(m_settings, m_aheadCancellation);
+        } catch (const TaskCancelled&) {
+        } catch (const std::exception& error) {
+            qCWarning(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
+        }
+        finishStartAhead(std::move(process));
+    });
+    ++m_busy;
+    ++m_startingAhead;
+}
+
+void ScrubWorkerPool::finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process) {
+    {
+        std::lock_guard lock(m_mutex);
+        --m_startingAhead;
+        --m_busy;
+        if (process) m_idle.push_back(std::move(process));
+    }
+    // The request it was promised to, whichever thread that is.
+    m_freed.notify_all();
 }
 
 void ScrubWorkerPool::release(std::unique_ptr<ScrubWorkerProcess> process) {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Metadata/Isolation/ScrubWorkerLimits.h"
@@ -12,14 +13,15 @@
 
 namespace nuvra {
 
-// The children that read files from outside: at most `childCount` of them, started when first needed and
-// kept for the next file, started again after one dies. Any thread may ask; a request waits for a free
-// child. Threading: one mutex guards the idle children and the count of those at work; a child is used by
-// one thread at a time, outside the lock.
+// The children that read files from outside: at most `childCount` of them, started when first needed (or
+// ahead of it) and kept for the next file, started again after one dies. Any thread may ask; a request waits
+// for a free child, or for the one starting ahead. Threading: one mutex guards the idle children and the
+// counts of those at work and starting ahead; a child is used by one thread at a time, outside the lock; a
+// child started ahead is started on a thread of the pool's own, which the destructor stops and joins.
 class ScrubWorkerPool {
 public:
     explicit ScrubWorkerPool(ScrubWorkerSettings settings) : m_settings(std::move(settings)) {}
-    // Ends every idle child; none may be at work.
+    // Stops a child still starting ahead, then ends every idle child; none may be at work.
     ~ScrubWorkerPool();
     ScrubWorkerPool(const ScrubWorkerPool&) = delete;
     ScrubWorkerPool& operator=(const ScrubWorkerPool&) = delete;
@@ -34,6 +36,11 @@ public:
     // was killed by its limits, overran its time, or could not be started) is `died` or `timedOut`.
     ScrubWorkerProcess::Exchange exchange(const ScrubRequest& request, qint64 fileBytes);
 
+    // Starts a child on a thread of its own when the pool has none (idle, at work or starting), and returns
+    // at once: a child's start (loading its libraries) then runs beside the caller's own work, and the first
+    // request finds the child ready or waits only for the rest of its start.
+    void startAhead();
+
     const ScrubWorkerSettings& settings() const noexcept { return m_settings; }
     // The children waiting for a request (for tests: a dead one is never among them for long).
     std::vector<pid_t> idleProcessIds() const;
@@ -41,12 +48,19 @@ public:
 private:
     std::unique_ptr<ScrubWorkerProcess> acquire(const CancellationToken& token);
     void release(std::unique_ptr<ScrubWorkerProcess> process);
+    void finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process);
 
     ScrubWorkerSettings m_settings;
     mutable std::mutex m_mutex;
     std::condition_variable m_freed;
     std::vector<std::unique_ptr<ScrubWorkerProcess>> m_idle;
+    // Children at work, those starting ahead among them.
     std::size_t m_busy = 0;
+    std::size_t m_startingAhead = 0;
+    // Requests waiting for a child that starts ahead: each such child is promised to one of them.
+    std::size_t m_awaitingAhead = 0;
+    CancellationToken m_aheadCancellation;
+    std::thread m_ahead;
 };
 
 }  // namespace nuvra

@@ -128,6 +128,9 @@ public:
     // The metadata audit of the staged roots (main staging list, then the hidden one) in `mode`, with this
     // worker's metadata sanitizer answering for each file. Throws as MetadataAuditReportBuilder does.
     MetadataAuditReport auditMetadata(const QStringList& roots, MetadataProtectionMode mode) const;
+    // Files will soon be audited or packed: the metadata sanitizer's child starts now, beside the caller's
+    // own work (MetadataSanitizing::prepareForFiles). Any thread; returns at once.
+    void prepareMetadataReading() const { m_fileService.metadataSanitizer().prepareForFiles(); }
 
     // --- Packaging ---
 

@@ -74,6 +74,9 @@ void CreationController::refreshStagingSizeSummary() {
         setStagingSizeSummary({});
         return;
     }
+    // What is staged is soon audited and packed: the child that reads pictures and documents starts now,
+    // while the user makes the other choices, and serves the whole session.
+    m_context.workers.background().prepareMetadataReading();
     StagingSizeSummary pending = stagingSizeSummary();
     pending.isCalculating = true;
     setStagingSizeSummary(pending);
