@@ -11,11 +11,20 @@ target (order-only dependencies), so the pass runs the commands of the precompil
 steps whose output a source includes, by themselves. It configures without optimisation or debug
 information, which a syntax check never uses and which only make the precompiled headers slower.
 
-usage: standalone_check.py [BUILD_DIR]   (default build-standalone, or $NUVRA_STANDALONE_BUILD_DIR)
+Given the batched build (--batched, the test command's sanitized tree, built just before), it leaves out what
+that build already compiled alone: the first file of each batch, which CMake's unity source includes before
+any other, after the same precompiled headers, and the files kept out of the batches. It trusts such a compile
+only when that build is up to date and compiled the file with the same definitions, include folders,
+precompiled headers and language options as this pass (its optimisation, debug information and sanitizers
+aside).
+
+usage: standalone_check.py [BUILD_DIR] [--batched BATCHED_DIR]
+       (BUILD_DIR: default build-standalone, or $NUVRA_STANDALONE_BUILD_DIR)
 """
 
 from __future__ import annotations
 
+import argparse
 import concurrent.futures
 import json
 import os
@@ -30,6 +39,10 @@ ROOT = Path(__file__).resolve().parent.parent
 CHECKED_FOLDERS = ("zelvo_software", "tests", "bench", "fuzz")
 # A source that includes what moc made of it ("X.moc", "moc_X.cpp") needs its target's moc step first.
 MOC_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](?:[^">]*/)?(?:[^">/]+\.moc|moc_[^">/]+\.cpp)[">]', re.MULTILINE)
+# A line of CMake's unity source that includes one file of the batch.
+UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"$')
+# Options that change the code made but not what compiles: optimisation, debug information, sanitizers.
+CODE_ONLY_OPTION = re.compile(r"^(-O.*|-g.*|-f(no-)?sanitize.*|-fno-omit-frame-pointer|-fno-pch-timestamp)$")
 
 
 def configure(build: Path) -> None:
@@ -67,12 +80,71 @@ def arguments_of(entry: dict) -> list[str]:
     return entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
 
 
-def moc_step(entry: dict) -> str:
-    """The moc step of the entry's target: its object lies in <folder>/CMakeFiles/<target>.dir/."""
+def without_output(entry: dict) -> list[str]:
     arguments = arguments_of(entry)
-    parts = Path(arguments[arguments.index("-o") + 1]).parts
-    at = parts.index("CMakeFiles")
-    return Path(*parts[:at], parts[at + 1].removesuffix(".dir") + "_autogen", "timestamp").as_posix()
+    at = arguments.index("-o")
+    return arguments[:at] + arguments[at + 2:]
+
+
+def output_of(entry: dict) -> str:
+    arguments = arguments_of(entry)
+    return arguments[arguments.index("-o") + 1]
+
+
+def target_folder(entry: dict) -> tuple[str, ...]:
+    """<folder>/CMakeFiles/<target>.dir, where the entry's object lies."""
+    parts = Path(output_of(entry)).parts
+    return parts[:parts.index("CMakeFiles") + 2]
+
+
+def moc_step(entry: dict) -> str:
+    """The moc step of the entry's target."""
+    *folder, _, target = target_folder(entry)
+    return Path(*folder, target.removesuffix(".dir") + "_autogen", "timestamp").as_posix()
+
+
+def compile_setting(entry: dict, build: Path) -> list[str]:
+    """What decides whether the entry's file compiles: its arguments (the precompiled header's text among them)
+    without the input, the output and the options that only change the code made, its build folder written
+    as <build>."""
+    kept: list[str] = []
+    for argument in without_output(entry):
+        if argument in ("-c", entry["file"]) or Path(argument).name == "ccache":
+            continue
+        if CODE_ONLY_OPTION.match(argument):
+            if kept and kept[-1] == "-Xclang":
+                kept.pop()
+            continue
+        if argument.endswith("cmake_pch.hxx"):
+            kept.append(Path(argument).read_text(encoding="utf-8").replace(str(build), "<build>"))
+        kept.append(argument.replace(str(build), "<build>"))
+    return kept
+
+
+def first_of_batch(unity_source: Path) -> Path | None:
+    """The file CMake's unity source includes before anything else, if it includes nothing else first."""
+    for line in unity_source.read_text(encoding="utf-8").splitlines():
+        if not line.strip() or line.startswith("/*"):
+            continue
+        found = UNITY_INCLUDE.match(line)
+        return Path(found.group(1)).resolve() if found else None
+    return None
+
+
+def compiled_alone(batched: Path) -> dict[tuple, list[str]]:
+    """What the batched build compiled with nothing of ours before it, up to date: (target folder, source)
+    -> the compile's setting. Empty when that build cannot be brought up to date."""
+    alone = {}
+    for entry in json.loads((batched / "compile_commands.json").read_text()):
+        source = Path(entry["file"]).resolve()
+        if source.parent.name == "Unity" and source.name.startswith("unity_"):
+            source = first_of_batch(source)
+        if source is None or not is_ours(source, batched.resolve()):
+            continue
+        alone[output_of(entry)] = ((target_folder(entry), str(source)), compile_setting(entry, batched))
+    # After the build nothing is left to make; a stale or failing object proves nothing.
+    made = subprocess.run(["ninja", "-C", str(batched), *alone], capture_output=True, text=True)
+    return dict(alone.values()) if made.returncode == 0 else {}
 
 
 def prepare(build: Path, entries: list[dict]) -> None:
@@ -87,18 +159,7 @@ def prepare(build: Path, entries: list[dict]) -> None:
 
 def syntax_only(entry: dict) -> list[str]:
     """The entry's compile command without an object file: parse and check only."""
-    arguments = arguments_of(entry)
-    command: list[str] = []
-    skip = False
-    for argument in arguments:
-        if skip:
-            skip = False
-            continue
-        if argument == "-o":
-            skip = True
-            continue
-        command.append("-fsyntax-only" if argument == "-c" else argument)
-    return command
+    return ["-fsyntax-only" if argument == "-c" else argument for argument in without_output(entry)]
 
 
 def is_ours(path: Path, build: Path) -> bool:
@@ -120,23 +181,29 @@ def check(entry: dict) -> tuple[str, int, str]:
 
 
 def main() -> int:
-    build = Path(sys.argv[1] if len(sys.argv) > 1 else os.environ.get("NUVRA_STANDALONE_BUILD_DIR",
-                                                                     "build-standalone"))
-    if not build.is_absolute():
-        build = ROOT / build
+    parser = argparse.ArgumentParser(description="Checks that every source file compiles on its own.")
+    parser.add_argument("build", nargs="?", type=Path,
+                        default=Path(os.environ.get("NUVRA_STANDALONE_BUILD_DIR", "build-standalone")))
+    parser.add_argument("--batched", type=Path, help="the batched build whose lone compiles count")
+    options = parser.parse_args()
+    build = options.build if options.build.is_absolute() else ROOT / options.build
     configure(build)
     entries = json.loads((build / "compile_commands.json").read_text())
     entries = [e for e in entries if is_ours(Path(e["file"]).resolve(), build.resolve())]
-    prepare(build, entries)
+    proven = compiled_alone(options.batched.resolve()) if options.batched else {}
+    unproven = [e for e in entries if proven.get((target_folder(e), str(Path(e["file"]).resolve())))
+                != compile_setting(e, build)]
+    prepare(build, unproven)
     failures = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=workers()) as pool:
-        for file, code, errors in pool.map(check, entries):
+        for file, code, errors in pool.map(check, unproven):
             if code != 0:
                 failures.append((file, errors))
     for file, errors in failures:
         print(f"standalone: {Path(file).relative_to(ROOT)} does not compile on its own:")
         print(errors[:4000])
-    print(f"standalone: {len(entries) - len(failures)} of {len(entries)} source files compile on their own")
+    print(f"standalone: {len(entries) - len(failures)} of {len(entries)} source files compile on their own "
+          f"({len(entries) - len(unproven)} of them compiled alone in the batched build)")
     return 1 if failures else 0
 
 

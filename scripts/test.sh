@@ -36,9 +36,10 @@ phase strings
 python3 scripts/strings.py check
 
 # The builds compile in unity batches, where a file may lean on its neighbours' includes: every source file
-# (the benchmarks' too) must also compile on its own. A syntax-only pass over an unbatched configuration.
+# (the benchmarks' too) must also compile on its own. A syntax-only pass over an unbatched configuration,
+# which leaves out the files the sanitized build just compiled alone (the first of each batch).
 phase "standalone pass"
-python3 scripts/standalone_check.py "${NUVRA_STANDALONE_BUILD_DIR:-build-standalone}"
+python3 scripts/standalone_check.py "${NUVRA_STANDALONE_BUILD_DIR:-build-standalone}" --batched "$test_build"
 
 # Fuzz targets (libFuzzer, built in the same sanitized tree), one per core at a time. The phase keeps to a
 # budget of wall time (NUVRA_FUZZ_BUDGET seconds): on a large machine each target gets NUVRA_FUZZ_SECONDS,

@@ -45,6 +45,22 @@ std::vector<int> ticks;
 }
 
 
+def run_pass(root, *arguments):
+    output = io.StringIO()
+    with mock.patch.object(standalone_check, "ROOT", root), \
+            mock.patch.object(sys, "argv", ["standalone_check.py", *map(str, arguments)]), \
+            contextlib.redirect_stdout(output):
+        code = standalone_check.main()
+    return code, output.getvalue()
+
+
+def configure_batched(root, batched, *options):
+    subprocess.run(["cmake", "-S", str(root), "-B", str(batched), "-G", "Ninja", "-DCMAKE_CXX_COMPILER=clang++",
+                    "-DCMAKE_UNITY_BUILD=ON", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
+                    "-DCMAKE_BUILD_TYPE=RelWithDebInfo", *options],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
 class StandaloneCheckTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -54,12 +70,7 @@ class StandaloneCheckTest(unittest.TestCase):
             (cls.root / path).parent.mkdir(parents=True, exist_ok=True)
             (cls.root / path).write_text(text, encoding="utf-8")
         cls.build = cls.root / "build-standalone"
-        output = io.StringIO()
-        with mock.patch.object(standalone_check, "ROOT", cls.root), \
-                mock.patch.object(sys, "argv", ["standalone_check.py", str(cls.build)]), \
-                contextlib.redirect_stdout(output):
-            cls.code = standalone_check.main()
-        cls.output = output.getvalue()
+        cls.code, cls.output = run_pass(cls.root, cls.build)
 
     @classmethod
     def tearDownClass(cls):
@@ -70,12 +81,24 @@ class StandaloneCheckTest(unittest.TestCase):
         self.assertIn("zelvo_software/High/LeansOnMap.cpp does not compile on its own", self.output)
         self.assertIn("3 of 4 source files compile on their own", self.output)
 
+    def test_leaves_out_only_what_the_batched_build_compiled_alone(self):
+        # Low.cpp and Ticker.cpp come first in their batches, so the batched build compiled each alone after
+        # the same precompiled headers; LeansOnMap.cpp is still checked and still fails. A batched build
+        # compiled otherwise (here with a definition of its own) proves nothing.
+        for name, options, proven in (("same", (), 2), ("otherwise", ("-DCMAKE_CXX_FLAGS=-DELSEWHERE",), 0)):
+            with self.subTest(batched=name):
+                batched = self.root / f"build-batched-{name}"
+                configure_batched(self.root, batched, *options)
+                code, output = run_pass(self.root, self.build, "--batched", batched)
+                self.assertEqual(code, 1, output)
+                self.assertIn("zelvo_software/High/LeansOnMap.cpp does not compile on its own", output)
+                self.assertIn(f"3 of 4 source files compile on their own ({proven} of them compiled alone in "
+                              "the batched build)", output)
+
     def test_that_file_compiles_in_its_batch(self):
         # The fixture's premise: the batched build takes what the pass refuses.
         batched = self.root / "build-batched"
-        subprocess.run(["cmake", "-S", str(self.root), "-B", str(batched), "-G", "Ninja",
-                        "-DCMAKE_CXX_COMPILER=clang++", "-DCMAKE_UNITY_BUILD=ON"],
-                       check=True, stdout=subprocess.DEVNULL)
+        configure_batched(self.root, batched)
         built = subprocess.run(["ninja", "-C", str(batched), "high"], capture_output=True, text=True)
         self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
 
