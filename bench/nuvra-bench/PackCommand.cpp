@@ -58,6 +58,16 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A user's Argon2id mode as the application sets it, or "cheapest": the lowest cost the format accepts, for
+// runs that time or test everything but the key derivation. Readers take the cost from the header either way.
+std::optional<Argon2idParameters> argon2FromArgument(const QString& text) {
+    if (text == QLatin1String("cheapest"))
+        return Argon2idParameters{Argon2idParameters::minimumMemoryKiB, Argon2idParameters::minimumIterations,
+                                  Argon2idParameters::minimumParallelism};
+    if (const auto mode = argon2idSecurityModeFromRawValue(text)) return Argon2idParameters::forNewVault(*mode);
+    return std::nullopt;
+}
+
 std::optional<CompressionLevel> compressionFromArgument(const QString& text) {
     if (auto level = enumFromRawValue<CompressionLevel>(text)) return level;
     if (text == QLatin1String("fast")) return CompressionLevel::fast;
@@ -129,7 +139,9 @@ int runPackCommand(const QStringList& arguments) {
         {QStringLiteral("out"), QStringLiteral("The vault file to write."), QStringLiteral("file.nv")},
         {QStringLiteral("compression"), QStringLiteral("fast, normal or max (default normal)."),
          QStringLiteral("level"), QStringLiteral("normal")},
-        {QStringLiteral("argon2"), QStringLiteral("standard, high or maximum (default standard)."),
+        {QStringLiteral("argon2"),
+         QStringLiteral("standard, high, maximum (default standard) or cheapest, the lowest cost a "
+                        "vault may have (for tests and timings of the other phases)."),
          QStringLiteral("mode"), QStringLiteral("standard")},
         {QStringLiteral("keyfile"), QStringLiteral("Key file joined to the main password."), QStringLiteral("file")},
         {QStringLiteral("hint"), QStringLiteral("Clear-text password hint."), QStringLiteral("text")},
@@ -179,9 +191,9 @@ int runPackCommand(const QStringList& arguments) {
         const auto compression = compressionFromArgument(parser.value(QStringLiteral("compression")));
         if (!compression) throw UsageError("unknown compression level");
         request.compression = *compression;
-        const auto mode = argon2idSecurityModeFromRawValue(parser.value(QStringLiteral("argon2")));
-        if (!mode) throw UsageError("unknown Argon2id mode");
-        request.argon2idParameters = Argon2idParameters::forNewVault(*mode);
+        const auto argon2 = argon2FromArgument(parser.value(QStringLiteral("argon2")));
+        if (!argon2) throw UsageError("unknown Argon2id mode");
+        request.argon2idParameters = *argon2;
 
         if (parser.isSet(QStringLiteral("keyfile")))
             request.keyfileURL = QFileInfo(parser.value(QStringLiteral("keyfile"))).absoluteFilePath();
@@ -230,7 +242,7 @@ int runPackCommand(const QStringList& arguments) {
         }
 
         report["compression"] = rawValue(request.compression).toStdString();
-        report["argon2"] = rawValue(*mode).toStdString();
+        report["argon2"] = parser.value(QStringLiteral("argon2")).toStdString();
         report["metadataProtection"] = rawValue(metadataMode).toStdString();
 
         ArchiveBackgroundWorker worker(QStringLiteral("packaging"));

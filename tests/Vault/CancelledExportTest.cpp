@@ -25,6 +25,7 @@
 namespace nuvra {
 namespace {
 
+using testsupport::cheapestArgon2;
 using testsupport::nuvraBenchBinary;
 using testsupport::startNuvraBenchWithPassword;
 
@@ -51,7 +52,9 @@ protected:
         m_content = testsupport::randomBytes(96 * 1024 * 1024, 29);
         writeFile(scratch() + "/src/Kasa/büyük.bin", m_content);
         QProcess pack;
-        pack.start(nuvraBenchBinary(), {"pack", scratch() + "/src/Kasa", "--out", vault(), "--compression", "fast"});
+        pack.start(
+            nuvraBenchBinary(),
+            QStringList{"pack", scratch() + "/src/Kasa", "--out", vault(), "--compression", "fast"} + cheapestArgon2());
         pack.write("şifre\n");
         pack.closeWriteChannel();
         ASSERT_TRUE(pack.waitForFinished(600'000));

@@ -24,6 +24,7 @@
 namespace nuvra {
 namespace {
 
+using testsupport::cheapestArgon2;
 using testsupport::nuvraBenchBinary;
 using testsupport::startNuvraBenchWithPassword;
 
@@ -54,7 +55,8 @@ protected:
             add(source + "/küçük", QStringLiteral("not-%1.txt").arg(i), QByteArray("satır\n").repeated(100 + i));
 
         QProcess pack;
-        pack.start(nuvraBenchBinary(), {"pack", source, "--out", vault(), "--compression", "fast"});
+        pack.start(nuvraBenchBinary(),
+                   QStringList{"pack", source, "--out", vault(), "--compression", "fast"} + cheapestArgon2());
         pack.write("şifre\n");
         pack.closeWriteChannel();
         ASSERT_TRUE(pack.waitForFinished(600'000));

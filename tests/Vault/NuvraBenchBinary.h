@@ -13,6 +13,10 @@ inline QString nuvraBenchBinary() {
     return QCoreApplication::applicationDirPath() + "/../bench/nuvra-bench/nuvra-bench";
 }
 
+// Pack's option for the lowest Argon2id cost a vault may have. Tests that do not check the cost pack with it:
+// the vault's header records it, so every reader derives at that cost too.
+inline QStringList cheapestArgon2() { return {QStringLiteral("--argon2"), QStringLiteral("cheapest")}; }
+
 // Starts the tool and hands it the password on its standard input, which it then closes. The write is waited
 // for: callers that only poll the process run no event loop that would send it.
 inline bool startNuvraBenchWithPassword(QProcess& process, const QStringList& arguments) {

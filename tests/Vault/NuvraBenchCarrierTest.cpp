@@ -20,6 +20,7 @@
 namespace nuvra {
 namespace {
 
+using testsupport::cheapestArgon2;
 using testsupport::nuvraBenchBinary;
 using testsupport::randomBytes;
 using testsupport::tinyJpeg;
@@ -66,7 +67,8 @@ protected:
     }
 
     CarrierRun pack(const QString& carrier, const QString& out) {
-        return run({"pack", scratch() + "/main", "--out", out, "--carrier", carrier}, "yeni\n");
+        return run(QStringList{"pack", scratch() + "/main", "--out", out, "--carrier", carrier} + cheapestArgon2(),
+                   "yeni\n");
     }
 
     QStringList rootEntries() const {

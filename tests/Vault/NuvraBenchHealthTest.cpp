@@ -15,6 +15,7 @@
 namespace nuvra {
 namespace {
 
+using testsupport::cheapestArgon2;
 using testsupport::nuvraBenchBinary;
 
 struct HealthRun {
@@ -53,8 +54,9 @@ protected:
 
 TEST_F(NuvraBenchHealthTest, ChecksTheOpenedVolumeThroughTheEngine) {
     const QString vault = scratch() + "/Kasa.nv";
-    const HealthRun packed = run({"pack", scratch() + "/src/Kasa", "--out", vault, "--compression", "fast", "--hidden",
-                                  scratch() + "/src/Gizli"},
+    const HealthRun packed = run(QStringList{"pack", scratch() + "/src/Kasa", "--out", vault, "--compression", "fast",
+                                             "--hidden", scratch() + "/src/Gizli"} +
+                                     cheapestArgon2(),
                                  "şifre\ngizli şifre\n");
     ASSERT_EQ(packed.exitCode, 0) << packed.out.toStdString();
     struct Row {

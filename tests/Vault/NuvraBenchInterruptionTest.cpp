@@ -20,6 +20,7 @@
 namespace nuvra {
 namespace {
 
+using testsupport::cheapestArgon2;
 using testsupport::entriesOf;
 using testsupport::nuvraBenchBinary;
 using testsupport::startNuvraBenchWithPassword;
@@ -65,7 +66,9 @@ TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
     QStringList arguments{c.command};
     if (command != QLatin1String("create")) {
         QProcess pack;
-        pack.start(nuvraBenchBinary(), {"pack", scratch() + "/src/Kasa", "--out", vault, "--compression", "fast"});
+        pack.start(
+            nuvraBenchBinary(),
+            QStringList{"pack", scratch() + "/src/Kasa", "--out", vault, "--compression", "fast"} + cheapestArgon2());
         pack.write("şifre\n");
         pack.closeWriteChannel();
         ASSERT_TRUE(pack.waitForFinished(600'000));

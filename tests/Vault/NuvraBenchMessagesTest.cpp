@@ -22,6 +22,7 @@
 namespace nuvra {
 namespace {
 
+using testsupport::cheapestArgon2;
 using testsupport::nuvraBenchBinary;
 
 struct MessagesRun {
@@ -56,10 +57,12 @@ protected:
         return run;
     }
 
-    QString packed() {
+    // The folder's vault, packed once: at the cheapest cost unless the test needs a user's.
+    QString packed(bool usersCost = false) {
         const QString vault = scratch() + "/v.nv";
         if (!QFileInfo::exists(vault)) {
-            const MessagesRun run = bench({"pack", scratch() + "/src/Kasa", "--out", vault});
+            const MessagesRun run = bench(QStringList{"pack", scratch() + "/src/Kasa", "--out", vault} +
+                                          (usersCost ? QStringList() : cheapestArgon2()));
             EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         }
         return vault;
@@ -136,7 +139,8 @@ TEST_P(NuvraBenchStopMessageTest, AnInterruptedCommandSaysItWasCancelled) {
     for (int i = 0; i < 40; ++i)
         writeFile(scratch() + QStringLiteral("/src/Kasa/resim-%1.jpg").arg(i), testsupport::tinyJpeg());
     QString arguments = QString::fromUtf8(GetParam().arguments).replace(u'@', scratch());
-    if (arguments.contains(u'$')) arguments.replace(u'$', packed());
+    // Opening derives at a user's cost, so that it is still at work when the signal comes.
+    if (arguments.contains(u'$')) arguments.replace(u'$', packed(true));
 
     QProcess process;
     process.setProcessEnvironment(testsupport::turkishEnvironment(scratch() + "/config"));
@@ -238,7 +242,7 @@ TEST_F(NuvraBenchMessagesTest, ALargeVaultIsListed) {
     ASSERT_TRUE(QDir().mkpath(many));
     for (int i = 0; i < 1'600; ++i) writeFile(many + QStringLiteral("/d-%1.txt").arg(i), QByteArray::number(i));
     const QString vault = scratch() + "/binler.nv";
-    ASSERT_EQ(bench({"pack", many, "--out", vault, "--compression", "fast"}).exitCode, 0);
+    ASSERT_EQ(bench(QStringList{"pack", many, "--out", vault, "--compression", "fast"} + cheapestArgon2()).exitCode, 0);
     const MessagesRun run = bench({"open", vault});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.report["engine"]["rootListing"], nlohmann::json::array({"Binler/"})) << run.report.dump();

@@ -18,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "FileService/TemporaryBaseFixture.h"
+#include "Models/Argon2idParameters.h"
+#include "Models/Argon2idSecurityMode.h"
 #include "NuvraBenchBinary.h"
 #include "Vault/VaultInspector.h"
 #include "support/TinyPictures.h"
@@ -102,6 +104,7 @@ TEST_F(NuvraBenchPackTest, WritesVaultsWithEveryOption) {
         QStringList options;
         QByteArray input;
         std::optional<QString> keyfile, hiddenPassword;
+        Argon2idParameters argon2 = Argon2idParameters::forNewVault(Argon2idSecurityMode::standard);
     };
     const QString key = scratch() + "/key.bin";
     const Case cases[] = {
@@ -113,6 +116,13 @@ TEST_F(NuvraBenchPackTest, WritesVaultsWithEveryOption) {
          "şifre\ngizli şifre\n",
          key,
          QString("gizli şifre")},
+        {"the cheapest cost a vault may have",
+         testsupport::cheapestArgon2(),
+         "şifre\n",
+         std::nullopt,
+         std::nullopt,
+         {Argon2idParameters::minimumMemoryKiB, Argon2idParameters::minimumIterations,
+          Argon2idParameters::minimumParallelism}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -134,9 +144,11 @@ TEST_F(NuvraBenchPackTest, WritesVaultsWithEveryOption) {
 
         const auto inspected = test::inspectVault(vault, "şifre", c.keyfile, c.hiddenPassword);
         EXPECT_TRUE(inspected.outer.trailerMatches);
+        EXPECT_EQ(inspected.outer.header.argon2idParameters, c.argon2);
         if (c.hiddenPassword) {
             ASSERT_TRUE(inspected.hidden.has_value());
             EXPECT_TRUE(inspected.hidden->trailerMatches);
+            EXPECT_EQ(inspected.hidden->header.argon2idParameters, c.argon2);
             EXPECT_EQ(inspected.hidden->catalog.secureNotes, "not metni");
             EXPECT_EQ(inspected.outer.offset, quint64(testsupport::tinyJpeg().size()));
             EXPECT_EQ(inspected.outer.header.hint, std::optional<QString>("ipucu"));

@@ -17,6 +17,7 @@
 namespace nuvra {
 namespace {
 
+using testsupport::cheapestArgon2;
 using testsupport::nuvraBenchBinary;
 using testsupport::randomBytes;
 
@@ -87,16 +88,25 @@ TEST_F(NuvraBenchReadTest, EveryPackedVaultExtractsToItsSource) {
         QByteArray openInput;
         const char* road;
     };
+    // The plain vault and the high one keep a user's costs; the others, whose options are not about the
+    // cost, take the cheapest, which their readers then derive at too.
     const Case cases[] = {
         {"plain", {}, "şifre\n", {}, "şifre\n", "catalog"},
         {"fast, key file, hint, notes, carrier, expiry",
-         {"--compression", "fast", "--keyfile", key, "--hint", "ipucu", "--notes-file", scratch() + "/notlar.txt",
-          "--carrier", scratch() + "/kapak.jpg", "--expires", "2030-01-02T03:04:05Z"},
+         QStringList{"--compression", "fast", "--keyfile", key, "--hint", "ipucu", "--notes-file",
+                     scratch() + "/notlar.txt", "--carrier", scratch() + "/kapak.jpg", "--expires",
+                     "2030-01-02T03:04:05Z"} +
+             cheapestArgon2(),
          "şifre\n",
          {"--keyfile", key},
          "şifre\n",
          "catalog"},
-        {"key file and an empty password", {"--keyfile", key}, "\n", {"--keyfile", key}, "\n", "catalog"},
+        {"key file and an empty password",
+         QStringList{"--keyfile", key} + cheapestArgon2(),
+         "\n",
+         {"--keyfile", key},
+         "\n",
+         "catalog"},
         {"maximum compression, high Argon2id, hidden volume",
          {"--compression", "max", "--argon2", "high", "--hidden", scratch() + "/src/Gizli"},
          "şifre\ngizli şifre\n",
@@ -104,12 +114,13 @@ TEST_F(NuvraBenchReadTest, EveryPackedVaultExtractsToItsSource) {
          "şifre\n",
          "catalog"},
         {"the hidden volume of the same kind",
-         {"--compression", "normal", "--keyfile", key, "--hidden", scratch() + "/src/Gizli"},
+         QStringList{"--compression", "normal", "--keyfile", key, "--hidden", scratch() + "/src/Gizli"} +
+             cheapestArgon2(),
          "şifre\ngizli şifre\n",
          {"--hidden"},
          "\ngizli şifre\n",
          "hidden"},
-        {"metadata stripped", {"--strip-metadata"}, "şifre\n", {}, "şifre\n", "catalog"},
+        {"metadata stripped", QStringList{"--strip-metadata"} + cheapestArgon2(), "şifre\n", {}, "şifre\n", "catalog"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -152,7 +163,10 @@ TEST_F(NuvraBenchReadTest, WrongSecretsFailWithTheReadersErrors) {
     const QString key = scratch() + "/anahtar.key";
     const QString vault = scratch() + "/v.nv";
     writeFile(scratch() + "/başka.key", "başka");
-    ASSERT_EQ(bench({"pack", scratch() + "/src/Kasa", "--out", vault, "--keyfile", key}, "şifre\n").exitCode, 0);
+    ASSERT_EQ(bench(QStringList{"pack", scratch() + "/src/Kasa", "--out", vault, "--keyfile", key} + cheapestArgon2(),
+                    "şifre\n")
+                  .exitCode,
+              0);
     struct Case {
         const char* name;
         QStringList options;
@@ -190,7 +204,10 @@ TEST_F(NuvraBenchReadTest, WrongSecretsFailWithTheReadersErrors) {
 TEST_F(NuvraBenchReadTest, RefusedSecretsSayWhyAndNameTheKeyFile) {
     const QString key = scratch() + "/anahtar.key";
     const QString vault = scratch() + "/v.nv";
-    ASSERT_EQ(bench({"pack", scratch() + "/src/Kasa", "--out", vault, "--keyfile", key}, "şifre\n").exitCode, 0);
+    ASSERT_EQ(bench(QStringList{"pack", scratch() + "/src/Kasa", "--out", vault, "--keyfile", key} + cheapestArgon2(),
+                    "şifre\n")
+                  .exitCode,
+              0);
     const QString gone = scratch() + "/yok.key";
     for (const char* command : {"open", "verify", "health"}) {
         SCOPED_TRACE(command);
@@ -213,7 +230,8 @@ TEST_F(NuvraBenchReadTest, TheMostEntriesAVaultHoldsRoundTrip) {
     ASSERT_TRUE(QDir().mkpath(many));
     for (int i = 0; i < 24'999; ++i) writeFile(many + QStringLiteral("/dosya-%1.txt").arg(i), QByteArray::number(i));
     const QString vault = scratch() + "/binler.nv";
-    const ReadBenchRun packed = bench({"pack", many, "--out", vault, "--compression", "fast"}, "şifre\n");
+    const ReadBenchRun packed =
+        bench(QStringList{"pack", many, "--out", vault, "--compression", "fast"} + cheapestArgon2(), "şifre\n");
     ASSERT_EQ(packed.exitCode, 0) << packed.err.toStdString();
     const ReadBenchRun extracted = bench({"extract", vault, scratch() + "/out"}, "şifre\n");
     ASSERT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();
