@@ -17,6 +17,7 @@
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
 #include "support/ArchiveTestTree.h"
+#include "support/CatalogVaultWriter.h"
 #include "support/CreationControllerTestPeer.h"
 #include "support/Secrets.h"
 
@@ -31,6 +32,8 @@ protected:
         EngineFixture::SetUp();
         m_engine = &makeEngine();
         m_engine->workspace().use(&workspace);
+        // No test here checks the key derivation's cost: the vaults take the cheapest.
+        CreationControllerTestPeer::setArgon2idParameters(m_engine->creation(), kFastParameters);
     }
 
     ArchiveEngine& engine() { return *m_engine; }

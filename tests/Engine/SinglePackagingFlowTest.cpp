@@ -8,6 +8,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "Models/RecoverySecretEnvelope.h"
+#include "Vault/Container/HeaderLocator.h"
 #include "support/CreationControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
@@ -132,6 +133,13 @@ TEST_F(SinglePackagingFlowTest, TheCreationAndItsBackgroundCheckCountTheSameItem
     EXPECT_EQ(created.itemCount, checked.itemCount);
     EXPECT_EQ(created.totalSize, sizes.mainBytes);
     EXPECT_EQ(created.totalSize, checked.totalSize);
+}
+
+// The vault records the Argon2id cost the controller was given, not the chosen mode's.
+TEST_F(SinglePackagingFlowTest, TheVaultRecordsTheCostItWasMadeWith) {
+    engine().creation().chooseArgon2idSecurityMode(Argon2idSecurityMode::high);
+    single(destination());
+    EXPECT_EQ(HeaderLocator::locate(destination()).parsed.argon2idParameters, testing::kFastParameters);
 }
 
 // A finished packaging closes whatever vault was open, and with it the carrier picture and notes staged

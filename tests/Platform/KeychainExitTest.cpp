@@ -24,8 +24,10 @@ namespace {
 
 namespace kt = keychaintest;
 
-// Enough orphaned secrets that the start's sweep still runs when the process ends.
+// Enough orphaned secrets that the application's start-up sweep still runs when the process ends. The tool,
+// which sweeps none, is shown a few: each one costs the keyring a write.
 constexpr int kOrphans = 250;
+constexpr int kOrphansShownToTheTool = 3;
 
 class KeychainExitTest : public ::testing::Test {
 protected:
@@ -34,12 +36,15 @@ protected:
             << "run this program through scripts/with-private-keyring.sh (ctest does), never against your own keyring";
         ASSERT_TRUE(m_home.isValid());
         clearStore();
-        for (int i = 0; i < kOrphans; ++i) {
+    }
+    void TearDown() override { clearStore(); }
+
+    void addOrphans(int count) {
+        for (int i = 0; i < count; ++i) {
             const QString account = QStringLiteral("recovery.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
             ASSERT_TRUE(m_store.save("{}", account));
         }
     }
-    void TearDown() override { clearStore(); }
 
     void clearStore() {
         for (const auto& item : m_store.items()) m_store.deleteItem(item.account);
@@ -65,6 +70,7 @@ protected:
 TEST_F(KeychainExitTest, AFailedCreateOfTheToolEndsWithItsFailureAndSweepsNothing) {
     const QString tool = QStringLiteral(NUVRA_BENCH_BINARY);
     if (!QFileInfo(tool).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+    ASSERT_NO_FATAL_FAILURE(addOrphans(kOrphansShownToTheTool));
     QProcess process;
     process.setProcessEnvironment(environment());
     process.start(tool, {QStringLiteral("create"), m_home.filePath(QStringLiteral("yok")), QStringLiteral("--out"),
@@ -75,12 +81,13 @@ TEST_F(KeychainExitTest, AFailedCreateOfTheToolEndsWithItsFailureAndSweepsNothin
     ASSERT_TRUE(process.waitForFinished(180'000));
     expectCleanEnd(process, 1);
     // The secrets are the application's: only its own start sweeps them.
-    EXPECT_EQ(m_store.items().size(), size_t(kOrphans));
+    EXPECT_EQ(m_store.items().size(), size_t(kOrphansShownToTheTool));
 }
 
 TEST_F(KeychainExitTest, TheApplicationQuitDuringTheKeyringSweepEndsCleanly) {
     const QString application = QStringLiteral(NUVRA_APP_BINARY);
     if (!QFileInfo(application).isExecutable()) GTEST_SKIP() << "the application is not built";
+    ASSERT_NO_FATAL_FAILURE(addOrphans(kOrphans));
     QProcess process;
     process.setProcessEnvironment(environment());
     process.start(application, {});

@@ -30,6 +30,10 @@ struct CreationControllerTestPeer {
     static void setMetadataAuditGate(CreationController& c, CreationController::MetadataAuditGate gate) {
         c.m_metadataAuditGate = std::move(gate);
     }
+    // The Argon2id cost of the vaults it makes, in place of the chosen mode's.
+    static void setArgon2idParameters(CreationController& c, const Argon2idParameters& parameters) {
+        c.m_argon2idParameters = parameters;
+    }
     static bool isMetadataAuditRunning(const CreationController& c) { return c.m_metadataAuditTask.has_value(); }
     static bool isBackgroundVerificationRegistered(const CreationController& c, const QString& key) {
         return c.m_backgroundVerificationTasks.contains(key);

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTest>
+#include <algorithm>
 
 #include "Views/Wizard/SecretClipboard.h"
 
@@ -19,14 +21,24 @@ protected:
     static QString clipboardText() { return QApplication::clipboard()->text(); }
 };
 
-TEST_F(WizardClipboardX11, ACopiedPasswordIsGoneAfterFortyFiveSeconds) {
-    copySecretToClipboard("Gz7!kQ2@pL9#xR4$mN8%vB3^");
+// What the wizard copies goes after 45 s: the lifetime every copy takes unless told otherwise.
+TEST(WizardClipboard, ACopiedPasswordLivesFortyFiveSeconds) {
+    EXPECT_EQ(kCopiedPasswordLifetime, std::chrono::seconds(45));
+}
+
+// A copy stays until its lifetime is nearly over and is gone soon after; shorter than the wizard's 45 s,
+// which the same timer counts.
+TEST_F(WizardClipboardX11, ACopiedPasswordIsGoneOnceItsLifetimeIsOver) {
+    constexpr std::chrono::milliseconds lifetime{6000};
+    QElapsedTimer sinceCopy;
+    sinceCopy.start();
+    copySecretToClipboard("Gz7!kQ2@pL9#xR4$mN8%vB3^", lifetime);
     ASSERT_TRUE(QTest::qWaitFor([] { return clipboardText() == QStringLiteral("Gz7!kQ2@pL9#xR4$mN8%vB3^"); }, 5000));
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->data(QString::fromLatin1(kPasswordManagerHintType)), QByteArray(kPasswordManagerHintValue));
-    QTest::qWait(44'000);
-    EXPECT_EQ(clipboardText(), QStringLiteral("Gz7!kQ2@pL9#xR4$mN8%vB3^"));
+    QTest::qWait(int(std::max<qint64>(0, lifetime.count() - 1000 - sinceCopy.elapsed())));
+    if (sinceCopy.elapsed() < lifetime.count()) EXPECT_EQ(clipboardText(), QStringLiteral("Gz7!kQ2@pL9#xR4$mN8%vB3^"));
     EXPECT_TRUE(QTest::qWaitFor([] { return clipboardText().isEmpty(); }, 3000));
 }
 

@@ -20,6 +20,7 @@
 #include "Engine/PackagingVerificationPlan.h"
 #include "Engine/TaskHandle.h"
 #include "Models/ArchiveItem.h"
+#include "Models/Argon2idParameters.h"
 #include "Models/Argon2idSecurityMode.h"
 #include "Models/MetadataAuditReport.h"
 #include "Models/OperationHistoryEntry.h"
@@ -236,6 +237,9 @@ private:
     MetadataAuditGate m_metadataAuditGate;
     // How an item's size is measured, off the GUI thread; recursively unless a test counts the calls.
     SizeMeasure m_stagingSizeMeasure;
+    // The Argon2id cost of the vaults made, in place of the mode's; only tests that do not check the cost set
+    // one (the cheapest a vault may have).
+    std::optional<Argon2idParameters> m_argon2idParameters;
 };
 
 }  // namespace nuvra

@@ -26,7 +26,7 @@ CreationController::PackagingRunSettings CreationController::capturePackagingSet
     static_cast<PackagingSettings&>(run) = std::move(settings);
     run.keyfilePath = std::move(keyfile);
     run.carrierImagePath = carrierImageURL();
-    run.argon2idParameters = Argon2idParameters::forNewVault(argon2idSecurityMode());
+    run.argon2idParameters = m_argon2idParameters.value_or(Argon2idParameters::forNewVault(argon2idSecurityMode()));
     run.autoVerify = m_context.preferences.autoVerifyAfterPackaging();
     return run;
 }
