@@ -28,18 +28,7 @@ QByteArray contentOf(int fd, qint64 size) {
 }
 
 bool overwrittenAtBothEnds(int fd, const QByteArray& before) {
-    const QByteArray after = contentOf(fd, before.size());
-    return after.size() == before.size() && after.first(4096) != before.first(4096) &&
-           after.last(4096) != before.last(4096);
-}
-
-bool overwrittenWithin(int fd, const QByteArray& before, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!overwrittenAtBothEnds(fd, before)) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return overwrittenWithin(fd, before, std::chrono::seconds(0));
 }
 
 // True when the pipe's read end sees its end: nobody else holds the write end.

@@ -12,7 +12,10 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "FileService/Files/UniqueFd.h"
 #include "support/TestFiles.h"
@@ -35,6 +38,21 @@ inline std::function<void()> makeUnremovable(const QString& file) {
     const QByteArray folder = QFile::encodeName(QFileInfo(file).path());
     if (::chmod(folder.constData(), 0500) != 0) return {};
     return [folder] { ::chmod(folder.constData(), 0700); };
+}
+
+// Whether the file open at `fd`, which held `before`, is overwritten at both ends within `limit`: an overwrite a
+// stop hands to nuvra-finish-overwrite goes on after the stop.
+inline bool overwrittenWithin(int fd, const QByteArray& before, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    const qsizetype edge = std::min<qsizetype>(before.size(), 4096);
+    QByteArray after(before.size(), '\0');
+    for (;;) {
+        if (::pread(fd, after.data(), size_t(after.size()), 0) == after.size() &&
+            after.first(edge) != before.first(edge) && after.last(edge) != before.last(edge))
+            return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 // Gives each test its own private temporary base (NUVRA_TEMP_BASE), so tests never share a root.

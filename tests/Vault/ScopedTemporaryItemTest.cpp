@@ -1,6 +1,7 @@
 // What becomes of a request's temporary item when the request ends without handing it over: overwritten and
-// removed, or, after a cancellation, nameless at once and overwritten only until the cancellation's bound. A
-// descriptor the test keeps open shows what was written to the file after its name was gone.
+// removed, or, after a cancellation, nameless at once and overwritten until the cancellation's bound, the rest
+// by the program the overwrite is then handed to. A descriptor the test keeps open shows what was written to
+// the file after its name was gone.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ namespace {
 
 class ScopedTemporaryItemTest : public TemporaryBaseFixture {};
 
-enum class Content { zeros, untouched, overwrittenAtFirst };
+enum class Content { zeros, overwrittenAfter, overwrittenAtFirst };
 
 struct EndingCase {
     const char* name;
@@ -36,8 +37,8 @@ TEST_F(ScopedTemporaryItemTest, AnItemLeftBehindIsRemovedAsItsRequestEnded) {
     const EndingCase cases[] = {
         {"finished or failed: overwritten in full", std::nullopt, Content::zeros},
         {"cancelled just now: overwritten for a while", milliseconds(0), Content::overwrittenAtFirst},
-        {"cancelled longer ago than the bound: only the name goes",
-         SecureRemover::cancelledOverwriteTime + milliseconds(100), Content::untouched},
+        {"cancelled longer ago than the bound: the name goes, the overwrite is finished after",
+         SecureRemover::cancelledOverwriteTime + milliseconds(100), Content::overwrittenAfter},
     };
     const QByteArray original = testsupport::randomBytes(4 * 1024 * 1024, 41);
     for (const EndingCase& c : cases) {
@@ -65,8 +66,8 @@ TEST_F(ScopedTemporaryItemTest, AnItemLeftBehindIsRemovedAsItsRequestEnded) {
             case Content::zeros:
                 EXPECT_EQ(left, QByteArray(original.size(), '\0'));
                 break;
-            case Content::untouched:
-                EXPECT_TRUE(left == original);
+            case Content::overwrittenAfter:
+                EXPECT_TRUE(overwrittenWithin(kept.get(), original, std::chrono::seconds(30)));
                 break;
             case Content::overwrittenAtFirst:
                 EXPECT_NE(left.first(block), original.first(block));
