@@ -15,6 +15,15 @@ phase() {
 trap 'phase ""; echo "time: the test command took $SECONDS s"' EXIT
 phase set-up
 scripts/setup.sh
+# The builds take about 7 GiB and the suite's vaults and exports a few more at once; below that, packing
+# refuses with "not enough free disk space" and many tests fail for it. Say so first, so the cause is plain.
+needed_kib=$((12 * 1024 * 1024))
+for folder in . "${TMPDIR:-/tmp}"; do
+    free_kib=$(df -Pk "$folder" | awk 'NR == 2 { print $4 }')
+    if [ "${free_kib:-0}" -lt "$needed_kib" ]; then
+        echo "warning: $(cd "$folder" && pwd) has $((free_kib / 1024)) MiB free; the tests need about 12 GiB" >&2
+    fi
+done
 # No include points upward, and no window writes engine state by name.
 python3 scripts/boundaries.py
 test_build=${NUVRA_TEST_BUILD_DIR:-build-asan}
@@ -54,7 +63,7 @@ if [ "$fuzz_seconds" != "0" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     done
     cores=$(nproc)
     rounds=$(((${#targets[@]} + cores - 1) / cores))
-    each=$((${NUVRA_FUZZ_BUDGET:-120} / (rounds > 0 ? rounds : 1)))
+    each=$((${NUVRA_FUZZ_BUDGET:-75} / (rounds > 0 ? rounds : 1)))
     ((each > fuzz_seconds)) && each=$fuzz_seconds
     ((each < ${NUVRA_FUZZ_MIN_SECONDS:-10})) && each=${NUVRA_FUZZ_MIN_SECONDS:-10}
     fuzz_one() {

@@ -71,6 +71,9 @@ class StandaloneCheckTest(unittest.TestCase):
             (cls.root / path).write_text(text, encoding="utf-8")
         cls.build = cls.root / "build-standalone"
         cls.code, cls.output = run_pass(cls.root, cls.build)
+        # A batched build of the same settings, which the pass brings up to date when it is given one.
+        cls.batched = cls.root / "build-batched-same"
+        configure_batched(cls.root, cls.batched)
 
     @classmethod
     def tearDownClass(cls):
@@ -85,10 +88,10 @@ class StandaloneCheckTest(unittest.TestCase):
         # Low.cpp and Ticker.cpp come first in their batches, so the batched build compiled each alone after
         # the same precompiled headers; LeansOnMap.cpp is still checked and still fails. A batched build
         # compiled otherwise (here with a definition of its own) proves nothing.
-        for name, options, proven in (("same", (), 2), ("otherwise", ("-DCMAKE_CXX_FLAGS=-DELSEWHERE",), 0)):
+        otherwise = self.root / "build-batched-otherwise"
+        configure_batched(self.root, otherwise, "-DCMAKE_CXX_FLAGS=-DELSEWHERE")
+        for name, batched, proven in (("same", self.batched, 2), ("otherwise", otherwise, 0)):
             with self.subTest(batched=name):
-                batched = self.root / f"build-batched-{name}"
-                configure_batched(self.root, batched, *options)
                 code, output = run_pass(self.root, self.build, "--batched", batched)
                 self.assertEqual(code, 1, output)
                 self.assertIn("zelvo_software/High/LeansOnMap.cpp does not compile on its own", output)
@@ -97,9 +100,7 @@ class StandaloneCheckTest(unittest.TestCase):
 
     def test_that_file_compiles_in_its_batch(self):
         # The fixture's premise: the batched build takes what the pass refuses.
-        batched = self.root / "build-batched"
-        configure_batched(self.root, batched)
-        built = subprocess.run(["ninja", "-C", str(batched), "high"], capture_output=True, text=True)
+        built = subprocess.run(["ninja", "-C", str(self.batched), "high"], capture_output=True, text=True)
         self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
 
     def test_builds_no_object_code(self):
