@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     request.roots = {root};
     request.destinationURL = scratch.filePath(QStringLiteral("Büyük.nv"));
     request.password = password();
-    request.argon2idParameters = Argon2idParameters{32'768, 2, 1};
+    request.argon2idParameters = Argon2idParameters::cheapest();
     request.compression = CompressionLevel::fast;
     QString vault;
     {

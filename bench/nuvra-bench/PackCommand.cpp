@@ -61,9 +61,7 @@ struct UsageError : std::runtime_error {
 // A user's Argon2id mode as the application sets it, or "cheapest": the lowest cost the format accepts, for
 // runs that time or test everything but the key derivation. Readers take the cost from the header either way.
 std::optional<Argon2idParameters> argon2FromArgument(const QString& text) {
-    if (text == QLatin1String("cheapest"))
-        return Argon2idParameters{Argon2idParameters::minimumMemoryKiB, Argon2idParameters::minimumIterations,
-                                  Argon2idParameters::minimumParallelism};
+    if (text == QLatin1String("cheapest")) return Argon2idParameters::cheapest();
     if (const auto mode = argon2idSecurityModeFromRawValue(text)) return Argon2idParameters::forNewVault(*mode);
     return std::nullopt;
 }

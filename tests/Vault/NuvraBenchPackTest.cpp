@@ -121,8 +121,7 @@ TEST_F(NuvraBenchPackTest, WritesVaultsWithEveryOption) {
          "şifre\n",
          std::nullopt,
          std::nullopt,
-         {Argon2idParameters::minimumMemoryKiB, Argon2idParameters::minimumIterations,
-          Argon2idParameters::minimumParallelism}},
+         Argon2idParameters::cheapest()},
     };
     int n = 0;
     for (const Case& c : cases) {

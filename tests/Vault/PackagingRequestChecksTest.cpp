@@ -37,7 +37,7 @@ protected:
         r.roots = {scratch() + "/src/a.txt", scratch() + "/src/bağ"};
         r.destinationURL = scratch() + "/out/Kasa.nv";
         r.password = test::secret("doğru at pil");
-        r.argon2idParameters = {32'768, 2, 1};
+        r.argon2idParameters = Argon2idParameters::cheapest();
         return r;
     }
 

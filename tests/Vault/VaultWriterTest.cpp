@@ -56,7 +56,7 @@ protected:
         r.destinationURL = destination() + "/Kasa.nv";
         r.password = test::secret("doğru at pil zımba");
         r.compression = CompressionLevel::normal;
-        r.argon2idParameters = {32'768, 2, 1};  // the cheapest valid cost keeps tests quick
+        r.argon2idParameters = Argon2idParameters::cheapest();  // keeps tests quick
         return r;
     }
 
@@ -108,7 +108,7 @@ TEST_F(VaultWriterTest, WritesAVaultThatReadsBackWholeAndLeavesNothingBehind) {
     EXPECT_EQ(outer.length, quint64(inspected.file.size()));  // the file ends with the outer trailer
     EXPECT_FALSE(outer.header.hint.has_value());
     EXPECT_EQ(outer.header.compression, CompressionLevel::normal);
-    EXPECT_EQ(outer.header.argon2idParameters, (Argon2idParameters{32'768, 2, 1}));
+    EXPECT_EQ(outer.header.argon2idParameters, Argon2idParameters::cheapest());
     EXPECT_FALSE(inspected.hiddenLocation.has_value());
 
     const ArchiveMetadata& metadata = outer.catalog.metadata;

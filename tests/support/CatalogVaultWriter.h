@@ -15,8 +15,7 @@
 
 namespace nuvra::testing {
 
-// The cheapest parameters a header accepts.
-inline constexpr Argon2idParameters kFastParameters{32'768, 2, 1};
+inline constexpr Argon2idParameters kFastParameters = Argon2idParameters::cheapest();
 
 // Writes the ZIP stream `zip` as a vault keyed like the writer does, with `catalogJSON` sealed as its
 // catalog, or declaring none when it is absent.

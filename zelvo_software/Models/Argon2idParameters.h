@@ -28,6 +28,10 @@ struct Argon2idParameters {
 
     // The parameters of a new vault under `mode`: the mode's memory, 3 passes, 2 lanes.
     static Argon2idParameters forNewVault(Argon2idSecurityMode mode) noexcept;
+    // The lowest cost a header accepts: for tools and tests that time or check everything but the derivation.
+    static constexpr Argon2idParameters cheapest() noexcept {
+        return {minimumMemoryKiB, minimumIterations, minimumParallelism};
+    }
 
     friend constexpr bool operator==(const Argon2idParameters&, const Argon2idParameters&) = default;
 };
