@@ -15,7 +15,7 @@ namespace {
 
 using namespace pictures;
 
-constexpr uint16_t kAscii = 2, kShort = 3, kLong = 4;
+constexpr uint16_t kByte = 1, kAscii = 2, kShort = 3, kLong = 4, kUndefined = 7;
 
 struct Entry {
     uint16_t tag;
@@ -89,6 +89,16 @@ TEST(ExifFindings, ValueRulesOfTheFirstDirectoryAndGps) {
         {"empty GPS directory", exifBlock({{0x0112, kShort, shortValue(1)}}, std::vector<Entry>{}), {}},
         {"GPS version only", exifBlock({}, std::vector<Entry>{{0x0000, 1, QByteArray("\2\3\0\0", 4)}}), {"GPS"}},
         {"not an Exif block", QByteArray("this is no TIFF header at all"), {"EXIF"}},
+        {"page name", exifBlock({{0x011d, kAscii, QByteArray("Ayse's scans\0", 13)}}), {"TIFF Alanları"}},
+        {"camera serial number", exifBlock({{0xc62f, kAscii, QByteArray("SN-1234\0", 8)}}), {"TIFF Alanları"}},
+        {"Windows author", exifBlock({{0x9c9d, kByte, QByteArray("A\0y\0s\0e\0\0\0", 10)}}), {"TIFF Alanları"}},
+        {"Windows title and keywords",
+         exifBlock({{0x9c9b, kByte, QByteArray("T\0\0\0", 4)}, {0x9c9e, kByte, QByteArray("k\0\0\0", 4)}}),
+         {"TIFF Alanları"}},
+        {"blank Windows comment", exifBlock({{0x9c9c, kByte, QByteArray(" \0\0\0", 4)}}), {}},
+        {"a writer's byte block", exifBlock({{0xc4a5, kUndefined, QByteArray("PrintIM\0", 8)}}), {"Üretici Notları"}},
+        {"no field, text after it", exifBlock({}) + "Ayse Yilmaz", {"EXIF"}},
+        {"no field, zeros after it", exifBlock({}) + QByteArray(16, '\0'), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -83,6 +83,16 @@ PdfSample withXmp(std::string packet) {
     return sample;
 }
 
+// A packet whose description holds `body`, with the namespaces of the rights and the edit history declared.
+std::string packetWith(const std::string& body) {
+    return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+           "<rdf:Description rdf:about=\"\" xmlns:xmpRights=\"http://ns.adobe.com/xap/1.0/rights/\" "
+           "xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\" "
+           "xmlns:stRef=\"http://ns.adobe.com/xap/1.0/sType/ResourceRef#\" "
+           "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" " +
+           body + "</rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
 class PdfMetadataTest : public TemporaryBaseFixture {
 protected:
     QString pdf(const QString& name, const PdfSample& sample) {
@@ -118,6 +128,26 @@ TEST_F(PdfMetadataTest, LabelsOfTheInformationDictionaryAndTheCatalogPacket) {
         {"XMP producer only", withXmp(xmpPacket("pdf:Producer", "Yazıcı")), {kTechnical}, {}},
         {"XMP empty title", withXmp(xmpPacket("dc:title", "<rdf:Alt><rdf:li> </rdf:li></rdf:Alt>")), {}, {}},
         {"XMP identifier only", withXmp(xmpPacket("xmpMM:DocumentID", "uuid:1")), {}, {}},
+        // Keys and properties outside the fixed lists, as office suites and rights tools write them.
+        {"company only", withInfo({{"/Company", "(Yilmaz Ltd.)"}}), {kDescriptive}, {kDescriptive}},
+        {"source file date only",
+         withInfo({{"/SourceModified", "(D:20240101120000)"}}),
+         {kDescriptive},
+         {kDescriptive}},
+        {"blank company and trapped", withInfo({{"/Company", "( )"}, {"/Trapped", "/False"}}), {}, {}},
+        {"XMP rights owner only",
+         withXmp(packetWith("><xmpRights:Owner><rdf:Bag><rdf:li>Ayse Yilmaz</rdf:li></rdf:Bag></xmpRights:Owner>")),
+         {kDescriptive},
+         {kDescriptive}},
+        {"XMP source path in a short-form structure",
+         withXmp(packetWith("><xmpMM:DerivedFrom stRef:filePath=\"/home/ayse/rapor.odt\"/>")),
+         {kDescriptive},
+         {kDescriptive}},
+        {"XMP property as an attribute",
+         withXmp(packetWith("xmpRights:Marked=\"True\">")),
+         {kDescriptive},
+         {kDescriptive}},
+        {"XMP conformance claim only", withXmp(packetWith("pdfaid:part=\"2\" pdfaid:conformance=\"B\">")), {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,4 @@
 #include "Metadata/PictureFixtures.h"
-#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -10,6 +9,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include "support/ToolRun.h"
 
 namespace nuvra::test {
 
@@ -81,9 +82,10 @@ QStringList metadataTagsIn(const QJsonObject& reading, bool countIccProfile) {
                                                 "Composite",  "QuickTime", "Meta",   "Adobe"};
     static const QStringList iccGroups = {"ICC_Profile", "ICC-header", "ICC-view", "ICC-meas", "ICC-chrm"};
     static const QStringList textTags = {
-        "Make",         "Model",        "Software",   "Artist",  "Copyright",   "ImageDescription",
-        "DocumentName", "HostComputer", "ModifyDate", "Title",   "Author",      "Comment",
-        "Description",  "Disclaimer",   "Source",     "Warning", "CreationTime"};
+        "Make",         "Model",        "Software",   "Artist",    "Copyright",    "ImageDescription",
+        "DocumentName", "HostComputer", "ModifyDate", "Title",     "Author",       "Comment",
+        "Description",  "Disclaimer",   "Source",     "Warning",   "CreationTime", "XPTitle",
+        "XPComment",    "XPAuthor",     "XPKeywords", "XPSubject", "PageName",     "CameraSerialNumber"};
     QStringList found;
     for (auto it = reading.begin(); it != reading.end(); ++it) {
         const QString group = it.key().section(':', 0, 0), tag = it.key().section(':', 1);

@@ -99,6 +99,11 @@ const QStringList kIptc = {"-IPTC:Keywords=secret", "-IPTC:By-line=Someone"};
 const QStringList kXmp = {"-XMP:Creator=Someone", "-XMP:Rating=5"};
 const QStringList kIccArgs = {"-ICC_Profile<=PROFILE"};
 const QStringList kMake = {"-IFD0:Make=Canon", "-IFD0:Model=EOS"};
+// What Windows Explorer writes as Title, Comments, Authors, Tags and Subject, and other text of the first
+// directory: nothing else is in the block.
+const QStringList kWindowsFields = {"-XPTitle=Tatil", "-XPComment=Evde", "-XPAuthor=Ayse Yilmaz", "-XPKeywords=aile",
+                                    "-XPSubject=Gizli"};
+const QStringList kOtherTextFields = {"-IFD0:PageName=Ayse'nin taramalari", "-IFD0:CameraSerialNumber=SN-1234"};
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, PictureLabelMatrix,
@@ -107,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"jpeg_icc", "jpg", kIccArgs, {}, true},
                       LabelCase{"jpeg_thumbnail", "jpg", {"-ThumbnailImage<=THUMB"}, {"EXIF"}},
                       LabelCase{"jpeg_camera_fields", "JPG", kMake, {"TIFF Alanları"}},
+                      LabelCase{"jpeg_windows_fields", "jpg", kWindowsFields, {"TIFF Alanları"}},
+                      LabelCase{"jpeg_other_text_fields", "jpg", kOtherTextFields, {"TIFF Alanları"}},
                       LabelCase{"jpeg_comment", "JPEG", {"-Comment=taken at home"}, {"Yorumlar"}},
                       LabelCase{"jpeg_photoshop", "jpg", {"-Photoshop:CopyrightFlag=True"}, {"Üretici Notları"}},
                       LabelCase{"jpeg_everything",
@@ -117,12 +124,18 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"png_title", "png", {"-PNG:Title=Holiday"}, {"PNG Metin Alanları"}},
                       LabelCase{"png_blank_comment", "png", {"-PNG:Comment= \n "}, {}},
                       LabelCase{"png_exif_gps", "PNG", kExif + kGps, {"EXIF", "GPS"}},
+                      LabelCase{"png_windows_fields", "png", kWindowsFields, {"TIFF Alanları"}},
+                      LabelCase{"png_other_text_fields", "png", kOtherTextFields, {"TIFF Alanları"}},
                       LabelCase{"png_xmp", "png", kXmp, {"XMP"}}, LabelCase{"png_icc", "png", kIccArgs, {}, true},
                       LabelCase{"tiff_camera_fields", "tiff", kMake, {"TIFF Alanları"}},
                       LabelCase{"tiff_exif_gps", "tiff", kExif + kGps, {"EXIF", "GPS"}},
                       LabelCase{"tiff_iptc_xmp", "TIFF", kIptc + kXmp, {"IPTC", "XMP"}},
                       LabelCase{"tiff_icc", "tiff", kIccArgs, {}, true},
                       LabelCase{"heic_exif_gps", "heic", kExif + kGps, {"EXIF", "GPS"}},
+                      LabelCase{"heic_windows_fields", "heic", kWindowsFields, {"TIFF Alanları"}},
+                      LabelCase{"heic_other_text_fields", "heic", kOtherTextFields, {"TIFF Alanları"}},
+                      LabelCase{"tiff_windows_fields", "tiff", kWindowsFields, {"TIFF Alanları"}},
+                      LabelCase{"tiff_other_text_fields", "tiff", kOtherTextFields, {"TIFF Alanları"}},
                       LabelCase{"heic_xmp", "HEIC", kXmp, {"XMP"}}, LabelCase{"heic_icc", "heic", kIccArgs, {}, true}),
     [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 

@@ -1,5 +1,6 @@
 // Content that no viewer shows but that the file still carries: bytes after a picture's end (a cropped
-// screenshot that still holds the whole picture) and a PDF's earlier revision kept under an appended update.
+// screenshot that still holds the whole picture), after a PDF's last end marker, and a PDF's earlier revision
+// kept under an appended update.
 // Both are findings, and the packed copy is without them in both modes.
 
 #include <gtest/gtest.h>
@@ -83,6 +84,18 @@ TEST_F(UnseenContentTest, IsFoundAndLeftOutOfThePackedCopy) {
         {"cropped.jpg",
          [&](const QString& path) { writePicture(path, "\xFF\xD8\xFF\xE0" + kUnseenMarker.repeated(64)); },
          {pictureLabel}},
+        {"cropped.tiff", [&](const QString& path) { writePicture(path, kUnseenMarker.repeated(64)); }, {pictureLabel}},
+        {"cropped.heic",
+         [&](const QString& path) { writePicture(path, "\0\0\0\x10mdat" + kUnseenMarker.repeated(64)); },
+         {pictureLabel}},
+        {"after-end.pdf",
+         [&](const QString& path) {
+             metadatatest::writePdf(path, {});
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("\n" + kUnseenMarker + "\n");
+         },
+         {pdfLabel}},
         {"author-removed.pdf",
          [&](const QString& path) {
              writeUpdatedPdf(path, {{"/Author", author}}, {});
@@ -95,6 +108,9 @@ TEST_F(UnseenContentTest, IsFoundAndLeftOutOfThePackedCopy) {
          {pdfLabel}},
         {"plain.png", [&](const QString& path) { test::makePlainPicture(path); }, {}},
         {"plain.jpg", [&](const QString& path) { test::makePlainPicture(path); }, {}},
+        {"plain.tiff", [&](const QString& path) { test::makePlainPicture(path); }, {}},
+        {"plain.heic", [&](const QString& path) { test::makePlainPicture(path); }, {}},
+        {"plain.pdf", [&](const QString& path) { metadatatest::writePdf(path, {}); }, {}},
         {"updated-without-metadata.pdf", [&](const QString& path) { writeUpdatedPdf(path, {}, {}); }, {}},
     };
     int number = 0;

@@ -8,6 +8,7 @@
 #include "FileService/Planning/MetadataFileTypes.h"
 #include "Metadata/OfficePackageDirectory.h"
 #include "Metadata/OfficePackageRewriter.h"
+#include "Metadata/OpenXmlPersonalParts.h"
 #include "Metadata/OpenXmlReferences.h"
 #include "Metadata/WorkingCopyFile.h"
 #include "Models/ArchiveError.h"
@@ -62,8 +63,15 @@ const char* relationshipLabel(const QString& type, bool includeThumbnails) {
 // is never taken for metadata).
 struct PackageMetadata {
     QList<MetadataPart> parts;
-    bool relationshipsRead = true;  // false: "_rels/.rels" is there but cannot be read
+    QList<MetadataPart> personalParts;  // kept, made neutral
+    bool relationshipsRead = true;      // false: "_rels/.rels" is there but cannot be read
 };
+
+// A part kept with a person's data is labelled as the properties part whose kind of data it holds: a data
+// item as the custom properties, the template's path as the application's (which names the template too).
+const char* personalPartLabel(OpenXmlPersonalParts::Kind kind) {
+    return kind == OpenXmlPersonalParts::Kind::customData ? kUsualParts[2].label : kUsualParts[1].label;
+}
 
 QList<MetadataPart> relationshipParts(const QByteArray& relationships, bool includeThumbnails) {
     QSet<QString> otherTargets;
@@ -105,38 +113,41 @@ PackageMetadata packageMetadata(const QString& path, bool includeThumbnails) {
     for (const MetadataPart& part : candidates) {
         if (directory.containsPart(part.name)) found.parts.append(part);
     }
+    for (const OpenXmlPersonalParts::Part& part : OpenXmlPersonalParts::find(directory, file))
+        found.personalParts.append({part.name, personalPartLabel(part.kind)});
     return found;
 }
 
-QStringList labelsOf(const QList<MetadataPart>& parts) {
+QStringList labelsOf(const PackageMetadata& found) {
     QStringList labels;
-    for (const MetadataPart& part : parts) labels.append(localized(part.label));
+    for (const MetadataPart& part : found.parts + found.personalParts) labels.append(localized(part.label));
     labels.removeDuplicates();
     return labels;
 }
 
 // The usual names go even when absent, so that a copy never carries them; the rest as the package names them.
-QStringList removedParts(const QList<MetadataPart>& present, bool aggressive) {
-    QStringList names;
-    for (const UsualPart& part : kUsualParts) names.append(QString::fromLatin1(part.name));
+OfficePackageRewriter::Edits editsFor(const PackageMetadata& present, bool aggressive) {
+    OfficePackageRewriter::Edits edits;
+    for (const UsualPart& part : kUsualParts) edits.removed.append(QString::fromLatin1(part.name));
     if (aggressive) {
-        for (const char* thumbnail : kThumbnailParts) names.append(QString::fromLatin1(thumbnail));
+        for (const char* thumbnail : kThumbnailParts) edits.removed.append(QString::fromLatin1(thumbnail));
     }
-    for (const MetadataPart& part : present) names.append(part.name);
-    return names;
+    for (const MetadataPart& part : present.parts) edits.removed.append(part.name);
+    for (const MetadataPart& part : present.personalParts) edits.neutralised.append(part.name);
+    return edits;
 }
 
-// The parts a copy of the package goes without.
-QStringList partsToRemove(const QString& path, bool aggressive) {
-    QList<MetadataPart> present;
+// What a copy of the package goes without, and what it keeps made neutral.
+OfficePackageRewriter::Edits packageEdits(const QString& path, bool aggressive) {
+    PackageMetadata present;
     try {
-        present = packageMetadata(path, aggressive).parts;
+        present = packageMetadata(path, aggressive);
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception&) {
-        present.clear();  // the rewrite reads the package again and fails with the reader's own error
+        present = {};  // the rewrite reads the package again and fails with the reader's own error
     }
-    return removedParts(present, aggressive);
+    return editsFor(present, aggressive);
 }
 
 }  // namespace
@@ -149,7 +160,7 @@ MetadataFindings officeMetadataFindings(const QString& filePath, bool includeThu
     if (!MetadataFileTypes::is(filePath, MetadataFileType::office)) return {};
     try {
         const PackageMetadata found = packageMetadata(filePath, includeThumbnails);
-        return {labelsOf(found.parts), !found.relationshipsRead};
+        return {labelsOf(found), !found.relationshipsRead};
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception&) {
@@ -159,12 +170,12 @@ MetadataFindings officeMetadataFindings(const QString& filePath, bool includeThu
 
 bool sanitizeOfficeDocument(const QString& sourcePath, const QString& destinationPath, bool aggressive) {
     if (!MetadataFileTypes::is(sourcePath, MetadataFileType::office)) return false;
-    OfficePackageRewriter::rewrite(sourcePath, partsToRemove(sourcePath, aggressive), destinationPath);
+    OfficePackageRewriter::rewrite(sourcePath, packageEdits(sourcePath, aggressive), destinationPath);
 
     // The proof reads the copy's own directory and relationships, whatever its name says.
     WorkingCopyFile::requireClean(destinationPath, [&] {
         const PackageMetadata copy = packageMetadata(destinationPath, aggressive);
-        return copy.relationshipsRead && copy.parts.isEmpty();
+        return copy.relationshipsRead && copy.parts.isEmpty() && copy.personalParts.isEmpty();
     });
     return true;
 }
@@ -172,7 +183,7 @@ bool sanitizeOfficeDocument(const QString& sourcePath, const QString& destinatio
 bool officeDocumentCanBeCleaned(const QString& filePath, bool aggressive) {
     if (!MetadataFileTypes::is(filePath, MetadataFileType::office)) return false;
     try {
-        OfficePackageRewriter::check(filePath, partsToRemove(filePath, aggressive));
+        OfficePackageRewriter::check(filePath, packageEdits(filePath, aggressive));
         return true;
     } catch (const TaskCancelled&) {
         throw;

@@ -1,13 +1,76 @@
 #include "Metadata/OfficePackageDirectory.h"
 
+#include <algorithm>
+
 #include "FileService/ArchiveLimits.h"
 #include "FileService/Files/FileHandle.h"
+#include "FileService/Zip/LittleEndian.h"
+#include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "FileService/Zip/ZipEntryDataReader.h"
+#include "FileService/Zip/ZipFormat.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
 
 namespace {
+
+namespace zf = zipformat;
+
+struct DirectoryExtent {
+    uint64_t offset = 0;
+    uint64_t size = 0;
+};
+
+// Where the end record (or its zip64 form) puts the central directory, found as the ZIP reader finds it:
+// the last end record whose comment ends the file.
+DirectoryExtent directoryExtent(FileHandle& file) {
+    const uint64_t fileSize = file.size();
+    const uint64_t tailSize = std::min<uint64_t>(fileSize, uint64_t(zf::end::kSize) + zf::kMaximumCommentLength);
+    file.seek(fileSize - tailSize);
+    const QByteArray tail = file.readExactly(qint64(tailSize));
+    for (qsizetype at = tail.size() - zf::end::kSize; at >= 0; --at) {
+        if (uint32LE(tail, at) != zf::end::kSignature) continue;
+        if (at + zf::end::kSize + *uint16LE(tail, at + zf::end::kCommentLengthOffset) != tail.size()) continue;
+        DirectoryExtent extent{*uint32LE(tail, at + zf::end::kDirectoryOffsetOffset),
+                               *uint32LE(tail, at + zf::end::kDirectorySizeOffset)};
+        if (extent.offset != zf::kZip64Marker32 && extent.size != zf::kZip64Marker32 &&
+            *uint16LE(tail, at + zf::end::kTotalEntriesOffset) != zf::kZip64Marker16)
+            return extent;
+        const uint64_t endAt = fileSize - tailSize + uint64_t(at);
+        if (endAt < uint64_t(zf::zip64locator::kSize)) break;
+        file.seek(endAt - zf::zip64locator::kSize);
+        const QByteArray locator = file.readExactly(zf::zip64locator::kSize);
+        const uint64_t recordAt = *uint64LE(locator, zf::zip64locator::kRecordOffsetOffset);
+        if (recordAt > fileSize || fileSize - recordAt < uint64_t(zf::zip64end::kSize)) break;
+        file.seek(recordAt);
+        const QByteArray record = file.readExactly(zf::zip64end::kSize);
+        if (uint32LE(record, 0) != zf::zip64end::kSignature) break;
+        return {*uint64LE(record, zf::zip64end::kDirectoryOffsetOffset),
+                *uint64LE(record, zf::zip64end::kDirectorySizeOffset)};
+    }
+    throw ZIPArchiveReaderError(ZIPArchiveReaderError::invalidEndOfCentralDirectory);
+}
+
+// The end record counts the directory's entries and gives its size; a reader that trusts the count sees
+// fewer parts than one that walks the directory (Python, unzip and 7-Zip list them all). A package whose
+// directory holds more headers than its count cannot be checked.
+void requireCountedDirectory(FileHandle& file, const ZIPArchiveIndex& index) {
+    const DirectoryExtent extent = directoryExtent(file);
+    if (extent.offset > file.size() || extent.size > file.size() - extent.offset)
+        throw ZIPArchiveReaderError(ZIPArchiveReaderError::invalidCentralDirectory);
+    // Header by header: the directory's declared size is the file's to choose.
+    qsizetype headers = 0;
+    for (uint64_t at = 0; extent.size - at >= uint64_t(zf::central::kSize); ++headers) {
+        if (headers > index.entries.size()) break;
+        file.seek(extent.offset + at);
+        const QByteArray header = file.readExactly(zf::central::kSize);
+        if (uint32LE(header, 0) != zf::central::kSignature) break;
+        at += uint64_t(zf::central::kSize) + *uint16LE(header, zf::central::kNameLengthOffset) +
+              *uint16LE(header, zf::central::kExtraLengthOffset) + *uint16LE(header, zf::central::kCommentLengthOffset);
+        if (at > extent.size) break;
+    }
+    if (headers != index.entries.size()) throw ZIPArchiveReaderError(ZIPArchiveReaderError::invalidCentralDirectory);
+}
 
 OfficePackageDirectory checked(ZIPArchiveIndex index) {
     if (index.entries.size() > ArchiveLimits::maximumFileCount)
@@ -28,10 +91,15 @@ OfficePackageDirectory checked(ZIPArchiveIndex index) {
 // Read straight from the file, not through the process-wide index cache: an audit of many documents would
 // otherwise push the open vault's index out of it.
 OfficePackageDirectory OfficePackageDirectory::read(const QString& path) {
-    return checked(ZIPArchiveIndex::load(path));
+    FileHandle file = FileHandle::forReading(path);
+    return read(file);
 }
 
-OfficePackageDirectory OfficePackageDirectory::read(FileHandle& file) { return checked(ZIPArchiveIndex::load(file)); }
+OfficePackageDirectory OfficePackageDirectory::read(FileHandle& file) {
+    OfficePackageDirectory directory = checked(ZIPArchiveIndex::load(file));
+    requireCountedDirectory(file, directory.index);
+    return directory;
+}
 
 QByteArray OfficePackageDirectory::referenceDocument(const ZIPArchiveEntry& entry, FileHandle& file) {
     if (entry.uncompressedSize > uint64_t(kMaximumReferenceDocumentSize))

@@ -10,6 +10,7 @@
 #include "FileService/Zip/ZipEntryDataReader.h"
 #include "FileService/Zip/ZipFileSink.h"
 #include "Metadata/OfficePackageDirectory.h"
+#include "Metadata/OpenXmlPersonalParts.h"
 #include "Metadata/OpenXmlReferences.h"
 #include "Metadata/WorkingCopyFile.h"
 #include "Models/ArchiveError.h"
@@ -40,11 +41,14 @@ private:
 };
 
 // The entries of the rebuilt package, each read from the source as it is written.
-QList<StreamingZipEntry> keptEntries(const std::shared_ptr<FileHandle>& archive, const QStringList& removedPartNames) {
+QList<StreamingZipEntry> keptEntries(const std::shared_ptr<FileHandle>& archive,
+                                     const OfficePackageRewriter::Edits& edits) {
     const OfficePackageDirectory directory = OfficePackageDirectory::read(*archive);
 
     QSet<QString> removed;
-    for (const QString& name : removedPartNames) removed.insert(OpenXmlReferences::partKey(name));
+    for (const QString& name : edits.removed) removed.insert(OpenXmlReferences::partKey(name));
+    QSet<QString> neutralised;
+    for (const QString& name : edits.neutralised) neutralised.insert(OpenXmlReferences::partKey(name));
     const QString contentTypesKey = OpenXmlReferences::partKey(QStringLiteral("[Content_Types].xml"));
     const QString relationshipsKey = OpenXmlReferences::partKey(QStringLiteral("_rels/.rels"));
 
@@ -68,6 +72,11 @@ QList<StreamingZipEntry> keptEntries(const std::shared_ptr<FileHandle>& archive,
                 OpenXmlReferences::withoutRelationships(OfficePackageDirectory::referenceDocument(entry, *archive),
                                                         removed),
                 entryTime(), entryTime());
+        } else if (neutralised.contains(key)) {
+            provider = std::make_shared<DataZipEntryProvider>(
+                OpenXmlPersonalParts::neutralised(entry.path,
+                                                  OfficePackageDirectory::referenceDocument(entry, *archive)),
+                entryTime(), entryTime());
         } else {
             provider = std::make_shared<PackageEntryProvider>(archive, entry);
         }
@@ -78,17 +87,16 @@ QList<StreamingZipEntry> keptEntries(const std::shared_ptr<FileHandle>& archive,
 
 }  // namespace
 
-void OfficePackageRewriter::check(const QString& sourcePath, const QStringList& removedPartNames) {
+void OfficePackageRewriter::check(const QString& sourcePath, const Edits& edits) {
     auto archive = std::make_shared<FileHandle>(FileHandle::forReading(sourcePath));
-    for (const StreamingZipEntry& entry : keptEntries(archive, removedPartNames)) {
+    for (const StreamingZipEntry& entry : keptEntries(archive, edits)) {
         if (entry.provider) entry.provider->stream(ZipEntryDataReader::kOutputChunk, [](QByteArrayView) {});
     }
 }
 
-void OfficePackageRewriter::rewrite(const QString& sourcePath, const QStringList& removedPartNames,
-                                    const QString& destinationPath) {
+void OfficePackageRewriter::rewrite(const QString& sourcePath, const Edits& edits, const QString& destinationPath) {
     auto archive = std::make_shared<FileHandle>(FileHandle::forReading(sourcePath));
-    const QList<StreamingZipEntry> entries = keptEntries(archive, removedPartNames);
+    const QList<StreamingZipEntry> entries = keptEntries(archive, edits);
 
     FileHandle output = WorkingCopyFile::create(destinationPath);
     try {

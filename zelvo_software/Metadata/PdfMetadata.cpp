@@ -30,6 +30,7 @@ void addRevisionFields(XmpDocumentFields& fields, const PdfRevisionMetadata& rev
 XmpDocumentFields documentFields(const PdfInformation& information) {
     XmpDocumentFields fields;
     addRevisionFields(fields, information);
+    fields.descriptive = fields.descriptive || information.dataAfterEnd;
     for (const PdfRevisionMetadata& revision : information.earlierRevisions) addRevisionFields(fields, revision);
     return fields;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -29,7 +30,6 @@ namespace {
 
 const char* const kDescriptiveKeys[] = {"/Title", "/Author", "/Subject", "/Creator", "/Keywords"};
 const char* const kTechnicalKeys[] = {"/Producer", "/CreationDate", "/ModDate"};
-
 bool hasMeaningfulValue(QPDFObjectHandle value) {
     if (value.isNull()) return false;
     if (value.isString()) return !QString::fromStdString(value.getUTF8Value()).trimmed().isEmpty();
@@ -42,6 +42,23 @@ template <typename Keys>
 bool anyMeaningful(QPDFObjectHandle dictionary, const Keys& keys) {
     for (const char* key : keys) {
         if (hasMeaningfulValue(dictionary.getKey(key))) return true;
+    }
+    return false;
+}
+
+// A standard key that holds no one's data: whether the document was trapped for printing.
+const char* const kTrappedKey = "/Trapped";
+
+template <typename Keys>
+bool isOneOf(const std::string& key, const Keys& keys) {
+    return std::any_of(std::begin(keys), std::end(keys), [&](const char* known) { return key == known; });
+}
+
+// Keys outside the standard ones, which office suites fill with a company, a manager, a source file's path.
+bool anyOtherMeaningful(QPDFObjectHandle info) {
+    for (const std::string& key : info.getKeys()) {
+        if (isOneOf(key, kDescriptiveKeys) || isOneOf(key, kTechnicalKeys) || key == kTrappedKey) continue;
+        if (hasMeaningfulValue(info.getKey(key))) return true;
     }
     return false;
 }
@@ -85,7 +102,7 @@ PdfRevisionMetadata revisionMetadata(QPDF& pdf, std::size_t bound) {
     PdfRevisionMetadata fields;
     QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
     if (info.isDictionary()) {
-        fields.descriptive = anyMeaningful(info, kDescriptiveKeys);
+        fields.descriptive = anyMeaningful(info, kDescriptiveKeys) || anyOtherMeaningful(info);
         fields.technical = anyMeaningful(info, kTechnicalKeys);
     }
     QPDFObjectHandle xmp = pdf.getRoot().getKey("/Metadata");
@@ -113,15 +130,20 @@ std::vector<std::size_t> earlierRevisionEnds(std::string_view file) {
     return ends;
 }
 
+// Whether anything but line ends, white space and NULs follows the last end marker; a file without one has
+// no end to be after.
+bool hasDataAfterLastEnd(std::string_view file) {
+    static constexpr std::string_view kEndMarker = "%%EOF";
+    const std::size_t last = file.rfind(kEndMarker);
+    if (last == std::string_view::npos) return false;
+    const std::string_view rest = file.substr(last + kEndMarker.size());
+    return rest.find_first_not_of(std::string_view(" \t\r\n\f\0", 6)) != std::string_view::npos;
+}
+
 // What each earlier revision holds. One that passes a bound cannot be checked, and is taken as holding
 // values: the rewrite drops every earlier revision whatever they hold.
-std::vector<PdfRevisionMetadata> earlierRevisions(const QString& path, std::size_t bound) {
+std::vector<PdfRevisionMetadata> earlierRevisions(std::string_view bytes, std::size_t bound) {
     const PdfRevisionMetadata unchecked{true, true, std::nullopt};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) return {};
-    const uchar* mapped = file.map(0, file.size());
-    if (mapped == nullptr) return {};
-    const std::string_view bytes(reinterpret_cast<const char*>(mapped), std::size_t(file.size()));
     std::vector<std::size_t> ends = earlierRevisionEnds(bytes);
     std::vector<PdfRevisionMetadata> revisions;
     std::size_t tried = 0;
@@ -159,7 +181,13 @@ PdfInformation QpdfDocument::read(const QString& path) {
     PdfInformation information;
     static_cast<PdfRevisionMetadata&>(information) = revisionMetadata(pdf, bound);
     information.pageCount = pdf.getAllPages().size();
-    information.earlierRevisions = earlierRevisions(path, bound);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) return information;
+    const uchar* mapped = file.map(0, file.size());
+    if (mapped == nullptr) return information;
+    const std::string_view bytes(reinterpret_cast<const char*>(mapped), std::size_t(file.size()));
+    information.earlierRevisions = earlierRevisions(bytes, bound);
+    information.dataAfterEnd = hasDataAfterLastEnd(bytes);
     return information;
 }
 

@@ -11,7 +11,9 @@ namespace nuvra {
 
 // The metadata of one revision of a PDF.
 struct PdfRevisionMetadata {
-    bool descriptive = false;             // a title, author, subject, creator or keywords with a value
+    // A title, author, subject, creator or keywords with a value, or any key outside the standard ones
+    // (an office suite's /Company, /SourceModified) with one.
+    bool descriptive = false;
     bool technical = false;               // a producer, creation or modification date with a value
     std::optional<QByteArray> xmpPacket;  // the catalog's /Metadata stream, decoded
 };
@@ -21,6 +23,9 @@ struct PdfRevisionMetadata {
 struct PdfInformation : PdfRevisionMetadata {
     std::vector<PdfRevisionMetadata> earlierRevisions;  // the most recent first
     std::size_t pageCount = 0;
+    // Bytes other than line ends after the last end marker: no reader shows them, so nothing tells what they
+    // hold (another file appended, a user's notes).
+    bool dataAfterEnd = false;
 };
 
 // A stream, or the document's streams and objects together, past what the document can plausibly need
@@ -35,12 +40,12 @@ struct QpdfDocument {
     static constexpr std::size_t kEarlierRevisionsRead = 32;
 
     // The information dictionary's fields (a value counts unless absent, null, blank text, or an empty list or
-    // dictionary), the catalog's XMP packet and the page count; the same fields of each earlier revision that
-    // opens on its own (the file up to one of its earlier end markers); past kEarlierRevisionsRead markers
-    // tried, the rest are taken as holding values. Throws PdfStreamTooLarge when the document
-    // passes its PdfCostBounds or the packet would inflate past its stream bound (what qpdf inflates or
-    // parses while opening is measured before it opens the file), TaskCancelled when the job is
-    // cancelled, std::exception when the file cannot be read as a PDF.
+    // dictionary), the catalog's XMP packet, the page count and whether data follows the last end marker; the same
+    // fields of each earlier revision that opens on its own (the file up to one of its earlier end markers); past
+    // kEarlierRevisionsRead markers tried, the rest are taken as holding values. Throws PdfStreamTooLarge when the
+    // document passes its PdfCostBounds or the packet would inflate past its stream bound (what qpdf inflates or parses
+    // while opening is measured before it opens the file), TaskCancelled when the job is cancelled, std::exception when
+    // the file cannot be read as a PDF.
     static PdfInformation read(const QString& path);
 
     // Writes the whole document again into `descriptor` (a new, empty file; not closed here) without the

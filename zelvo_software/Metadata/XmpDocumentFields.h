@@ -5,8 +5,10 @@
 namespace nuvra {
 
 // Which kinds of document fields an XMP packet fills, in the terms of a PDF's information dictionary:
-// descriptive (title, creator, description, subject, keywords, creator tool) and technical (producer and
-// dates). A field counts when it holds some non-blank text, as an element or as an attribute.
+// technical (producer and dates) and descriptive (every property but those and the file's format and
+// identifiers: title, creator, the rights owner, the edit history, a company's own schema). A property
+// counts when it holds some non-blank text, as an element, as an attribute, or in the attributes of a
+// structure it holds.
 struct XmpDocumentFields {
     bool descriptive = false;
     bool technical = false;

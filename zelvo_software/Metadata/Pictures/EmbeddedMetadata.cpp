@@ -18,6 +18,11 @@ constexpr uint16_t kOrientationTag = 0x0112;
 
 // DocumentName, ImageDescription, Make, Model, Software, DateTime, Artist, HostComputer, Copyright.
 constexpr uint16_t kTiffTextTags[] = {0x010d, 0x010e, 0x010f, 0x0110, 0x0131, 0x0132, 0x013b, 0x013c, 0x8298};
+// Windows' own text fields, in UCS-2 bytes: XPTitle, XPComment, XPAuthor, XPKeywords, XPSubject.
+constexpr uint16_t kFirstWindowsTextTag = 0x9c9b;
+constexpr uint16_t kLastWindowsTextTag = 0x9c9f;
+
+constexpr size_t kTiffHeaderSize = 8;
 
 constexpr uint16_t kPhotoshopIptcResource = 0x0404;
 
@@ -50,6 +55,14 @@ Bytes valueBytes(const Exiv2::Exifdatum& datum, std::string& storage) {
     return {reinterpret_cast<const uint8_t*>(storage.data()), storage.size()};
 }
 
+// Bytes of any value type (UCS-2 text in bytes, an undefined block) count when something but NUL and white
+// space is in them.
+bool meaningfulBytes(const Exiv2::Exifdatum& datum) {
+    std::string storage;
+    const Bytes bytes = valueBytes(datum, storage);
+    return hasMeaningfulText({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
 void classify(const Exiv2::Exifdatum& datum, PictureFindings& findings) {
     const std::string group = datum.groupName();
     const uint16_t tag = datum.tag();
@@ -59,8 +72,18 @@ void classify(const Exiv2::Exifdatum& datum, PictureFindings& findings) {
         if (tag == kXmpPacketTag) findings.merge(xmpFindings(valueBytes(datum, storage)));
         if (tag == kIptcTag) findings.merge(iptcFindings(valueBytes(datum, storage)));
         if (tag == kPhotoshopTag) findings.merge(photoshopFindings(valueBytes(datum, storage)));
-        for (uint16_t textTag : kTiffTextTags) {
-            if (tag == textTag && meaningful(datum)) findings.tiffText = true;
+        if (tag == kXmpPacketTag || tag == kIptcTag || tag == kPhotoshopTag) return;
+        // Any text of the directory is the owner's (a page name, a camera's serial number), not only the
+        // fields every writer knows.
+        bool textTag = datum.typeId() == Exiv2::asciiString;
+        for (uint16_t known : kTiffTextTags) textTag |= tag == known;
+        if (textTag) {
+            findings.tiffText |= meaningful(datum);
+        } else if (tag >= kFirstWindowsTextTag && tag <= kLastWindowsTextTag) {
+            findings.tiffText |= meaningfulBytes(datum);
+        } else if (datum.typeId() == Exiv2::unsignedByte || datum.typeId() == Exiv2::undefined) {
+            // A block of bytes in the first directory is no layout field: a writer's own record.
+            findings.vendor |= meaningfulBytes(datum);
         }
         return;
     }
@@ -77,7 +100,7 @@ void classify(const Exiv2::Exifdatum& datum, PictureFindings& findings) {
 
 bool decodeExif(Bytes block, Exiv2::ExifData& data) {
     initializeOnce();
-    if (block.size() < 8 || block.size() > UINT32_MAX) return false;
+    if (block.size() < kTiffHeaderSize || block.size() > UINT32_MAX) return false;
     try {
         Exiv2::ExifParser::decode(data, block.data(), uint32_t(block.size()));
         return true;
@@ -105,6 +128,12 @@ PictureFindings exifFindings(Bytes tiffBlock) {
         for (const Exiv2::Exifdatum& datum : data) classify(datum, findings);
     } catch (...) {
         findings.exif = true;
+    }
+    // A block whose directories name no field says nothing of what else its bytes hold; past the header,
+    // an empty block is only zeros.
+    if (data.empty()) {
+        const Bytes rest = tiffBlock.subspan(kTiffHeaderSize);
+        findings.exif = hasMeaningfulText({reinterpret_cast<const char*>(rest.data()), rest.size()});
     }
     return findings;
 }

@@ -8,8 +8,9 @@ namespace nuvra::pictures {
 // Decoding of the metadata blocks that pictures embed, through exiv2's parsers only (nothing is written
 // with exiv2). Every function takes bytes from an untrusted file and never throws.
 
-// An Exif block starting at its TIFF header ("II*\0" or "MM\0*"): EXIF, GPS, maker notes and the nine
-// text fields of the first directory. The orientation and the layout fields yield nothing.
+// An Exif block starting at its TIFF header ("II*\0" or "MM\0*"): EXIF, GPS, maker notes, every text field of
+// the first directory (Windows' UCS-2 ones too) and its other byte blocks. The orientation and the layout
+// fields yield nothing; a block that names no field counts when its bytes are not all blank.
 PictureFindings exifFindings(Bytes tiffBlock);
 
 // The orientation (1 to 8) an Exif block records, or 1 when it has none or an invalid one.

@@ -1,10 +1,12 @@
 #include "Metadata/Pictures/HeifMetadata.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "Metadata/Pictures/EmbeddedMetadata.h"
 #include "Metadata/Pictures/HeifContext.h"
+#include "Metadata/Pictures/HeifStructure.h"
 
 namespace nuvra::pictures {
 namespace {
@@ -56,6 +58,7 @@ PictureFindings heicFindings(Bytes file) {
         const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(handle.get());
         findings.iccProfile |= profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC;
     }
+    if (const std::optional<uint64_t> end = heifStructureEnd(file)) findings.trailingData = hasDataFrom(file, *end);
     return findings;
 }
 

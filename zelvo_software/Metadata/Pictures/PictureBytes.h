@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -22,6 +23,14 @@ inline bool startsWith(Bytes bytes, std::string_view prefix) {
 
 // Whether `file` goes on past `part`, a span of its own bytes.
 inline bool hasBytesAfter(Bytes file, Bytes part) { return part.data() + part.size() < file.data() + file.size(); }
+
+// Whether anything but zeros (a writer's padding) lies in `file` from `end` on, for formats whose last
+// structure is not at their end: where the bytes past everything the picture names begin.
+inline bool hasDataFrom(Bytes file, uint64_t end) {
+    if (end >= file.size()) return false;
+    const Bytes rest = file.subspan(size_t(end));
+    return std::any_of(rest.begin(), rest.end(), [](uint8_t byte) { return byte != 0; });
+}
 
 // A picture file's bytes, only read: copied into memory up to a bound, mapped beyond it, so that a huge
 // file never takes its size in memory.

@@ -2,19 +2,25 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "Metadata/Pictures/EmbeddedMetadata.h"
 #include "Metadata/Pictures/PictureLimits.h"
 #include "Metadata/Pictures/TiffFile.h"
+#include "Metadata/Pictures/TiffStructure.h"
 
 namespace nuvra::pictures {
 namespace {
 
-constexpr std::array<ttag_t, 9> kTextTags = {
-    TIFFTAG_DOCUMENTNAME, TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_MAKE,         TIFFTAG_MODEL,     TIFFTAG_SOFTWARE,
-    TIFFTAG_DATETIME,     TIFFTAG_ARTIST,           TIFFTAG_HOSTCOMPUTER, TIFFTAG_COPYRIGHT,
+constexpr std::array<ttag_t, 11> kTextTags = {
+    TIFFTAG_DOCUMENTNAME, TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_MAKE,          TIFFTAG_MODEL,
+    TIFFTAG_SOFTWARE,     TIFFTAG_DATETIME,         TIFFTAG_ARTIST,        TIFFTAG_HOSTCOMPUTER,
+    TIFFTAG_COPYRIGHT,    TIFFTAG_PAGENAME,         TIFFTAG_TARGETPRINTER,
 };
+// Windows' own text fields: XPTitle, XPComment, XPAuthor, XPKeywords, XPSubject.
+constexpr ttag_t kFirstWindowsTextTag = 0x9c9b;
+constexpr ttag_t kLastWindowsTextTag = 0x9c9f;
 constexpr ttag_t kMakerNoteTag = 37500;
 constexpr ttag_t kFirstPrivateTag = 32768;
 
@@ -69,7 +75,12 @@ PictureFindings pageFindings(TIFF* tiff, tdir_t page) {
     const int customCount = TIFFGetTagListCount(tiff);
     for (int i = 0; i < customCount; ++i) {
         const ttag_t tag = TIFFGetTagListEntry(tiff, i);
-        if (tag >= kFirstPrivateTag && !isHandledPrivateTag(tag)) findings.vendor = true;
+        if (tag < kFirstPrivateTag || isHandledPrivateTag(tag)) continue;
+        // Text among them (Windows' fields, a camera's serial number) is the owner's, like the usual fields.
+        const TIFFField* field = TIFFFieldWithTag(tiff, tag);
+        const bool text = (tag >= kFirstWindowsTextTag && tag <= kLastWindowsTextTag) ||
+                          (field != nullptr && TIFFFieldDataType(field) == TIFF_ASCII);
+        (text ? findings.tiffText : findings.vendor) = true;
     }
     bool makerNote = false;
     findings.exif = subdirectoryFieldCount(tiff, TIFFTAG_EXIFIFD, page, makerNote) > 0;
@@ -166,6 +177,7 @@ PictureFindings tiffFindings(Bytes file) {
         findings.merge(pageFindings(tiff->get(), page));
         if (TIFFCurrentDirectory(tiff->get()) != page) break;  // a sub-directory could not be left
     }
+    if (const std::optional<uint64_t> end = tiffStructureEnd(file)) findings.trailingData = hasDataFrom(file, *end);
     return findings;
 }
 
