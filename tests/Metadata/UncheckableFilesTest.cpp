@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "Core/FailedItem.h"
 #include "FileService/FileService.h"
 #include "Metadata/HostilePdfs.h"
 #include "Metadata/MetadataAuditEntries.h"
@@ -19,7 +20,6 @@
 #include "Metadata/PictureFixtures.h"
 #include "Metadata/PictureMetadata.h"
 #include "Metadata/VideoMetadata.h"
-#include "Core/FailedItem.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -80,8 +80,8 @@ protected:
             const QString located = scratch() + QStringLiteral("/located.") + extension;
             test::makePlainPicture(plain);
             test::writeTags(plain, located,
-                            {"-GPSLatitude=41.0082", "-GPSLatitudeRef=N", "-GPSLongitude=28.9784",
-                             "-GPSLongitudeRef=E", "-Artist=Ayşe Yılmaz", "-XMP:Title=Tatil", "-PNG:Author=Ayşe"});
+                            {"-GPSLatitude=41.0082", "-GPSLatitudeRef=N", "-GPSLongitude=28.9784", "-GPSLongitudeRef=E",
+                             "-Artist=Ayşe Yılmaz", "-XMP:Title=Tatil", "-PNG:Author=Ayşe"});
             EXPECT_FALSE(imageMetadataTags(located, false).isEmpty());
             made = readFile(located);
         }
@@ -137,6 +137,20 @@ qsizetype indexOfPart(const QList<ziptest::ZipItem>& items, const QString& name)
     return -1;
 }
 
+// A document with its core properties whose end record counts `entries` of its seven entries.
+std::function<void(const QString&)> underCounted(uint16_t entries) {
+    return [entries](const QString& path) {
+        ziptest::writeZipItems(path, documentWith([](QList<ziptest::ZipItem>&) {}));
+        QByteArray bytes = TemporaryBaseFixture::readFile(path);
+        const qsizetype end = bytes.lastIndexOf("PK\x05\x06");
+        ASSERT_GT(end, 0);
+        ASSERT_EQ(qFromLittleEndian<quint16>(bytes.constData() + end + 10), 7);
+        ziptest::patchLE16(bytes, end + 8, entries);
+        ziptest::patchLE16(bytes, end + 10, entries);
+        TemporaryBaseFixture::writeFile(path, bytes);
+    };
+}
+
 TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
     const auto cutHeic = [this](double fraction) {
         return [this, fraction](const QString& path) {
@@ -185,6 +199,10 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
         {"crowded.docx", office([](QList<ziptest::ZipItem>& items) {
              for (int i = 0; i < 25'001; ++i) items.append({QStringLiteral("word/media/p%1.txt").arg(i), "x"});
          })},
+        // Python, unzip and 7-Zip walk the directory and read every part; a reader that trusts the count of
+        // the end record would find no properties part.
+        {"counted-as-none.docx", underCounted(0)},
+        {"counted-as-three.docx", underCounted(3)},
         {"metadata-bomb.pdf",
          [](const QString& path) {
              metadatatest::writePdfBomb(path, metadatatest::PdfBomb::catalogMetadata, 1 << 30);
@@ -256,8 +274,9 @@ TEST_F(UncheckableFilesTest, MoviesWhoseTracksCannotBeCarriedAreListedAsGoingInA
             EXPECT_EQ(entry->detectedTags,
                       (std::vector<QString>{QStringLiteral("Kapsayıcı Üst Veri"), QStringLiteral("Ortak Üst Veri")}));
             if (c.carried) {
-                EXPECT_EQ(entry->plannedAction,
-                          QStringLiteral("Video kapsayıcısının üst veri alanları temizlenerek dosya yeniden yazılacak."));
+                EXPECT_EQ(
+                    entry->plannedAction,
+                    QStringLiteral("Video kapsayıcısının üst veri alanları temizlenerek dosya yeniden yazılacak."));
             } else {
                 EXPECT_EQ(entry->plannedAction,
                           mode == MetadataProtectionMode::aggressive ? aggressiveAction : standardAction);
