@@ -30,6 +30,9 @@ namespace {
 
 const char* const kDescriptiveKeys[] = {"/Title", "/Author", "/Subject", "/Creator", "/Keywords"};
 const char* const kTechnicalKeys[] = {"/Producer", "/CreationDate", "/ModDate"};
+// What ends each revision of a file.
+constexpr std::string_view kEndMarker = "%%EOF";
+
 bool hasMeaningfulValue(QPDFObjectHandle value) {
     if (value.isNull()) return false;
     if (value.isString()) return !QString::fromStdString(value.getUTF8Value()).trimmed().isEmpty();
@@ -122,7 +125,6 @@ PdfRevisionMetadata revisionMetadata(QPDF& pdf, std::size_t bound) {
 // Where each revision of the file but the last one ends: after each end marker but the last. A marker that
 // ends no revision (inside a stream, a linearized file's first section) does not open as a document.
 std::vector<std::size_t> earlierRevisionEnds(std::string_view file) {
-    static constexpr std::string_view kEndMarker = "%%EOF";
     std::vector<std::size_t> ends;
     for (std::size_t at = file.find(kEndMarker); at != std::string_view::npos; at = file.find(kEndMarker, at + 1))
         ends.push_back(at + kEndMarker.size());
@@ -133,7 +135,6 @@ std::vector<std::size_t> earlierRevisionEnds(std::string_view file) {
 // Whether anything but line ends, white space and NULs follows the last end marker; a file without one has
 // no end to be after.
 bool hasDataAfterLastEnd(std::string_view file) {
-    static constexpr std::string_view kEndMarker = "%%EOF";
     const std::size_t last = file.rfind(kEndMarker);
     if (last == std::string_view::npos) return false;
     const std::string_view rest = file.substr(last + kEndMarker.size());
