@@ -15,66 +15,16 @@
 namespace nuvra {
 namespace {
 
+using metadatatest::addAttachedTemplate;
+using metadatatest::addDataItem;
+using metadatatest::bibliographyDataItem;
+using metadatatest::kOfficeXmlDeclaration;
+using metadatatest::ownerDataItem;
 using metadatatest::runTool;
 
 const QString kAppLabel = QStringLiteral("OpenXML Uygulama Özellikleri");
 const QString kCustomLabel = QStringLiteral("OpenXML Özel Özellikler");
 const QByteArray kPerson = "Ayse Yilmaz";
-
-const QByteArray kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
-
-// SharePoint's properties of a document, as Word keeps them in a data item.
-QByteArray ownerItem() {
-    return kXmlDeclaration +
-           "<p:properties xmlns:p=\"http://schemas.microsoft.com/office/2006/metadata/properties\" "
-           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><documentManagement>"
-           "<Owner xmlns=\"http://schemas.example.com/owner\"><UserInfo><DisplayName>" +
-           kPerson + "</DisplayName><AccountId>12</AccountId></UserInfo></Owner></documentManagement></p:properties>";
-}
-
-QByteArray bibliographyItem() {
-    return kXmlDeclaration +
-           "<b:Sources xmlns:b=\"http://schemas.openxmlformats.org/officeDocument/2006/bibliography\" "
-           "SelectedStyle=\"\\APA.XSL\"><b:Source><b:Tag>Yil24</b:Tag><b:Author><b:Author><b:NameList><b:Person>"
-           "<b:Last>Yilmaz</b:Last></b:Person></b:NameList></b:Author></b:Author></b:Source></b:Sources>";
-}
-
-QByteArray templateRelationships(const QByteArray& target) {
-    return kXmlDeclaration +
-           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-           "attachedTemplate\" Target=\"" +
-           target + "\" TargetMode=\"External\"/></Relationships>";
-}
-
-// A document whose main part refers to a data item (with its properties part), or whose settings name a
-// template.
-void addDataItem(QList<ziptest::ZipItem>& items, const QByteArray& content) {
-    for (ziptest::ZipItem& item : items) {
-        if (item.path != u"word/_rels/document.xml.rels") continue;
-        item.data = kXmlDeclaration +
-                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                    "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                    "relationships/customXml\" Target=\"../customXml/item1.xml\"/></Relationships>";
-    }
-    items.append({QStringLiteral("customXml/item1.xml"), content});
-    items.append({QStringLiteral("customXml/itemProps1.xml"),
-                  kXmlDeclaration + "<ds:datastoreItem ds:itemID=\"{6B2C0C55-1D2E-4E5E-9C7A-3A0E2B1F5D11}\" "
-                                    "xmlns:ds=\"http://schemas.openxmlformats.org/officeDocument/2006/customXml\"/>"});
-    items.append({QStringLiteral("customXml/_rels/item1.xml.rels"),
-                  kXmlDeclaration +
-                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                      "relationships/customXmlProps\" Target=\"itemProps1.xml\"/></Relationships>"});
-}
-void addTemplate(QList<ziptest::ZipItem>& items, const QByteArray& target) {
-    items.append({QStringLiteral("word/settings.xml"),
-                  kXmlDeclaration +
-                      "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                      "<w:attachedTemplate r:id=\"rId1\"/></w:settings>"});
-    items.append({QStringLiteral("word/_rels/settings.xml.rels"), templateRelationships(target)});
-}
 
 QByteArray unzipped(const QString& archive, const QString& entry = {}) {
     QStringList arguments{QStringLiteral("-p"), archive};
@@ -95,23 +45,23 @@ TEST_F(OfficePersonalPartsTest, AreFoundAndKeptMadeNeutralInBothModes) {
         std::function<void(QList<ziptest::ZipItem>&)> change;
         QStringList labels;  // in both modes; none: the package goes in as it is
     } cases[] = {
-        {"owner in a data item", [](auto& items) { addDataItem(items, ownerItem()); }, {kCustomLabel}},
+        {"owner in a data item", [](auto& items) { addDataItem(items, ownerDataItem(kPerson)); }, {kCustomLabel}},
         {"template in a user's folder",
-         [&](auto& items) { addTemplate(items, windowsTemplate.toUtf8()); },
+         [&](auto& items) { addAttachedTemplate(items, windowsTemplate.toUtf8()); },
          {kAppLabel}},
         {"both",
          [&](auto& items) {
-             addDataItem(items, ownerItem());
-             addTemplate(items, windowsTemplate.toUtf8());
+             addDataItem(items, ownerDataItem(kPerson));
+             addAttachedTemplate(items, windowsTemplate.toUtf8());
          },
          {kAppLabel, kCustomLabel}},
         {"a data item with nothing in it",
-         [](auto& items) { addDataItem(items, kXmlDeclaration + "<root xmlns=\"urn:x\">\r\n</root>"); },
+         [](auto& items) { addDataItem(items, kOfficeXmlDeclaration + "<root xmlns=\"urn:x\">\r\n</root>"); },
          {}},
         {"the bibliography, which the document cites from",
-         [](auto& items) { addDataItem(items, bibliographyItem()); },
+         [](auto& items) { addDataItem(items, bibliographyDataItem()); },
          {}},
-        {"a template named alone", [](auto& items) { addTemplate(items, "Normal.dotm"); }, {}},
+        {"a template named alone", [](auto& items) { addAttachedTemplate(items, "Normal.dotm"); }, {}},
     };
     int number = 0;
     for (const auto& c : cases) {

@@ -87,7 +87,59 @@ QByteArray propertyContent(const QString& name) {
     return QByteArray("thumbnail bytes of ") + name.toUtf8();
 }
 
+QByteArray templateRelationships(const QByteArray& target) {
+    return kDeclaration +
+           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+           "attachedTemplate\" Target=\"" +
+           target + "\" TargetMode=\"External\"/></Relationships>";
+}
+
 }  // namespace
+
+const QByteArray kOfficeXmlDeclaration = kDeclaration;
+
+// SharePoint's properties of a document, as Word keeps them in a data item.
+QByteArray ownerDataItem(const QByteArray& person) {
+    return kDeclaration +
+           "<p:properties xmlns:p=\"http://schemas.microsoft.com/office/2006/metadata/properties\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><documentManagement>"
+           "<Owner xmlns=\"http://schemas.example.com/owner\"><UserInfo><DisplayName>" +
+           person + "</DisplayName><AccountId>12</AccountId></UserInfo></Owner></documentManagement></p:properties>";
+}
+
+QByteArray bibliographyDataItem() {
+    return kDeclaration +
+           "<b:Sources xmlns:b=\"http://schemas.openxmlformats.org/officeDocument/2006/bibliography\" "
+           "SelectedStyle=\"\\APA.XSL\"><b:Source><b:Tag>Yil24</b:Tag><b:Author><b:Author><b:NameList><b:Person>"
+           "<b:Last>Yilmaz</b:Last></b:Person></b:NameList></b:Author></b:Author></b:Source></b:Sources>";
+}
+
+void addDataItem(QList<ziptest::ZipItem>& items, const QByteArray& content) {
+    for (ziptest::ZipItem& item : items) {
+        if (item.path != u"word/_rels/document.xml.rels") continue;
+        item.data = kDeclaration +
+                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                    "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                    "relationships/customXml\" Target=\"../customXml/item1.xml\"/></Relationships>";
+    }
+    items.append({QStringLiteral("customXml/item1.xml"), content});
+    items.append({QStringLiteral("customXml/itemProps1.xml"),
+                  kDeclaration + "<ds:datastoreItem ds:itemID=\"{6B2C0C55-1D2E-4E5E-9C7A-3A0E2B1F5D11}\" "
+                                 "xmlns:ds=\"http://schemas.openxmlformats.org/officeDocument/2006/customXml\"/>"});
+    items.append({QStringLiteral("customXml/_rels/item1.xml.rels"),
+                  kDeclaration +
+                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                      "relationships/customXmlProps\" Target=\"itemProps1.xml\"/></Relationships>"});
+}
+void addAttachedTemplate(QList<ziptest::ZipItem>& items, const QByteArray& target) {
+    items.append({QStringLiteral("word/settings.xml"),
+                  kDeclaration + "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                                 "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                                 "<w:attachedTemplate r:id=\"rId1\"/></w:settings>"});
+    items.append({QStringLiteral("word/_rels/settings.xml.rels"), templateRelationships(target)});
+}
 
 QList<ziptest::ZipItem> officePackage(const OfficeSample& sample) {
     const MainPart main = mainPart(sample.extension);

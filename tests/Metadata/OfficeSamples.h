@@ -17,6 +17,19 @@ struct OfficeSample {
 QList<ziptest::ZipItem> officePackage(const OfficeSample& sample);
 void writeOfficePackage(const QString& path, const OfficeSample& sample);
 
+// The XML declaration the sample's parts start with.
+extern const QByteArray kOfficeXmlDeclaration;
+
+// Parts that keep a person's data where the document refers to them. SharePoint's properties of a document,
+// naming `person` as its owner, as Word keeps them in a custom XML data item; Word's bibliography, which is
+// the document's content.
+QByteArray ownerDataItem(const QByteArray& person);
+QByteArray bibliographyDataItem();
+// Adds a data item of `content` to a document, with its properties part, and the main part's reference to it.
+void addDataItem(QList<ziptest::ZipItem>& items, const QByteArray& content);
+// Adds settings to a document that name `target` as its attached template.
+void addAttachedTemplate(QList<ziptest::ZipItem>& items, const QByteArray& target);
+
 // Python's zipfile and XML parser open the package as an office application would begin to: every entry's
 // CRC checks, every XML part parses, "_rels/.rels" and "[Content_Types].xml" are there, and each Override and
 // each internal package relationship names a part that exists. Empty output means it opens.

@@ -1,6 +1,7 @@
-// Fields outside the detection's first lists (Windows' picture properties, a PDF's other keys and properties,
-// bytes after a TIFF, a HEIF picture or a PDF's end) are found by the child that reads outside files as by
-// this process, and the child's copy holds none of them.
+// Fields outside the detection's first lists (Windows' picture properties, an Exif block that names no
+// field, a PDF's other keys and properties, bytes after a TIFF, a HEIF picture or a PDF's end, an office
+// package's data items and template path) are found through the sanitizer that sends outside files to a
+// child as by this process, and its copy holds none of them, in UTF-8 or in UCS-2.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include "Metadata/Isolation/ScrubWorkerProgram.h"
 #include "Metadata/MetadataSanitizer.h"
 #include "Metadata/MetadataTestSupport.h"
+#include "Metadata/OfficeMetadata.h"
+#include "Metadata/OfficeSamples.h"
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PdfSamples.h"
 #include "Metadata/PictureFixtures.h"
@@ -20,10 +23,23 @@ namespace nuvra {
 namespace {
 
 const QByteArray kOwner = "Ayse-Yilmaz-Owner";
+const QByteArray kOwnerInUcs2 = QByteArray("A\0y\0s\0e\0-\0Y\0i\0l\0m\0a\0z\0", 22);
 
 class PersonalFieldsIsolationTest : public TemporaryBaseFixture {
 protected:
     QString path(const QString& name) const { return scratch() + u'/' + name; }
+    // What a reader sees of a copy: an office package's parts inflated, any other file's bytes.
+    static QByteArray readable(const QString& copy) {
+        if (!copy.endsWith(u".docx")) return readFile(copy);
+        const auto unzipped = metadatatest::runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), copy});
+        EXPECT_EQ(unzipped.exitCode, 0);
+        return unzipped.output.toUtf8();
+    }
+    static QStringList labelsOf(const QString& copy) {
+        if (copy.endsWith(u".pdf")) return pdfMetadataTags(copy, true);
+        if (copy.endsWith(u".docx")) return officeMetadataTags(copy, true);
+        return imageMetadataTags(copy, true);
+    }
     void append(const QString& file, const QByteArray& tail) const {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::Append));
@@ -51,6 +67,16 @@ TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
              test::makePlainPicture(path("plain.png"));
              test::writeTags(path("plain.png"), file, {"-IFD0:CameraSerialNumber=" + QString::fromLatin1(kOwner)});
          }},
+        {"empty-exif.jpg",
+         [&](const QString& file) {
+             // An Exif block whose first directory names no field, the owner's name after it.
+             test::makePlainPicture(file);
+             QByteArray bytes = readFile(file);
+             const QByteArray block = QByteArray("Exif\0\0MM\0*\0\0\0\x08\0\0\0\0\0\0", 20) + kOwner;
+             const qsizetype length = block.size() + 2;
+             bytes.insert(2, QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + block);
+             writeFile(file, bytes);
+         }},
         {"appended.tiff",
          [&](const QString& file) {
              test::makePlainPicture(file);
@@ -67,10 +93,32 @@ TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
              sample.info = {{"/Company", "(" + kOwner.toStdString() + ")"}};
              metadatatest::writePdf(file, sample);
          }},
+        {"rights-owner.pdf",
+         [](const QString& file) {
+             metadatatest::PdfSample sample;
+             sample.xmp =
+                 "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                 "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+                 "xmlns:xmpRights=\"http://ns.adobe.com/xap/1.0/rights/\"><xmpRights:Owner><rdf:Bag><rdf:li>" +
+                 kOwner.toStdString() + "</rdf:li></rdf:Bag></xmpRights:Owner></rdf:Description></rdf:RDF></x:xmpmeta>";
+             metadatatest::writePdf(file, sample);
+         }},
         {"appended.pdf",
          [&](const QString& file) {
              metadatatest::writePdf(file, {});
              append(file, "\n" + kOwner + "\n");
+         }},
+        {"owner-item.docx",
+         [](const QString& file) {
+             QList<ziptest::ZipItem> items = metadatatest::officePackage({});
+             metadatatest::addDataItem(items, metadatatest::ownerDataItem(kOwner));
+             ziptest::writeZipItems(file, items);
+         }},
+        {"template.docx",
+         [](const QString& file) {
+             QList<ziptest::ZipItem> items = metadatatest::officePackage({});
+             metadatatest::addAttachedTemplate(items, "file:///C:\\Users\\" + kOwner + "\\Templates\\Normal.dotm");
+             ziptest::writeZipItems(file, items);
          }},
     };
     for (const auto& c : cases) {
@@ -86,11 +134,11 @@ TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
 
             const QString copy = rootPath() + QStringLiteral("/copy-") + QLatin1String(c.name);
             ASSERT_TRUE(isolated.sanitizeMetadata(file, copy, mode));
-            const QByteArray bytes = readFile(copy);
+            const QByteArray bytes = readable(copy);
             EXPECT_FALSE(bytes.isEmpty());
             EXPECT_FALSE(bytes.contains(kOwner)) << "the copy still holds it";
-            const QStringList left =
-                QString(c.name).endsWith(u".pdf") ? pdfMetadataTags(copy, true) : imageMetadataTags(copy, true);
+            EXPECT_FALSE(bytes.contains(kOwnerInUcs2)) << "the copy still holds it in UCS-2";
+            const QStringList left = labelsOf(copy);
             EXPECT_TRUE(left.isEmpty()) << left.join(u',').toStdString();
             QFile::remove(copy);
         }
