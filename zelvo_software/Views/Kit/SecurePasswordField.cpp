@@ -102,12 +102,10 @@ void SecurePasswordField::mouseDoubleClickEvent(QMouseEvent* event) {
 void SecurePasswordField::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The standard entries are known by the labels QLineEdit gives them (their shortcut follows a tab).
-    const QString copy = QLineEdit::tr("&Copy");
-    const QString cut = QLineEdit::tr("Cu&t");
+    // The standard entries are known by the names Qt gives them, whatever language their labels are in.
     for (QAction* action : menu->actions()) {
-        const QString label = action->text().section(u'\t', 0, 0);
-        if (label == copy || label == cut) menu->removeAction(action);
+        const QString name = action->objectName();
+        if (name == QLatin1String("edit-copy") || name == QLatin1String("edit-cut")) menu->removeAction(action);
     }
     connect(menu, &QMenu::triggered, this, [this] { withdrawPrimarySelection(); });
     menu->popup(event->globalPos());
