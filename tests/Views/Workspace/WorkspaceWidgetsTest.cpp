@@ -277,6 +277,43 @@ TEST_F(WorkspaceWidgetTest, ToolbarStatesAndSummaryCard) {
     EXPECT_EQ(plain.findChild<QPushButton*>(QStringLiteral("workspace.summaryCard.close")), nullptr);
 }
 
+// Each item acts by what it is, not by its title: the window's signals and the engine's calls, one per item.
+TEST_F(WorkspaceWidgetTest, EachToolbarItemActsByItsAction) {
+    ArchiverToolbarContent toolbar(WorkspaceControllers::of(*engine), engine->session(), store.get());
+    openFakeVault(VaultVerificationStatus::verified);
+    settle();
+    const auto actionFor = [&](ToolbarAction what) -> QAction* {
+        for (QAction* action : toolbar.actions())
+            if (action->data().isValid() && action->data().value<ToolbarAction>() == what) return action;
+        return nullptr;
+    };
+    struct Row {
+        ToolbarAction action;
+        void (ArchiverToolbarContent::*signal)();
+    };
+    const Row rows[] = {
+        {ToolbarAction::showInfo, &ArchiverToolbarContent::showArchiveInfo},
+        {ToolbarAction::extractAll, &ArchiverToolbarContent::promptExtract},
+        {ToolbarAction::healthCertificate, &ArchiverToolbarContent::promptHealthReportExport},
+        {ToolbarAction::compare, &ArchiverToolbarContent::promptVaultComparison},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.action));
+        QAction* action = actionFor(row.action);
+        ASSERT_NE(action, nullptr);
+        action->setEnabled(true);
+        QSignalSpy spy(&toolbar, row.signal);
+        action->trigger();
+        EXPECT_EQ(spy.count(), 1);
+    }
+    // The lock's item is the one drawn in the lock's tint, and it closes the vault.
+    QAction* lock = actionFor(ToolbarAction::lockAndClose);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(toolbar.actions().last(), lock);
+    lock->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !engine->openVault().isPreviewMode(); }, 10'000));
+}
+
 // The toolbar follows the engine's busy rule as it changes, also while an operation holds only its task
 // (its status already gone): "Toplu Kasa" waits, "Temizle" stays.
 TEST_F(WorkspaceWidgetTest, TheToolbarFollowsTheBusyRule) {

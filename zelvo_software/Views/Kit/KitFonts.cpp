@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+
+#include "Views/Kit/MarkLegibility.h"
 
 namespace nuvra {
 
@@ -40,14 +44,28 @@ constexpr double kMinimumPointSize = 6.5;
 constexpr double kEdgeRoomShare = 0.12;
 constexpr int kLeastEdgeRoom = 2;
 
+// Points to pixels as the screen draws them; the offscreen and X11 platforms without settings use 96.
+double pixelsPerPoint() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return (screen ? screen->logicalDotsPerInchY() : 96.0) / 72.0;
+}
+
+// The size itself, or the least above it at which the font keeps Turkish marks apart from their letters.
+double legiblePointSize(const QFont& font, double points) {
+    const double scale = pixelsPerPoint();
+    const int pixels = int(std::lround(points * scale));
+    const int legible = legiblePixelSize(font, pixels);
+    return legible > pixels ? legible / scale : points;
+}
+
 }  // namespace
 
 QFont kitFont(TextStyle style, const QFont& base, TextStyleOptions options) {
     QFont font = options.monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : base;
     const StyleMetrics metrics = metricsOf(style);
     const double basePoints = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
-    font.setPointSizeF(std::max(kMinimumPointSize, basePoints * metrics.scale));
     font.setWeight(options.bold ? std::max(metrics.weight, QFont::Bold) : metrics.weight);
+    font.setPointSizeF(legiblePointSize(font, std::max(kMinimumPointSize, basePoints * metrics.scale)));
     return font;
 }
 

@@ -100,15 +100,27 @@ void SecurePasswordField::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void SecurePasswordField::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = createStandardContextMenu();
+    // The field's own menu, made of the entries it keeps rather than the standard one with copy and cut
+    // taken out: Qt names those entries only by their translated labels.
+    auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The standard entries are known by the labels QLineEdit gives them (their shortcut follows a tab).
-    const QString copy = QLineEdit::tr("&Copy");
-    const QString cut = QLineEdit::tr("Cu&t");
-    for (QAction* action : menu->actions()) {
-        const QString label = action->text().section(u'\t', 0, 0);
-        if (label == copy || label == cut) menu->removeAction(action);
+    const auto entry = [&](const QString& label, QKeySequence::StandardKey keys, bool enabled, auto slot) {
+        const QString shortcut = QKeySequence(keys).toString(QKeySequence::NativeText);
+        QAction* action = menu->addAction(shortcut.isEmpty() ? label : label + u'\t' + shortcut);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    if (!isReadOnly()) {
+        entry(QLineEdit::tr("&Undo"), QKeySequence::Undo, isUndoAvailable(), &QLineEdit::undo);
+        entry(QLineEdit::tr("&Redo"), QKeySequence::Redo, isRedoAvailable(), &QLineEdit::redo);
+        menu->addSeparator();
+        const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+        entry(QLineEdit::tr("&Paste"), QKeySequence::Paste, clipboard && clipboard->hasText(), &QLineEdit::paste);
+        entry(QLineEdit::tr("Delete"), QKeySequence::UnknownKey, hasSelectedText(), &QLineEdit::del);
+        menu->addSeparator();
     }
+    entry(QLineEdit::tr("Select All"), QKeySequence::SelectAll, !text().isEmpty() && selectedText() != text(),
+          &QLineEdit::selectAll);
     connect(menu, &QMenu::triggered, this, [this] { withdrawPrimarySelection(); });
     menu->popup(event->globalPos());
 }

@@ -63,7 +63,8 @@ bool sameItems(const ToolbarState& a, const ToolbarState& b) {
     for (size_t i = 0; i < a.items.size(); ++i) {
         const ToolbarItemState& x = a.items[i];
         const ToolbarItemState& y = b.items[i];
-        if (x.titleKey != y.titleKey || x.symbol != y.symbol || x.identifier != y.identifier) return false;
+        if (x.action != y.action || x.titleKey != y.titleKey || x.symbol != y.symbol || x.identifier != y.identifier)
+            return false;
     }
     return true;
 }
@@ -131,12 +132,12 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         m_hintAction->setVisible(isEnabled());
     }
     for (const ToolbarItemState& item : state.items) {
-        if (item.titleKey.isEmpty()) {
+        if (item.action == ToolbarAction::divider) {
             addSeparator();
             m_itemActions.push_back(nullptr);
             continue;
         }
-        const bool lock = item.titleKey == QStringLiteral("Kilitle & Kapat");
+        const bool lock = item.action == ToolbarAction::lockAndClose;
         // "Kilitle & Kapat": an ampersand in a tool button's text would be taken for a mnemonic and vanish.
         QString title = localized(item.titleKey.toUtf8().constData());
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -145,8 +146,9 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         action->setObjectName(item.identifier.isEmpty() ? QStringLiteral("main.toolbar.") + item.titleKey : item.identifier);
         action->setToolTip(localized(item.helpKey.toUtf8().constData()));
         action->setEnabled(item.enabled);
-        const QString key = item.titleKey;
-        connect(action, &QAction::triggered, this, [this, key] { trigger(key); });
+        action->setData(QVariant::fromValue(item.action));
+        const ToolbarAction what = item.action;
+        connect(action, &QAction::triggered, this, [this, what] { trigger(what); });
         m_itemActions.push_back(action);
     }
     showWhileItHasItems();
@@ -164,28 +166,22 @@ void ArchiverToolbarContent::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ParentChange) showWhileItHasItems();
 }
 
-void ArchiverToolbarContent::trigger(const QString& key) {
-    if (key == QStringLiteral("Temizle")) {
-        m_controllers.creation.clearStaging();
-    } else if (key == QStringLiteral("Toplu Kasa")) {
-        m_controllers.creation.suggestPackagingMode(PackagingMode::batch);
-        emit openPackagingSheet();
-    } else if (key == QStringLiteral("Bilgi")) {
-        emit showArchiveInfo();
-    } else if (key == QStringLiteral("Dosya Yöneticisinde Göster")) {
-        m_session.revealActiveVaultInFinder();
-    } else if (key == QStringLiteral("Yolu Kopyala")) {
-        m_session.copyActiveVaultPath();
-    } else if (key == QStringLiteral("Tümünü Çıkart")) {
-        emit promptExtract();
-    } else if (key == QStringLiteral("Sağlık Kontrolü")) {
-        m_controllers.health.startHealthCheck();
-    } else if (key == QStringLiteral("Doğrulama Sertifikası")) {
-        emit promptHealthReportExport();
-    } else if (key == QStringLiteral("Karşılaştır")) {
-        emit promptVaultComparison();
-    } else if (key == QStringLiteral("Kilitle & Kapat")) {
-        m_session.lockVault();
+void ArchiverToolbarContent::trigger(ToolbarAction action) {
+    switch (action) {
+        case ToolbarAction::divider: return;
+        case ToolbarAction::clearStaging: m_controllers.creation.clearStaging(); return;
+        case ToolbarAction::batchVaults:
+            m_controllers.creation.suggestPackagingMode(PackagingMode::batch);
+            emit openPackagingSheet();
+            return;
+        case ToolbarAction::showInfo: emit showArchiveInfo(); return;
+        case ToolbarAction::revealInFileManager: m_session.revealActiveVaultInFinder(); return;
+        case ToolbarAction::copyPath: m_session.copyActiveVaultPath(); return;
+        case ToolbarAction::extractAll: emit promptExtract(); return;
+        case ToolbarAction::healthCheck: m_controllers.health.startHealthCheck(); return;
+        case ToolbarAction::healthCertificate: emit promptHealthReportExport(); return;
+        case ToolbarAction::compare: emit promptVaultComparison(); return;
+        case ToolbarAction::lockAndClose: m_session.lockVault(); return;
     }
 }
 

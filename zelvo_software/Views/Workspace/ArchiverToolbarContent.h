@@ -36,7 +36,7 @@ protected:
 private:
     void refresh();
     void rebuild(const ToolbarState& state);
-    void trigger(const QString& titleKey);
+    void trigger(ToolbarAction action);
     void showWhileItHasItems();
     WorkspaceControllers m_controllers;
     SessionController& m_session;

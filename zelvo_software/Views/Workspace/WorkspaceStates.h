@@ -82,7 +82,23 @@ WorkspaceLayoutState makeWorkspaceLayoutState(const WorkspaceInputs& inputs, boo
 bool hasStagedContent(const WorkspaceInputs& inputs);
 bool isBatchSuggestionAvailable(const WorkspaceInputs& inputs);
 
+// What a toolbar item does: the toolbar acts on this, never on the item's title.
+enum class ToolbarAction {
+    divider,
+    clearStaging,
+    batchVaults,
+    showInfo,
+    revealInFileManager,
+    copyPath,
+    extractAll,
+    healthCheck,
+    healthCertificate,
+    compare,
+    lockAndClose,
+};
+
 struct ToolbarItemState {
+    ToolbarAction action = ToolbarAction::divider;
     QString titleKey;  // empty for the divider
     QString symbol;
     bool enabled = true;
