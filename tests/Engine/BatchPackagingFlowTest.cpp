@@ -130,30 +130,38 @@ TEST_F(BatchPackagingFlowTest, RefusalsBeginNothing) {
 }
 
 // The staging summary is reused only when it holds every root's own key; otherwise the roots are measured.
+// Those sizes only weigh the verification plan, before anything is packed: the records count what the vaults
+// hold, whatever the summary said.
 TEST_F(BatchPackagingFlowTest, TheStagingSummaryIsReusedOnlyWhenItDescribesTheseRoots) {
-    setMode("İşlem içinde", false);
+    setMode("Akıllı", true);
     const qint64 measured = 11 + 13 + 14;  // UTF-8 bytes of the three files
     StagingSizeSummary others;             // as many entries as roots, none of them ours
-    others.mainBytes = 999;
+    others.mainBytes = 300'000'000;
     others.mainBytesByPath = {{"/elsewhere/a", 1}, {"/elsewhere/b", 2}, {"/elsewhere/c", 3}};
-    StagingSizeSummary ours;  // our keys with figures the walk would not find: proves nothing was walked
-    ours.mainBytes = 60;
-    for (int i = 0; i < 3; ++i) ours.mainBytesByPath.insert(VaultCreationRules::stagingSizeKey(roots[i]), 20);
+    // Our keys with figures the walk would not find, over the inline bound: proves nothing was walked.
+    StagingSizeSummary ours;
+    ours.mainBytes = 300'000'000;
+    for (int i = 0; i < 3; ++i)
+        ours.mainBytesByPath.insert(VaultCreationRules::stagingSizeKey(roots[i]), 100'000'000);
     StagingSizeSummary calculating = ours;
     calculating.isCalculating = true;
     const struct {
         const char* name;
         StagingSizeSummary summary;
-        qint64 total;
-    } rows[] = {
-        {"other roots", others, measured}, {"these roots", ours, 60}, {"still calculating", calculating, measured}};
+        OperationVerificationState plan;
+    } rows[] = {{"other roots", others, OperationVerificationState::verified},
+                {"these roots", ours, OperationVerificationState::pending},
+                {"still calculating", calculating, OperationVerificationState::verified}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         setSizes(row.summary);
         ASSERT_EQ(engine().creation().stagingSizeSummary(), row.summary);
         batch(output);
         ASSERT_TRUE(engine().operations().lastOperationSummary());
-        EXPECT_EQ(engine().operations().lastOperationSummary()->totalSize, row.total);
+        EXPECT_EQ(newestFigure().verificationState, row.plan);
+        EXPECT_EQ(engine().operations().lastOperationSummary()->totalSize, measured);
+        EXPECT_EQ(newestFigure().inputBytes, measured);
+        settleBackground();
         for (const QString& name : vaultNames()) QFile::remove(output + '/' + name);
     }
 }

@@ -159,7 +159,7 @@ TEST_F(EngineNotificationsTest, AnOperationsEndingAnnouncesItsEntryUnlessSilent)
 }
 
 // A failed operation's notification offers "Tekrar Dene" exactly when its retry finds a queued job: a failed
-// opening queues one; a comparison whose second vault never opened queues none.
+// opening queues one, as does every failed comparison; an expired vault's opening queues none.
 TEST_F(EngineNotificationsTest, AFailureOffersARetryOnlyWhenItsJobIsQueued) {
     const QString vault = pack(request(QStringLiteral("kasa.nv"), {stage(QStringLiteral("a"), {{"a.txt", "a"}})}));
     const QStringList withRetry{
@@ -182,12 +182,24 @@ TEST_F(EngineNotificationsTest, AFailureOffersARetryOnlyWhenItsJobIsQueued) {
         QCoro::Task<> comparing = m_engine->health().compareVaults({vault, testing::secret(password), keyfile});
         ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
         EXPECT_EQ(m_engine->history().operationHistory().first().status, Status::failed);
-        EXPECT_TRUE(m_engine->recovery().recoveryJobs().isEmpty());
+        EXPECT_EQ(m_engine->recovery().recoveryJobs().size(), 1);  // one retry for the second vault
         calls = posted(before + 1);
         ASSERT_EQ(calls.size(), before + 1);
-        EXPECT_EQ(actionsOf(calls.last()), withoutRetry);
+        EXPECT_EQ(actionsOf(calls.last()), withRetry);
     }
     m_engine->closing().lockVault();
+
+    SingleVaultPackagingRequest old = request(QStringLiteral("eski.nv"), {QDir(folder()).filePath("stage/a")});
+    old.expirationDate = Date::now().addingSeconds(-60);
+    const QString expired = pack(old);
+    const qsizetype before = notifies().size();
+    open(*m_engine, expired, QStringLiteral("ana şifre"));
+    EXPECT_EQ(m_engine->history().operationHistory().first().path, expired);
+    EXPECT_EQ(m_engine->history().operationHistory().first().status, Status::failed);
+    EXPECT_EQ(m_engine->recovery().recoveryJobs().size(), 1);
+    calls = posted(before + 1);
+    ASSERT_EQ(calls.size(), before + 1);
+    EXPECT_EQ(actionsOf(calls.last()), withoutRetry);
 }
 
 TEST_F(EngineNotificationsTest, TheOwnersReplyRunsTheActionAndAForgedOneDoesNothing) {

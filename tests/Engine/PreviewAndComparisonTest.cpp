@@ -4,14 +4,19 @@
 #include <sys/stat.h>
 
 #include <QSignalSpy>
+#include <future>
 
+#include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpeningFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/RecordingWorkspace.h"
+#include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Models/ArchiveError.h"
+#include "Models/ComparisonRecoveryPayload.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "support/RecoveryControllerTestPeer.h"
 
 namespace nuvra {
@@ -21,6 +26,23 @@ using testing::RecordingWorkspace;
 using testing::secret;
 
 constexpr qint64 kGalleryLimit = 16'777'216;
+
+// Holds a worker busy until it goes out of scope, so a job queued behind it starts only then.
+class ComparisonWorkerHold {
+public:
+    explicit ComparisonWorkerHold(ArchiveBackgroundWorker& worker) {
+        std::shared_future<void> opened = m_open.get_future().share();
+        m_held = worker.run(CancellationToken(), [opened] { opened.wait(); });
+    }
+    ~ComparisonWorkerHold() {
+        m_open.set_value();
+        m_held.waitForFinished();
+    }
+
+private:
+    std::promise<void> m_open;
+    QFuture<void> m_held;
+};
 
 class PreviewAndComparisonTest : public testing::OpeningFixture {
 protected:
@@ -39,6 +61,14 @@ protected:
                                                       {"Büyük/fazla.bin", exact + "!"}});
         ASSERT_EQ(::chmod(QFile::encodeName(m_source + "/Photos/script.sh").constData(), 0755), 0);
         m_vault = pack(request(QStringLiteral("Kasa.nv"), {m_source}));
+    }
+
+    // The second vaults of the queued comparison jobs, in queue order.
+    static QStringList comparisonJobPaths(const ArchiveEngine& engine) {
+        QStringList paths;
+        for (const auto& job : engine.recovery().recoveryJobs())
+            if (job->kind() == RecoveryJobKind::comparison) paths << job->record().path.value_or(QString());
+        return paths;
     }
 
     ArchiveEngine& openedEngine() {
@@ -236,8 +266,7 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     EXPECT_TRUE(closed.history().operationHistory().isEmpty());
 
     ArchiveEngine& engine = openedEngine();
-    // A wrong password twice: history and alert, but no job: a password never proven is not kept, and
-    // replaying it could only fail again.
+    // A wrong password twice: history and alert, and one job (it cannot be told from a damaged vault).
     for (int attempt = 0; attempt < 2; ++attempt) {
         QCoro::Task<> failing =
             engine.health().compareVaults({m_vault, secret(QStringLiteral("yanlış")), std::nullopt});
@@ -245,11 +274,11 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
         ASSERT_TRUE(engine.operations().appAlert());
         EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
         EXPECT_EQ(engine.history().operationHistory().first().path, m_vault);
-        EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
+        EXPECT_EQ(comparisonJobPaths(engine), QStringList{m_vault});
     }
     EXPECT_FALSE(engine.health().latestComparisonResult());
 
-    // An expired second vault: history and alert, but no job and so no kept password.
+    // An expired second vault: history, alert and its job.
     SingleVaultPackagingRequest r = request(QStringLiteral("Eski.nv"), {m_source + "/Photos"});
     r.expirationDate = Date::now().addingSeconds(-1);
     const QString expired = pack(r);
@@ -258,10 +287,10 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return expiring.isReady(); }, 60'000));
     EXPECT_EQ(engine.history().operationHistory().first().path, expired);
     EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
-    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
+    EXPECT_EQ(comparisonJobPaths(engine), (QStringList{m_vault, expired}));
 
     // A second vault whose device-owner prompt the person dismissed: a cancel, recorded as the comparison's
-    // cancellations are, with no alert and no job.
+    // cancellations are, with no alert and with its job.
     r = request(QStringLiteral("Korumalı.nv"), {m_source + "/Photos"});
     r.requiresBiometricUnlock = true;
     const QString guarded = pack(r);
@@ -279,8 +308,65 @@ TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     EXPECT_EQ(engine.operations().statusMessage(), localized("İşlem iptal edildi."));
     EXPECT_EQ(engine.history().operationHistory().first().path, guarded);
     EXPECT_EQ(engine.history().operationHistory().first().message, localized("İşlem iptal edildi."));
-    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
+    EXPECT_EQ(comparisonJobPaths(engine), (QStringList{m_vault, expired, guarded}));
     EXPECT_FALSE(engine.operations().isProcessing());
+}
+
+// Every failure of a comparison, a cancel included, leaves its retry in the queue, however far the second
+// vault got: each with the second vault's path and the password given for it.
+TEST_F(PreviewAndComparisonTest, EveryFailedComparisonQueuesItsRetry) {
+    const QString damaged = folder() + "/Hasarlı.nv";
+    ASSERT_TRUE(QFile::copy(m_vault, damaged));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        // Well inside the sealed content, past the header: the password opens the header, the content fails.
+        const qint64 offset = file.size() / 2;
+        ASSERT_TRUE(file.seek(offset));
+        const QByteArray byte = file.read(1);
+        ASSERT_TRUE(file.seek(offset));
+        ASSERT_EQ(file.write(QByteArray(1, char(byte.at(0) ^ 0x5A))), 1);
+    }
+    struct Row {
+        const char* name;
+        QString vault;
+        bool cancel;
+    };
+    const Row rows[] = {
+        {"the second vault vanished before its password", folder() + "/Yok.nv", false},
+        {"a damaged vault with the right password", damaged, false},
+        {"a cancel during the second vault's check", m_vault, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveEngine& engine = openedEngine();
+        engine.operations().dismissAlert();
+        std::optional<QCoro::Task<>> comparing;
+        {
+            ComparisonWorkerHold hold(engine.workers().background());
+            comparing.emplace(engine.health().compareVaults({row.vault, secret(QStringLiteral("ana şifre")), std::nullopt}));
+            if (row.cancel) engine.closing().cancelCurrentOperation();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return comparing->isReady(); }, 60'000));
+        EXPECT_FALSE(engine.operations().isProcessing());
+        EXPECT_FALSE(engine.health().latestComparisonResult());
+        ASSERT_FALSE(engine.history().operationHistory().isEmpty());
+        EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
+        EXPECT_EQ(engine.history().operationHistory().first().path, row.vault);
+        ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+        const RecoveryJobRecord& job = engine.recovery().recoveryJobs().first()->record();
+        EXPECT_EQ(job.kind, RecoveryJobKind::comparison);
+        EXPECT_EQ(job.title, "Kasa karşılaştırmasını yeniden dene");
+        EXPECT_EQ(job.path, row.vault);
+        EXPECT_EQ(job.dedupeKey, "compare:" + row.vault);
+        const ComparisonRecoveryPayload* payload = job.payload.get<ComparisonRecoveryPayload>();
+        ASSERT_TRUE(payload && payload->comparedSecretAccount);
+        const RecoverySecrets* kept = engine.recoveryQueue().transientRecoverySecrets(*payload->comparedSecretAccount);
+        ASSERT_TRUE(kept && kept->primaryPassword);
+        EXPECT_EQ(kept->primaryPassword->view(), QByteArrayView("ana şifre"));
+        engine.recoveryQueue().clearRecoveryJobs();
+        engine.closing().lockVault();
+    }
 }
 
 }  // namespace

@@ -208,44 +208,76 @@ TEST_F(RecoveryQueueDriverTest, ARetryWhileAnotherJobRunsWaitsForIt) {
     engine.closing().lockVault();
 }
 
-TEST_F(RecoveryQueueDriverTest, TheQueueWaitsForAnOperationThatIsNoReplay) {
-    ArchiveEngine& engine = recoveryEngine();
-    failReportSave(engine, report("a.md"));
-    const TaskHandle foreign = engine.runner().startTask();
-    engine.recovery().runRecoveryQueue();
-    QTest::qWait(3 * RecoveryQueueDriver::idlePollMilliseconds);
-    EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
-    EXPECT_EQ(engine.recovery().recoveryJobs().size(), 1);
-    EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
-
-    engine.runner().finishTask(foreign, OperationOutcome::finished);
-    waitForQueueToRest(engine);
-    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
-    EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});
-}
-
-// A cancelled operation lets go of its task at once but runs on until its flow ends: the queue's next
-// look must still find the engine busy, or the replay it starts is refused and its job stops the queue.
-TEST_F(RecoveryQueueDriverTest, TheQueueWaitsForACancelledOperationToEnd) {
+// Another operation refuses the queue's start, as it refuses every other start, and the notification's retry
+// is a start as well: a queue started under it would replay its jobs, reopening their vaults, once it ended.
+// A cancelled operation counts until its flow has ended.
+TEST_F(RecoveryQueueDriverTest, StartingTheQueueWhileAnOperationRunsIsRefused) {
     ArchiveEngine& engine = recoveryEngine();
     openInEngine(engine, pack(), false);
-    failReportSave(engine, report("a.md"));
-    engine.operations().dismissAlert();
+    const QString saved = failReportSave(engine, report("a.md"));
+    const auto refused = [&](const char* road, const std::function<void()>& start) {
+        SCOPED_TRACE(road);
+        engine.operations().dismissAlert();
+        start();
+        ASSERT_TRUE(engine.operations().appAlert());
+        EXPECT_EQ(engine.operations().appAlert()->title, "İş Kuyruğu");
+        EXPECT_FALSE(engine.recovery().isRecoveryQueueRunning());
+        EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
+        EXPECT_EQ(queuedIDs(engine), QStringList{saved});
+    };
+    NotificationResponse response;
+    response.actionIdentifier = "nuvra.retryRecovery";
+    response.userInfo = {{"path", report("a.md")}, {"kind", "reported"}};
+    {
+        const TaskHandle foreign = engine.runner().startTask();
+        refused("start", [&] { engine.recovery().runRecoveryQueue(); });
+        refused("retry", [&] { engine.recovery().retryRecoveryJob(saved); });
+        refused("the notification's retry", [&] { engine.notifications().handleNotificationResponse(response); });
+        engine.runner().finishTask(foreign, OperationOutcome::finished);
+    }
     {
         WorkerGate gate(engine.workers().verification());
         engine.health().startHealthCheck();
         ASSERT_TRUE(engine.operations().isProcessing());
-        engine.recovery().runRecoveryQueue();
         engine.closing().cancelCurrentOperation();
-        QTest::qWait(3 * RecoveryQueueDriver::idlePollMilliseconds);
-        EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
-        EXPECT_FALSE(engine.operations().appAlert());
-        EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
+        refused("start after a cancel", [&] { engine.recovery().runRecoveryQueue(); });
     }
+    waitWhileProcessing(engine);
+    QTest::qWait(3 * RecoveryQueueDriver::idlePollMilliseconds);
+    EXPECT_FALSE(engine.recovery().isRecoveryQueueRunning());
+    EXPECT_TRUE(revealedFiles().isEmpty());
+
+    engine.operations().dismissAlert();
+    engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
+    EXPECT_FALSE(engine.operations().appAlert());
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});
     engine.closing().lockVault();
+}
+
+// An operation that begins while the queue runs, between two of its jobs, is waited for: the next job starts
+// once it has ended.
+TEST_F(RecoveryQueueDriverTest, TheQueueWaitsForAnOperationThatBeginsBetweenTwoJobs) {
+    ArchiveEngine& engine = recoveryEngine();
+    failReportSave(engine, report("a.md"));
+    failReportSave(engine, report("b.md"));
+    std::optional<TaskHandle> foreign;
+    QObject::connect(&engine.recovery(), &RecoveryController::recoveryOperationEnded, &engine, [&] {
+        if (!foreign) foreign = engine.runner().startTask();
+    });
+    engine.recovery().runRecoveryQueue();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return foreign.has_value(); }, 60'000));
+    QTest::qWait(3 * RecoveryQueueDriver::idlePollMilliseconds);
+    EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});
+    EXPECT_EQ(engine.recovery().recoveryJobs().size(), 1);
+    EXPECT_FALSE(engine.recovery().activeRecoveryJobID());
+    EXPECT_TRUE(engine.recovery().isRecoveryQueueRunning());
+
+    engine.runner().finishTask(*foreign, OperationOutcome::finished);
+    waitForQueueToRest(engine);
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
+    EXPECT_EQ(revealedFiles(), (QStringList{report("a.md"), report("b.md")}));
 }
 
 TEST_F(RecoveryQueueDriverTest, ClearingWhileAReplayRunsRemovesEverySecretAndTheStoredKey) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Core/Localization.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Creation/VaultCreationRules.h"
 #include "Engine/CreationFixture.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Health/HealthController.h"
@@ -33,7 +35,7 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
         const char* name;
         const char* mode;
         bool autoVerify;
-        qint64 stagedBytes;  // what the staging summary says
+        qint64 documentBytes;  // the size the staged document is given; 0: as it is
         const char* status;
         OperationVerificationState state;
         VaultVerificationStatus report;
@@ -46,17 +48,17 @@ TEST_F(SinglePackagingFlowTest, EachPlanEndsWithItsStatusFigureAndReport) {
          VaultVerificationStatus::verified, false},
         {"background", "Arka planda", true, 0, "Kasa hazır. Doğrulama arka planda.",
          OperationVerificationState::pending, VaultVerificationStatus::notRun, true},
-        {"smart at the threshold", "Akıllı", true, 268'435'455 - 16, "Kasa hazır.",
+        // The plan weighs the files as packed (the document and the 5-byte note file) and the notes.
+        {"smart at the threshold", "Akıllı", true, 268'435'455 - 16 - 5, "Kasa hazır.",
          OperationVerificationState::verified, VaultVerificationStatus::verified, false},
-        {"smart one byte over", "Akıllı", true, 268'435'456 - 16, "Kasa hazır. Doğrulama arka planda.",
+        {"smart one byte over", "Akıllı", true, 268'435'456 - 16 - 5, "Kasa hazır. Doğrulama arka planda.",
          OperationVerificationState::pending, VaultVerificationStatus::notRun, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         setMode(row.mode, row.autoVerify);
-        StagingSizeSummary sizes;
-        sizes.mainBytes = row.stagedBytes;
-        setSizes(sizes);
+        // Zeros, and a sparse file: large to weigh, quick to pack and to verify.
+        if (row.documentBytes) ASSERT_TRUE(QFile::resize(tree.path("in/belge.txt"), row.documentBytes));
         nuvra::testing::CreationControllerTestPeer::setSecureNotes(
             engine().creation(), QStringLiteral("0123456789abcdef"));  // 16 bytes of input
         const qsizetype historyBefore = engine().history().operationHistory().size();
@@ -208,12 +210,16 @@ TEST_F(SinglePackagingFlowTest, RefusalsBeginNothing) {
         const char* password;
         const char* hidden;
         const char* alertTitle;  // none: nothing at all happens
+        const char* alertMessage = nullptr;
     };
     const QString file = tree.file("x.txt", "x");
     const Row rows[] = {
         {"nothing staged", {}, "parola", "", nullptr},
         {"no password and no key file", {file}, "  ", "", "Şifreleri kontrol edin"},
         {"hidden equals main once trimmed", {file}, "parola", " parola ", "Şifreleri kontrol edin"},
+        // Said as what is missing, never as a selected file gone, and with no job to retry.
+        {"a hidden password with neither hidden files nor notes", {file}, "parola", "gizli", "Kasa Oluşturma",
+         VaultCreationRules::kEmptyHiddenVolumeMessage},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -227,7 +233,11 @@ TEST_F(SinglePackagingFlowTest, RefusalsBeginNothing) {
         if (row.alertTitle) {
             EXPECT_EQ(engine().operations().appAlert()->title, row.alertTitle);
         }
+        if (row.alertMessage) {
+            EXPECT_EQ(engine().operations().appAlert()->message, localized(row.alertMessage));
+        }
         EXPECT_TRUE(engine().history().operationHistory().isEmpty());
+        EXPECT_TRUE(engine().recovery().recoveryJobs().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(destination()));
     }
 }

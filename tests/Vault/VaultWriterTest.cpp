@@ -128,6 +128,7 @@ TEST_F(VaultWriterTest, WritesAVaultThatReadsBackWholeAndLeavesNothingBehind) {
                               {"tek.txt", sources() + "/tek.txt"}});
 
     EXPECT_EQ(statistics.inputBytes, metadata.originalTotalSize);
+    EXPECT_EQ(statistics.fileBytes, stagedBytes());  // no notes: the same bytes
     EXPECT_EQ(statistics.fileCount, 3);
     EXPECT_EQ(statistics.outputBytes, inspected.file.size());
     EXPECT_GT(statistics.keyDerivationSeconds, 0.0);
@@ -151,9 +152,13 @@ TEST_F(VaultWriterTest, CarrierHintNotesKeyFileAndExpiryEndUpWhereTheyBelong) {
     r.requiresBiometricUnlock = true;
     r.compression = CompressionLevel::fast;
 
-    const QString vault = m_worker.writeVault(r);
+    VaultWriteStatistics statistics;
+    const QString vault = m_worker.writeVault(r, &statistics);
     EXPECT_EQ(modeOf(vault), 0600u);
     EXPECT_EQ(temporaryRootEntries(), QStringList());
+    // What every record of the vault counts: its files, not the notes.
+    EXPECT_EQ(statistics.fileBytes, stagedBytes());
+    EXPECT_EQ(statistics.inputBytes, stagedBytes() + r.notes.toUtf8().size());
 
     const auto inspected = inspectVault(vault, test::text(r.password), r.keyfileURL);
     EXPECT_TRUE(inspected.file.startsWith(carrier));

@@ -80,6 +80,24 @@ TEST(CentresRecoveryState, StateTable) {
     EXPECT_EQ(state.failedValue, "6");
 }
 
+// Starting the queue waits for a free engine, as every other start does; pausing it never waits, and its
+// own replay is what keeps the engine busy while it runs.
+TEST(CentresRecoveryState, TheQueueStartsOnlyWhileTheEngineIsFreeAndPausesAlways) {
+    struct Row {
+        bool running;
+        bool busy;
+        bool enabled;
+    };
+    for (const Row row : {Row{false, false, true}, Row{false, true, false}, Row{true, true, true}, Row{true, false, true}}) {
+        RecoveryCenterInputs inputs;
+        inputs.jobCount = 2;
+        inputs.isQueueRunning = row.running;
+        inputs.isBusy = row.busy;
+        EXPECT_EQ(makeRecoveryCenterState(inputs).isStartPauseEnabled, row.enabled)
+            << "running " << row.running << ", busy " << row.busy;
+    }
+}
+
 TEST(CentresRecoveryState, DiscardingTemporaryFilesWaitsForEveryReader) {
     for (int busy = 1; busy < 8; ++busy) {
         RecoveryCenterInputs inputs;

@@ -107,6 +107,24 @@ TEST_F(CentresRecoveryViewTest, EmptyQueue) {
     CENTRES_EXPECT_GOLDEN(*view, "Centres/recovery_empty");
 }
 
+// While another operation runs the queue cannot be started: the button says so by being off, as every other
+// start does, and comes back once the engine is free.
+TEST_F(CentresRecoveryViewTest, TheQueueCannotBeStartedWhileAnOperationRuns) {
+    harness.engine().recoveryQueue().enqueueRecoveryJob(centresQueuedRecord(0, QString("/home/ayse/a.nv")));
+    auto view = makeView();
+    auto* start = view->findChild<QPushButton*>("startPauseQueueButton");
+    centresSetState(harness.engine(), "isProcessing", true);
+    QTest::qWait(1);
+    EXPECT_FALSE(start->isEnabled());
+    start->click();
+    EXPECT_TRUE(calls.isEmpty());
+    centresSetState(harness.engine(), "isProcessing", false);
+    QTest::qWait(1);
+    EXPECT_TRUE(start->isEnabled());
+    start->click();
+    EXPECT_EQ(calls, QStringList{"run"});
+}
+
 TEST_F(CentresRecoveryViewTest, QueueControlsActOnTheQueuedJobs) {
     ArchiveEngine& engine = harness.engine();
     engine.recoveryQueue().enqueueRecoveryJob(centresQueuedRecord(0, QString("/home/ayse/a.nv")));

@@ -14,6 +14,7 @@
 
 #include "Core/Localization.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Creation/VaultCreationRules.h"
 #include "Engine/Operations/OperationController.h"
 #include "support/CreationControllerTestPeer.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
@@ -266,6 +267,35 @@ TEST_F(WizardSheetTest, HiddenNoticeColourFollowsTheKindInAnyLanguage) {
     EXPECT_FALSE(session.canFinish());
 }
 
+// A hidden password with neither hidden files nor notes: the hidden-volume step says what is missing, in red,
+// the review names it, and the wizard cannot finish; a note, or a hidden file, lets it go on.
+TEST_F(WizardSheetTest, AHiddenVolumeWithNothingToHoldIsSaidOnItsStep) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    openWizard();
+    WizardSession& session = handoff->wizard()->session();
+    session.setPassword(SecureBytes::copyOf("ana parola"));
+    session.setHiddenPassword(SecureBytes::copyOf("gizli parola"));
+    QApplication::processEvents();
+    const QString missing = localized(VaultCreationRules::kEmptyHiddenVolumeMessage);
+    const auto redNotices = [this] {
+        QStringList texts;
+        for (WizardNoticeBox* box : handoff->wizard()->findChildren<WizardNoticeBox*>()) {
+            if (box->isHidden() || !box->property("isError").toBool()) continue;
+            for (QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
+        }
+        return texts.join('\n');
+    };
+    EXPECT_TRUE(redNotices().contains(missing)) << redNotices().toStdString();
+    EXPECT_FALSE(session.canFinish());
+    EXPECT_FALSE(find<QPushButton>("wizard.finish")->isEnabled());
+
+    engine().creation().editSecureNotes(QStringLiteral("gizli not"));
+    QApplication::processEvents();
+    EXPECT_FALSE(redNotices().contains(missing));
+    EXPECT_TRUE(session.canFinish());
+    EXPECT_TRUE(find<QPushButton>("wizard.finish")->isEnabled());
+}
+
 // A notice starts with the kit's symbol (a warning's or an error's), not a character the fonts may lack.
 TEST_F(WizardSheetTest, NoticesCarryTheKitSymbolOfTheirKind) {
     stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
@@ -274,14 +304,17 @@ TEST_F(WizardSheetTest, NoticesCarryTheKitSymbolOfTheirKind) {
     session.setPassword(SecureBytes::copyOf("ana parola"));
     const struct {
         const char* hiddenPassword;
+        const char* notes;
         bool isError;
         const char* symbol;
     } cases[] = {
-        {"gizli parola", false, "info.circle.fill"},  // hidden volume on, nothing in it yet
-        {" ana parola ", true, "exclamationmark.triangle.fill"},  // the same password twice
+        {"gizli parola", "not", false, "info.circle.fill"},  // hidden volume on, only the notes in it yet
+        {"gizli parola", "", true, "exclamationmark.triangle.fill"},  // hidden volume on, nothing to hold
+        {" ana parola ", "", true, "exclamationmark.triangle.fill"},  // the same password twice
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hiddenPassword);
+        engine().creation().editSecureNotes(QString::fromUtf8(c.notes));
         session.setHiddenPassword(SecureBytes::copyOf(c.hiddenPassword));
         QApplication::processEvents();
         int shown = 0;

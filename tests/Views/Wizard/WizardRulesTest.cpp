@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Creation/VaultCreationRules.h"
 #include "Views/Wizard/WizardRules.h"
 
 namespace nuvra {
@@ -102,9 +103,17 @@ TEST(WizardValidation, HiddenVolumeNoticeKindsDecideTheColour) {
     ASSERT_TRUE(equal);
     EXPECT_EQ(equal->kind, HiddenVolumeNoticeKind::equalPasswords);
     EXPECT_TRUE(equal->isError());
+    // Without hidden files the notes go to the hidden volume: a warning. Without notes either it would hold
+    // nothing: an error, which names what is missing.
+    const auto notesOnly = hiddenVolumeValidationMessage(wizardDraft("a", "b"), wizardContext(1, 0, QStringLiteral(" ")));
+    ASSERT_TRUE(notesOnly);
+    EXPECT_EQ(notesOnly->kind, HiddenVolumeNoticeKind::noHiddenFiles);
+    EXPECT_FALSE(notesOnly->isError());
     const auto empty = hiddenVolumeValidationMessage(wizardDraft("a", "b"), wizardContext(1));
     ASSERT_TRUE(empty);
-    EXPECT_FALSE(empty->isError());
+    EXPECT_EQ(empty->kind, HiddenVolumeNoticeKind::emptyHiddenVolume);
+    EXPECT_TRUE(empty->isError());
+    EXPECT_STREQ(empty->messageKey(), VaultCreationRules::kEmptyHiddenVolumeMessage);
     EXPECT_FALSE(hiddenVolumeValidationMessage(wizardDraft("a", "b"), wizardContext(1, 1)));
     EXPECT_FALSE(hiddenVolumeValidationMessage(wizardDraft("a", "  "), wizardContext(1)));
 
@@ -138,6 +147,7 @@ TEST(WizardValidation, CanFinishTable) {
         std::optional<double> expiryOffset;
         bool expected;
         const char* reviewProblem;  // what the review page says while finishing is refused
+        QString notes = {};
     };
     const char* passwords = "Parola yapılandırmasında sorun var.";
     const char* singleVault =
@@ -150,7 +160,11 @@ TEST(WizardValidation, CanFinishTable) {
         {"batch and no credential", "", "", 2, 1, PackagingMode::batch, {}, false, passwords},
         {"batch compatible", "pw", "", 2, 0, PackagingMode::batch, {}, true, nullptr},
         {"equal passwords", "pw", " pw", 1, 1, PackagingMode::single, {}, false, passwords},
-        {"hidden without files", "pw", "other", 1, 0, PackagingMode::single, {}, true, nullptr},
+        {"hidden without files, notes going there", "pw", "other", 1, 0, PackagingMode::single, {}, true, nullptr,
+         QStringLiteral("not")},
+        {"hidden with neither files nor notes", "pw", "other", 1, 0, PackagingMode::single, {}, false,
+         VaultCreationRules::kEmptyHiddenVolumeMessage},
+        {"hidden with neither, and no credential", "", "other", 1, 0, PackagingMode::single, {}, false, passwords},
         {"expiry in future", "pw", "", 1, 0, PackagingMode::single, 60.0, true, nullptr},
         {"expiry now", "pw", "", 1, 0, PackagingMode::single, 0.0, false, kExpiredDateMessage},
         {"expiry past", "pw", "", 1, 0, PackagingMode::single, -60.0, false, kExpiredDateMessage},
@@ -162,8 +176,9 @@ TEST(WizardValidation, CanFinishTable) {
             draft.enableExpiration = true;
             draft.expirationDate = now.addingSeconds(*row.expiryOffset);
         }
-        EXPECT_EQ(canFinish(draft, wizardContext(row.staged, row.hiddenItems), now), row.expected) << row.name;
-        EXPECT_EQ(QString::fromUtf8(reviewProblemKey(draft, wizardContext(row.staged, row.hiddenItems), now)),
+        const WizardContext context = wizardContext(row.staged, row.hiddenItems, row.notes);
+        EXPECT_EQ(canFinish(draft, context, now), row.expected) << row.name;
+        EXPECT_EQ(QString::fromUtf8(reviewProblemKey(draft, context, now)),
                   QString::fromUtf8(row.reviewProblem))
             << row.name;
     }

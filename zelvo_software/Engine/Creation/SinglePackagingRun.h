@@ -18,12 +18,14 @@ struct CreationController::SinglePackagingRun {
     QStringList roots;
     QStringList hiddenRoots;
     QString notes;
-    // The staged items' bytes: what the records count, as a verification of the vault counts its files,
-    // without the notes.
-    qint64 stagedBytes = 0;
-    // What goes in, the notes included: what the verification plan weighs.
-    qint64 inputBytes = 0;
+    // The vault's input as its packing counted it (`VaultWriteStatistics::fileBytes`): this job's own files
+    // as they went in, the notes not counted, as its verification and any later check count them. Never
+    // the staging list's figures, which may describe other files by the time a replay packs.
+    qint64 packedBytes = 0;
     QStringList keptWithMetadata;  // what the packaging worker reports
+
+    // What the verification plan weighs: the packed files and the notes.
+    qint64 weighedBytes() const { return packedBytes + notes.toUtf8().size(); }
 
     std::shared_ptr<SingleVaultPackagingRequest> makeRequest() const {
         auto request = std::make_shared<SingleVaultPackagingRequest>();

@@ -11,6 +11,11 @@
 
 namespace nuvra::VaultCreationRules {
 
+bool isHiddenVolumeLeftEmpty(bool hasHiddenPassword, const QStringList& hiddenRoots, const QString& notes) {
+    // Notes count as they are stored: a note of blanks still goes in.
+    return hasHiddenPassword && hiddenRoots.isEmpty() && notes.isEmpty();
+}
+
 double batchPackingProgress(qsizetype index, qsizetype count) {
     if (count < 1) return 0.92;
     return std::min(0.92, 0.08 + 0.82 * double(index) / double(count));

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "Core/Localization.h"
 #include "Models/OperationHistoryEntry.h"
 #include "Models/OperationSummary.h"
 #include "Models/StagingSizeSummary.h"
@@ -31,6 +32,13 @@ double batchVerifyingProgress(qsizetype index, qsizetype count);
 // The vault name of a batch root: its last component without its last extension (the whole component
 // when that leaves nothing), then ".nv", or the carrier picture's extension when there is a carrier.
 QString batchVaultFileName(const QString& root, const std::optional<QString>& carrierImageURL);
+
+// A hidden volume holds its own files and the notes (which go to it whenever it exists); with neither there
+// is nothing to put in it, and the packing would refuse it late. Said before anything starts instead.
+bool isHiddenVolumeLeftEmpty(bool hasHiddenPassword, const QStringList& hiddenRoots, const QString& notes);
+inline constexpr const char* kEmptyHiddenVolumeMessage =
+    NUVRA_TEXT("Gizli bölüm parolası girildi ancak gizli bölümde ne dosya ne de güvenli not var. Gizli bölüme "
+               "dosya ekleyin, güvenli not yazın veya gizli bölüm parolasını silin.");
 
 // The key of a staged root in the staging size summary: its standardized path.
 QString stagingSizeKey(const QString& root);

@@ -15,14 +15,23 @@ RecoveryQueueDriver::RecoveryQueueDriver(Context context, QObject* parent) : QOb
 }
 
 void RecoveryQueueDriver::run() {
-    if (m_context.queue.recoveryJobs().isEmpty()) return;
+    if (m_context.queue.recoveryJobs().isEmpty() || refusedWhileBusy()) return;
     setRunning(true);
     step();
 }
 
 void RecoveryQueueDriver::pause() { setRunning(false); }
 
+bool RecoveryQueueDriver::refusedWhileBusy() {
+    // The queue's own replay keeps the engine busy while it runs: the user's reordering then only waits.
+    // Any other operation refuses the start, as it refuses every other one: a queue started under it would
+    // replay its jobs, reopening their vaults, once it ended.
+    if (m_context.recovery.isRecoveryQueueRunning()) return false;
+    return m_context.runner.refuseWhileBusy(QStringLiteral("İş Kuyruğu"));
+}
+
 void RecoveryQueueDriver::retry(const QString& id) {
+    if (refusedWhileBusy()) return;
     m_context.queue.moveRecoveryJobToFront(id);
     setRunning(true);
     step();

@@ -17,7 +17,8 @@ class RecoveryJobQueue;
 // runs; the operation runner tells it how the replay's operation ended (under the job's id),
 // and only an operation that finished without failing removes the job and its secrets and starts the
 // next one. Anything else keeps the job at the head and stops the queue until the user starts it again.
-// While a foreground operation that is no replay runs, the driver waits for it on a timer.
+// A foreground operation that is no replay refuses the queue's start; one that runs when the next job is
+// due is waited for on a timer.
 class RecoveryQueueDriver : public QObject {
     Q_OBJECT
 
@@ -36,11 +37,13 @@ public:
     };
     explicit RecoveryQueueDriver(Context context, QObject* parent = nullptr);
 
-    // Starts the queue; nothing with an empty queue.
+    // Starts the queue; nothing with an empty queue. Refused, with the busy alert, while an operation
+    // that is not the queue's own runs.
     void run();
     // Stops starting jobs; a replay already running goes on, and its job still leaves on success.
     void pause();
-    // Moves the job to the head and starts the queue; a job still running elsewhere finishes first.
+    // Moves the job to the head and starts the queue; a job of the running queue finishes first. Refused
+    // as a start is.
     void retry(const QString& id);
     // Takes one job and its secrets out; a running replay of it is left to end unobserved.
     void remove(const QString& id);
@@ -48,6 +51,7 @@ public:
     void clear();
 
 private:
+    bool refusedWhileBusy();
     void step();
     void waitUntilIdle();
     void lookWhetherIdle();

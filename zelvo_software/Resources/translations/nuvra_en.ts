@@ -1618,6 +1618,10 @@ Item: %@</translation>
             <translation>The hidden volume is on but no files were added yet. Only the notes will go into the hidden volume.</translation>
         </message>
         <message>
+            <source>Gizli bölüm parolası girildi ancak gizli bölümde ne dosya ne de güvenli not var. Gizli bölüme dosya ekleyin, güvenli not yazın veya gizli bölüm parolasını silin.</source>
+            <translation>A hidden-volume password is set, but the hidden volume has neither files nor secure notes. Add files to the hidden volume, write a secure note, or clear the hidden-volume password.</translation>
+        </message>
+        <message>
             <source>Gizli bölüm, kasa biçiminde açık bir işaret taşımayacak şekilde tasarlanmıştır</source>
             <translation>The hidden volume is designed to leave no visible mark in the vault format</translation>
         </message>

@@ -15,7 +15,12 @@ struct VaultWriteStatistics {
     double finishingSeconds = 0;        // hidden append, sync and move
     double syncSeconds = 0;             // of finishing: making the vault file durable
     double totalSeconds = 0;
-    qint64 inputBytes = 0;   // planned bytes of both volumes
+    qint64 inputBytes = 0;  // planned bytes of both volumes, the notes included (as the metadata counts them)
+    // A vault's input, the one figure every record of it counts (its creation, its checks, its gain): the
+    // bytes of the files it holds, both volumes, as they went in (a scrubbed file by its clean copy), the
+    // notes and the sidecars not counted. Its manifest lists the same sizes, so a verification or a later
+    // health check counts what this counted.
+    qint64 fileBytes = 0;
     qint64 fileCount = 0;    // planned files of both volumes
     qint64 outputBytes = 0;  // the vault file
     // Handled files with metadata that went in as they are, no clean copy of them being possible (the

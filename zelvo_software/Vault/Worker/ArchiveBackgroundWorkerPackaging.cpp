@@ -167,6 +167,9 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
         return plan;
     });
     stats.inputBytes = mainPlan.totalSize + (hiddenPlan ? hiddenPlan->totalSize : 0);
+    stats.fileBytes = stats.inputBytes;
+    for (const PreparedArchivePlan* plan : {&mainPlan, hiddenPlan ? &std::as_const(*hiddenPlan) : nullptr})
+        if (plan && CatalogBounds::carriesNotes(*plan)) stats.fileBytes -= plan->sources.last().size;
     stats.fileCount = mainPlan.fileCount + (hiddenPlan ? hiddenPlan->fileCount : 0);
     for (const PreparedArchivePlan* plan : {&mainPlan, hiddenPlan ? &std::as_const(*hiddenPlan) : nullptr}) {
         if (!plan) continue;

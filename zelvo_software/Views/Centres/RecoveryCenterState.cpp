@@ -52,6 +52,7 @@ RecoveryCenterState makeRecoveryCenterState(const RecoveryCenterInputs& inputs) 
     state.showsRunningMarker = inputs.isQueueRunning;
     state.startPauseText =
         QString::fromUtf8(inputs.isQueueRunning ? NUVRA_TEXT("Duraklat") : NUVRA_TEXT("Kuyruğu Başlat"));
+    state.isStartPauseEnabled = inputs.isQueueRunning || !inputs.isBusy;
     state.isClearAllEnabled = inputs.jobCount > 0;
     state.isDiscardTemporaryFilesEnabled =
         !inputs.isBusy && !inputs.isContentSearchRunning && !inputs.isTextIndexBuilding;

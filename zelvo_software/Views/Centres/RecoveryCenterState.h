@@ -57,6 +57,8 @@ struct RecoveryCenterState {
     StateTint statusTint = StateTint::secondary;
     bool showsRunningMarker = false;
     QString startPauseText;
+    // Starting waits for a free engine, as every other start does; pausing a running queue never waits.
+    bool isStartPauseEnabled = false;
     bool isClearAllEnabled = false;
     // Discarding the open vault's files is refused while anything may still read them.
     bool isDiscardTemporaryFilesEnabled = false;

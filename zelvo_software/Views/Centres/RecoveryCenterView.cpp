@@ -290,6 +290,7 @@ void RecoveryCenterView::refresh() {
     m_statusCard->setTint(colorRole(state.statusTint));
     m_runningMarker->setVisible(state.showsRunningMarker);
     m_startPauseButton->setText(lookedUp(state.startPauseText));
+    m_startPauseButton->setEnabled(state.isStartPauseEnabled);
     m_clearAllButton->setEnabled(state.isClearAllEnabled);
 
     m_shownJobs = jobs;

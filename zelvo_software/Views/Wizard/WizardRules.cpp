@@ -1,6 +1,7 @@
 #include "Views/Wizard/WizardRules.h"
 
 #include "Engine/Creation/PasswordConfiguration.h"
+#include "Engine/Creation/VaultCreationRules.h"
 
 namespace nuvra {
 
@@ -16,6 +17,8 @@ bool isBatchCompatible(const WizardContext& context) {
 const char* HiddenVolumeNotice::messageKey() const {
     switch (kind) {
         case HiddenVolumeNoticeKind::equalPasswords: return NUVRA_TEXT("Ana parola ile gizli bölüm parolası aynı olamaz.");
+        case HiddenVolumeNoticeKind::emptyHiddenVolume:
+            return VaultCreationRules::kEmptyHiddenVolumeMessage;
         case HiddenVolumeNoticeKind::noHiddenFiles:
             return NUVRA_TEXT("Gizli bölüm etkin ancak henüz dosya eklenmedi. Yalnızca notlar gizli bölüme taşınacak.");
         case HiddenVolumeNoticeKind::batchVaults:
@@ -34,6 +37,8 @@ std::optional<HiddenVolumeNotice> hiddenVolumeValidationMessage(const PackagingD
         return HiddenVolumeNotice{HiddenVolumeNoticeKind::batchVaults};
     if (hidden == PasswordConfiguration::trimmed(draft.password.view()))
         return HiddenVolumeNotice{HiddenVolumeNoticeKind::equalPasswords};
+    if (VaultCreationRules::isHiddenVolumeLeftEmpty(true, context.hiddenStagingURLs, context.secureNotes))
+        return HiddenVolumeNotice{HiddenVolumeNoticeKind::emptyHiddenVolume};
     if (context.hiddenStagingURLs.isEmpty()) return HiddenVolumeNotice{HiddenVolumeNoticeKind::noHiddenFiles};
     return std::nullopt;
 }
@@ -55,6 +60,9 @@ const char* reviewProblemKey(const PackagingDraft& draft, const WizardContext& c
     if (canFinish(draft, context, now)) return nullptr;
     if (isExpiryInPast(draft, now)) return kExpiredDateMessage;
     const auto notice = hiddenVolumeValidationMessage(draft, context);
+    // Only a step can fill the hidden volume: its own message names the way out.
+    if (hasPrimaryCredential(draft, context) && notice && notice->kind == HiddenVolumeNoticeKind::emptyHiddenVolume)
+        return notice->messageKey();
     if (!hasPrimaryCredential(draft, context) || (notice && notice->isError()))
         return NUVRA_TEXT("Parola yapılandırmasında sorun var.");
     // Batch mode chosen on step one before hidden files or notes came: only step one can undo it.

@@ -18,10 +18,13 @@ bool hasPrimaryCredential(const PackagingDraft& draft, const WizardContext& cont
 bool isBatchCompatible(const WizardContext& context);
 
 // Which hidden-volume message applies; the notice's colour follows the kind, never the wording.
-enum class HiddenVolumeNoticeKind { equalPasswords, noHiddenFiles, batchVaults };
+// A hidden volume with neither files nor notes would hold nothing: an error, as the packing refuses it.
+enum class HiddenVolumeNoticeKind { equalPasswords, emptyHiddenVolume, noHiddenFiles, batchVaults };
 struct HiddenVolumeNotice {
     HiddenVolumeNoticeKind kind;
-    bool isError() const { return kind == HiddenVolumeNoticeKind::equalPasswords; }
+    bool isError() const {
+        return kind == HiddenVolumeNoticeKind::equalPasswords || kind == HiddenVolumeNoticeKind::emptyHiddenVolume;
+    }
     const char* messageKey() const;
 };
 // What the wizard says of a hidden volume in batch mode: each batch vault holds only its own item.

@@ -107,7 +107,9 @@ QCoro::Task<> CreationController::startBatchPackaging(BatchPackagingRequest requ
             if (!self) co_return;
             run->keptWithMetadata += statistics->keptWithMetadata;
 
-            const qint64 inputBytes = run->inputs.sizesByPath.value(VaultCreationRules::stagingSizeKey(root), 0);
+            // The vault's own count of what went in, as its check counts it; the staged sizes only weighed
+            // the batch's verification plan before anything was packed.
+            const qint64 inputBytes = statistics->fileBytes;
             const qint64 outputBytes = FileService::fileSize(placed);
             if (run->plan == PackagingVerificationPlan::inlineVerification) {
                 m_context.operations.updateProgress(
@@ -150,7 +152,7 @@ QCoro::Task<> CreationController::startBatchPackaging(BatchPackagingRequest requ
 void CreationController::completeBatchPackaging(BatchPackagingRun& run, const TaskHandle& task) {
     const bool inlinePlan = run.plan == PackagingVerificationPlan::inlineVerification;
     const bool background = run.plan == PackagingVerificationPlan::background;
-    const qint64 inputTotal = run.inputSum == 0 ? run.inputs.total : run.inputSum;
+    const qint64 inputTotal = run.inputSum;
 
     PackagingCompletion completion;
     completion.isSingleVault = false;

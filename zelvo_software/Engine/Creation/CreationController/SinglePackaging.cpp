@@ -38,6 +38,12 @@ QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest re
     if (refusePasswordConfiguration(request.password, run->hiddenPassword, request.keyfile,
                                     QStringLiteral("parola ayarları doğrulanırken")))
         co_return;
+    if (VaultCreationRules::isHiddenVolumeLeftEmpty(!run->hiddenPassword.isEmpty(), hiddenStagingURLs(),
+                                                    secureNotes())) {
+        m_context.operations.presentAlert(QStringLiteral("Kasa Oluşturma"),
+                                          QString::fromUtf8(VaultCreationRules::kEmptyHiddenVolumeMessage));
+        co_return;
+    }
 
     qCInfo(lcArchiveEngine, "Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld",
            qlonglong(stagingURLs().size()), qlonglong(hiddenStagingURLs().size()));
@@ -53,9 +59,6 @@ QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest re
     run->roots = stagingURLs();
     run->hiddenRoots = hiddenStagingURLs();
     run->notes = secureNotes();
-    // A summary still being computed is used with the sums it holds.
-    run->stagedBytes = stagingSizeSummary().mainBytes + stagingSizeSummary().hiddenBytes;
-    run->inputBytes = run->stagedBytes + run->notes.toUtf8().size();
 
     const QPointer<CreationController> self(this);
     ArchiveBackgroundWorker* worker = &m_context.workers.packaging();
@@ -78,8 +81,9 @@ QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest re
         if (!self) co_return;
         written = placed;
         run->keptWithMetadata = statistics->keptWithMetadata;
+        run->packedBytes = statistics->fileBytes;
         vaultSize = FileService::fileSize(placed);
-        plan = m_context.preferences.verificationPlan(run->settings.autoVerify, run->inputBytes, vaultSize);
+        plan = m_context.preferences.verificationPlan(run->settings.autoVerify, run->weighedBytes(), vaultSize);
         if (plan == PackagingVerificationPlan::inlineVerification) {
             m_context.operations.updateProgress(QStringLiteral("Kasa doğrulanıyor..."),
                                                 QStringLiteral("Manifest ve bütünlük kontrol ediliyor"),
@@ -114,7 +118,7 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     // The notes are no item of the records, as the vault's verification does not count them either.
     const qint64 itemCount =
         result ? result->fileCount + result->hiddenFileCount : run.roots.size() + run.hiddenRoots.size();
-    const qint64 totalSize = result ? result->totalSize + result->hiddenTotalSize : run.stagedBytes;
+    const qint64 totalSize = result ? result->totalSize + result->hiddenTotalSize : run.packedBytes;
     const qint64 outputSize = result && result->archiveSize ? *result->archiveSize : vaultSize;
     const CompressionLevel compression =
         result && result->compression ? *result->compression : run.settings.compression;

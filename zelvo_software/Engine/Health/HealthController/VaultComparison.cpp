@@ -16,7 +16,6 @@
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "Engine/VaultPathRules.h"
 #include "FileService/FileService.h"
-#include "Models/ArchiveError.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
@@ -33,8 +32,6 @@ struct HealthController::ComparisonRun {
     SecureBytes password;
     std::optional<QString> keyfile;
     TaskHandle task;
-    // The second vault opened with these and its policy let it be read: only then are they worth keeping.
-    bool unlocked = false;
     // The person dismissed the device-owner prompt: a cancel, with nothing to warn about.
     bool promptCancelled = false;
 };
@@ -84,7 +81,6 @@ QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
             throw;
         }
         if (!guard) co_return;
-        run->unlocked = true;
         ArchiveBackgroundWorker::validateManifestLimits(result.manifest);
         const QList<ArchiveItem> compared = OpenVaultController::makeArchiveItems(result.manifest.entries);
         const QString comparedName =
@@ -130,10 +126,10 @@ void HealthController::finishComparisonFailure(const ComparisonRun& run, const s
                                                      alert);
     ending.outcome = OperationRunner::outcomeOf(error, run.task);
     ending.statusEvenIfReplaced = true;
-    // A password that never opened the second vault is not kept (as opening keeps none), and an expired
-    // vault stays expired: retrying either cannot succeed, so no job and no kept password.
-    if (run.unlocked && !ArchiveError::holds(error, ArchiveError::expiredArchive))
-        ending.recoveryJob = makeComparisonRecoveryRecord(run.url, run.password, run.keyfile);
+    // Every failure and every cancel leaves its retry: the second vault may come back, be repaired or be
+    // unlocked another time, and a wrong password cannot be told from a damaged vault. The job keeps what
+    // was given for the second vault, as the comparison's own retry needs it.
+    ending.recoveryJob = makeComparisonRecoveryRecord(run.url, run.password, run.keyfile);
     if (run.promptCancelled) {
         ending.status = QStringLiteral("İşlem iptal edildi.");
         ending.outcome = OperationOutcome::cancelled;
