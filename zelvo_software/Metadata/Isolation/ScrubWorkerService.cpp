@@ -10,6 +10,10 @@
 namespace nuvra {
 
 void ScrubWorkerService::serve(int input, int output) const {
+    serveRequests(input, output, [this](const ScrubRequest& request) { return answer(request); });
+}
+
+void serveRequests(int input, int output, const std::function<ScrubAnswer(const ScrubRequest&)>& answer) {
     // An empty message: ready, its libraries loaded.
     if (!ScrubWorkerProtocol::sendFrame(output, {})) return;
     while (const std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(input)) {
@@ -37,6 +41,11 @@ ScrubAnswer ScrubWorkerService::answer(const ScrubRequest& request) const {
                 break;
             case ScrubRequestKind::sanitize:
                 answer.flag = sanitizer.sanitizeMetadata(request.filePath, request.outputPath, request.mode);
+                break;
+            case ScrubRequestKind::renderPage:
+            case ScrubRequestKind::decodePicture:
+                // The gallery's child draws; this one never does.
+                answer.outcome = ScrubOutcome::failed;
                 break;
         }
     } catch (const ArchiveError& error) {
