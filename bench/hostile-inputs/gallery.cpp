@@ -110,8 +110,9 @@ int runCase(const QString& road, const Case& c) {
         view.show();
         view.showBytes(bytes, QStringLiteral("pdf"));
         QTest::qWaitFor([&] { return view.shown() != GalleryContentView::Shown::loading; }, kGiveUpMilliseconds);
-        ending = view.shown() == GalleryContentView::Shown::failed ? QStringLiteral("failure page: ") + view.failureText()
-                                                                   : QStringLiteral("shown");
+        ending = view.shown() == GalleryContentView::Shown::failed
+                     ? QStringLiteral("failure page: ") + view.failureText()
+                     : QStringLiteral("shown");
     } else {
         // As the gallery was: the document loaded on the GUI thread, its pages drawn by QtPdf's view.
         QBuffer buffer(&bytes);
@@ -126,24 +127,25 @@ int runCase(const QString& road, const Case& c) {
             document.load(&buffer);
             view.setDocument(&document);
         });
-        const bool stopped = QTest::qWaitFor(
-            [&] { return peak.load() > kGiveUpKiB; }, int(kGiveUpMilliseconds));
-        ending = QStringLiteral("status %1, %2").arg(int(document.status())).arg(stopped ? "stopped at 2.5 GB" : "stopped after 30 s");
+        const bool stopped = QTest::qWaitFor([&] { return peak.load() > kGiveUpKiB; }, int(kGiveUpMilliseconds));
+        ending = QStringLiteral("status %1, %2")
+                     .arg(int(document.status()))
+                     .arg(stopped ? "stopped at 2.5 GB" : "stopped after 30 s");
         sampling = false;
         sampler.join();
-        std::printf("{\"case\":\"%s\",\"road\":\"before\",\"peakMB\":%ld,\"longestStallMs\":%lld,\"seconds\":%.2f,"
-                    "\"ending\":\"%s\"}\n",
-                    c.name, peak.load() / 1024, qlonglong(longest), elapsed.elapsed() / 1000.0,
-                    ending.toUtf8().constData());
+        std::printf(
+            "{\"case\":\"%s\",\"road\":\"before\",\"peakMB\":%ld,\"longestStallMs\":%lld,\"seconds\":%.2f,"
+            "\"ending\":\"%s\"}\n",
+            c.name, peak.load() / 1024, qlonglong(longest), elapsed.elapsed() / 1000.0, ending.toUtf8().constData());
         std::fflush(stdout);
         ::_exit(0);  // QtPdf's render thread may still be inflating
     }
     sampling = false;
     sampler.join();
-    std::printf("{\"case\":\"%s\",\"road\":\"after\",\"peakMB\":%ld,\"longestStallMs\":%lld,\"seconds\":%.2f,"
-                "\"ending\":\"%s\"}\n",
-                c.name, peak.load() / 1024, qlonglong(longest), elapsed.elapsed() / 1000.0,
-                ending.toUtf8().constData());
+    std::printf(
+        "{\"case\":\"%s\",\"road\":\"after\",\"peakMB\":%ld,\"longestStallMs\":%lld,\"seconds\":%.2f,"
+        "\"ending\":\"%s\"}\n",
+        c.name, peak.load() / 1024, qlonglong(longest), elapsed.elapsed() / 1000.0, ending.toUtf8().constData());
     return 0;
 }
 

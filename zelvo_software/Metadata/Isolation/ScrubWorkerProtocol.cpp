@@ -149,4 +149,18 @@ std::optional<QByteArray> ScrubWorkerProtocol::receiveFrame(int fd) {
     return message;
 }
 
+void ScrubWorkerProtocol::serve(int input, int output, const std::function<ScrubAnswer(const ScrubRequest&)>& answer) {
+    // An empty message: ready, its libraries loaded.
+    if (!ScrubWorkerProtocol::sendFrame(output, {})) return;
+    while (const std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(input)) {
+        ScrubRequest request;
+        try {
+            request = ScrubWorkerProtocol::decodeRequest(*message);
+        } catch (const std::exception&) {
+            return;
+        }
+        if (!ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::encode(answer(request)))) return;
+    }
+}
+
 }  // namespace nuvra

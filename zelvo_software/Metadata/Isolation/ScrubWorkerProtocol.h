@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "Models/MetadataAuditEntry.h"
@@ -68,6 +69,9 @@ struct ScrubWorkerProtocol {
     static std::optional<QByteArray> receiveFrame(int fd);
     // The length a frame's first four bytes announce; nothing past kMaxFrameBytes.
     static std::optional<quint32> frameLength(const QByteArray& header);
+    // A child's loop: greets its parent, then answers each request in turn with `answer`, until its input
+    // ends or a request is malformed.
+    static void serve(int input, int output, const std::function<ScrubAnswer(const ScrubRequest&)>& answer);
 };
 
 }  // namespace nuvra

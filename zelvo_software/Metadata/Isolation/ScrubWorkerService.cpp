@@ -10,21 +10,7 @@
 namespace nuvra {
 
 void ScrubWorkerService::serve(int input, int output) const {
-    serveRequests(input, output, [this](const ScrubRequest& request) { return answer(request); });
-}
-
-void serveRequests(int input, int output, const std::function<ScrubAnswer(const ScrubRequest&)>& answer) {
-    // An empty message: ready, its libraries loaded.
-    if (!ScrubWorkerProtocol::sendFrame(output, {})) return;
-    while (const std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(input)) {
-        ScrubRequest request;
-        try {
-            request = ScrubWorkerProtocol::decodeRequest(*message);
-        } catch (const std::exception&) {
-            return;
-        }
-        if (!ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::encode(answer(request)))) return;
-    }
+    ScrubWorkerProtocol::serve(input, output, [this](const ScrubRequest& request) { return answer(request); });
 }
 
 ScrubAnswer ScrubWorkerService::answer(const ScrubRequest& request) const {

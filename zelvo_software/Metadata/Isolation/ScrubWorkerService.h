@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 #include "Metadata/Isolation/ScrubWorkerProtocol.h"
 
@@ -10,9 +9,6 @@ namespace nuvra {
 // The child's side: answers its parent's requests one after another with the in-process detection and
 // scrubbers, until its input ends. Its texts are the string table's keys (it installs no table); the
 // parent puts them in the user's language.
-// A child's loop: greets its parent, then answers each request in turn with `answer`, until its input ends.
-void serveRequests(int input, int output, const std::function<ScrubAnswer(const ScrubRequest&)>& answer);
-
 class ScrubWorkerService {
 public:
     // `abortOnFileName`: tests only, a file of this name makes the child abort.

@@ -8,7 +8,7 @@
 
 #include <QCoreApplication>
 
-#include "Metadata/Isolation/ScrubWorkerService.h"
+#include "Metadata/Isolation/ScrubWorkerProtocol.h"
 #include "Metadata/Preview/PreviewWorkerService.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     nuvra::PreviewWorkerService service;
     service.warmUp();
-    nuvra::serveRequests(STDIN_FILENO, STDOUT_FILENO,
-                         [&service](const nuvra::ScrubRequest& request) { return service.answer(request); });
+    nuvra::ScrubWorkerProtocol::serve(STDIN_FILENO, STDOUT_FILENO, [&service](const nuvra::ScrubRequest& request) {
+        return service.answer(request);
+    });
     ::_exit(0);
 }

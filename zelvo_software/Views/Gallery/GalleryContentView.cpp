@@ -179,9 +179,7 @@ void GalleryContentView::prepareInBackground(Fn prepare) {
     }(QPointer<GalleryContentView>(this), std::move(preparing), generation);
 }
 
-void GalleryContentView::showUnsafe() {
-    showFailure(localized("Bu belge güvenli biçimde gösterilemedi."));
-}
+void GalleryContentView::showUnsafe() { showFailure(localized("Bu belge güvenli biçimde gösterilemedi.")); }
 
 void GalleryContentView::showPrepared(PreparedPreview prepared) {
     clear();
@@ -219,8 +217,8 @@ void GalleryContentView::showPrepared(PreparedPreview prepared) {
 void GalleryContentView::requestPage(int page, int width) {
     if (!m_documentDrawing) return;
     const CancellationToken token = *m_documentDrawing;
-    QFuture<GalleryRendering::Drawn> drawing = PreparedPreview::executor().run(
-        token, [bytes = m_documentBytes, file = m_documentFile, page, width] {
+    QFuture<GalleryRendering::Drawn> drawing =
+        PreparedPreview::executor().run(token, [bytes = m_documentBytes, file = m_documentFile, page, width] {
             return GalleryRendering::renderPage(bytes, file, page, width);
         });
     [](QPointer<GalleryContentView> self, QFuture<GalleryRendering::Drawn> drawing, CancellationToken token,

@@ -1,7 +1,7 @@
 #include "Views/Gallery/GalleryPages.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -43,9 +43,7 @@ GalleryPages::GalleryPages(QWidget* parent) : QScrollArea(parent) {
     setWidget(m_canvas);
 }
 
-int GalleryPages::pageWidth() const {
-    return qMax(1, int(viewport()->width() * devicePixelRatioF()));
-}
+int GalleryPages::pageWidth() const { return qMax(1, int(viewport()->width() * devicePixelRatioF())); }
 
 void GalleryPages::showDocument(int pageCount, QImage firstPage) {
     clear();

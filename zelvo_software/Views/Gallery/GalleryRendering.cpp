@@ -18,10 +18,9 @@ Drawn drawnFrom(const ScrubAnswer& answer, QSize bound, bool page) {
         drawn.outcome = Outcome::notThisKind;
         return drawn;
     }
-    const bool fits = answer.width > 0 && answer.height > 0 && answer.width <= bound.width() &&
-                      answer.height <= bound.height() &&
-                      answer.pixels.size() == qsizetype(answer.width) * answer.height * 4 &&
-                      (!page || answer.pageCount > 0);
+    const bool fits =
+        answer.width > 0 && answer.height > 0 && answer.width <= bound.width() && answer.height <= bound.height() &&
+        answer.pixels.size() == qsizetype(answer.width) * answer.height * 4 && (!page || answer.pageCount > 0);
     if (!fits) return drawn;
     QImage image(answer.width, answer.height, QImage::Format_RGBA8888);
     if (image.isNull()) return drawn;
@@ -55,8 +54,8 @@ Drawn renderPage(const QByteArray& bytes, const QString& file, int page, int wid
     request.extension = QStringLiteral("pdf");
     request.page = page;
     request.boundWidth = width;
-    request.boundHeight = int(qMin<qint64>(qint64(width) * kPageHeightPerWidth,
-                                           ScrubWorkerProtocol::kMaxImagePixels / width));
+    request.boundHeight =
+        int(qMin<qint64>(qint64(width) * kPageHeightPerWidth, ScrubWorkerProtocol::kMaxImagePixels / width));
     return ask(request, bytes.isEmpty() ? QFileInfo(file).size() : bytes.size(), true);
 }
 
