@@ -86,6 +86,8 @@ int runCase(const QString& road, const Case& c) {
     if (!file.open(QIODevice::ReadOnly)) return 1;
     QByteArray bytes = file.readAll();
 
+    // What the process holds before the preview: the peak's part that is not the bomb's.
+    const long idleKiB = treeKiB();
     std::atomic<long> peak{0};
     std::atomic<bool> sampling{true};
     std::thread sampler([&] {
@@ -134,18 +136,21 @@ int runCase(const QString& road, const Case& c) {
         sampling = false;
         sampler.join();
         std::printf(
-            "{\"case\":\"%s\",\"road\":\"before\",\"peakMB\":%ld,\"longestStallMs\":%lld,\"seconds\":%.2f,"
+            "{\"case\":\"%s\",\"road\":\"before\",\"idleMB\":%ld,\"peakMB\":%ld,\"longestStallMs\":%lld,\"seconds\":%."
+            "2f,"
             "\"ending\":\"%s\"}\n",
-            c.name, peak.load() / 1024, qlonglong(longest), elapsed.elapsed() / 1000.0, ending.toUtf8().constData());
+            c.name, idleKiB / 1024, peak.load() / 1024, qlonglong(longest), elapsed.elapsed() / 1000.0,
+            ending.toUtf8().constData());
         std::fflush(stdout);
         ::_exit(0);  // QtPdf's render thread may still be inflating
     }
     sampling = false;
     sampler.join();
     std::printf(
-        "{\"case\":\"%s\",\"road\":\"after\",\"peakMB\":%ld,\"longestStallMs\":%lld,\"seconds\":%.2f,"
+        "{\"case\":\"%s\",\"road\":\"after\",\"idleMB\":%ld,\"peakMB\":%ld,\"longestStallMs\":%lld,\"seconds\":%.2f,"
         "\"ending\":\"%s\"}\n",
-        c.name, peak.load() / 1024, qlonglong(longest), elapsed.elapsed() / 1000.0, ending.toUtf8().constData());
+        c.name, idleKiB / 1024, peak.load() / 1024, qlonglong(longest), elapsed.elapsed() / 1000.0,
+        ending.toUtf8().constData());
     return 0;
 }
 
