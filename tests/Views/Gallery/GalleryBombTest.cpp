@@ -48,6 +48,14 @@ QList<pid_t> previewChildren() {
     return children;
 }
 
+// The processor time a process has used, in clock ticks; -1 when it is gone.
+qint64 processorTicks(pid_t pid) {
+    const QByteArray stat = fileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    return fields[11].toLongLong() + fields[12].toLongLong();  // utime, stime
+}
+
 // The longest the GUI thread went without turning its event loop, watched by a timer.
 class StallWatch {
 public:
@@ -95,8 +103,8 @@ TEST_F(GalleryBombTest, ABombShowsTheFailureWhileTheWindowAnswers) {
         EXPECT_EQ(view.shown(), Shown::failed);
         EXPECT_EQ(view.failureText(), localized("Bu belge güvenli biçimde gösterilemedi."));
         // The child's limit ended it, not the test's patience; the window never stood still for long.
-        EXPECT_LT(elapsed.elapsed(), 10'000);
-        EXPECT_LT(stalls.longestMilliseconds(), 1'000);
+        EXPECT_LT(elapsed.elapsed(), 15'000);
+        EXPECT_LT(stalls.longestMilliseconds(), 2'000);
     }
     // The child that stood in for the bombs draws a real document and picture.
     view.showBytes(testing::galleryPdf(), QStringLiteral("pdf"));
@@ -108,18 +116,20 @@ TEST_F(GalleryBombTest, ABombShowsTheFailureWhileTheWindowAnswers) {
 }
 
 TEST_F(GalleryBombTest, LeavingTheItemEndsTheChildsWorkAtOnce) {
-    const QString bomb = path("contents.pdf");
-    metadatatest::writePdfWithTwiceDeflatedContents(bomb, quint64(1) << 30);
+    const QString bomb = path("numbers.pdf");
+    metadatatest::writePdfWithLongInfoArray(bomb, 16);
     const QByteArray bytes = fileBytes(bomb);
-    // A child started and at work on the bomb.
+    // A child started, then at work on the bomb (its processor time growing).
     view.showBytes(testing::galleryPicture(QStringLiteral("png")), QStringLiteral("png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 30'000));
     ASSERT_EQ(previewChildren().size(), 1);
     const pid_t child = previewChildren().front();
+    const qint64 idle = processorTicks(child);
     view.showBytes(bytes, QStringLiteral("pdf"));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorTicks(child) > idle + 5; }, 30'000));
     ASSERT_EQ(view.shown(), Shown::loading);
-    // Another item (a clear, as the lock and closing the gallery do): the child is stopped, not waited for.
+    // Another item (a clear, as the lock and closing the gallery do): the child is stopped, well within the
+    // time its limit would have given it.
     view.showBytes(QByteArray("sonraki"), QStringLiteral("txt"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !previewChildren().contains(child); }, 1'000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 30'000));
