@@ -29,7 +29,7 @@ Drawn drawnFrom(const ScrubAnswer& answer, QSize bound, bool page) {
                     std::size_t(answer.width) * 4);
     drawn.outcome = Outcome::drawn;
     drawn.image = std::move(image);
-    drawn.pageCount = answer.pageCount;
+    drawn.pageCount = qMin(answer.pageCount, kMaxShownPages);
     return drawn;
 }
 

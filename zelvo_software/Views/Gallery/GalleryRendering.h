@@ -28,6 +28,8 @@ struct Drawn {
 inline constexpr QSize kPictureBound{3072, 3072};
 // A page is drawn this many times taller than wide at most.
 inline constexpr int kPageHeightPerWidth = 8;
+// The most pages of one document the gallery shows (the column's height stays within a widget's).
+inline constexpr int kMaxShownPages = 10'000;
 
 // Starts the child ahead, on a thread of its own, when none runs: the first item's read from the vault
 // and the child's start go on side by side.
