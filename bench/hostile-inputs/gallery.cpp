@@ -78,7 +78,7 @@ const Case kCases[] = {
      [](const QString& p) { metadatatest::writePdfWithChainedCrossReferences(p, 300, 140'000); }},
 };
 
-int runCase(const QString& road, const Case& c) {
+int runCase(const QString& road, const Case& c, QTemporaryDir& base) {
     QTemporaryDir scratch;
     const QString path = scratch.filePath(QStringLiteral("bomb.pdf"));
     c.write(path);
@@ -142,6 +142,8 @@ int runCase(const QString& road, const Case& c) {
             c.name, idleKiB / 1024, peak.load() / 1024, qlonglong(longest), elapsed.elapsed() / 1000.0,
             ending.toUtf8().constData());
         std::fflush(stdout);
+        scratch.remove();
+        base.remove();
         ::_exit(0);  // QtPdf's render thread may still be inflating
     }
     sampling = false;
@@ -163,7 +165,7 @@ int main(int argc, char** argv) {
         QTemporaryDir base;
         qputenv("NUVRA_TEMP_BASE", QFile::encodeName(base.path()));
         for (const Case& c : kCases)
-            if (qstrcmp(c.name, argv[4]) == 0) return runCase(QString::fromLatin1(argv[2]), c);
+            if (qstrcmp(c.name, argv[4]) == 0) return runCase(QString::fromLatin1(argv[2]), c, base);
         return 2;
     }
     // Every case in both roads, each in a fresh process.
