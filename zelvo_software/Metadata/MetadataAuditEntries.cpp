@@ -1,12 +1,7 @@
 #include "Metadata/MetadataAuditEntries.h"
 
-#include <algorithm>
-
-#include "Core/Localization.h"
-#include "Core/TextUtilities.h"
-#include "FileService/Files/ItemNames.h"
 #include "FileService/Planning/MetadataFileTypes.h"
-#include "FileService/Planning/SidecarLookupCache.h"
+#include "Metadata/MetadataAuditTexts.h"
 #include "Metadata/OfficeMetadata.h"
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PictureMetadata.h"
@@ -15,75 +10,11 @@
 
 namespace nuvra {
 
-namespace {
-
-struct KindTexts {
-    MetadataFileType type;
-    const char* kind;
-    bool kindIsLocalized;
-    const char* action;            // every mode but the aggressive one
-    const char* aggressiveAction;  // the aggressive mode
-};
-
-// A sidecar has findings only in the aggressive mode, so its first action is never shown.
-constexpr KindTexts kKinds[] = {
-    {MetadataFileType::sidecar, NUVRA_TEXT("Yan Dosya"), true,
-     NUVRA_TEXT("Bu üst veri yan dosyası arşive dahil edilmeyecek."),
-     NUVRA_TEXT("Bu üst veri yan dosyası arşive dahil edilmeyecek.")},
-    {MetadataFileType::picture, NUVRA_TEXT("Görsel"), true,
-     NUVRA_TEXT("Görsel dosyanın üst veri alanları kayıpsız temizlenmeye çalışılacak; gerekirse yeniden kodlama "
-                "uygulanacak."),
-     NUVRA_TEXT("Görsel yeniden işlenerek EXIF, GPS, XMP, ICC profili ve gömülü küçük resim kayıtları "
-                "temizlenecek.")},
-    {MetadataFileType::pdf, "PDF", false, NUVRA_TEXT("PDF belge bilgileri temizlenerek dosya yeniden yazılacak."),
-     NUVRA_TEXT("PDF belge bilgileri temizlenerek dosya yeniden yazılacak.")},
-    {MetadataFileType::office, NUVRA_TEXT("Office Belgesi"), true,
-     NUVRA_TEXT("OpenXML belge özellikleri ve özelleştirilmiş üst veri kayıtları kaldırılacak."),
-     NUVRA_TEXT("OpenXML belge özellikleri, küçük resimler ve özelleştirilmiş üst veri kayıtları kaldırılacak.")},
-    {MetadataFileType::movie, NUVRA_TEXT("Video"), true,
-     NUVRA_TEXT("Video kapsayıcısının üst veri alanları temizlenerek dosya yeniden yazılacak."),
-     NUVRA_TEXT("Video kapsayıcısının üst veri alanları temizlenerek dosya yeniden yazılacak.")},
-};
-
-constexpr const char* kSidecarLabel = NUVRA_TEXT("Üst Veri Yan Dosyası");
-
-// A handled file that cannot be read is never listed as clean.
-constexpr const char* kUncheckedLabel = NUVRA_TEXT("Üst Veri Denetlenemedi");
-constexpr const char* kUncheckedAction =
-    NUVRA_TEXT("Dosya okunamadığı için üst verisi denetlenemedi; olduğu gibi arşivlenecek.");
-constexpr const char* kUncheckedAggressiveAction = NUVRA_TEXT(
-    "Dosya okunamadığı için üst verisi denetlenemedi; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.");
-
-// A file that was read but cannot be copied clean keeps its labels: what it carries is known.
-constexpr const char* kUncopyableAction = NUVRA_TEXT(
-    "Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; olduğu gibi "
-    "arşivlenecek.");
-constexpr const char* kUncopyableAggressiveAction = NUVRA_TEXT(
-    "Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; maksimum "
-    "korumada arşivlenmeyecek ve paketleme durdurulacak.");
-
-const KindTexts* kindOf(MetadataFileType type) {
-    for (const KindTexts& kind : kKinds) {
-        if (kind.type == type) return &kind;
-    }
-    return nullptr;
-}
-
-// What cannot be read shows that alone: labels read from part of a file prove nothing about the rest.
-QStringList labelsOf(const MetadataFindings& found) {
-    return found.unreadable ? QStringList{localized(kUncheckedLabel)} : found.labels;
-}
-
-}  // namespace
-
 MetadataFindings MetadataAuditEntries::findings(const QString& filePath, MetadataProtectionMode mode) {
     const bool aggressive = mode == MetadataProtectionMode::aggressive;
     switch (MetadataFileTypes::typeOf(filePath)) {
-        case MetadataFileType::sidecar: {
-            SidecarLookupCache cache;  // a fresh one per file: the audit lists each folder again
-            if (aggressive && ItemNames::isMetadataSidecar(filePath, cache)) return {{localized(kSidecarLabel)}};
-            return {};
-        }
+        case MetadataFileType::sidecar:
+            return MetadataAuditTexts::sidecarFindings(filePath, mode);
         case MetadataFileType::picture:
             return imageMetadataFindings(filePath, aggressive);
         case MetadataFileType::pdf:
@@ -99,40 +30,27 @@ MetadataFindings MetadataAuditEntries::findings(const QString& filePath, Metadat
 }
 
 QStringList MetadataAuditEntries::detectedTags(const QString& filePath, MetadataProtectionMode mode) {
-    return labelsOf(findings(filePath, mode));
+    return MetadataAuditTexts::labelsOf(findings(filePath, mode));
 }
 
 bool MetadataAuditEntries::carriesMetadata(const QString& filePath, MetadataProtectionMode mode) {
-    return !labelsOf(findings(filePath, mode)).isEmpty();
+    return !MetadataAuditTexts::labelsOf(findings(filePath, mode)).isEmpty();
 }
 
 std::optional<MetadataAuditEntry> MetadataAuditEntries::uncheckedEntry(const QString& filePath,
                                                                        const QString& entryPath,
                                                                        MetadataProtectionMode mode) {
-    const KindTexts* kind = kindOf(MetadataFileTypes::typeOf(filePath));
-    if (kind == nullptr || kind->type == MetadataFileType::sidecar) return std::nullopt;
-    MetadataAuditEntry entry;
-    entry.path = withoutControlCharacters(entryPath);
-    entry.fileKind = kind->kindIsLocalized ? localized(kind->kind) : QString::fromLatin1(kind->kind);
-    entry.detectedTags = {localized(kUncheckedLabel)};
-    entry.plannedAction =
-        localized(mode == MetadataProtectionMode::aggressive ? kUncheckedAggressiveAction : kUncheckedAction);
-    return entry;
+    return MetadataAuditTexts::uncheckedEntry(filePath, entryPath, mode);
 }
 
 std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& filePath, const QString& entryPath,
                                                               MetadataProtectionMode mode) {
     MetadataFindings found = findings(filePath, mode);
-    if (found.unreadable) return uncheckedEntry(filePath, entryPath, mode);
-    QStringList tags = labelsOf(found);
-    if (tags.isEmpty()) return std::nullopt;
-    const MetadataFileType type = MetadataFileTypes::typeOf(filePath);
-    const KindTexts* kind = kindOf(type);
-    if (kind == nullptr) return std::nullopt;
     const bool aggressive = mode == MetadataProtectionMode::aggressive;
     // What packing will do is what its scrub does with the file: a picture's copy is tried here, and an office
     // package's entries are read as its rewrite reads them.
-    if (!found.uncopyable) {
+    if (!found.unreadable && !found.labels.isEmpty() && !found.uncopyable) {
+        const MetadataFileType type = MetadataFileTypes::typeOf(filePath);
         if (type == MetadataFileType::picture)
             found.uncopyable = !ScrubTrialAnswers::answer(filePath, int(mode),
                                                           [&] { return imageCanBeCleaned(filePath, aggressive); });
@@ -140,19 +58,7 @@ std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& fil
             found.uncopyable = !ScrubTrialAnswers::answer(
                 filePath, int(mode), [&] { return officeDocumentCanBeCleaned(filePath, aggressive); });
     }
-
-    // Plain code-unit order, the same in every language.
-    tags.removeDuplicates();
-    std::sort(tags.begin(), tags.end());
-    MetadataAuditEntry entry;
-    entry.path = withoutControlCharacters(entryPath);
-    entry.fileKind = kind->kindIsLocalized ? localized(kind->kind) : QString::fromLatin1(kind->kind);
-    entry.detectedTags.assign(tags.cbegin(), tags.cend());
-    if (found.uncopyable)
-        entry.plannedAction = localized(aggressive ? kUncopyableAggressiveAction : kUncopyableAction);
-    else
-        entry.plannedAction = localized(aggressive ? kind->aggressiveAction : kind->action);
-    return entry;
+    return MetadataAuditTexts::entry(filePath, entryPath, mode, found);
 }
 
 }  // namespace nuvra

@@ -7,6 +7,7 @@
 #include "Metadata/OfficeMetadata.h"
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PictureMetadata.h"
+#include "Metadata/ScrubberRun.h"
 #include "Metadata/VideoMetadata.h"
 #include "Models/ArchiveError.h"
 
@@ -20,36 +21,6 @@ std::optional<MetadataAuditEntry> MetadataSanitizer::auditEntry(const QString& f
 bool MetadataSanitizer::carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const {
     return MetadataAuditEntries::carriesMetadata(filePath, mode);
 }
-
-namespace {
-
-// The scrubber's run. A file it cannot read through (a part failing its checksum, data that does not inflate)
-// is one whose metadata cannot be removed, not content the vault does not hold: the failure says so. What the
-// system refused (no room, no access), a cancellation and an ended worker stay what they are.
-template <typename Scrub>
-bool runScrubber(const Scrub& scrub) {
-    try {
-        return scrub();
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const SystemError&) {
-        throw;
-    } catch (const ArchiveError& error) {
-        switch (error.code()) {
-            case ArchiveError::cancelled:
-            case ArchiveError::insufficientDiskSpace:
-            case ArchiveError::processTerminated:
-            case ArchiveError::metadataSanitizationFailed:
-                throw;
-            default:
-                throw ArchiveError(ArchiveError::metadataSanitizationFailed);
-        }
-    } catch (const std::exception&) {
-        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
-    }
-}
-
-}  // namespace
 
 bool MetadataSanitizer::sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
                                          MetadataProtectionMode mode) const {

@@ -4,8 +4,10 @@
 
 namespace nuvra {
 
-// The metadata protection that packaging uses: each file's audit entry, and the scrubber chosen by the
-// file's lower-cased extension (pictures, then PDF, then office packages, then movies) writing the copy.
+// The metadata protection of every handled type, in the calling process: each file's audit entry, and the
+// scrubber chosen by the file's lower-cased extension (pictures, then PDF, then office packages, then movies)
+// writing the copy. It lives in the readers' library, which only the worker programs link (their children
+// answer IsolatedMetadataSanitizer's requests with it); the programs that hold keys never run it.
 class MetadataSanitizer final : public MetadataSanitizing {
 public:
     std::optional<MetadataAuditEntry> auditEntry(const QString& filePath, const QString& archivePath,

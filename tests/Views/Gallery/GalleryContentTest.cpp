@@ -1,11 +1,10 @@
-// The gallery's rendering of loaded bytes: PDF documents, pictures of every kind, text, and the fallback
-// of what does not decode.
+// The gallery's rendering of loaded bytes: PDF documents, pictures of every kind (decoded by its child),
+// text, and the fallback of what does not decode.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
-#include <QPdfView>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +15,8 @@
 #include "Gallery/GalleryFixtures.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/GalleryDecoding.h"
+#include "Views/Gallery/GalleryPages.h"
+#include "Views/Gallery/GalleryRendering.h"
 #include "Views/Gallery/PreparedPreview.h"
 #include "Views/support/GoldenImage.h"
 
@@ -35,7 +36,7 @@ bool isDrawn(const QImage& image) {
 TEST(GalleryDecoding, EveryPictureKindDecodes) {
     for (const QString extension : {"png", "jpg", "gif", "webp", "heic"}) {
         SCOPED_TRACE(extension.toStdString());
-        const QImage picture = GalleryDecoding::decodePicture(testing::galleryPicture(extension), extension);
+        const QImage picture = GalleryRendering::decodePicture(testing::galleryPicture(extension), extension).image;
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.size(), QSize(64, 48));
         // The stripes survive (lossy formats only roughly).
@@ -48,14 +49,14 @@ TEST(GalleryDecoding, BrokenOrHugePicturesDoNotDecode) {
     for (const QString extension : {"png", "jpg", "gif", "webp", "heic"}) {
         SCOPED_TRACE(extension.toStdString());
         QByteArray broken = testing::galleryPicture(extension).left(40);
-        EXPECT_TRUE(GalleryDecoding::decodePicture(broken, extension).isNull());
-        EXPECT_TRUE(GalleryDecoding::decodePicture(QByteArray("not a picture"), extension).isNull());
+        EXPECT_TRUE(GalleryRendering::decodePicture(broken, extension).image.isNull());
+        EXPECT_TRUE(GalleryRendering::decodePicture(QByteArray("not a picture"), extension).image.isNull());
     }
     // A PNG that claims 60000 x 60000 pixels does not decode.
     QByteArray png = testing::galleryPicture("png");
     png[16] = 0, png[17] = 0, png[18] = char(0xEA), png[19] = 0x60;
     png[20] = 0, png[21] = 0, png[22] = char(0xEA), png[23] = 0x60;
-    EXPECT_TRUE(GalleryDecoding::decodePicture(png, "png").isNull());
+    EXPECT_TRUE(GalleryRendering::decodePicture(png, "png").image.isNull());
 }
 
 TEST(GalleryDecoding, TextIsUtf8ElseLatin1) {
@@ -150,10 +151,12 @@ TEST_F(GalleryContentFixture, Goldens) {
     show(testing::galleryPicture("png"), "png");
     EXPECT_MATCHES_GOLDEN(view, "Gallery/picture");
     show(testing::galleryPdf(), "pdf");
-    // The page is rendered off the GUI thread: wait for its blue square.
+    // The page is drawn by the gallery's child at the column's width: wait for its blue square, and for
+    // no page still to be drawn for that width.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QImage image = view.grab().toImage();
+            if (view.pages()->isDrawing()) return false;
             for (int y = 0; y < image.height(); y += 2)
                 for (int x = 0; x < image.width(); x += 2)
                     if (qBlue(image.pixel(x, y)) > 200 && qRed(image.pixel(x, y)) < 60) return true;

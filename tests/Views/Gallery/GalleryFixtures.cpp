@@ -95,7 +95,9 @@ QByteArray galleryPicture(const QString& extension) {
     return encodedByTool("convert", {png, out}, png, out);
 }
 
-QByteArray galleryPdf() {
+QByteArray galleryPdf() { return galleryPdfOfPages(1); }
+
+QByteArray galleryPdfOfPages(int pages) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -104,8 +106,11 @@ QByteArray galleryPdf() {
         writer.setPageSize(QPageSize(QPageSize::A6));
         QPainter painter(&writer);
         painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
-        painter.drawText(QRect(100, 100, 3000, 600), QStringLiteral("Nuvra PDF"));
-        painter.fillRect(QRect(100, 800, 800, 800), Qt::blue);
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0) writer.newPage();
+            painter.drawText(QRect(100, 100, 3000, 600), QStringLiteral("Nuvra PDF"));
+            painter.fillRect(QRect(100, 800, 800, 800), Qt::blue);
+        }
     }
     return bytes;
 }

@@ -14,5 +14,7 @@ QByteArray galleryPicture(const QString& extension);
 QByteArray galleryPictureOfSize(qsizetype size);
 // A one-page PDF document with a line of text.
 QByteArray galleryPdf();
+// The same page `pages` times.
+QByteArray galleryPdfOfPages(int pages);
 
 }  // namespace nuvra::testing

@@ -6,7 +6,7 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "FileService/Planning/MetadataFileTypes.h"
-#include "Metadata/MetadataAuditEntries.h"
+#include "Metadata/MetadataAuditTexts.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -57,7 +57,7 @@ std::optional<MetadataAuditEntry> IsolatedMetadataSanitizer::auditEntry(const QS
     const std::optional<ScrubAnswer> answer =
         ask(*pool, {ScrubRequestKind::auditEntry, mode, filePath, archivePath, {}});
     if (!answer || answer->outcome != ScrubOutcome::answered)
-        return MetadataAuditEntries::uncheckedEntry(filePath, archivePath, mode);
+        return MetadataAuditTexts::uncheckedEntry(filePath, archivePath, mode);
     if (!answer->entry) return std::nullopt;
     return localizedEntry(*answer->entry);
 }

@@ -4,7 +4,7 @@
 
 #include "FileService/Planning/MetadataSanitizing.h"
 #include "Metadata/Isolation/ScrubWorkerPool.h"
-#include "Metadata/MetadataSanitizer.h"
+#include "Metadata/LocalMetadataSanitizer.h"
 
 namespace nuvra {
 
@@ -38,7 +38,7 @@ private:
 
     std::shared_ptr<ScrubWorkerPool> m_pool;
     std::shared_ptr<ScrubWorkerPool> m_moviePool;
-    MetadataSanitizer m_inProcess;
+    LocalMetadataSanitizer m_inProcess;
 };
 
 }  // namespace nuvra

@@ -41,6 +41,16 @@ struct ScrubWorkerLimits {
     }
 };
 
+// The gallery's child: a page or a picture is drawn in a moment, or the item is not one to show (a bomb
+// shows the gallery's failure within about two seconds). Its memory is that of the other readers.
+inline ScrubWorkerLimits previewWorkerLimits() {
+    ScrubWorkerLimits limits;
+    limits.processorTimePerFile = std::chrono::seconds(2);
+    limits.wallClockFloor = std::chrono::milliseconds(1'500);
+    limits.wallClockPerMebibyte = std::chrono::milliseconds(60);
+    return limits;
+}
+
 // How often a waiting parent looks at its job's cancellation.
 inline constexpr std::chrono::milliseconds kScrubWorkerCancellationPoll{20};
 // How long a new child may take to greet its parent (loading its libraries on a busy machine).

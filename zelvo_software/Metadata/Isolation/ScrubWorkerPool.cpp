@@ -40,6 +40,16 @@ const std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::sharedForMovies() {
     return pool;
 }
 
+const std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::sharedForPreviews() {
+    static const std::shared_ptr<ScrubWorkerPool> pool = [] {
+        ScrubWorkerSettings settings;
+        settings.program = ScrubWorkerProgram::previewPath();
+        settings.limits = previewWorkerLimits();
+        return std::make_shared<ScrubWorkerPool>(std::move(settings));
+    }();
+    return pool;
+}
+
 std::vector<pid_t> ScrubWorkerPool::idleProcessIds() const {
     std::lock_guard lock(m_mutex);
     std::vector<pid_t> ids;

@@ -30,6 +30,8 @@ public:
     // pictures and documents, and of the one that reads movies.
     static const std::shared_ptr<ScrubWorkerPool>& shared();
     static const std::shared_ptr<ScrubWorkerPool>& sharedForMovies();
+    // The gallery's: one child, which draws documents and pictures (previewWorkerLimits()).
+    static const std::shared_ptr<ScrubWorkerPool>& sharedForPreviews();
 
     // Asks a child, waiting for the answer at most the wall-clock limit for `fileBytes`. The job's current
     // token stops the child at once when cancelled (TaskCancelled). Anything but an answer (the child died,

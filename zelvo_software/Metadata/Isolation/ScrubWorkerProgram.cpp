@@ -13,4 +13,9 @@ QString ScrubWorkerProgram::moviePath() {
     return HelperProgram::path(QStringLiteral(NUVRA_MOVIE_WORKER_BUILT), QStringLiteral(NUVRA_MOVIE_WORKER_INSTALLED));
 }
 
+QString ScrubWorkerProgram::previewPath() {
+    return HelperProgram::path(QStringLiteral(NUVRA_PREVIEW_WORKER_BUILT),
+                               QStringLiteral(NUVRA_PREVIEW_WORKER_INSTALLED));
+}
+
 }  // namespace nuvra

@@ -68,7 +68,8 @@ bool readWhole(int fd, char* data, std::size_t size) {
 QByteArray ScrubWorkerProtocol::encode(const ScrubRequest& request) {
     return written([&](QDataStream& out) {
         out << quint8(request.kind) << quint8(request.mode) << request.filePath << request.entryPath
-            << request.outputPath;
+            << request.outputPath << request.content << request.extension << request.page << request.boundWidth
+            << request.boundHeight;
     });
 }
 
@@ -76,7 +77,8 @@ QByteArray ScrubWorkerProtocol::encode(const ScrubAnswer& answer) {
     return written([&](QDataStream& out) {
         out << quint8(answer.outcome) << answer.flag << answer.entry.has_value();
         if (answer.entry) out << *answer.entry;
-        out << qint32(answer.errorCode) << answer.errorDomain << answer.errorText;
+        out << qint32(answer.errorCode) << answer.errorDomain << answer.errorText << answer.pixels << answer.width
+            << answer.height << answer.pageCount;
     });
 }
 
@@ -84,8 +86,9 @@ ScrubRequest ScrubWorkerProtocol::decodeRequest(const QByteArray& message) {
     return read<ScrubRequest>(message, [](QDataStream& in, ScrubRequest& request) {
         quint8 kind = 0;
         quint8 mode = 0;
-        in >> kind >> mode >> request.filePath >> request.entryPath >> request.outputPath;
-        if (kind > quint8(ScrubRequestKind::sanitize) || mode > quint8(MetadataProtectionMode::aggressive))
+        in >> kind >> mode >> request.filePath >> request.entryPath >> request.outputPath >> request.content >>
+            request.extension >> request.page >> request.boundWidth >> request.boundHeight;
+        if (kind > quint8(ScrubRequestKind::decodePicture) || mode > quint8(MetadataProtectionMode::aggressive))
             throw std::runtime_error("malformed request");
         request.kind = ScrubRequestKind(kind);
         request.mode = MetadataProtectionMode(mode);
@@ -105,7 +108,8 @@ ScrubAnswer ScrubWorkerProtocol::decodeAnswer(const QByteArray& message) {
             answer.entry = std::move(entry);
         }
         qint32 code = 0;
-        in >> code >> answer.errorDomain >> answer.errorText;
+        in >> code >> answer.errorDomain >> answer.errorText >> answer.pixels >> answer.width >> answer.height >>
+            answer.pageCount;
         answer.errorCode = code;
     });
 }
@@ -143,6 +147,20 @@ std::optional<QByteArray> ScrubWorkerProtocol::receiveFrame(int fd) {
     QByteArray message(qsizetype(*length), '\0');
     if (!readWhole(fd, message.data(), *length)) return std::nullopt;
     return message;
+}
+
+void ScrubWorkerProtocol::serve(int input, int output, const std::function<ScrubAnswer(const ScrubRequest&)>& answer) {
+    // An empty message: ready, its libraries loaded.
+    if (!ScrubWorkerProtocol::sendFrame(output, {})) return;
+    while (const std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(input)) {
+        ScrubRequest request;
+        try {
+            request = ScrubWorkerProtocol::decodeRequest(*message);
+        } catch (const std::exception&) {
+            return;
+        }
+        if (!ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::encode(answer(request)))) return;
+    }
 }
 
 }  // namespace nuvra

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "Models/MetadataAuditEntry.h"
@@ -9,8 +10,10 @@
 
 namespace nuvra {
 
-// What a parent asks of a child that reads files from outside: one file a request.
-enum class ScrubRequestKind : quint8 { auditEntry, carriesMetadata, sanitize };
+// What a parent asks of a child that reads files from outside: one file a request. The gallery's child
+// draws a PDF document's page at a width, or a picture within a size, from the bytes the request carries
+// (or, with none, from `filePath`), and answers its pixels.
+enum class ScrubRequestKind : quint8 { auditEntry, carriesMetadata, sanitize, renderPage, decodePicture };
 
 struct ScrubRequest {
     ScrubRequestKind kind = ScrubRequestKind::auditEntry;
@@ -18,6 +21,14 @@ struct ScrubRequest {
     QString filePath;
     QString entryPath;   // auditEntry: the file's path as the report shows it
     QString outputPath;  // sanitize: where the child writes its clean copy
+    // renderPage, decodePicture: the item's bytes (no name of it on disk), its lower-cased extension, the
+    // page, and the largest image wanted (a page is drawn at the bound's width, its height at most the
+    // bound's; a picture is scaled down into the bound).
+    QByteArray content;
+    QString extension;
+    qint32 page = 0;
+    qint32 boundWidth = 0;
+    qint32 boundHeight = 0;
 };
 
 // How the child ended a request: its answer, or the error the scrub threw.
@@ -30,12 +41,21 @@ struct ScrubAnswer {
     int errorCode = 0;                        // archiveError, systemError
     QString errorDomain;                      // systemError
     QString errorText;                        // systemError
+    // renderPage, decodePicture: an image of width x height pixels, RGBA with 8 bits a sample, rows packed
+    // (empty: not a document, or the picture did not decode); renderPage: the document's page count.
+    QByteArray pixels;
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 pageCount = 0;
 };
 
 // Frames on a stream socket: a 4-byte big-endian length, then the message. Sends never raise SIGPIPE. A
 // child greets its parent with an empty message once it is ready, then answers each request in turn.
 struct ScrubWorkerProtocol {
-    static constexpr quint32 kMaxFrameBytes = 1u << 20;
+    // The longest a gallery's item (kMaxContentBytes) or its image (kMaxImagePixels) make a frame.
+    static constexpr quint32 kMaxContentBytes = 16u << 20;
+    static constexpr qint64 kMaxImagePixels = qint64(4096) * 4096;
+    static constexpr quint32 kMaxFrameBytes = quint32(kMaxImagePixels * 4) + (1u << 20);
 
     static QByteArray encode(const ScrubRequest& request);
     static QByteArray encode(const ScrubAnswer& answer);
@@ -49,6 +69,9 @@ struct ScrubWorkerProtocol {
     static std::optional<QByteArray> receiveFrame(int fd);
     // The length a frame's first four bytes announce; nothing past kMaxFrameBytes.
     static std::optional<quint32> frameLength(const QByteArray& header);
+    // A child's loop: greets its parent, then answers each request in turn with `answer`, until its input
+    // ends or a request is malformed.
+    static void serve(int input, int output, const std::function<ScrubAnswer(const ScrubRequest&)>& answer);
 };
 
 }  // namespace nuvra

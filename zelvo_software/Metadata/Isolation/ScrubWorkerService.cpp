@@ -10,17 +10,7 @@
 namespace nuvra {
 
 void ScrubWorkerService::serve(int input, int output) const {
-    // An empty message: ready, its libraries loaded.
-    if (!ScrubWorkerProtocol::sendFrame(output, {})) return;
-    while (const std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(input)) {
-        ScrubRequest request;
-        try {
-            request = ScrubWorkerProtocol::decodeRequest(*message);
-        } catch (const std::exception&) {
-            return;
-        }
-        if (!ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::encode(answer(request)))) return;
-    }
+    ScrubWorkerProtocol::serve(input, output, [this](const ScrubRequest& request) { return answer(request); });
 }
 
 ScrubAnswer ScrubWorkerService::answer(const ScrubRequest& request) const {
@@ -37,6 +27,11 @@ ScrubAnswer ScrubWorkerService::answer(const ScrubRequest& request) const {
                 break;
             case ScrubRequestKind::sanitize:
                 answer.flag = sanitizer.sanitizeMetadata(request.filePath, request.outputPath, request.mode);
+                break;
+            case ScrubRequestKind::renderPage:
+            case ScrubRequestKind::decodePicture:
+                // The gallery's child draws; this one never does.
+                answer.outcome = ScrubOutcome::failed;
                 break;
         }
     } catch (const ArchiveError& error) {

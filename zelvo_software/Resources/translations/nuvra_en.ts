@@ -901,6 +901,10 @@ Item: %@</translation>
             <translation>Remove This Vault from the List</translation>
         </message>
         <message>
+            <source>Bu belge güvenli biçimde gösterilemedi.</source>
+            <translation>This document could not be shown safely.</translation>
+        </message>
+        <message>
             <source>Bu bildirim için uygun bir kurtarma işi artık mevcut değil.</source>
             <translation>There is no longer a recovery job for this notification.</translation>
         </message>

@@ -8,7 +8,7 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "FileService/Files/FileHandle.h"
-#include "Metadata/Pictures/PictureContent.h"
+#include "Metadata/Pictures/PictureSignature.h"
 #include "Metadata/Pictures/PictureSize.h"
 #include "Vault/Container/HeaderLocator.h"
 

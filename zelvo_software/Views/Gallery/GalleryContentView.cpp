@@ -1,12 +1,9 @@
 #include "Views/Gallery/GalleryContentView.h"
 
-#include <QBuffer>
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QLabel>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -16,6 +13,8 @@
 
 #include "Core/Localization.h"
 #include "Views/Gallery/GalleryDecoding.h"
+#include "Views/Gallery/GalleryPages.h"
+#include "Views/Gallery/GalleryRendering.h"
 #include "Views/Gallery/PreparedPreview.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -94,10 +93,8 @@ GalleryContentView::GalleryContentView(QWidget* parent) : QStackedWidget(parent)
 
     m_picture = new FittedPicture(this);
     m_picture->setObjectName(QStringLiteral("gallery.picture"));
-    m_pdfView = new QPdfView(this);
-    m_pdfView->setObjectName(QStringLiteral("gallery.pdf"));
-    m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
-    m_pdfView->setZoomMode(QPdfView::ZoomMode::FitInView);
+    m_pages = new GalleryPages(this);
+    m_pages->setPageRequest([this](int page, int width) { requestPage(page, width); });
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("gallery.text"));
     m_text->setReadOnly(true);
@@ -106,7 +103,7 @@ GalleryContentView::GalleryContentView(QWidget* parent) : QStackedWidget(parent)
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     for (QWidget* page : {m_emptyPage, m_loadingPage, m_failurePage, static_cast<QWidget*>(m_picture),
-                          static_cast<QWidget*>(m_pdfView), static_cast<QWidget*>(m_text)})
+                          static_cast<QWidget*>(m_pages), static_cast<QWidget*>(m_text)})
         addWidget(page);
     setCurrentWidget(m_emptyPage);
 }
@@ -114,11 +111,10 @@ GalleryContentView::GalleryContentView(QWidget* parent) : QStackedWidget(parent)
 GalleryContentView::~GalleryContentView() { clear(); }
 
 void GalleryContentView::releaseDocument() {
-    m_pdfView->setDocument(nullptr);
-    if (m_document) m_document->close();
-    m_document.reset();
-    m_documentBuffer.reset();
+    if (m_documentDrawing) std::exchange(m_documentDrawing, std::nullopt)->cancel();
+    m_pages->clear();
     m_documentBytes.clear();
+    m_documentFile.clear();
 }
 
 void GalleryContentView::clear() {
@@ -147,11 +143,18 @@ void GalleryContentView::showFailure(const QString& message) {
 }
 
 void GalleryContentView::showBytes(const QByteArray& bytes, const QString& extension) {
-    prepareInBackground([bytes, extension] { return PreparedPreview::fromBytes(bytes, extension); });
+    const int width = m_pages->pageWidth();
+    prepareInBackground([bytes, extension, width] { return PreparedPreview::fromBytes(bytes, extension, width); });
 }
 
 void GalleryContentView::showFile(const QString& file, const QString& extension) {
-    prepareInBackground([file, extension] { return PreparedPreview::fromFile(file, extension); });
+    const int width = m_pages->pageWidth();
+    prepareInBackground([file, extension, width] { return PreparedPreview::fromFile(file, extension, width); });
+}
+
+void GalleryContentView::showPdfFile(const QString& file) {
+    const int width = m_pages->pageWidth();
+    prepareInBackground([file, width] { return PreparedPreview::fromPdfFile(file, width); });
 }
 
 template <typename Fn>
@@ -176,51 +179,63 @@ void GalleryContentView::prepareInBackground(Fn prepare) {
     }(QPointer<GalleryContentView>(this), std::move(preparing), generation);
 }
 
+void GalleryContentView::showUnsafe() { showFailure(localized("Bu belge güvenli biçimde gösterilemedi.")); }
+
 void GalleryContentView::showPrepared(PreparedPreview prepared) {
     clear();
     if (prepared.unreadable) {
         showFailure(localized("Önizleme yüklenemedi"));
         return;
     }
-    if (!prepared.text && prepared.picture.isNull()) {
+    if (prepared.unsafe) {
+        showUnsafe();
+        return;
+    }
+    if (prepared.pageCount > 0) {
         m_documentBytes = std::move(prepared.bytes);
-        m_documentBuffer = std::make_unique<QBuffer>(&m_documentBytes);
-        m_documentBuffer->open(QIODevice::ReadOnly);
-        m_document = std::make_unique<QPdfDocument>();
-        m_document->load(m_documentBuffer.get());
-        if (m_document->status() == QPdfDocument::Status::Ready && m_document->pageCount() > 0) {
-            m_pdfView->setDocument(m_document.get());
-            m_shown = Shown::pdf;
-            setCurrentWidget(m_pdfView);
-            return;
-        }
-        // Not a PDF after all: shown as text.
-        prepared.text = GalleryDecoding::textPreview(m_documentBytes);
-        releaseDocument();
-    } else if (!prepared.picture.isNull()) {
+        m_documentFile = prepared.documentFile;
+        m_documentDrawing = CancellationToken();
+        m_pages->showDocument(prepared.pageCount, std::move(prepared.firstPage));
+        m_shown = Shown::pdf;
+        setCurrentWidget(m_pages);
+        return;
+    }
+    if (!prepared.picture.isNull()) {
         m_image = std::move(prepared.picture);
         static_cast<FittedPicture*>(m_picture)->setImage(m_image);
         m_shown = Shown::picture;
         setCurrentWidget(m_picture);
         return;
     }
+    // A document file that is no PDF: nothing (its owner shows the file's symbol instead).
+    if (!prepared.text) return;
     m_text->setPlainText(*prepared.text);
     m_shown = Shown::text;
     setCurrentWidget(m_text);
 }
 
-bool GalleryContentView::showPdfFile(const QString& file) {
-    clear();
-    m_document = std::make_unique<QPdfDocument>();
-    m_document->load(file);
-    if (m_document->status() != QPdfDocument::Status::Ready || m_document->pageCount() <= 0) {
-        releaseDocument();
-        return false;
-    }
-    m_pdfView->setDocument(m_document.get());
-    m_shown = Shown::pdf;
-    setCurrentWidget(m_pdfView);
-    return true;
+void GalleryContentView::requestPage(int page, int width) {
+    if (!m_documentDrawing) return;
+    const CancellationToken token = *m_documentDrawing;
+    QFuture<GalleryRendering::Drawn> drawing =
+        PreparedPreview::executor().run(token, [bytes = m_documentBytes, file = m_documentFile, page, width] {
+            return GalleryRendering::renderPage(bytes, file, page, width);
+        });
+    [](QPointer<GalleryContentView> self, QFuture<GalleryRendering::Drawn> drawing, CancellationToken token,
+       int page) -> QCoro::Task<> {
+        GalleryRendering::Drawn drawn;
+        try {
+            drawn = co_await drawing;
+        } catch (...) {
+            co_return;  // another document, or none, is shown now
+        }
+        if (!self || token.isCancelled()) co_return;
+        if (drawn.outcome != GalleryRendering::Outcome::drawn) {
+            self->showUnsafe();
+            co_return;
+        }
+        self->m_pages->pageDrawn(page, std::move(drawn.image));
+    }(QPointer<GalleryContentView>(this), std::move(drawing), token, page);
 }
 
 QString GalleryContentView::failureText() const { return m_failureMessage->text(); }

@@ -8,20 +8,20 @@
 
 #include "Core/CancellationToken.h"
 
-class QBuffer;
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QPlainTextEdit;
 
 namespace nuvra {
 
+class GalleryPages;
 struct PreparedPreview;
 
 // The gallery's content area in one of its states: loading, failed, the loaded bytes (as a PDF
-// document, a picture or text) or nothing. It holds the bytes only while it shows them. Reading and
-// decoding run on PreparedPreview's thread: meanwhile the view shows its loading page and the window
-// goes on responding; the newest request wins, and an older one's result is dropped.
+// document, a picture or text) or nothing. It holds the bytes only while it shows them. Reading runs on
+// PreparedPreview's thread, and documents and pictures are drawn by the gallery's child
+// (GalleryRendering): meanwhile the view shows its loading page and the window goes on responding; the
+// newest request wins, an older one's result is dropped, and its child's work ends at once. What the child
+// cannot draw within its limits shows the failure page.
 class GalleryContentView : public QStackedWidget {
     Q_OBJECT
 
@@ -41,15 +41,17 @@ public:
     void showFile(const QString& file, const QString& extension);
     // Whether a read or a decoding is still under way.
     bool isPreparing() const { return m_shown == Shown::loading && m_preparing.has_value(); }
-    // Renders the PDF document in `file`, read from the file as its pages are drawn rather than held
-    // in memory. False, and nothing shown, when it is no readable PDF.
-    bool showPdfFile(const QString& file);
+    // Shows the PDF document in `file`, which the child reads from there rather than from memory, its
+    // pages drawn as they come into view. When it is no PDF, nothing is shown (Shown::empty) and
+    // contentShown() follows as for the others.
+    void showPdfFile(const QString& file);
     // Drops the bytes and whatever was made of them.
     void clear();
 
     Shown shown() const { return m_shown; }
     QString failureText() const;
     QString shownText() const;
+    GalleryPages* pages() const { return m_pages; }
 
 signals:
     // The bytes of the latest showBytes or showFile are drawn (or the file's failure is shown).
@@ -60,6 +62,9 @@ private:
     template <typename Fn>
     void prepareInBackground(Fn prepare);
     void showPrepared(PreparedPreview prepared);
+    // Asks the child for a page of the shown document; a page it cannot draw shows the failure page.
+    void requestPage(int page, int width);
+    void showUnsafe();
 
     Shown m_shown = Shown::empty;
     quint64 m_generation = 0;                      // the newest request; older results are dropped
@@ -70,10 +75,11 @@ private:
     QLabel* m_failureMessage = nullptr;
     QLabel* m_picture = nullptr;
     QImage m_image;
-    QPdfView* m_pdfView = nullptr;
-    std::unique_ptr<QPdfDocument> m_document;
+    GalleryPages* m_pages = nullptr;
+    // The shown document's bytes or file, for its further pages, and the token that ends their drawing.
     QByteArray m_documentBytes;
-    std::unique_ptr<QBuffer> m_documentBuffer;
+    QString m_documentFile;
+    std::optional<CancellationToken> m_documentDrawing;
     QPlainTextEdit* m_text = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "Views/Browser/VaultItemAccess.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/GalleryDecoding.h"
+#include "Views/Gallery/GalleryRendering.h"
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -152,6 +153,7 @@ InRAMGalleryView::InRAMGalleryView(OpenVaultController& openVault, SessionContro
         m_isLoading = false;
         emit loadFinished();
     });
+    GalleryRendering::startAhead();
     refreshChrome();
     loadPreview();
 }
@@ -242,6 +244,13 @@ void InRAMGalleryView::applyFailure(quint64 generation, const ArchiveItem& item,
     m_loadError = message;
     m_content->showFailure(localized(message.toUtf8().constData()));
     emit loadFinished();
+}
+
+void InRAMGalleryView::done(int result) {
+    // Closed by the button, Escape or the lock: what the child still draws for it ends now.
+    ++m_generation;
+    m_content->clear();
+    QDialog::done(result);
 }
 
 void InRAMGalleryView::closeAndForget() {

@@ -33,6 +33,7 @@ public:
     void showNext();
     // Drops the bytes at once, then closes.
     void closeAndForget();
+    void done(int result) override;
 
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& loadError() const { return m_loadError; }

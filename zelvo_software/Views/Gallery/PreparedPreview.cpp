@@ -4,22 +4,39 @@
 
 #include "Views/Browser/InMemoryPreview.h"
 #include "Views/Gallery/GalleryDecoding.h"
+#include "Views/Gallery/GalleryRendering.h"
 
 namespace nuvra {
 
-PreparedPreview PreparedPreview::fromBytes(QByteArray bytes, const QString& extension) {
+namespace {
+
+void takeFirstPage(PreparedPreview& prepared, GalleryRendering::Drawn drawn) {
+    prepared.unsafe = drawn.outcome == GalleryRendering::Outcome::unsafe;
+    prepared.firstPage = std::move(drawn.image);
+    prepared.pageCount = drawn.pageCount;
+}
+
+}  // namespace
+
+PreparedPreview PreparedPreview::fromBytes(QByteArray bytes, const QString& extension, int pageWidth) {
     PreparedPreview prepared;
     prepared.extension = extension;
     const InMemoryPreviewKind kind = inMemoryPreviewKind(QStringLiteral("x.") + extension);
-    if (kind == InMemoryPreviewKind::picture) prepared.picture = GalleryDecoding::decodePicture(bytes, extension);
-    // A PDF document is opened where it is drawn; what is no picture after all shows as text.
-    if (kind != InMemoryPreviewKind::pdf && prepared.picture.isNull())
+    if (kind == InMemoryPreviewKind::picture) {
+        GalleryRendering::Drawn drawn = GalleryRendering::decodePicture(bytes, extension);
+        prepared.unsafe = drawn.outcome == GalleryRendering::Outcome::unsafe;
+        prepared.picture = std::move(drawn.image);
+    } else if (kind == InMemoryPreviewKind::pdf) {
+        takeFirstPage(prepared, GalleryRendering::renderPage(bytes, {}, 0, pageWidth));
+    }
+    // What is no picture or document after all shows as text.
+    if (!prepared.unsafe && prepared.picture.isNull() && prepared.pageCount == 0)
         prepared.text = GalleryDecoding::textPreview(bytes);
     prepared.bytes = std::move(bytes);
     return prepared;
 }
 
-PreparedPreview PreparedPreview::fromFile(const QString& file, const QString& extension) {
+PreparedPreview PreparedPreview::fromFile(const QString& file, const QString& extension, int pageWidth) {
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly)) {
         PreparedPreview prepared;
@@ -27,7 +44,15 @@ PreparedPreview PreparedPreview::fromFile(const QString& file, const QString& ex
         prepared.unreadable = true;
         return prepared;
     }
-    return fromBytes(source.read(kInMemoryPreviewByteLimit), extension);
+    return fromBytes(source.read(kInMemoryPreviewByteLimit), extension, pageWidth);
+}
+
+PreparedPreview PreparedPreview::fromPdfFile(const QString& file, int pageWidth) {
+    PreparedPreview prepared;
+    prepared.extension = QStringLiteral("pdf");
+    prepared.documentFile = file;
+    takeFirstPage(prepared, GalleryRendering::renderPage({}, file, 0, pageWidth));
+    return prepared;
 }
 
 SerialExecutor& PreparedPreview::executor() {

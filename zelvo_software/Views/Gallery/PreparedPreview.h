@@ -12,18 +12,24 @@
 namespace nuvra {
 
 // What the gallery shows, made off the GUI thread: the bytes, read from a file when asked, with the
-// picture decoded or the text converted. Only a PDF document is left to the GUI thread, which draws it.
+// picture or the first page of a PDF document drawn by the gallery's child, or the text converted.
 struct PreparedPreview {
     QByteArray bytes;
     QString extension;            // lower-cased
+    QString documentFile;         // a PDF document drawn from its file rather than from `bytes`
     QImage picture;               // null: not a picture, or it does not decode
+    QImage firstPage;             // a PDF document's first page, at the width asked for
+    int pageCount = 0;            // of that document; 0: no PDF document
     std::optional<QString> text;  // set when the bytes show as text
     bool unreadable = false;      // the file could not be read
+    bool unsafe = false;          // the child could not draw it within its limits
 
-    // Decodes `bytes` by `extension`. Runs on any thread.
-    static PreparedPreview fromBytes(QByteArray bytes, const QString& extension);
+    // Draws `bytes` by `extension` (a document's first page at `pageWidth` pixels). Runs on any thread.
+    static PreparedPreview fromBytes(QByteArray bytes, const QString& extension, int pageWidth);
     // Reads at most the in-memory limit of `file`, then as fromBytes. Runs on any thread.
-    static PreparedPreview fromFile(const QString& file, const QString& extension);
+    static PreparedPreview fromFile(const QString& file, const QString& extension, int pageWidth);
+    // The first page of the PDF document in `file`, which the child reads from there. Runs on any thread.
+    static PreparedPreview fromPdfFile(const QString& file, int pageWidth);
 
     // The views' own thread for this work (one per process, "nuvra-decoding"): it reads no vault and
     // holds no lock, so it never waits on the engine's workers, and they never wait on it.

@@ -36,25 +36,32 @@ PreviewWindow::PreviewWindow(const QString& file, QWidget* parent) : QDialog(par
     const InMemoryPreviewKind kind = inMemoryPreviewKind(info.fileName());
     bool drawn = false;
     if (kind == InMemoryPreviewKind::pdf && info.size() > kInMemoryPreviewByteLimit) {
-        // A PDF too large for memory is the very case routed here: its pages are drawn from the copy.
-        drawn = m_content->showPdfFile(file);
+        // A PDF too large for memory is the very case routed here: the child draws its pages from the copy.
+        m_content->showPdfFile(file);
+        drawn = true;
+        connect(m_content, &GalleryContentView::contentShown, this, [this, probe, size = info.size()] {
+            if (m_content->shown() == GalleryContentView::Shown::empty) showSymbol(probe, size);
+        });
     } else if (kind != InMemoryPreviewKind::none && info.size() <= kInMemoryPreviewByteLimit) {
-        // Read and decoded off the GUI thread; the content shows its loading page meanwhile.
+        // Read off the GUI thread and drawn by the gallery's child; the content shows its loading page meanwhile.
         m_content->showFile(file, extension);
         drawn = true;
     }
-    if (!drawn) {
-        m_content->hide();
-        auto* symbol = new SymbolLabel(probe.iconName(), 64, ColorRole::secondaryText, this);
-        column->insertWidget(1, symbol, 1, Qt::AlignCenter);
-        auto* size = makePlainLabel(sharedByteCountFormatter().string(info.size()), this);
-        size->setObjectName(QStringLiteral("previewWindow.size"));
-        column->insertWidget(2, size, 0, Qt::AlignHCenter);
-    }
+    if (!drawn) showSymbol(probe, info.size());
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(localized("Kapat"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
+}
+
+void PreviewWindow::showSymbol(const ArchiveItem& probe, qint64 size) {
+    m_content->hide();
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    auto* symbol = new SymbolLabel(probe.iconName(), 64, ColorRole::secondaryText, this);
+    column->insertWidget(1, symbol, 1, Qt::AlignCenter);
+    auto* sizeLabel = makePlainLabel(sharedByteCountFormatter().string(size), this);
+    sizeLabel->setObjectName(QStringLiteral("previewWindow.size"));
+    column->insertWidget(2, sizeLabel, 0, Qt::AlignHCenter);
 }
 
 }  // namespace nuvra

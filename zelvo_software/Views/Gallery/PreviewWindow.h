@@ -7,6 +7,7 @@ class QLabel;
 namespace nuvra {
 
 class GalleryContentView;
+struct ArchiveItem;
 
 // Our own stand-in for the system's quick look: a window over a temporary copy that the engine made of
 // a vault file (mode 0600 in its temporary area). Pictures, PDF documents and text up to the memory
@@ -21,6 +22,9 @@ public:
     GalleryContentView* content() const { return m_content; }
 
 private:
+    // The file's symbol and size in place of its content.
+    void showSymbol(const ArchiveItem& probe, qint64 size);
+
     QString m_file;
     GalleryContentView* m_content = nullptr;
 };

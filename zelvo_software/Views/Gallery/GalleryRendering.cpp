@@ -1,0 +1,77 @@
+#include "Views/Gallery/GalleryRendering.h"
+
+#include <QFileInfo>
+#include <cstring>
+
+#include "Metadata/Isolation/ScrubWorkerPool.h"
+
+namespace nuvra::GalleryRendering {
+
+namespace {
+
+// The child's pixels as an image, checked against what was asked: anything else is nonsense from a child
+// that may have been subverted.
+Drawn drawnFrom(const ScrubAnswer& answer, QSize bound, bool page) {
+    Drawn drawn;
+    if (answer.outcome != ScrubOutcome::answered) return drawn;
+    if (answer.pixels.isEmpty() && answer.width == 0 && answer.height == 0) {
+        drawn.outcome = Outcome::notThisKind;
+        return drawn;
+    }
+    const bool fits =
+        answer.width > 0 && answer.height > 0 && answer.width <= bound.width() && answer.height <= bound.height() &&
+        answer.pixels.size() == qsizetype(answer.width) * answer.height * 4 && (!page || answer.pageCount > 0);
+    if (!fits) return drawn;
+    QImage image(answer.width, answer.height, QImage::Format_RGBA8888);
+    if (image.isNull()) return drawn;
+    for (int y = 0; y < answer.height; ++y)
+        std::memcpy(image.scanLine(y), answer.pixels.constData() + qsizetype(y) * answer.width * 4,
+                    std::size_t(answer.width) * 4);
+    drawn.outcome = Outcome::drawn;
+    drawn.image = std::move(image);
+    drawn.pageCount = qMin(answer.pageCount, kMaxShownPages);
+    return drawn;
+}
+
+Drawn ask(const ScrubRequest& request, qint64 size, bool page) {
+    if (request.content.size() > qsizetype(ScrubWorkerProtocol::kMaxContentBytes)) return {};
+    // Throws TaskCancelled when the job is cancelled meanwhile; the child is gone by then.
+    ScrubWorkerProcess::Exchange exchange = ScrubWorkerPool::sharedForPreviews()->exchange(request, size);
+    if (exchange.ending != ScrubWorkerProcess::Ending::answered) return {};
+    return drawnFrom(exchange.answer, QSize(request.boundWidth, request.boundHeight), page);
+}
+
+}  // namespace
+
+void startAhead() { ScrubWorkerPool::sharedForPreviews()->startAhead(); }
+
+Drawn renderPage(const QByteArray& bytes, const QString& file, int page, int width) {
+    width = qBound(1, width, int(GalleryRendering::kPictureBound.width()));
+    ScrubRequest request;
+    request.kind = ScrubRequestKind::renderPage;
+    request.content = bytes;
+    request.filePath = bytes.isEmpty() ? file : QString();
+    request.extension = QStringLiteral("pdf");
+    request.page = page;
+    request.boundWidth = width;
+    request.boundHeight =
+        int(qMin<qint64>(qint64(width) * kPageHeightPerWidth, ScrubWorkerProtocol::kMaxImagePixels / width));
+    return ask(request, bytes.isEmpty() ? QFileInfo(file).size() : bytes.size(), true);
+}
+
+Drawn decodePicture(const QByteArray& bytes, const QString& extension, QSize bound) {
+    if (bytes.isEmpty()) {
+        Drawn nothing;
+        nothing.outcome = Outcome::notThisKind;
+        return nothing;
+    }
+    ScrubRequest request;
+    request.kind = ScrubRequestKind::decodePicture;
+    request.content = bytes;
+    request.extension = extension;
+    request.boundWidth = bound.width();
+    request.boundHeight = bound.height();
+    return ask(request, bytes.size(), false);
+}
+
+}  // namespace nuvra::GalleryRendering
