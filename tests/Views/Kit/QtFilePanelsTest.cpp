@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QCoroTask>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -126,16 +127,16 @@ TEST_F(QtFilePanelsTest, EveryPanelListsKindsSizesAndDatesInTheInterfaceLanguage
         std::function<void()> open;
         bool foldersOnly;
     } panels[] = {
-        {"open a vault", [&] { views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString()); }, false},
-        {"files and folders", [&] { views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString()); }, false},
-        {"a folder", [&] { views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder, QString()); }, true},
-        {"save", [&] { views.saveFile(nullptr, QStringLiteral("Kaydet"), QStringLiteral("rapor.md"), QString()); },
+        {"open a vault", [&] { QCoro::waitFor(views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString())); }, false},
+        {"files and folders", [&] { QCoro::waitFor(views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString())); }, false},
+        {"a folder", [&] { QCoro::waitFor(views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder, QString())); }, true},
+        {"save", [&] { QCoro::waitFor(views.saveFile(nullptr, QStringLiteral("Kaydet"), QStringLiteral("rapor.md"), QString())); },
          false},
-        {"the wizard's file", [&] { wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()); },
+        {"the wizard's file", [&] { QCoro::waitFor(wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString())); },
          false},
-        {"the wizard's folder", [&] { wizard.chooseFolder(nullptr, QStringLiteral("Klasör")); }, true},
+        {"the wizard's folder", [&] { QCoro::waitFor(wizard.chooseFolder(nullptr, QStringLiteral("Klasör"))); }, true},
         {"the wizard's destination",
-         [&] { wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder + QStringLiteral("/kasa.nv")); }, false},
+         [&] { QCoro::waitFor(wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder + QStringLiteral("/kasa.nv"))); }, false},
     };
     const struct {
         const char* name;
@@ -176,17 +177,17 @@ TEST_F(QtFilePanelsTest, EveryPanelStillHandsBackTheChosenPath) {
         std::function<QString()> open;
     } panels[] = {
         {"open a vault", note,
-         [&] { return views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString()).value_or(QString()); }},
+         [&] { return QCoro::waitFor(views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString())).value_or(QString()); }},
         {"a folder", subfolder,
-         [&] { return views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder.path(), QString()).value_or(""); }},
+         [&] { return QCoro::waitFor(views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder.path(), QString())).value_or(""); }},
         {"save", folder.filePath(QStringLiteral("rapor.md")),
-         [&] { return views.saveFile(nullptr, QStringLiteral("Kaydet"), QString(), QString()).value_or(""); }},
+         [&] { return QCoro::waitFor(views.saveFile(nullptr, QStringLiteral("Kaydet"), QString(), QString())).value_or(""); }},
         {"the wizard's file", note,
-         [&] { return wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()).value(0); }},
+         [&] { return QCoro::waitFor(wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString())).value(0); }},
         {"the wizard's folder", subfolder,
-         [&] { return wizard.chooseFolder(nullptr, QStringLiteral("Klasör")).value_or(QString()); }},
+         [&] { return QCoro::waitFor(wizard.chooseFolder(nullptr, QStringLiteral("Klasör"))).value_or(QString()); }},
         {"the wizard's destination", folder.filePath(QStringLiteral("kasa.nv")),
-         [&] { return wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder.path()).value_or(QString()); }},
+         [&] { return QCoro::waitFor(wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder.path())).value_or(QString()); }},
     };
     for (const auto& panel : panels) {
         SCOPED_TRACE(panel.name);
@@ -205,9 +206,9 @@ TEST_F(QtFilePanelsTest, ThePanelOpensWideEnoughForItsColumns) {
         const char* name;
         std::function<void()> open;
     } panels[] = {
-        {"open a vault", [&] { views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString()); }},
-        {"files and folders", [&] { views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString()); }},
-        {"the wizard's file", [&] { wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()); }},
+        {"open a vault", [&] { QCoro::waitFor(views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString())); }},
+        {"files and folders", [&] { QCoro::waitFor(views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString())); }},
+        {"the wizard's file", [&] { QCoro::waitFor(wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString())); }},
     };
     const struct {
         const char* name;

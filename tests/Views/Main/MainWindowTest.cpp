@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCoroTask>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QTimer>
@@ -493,7 +494,7 @@ TEST_F(MainWindowFixture, TheDesktopGrantPanelsButtonReadsGrantAccess) {
         panel->reject();
     });
     poll.start();
-    engine().desktopFolder().requestDesktopAccess();
+    QCoro::waitFor(engine().desktopFolder().requestDesktopAccess());
     EXPECT_EQ(acceptTexts, QStringList{QStringLiteral("Erişim Ver")});
     EXPECT_EQ(shownFolder, home.desktop());
     EXPECT_TRUE(engine().desktopFolder().desktopAccessRequiresPermission());

@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 
 #include "Views/Kit/QtFilePanels.h"
@@ -58,10 +59,14 @@ void FilesAndFoldersDialog::accept() {
     QDialog::accept();
 }
 
-QStringList FilesAndFoldersDialog::choose(QWidget* parent, const QString& title, const QString& filter) {
-    FilesAndFoldersDialog dialog(parent, title, filter);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.chosenPaths();
+QCoro::Task<QStringList> FilesAndFoldersDialog::choose(QWidget* parent, const QString& title, const QString& filter) {
+    const QPointer<FilesAndFoldersDialog> dialog = new FilesAndFoldersDialog(parent, title, filter);
+    QCoro::Task<bool> answering = QtFilePanels::acceptedBy(dialog);
+    const bool accepted = co_await answering;
+    if (!dialog) co_return QStringList();
+    const QStringList chosen = accepted ? dialog->chosenPaths() : QStringList();
+    dialog->deleteLater();
+    co_return chosen;
 }
 
 }  // namespace nuvra
