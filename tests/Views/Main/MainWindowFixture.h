@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -85,6 +87,38 @@ private:
     }
 
     QList<QPointer<QDialog>> m_gates;
+};
+
+// A home of the test's own whose user directories name the Desktop folder "Masaüstü"; the environment
+// comes back when it goes.
+class DesktopHome {
+public:
+    explicit DesktopHome(const QString& base)
+        : m_savedHome(qgetenv("HOME")),
+          m_savedConfig(qgetenv("XDG_CONFIG_HOME")),
+          m_home(QDir(base).filePath(QStringLiteral("ev"))) {
+        QDir().mkpath(desktop());
+        QDir().mkpath(m_home + QStringLiteral("/.config"));
+        QFile dirs(m_home + QStringLiteral("/.config/user-dirs.dirs"));
+        if (dirs.open(QIODevice::WriteOnly)) dirs.write("XDG_DESKTOP_DIR=\"$HOME/Masa\xc3\xbcst\xc3\xbc\"\n");
+        QFile note(desktop() + QStringLiteral("/not.txt"));
+        if (note.open(QIODevice::WriteOnly)) note.close();
+        qputenv("HOME", QFile::encodeName(m_home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home + QStringLiteral("/.config")));
+    }
+    ~DesktopHome() {
+        qputenv("HOME", m_savedHome);
+        if (m_savedConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_savedConfig);
+    }
+    QString desktop() const { return m_home + QStringLiteral("/Masaüstü"); }
+
+private:
+    QByteArray m_savedHome;
+    QByteArray m_savedConfig;
+    QString m_home;
 };
 
 // What the window's open-vault actions asked of the engine.

@@ -33,6 +33,7 @@ namespace nuvra {
 namespace {
 
 using testing::MainWindowFixture;
+using testing::DesktopHome;
 
 // The state of an open vault, without opening one (the engine's setters are its own).
 void setActiveVault(ArchiveEngine& engine, const std::optional<QString>& path) {
@@ -419,38 +420,6 @@ TEST_F(MainWindowFixture, WhileAnOperationRunsExtractionAndComparisonRefuseBefor
     EXPECT_TRUE(recorded.exports.isEmpty());
     OperationControllerTestPeer::setIsProcessing(engine().operations(), false);
 }
-
-// A home of the test's own whose user directories name the Desktop folder "Masaüstü"; the environment
-// comes back when it goes.
-class DesktopHome {
-public:
-    explicit DesktopHome(const QString& base)
-        : m_savedHome(qgetenv("HOME")),
-          m_savedConfig(qgetenv("XDG_CONFIG_HOME")),
-          m_home(QDir(base).filePath(QStringLiteral("ev"))) {
-        QDir().mkpath(desktop());
-        QDir().mkpath(m_home + QStringLiteral("/.config"));
-        QFile dirs(m_home + QStringLiteral("/.config/user-dirs.dirs"));
-        if (dirs.open(QIODevice::WriteOnly)) dirs.write("XDG_DESKTOP_DIR=\"$HOME/Masa\xc3\xbcst\xc3\xbc\"\n");
-        QFile note(desktop() + QStringLiteral("/not.txt"));
-        if (note.open(QIODevice::WriteOnly)) note.close();
-        qputenv("HOME", QFile::encodeName(m_home));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home + QStringLiteral("/.config")));
-    }
-    ~DesktopHome() {
-        qputenv("HOME", m_savedHome);
-        if (m_savedConfig.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", m_savedConfig);
-    }
-    QString desktop() const { return m_home + QStringLiteral("/Masaüstü"); }
-
-private:
-    QByteArray m_savedHome;
-    QByteArray m_savedConfig;
-    QString m_home;
-};
 
 TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFiles) {
     DesktopHome home(folder());

@@ -19,6 +19,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/Date.h"
+#include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/Desktop/SleepSource.h"
 #include "Engine/EngineWorkers.h"
 #include "Engine/Health/HealthController.h"
@@ -59,7 +60,7 @@ const struct {
 };
 
 // What a road answers its panel with.
-enum class Answer { folder, file, secondVault };
+enum class Answer { folder, file, secondVault, desktop };
 
 // A road from the toolbar, the hero, the sidebar or a menu to a panel over the window.
 struct Road {
@@ -77,6 +78,8 @@ protected:
 
     // The window with a real vault open in it; the screen saver's signal reaches the engine.
     MainWindowAssembly& start() {
+        m_home = std::make_unique<testing::DesktopHome>(folder());
+        store().setValue(QStringLiteral("showDesktopFiles"), true);
         MainWindowAssembly& a = assemble();
         store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
         store().setValue(QStringLiteral("autoLockMinutes"), qint64(1));
@@ -105,6 +108,7 @@ protected:
         HealthControllerTestPeer::setShowVaultHealthPanel(engine().health(), true);
         window->resetAutoLockCountdown();
         settle();
+        ASSERT_TRUE(engine().desktopFolder().desktopAccessRequiresPermission());
         recorded.exports.clear();
         recorded.certificates.clear();
         recorded.comparisons.clear();
@@ -122,6 +126,8 @@ protected:
                 return m_file;
             case Answer::secondVault:
                 return m_second;
+            case Answer::desktop:
+                return m_home->desktop();
         }
         return {};
     }
@@ -167,6 +173,7 @@ protected:
         if (window->vaultActions()->comparisonKeyfile()) done << QStringLiteral("the comparison's key file taken");
         if (engine().operations().isProcessing()) done << QStringLiteral("an operation started");
         if (!QDir(m_folder).isEmpty()) done << QStringLiteral("something written");
+        if (!engine().desktopFolder().desktopAccessRequiresPermission()) done << QStringLiteral("the Desktop granted");
         return done;
     }
 
@@ -232,6 +239,8 @@ protected:
                  click(a.comparisonSheet(), "saveReportButton");
              },
              Answer::file},
+            {"the sidebar's Masaüstü Erişimi Ver",
+             [this](MainWindowAssembly& a) { click(a.sidebar(), "sidebar.desktop.grant"); }, Answer::desktop},
             {"the browser's item menu, Dışa Aktar",
              [this](MainWindowAssembly& a) {
                  FileListView* browser = a.workspace()->browser();
@@ -260,6 +269,7 @@ protected:
         window->vaultActions()->comparisonPrompt()->passwordField()->setText(QStringLiteral("ana şifre"));
     }
 
+    std::unique_ptr<testing::DesktopHome> m_home;
     SleepSource m_screenSaver;
     QTemporaryDir m_out;
     QString m_vault;
