@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -13,7 +14,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <QCoroTask>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -128,15 +128,22 @@ TEST_F(QtFilePanelsTest, EveryPanelListsKindsSizesAndDatesInTheInterfaceLanguage
         bool foldersOnly;
     } panels[] = {
         {"open a vault", [&] { QCoro::waitFor(views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString())); }, false},
-        {"files and folders", [&] { QCoro::waitFor(views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString())); }, false},
-        {"a folder", [&] { QCoro::waitFor(views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder, QString())); }, true},
-        {"save", [&] { QCoro::waitFor(views.saveFile(nullptr, QStringLiteral("Kaydet"), QStringLiteral("rapor.md"), QString())); },
+        {"files and folders", [&] { QCoro::waitFor(views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString())); },
          false},
-        {"the wizard's file", [&] { QCoro::waitFor(wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString())); },
+        {"a folder",
+         [&] { QCoro::waitFor(views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder, QString())); },
+         true},
+        {"save",
+         [&] {
+             QCoro::waitFor(views.saveFile(nullptr, QStringLiteral("Kaydet"), QStringLiteral("rapor.md"), QString()));
+         },
          false},
+        {"the wizard's file",
+         [&] { QCoro::waitFor(wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString())); }, false},
         {"the wizard's folder", [&] { QCoro::waitFor(wizard.chooseFolder(nullptr, QStringLiteral("Klasör"))); }, true},
         {"the wizard's destination",
-         [&] { QCoro::waitFor(wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder + QStringLiteral("/kasa.nv"))); }, false},
+         [&] { QCoro::waitFor(wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder + QStringLiteral("/kasa.nv"))); },
+         false},
     };
     const struct {
         const char* name;
@@ -177,17 +184,31 @@ TEST_F(QtFilePanelsTest, EveryPanelStillHandsBackTheChosenPath) {
         std::function<QString()> open;
     } panels[] = {
         {"open a vault", note,
-         [&] { return QCoro::waitFor(views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString())).value_or(QString()); }},
+         [&] {
+             return QCoro::waitFor(views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString())).value_or(QString());
+         }},
         {"a folder", subfolder,
-         [&] { return QCoro::waitFor(views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder.path(), QString())).value_or(""); }},
+         [&] {
+             return QCoro::waitFor(
+                        views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder.path(), QString()))
+                 .value_or("");
+         }},
         {"save", folder.filePath(QStringLiteral("rapor.md")),
-         [&] { return QCoro::waitFor(views.saveFile(nullptr, QStringLiteral("Kaydet"), QString(), QString())).value_or(""); }},
+         [&] {
+             return QCoro::waitFor(views.saveFile(nullptr, QStringLiteral("Kaydet"), QString(), QString()))
+                 .value_or("");
+         }},
         {"the wizard's file", note,
-         [&] { return QCoro::waitFor(wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString())).value(0); }},
+         [&] {
+             return QCoro::waitFor(wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()))
+                 .value(0);
+         }},
         {"the wizard's folder", subfolder,
          [&] { return QCoro::waitFor(wizard.chooseFolder(nullptr, QStringLiteral("Klasör"))).value_or(QString()); }},
         {"the wizard's destination", folder.filePath(QStringLiteral("kasa.nv")),
-         [&] { return QCoro::waitFor(wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder.path())).value_or(QString()); }},
+         [&] {
+             return QCoro::waitFor(wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder.path())).value_or(QString());
+         }},
     };
     for (const auto& panel : panels) {
         SCOPED_TRACE(panel.name);
@@ -207,8 +228,10 @@ TEST_F(QtFilePanelsTest, ThePanelOpensWideEnoughForItsColumns) {
         std::function<void()> open;
     } panels[] = {
         {"open a vault", [&] { QCoro::waitFor(views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString())); }},
-        {"files and folders", [&] { QCoro::waitFor(views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString())); }},
-        {"the wizard's file", [&] { QCoro::waitFor(wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString())); }},
+        {"files and folders",
+         [&] { QCoro::waitFor(views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString())); }},
+        {"the wizard's file",
+         [&] { QCoro::waitFor(wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString())); }},
     };
     const struct {
         const char* name;

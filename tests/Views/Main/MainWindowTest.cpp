@@ -1,9 +1,8 @@
 #include <QAction>
 #include <QCoroTask>
 #include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QTimer>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -11,29 +10,30 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
 
-#include "Engine/Desktop/DesktopFolderController.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/DesktopFolderController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Browser/BrowserHeader.h"
+#include "Views/Kit/FileDialogs.h"
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/InactivityLockCover.h"
-#include "Views/Kit/FileDialogs.h"
 #include "Views/Main/MainWindowFixture.h"
-#include "Engine/Health/HealthController.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
 
-using testing::MainWindowFixture;
 using testing::DesktopHome;
+using testing::MainWindowFixture;
 
 // The state of an open vault, without opening one (the engine's setters are its own).
 void setActiveVault(ArchiveEngine& engine, const std::optional<QString>& path) {

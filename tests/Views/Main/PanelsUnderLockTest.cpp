@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <functional>
-#include <semaphore>
 #include <memory>
+#include <semaphore>
 
 #include "Core/CancellationToken.h"
 #include "Core/Date.h"
@@ -199,8 +199,8 @@ protected:
         if (QPushButton* found = button(in, name)) found->click();
     }
     static void triggerToolbar(MainWindowAssembly& a, const char* title) {
-        auto* action = a.workspace()->toolbar()->findChild<QAction*>(QStringLiteral("main.toolbar.") +
-                                                                     QString::fromUtf8(title));
+        auto* action =
+            a.workspace()->toolbar()->findChild<QAction*>(QStringLiteral("main.toolbar.") + QString::fromUtf8(title));
         ASSERT_NE(action, nullptr) << title;
         ASSERT_TRUE(action->isEnabled()) << title;
         action->trigger();
@@ -215,13 +215,15 @@ protected:
              [](MainWindowAssembly& a) { triggerToolbar(a, "Doğrulama Sertifikası"); }, Answer::file},
             {"the toolbar's Karşılaştır", [](MainWindowAssembly& a) { triggerToolbar(a, "Karşılaştır"); },
              Answer::secondVault},
-            {"the hero's Tümünü Çıkart", [this](MainWindowAssembly& a) { click(a.workspace()->hero(), "main.extractAll"); },
-             Answer::folder},
+            {"the hero's Tümünü Çıkart",
+             [this](MainWindowAssembly& a) { click(a.workspace()->hero(), "main.extractAll"); }, Answer::folder},
             {"the hero's Karşılaştır",
              [this](MainWindowAssembly& a) { click(a.workspace()->hero(), "workspace.hero.Karşılaştır"); },
              Answer::secondVault},
             {"the health panel's certificate",
-             [this](MainWindowAssembly& a) { click(a.workspace()->healthPanel(), "workspace.healthPanel.certificate"); },
+             [this](MainWindowAssembly& a) {
+                 click(a.workspace()->healthPanel(), "workspace.healthPanel.certificate");
+             },
              Answer::file},
             {"the sidebar's performance centre, its certificate",
              [this](MainWindowAssembly& a) {

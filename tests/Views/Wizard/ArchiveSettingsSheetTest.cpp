@@ -16,9 +16,6 @@
 #include "Core/Localization.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
-#include "support/CreationControllerTestPeer.h"
-#include "Views/Wizard/ArchiveSettingsSheet.h"
-#include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Motion.h"
@@ -28,12 +25,15 @@
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
 #include "Views/Kit/WindowSheets.h"
+#include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/ReviewRows.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
 #include "Views/support/GoldenImage.h"
 #include "Wizard/WizardTestSupport.h"
+#include "support/CreationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {

@@ -23,7 +23,6 @@
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/SymbolLabel.h"
-#include "support/ReadyTask.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
 #include "Views/Workspace/ArchiverToolbarContent.h"
@@ -35,6 +34,7 @@
 #include "support/EngineWidgetFixture.h"
 #include "support/HealthControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
+#include "support/ReadyTask.h"
 #include "support/TestFiles.h"
 
 namespace nuvra {

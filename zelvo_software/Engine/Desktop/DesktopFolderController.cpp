@@ -159,9 +159,9 @@ QCoro::Task<> DesktopFolderController::requestDesktopAccess() {
         co_return;
     }
     const QPointer<DesktopFolderController> self(this);
-    QCoro::Task<std::optional<QString>> picking = m_folderPicker(
-        *real, localized("Erişim Ver"),
-        localized("Masaüstü içeriğini gösterebilmem için lütfen doğrudan Masaüstü klasörünü seçin."));
+    QCoro::Task<std::optional<QString>> picking =
+        m_folderPicker(*real, localized("Erişim Ver"),
+                       localized("Masaüstü içeriğini gösterebilmem için lütfen doğrudan Masaüstü klasörünü seçin."));
     const std::optional<QString> picked = co_await picking;
     if (!self) co_return;
     if (!picked || picked->isEmpty()) {

@@ -49,7 +49,7 @@ public:
     QCoro::Task<> requestDesktopAccess();
     // Asks the user for a folder (start folder, prompt, message); nothing when cancelled. The window sets it.
     using FolderPicker = std::function<QCoro::Task<std::optional<QString>>(const QString& start, const QString& prompt,
-                                                                          const QString& message)>;
+                                                                           const QString& message)>;
     void setDesktopFolderPicker(FolderPicker picker) { m_folderPicker = std::move(picker); }
     bool isWatchingDesktop() const;
 

@@ -28,7 +28,7 @@ QCoro::Task<bool> acceptedBy(QDialog* panel) {
     panel->open();
     SheetResult ending(panel);
     const int result = co_await ending;
-    co_return guard && result == QDialog::Accepted;
+    co_return guard&& result == QDialog::Accepted;
 }
 
 QCoro::Task<QStringList> chosenBy(QFileDialog* panel) {

@@ -74,9 +74,8 @@ void SheetResult::await_suspend(std::coroutine_handle<> waiting) {
     QObject::connect(m_dialog, &QDialog::finished, m_dialog, end);
     // A dialog destroyed unfinished goes with its parent, which is itself on its way out (pointers to either
     // still read as set): the flow goes on once they are gone.
-    QObject::connect(m_dialog, &QObject::destroyed, [end] {
-        QTimer::singleShot(0, QCoreApplication::instance(), [end] { end(QDialog::Rejected); });
-    });
+    QObject::connect(m_dialog, &QObject::destroyed,
+                     [end] { QTimer::singleShot(0, QCoreApplication::instance(), [end] { end(QDialog::Rejected); }); });
 }
 
 }  // namespace nuvra

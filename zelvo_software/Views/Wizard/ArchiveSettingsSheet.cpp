@@ -163,13 +163,15 @@ void ArchiveSettingsSheet::finish() { emit finished(m_session.draft().packagingM
 
 QCoro::Task<> ArchiveSettingsSheet::confirmCopy() {
     const QPointer<ArchiveSettingsSheet> self(this);
-    const QPointer<QMessageBox> box = new QMessageBox(
-        QMessageBox::Warning, localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")),
-        localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")), QMessageBox::NoButton, this);
+    const QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Warning, localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")),
+                        localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")), QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("wizard.copyConfirmation"));
-    box->setInformativeText(localized(NUVRA_TEXT("Panodaki parola diğer uygulamalar tarafından görülebilir. Aynı içerik "
-                                                 "hâlâ panodaysa 45 saniye sonra otomatik temizlenecek.")));
-    const QPointer<QPushButton> copy = box->addButton(localized(NUVRA_TEXT("Yine de Kopyala")), QMessageBox::AcceptRole);
+    box->setInformativeText(
+        localized(NUVRA_TEXT("Panodaki parola diğer uygulamalar tarafından görülebilir. Aynı içerik "
+                             "hâlâ panodaysa 45 saniye sonra otomatik temizlenecek.")));
+    const QPointer<QPushButton> copy =
+        box->addButton(localized(NUVRA_TEXT("Yine de Kopyala")), QMessageBox::AcceptRole);
     box->addButton(localizedAs("Vazgeç", kCopyRefusal), QMessageBox::RejectRole);
     // A sheet of the wizard the lock closes with it; a refusal or a lock copies nothing.
     const LockWatch lock(this);

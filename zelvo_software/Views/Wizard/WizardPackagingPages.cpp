@@ -2,19 +2,14 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
-#include "Views/Wizard/ReviewRows.h"
-#include "Views/Wizard/WizardPages.h"
-#include "Views/Wizard/WizardPanels.h"
-#include "Views/Wizard/WizardSession.h"
-#include "Views/Wizard/WizardWidgets.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/ElidedLabel.h"
@@ -28,6 +23,10 @@
 #include "Views/Kit/WindowSheets.h"
 #include "Views/Wizard/ReviewRows.h"
 #include "Views/Wizard/WizardLooks.h"
+#include "Views/Wizard/WizardPages.h"
+#include "Views/Wizard/WizardPanels.h"
+#include "Views/Wizard/WizardSession.h"
+#include "Views/Wizard/WizardWidgets.h"
 
 namespace nuvra {
 
@@ -83,9 +82,9 @@ const char* metadataModeDetailKey(MetadataProtectionMode mode) {
 QCoro::Task<> chooseCarrierImage(QPointer<QWidget> page, QPointer<WizardSession> session) {
     if (!page || !session) co_return;
     const LockWatch lock(page);
-    QCoro::Task<QStringList> asking = session->panels().openItems(
-        page->window(), localized(NUVRA_TEXT("Taşıyıcı görseli seçin (JPEG veya PNG)")), false, false,
-        QStringLiteral("JPEG / PNG (*.jpg *.jpeg *.png)"));
+    QCoro::Task<QStringList> asking =
+        session->panels().openItems(page->window(), localized(NUVRA_TEXT("Taşıyıcı görseli seçin (JPEG veya PNG)")),
+                                    false, false, QStringLiteral("JPEG / PNG (*.jpg *.jpeg *.png)"));
     const QStringList chosen = co_await asking;
     if (!page || !session || chosen.isEmpty() || lock.lockedSince()) co_return;
     session->setCarrierImage(chosen.first());

@@ -3,10 +3,10 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFrame>
 #include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Views/Wizard/PasswordStrength.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
@@ -27,6 +26,7 @@
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/WindowSheets.h"
+#include "Views/Wizard/PasswordStrength.h"
 #include "Views/Wizard/WizardLooks.h"
 #include "Views/Wizard/WizardPages.h"
 #include "Views/Wizard/WizardPanels.h"
@@ -164,8 +164,8 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
 QCoro::Task<> WizardSecurityPage::chooseKeyfile() {
     const QPointer<WizardSecurityPage> self(this);
     const LockWatch lock(this);
-    QCoro::Task<QStringList> asking =
-        m_session.panels().openItems(window(), localized(NUVRA_TEXT("Anahtar dosyasını seçin")), false, false, QString());
+    QCoro::Task<QStringList> asking = m_session.panels().openItems(
+        window(), localized(NUVRA_TEXT("Anahtar dosyasını seçin")), false, false, QString());
     const QStringList chosen = co_await asking;
     if (!self || chosen.isEmpty() || lock.lockedSince()) co_return;
     m_session.setKeyfile(chosen.first());

@@ -1,8 +1,8 @@
 #include "Views/Workspace/WorkspaceHeroPanel.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
