@@ -50,13 +50,19 @@ void FilesAndFoldersDialog::accept() {
     const bool typed = sender() == findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     const QStringList paths = typed ? QStringList() : selectedPaths();
     if (paths.isEmpty()) {
-        // The panel's own handling: a typed folder is entered, typed files are taken.
+        // The panel's own handling: a typed folder is entered, typed files are taken (done() keeps them).
+        m_chosen.clear();
         QFileDialog::accept();
-        if (result() == QDialog::Accepted) m_chosen = selectedFiles();
         return;
     }
     m_chosen = paths;
     QDialog::accept();
+}
+
+void FilesAndFoldersDialog::done(int result) {
+    // Kept before the panel says it finished: whoever awaits it reads them then.
+    if (result == QDialog::Accepted && m_chosen.isEmpty()) m_chosen = selectedFiles();
+    QFileDialog::done(result);
 }
 
 QCoro::Task<QStringList> FilesAndFoldersDialog::choose(QWidget* parent, const QString& title, const QString& filter) {

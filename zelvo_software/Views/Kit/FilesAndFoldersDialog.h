@@ -21,6 +21,7 @@ public:
     static QCoro::Task<QStringList> choose(QWidget* parent, const QString& title, const QString& filter = {});
 
     void accept() override;
+    void done(int result) override;
 
 private:
     QStringList selectedPaths() const;
