@@ -277,5 +277,26 @@ TEST_F(QtFilePanelsTest, ThePanelOpensWideEnoughForItsColumns) {
     }
 }
 
+// A panel that goes with the window it was opened over (a sheet closed under it) resolves as cancelled, and
+// only once the window is gone: nothing of the flow runs inside the window's destruction.
+TEST_F(QtFilePanelsTest, APanelWhoseWindowGoesResolvesAsCancelledAfterIt) {
+    SystemFileDialogs views(false);
+    auto* host = new QWidget;
+    host->show();
+    std::optional<std::optional<QString>> answer;
+    const auto ask = [](SystemFileDialogs& panels, QWidget* parent,
+                        std::optional<std::optional<QString>>& out) -> QCoro::Task<> {
+        QCoro::Task<std::optional<QString>> asking =
+            panels.saveFile(parent, QStringLiteral("Kaydet"), QStringLiteral("rapor.md"), QString());
+        out = co_await asking;
+    };
+    QCoro::Task<> flow = ask(views, host, answer);
+    ASSERT_NE(awaitFilePanel(), nullptr);
+    delete host;
+    EXPECT_FALSE(answer.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10'000));
+    EXPECT_EQ(*answer, std::nullopt);
+}
+
 }  // namespace
 }  // namespace nuvra
