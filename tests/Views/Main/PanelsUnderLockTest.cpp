@@ -85,6 +85,9 @@ protected:
         store().setValue(QStringLiteral("autoLockMinutes"), qint64(1));
         window->show();
         window->activityMonitor()->remove();  // no stray pointer events restart the countdown
+        // The offscreen platform says the application is inactive for a moment whenever a sheet closes (a
+        // desktop's focus handling waits that out): the lock comes here only the ways each row brings it.
+        QObject::disconnect(qApp, &QGuiApplication::applicationStateChanged, window.get(), nullptr);
         engine().closing().subscribeToSleepNotifications(m_screenSaver);
         m_vault = makeVault();
         m_second = makeVault(QStringLiteral("ikinci.nv"));
