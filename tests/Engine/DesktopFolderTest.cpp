@@ -9,6 +9,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Platform/SecurityScopedBookmark.h"
 #include "support/EngineStateTestPeer.h"
+#include "support/ReadyTask.h"
 
 namespace nuvra {
 namespace {
@@ -28,7 +29,7 @@ protected:
         m_engine = &makeEngine();
         m_engine->desktopFolder().setDesktopFolderPicker([this](const QString& start, const QString&, const QString&) {
             m_pickerStart = start;
-            return m_picked;
+            return testing::readyTask(std::optional<QString>(m_picked));
         });
     }
 
@@ -171,7 +172,8 @@ TEST_F(DesktopFolderTest, TheControllerWorksOnItsOwnAndTheEngineShowsItsState) {
             [&](const QString& title, const QString&) { reported << title; },
             [&](const QString& title, const QString&, const std::exception_ptr&) { reported << title; }});
     std::optional<QString> picked = m_home;
-    controller.setDesktopFolderPicker([&](const QString&, const QString&, const QString&) { return picked; });
+    controller.setDesktopFolderPicker(
+        [&](const QString&, const QString&, const QString&) { return testing::readyTask(picked); });
     controller.requestDesktopAccess();
     EXPECT_EQ(reported, QStringList{"Yanlış Klasör"});
     EXPECT_TRUE(controller.desktopAccessRequiresPermission());

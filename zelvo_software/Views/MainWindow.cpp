@@ -23,6 +23,7 @@
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SheetPresenter.h"
+#include "Views/Kit/WindowSheets.h"
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/Main/CoverState.h"
 #include "Views/Main/GlobalOverlay.h"
@@ -78,10 +79,12 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     setAcceptDrops(true);
     if (!seams.fileDialogs) m_ownDialogs = std::make_unique<SystemFileDialogs>();
     FileDialogs& dialogs = seams.fileDialogs ? *seams.fileDialogs : *m_ownDialogs;
+    m_dialogs = &dialogs;
+    m_sheets = new WindowSheets(this);
     // The Desktop folder is granted through a folder panel that opens at the Desktop itself.
     engine.desktopFolder().setDesktopFolderPicker(
-        [this, &dialogs](const QString& start, const QString& prompt, const QString& message) {
-            return dialogs.chooseFolderStartingAt(this, message, start, prompt);
+        [this](const QString& start, const QString& prompt, const QString& message) {
+            return pickDesktopFolder(start, prompt, message);
         });
 
     m_host = new QWidget(this);
@@ -137,6 +140,14 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     m_lockTimer->start();
 
     connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, &MainWindow::scheduleRefresh);
+    // Not left to the coalesced refresh: a panel's answer in the same turn would still be taken.
+    connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, [this] {
+        if (m_engine.session().isLockedByInactivity()) closeSheetsForLock();
+    });
+    // The screen saver's signal, the tray's and the toolbar's lock close the vault itself.
+    connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this, [this] {
+        if (!m_engine.openVault().isPreviewMode()) closeSheetsForLock();
+    });
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
                         &OperationController::runningOperationKindChanged, &OperationController::isCancellingChanged})
@@ -274,6 +285,19 @@ void MainWindow::applyLockToSheets(bool locked) {
         if (child->isWindow() && child->isVisible()) inside.append(child);
     for (const QPointer<QWidget>& child : inside)
         if (child) child->close();
+}
+
+void MainWindow::closeSheetsForLock() {
+    m_sheets->closeAll();
+    if (m_infoPopover) m_infoPopover->close();
+}
+
+QCoro::Task<std::optional<QString>> MainWindow::pickDesktopFolder(QString start, QString prompt, QString message) {
+    const LockWatch lock(this);
+    QCoro::Task<std::optional<QString>> asking = m_dialogs->chooseFolderStartingAt(this, message, start, prompt);
+    std::optional<QString> picked = co_await asking;
+    if (lock.lockedSince()) co_return std::nullopt;
+    co_return picked;
 }
 
 void MainWindow::showAlert() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -25,6 +26,7 @@ class MandatoryUpdateBlockView;
 class OpenVaultActions;
 class SettingsStore;
 class VaultOpeningController;
+class WindowSheets;
 
 // What the window uses of the desktop; tests pass fakes, the application the real ones.
 struct MainWindowSeams {
@@ -46,6 +48,8 @@ public:
     void setSidebar(QWidget* sidebar);      // the sidebar column (190 to 260 wide)
     void setWorkspace(QWidget* workspace);  // the detail column: hero, header bar, health panel, browser
     void setToolbar(QToolBar* toolbar);     // disabled while the lock shows
+    // The panels, prompts and dialogs open over the window, which the lock closes.
+    WindowSheets* sheets() const { return m_sheets; }
     // Sheets that show vault content: hidden while the lock shows, shown again after it clears.
     void presentVaultContentSheet(QDialog* sheet);
     // The vault-information popover: closed when the lock falls.
@@ -98,6 +102,10 @@ protected:
 private:
     void scheduleRefresh();
     void applyLockToSheets(bool locked);
+    // The lock came (the inactivity lock, or the open vault locked or closed): every panel, prompt and
+    // dialog open over the window closes, and the flows that asked them end.
+    void closeSheetsForLock();
+    QCoro::Task<std::optional<QString>> pickDesktopFolder(QString start, QString prompt, QString message);
     void showAlert();
     void setTargeted(bool targeted);
     void handleApplicationState(Qt::ApplicationState state);
@@ -112,6 +120,8 @@ private:
     ArchiveEngine& m_engine;
     SettingsStore& m_settings;
     std::unique_ptr<FileDialogs> m_ownDialogs;
+    FileDialogs* m_dialogs;
+    WindowSheets* m_sheets;
     AutoLockCountdown m_countdown;
     ActivityMonitor* m_monitor;
     QTimer* m_lockTimer;

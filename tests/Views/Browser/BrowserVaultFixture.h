@@ -16,6 +16,7 @@
 #include "Engine/OpeningFixture.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Kit/FileDialogs.h"
+#include "support/ReadyTask.h"
 
 namespace nuvra::testing {
 
@@ -24,21 +25,22 @@ class BrowserFakeDialogs : public FileDialogs {
 public:
     std::optional<QString> folder;
     QStringList asked;
-    std::optional<QString> openFile(QWidget*, const QString& title, const QString&) override {
+    QCoro::Task<std::optional<QString>> openFile(QWidget*, const QString& title, const QString&) override {
         asked << title;
-        return std::nullopt;
+        return readyTask(std::optional<QString>());
     }
-    QStringList openFiles(QWidget*, const QString& title, const QString&) override {
+    QCoro::Task<QStringList> openFiles(QWidget*, const QString& title, const QString&) override {
         asked << title;
-        return {};
+        return readyTask(QStringList());
     }
-    std::optional<QString> chooseFolder(QWidget*, const QString& title) override {
+    QCoro::Task<std::optional<QString>> chooseFolder(QWidget*, const QString& title) override {
         asked << title;
-        return folder;
+        return readyTask(folder);
     }
-    std::optional<QString> saveFile(QWidget*, const QString& title, const QString&, const QString&) override {
+    QCoro::Task<std::optional<QString>> saveFile(QWidget*, const QString& title, const QString&,
+                                                 const QString&) override {
         asked << title;
-        return std::nullopt;
+        return readyTask(std::optional<QString>());
     }
 };
 

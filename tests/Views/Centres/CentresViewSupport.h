@@ -22,20 +22,27 @@
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/ViewServices.h"
 #include "support/EngineStateTestPeer.h"
+#include "support/ReadyTask.h"
 
 namespace nuvra {
 namespace {
 
 class CentresFakeFileDialogs final : public FileDialogs {
 public:
-    std::optional<QString> openFile(QWidget*, const QString&, const QString&) override { return std::nullopt; }
-    QStringList openFiles(QWidget*, const QString&, const QString&) override { return {}; }
-    std::optional<QString> chooseFolder(QWidget*, const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFile(QWidget*, const QString& title, const QString& suggestedName,
-                                    const QString&) override {
+    QCoro::Task<std::optional<QString>> openFile(QWidget*, const QString&, const QString&) override {
+        return testing::readyTask(std::optional<QString>());
+    }
+    QCoro::Task<QStringList> openFiles(QWidget*, const QString&, const QString&) override {
+        return testing::readyTask(QStringList());
+    }
+    QCoro::Task<std::optional<QString>> chooseFolder(QWidget*, const QString&) override {
+        return testing::readyTask(std::optional<QString>());
+    }
+    QCoro::Task<std::optional<QString>> saveFile(QWidget*, const QString& title, const QString& suggestedName,
+                                                 const QString&) override {
         titles << title;
         suggestedNames << suggestedName;
-        return answer;
+        return testing::readyTask(answer);
     }
 
     std::optional<QString> answer;  // none: the user cancels

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include "Views/Kit/FilesAndFoldersDialog.h"
 
@@ -99,6 +100,9 @@ TEST_F(FilesAndFoldersDialogTest, ReturnOnATypedFolderEntersIt) {
         SCOPED_TRACE(c.name);
         FilesAndFoldersDialog dialog(nullptr, QStringLiteral("Dosya Seç"));
         dialog.setDirectory(folder.path());
+        // What a flow awaiting the panel reads when it says it finished.
+        std::optional<QStringList> chosenAtFinish;
+        QObject::connect(&dialog, &QDialog::finished, [&] { chosenAtFinish = dialog.chosenPaths(); });
         dialog.show();
         select(dialog, {});
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -108,6 +112,7 @@ TEST_F(FilesAndFoldersDialogTest, ReturnOnATypedFolderEntersIt) {
         QTest::keyClick(name, Qt::Key_Return);
         if (c.shownAfter.isEmpty()) {
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(chosenAtFinish, std::optional<QStringList>(c.chosen));
         } else {
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_NE(dialog.result(), QDialog::Accepted);

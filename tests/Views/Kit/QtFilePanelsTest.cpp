@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -126,16 +127,23 @@ TEST_F(QtFilePanelsTest, EveryPanelListsKindsSizesAndDatesInTheInterfaceLanguage
         std::function<void()> open;
         bool foldersOnly;
     } panels[] = {
-        {"open a vault", [&] { views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString()); }, false},
-        {"files and folders", [&] { views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString()); }, false},
-        {"a folder", [&] { views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder, QString()); }, true},
-        {"save", [&] { views.saveFile(nullptr, QStringLiteral("Kaydet"), QStringLiteral("rapor.md"), QString()); },
+        {"open a vault", [&] { QCoro::waitFor(views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString())); }, false},
+        {"files and folders", [&] { QCoro::waitFor(views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString())); },
          false},
-        {"the wizard's file", [&] { wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()); },
+        {"a folder",
+         [&] { QCoro::waitFor(views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder, QString())); },
+         true},
+        {"save",
+         [&] {
+             QCoro::waitFor(views.saveFile(nullptr, QStringLiteral("Kaydet"), QStringLiteral("rapor.md"), QString()));
+         },
          false},
-        {"the wizard's folder", [&] { wizard.chooseFolder(nullptr, QStringLiteral("Klasör")); }, true},
+        {"the wizard's file",
+         [&] { QCoro::waitFor(wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString())); }, false},
+        {"the wizard's folder", [&] { QCoro::waitFor(wizard.chooseFolder(nullptr, QStringLiteral("Klasör"))); }, true},
         {"the wizard's destination",
-         [&] { wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder + QStringLiteral("/kasa.nv")); }, false},
+         [&] { QCoro::waitFor(wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder + QStringLiteral("/kasa.nv"))); },
+         false},
     };
     const struct {
         const char* name;
@@ -176,17 +184,31 @@ TEST_F(QtFilePanelsTest, EveryPanelStillHandsBackTheChosenPath) {
         std::function<QString()> open;
     } panels[] = {
         {"open a vault", note,
-         [&] { return views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString()).value_or(QString()); }},
+         [&] {
+             return QCoro::waitFor(views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString())).value_or(QString());
+         }},
         {"a folder", subfolder,
-         [&] { return views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder.path(), QString()).value_or(""); }},
+         [&] {
+             return QCoro::waitFor(
+                        views.chooseFolderStartingAt(nullptr, QStringLiteral("Klasör"), folder.path(), QString()))
+                 .value_or("");
+         }},
         {"save", folder.filePath(QStringLiteral("rapor.md")),
-         [&] { return views.saveFile(nullptr, QStringLiteral("Kaydet"), QString(), QString()).value_or(""); }},
+         [&] {
+             return QCoro::waitFor(views.saveFile(nullptr, QStringLiteral("Kaydet"), QString(), QString()))
+                 .value_or("");
+         }},
         {"the wizard's file", note,
-         [&] { return wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()).value(0); }},
+         [&] {
+             return QCoro::waitFor(wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()))
+                 .value(0);
+         }},
         {"the wizard's folder", subfolder,
-         [&] { return wizard.chooseFolder(nullptr, QStringLiteral("Klasör")).value_or(QString()); }},
+         [&] { return QCoro::waitFor(wizard.chooseFolder(nullptr, QStringLiteral("Klasör"))).value_or(QString()); }},
         {"the wizard's destination", folder.filePath(QStringLiteral("kasa.nv")),
-         [&] { return wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder.path()).value_or(QString()); }},
+         [&] {
+             return QCoro::waitFor(wizard.saveFile(nullptr, QStringLiteral("Kasa"), folder.path())).value_or(QString());
+         }},
     };
     for (const auto& panel : panels) {
         SCOPED_TRACE(panel.name);
@@ -205,9 +227,11 @@ TEST_F(QtFilePanelsTest, ThePanelOpensWideEnoughForItsColumns) {
         const char* name;
         std::function<void()> open;
     } panels[] = {
-        {"open a vault", [&] { views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString()); }},
-        {"files and folders", [&] { views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString()); }},
-        {"the wizard's file", [&] { wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()); }},
+        {"open a vault", [&] { QCoro::waitFor(views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString())); }},
+        {"files and folders",
+         [&] { QCoro::waitFor(views.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString())); }},
+        {"the wizard's file",
+         [&] { QCoro::waitFor(wizard.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString())); }},
     };
     const struct {
         const char* name;
@@ -251,6 +275,27 @@ TEST_F(QtFilePanelsTest, ThePanelOpensWideEnoughForItsColumns) {
             EXPECT_GE(nameWidth, 160);
         }
     }
+}
+
+// A panel that goes with the window it was opened over (a sheet closed under it) resolves as cancelled, and
+// only once the window is gone: nothing of the flow runs inside the window's destruction.
+TEST_F(QtFilePanelsTest, APanelWhoseWindowGoesResolvesAsCancelledAfterIt) {
+    SystemFileDialogs views(false);
+    auto* host = new QWidget;
+    host->show();
+    std::optional<std::optional<QString>> answer;
+    const auto ask = [](SystemFileDialogs& panels, QWidget* parent,
+                        std::optional<std::optional<QString>>& out) -> QCoro::Task<> {
+        QCoro::Task<std::optional<QString>> asking =
+            panels.saveFile(parent, QStringLiteral("Kaydet"), QStringLiteral("rapor.md"), QString());
+        out = co_await asking;
+    };
+    QCoro::Task<> flow = ask(views, host, answer);
+    ASSERT_NE(awaitFilePanel(), nullptr);
+    delete host;
+    EXPECT_FALSE(answer.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10'000));
+    EXPECT_EQ(*answer, std::nullopt);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ protected:
     MainWindowAssembly& assemble() {
         MainWindow& w = makeWindow();
         MainWindowAssembly::Seams seams;
-        seams.services.fileDialogs = &dialogs;
-        seams.wizardPanels = &panels;
+        seams.services.fileDialogs = windowDialogs ? windowDialogs : &dialogs;
+        seams.wizardPanels = wizardPanels ? wizardPanels : &panels;
         seams.versionText = [] { return QStringLiteral("Sürüm 1.0 (Derleme 1)"); };
         seams.showSettings = [this] { ++settingsShown; };
         parts = new MainWindowAssembly(w, engine(), store(), std::move(seams));
@@ -27,6 +27,7 @@ protected:
     }
 
     wizardtest::ScriptedPanels panels;
+    WizardPanels* wizardPanels = nullptr;  // none: `panels`
     MainWindowAssembly* parts = nullptr;
     int settingsShown = 0;
 };

@@ -266,6 +266,9 @@ TEST_F(MainWindowAssemblyTest, CreateAndBatchOpenTheWizardAndOpeningsGoThroughTh
 TEST_F(MainWindowAssemblyTest, AKeyFileStaysWithTheRequestItWasGivenFor) {
     MainWindowAssembly& a = assemble();
     store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    // The offscreen platform says the application is inactive for a moment as a sheet closes; the lock that
+    // would bring (closing the wizard) is not what this test is about.
+    store().setValue(QStringLiteral("lockWhenBackgrounded"), false);
     window->show();
     const QString key = QDir(folder()).filePath(QStringLiteral("anahtar.key"));
     testing::writeFile(key, "anahtar");

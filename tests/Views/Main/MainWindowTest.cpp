@@ -1,8 +1,8 @@
 #include <QAction>
+#include <QCoroTask>
 #include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QTimer>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -10,27 +10,29 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
 
-#include "Engine/Desktop/DesktopFolderController.h"
-#include "Engine/Session/SessionController.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Desktop/DesktopFolderController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Browser/BrowserHeader.h"
+#include "Views/Kit/FileDialogs.h"
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/InactivityLockCover.h"
-#include "Views/Kit/FileDialogs.h"
 #include "Views/Main/MainWindowFixture.h"
-#include "Engine/Health/HealthController.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
 
+using testing::DesktopHome;
 using testing::MainWindowFixture;
 
 // The state of an open vault, without opening one (the engine's setters are its own).
@@ -419,38 +421,6 @@ TEST_F(MainWindowFixture, WhileAnOperationRunsExtractionAndComparisonRefuseBefor
     OperationControllerTestPeer::setIsProcessing(engine().operations(), false);
 }
 
-// A home of the test's own whose user directories name the Desktop folder "Masaüstü"; the environment
-// comes back when it goes.
-class DesktopHome {
-public:
-    explicit DesktopHome(const QString& base)
-        : m_savedHome(qgetenv("HOME")),
-          m_savedConfig(qgetenv("XDG_CONFIG_HOME")),
-          m_home(QDir(base).filePath(QStringLiteral("ev"))) {
-        QDir().mkpath(desktop());
-        QDir().mkpath(m_home + QStringLiteral("/.config"));
-        QFile dirs(m_home + QStringLiteral("/.config/user-dirs.dirs"));
-        if (dirs.open(QIODevice::WriteOnly)) dirs.write("XDG_DESKTOP_DIR=\"$HOME/Masa\xc3\xbcst\xc3\xbc\"\n");
-        QFile note(desktop() + QStringLiteral("/not.txt"));
-        if (note.open(QIODevice::WriteOnly)) note.close();
-        qputenv("HOME", QFile::encodeName(m_home));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home + QStringLiteral("/.config")));
-    }
-    ~DesktopHome() {
-        qputenv("HOME", m_savedHome);
-        if (m_savedConfig.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", m_savedConfig);
-    }
-    QString desktop() const { return m_home + QStringLiteral("/Masaüstü"); }
-
-private:
-    QByteArray m_savedHome;
-    QByteArray m_savedConfig;
-    QString m_home;
-};
-
 TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFiles) {
     DesktopHome home(folder());
     const QString desktop = home.desktop();
@@ -493,7 +463,7 @@ TEST_F(MainWindowFixture, TheDesktopGrantPanelsButtonReadsGrantAccess) {
         panel->reject();
     });
     poll.start();
-    engine().desktopFolder().requestDesktopAccess();
+    QCoro::waitFor(engine().desktopFolder().requestDesktopAccess());
     EXPECT_EQ(acceptTexts, QStringList{QStringLiteral("Erişim Ver")});
     EXPECT_EQ(shownFolder, home.desktop());
     EXPECT_TRUE(engine().desktopFolder().desktopAccessRequiresPermission());

@@ -5,11 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/Session/SessionController.h"
-#include "Engine/Creation/CreationController.h"
 #include "Platform/SecurityScopedBookmark.h"
 #include "Sidebar/SidebarFixture.h"
+#include "support/ReadyTask.h"
 
 namespace nuvra {
 namespace {
@@ -105,7 +106,9 @@ TEST_F(SidebarDesktopTest, AccessAndEmptyStates) {
     EXPECT_EQ(find("sidebar.desktop.action")->text(), "Erişimi Yeniden Dene");
 
     // Granting through the engine's folder request, then an empty Desktop.
-    engine.desktopFolder().setDesktopFolderPicker([this](const QString&, const QString&, const QString&) { return m_desktop; });
+    engine.desktopFolder().setDesktopFolderPicker([this](const QString&, const QString&, const QString&) {
+        return testing::readyTask(std::optional<QString>(m_desktop));
+    });
     QTest::mouseClick(find("sidebar.desktop.action"), Qt::LeftButton);
     settleSidebar();
     EXPECT_FALSE(find<QLabel>("sidebar.desktop.message")->isVisible());

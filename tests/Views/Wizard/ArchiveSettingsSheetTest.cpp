@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -16,9 +17,6 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Creation/VaultCreationRules.h"
 #include "Engine/Operations/OperationController.h"
-#include "support/CreationControllerTestPeer.h"
-#include "Views/Wizard/ArchiveSettingsSheet.h"
-#include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Motion.h"
@@ -27,12 +25,16 @@
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
+#include "Views/Kit/WindowSheets.h"
+#include "Views/Wizard/ArchiveSettingsSheet.h"
+#include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/Wizard/ReviewRows.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
 #include "Views/support/GoldenImage.h"
 #include "Wizard/WizardTestSupport.h"
+#include "support/CreationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -109,6 +111,39 @@ TEST_F(WizardSheetTest, KeyboardWalksTheFourStepsAndControlReturnFinishes) {
     EXPECT_EQ(handoff->wizard(), nullptr);
     EXPECT_TRUE(handoff->draft().password.isEmpty());  // wiped at the panel's cancel
     EXPECT_FALSE(handoff->isHandingOff());
+}
+
+// The copy confirmation is a sheet of the wizard, not a loop of its own: the click returns with it open, and
+// the window's lock closes it with the wizard, copying nothing; nor does a refusal copy.
+TEST_F(WizardSheetTest, TheCopyConfirmationIsASheetTheLockClosesWithTheWizardCopyingNothing) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    QWidget host;
+    auto* sheets = new WindowSheets(&host);
+    host.show();
+    for (const bool byLock : {false, true}) {
+        SCOPED_TRACE(byLock ? "the lock" : "a refusal");
+        handoff = std::make_unique<VaultCreationHandoff>(controllers(), store(), panels, &host);
+        handoff->openPackagingSheet();
+        ASSERT_NE(handoff->wizard(), nullptr);
+        find<QToolButton>("wizard.generatePassword")->click();
+        find<QToolButton>("wizard.copyPassword")->click();
+        auto* confirmation = handoff->wizard()->findChild<QMessageBox*>(QStringLiteral("wizard.copyConfirmation"));
+        ASSERT_NE(confirmation, nullptr);
+        EXPECT_TRUE(confirmation->isVisible());
+        if (byLock) {
+            sheets->closeAll();
+            QApplication::processEvents();
+            EXPECT_EQ(handoff->wizard(), nullptr);
+            EXPECT_TRUE(sheets->openSheets().isEmpty());
+            EXPECT_TRUE(handoff->draft().password.isEmpty());
+        } else {
+            confirmation->reject();
+            QApplication::processEvents();
+            ASSERT_NE(handoff->wizard(), nullptr);
+            EXPECT_FALSE(handoff->wizard()->session().showCopiedText());
+            handoff->cancelPackagingSheet();
+        }
+    }
 }
 
 // The keyboard starts in the field a step is for, so that a person types at once; Return goes on, and on

@@ -20,6 +20,7 @@
 #include "Views/Wizard/WizardControllers.h"
 #include "Views/Wizard/WizardPanels.h"
 #include "support/CreationControllerTestPeer.h"
+#include "support/ReadyTask.h"
 #include "support/TestFiles.h"
 
 namespace nuvra::wizardtest {
@@ -32,16 +33,18 @@ public:
     std::deque<QStringList> openAnswers;
     QStringList proposedPaths;
 
-    std::optional<QString> saveFile(QWidget*, const QString&, const QString& proposedPath) override {
+    QCoro::Task<std::optional<QString>> saveFile(QWidget*, const QString&, const QString& proposedPath) override {
         proposedPaths << proposedPath;
-        return take(saveAnswers);
+        return testing::readyTask(take(saveAnswers));
     }
-    std::optional<QString> chooseFolder(QWidget*, const QString&) override { return take(folderAnswers); }
-    QStringList openItems(QWidget*, const QString&, bool, bool, const QString&) override {
-        if (openAnswers.empty()) return {};
+    QCoro::Task<std::optional<QString>> chooseFolder(QWidget*, const QString&) override {
+        return testing::readyTask(take(folderAnswers));
+    }
+    QCoro::Task<QStringList> openItems(QWidget*, const QString&, bool, bool, const QString&) override {
+        if (openAnswers.empty()) return testing::readyTask(QStringList());
         QStringList answer = openAnswers.front();
         openAnswers.pop_front();
-        return answer;
+        return testing::readyTask(std::move(answer));
     }
 
 private:

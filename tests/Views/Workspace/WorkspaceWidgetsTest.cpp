@@ -34,6 +34,7 @@
 #include "support/EngineWidgetFixture.h"
 #include "support/HealthControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
+#include "support/ReadyTask.h"
 #include "support/TestFiles.h"
 
 namespace nuvra {
@@ -42,11 +43,17 @@ namespace {
 class WorkspaceFakeDialogs : public FileDialogs {
 public:
     QStringList files;
-    std::optional<QString> openFile(QWidget*, const QString&, const QString&) override { return std::nullopt; }
-    QStringList openFiles(QWidget*, const QString&, const QString&) override { return files; }
-    std::optional<QString> chooseFolder(QWidget*, const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFile(QWidget*, const QString&, const QString&, const QString&) override {
-        return std::nullopt;
+    QCoro::Task<std::optional<QString>> openFile(QWidget*, const QString&, const QString&) override {
+        return testing::readyTask(std::optional<QString>());
+    }
+    QCoro::Task<QStringList> openFiles(QWidget*, const QString&, const QString&) override {
+        return testing::readyTask(files);
+    }
+    QCoro::Task<std::optional<QString>> chooseFolder(QWidget*, const QString&) override {
+        return testing::readyTask(std::optional<QString>());
+    }
+    QCoro::Task<std::optional<QString>> saveFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return testing::readyTask(std::optional<QString>());
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "Engine/Desktop/DesktopFolderController.h"
 
+#include <QPointer>
 #include <cerrno>
 
 #include "Core/Localization.h"
@@ -146,28 +147,33 @@ void DesktopFolderController::scheduleDesktopRefresh() {
     refreshDesktopFiles();
 }
 
-void DesktopFolderController::requestDesktopAccess() {
+QCoro::Task<> DesktopFolderController::requestDesktopAccess() {
     const std::optional<QString> real = DesktopDirectory::real();
     if (!real) {
         m_reporting.alert(QStringLiteral("Masaüstü Bulunamadı"),
                           QStringLiteral("Sistem Masaüstü klasörü çözümlenemedi."));
-        return;
+        co_return;
     }
-    std::optional<QString> picked;
-    if (m_folderPicker)
-        picked = m_folderPicker(
-            *real, localized("Erişim Ver"),
-            localized("Masaüstü içeriğini gösterebilmem için lütfen doğrudan Masaüstü klasörünü seçin."));
+    if (!m_folderPicker) {
+        setDesktopAccessState(true, localized("Masaüstü dosyalarını listelemek için erişim vermeniz gerekiyor."));
+        co_return;
+    }
+    const QPointer<DesktopFolderController> self(this);
+    QCoro::Task<std::optional<QString>> picking =
+        m_folderPicker(*real, localized("Erişim Ver"),
+                       localized("Masaüstü içeriğini gösterebilmem için lütfen doğrudan Masaüstü klasörünü seçin."));
+    const std::optional<QString> picked = co_await picking;
+    if (!self) co_return;
     if (!picked || picked->isEmpty()) {
         setDesktopAccessState(true, localized("Masaüstü dosyalarını listelemek için erişim vermeniz gerekiyor."));
-        return;
+        co_return;
     }
     if (!DesktopDirectory::isReal(*picked)) {
         m_reporting.alert(QStringLiteral("Yanlış Klasör"),
                           QStringLiteral("Lütfen doğrudan gerçek Masaüstü klasörünü seçin."));
         setDesktopAccessState(true,
                               localized("Masaüstü dosyalarını listelemek için gerçek Masaüstü klasörü seçilmeli."));
-        return;
+        co_return;
     }
     errno = 0;
     const std::optional<QByteArray> bookmark = SecurityScopedBookmark::create(*picked);
@@ -176,7 +182,7 @@ void DesktopFolderController::requestDesktopAccess() {
         setDesktopAccessState(true, localized("Masaüstü erişimi kaydedilemedi. Tekrar deneyin."));
         m_reporting.failure(QStringLiteral("Masaüstü Erişimi"), QStringLiteral("masaüstü izni kaydedilirken"),
                             std::make_exception_ptr(SystemError::fromErrno(error, QStringLiteral("stat"))));
-        return;
+        co_return;
     }
     m_defaults.setValue(kBookmarkKey, *bookmark);
     stopDesktopAccess(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -43,10 +44,12 @@ public:
     void stopDesktopAccess(bool clearingBookmark);
     // A change of the watched folder, after the monitor's coalescing.
     void scheduleDesktopRefresh();
-    void requestDesktopAccess();
+    // Asks for the Desktop through the window's folder panel and keeps the grant; a panel that ends with
+    // nothing (cancelled, or closed by the window's lock) grants nothing.
+    QCoro::Task<> requestDesktopAccess();
     // Asks the user for a folder (start folder, prompt, message); nothing when cancelled. The window sets it.
-    using FolderPicker =
-        std::function<std::optional<QString>(const QString& start, const QString& prompt, const QString& message)>;
+    using FolderPicker = std::function<QCoro::Task<std::optional<QString>>(const QString& start, const QString& prompt,
+                                                                           const QString& message)>;
     void setDesktopFolderPicker(FolderPicker picker) { m_folderPicker = std::move(picker); }
     bool isWatchingDesktop() const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
@@ -50,7 +51,7 @@ public:
     std::optional<ArchiveItem> selectedItem() const;
 
     void previewItem(const ArchiveItem& item);
-    void promptExport(const ArchiveItem& item);
+    QCoro::Task<> promptExport(ArchiveItem item);
     void quickLookItem(const ArchiveItem& item);
     void extractAndOpen(const ArchiveItem& item);
     void openItem(const ArchiveItem& item);

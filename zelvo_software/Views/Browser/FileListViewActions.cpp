@@ -20,6 +20,7 @@
 #include "Views/Gallery/PreviewWindow.h"
 #include "Views/Info/FileInfoView.h"
 #include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/WindowSheets.h"
 
 namespace nuvra {
 
@@ -45,17 +46,21 @@ void FileListView::previewItem(const ArchiveItem& item) {
     }
 }
 
-void FileListView::promptExport(const ArchiveItem& item) {
+QCoro::Task<> FileListView::promptExport(ArchiveItem item) {
     if (readOnlyPreviewMode()) {
         const ReadOnlyRefusal refusal = readOnlyExportRefusal();
         m_controllers.operations.presentAlert(QString::fromUtf8(refusal.title), QString::fromUtf8(refusal.message));
-        return;
+        co_return;
     }
+    if (!m_services.fileDialogs) co_return;
     const QString message = localized(item.isDirectory ? "Klasörün dışa aktarılacağı hedef klasörü seçin"
                                                        : "Dosyanın dışa aktarılacağı hedef klasörü seçin");
-    const std::optional<QString> folder =
-        m_services.fileDialogs ? m_services.fileDialogs->chooseFolder(this, message) : std::nullopt;
-    if (folder && !folder->isEmpty()) VaultItemAccess::exportItem(m_controllers.openVault, item, *folder);
+    const QPointer<FileListView> self(this);
+    const LockWatch lock(this);
+    QCoro::Task<std::optional<QString>> asking = m_services.fileDialogs->chooseFolder(this, message);
+    const std::optional<QString> folder = co_await asking;
+    if (!self || !folder || folder->isEmpty() || lock.lockedSince()) co_return;
+    VaultItemAccess::exportItem(m_controllers.openVault, item, *folder);
 }
 
 namespace {

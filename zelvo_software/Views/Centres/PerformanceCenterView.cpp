@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/WindowSheets.h"
 
 namespace nuvra {
 namespace {
@@ -109,12 +111,15 @@ void PerformanceCenterView::setSelectedFilter(PerformanceMetricFilter filter) {
     refresh();
 }
 
-void PerformanceCenterView::saveVerificationCertificate() {
-    if (!m_services.fileDialogs) return;
-    const std::optional<QString> destination =
+QCoro::Task<> PerformanceCenterView::saveVerificationCertificate() {
+    if (!m_services.fileDialogs) co_return;
+    const QPointer<PerformanceCenterView> self(this);
+    const LockWatch lock(this);
+    QCoro::Task<std::optional<QString>> asking =
         m_services.fileDialogs->saveFile(this, localized("Doğrulama sertifikasının kaydedileceği konumu seçin"),
                                          localized("Kasa-Doğrulama-Sertifikası.md"), QString());
-    if (!destination || destination->isEmpty()) return;
+    const std::optional<QString> destination = co_await asking;
+    if (!self || !destination || destination->isEmpty() || lock.lockedSince()) co_return;
     m_engine.health().exportVerificationCertificate(*destination);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QList>
 
 #include "Models/OperationPerformanceMetric.h"
@@ -50,7 +51,7 @@ public:
 
     void setSelectedFilter(PerformanceMetricFilter filter);
     // Asks for a location; a confirmed one has the engine write the certificate.
-    void saveVerificationCertificate();
+    QCoro::Task<> saveVerificationCertificate();
     void clearPerformanceMetrics();
     // A record card's context menu: "Yolu Kopyala" when the record has a path, else no entry.
     QMenu* makeMetricContextMenu(const OperationPerformanceMetric& metric);

@@ -1,6 +1,7 @@
 #include "Views/Centres/VaultComparisonResultView.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@
 #include "Views/Centres/ComparisonViewState.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SymbolLabel.h"
+#include "Views/Kit/WindowSheets.h"
 
 namespace nuvra {
 namespace {
@@ -87,12 +89,15 @@ VaultComparisonResultView::VaultComparisonResultView(Controllers engine, VaultCo
 
 void VaultComparisonResultView::refreshSaveButton() { m_saveButton->setEnabled(!m_engine.runner().isBusy()); }
 
-void VaultComparisonResultView::saveReport() {
-    if (m_engine.runner().isBusy() || !m_services.fileDialogs) return;
-    const std::optional<QString> destination =
+QCoro::Task<> VaultComparisonResultView::saveReport() {
+    if (m_engine.runner().isBusy() || !m_services.fileDialogs) co_return;
+    const QPointer<VaultComparisonResultView> self(this);
+    const LockWatch lock(this);
+    QCoro::Task<std::optional<QString>> asking =
         m_services.fileDialogs->saveFile(this, localized("Karşılaştırma raporunun kaydedileceği konumu seçin"),
                                          localized("Karşılaştırma-Raporu.md"), QString());
-    if (!destination || destination->isEmpty()) return;
+    const std::optional<QString> destination = co_await asking;
+    if (!self || !destination || destination->isEmpty() || lock.lockedSince()) co_return;
     m_engine.health().exportComparisonReport(m_result, *destination);
 }
 

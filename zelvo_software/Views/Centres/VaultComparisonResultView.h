@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoroTask>
+
 #include "Models/VaultComparisonResult.h"
 #include "Views/Kit/CentreFrame.h"
 #include "Views/Kit/ViewServices.h"
@@ -31,7 +33,7 @@ public:
                               QWidget* parent = nullptr);
 
     // Asks for a location; a confirmed one starts the engine's report operation. The sheet stays open.
-    void saveReport();
+    QCoro::Task<> saveReport();
 
 private:
     void refreshSaveButton();

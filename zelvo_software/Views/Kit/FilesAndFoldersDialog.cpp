@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 
 #include "Views/Kit/QtFilePanels.h"
@@ -49,19 +50,29 @@ void FilesAndFoldersDialog::accept() {
     const bool typed = sender() == findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     const QStringList paths = typed ? QStringList() : selectedPaths();
     if (paths.isEmpty()) {
-        // The panel's own handling: a typed folder is entered, typed files are taken.
+        // The panel's own handling: a typed folder is entered, typed files are taken (done() keeps them).
+        m_chosen.clear();
         QFileDialog::accept();
-        if (result() == QDialog::Accepted) m_chosen = selectedFiles();
         return;
     }
     m_chosen = paths;
     QDialog::accept();
 }
 
-QStringList FilesAndFoldersDialog::choose(QWidget* parent, const QString& title, const QString& filter) {
-    FilesAndFoldersDialog dialog(parent, title, filter);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.chosenPaths();
+void FilesAndFoldersDialog::done(int result) {
+    // Kept before the panel says it finished: whoever awaits it reads them then.
+    if (result == QDialog::Accepted && m_chosen.isEmpty()) m_chosen = selectedFiles();
+    QFileDialog::done(result);
+}
+
+QCoro::Task<QStringList> FilesAndFoldersDialog::choose(QWidget* parent, const QString& title, const QString& filter) {
+    const QPointer<FilesAndFoldersDialog> dialog = new FilesAndFoldersDialog(parent, title, filter);
+    QCoro::Task<bool> answering = QtFilePanels::acceptedBy(dialog);
+    const bool accepted = co_await answering;
+    if (!dialog) co_return QStringList();
+    const QStringList chosen = accepted ? dialog->chosenPaths() : QStringList();
+    dialog->deleteLater();
+    co_return chosen;
 }
 
 }  // namespace nuvra

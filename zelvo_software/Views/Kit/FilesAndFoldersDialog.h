@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -15,10 +16,12 @@ public:
 
     // The chosen items, absolute, in no particular order; empty until accepted.
     QStringList chosenPaths() const { return m_chosen; }
-    // Runs the panel modally; the chosen items, or none when cancelled.
-    static QStringList choose(QWidget* parent, const QString& title, const QString& filter = {});
+    // Opens the panel as a sheet of `parent`'s window; the chosen items, or none when cancelled or closed
+    // by the lock.
+    static QCoro::Task<QStringList> choose(QWidget* parent, const QString& title, const QString& filter = {});
 
     void accept() override;
+    void done(int result) override;
 
 private:
     QStringList selectedPaths() const;

@@ -1,10 +1,12 @@
 #include "Views/Kit/QtFilePanels.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QScreen>
 #include <QTreeView>
 
 #include "Views/Kit/InterfaceFileModel.h"
+#include "Views/Kit/WindowSheets.h"
 
 namespace nuvra::QtFilePanels {
 
@@ -12,12 +14,32 @@ namespace {
 
 constexpr QSize kQtPanelSize(880, 540);
 
-QString firstChosen(QFileDialog& panel) {
-    if (panel.exec() != QDialog::Accepted) return {};
-    return panel.selectedFiles().value(0);
+QCoro::Task<QString> firstChosen(QFileDialog* panel) {
+    QCoro::Task<QStringList> choosing = chosenBy(panel);
+    const QStringList chosen = co_await choosing;
+    co_return chosen.value(0);
 }
 
 }  // namespace
+
+QCoro::Task<bool> acceptedBy(QDialog* panel) {
+    const QPointer<QDialog> guard(panel);
+    WindowSheets::trackIn(panel->parentWidget(), panel);
+    panel->open();
+    SheetResult ending(panel);
+    const int result = co_await ending;
+    co_return guard&& result == QDialog::Accepted;
+}
+
+QCoro::Task<QStringList> chosenBy(QFileDialog* panel) {
+    const QPointer<QFileDialog> guard(panel);
+    QCoro::Task<bool> answering = acceptedBy(panel);
+    const bool accepted = co_await answering;
+    if (!guard) co_return QStringList();
+    const QStringList chosen = accepted ? guard->selectedFiles() : QStringList();
+    guard->deleteLater();
+    co_return chosen;
+}
 
 void listInInterfaceLanguage(QFileDialog& panel) {
     // QFileDialog takes a proxy only while it draws the panel itself; the panel owns it either way.
@@ -40,30 +62,31 @@ void showColumnsWhole(QFileDialog& panel) {
     panel.resize(size.expandedTo(panel.minimumSizeHint()));
 }
 
-QString openFile(QWidget* parent, const QString& title, const QString& filters, QFileDialog::Options options) {
-    QFileDialog panel(parent, title, QString(), filters);
-    panel.setOptions(options);
-    panel.setFileMode(QFileDialog::ExistingFile);
-    listInInterfaceLanguage(panel);
+QCoro::Task<QString> openFile(QWidget* parent, const QString& title, const QString& filters,
+                              QFileDialog::Options options) {
+    auto* panel = new QFileDialog(parent, title, QString(), filters);
+    panel->setOptions(options);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    listInInterfaceLanguage(*panel);
     return firstChosen(panel);
 }
 
-QString chooseFolder(QWidget* parent, const QString& title, const QString& start, QFileDialog::Options options,
-                     const QString& acceptLabel) {
-    QFileDialog panel(parent, title, start);
-    panel.setOptions(options);
-    panel.setFileMode(QFileDialog::Directory);
-    if (!acceptLabel.isEmpty()) panel.setLabelText(QFileDialog::Accept, acceptLabel);
-    listInInterfaceLanguage(panel);
+QCoro::Task<QString> chooseFolder(QWidget* parent, const QString& title, const QString& start,
+                                  QFileDialog::Options options, const QString& acceptLabel) {
+    auto* panel = new QFileDialog(parent, title, start);
+    panel->setOptions(options);
+    panel->setFileMode(QFileDialog::Directory);
+    if (!acceptLabel.isEmpty()) panel->setLabelText(QFileDialog::Accept, acceptLabel);
+    listInInterfaceLanguage(*panel);
     return firstChosen(panel);
 }
 
-QString saveFile(QWidget* parent, const QString& title, const QString& start, const QString& filters,
-                 QFileDialog::Options options) {
-    QFileDialog panel(parent, title, start, filters);
-    panel.setOptions(options);
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    listInInterfaceLanguage(panel);
+QCoro::Task<QString> saveFile(QWidget* parent, const QString& title, const QString& start, const QString& filters,
+                              QFileDialog::Options options) {
+    auto* panel = new QFileDialog(parent, title, start, filters);
+    panel->setOptions(options);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    listInInterfaceLanguage(*panel);
     return firstChosen(panel);
 }
 

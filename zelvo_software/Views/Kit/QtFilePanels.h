@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QFileDialog>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -14,14 +16,23 @@ void listInInterfaceLanguage(QFileDialog& panel);
 // Sizes a panel that Qt draws itself so that its detail list shows sizes, kinds and dates uncut.
 void showColumnsWhole(QFileDialog& panel);
 
-// The panels the views open, as QFileDialog's static functions open them, listing in the interface
-// language; each returns an empty path when the person cancels.
-QString openFile(QWidget* parent, const QString& title, const QString& filters, QFileDialog::Options options);
+// Opens `panel` window-modal with open(), tracked in its window's sheets so that the lock closes it;
+// true once it is accepted, false when it is cancelled, closed by the lock or destroyed.
+QCoro::Task<bool> acceptedBy(QDialog* panel);
+// Opens `panel` (made on the heap, parented to the window it belongs to) window-modal with open(), tracked
+// in its window's sheets so that the lock closes it, and resolves with what it chose once it finishes:
+// nothing when it was cancelled, closed by the lock, or destroyed. The panel is deleted afterwards.
+QCoro::Task<QStringList> chosenBy(QFileDialog* panel);
+
+// The panels the views open, as QFileDialog's static functions set them up, listing in the interface
+// language; each resolves with an empty path when the person cancels or the lock closes the panel.
+QCoro::Task<QString> openFile(QWidget* parent, const QString& title, const QString& filters,
+                              QFileDialog::Options options);
 // `acceptLabel`, when given, names the accept button (a grant reads "Erişim Ver", not "Seç").
-QString chooseFolder(QWidget* parent, const QString& title, const QString& start, QFileDialog::Options options,
-                     const QString& acceptLabel = {});
+QCoro::Task<QString> chooseFolder(QWidget* parent, const QString& title, const QString& start,
+                                  QFileDialog::Options options, const QString& acceptLabel = {});
 // `start` is a folder, or the proposed file in its folder.
-QString saveFile(QWidget* parent, const QString& title, const QString& start, const QString& filters,
-                 QFileDialog::Options options);
+QCoro::Task<QString> saveFile(QWidget* parent, const QString& title, const QString& start, const QString& filters,
+                              QFileDialog::Options options);
 
 }  // namespace nuvra::QtFilePanels

@@ -11,6 +11,7 @@
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
+#include "Views/Kit/WindowSheets.h"
 #include "Views/Main/HeaderProbe.h"
 #include "Views/Main/PasswordPromptSheet.h"
 
@@ -25,33 +26,40 @@ OpenVaultActions::OpenVaultActions(Controllers engine, SettingsStore& settings, 
       m_operations(std::move(operations)),
       m_window(window) {}
 
-void OpenVaultActions::promptExtract() {
+QCoro::Task<> OpenVaultActions::promptExtract() {
     if (m_settings.boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false)) {
         m_engine.operations.presentAlert(QStringLiteral("Salt Okunur Önizleme"),
                                          QStringLiteral("Dışa aktarma salt okunur modda kapalıdır."));
-        return;
+        co_return;
     }
     // Refused before the panel: a folder chosen for an operation that cannot start would be a wasted step.
-    if (m_engine.runner.refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) return;
-    const std::optional<QString> folder =
+    if (m_engine.runner.refuseWhileBusy(QStringLiteral("Tümünü Çıkart"))) co_return;
+    const QPointer<OpenVaultActions> self(this);
+    const LockWatch lock(m_window);
+    QCoro::Task<std::optional<QString>> asking =
         m_dialogs.chooseFolder(m_window, localized("Dosyaların çıkarılacağı klasörü seçin"));
-    if (folder) m_operations.exportAllContents(*folder);
+    const std::optional<QString> folder = co_await asking;
+    if (!self || !folder || lock.lockedSince()) co_return;
+    m_operations.exportAllContents(*folder);
 }
 
-void OpenVaultActions::promptVaultComparison() {
-    if (m_engine.runner.refuseWhileBusy(QStringLiteral("Kasa Karşılaştır"))) return;
-    const std::optional<QString> chosen =
+QCoro::Task<> OpenVaultActions::promptVaultComparison() {
+    if (m_engine.runner.refuseWhileBusy(QStringLiteral("Kasa Karşılaştır"))) co_return;
+    const QPointer<OpenVaultActions> self(this);
+    // One watch from the panel to the prompt: a lock anywhere between them ends the comparison.
+    const LockWatch lock(m_window);
+    QCoro::Task<std::optional<QString>> asking =
         m_dialogs.openFile(m_window, localized("Karşılaştırmak istediğiniz ikinci kasayı seçin"), vaultFileFilters());
-    if (!chosen) return;
+    const std::optional<QString> chosen = co_await asking;
+    if (!self || !chosen || lock.lockedSince()) co_return;
     const QString path = *chosen;
     ++m_runningProbes;
-    [](QPointer<OpenVaultActions> self, OpenVaultController& openVault, QString path) -> QCoro::Task<> {
-        QCoro::Task<HeaderSummary> probing = probedVaultHeader(openVault, path);
-        const HeaderSummary summary = co_await probing;
-        if (!self) co_return;
-        --self->m_runningProbes;
-        self->applyComparisonHeader(path, summary.isEncrypted, summary.hint);
-    }(QPointer<OpenVaultActions>(this), m_engine.openVault, path);
+    QCoro::Task<HeaderSummary> probing = probedVaultHeader(m_engine.openVault, path);
+    const HeaderSummary summary = co_await probing;
+    if (!self) co_return;
+    --m_runningProbes;
+    if (lock.lockedSince()) co_return;
+    applyComparisonHeader(path, summary.isEncrypted, summary.hint);
 }
 
 void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypted,
@@ -73,6 +81,7 @@ void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypt
         connect(m_prompt, &PasswordPromptSheet::selectKeyfileRequested, this,
                 &OpenVaultActions::selectComparisonKeyfile);
         presentSheet(m_window, m_prompt);
+        WindowSheets::trackIn(m_window, m_prompt);
     }
     refreshPrompt();
 }
@@ -92,19 +101,26 @@ void OpenVaultActions::cancelVaultComparison() {
     closePrompt();
 }
 
-void OpenVaultActions::selectComparisonKeyfile() {
-    const std::optional<QString> chosen = m_dialogs.openFile(m_prompt ? static_cast<QWidget*>(m_prompt) : m_window,
-                                                             localized("Anahtar dosyasını seçin"), QString());
-    if (!chosen) return;
+QCoro::Task<> OpenVaultActions::selectComparisonKeyfile() {
+    const QPointer<OpenVaultActions> self(this);
+    const LockWatch lock(m_window);
+    QCoro::Task<std::optional<QString>> asking = m_dialogs.openFile(
+        m_prompt ? static_cast<QWidget*>(m_prompt) : m_window, localized("Anahtar dosyasını seçin"), QString());
+    const std::optional<QString> chosen = co_await asking;
+    if (!self || !chosen || lock.lockedSince()) co_return;
     m_comparisonKeyfile = *chosen;
     refreshPrompt();
 }
 
-void OpenVaultActions::promptHealthReportExport() {
-    const std::optional<QString> destination =
+QCoro::Task<> OpenVaultActions::promptHealthReportExport() {
+    const QPointer<OpenVaultActions> self(this);
+    const LockWatch lock(m_window);
+    QCoro::Task<std::optional<QString>> asking =
         m_dialogs.saveFile(m_window, localized("Doğrulama sertifikasının kaydedileceği konumu seçin"),
                            localized("Kasa-Doğrulama-Sertifikası.md"), QString());
-    if (destination) m_operations.exportVerificationCertificate(*destination);
+    const std::optional<QString> destination = co_await asking;
+    if (!self || !destination || lock.lockedSince()) co_return;
+    m_operations.exportVerificationCertificate(*destination);
 }
 
 void OpenVaultActions::refreshPrompt() {

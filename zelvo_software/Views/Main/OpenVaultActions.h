@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <optional>
@@ -18,7 +19,8 @@ class SettingsStore;
 // The main window's actions on the open vault: export everything into a chosen folder (refused in
 // read-only preview), compare with a second vault (its header read off the GUI thread, its password and
 // key file asked in the prompt when encrypted, both sent with the comparison), and save the verification
-// certificate.
+// certificate. Each asks through a sheet of the window; the lock closes those sheets and a flow the lock
+// came into ends there, whatever answer comes after it.
 class OpenVaultActions : public QObject {
     Q_OBJECT
 public:
@@ -32,13 +34,13 @@ public:
     OpenVaultActions(Controllers engine, SettingsStore& settings, FileDialogs& dialogs, OpenVaultOperations operations,
                      QWidget* window);
 
-    void promptExtract();
-    void promptVaultComparison();
-    void promptHealthReportExport();
+    QCoro::Task<> promptExtract();
+    QCoro::Task<> promptVaultComparison();
+    QCoro::Task<> promptHealthReportExport();
     // The comparison prompt's actions.
     void compareWithPendingVault();
     void cancelVaultComparison();
-    void selectComparisonKeyfile();
+    QCoro::Task<> selectComparisonKeyfile();
 
     // The key file chosen in the comparison prompt; it stays after a comparison until the next pick.
     const std::optional<QString>& comparisonKeyfile() const { return m_comparisonKeyfile; }

@@ -10,6 +10,7 @@
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
+#include "Views/Kit/WindowSheets.h"
 #include "Views/Main/HeaderProbe.h"
 #include "Views/Main/IncomingLocationRouting.h"
 #include "Views/Main/PasswordPromptSheet.h"
@@ -118,10 +119,13 @@ void VaultOpeningController::cancelPendingArchive() {
     closePrompt();
 }
 
-void VaultOpeningController::selectUnlockKeyfile() {
-    const std::optional<QString> chosen = m_dialogs.openFile(m_prompt ? static_cast<QWidget*>(m_prompt) : m_window,
-                                                             localized("Anahtar dosyasını seçin"), QString());
-    if (!chosen) return;
+QCoro::Task<> VaultOpeningController::selectUnlockKeyfile() {
+    const QPointer<VaultOpeningController> self(this);
+    const LockWatch lock(m_window);
+    QCoro::Task<std::optional<QString>> asking = m_dialogs.openFile(
+        m_prompt ? static_cast<QWidget*>(m_prompt) : m_window, localized("Anahtar dosyasını seçin"), QString());
+    const std::optional<QString> chosen = co_await asking;
+    if (!self || !chosen || lock.lockedSince()) co_return;
     m_unlockKeyfile = *chosen;
     if (!m_prompt && m_pendingArchiveURL) showPrompt();
     refreshPrompt();
@@ -140,6 +144,7 @@ void VaultOpeningController::showPrompt() {
         connect(m_prompt, &PasswordPromptSheet::selectKeyfileRequested, this,
                 &VaultOpeningController::selectUnlockKeyfile);
         presentSheet(m_window, m_prompt);
+        WindowSheets::trackIn(m_window, m_prompt);
     }
     refreshPrompt();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -38,7 +39,7 @@ public:
     // The prompt's three actions.
     void unlockPendingArchive();
     void cancelPendingArchive();
-    void selectUnlockKeyfile();
+    QCoro::Task<> selectUnlockKeyfile();
 
     const std::optional<QString>& pendingArchiveURL() const { return m_pendingArchiveURL; }
     // The key file chosen in the prompt for the pending vault.

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -18,6 +19,7 @@
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
+#include "Views/Kit/WindowSheets.h"
 #include "Views/Wizard/WizardPages.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardStepBar.h"
@@ -159,16 +161,29 @@ void ArchiveSettingsSheet::focusCurrentStep() {
 
 void ArchiveSettingsSheet::finish() { emit finished(m_session.draft().packagingMode); }
 
-void ArchiveSettingsSheet::confirmCopy() {
-    QMessageBox box(QMessageBox::Warning, localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")),
-                    localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")), QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("wizard.copyConfirmation"));
-    box.setInformativeText(localized(NUVRA_TEXT("Panodaki parola diğer uygulamalar tarafından görülebilir. Aynı içerik "
-                                                "hâlâ panodaysa 45 saniye sonra otomatik temizlenecek.")));
-    QPushButton* copy = box.addButton(localized(NUVRA_TEXT("Yine de Kopyala")), QMessageBox::AcceptRole);
-    box.addButton(localizedAs("Vazgeç", kCopyRefusal), QMessageBox::RejectRole);
-    box.exec();
-    if (box.clickedButton() == copy) m_session.copyGeneratedPassword();
+QCoro::Task<> ArchiveSettingsSheet::confirmCopy() {
+    const QPointer<ArchiveSettingsSheet> self(this);
+    const QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Warning, localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")),
+                        localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("wizard.copyConfirmation"));
+    box->setInformativeText(
+        localized(NUVRA_TEXT("Panodaki parola diğer uygulamalar tarafından görülebilir. Aynı içerik "
+                             "hâlâ panodaysa 45 saniye sonra otomatik temizlenecek.")));
+    const QPointer<QPushButton> copy =
+        box->addButton(localized(NUVRA_TEXT("Yine de Kopyala")), QMessageBox::AcceptRole);
+    box->addButton(localizedAs("Vazgeç", kCopyRefusal), QMessageBox::RejectRole);
+    // A sheet of the wizard the lock closes with it; a refusal or a lock copies nothing.
+    const LockWatch lock(this);
+    WindowSheets::trackIn(this, box);
+    box->open();
+    SheetResult ending(box);
+    co_await ending;
+    if (!box) co_return;
+    const bool confirmed = copy && box->clickedButton() == copy;
+    box->deleteLater();
+    if (!self || !confirmed || lock.lockedSince()) co_return;
+    m_session.copyGeneratedPassword();
 }
 
 void ArchiveSettingsSheet::refresh() {

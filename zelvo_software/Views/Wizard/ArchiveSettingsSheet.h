@@ -5,6 +5,7 @@
 // with `cancelled()` or `finished(mode)`; the hand-off closes it. The main window does not place it:
 // VaultCreationHandoff presents it window-modal over the main window.
 
+#include <QCoroTask>
 #include <QDialog>
 
 #include "Views/Wizard/WizardTypes.h"
@@ -39,7 +40,7 @@ private:
     // Puts the keyboard in the step's first field; on the review page, which has none, on its finish
     // button while finishing is allowed.
     void focusCurrentStep();
-    void confirmCopy();
+    QCoro::Task<> confirmCopy();
     void finish();
 
     WizardSession& m_session;

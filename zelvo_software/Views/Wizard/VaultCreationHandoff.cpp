@@ -13,6 +13,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Session/SessionController.h"
+#include "Views/Kit/WindowSheets.h"
 #include "Views/Settings/BoundSettings.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
@@ -111,6 +112,7 @@ void VaultCreationHandoff::openPackagingSheet() {
     connect(m_sheet, &ArchiveSettingsSheet::cancelled, this, &VaultCreationHandoff::cancelPackagingSheet);
     connect(m_sheet, &ArchiveSettingsSheet::finished, this, &VaultCreationHandoff::finishPackagingSheet);
     m_sheet->open();
+    WindowSheets::trackIn(m_window, m_sheet);
 }
 
 void VaultCreationHandoff::closeSheet() {
@@ -137,7 +139,7 @@ void VaultCreationHandoff::cancelPackagingSheet() {
     m_draft.wipePasswords();
 }
 
-void VaultCreationHandoff::finishPackagingSheet(PackagingMode mode) {
+QCoro::Task<> VaultCreationHandoff::finishPackagingSheet(PackagingMode mode) {
     closeSheet();
     // From here on the vault is sealed with what the wizard held now, whatever happens to the engine.
     m_snapshot.wipe();
@@ -151,29 +153,38 @@ void VaultCreationHandoff::finishPackagingSheet(PackagingMode mode) {
     m_draft.wipePasswords();
     m_handingOff = true;
 
+    // The panel is a sheet the lock closes; an answer that comes after a lock starts nothing.
+    const QPointer<VaultCreationHandoff> self(this);
+    const LockWatch lock(m_window);
     if (mode == PackagingMode::batch) {
-        const auto folder =
+        QCoro::Task<std::optional<QString>> asking =
             m_panels.chooseFolder(m_window, localized(NUVRA_TEXT("Toplu kasaların yazılacağı klasörü seçin")));
-        if (!folder) return endHandoff();
-        return runMetadataAuditIfNeeded({PackagingMode::batch, *folder});
+        const std::optional<QString> folder = co_await asking;
+        if (!self) co_return;
+        if (!folder || lock.lockedSince()) co_return endHandoff();
+        co_return runMetadataAuditIfNeeded({PackagingMode::batch, *folder});
     }
-    const auto destination = chooseSingleVaultDestination();
-    if (!destination) return endHandoff();
+    QCoro::Task<std::optional<QString>> choosing = chooseSingleVaultDestination();
+    const std::optional<QString> destination = co_await choosing;
+    if (!self) co_return;
+    if (!destination || lock.lockedSince()) co_return endHandoff();
     runMetadataAuditIfNeeded({PackagingMode::single, *destination});
 }
 
-std::optional<QString> VaultCreationHandoff::chooseSingleVaultDestination() {
+QCoro::Task<std::optional<QString>> VaultCreationHandoff::chooseSingleVaultDestination() {
+    const QPointer<VaultCreationHandoff> self(this);
     const std::optional<QString> carrier = m_engine.creation.carrierImageURL();
     QString proposed = QDir(QDir::homePath()).filePath(proposedVaultFileName(carrier.value_or(QString())));
     for (int round = 0; round < kMaximumSavePanelRounds; ++round) {
-        const auto chosen =
+        QCoro::Task<std::optional<QString>> asking =
             m_panels.saveFile(m_window, localized(NUVRA_TEXT("Kasanın kaydedileceği konumu seçin")), proposed);
-        if (!chosen) return std::nullopt;
+        const std::optional<QString> chosen = co_await asking;
+        if (!self || !chosen) co_return std::nullopt;
         if (!m_snapshot.hiddenPassword.isEmpty() && m_snapshot.hiddenPassword.view() == m_snapshot.password.view()) {
             m_engine.operations.presentAlert(
                 QStringLiteral("Parola Çakışması"),
                 QStringLiteral("Ana parola ve gizli bölüm parolası birbirinden farklı olmalı."));
-            return std::nullopt;
+            co_return std::nullopt;
         }
         const QString normalized = normalizedVaultPath(*chosen, carrier.has_value());
         // The panel confirmed replacing what the user chose, not what the extension turned it into:
@@ -182,9 +193,9 @@ std::optional<QString> VaultCreationHandoff::chooseSingleVaultDestination() {
             proposed = normalized;
             continue;
         }
-        return normalized;
+        co_return normalized;
     }
-    return std::nullopt;
+    co_return std::nullopt;
 }
 
 void VaultCreationHandoff::runMetadataAuditIfNeeded(const PendingPackagingRequest& request) {
@@ -225,6 +236,7 @@ void VaultCreationHandoff::presentAuditSheet(const MetadataAuditReport& report) 
             &VaultCreationHandoff::continueAfterMetadataAudit);
     connect(m_auditSheet, &MetadataAuditReportSheet::cancelled, this, &VaultCreationHandoff::cancelMetadataAudit);
     m_auditSheet->open();
+    WindowSheets::trackIn(m_window, m_auditSheet);
 }
 
 void VaultCreationHandoff::continueAfterMetadataAudit() {

@@ -72,7 +72,7 @@ public:
 
     // The steps, public for the main window's menu commands and for tests.
     void cancelPackagingSheet();
-    void finishPackagingSheet(PackagingMode mode);
+    QCoro::Task<> finishPackagingSheet(PackagingMode mode);
     void continueAfterMetadataAudit();
     void cancelMetadataAudit();
 
@@ -86,7 +86,7 @@ private:
     void handleSuggestedPackagingMode();
     // The engine closed the vault: the draft's key file goes, as the carrier picture and the notes do.
     void forgetKeyfile();
-    std::optional<QString> chooseSingleVaultDestination();
+    QCoro::Task<std::optional<QString>> chooseSingleVaultDestination();
     void runMetadataAuditIfNeeded(const PendingPackagingRequest& request);
     QCoro::Task<> runMetadataAudit(PendingPackagingRequest request);
     void presentAuditSheet(const MetadataAuditReport& report);

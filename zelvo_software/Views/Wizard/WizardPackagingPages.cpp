@@ -3,17 +3,13 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
-#include "Views/Wizard/ReviewRows.h"
-#include "Views/Wizard/WizardPages.h"
-#include "Views/Wizard/WizardPanels.h"
-#include "Views/Wizard/WizardSession.h"
-#include "Views/Wizard/WizardWidgets.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/ElidedLabel.h"
@@ -24,8 +20,13 @@
 #include "Views/Kit/SymbolHeading.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/WindowSheets.h"
 #include "Views/Wizard/ReviewRows.h"
 #include "Views/Wizard/WizardLooks.h"
+#include "Views/Wizard/WizardPages.h"
+#include "Views/Wizard/WizardPanels.h"
+#include "Views/Wizard/WizardSession.h"
+#include "Views/Wizard/WizardWidgets.h"
 
 namespace nuvra {
 
@@ -77,6 +78,18 @@ const char* metadataModeDetailKey(MetadataProtectionMode mode) {
     }
     return "";
 }
+// "Görsel Seç": the chosen picture becomes the carrier, unless the lock came meanwhile.
+QCoro::Task<> chooseCarrierImage(QPointer<QWidget> page, QPointer<WizardSession> session) {
+    if (!page || !session) co_return;
+    const LockWatch lock(page);
+    QCoro::Task<QStringList> asking =
+        session->panels().openItems(page->window(), localized(NUVRA_TEXT("Taşıyıcı görseli seçin (JPEG veya PNG)")),
+                                    false, false, QStringLiteral("JPEG / PNG (*.jpg *.jpeg *.png)"));
+    const QStringList chosen = co_await asking;
+    if (!page || !session || chosen.isEmpty() || lock.lockedSince()) co_return;
+    session->setCarrierImage(chosen.first());
+}
+
 }  // namespace
 
 WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
@@ -146,12 +159,8 @@ WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent
             [this](int index) { m_session.selectPreset(allCases<VaultPackagingPreset>()[size_t(index)]); });
     connect(m_compression, &WizardSegmentedControl::activated, this,
             [this](int index) { m_session.setCompressionFromControl(allCases<CompressionLevel>()[size_t(index)]); });
-    connect(m_chooseCarrier, &QPushButton::clicked, this, [this] {
-        const QStringList chosen = m_session.panels().openItems(
-            window(), localized(NUVRA_TEXT("Taşıyıcı görseli seçin (JPEG veya PNG)")), false, false,
-            QStringLiteral("JPEG / PNG (*.jpg *.jpeg *.png)"));
-        if (!chosen.isEmpty()) m_session.setCarrierImage(chosen.first());
-    });
+    connect(m_chooseCarrier, &QPushButton::clicked, this,
+            [this] { chooseCarrierImage(QPointer<QWidget>(this), QPointer<WizardSession>(&m_session)); });
     connect(m_removeCarrier, &QToolButton::clicked, this, [this] { m_session.setCarrierImage(std::nullopt); });
     connect(&m_session, &WizardSession::changed, this, &WizardPackagingPage::refresh);
     refresh();

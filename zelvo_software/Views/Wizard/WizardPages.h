@@ -2,6 +2,7 @@
 
 // The wizard's four pages. Each reads the session on every change and writes through it.
 
+#include <QCoroTask>
 #include <QWidget>
 
 class QCheckBox;
@@ -32,7 +33,7 @@ signals:
 
 private:
     void refresh();
-    void chooseKeyfile();
+    QCoro::Task<> chooseKeyfile();
     WizardSession& m_session;
     QWidget* m_modeSection;
     WizardSegmentedControl* m_mode;

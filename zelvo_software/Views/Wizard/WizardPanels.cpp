@@ -8,36 +8,39 @@
 namespace nuvra {
 
 namespace {
+
 QFileDialog::Options optionsFor(bool nonNative) {
     return nonNative ? QFileDialog::DontUseNativeDialog : QFileDialog::Options();
 }
+
+QCoro::Task<std::optional<QString>> pathOrNothing(QCoro::Task<QString> asking) {
+    const QString path = co_await asking;
+    if (path.isEmpty()) co_return std::nullopt;
+    co_return path;
+}
+
 }  // namespace
 
-std::optional<QString> FileDialogPanels::saveFile(QWidget* parent, const QString& message,
-                                                  const QString& proposedPath) {
-    const QString path = QtFilePanels::saveFile(parent, message, proposedPath, QString(), optionsFor(m_nonNative));
-    if (path.isEmpty()) return std::nullopt;
-    return path;
+QCoro::Task<std::optional<QString>> FileDialogPanels::saveFile(QWidget* parent, const QString& message,
+                                                               const QString& proposedPath) {
+    return pathOrNothing(QtFilePanels::saveFile(parent, message, proposedPath, QString(), optionsFor(m_nonNative)));
 }
 
-std::optional<QString> FileDialogPanels::chooseFolder(QWidget* parent, const QString& message) {
-    const QString path =
-        QtFilePanels::chooseFolder(parent, message, QString(), optionsFor(m_nonNative) | QFileDialog::ShowDirsOnly);
-    if (path.isEmpty()) return std::nullopt;
-    return path;
+QCoro::Task<std::optional<QString>> FileDialogPanels::chooseFolder(QWidget* parent, const QString& message) {
+    return pathOrNothing(
+        QtFilePanels::chooseFolder(parent, message, QString(), optionsFor(m_nonNative) | QFileDialog::ShowDirsOnly));
 }
 
-QStringList FileDialogPanels::openItems(QWidget* parent, const QString& message, bool multiple, bool folders,
-                                        const QString& filter) {
+QCoro::Task<QStringList> FileDialogPanels::openItems(QWidget* parent, const QString& message, bool multiple,
+                                                     bool folders, const QString& filter) {
     // Files and folders in one panel need a panel of our own.
     if (folders && multiple) return FilesAndFoldersDialog::choose(parent, message, filter);
-    QFileDialog dialog(parent, message, QString(), filter);
-    dialog.setOptions(optionsFor(m_nonNative));
-    if (folders) dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    QtFilePanels::listInInterfaceLanguage(dialog);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles();
+    auto* dialog = new QFileDialog(parent, message, QString(), filter);
+    dialog->setOptions(optionsFor(m_nonNative));
+    if (folders) dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    QtFilePanels::listInInterfaceLanguage(*dialog);
+    return QtFilePanels::chosenBy(dialog);
 }
 
 }  // namespace nuvra

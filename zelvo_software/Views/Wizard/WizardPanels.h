@@ -1,8 +1,10 @@
 #pragma once
 
 // The open, save and folder panels of the creation flow, behind one seam: the real panels are
-// QFileDialogs (non-native when asked, as in tests); tests may answer with a fake.
+// QFileDialogs (non-native when asked, as in tests), sheets of their parent's window that the caller
+// awaits and the lock closes; tests may answer with a fake.
 
+#include <QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,20 +17,22 @@ class WizardPanels {
 public:
     virtual ~WizardPanels() = default;
     // A destination file; an existing file is confirmed by the panel itself.
-    virtual std::optional<QString> saveFile(QWidget* parent, const QString& message, const QString& proposedPath) = 0;
-    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& message) = 0;
+    virtual QCoro::Task<std::optional<QString>> saveFile(QWidget* parent, const QString& message,
+                                                         const QString& proposedPath) = 0;
+    virtual QCoro::Task<std::optional<QString>> chooseFolder(QWidget* parent, const QString& message) = 0;
     // Files (and folders when `folders`); `filters` like "Images (*.jpg *.png)"; empty on cancel.
-    virtual QStringList openItems(QWidget* parent, const QString& message, bool multiple, bool folders,
-                                  const QString& filter) = 0;
+    virtual QCoro::Task<QStringList> openItems(QWidget* parent, const QString& message, bool multiple, bool folders,
+                                               const QString& filter) = 0;
 };
 
 class FileDialogPanels : public WizardPanels {
 public:
     explicit FileDialogPanels(bool nonNative = false) : m_nonNative(nonNative) {}
-    std::optional<QString> saveFile(QWidget* parent, const QString& message, const QString& proposedPath) override;
-    std::optional<QString> chooseFolder(QWidget* parent, const QString& message) override;
-    QStringList openItems(QWidget* parent, const QString& message, bool multiple, bool folders,
-                          const QString& filter) override;
+    QCoro::Task<std::optional<QString>> saveFile(QWidget* parent, const QString& message,
+                                                 const QString& proposedPath) override;
+    QCoro::Task<std::optional<QString>> chooseFolder(QWidget* parent, const QString& message) override;
+    QCoro::Task<QStringList> openItems(QWidget* parent, const QString& message, bool multiple, bool folders,
+                                       const QString& filter) override;
 
 private:
     bool m_nonNative;

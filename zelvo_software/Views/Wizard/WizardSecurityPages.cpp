@@ -3,18 +3,18 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFrame>
 #include <QLocale>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Views/Wizard/PasswordStrength.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
@@ -25,6 +25,8 @@
 #include "Views/Kit/SymbolHeading.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/WindowSheets.h"
+#include "Views/Wizard/PasswordStrength.h"
 #include "Views/Wizard/WizardLooks.h"
 #include "Views/Wizard/WizardPages.h"
 #include "Views/Wizard/WizardPanels.h"
@@ -159,11 +161,30 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     refresh();
 }
 
-void WizardSecurityPage::chooseKeyfile() {
-    const QStringList chosen =
-        m_session.panels().openItems(window(), localized(NUVRA_TEXT("Anahtar dosyasını seçin")), false, false, QString());
-    if (!chosen.isEmpty()) m_session.setKeyfile(chosen.first());
+QCoro::Task<> WizardSecurityPage::chooseKeyfile() {
+    const QPointer<WizardSecurityPage> self(this);
+    const LockWatch lock(this);
+    QCoro::Task<QStringList> asking = m_session.panels().openItems(
+        window(), localized(NUVRA_TEXT("Anahtar dosyasını seçin")), false, false, QString());
+    const QStringList chosen = co_await asking;
+    if (!self || chosen.isEmpty() || lock.lockedSince()) co_return;
+    m_session.setKeyfile(chosen.first());
 }
+
+namespace {
+
+// The hidden volume's "Ekle": what the panel chose joins the hidden items, unless the lock came meanwhile.
+QCoro::Task<> addChosenHiddenItems(QPointer<QWidget> page, QPointer<WizardSession> session) {
+    if (!page || !session) co_return;
+    const LockWatch lock(page);
+    QCoro::Task<QStringList> asking = session->panels().openItems(
+        page->window(), localized(NUVRA_TEXT("Gizli bölüme eklenecek dosyaları seçin")), true, true, QString());
+    const QStringList chosen = co_await asking;
+    if (!page || !session || chosen.isEmpty() || lock.lockedSince()) co_return;
+    session->addHiddenItems(chosen);
+}
+
+}  // namespace
 
 void WizardSecurityPage::refresh() {
     const WizardContext context = m_session.context();
@@ -289,10 +310,8 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     connect(m_hint, &QLineEdit::textEdited, this, [this](const QString& text) { m_session.setSecurityHint(text); });
     connect(m_hiddenPassword, &QLineEdit::textEdited, this,
             [this] { m_session.setHiddenPassword(m_hiddenPassword->secret()); });
-    connect(add, &QPushButton::clicked, this, [this] {
-        m_session.addHiddenItems(m_session.panels().openItems(
-            window(), localized(NUVRA_TEXT("Gizli bölüme eklenecek dosyaları seçin")), true, true, QString()));
-    });
+    connect(add, &QPushButton::clicked, this,
+            [this] { addChosenHiddenItems(QPointer<QWidget>(this), QPointer<WizardSession>(&m_session)); });
     connect(m_touchID, &QCheckBox::toggled, this, [this](bool on) { m_session.setRequireTouchID(on); });
     connect(m_expiry, &QCheckBox::toggled, this, [this](bool on) { m_session.setEnableExpiration(on); });
     connect(m_expiryDate, &QDateTimeEdit::dateTimeChanged, this,

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/WindowSheets.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
 namespace nuvra {
@@ -131,7 +133,8 @@ void WorkspaceHeroPanel::trigger(HeroAction action) {
         case HeroAction::extractAll:
             return emit promptExtract();
         case HeroAction::chooseFiles:
-            return chooseFiles();
+            chooseFiles();
+            return;
         case HeroAction::batchVaults:
             m_controllers.creation.suggestPackagingMode(PackagingMode::batch);
             return emit openPackagingSheet();
@@ -140,11 +143,14 @@ void WorkspaceHeroPanel::trigger(HeroAction action) {
     }
 }
 
-void WorkspaceHeroPanel::chooseFiles() {
-    if (!m_dialogs) return;
-    const QStringList chosen = m_dialogs->openFiles(
+QCoro::Task<> WorkspaceHeroPanel::chooseFiles() {
+    if (!m_dialogs) co_return;
+    const QPointer<WorkspaceHeroPanel> self(this);
+    const LockWatch lock(this);
+    QCoro::Task<QStringList> asking = m_dialogs->openFiles(
         window(), localized(NUVRA_TEXT("Kasaya eklemek istediğiniz dosya veya klasörleri seçin.")), QString());
-    if (chosen.isEmpty()) return;
+    const QStringList chosen = co_await asking;
+    if (!self || chosen.isEmpty() || lock.lockedSince()) co_return;
     // Staging refreshes the list itself; with nothing new the list is refreshed all the same.
     if (m_controllers.creation.stageLocations(chosen) == 0) m_controllers.openVault.refreshFilteredItems();
 }

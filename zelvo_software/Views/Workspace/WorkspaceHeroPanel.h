@@ -4,6 +4,7 @@
 // buttons of the staging or the vault state, redrawn from the engine on every change. The main window
 // places it first in the workspace column and connects its signals to its own actions.
 
+#include <QCoroTask>
 #include <QWidget>
 
 #include "Views/Workspace/WorkspaceControllers.h"
@@ -27,7 +28,7 @@ public:
                        QWidget* parent = nullptr);
 
     // The "Dosya Seç" action: staged once per location, one size refresh per appended location.
-    void chooseFiles();
+    QCoro::Task<> chooseFiles();
 
 signals:
     void openPackagingSheet();
