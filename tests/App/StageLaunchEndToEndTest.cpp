@@ -7,10 +7,13 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "App/ApplicationShell.h"
@@ -195,6 +198,105 @@ TEST_F(StageLaunchEndToEnd, ASecondLaunchWithTheVaultKeepsItsOpenPasswordPromptA
     EXPECT_EQ(visibleWindow<PasswordPromptSheet>(), prompt);
     EXPECT_TRUE(isAbove(*prompt, window));
     EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == prompt; }));
+}
+
+bool isOnScreen(const QWidget& window) {
+    QApplication::sync();
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, xcb_window_t(window.winId())), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(attributes);
+    xcb_disconnect(connection);
+    return viewable && window.windowHandle() && window.windowHandle()->isExposed();
+}
+
+// What a window manager does when the user minimises a window: it unmaps it, and says so in WM_STATE, or
+// says nothing Qt reads (a manager that announces _NET_WM_STATE_HIDDEN and then does not set it, or hides
+// the window its own way). Qt then still takes the window for shown.
+// ICCCM's WM_STATE values.
+constexpr uint32_t kNormalState = 1;
+constexpr uint32_t kIconicState = 3;
+
+void setWindowManagerState(xcb_connection_t* connection, xcb_window_t id, uint32_t state) {
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 8, "WM_STATE"), nullptr);
+    const uint32_t value[2] = {state, XCB_NONE};
+    if (atom) xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom->atom, atom->atom, 32, 2, value);
+    free(atom);
+}
+
+void takeOffScreen(const QWidget& window, bool sayIconic) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const auto id = xcb_window_t(window.winId());
+    if (sayIconic) setWindowManagerState(connection, id, kIconicState);
+    xcb_unmap_window(connection, id);
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
+// Taken off until it stays off: a window just shown may still be mapped by a request under way.
+bool minimise(const QWidget& window, bool sayIconic) {
+    return waitFor([&] {
+        if (isOnScreen(window)) takeOffScreen(window, sayIconic);
+        QTest::qWait(50);
+        return !isOnScreen(window);
+    });
+}
+
+// What the manager says of a window it shows again.
+void sayShown(const QWidget& window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    setWindowManagerState(connection, xcb_window_t(window.winId()), kNormalState);
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
+
+// A launch with a vault while the window is off the screen brings the window back with the prompt; a click
+// on the tray icon brings both back while the prompt is open, and the window again once the prompt is done.
+void handOverAndTrayBringTheWindowBack(ApplicationShell& shell, MainWindow& window, const QString& vault,
+                                       const std::function<void(const QStringList&)>& launch, bool sayIconic) {
+    ASSERT_TRUE(minimise(window, sayIconic));
+    launch({vault});
+    PasswordPromptSheet* prompt = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (prompt = visibleWindow<PasswordPromptSheet>()) != nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return isOnScreen(window) && isOnScreen(*prompt); })) << "after the hand-over";
+    sayShown(window);
+    sayShown(*prompt);
+
+    ASSERT_TRUE(minimise(*prompt, sayIconic));
+    ASSERT_TRUE(minimise(window, sayIconic));
+    ASSERT_FALSE(isOnScreen(*prompt));
+    shell.handleTrayActivation(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(waitFor([&] { return isOnScreen(window) && isOnScreen(*prompt); })) << "a tray click, prompt open";
+    sayShown(window);
+
+    window.opening()->cancelPendingArchive();
+    ASSERT_TRUE(waitFor([&] { return visibleWindow<PasswordPromptSheet>() == nullptr; }));
+    ASSERT_TRUE(minimise(window, sayIconic));
+    shell.handleTrayActivation(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(waitFor([&] { return isOnScreen(window); })) << "a tray click, the prompt done";
+}
+
+TEST_F(StageLaunchEndToEnd, AHandOverAndTheTrayBringBackAWindowMinimisedAsTheWindowManagerSays) {
+    const QString vault = m_folder.filePath(QStringLiteral("Kasa1.nv"));
+    writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
+    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
+    ASSERT_TRUE(socketFolder);
+    SingleInstanceChannel instance(*socketFolder);
+    MainWindow& window = listenAndShow(instance, {});
+    handOverAndTrayBringTheWindowBack(*shell, window, vault, [this](const QStringList& a) { launchBeside(a); }, true);
+}
+
+TEST_F(StageLaunchEndToEnd, AHandOverAndTheTrayBringBackAWindowTakenOffTheScreenUnsaid) {
+    const QString vault = m_folder.filePath(QStringLiteral("Kasa1.nv"));
+    writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
+    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
+    ASSERT_TRUE(socketFolder);
+    SingleInstanceChannel instance(*socketFolder);
+    MainWindow& window = listenAndShow(instance, {});
+    handOverAndTrayBringTheWindowBack(*shell, window, vault, [this](const QStringList& a) { launchBeside(a); }, false);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QWindow>
 #include <algorithm>
 
 #include "App/AppVersion.h"
@@ -40,6 +41,23 @@ int ownerDistance(const QWidget* candidate, const QWidget* mainWindow) {
     return 0;
 }
 
+// Whether a shown window is on the screen. A window manager that minimises a window unmaps it, and says so
+// in a way Qt reads, or not (one that announces _NET_WM_STATE_HIDDEN and then does not set it); some
+// ignore a mere map of a window they iconified. Qt then takes the window for shown, and showing it
+// changes nothing.
+bool isOffScreen(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return window->isVisible() && (window->isMinimized() || !handle || !handle->isExposed());
+}
+
+// Withdrawn and mapped anew, as every window manager shows a new window. A dialog's own hiding is bypassed:
+// it would end a dialog's event loop, as a cancel does.
+void mapAnew(QWidget* window) {
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->QWidget::setVisible(false);
+    window->QWidget::setVisible(true);
+}
+
 // A window manager keeps a window's sheets above it. Without one (a bare X server) raising the window
 // alone buries an open sheet, the password prompt among them, under it, out of the user's reach.
 void raiseSheetsOf(QWidget* mainWindow) {
@@ -49,7 +67,11 @@ void raiseSheetsOf(QWidget* mainWindow) {
             sheets.append({distance, widget});
     std::stable_sort(sheets.begin(), sheets.end(),
                      [](const auto& left, const auto& right) { return left.first < right.first; });
-    for (const auto& [distance, sheet] : sheets) sheet->raise();
+    for (const auto& [distance, sheet] : sheets) {
+        // Minimised with the window, a sheet comes back with it.
+        if (isOffScreen(sheet)) mapAnew(sheet);
+        sheet->raise();
+    }
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && ownerDistance(modal, mainWindow) > 0) {
         modal->raise();
@@ -137,6 +159,7 @@ ApplicationShell::~ApplicationShell() {
 }
 
 void ApplicationShell::showMainWindow() {
+    if (isOffScreen(m_mainWindow.get())) mapAnew(m_mainWindow.get());
     m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
     m_mainWindow->show();
     m_mainWindow->raise();

@@ -19,6 +19,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Session/SessionController.h"
 #include "Views/Browser/LazyVaultFileMimeData.h"
+#include "Views/Kit/DropGuard.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/PlainLabel.h"
@@ -77,6 +78,8 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(960, 640);
     setAcceptDrops(true);
+    // Every window of the application, the panels Qt draws among them, answers a drag as a copy or not at all.
+    DropGuard::install();
     if (!seams.fileDialogs) m_ownDialogs = std::make_unique<SystemFileDialogs>();
     FileDialogs& dialogs = seams.fileDialogs ? *seams.fileDialogs : *m_ownDialogs;
     m_dialogs = &dialogs;

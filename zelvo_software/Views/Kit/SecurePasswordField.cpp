@@ -8,6 +8,7 @@
 #include <QMimeData>
 
 #include "Vault/VaultAccessContext.h"
+#include "Views/Kit/DropGuard.h"
 
 namespace nuvra {
 
@@ -26,11 +27,18 @@ void overwrite(QString& text) {
 SecurePasswordField::SecurePasswordField(QWidget* parent) : QLineEdit(parent) {
     setEchoMode(QLineEdit::Password);
     setDragEnabled(false);
+    // A dropped text (a file's path among them) would become the password unseen.
+    DropGuard::refuseAllDrops(this);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
 }
 
-SecurePasswordField::~SecurePasswordField() { wipe(); }
+SecurePasswordField::~SecurePasswordField() {
+    // Its owner may be half destroyed already (a prompt closed with the window while text was typed in it):
+    // the wipe tells nobody.
+    blockSignals(true);
+    wipe();
+}
 
 void SecurePasswordField::setRevealed(bool revealed) {
     setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);

@@ -15,6 +15,7 @@
 #include "Views/Info/ArchiveInfoView.h"
 #include "Views/Kit/SheetPresenter.h"
 #include "Views/Main/OpenVaultActions.h"
+#include "Views/Main/VaultOpeningController.h"
 #include "Views/MainWindow.h"
 #include "Views/Onboarding/OnboardingView.h"
 #include "Views/Sidebar/SidebarView.h"
@@ -63,6 +64,13 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
         if (handoff) handoff->runWhenIdle(std::move(open));
         else open();
     });
+    // The vault's password prompt comes first: a wizard over it would take the vault's password as a new one.
+    VaultOpeningController* opening = window.opening();
+    m_handoff->setSuggestionHold([opening = QPointer<VaultOpeningController>(opening)] {
+        return opening && opening->isUnlocking();
+    });
+    connect(opening, &VaultOpeningController::unlockingEnded, m_handoff,
+            &VaultCreationHandoff::followSuggestedPackagingMode);
     connect(m_workspace, &ArchiverWorkspaceView::openPackagingSheet, m_handoff,
             &VaultCreationHandoff::openPackagingSheet);
     connect(&window, &MainWindow::createVaultRequested, this, [this] {

@@ -1,6 +1,7 @@
 #include "Views/Main/VaultOpeningController.h"
 
 #include <QCoroFuture>
+#include <QCoroTask>
 #include <QPointer>
 
 #include "Core/Localization.h"
@@ -109,8 +110,14 @@ void VaultOpeningController::unlockPendingArchive() {
     const QString path = *m_pendingArchiveURL;
     SecureBytes password = m_prompt->passwordField()->trimmedSecret();
     m_pendingArchiveURL.reset();
+    m_openingFromPrompt = true;
     closePrompt();
-    m_openVault.open({path, std::move(password), m_unlockKeyfile});
+    [](QPointer<VaultOpeningController> self, QCoro::Task<> opening) -> QCoro::Task<> {
+        co_await opening;
+        if (!self) co_return;
+        self->m_openingFromPrompt = false;
+        self->endUnlockingIfDone();
+    }(QPointer<VaultOpeningController>(this), m_openVault.open({path, std::move(password), m_unlockKeyfile}));
 }
 
 void VaultOpeningController::cancelPendingArchive() {
@@ -143,10 +150,16 @@ void VaultOpeningController::showPrompt() {
         connect(m_prompt, &PasswordPromptSheet::cancelRequested, this, &VaultOpeningController::cancelPendingArchive);
         connect(m_prompt, &PasswordPromptSheet::selectKeyfileRequested, this,
                 &VaultOpeningController::selectUnlockKeyfile);
+        // However the prompt goes (answered, cancelled, closed with the window's other sheets).
+        connect(m_prompt, &QObject::destroyed, this, &VaultOpeningController::endUnlockingIfDone);
         presentSheet(m_window, m_prompt);
         WindowSheets::trackIn(m_window, m_prompt);
     }
     refreshPrompt();
+}
+
+void VaultOpeningController::endUnlockingIfDone() {
+    if (!isUnlocking()) emit unlockingEnded();
 }
 
 void VaultOpeningController::closePrompt() {

@@ -49,16 +49,22 @@ public:
     int runningProbes() const { return m_runningProbes; }
     // The engine's hint or the prompt's key file changed while the prompt is up.
     void refreshPrompt();
+    // From the prompt's showing until it is cancelled or the opening it started has ended: what would
+    // come over the prompt (the creation wizard) waits meanwhile.
+    bool isUnlocking() const { return m_prompt || m_openingFromPrompt; }
 
 signals:
     // A probe finished and its location was routed.
     void locationRouted(const QString& path);
+    // `isUnlocking()` has turned false.
+    void unlockingEnded();
 
 private:
     void applyProbe(const QString& path, bool isEncrypted, const std::optional<QString>& hint,
                     const std::optional<QString>& keyfile);
     void showPrompt();
     void closePrompt();
+    void endUnlockingIfDone();
 
     CreationController& m_creation;
     OpenVaultController& m_openVault;
@@ -68,6 +74,7 @@ private:
     std::optional<QString> m_pendingArchiveURL;
     std::optional<QString> m_unlockKeyfile;
     QPointer<PasswordPromptSheet> m_prompt;
+    bool m_openingFromPrompt = false;
     int m_runningProbes = 0;
 };
 

@@ -38,7 +38,7 @@ VaultCreationHandoff::VaultCreationHandoff(WizardControllers engine, SettingsSto
                                            QWidget* window, QObject* parent)
     : QObject(parent), m_engine(engine), m_settings(settings), m_panels(panels), m_window(window) {
     connect(&m_engine.creation, &CreationController::serviceSuggestedPackagingModeChanged, this,
-            &VaultCreationHandoff::handleSuggestedPackagingMode);
+            &VaultCreationHandoff::followSuggestedPackagingMode);
     connect(&m_engine.session, &SessionController::vaultClosed, this, &VaultCreationHandoff::forgetKeyfile);
 }
 
@@ -67,9 +67,10 @@ void VaultCreationHandoff::runWhenIdle(std::function<void()> action) {
     m_deferred.push_back(std::move(action));
 }
 
-void VaultCreationHandoff::handleSuggestedPackagingMode() {
+void VaultCreationHandoff::followSuggestedPackagingMode() {
     const auto suggested = m_engine.creation.serviceSuggestedPackagingMode();
     if (!suggested || m_sheet || m_handingOff || m_engine.openVault.isPreviewMode()) return;
+    if (m_suggestionHeld && m_suggestionHeld()) return;
     openPackagingSheet();
 }
 

@@ -62,6 +62,11 @@ public:
 
     void openPackagingSheet();
     bool isHandingOff() const { return m_handingOff; }
+    // While `held` answers true, the engine's suggested packaging mode opens no wizard (an unlock prompt
+    // is up, and the wizard would come over it); call `followSuggestedPackagingMode` once it turns false.
+    void setSuggestionHold(std::function<bool()> held) { m_suggestionHeld = std::move(held); }
+    // Opens the wizard for a pending suggestion, unless held, already open, handing off or a vault is open.
+    void followSuggestedPackagingMode();
     void runWhenIdle(std::function<void()> action);
 
     const PackagingDraft& draft() const { return m_draft; }
@@ -83,7 +88,6 @@ signals:
     void handoffEnded();
 
 private:
-    void handleSuggestedPackagingMode();
     // The engine closed the vault: the draft's key file goes, as the carrier picture and the notes do.
     void forgetKeyfile();
     QCoro::Task<std::optional<QString>> chooseSingleVaultDestination();
@@ -111,6 +115,7 @@ private:
     // The creation controller while it audits for this hand-off; a hand-off that goes away cancels the audit.
     QPointer<CreationController> m_auditEngine;
     std::vector<std::function<void()>> m_deferred;
+    std::function<bool()> m_suggestionHeld;
 };
 
 }  // namespace nuvra

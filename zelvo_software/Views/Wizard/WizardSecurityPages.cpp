@@ -16,6 +16,7 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/CardFrame.h"
+#include "Views/Kit/DropGuard.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/LayoutClearing.h"
@@ -236,6 +237,8 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     page->addWidget(makeCaption(localized(NUVRA_TEXT("Parola İpucu (isteğe bağlı)")), this));
     m_hint = new QLineEdit(this);
     m_hint->setObjectName(QStringLiteral("wizard.hint"));
+    // It goes into the header in the clear: only what the user types.
+    DropGuard::refuseAllDrops(m_hint);
     m_hint->setPlaceholderText(localized(NUVRA_TEXT("Örn: Doğum şehrim + yıl")));
     m_hint->setText(session.draft().securityHint);
     page->addWidget(m_hint);
