@@ -273,7 +273,8 @@ TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
 }
 
 // The engine goes while a check waits for its worker: the flow resumes without touching it, and the copy
-// it decrypted for itself is removed all the same.
+// it decrypted for itself is removed all the same. The worker is held while the check starts: a small vault's
+// job could otherwise end before the flow awaits it, and the check with it.
 TEST_F(HealthCheckTest, AnEngineDestroyedWhileACheckRunsIsNotTouchedAndLeavesNoCopy) {
     const QString vault = pack();
     const struct {
@@ -288,8 +289,11 @@ TEST_F(HealthCheckTest, AnEngineDestroyedWhileACheckRunsIsNotTouchedAndLeavesNoC
         auto engine = std::make_unique<ArchiveEngine>(store(), false);
         openInEngine(*engine, vault, row.workingArchive);
         const std::optional<QString> working = engine->openVault().activeDecryptedArchiveURL();
-        engine->health().startHealthCheck();
-        ASSERT_TRUE(engine->operations().isProcessing());
+        {
+            WorkerGate gate(engine->workers().verification());
+            engine->health().startHealthCheck();
+            ASSERT_TRUE(engine->operations().isProcessing());
+        }
         // The worker's job is done and its result waits for the GUI thread when the engine goes.
         drain(engine->workers().verification());
         engine.reset();
