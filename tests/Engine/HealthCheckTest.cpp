@@ -14,6 +14,7 @@
 #include "Models/ArchiveError.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "support/FileEvents.h"
 #include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
@@ -270,6 +271,42 @@ TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
     EXPECT_FALSE(engine.operations().appAlert());
     EXPECT_TRUE(ownCopies().isEmpty());
     EXPECT_EQ(engine.operations().statusMessage(), "İşlem iptal edildi.");
+}
+
+// A check stopped once it has decrypted its own copy: the copy loses its name before anything is written to it,
+// so a kill after the stop leaves nothing decrypted under a name (its watch reports the unlink and each write in
+// the order they came).
+TEST_F(HealthCheckTest, AStoppedCheckTakesItsOwnCopysNameBeforeOverwritingIt) {
+    const QString vault = pack();
+    const struct {
+        const char* name;
+        bool close;
+    } rows[] = {{"cancelled", false}, {"its vault closed", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveEngine& engine = makeEngine();
+        openInEngine(engine, vault, false);
+        ArchiveBackgroundWorker& worker = engine.workers().verification();
+        {
+            WorkerGate gate(worker);
+            engine.health().startHealthCheck();  // the decryption waits behind the gate
+        }
+        drain(worker);  // decrypted; the flow has not resumed yet
+        ASSERT_EQ(ownCopies().size(), 1);
+        testsupport::FileEvents events;
+        ASSERT_GE(events.watch(FileService::temporaryRoot() + u'/' + ownCopies().first(), IN_MODIFY | IN_ATTRIB), 0);
+        if (row.close)
+            engine.closing().lockVault();
+        else
+            engine.closing().cancelCurrentOperation();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
+        drainGeneralWorker(engine);
+        EXPECT_TRUE(ownCopies().isEmpty());
+        const std::vector<testsupport::FileEvents::Event> seen = events.take();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front().mask, quint32(IN_ATTRIB)) << "the copy was written to while it had its name";
+        engine.closing().lockVault();
+    }
 }
 
 // The engine goes while a check waits for its worker: the flow resumes without touching it, and the copy
