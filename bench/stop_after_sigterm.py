@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""How soon `nuvra-bench extract` and `export-item` end after SIGTERM, and how soon the last decrypted name goes.
+"""How soon `nuvra-bench extract`, `export-item` and `export` end after SIGTERM, and how soon the last decrypted name
+goes.
 
     bench/stop_after_sigterm.py [build-dir] [work-dir]
 
 A vault of one incompressible file (NUVRA_LARGE_GIB, default 2) is packed once; each run starts the command,
 sends SIGTERM once the destination's partial holds half of the file, then watches the names that hold
-decrypted bytes (the partial in the destination, the item export's working copy in the temporary root) until
-the process ends. NUVRA_BENCH_RUNS runs per command (default 5): median and range of both times.
+decrypted bytes (the partial in the destination, every file a whole export wrote into its folder, the working copy
+of an item or whole export in the temporary root) until the process ends. NUVRA_BENCH_RUNS runs per command
+(default 5): median and range of both times. NUVRA_BENCH_COMMANDS narrows the commands (comma-separated).
 """
 import os
 import signal
@@ -51,7 +53,10 @@ def prepare():
 def decrypted_names():
     names = []
     for root, _, files in os.walk(destination):
-        names += [os.path.join(root, f) for f in files if f.endswith(".partial")]
+        # Below the destination's top lies only what the stopped command wrote (the export's folder, the
+        # vault's folders an extraction makes): decrypted, whatever its name.
+        exported = os.path.relpath(root, destination) != "."
+        names += [os.path.join(root, f) for f in files if f.endswith(".partial") or exported]
     for root, _, files in os.walk(temporary):
         names += [os.path.join(root, f) for f in files if f.startswith("preview-materialized-")]
     return names
@@ -98,7 +103,10 @@ def main():
         sys.exit(f"build nuvra-bench first ({bench})")
     os.makedirs(work, exist_ok=True)
     prepare()
-    for command, extra in (("extract", []), ("export-item", ["Kasa/large.bin"])):
+    chosen = os.environ.get("NUVRA_BENCH_COMMANDS", "extract,export-item,export").split(",")
+    for command, extra in (("extract", []), ("export-item", ["Kasa/large.bin"]), ("export", [])):
+        if command not in chosen:
+            continue
         samples = [one_run([command, vault, destination] + extra) for _ in range(runs)]
         for label, values in (("exit after SIGTERM", [s[0] for s in samples]),
                               ("last decrypted name gone", [s[1] for s in samples])):

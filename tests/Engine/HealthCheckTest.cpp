@@ -14,6 +14,7 @@
 #include "Models/ArchiveError.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "support/FileEvents.h"
 #include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
@@ -272,8 +273,45 @@ TEST_F(HealthCheckTest, AResultArrivingAfterTheVaultClosedIsNotAdopted) {
     EXPECT_EQ(engine.operations().statusMessage(), "İşlem iptal edildi.");
 }
 
+// A check stopped once it has decrypted its own copy: the copy loses its name before anything is written to it,
+// so a kill after the stop leaves nothing decrypted under a name (its watch reports the unlink and each write in
+// the order they came).
+TEST_F(HealthCheckTest, AStoppedCheckTakesItsOwnCopysNameBeforeOverwritingIt) {
+    const QString vault = pack();
+    const struct {
+        const char* name;
+        bool close;
+    } rows[] = {{"cancelled", false}, {"its vault closed", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveEngine& engine = makeEngine();
+        openInEngine(engine, vault, false);
+        ArchiveBackgroundWorker& worker = engine.workers().verification();
+        {
+            WorkerGate gate(worker);
+            engine.health().startHealthCheck();  // the decryption waits behind the gate
+        }
+        drain(worker);  // decrypted; the flow has not resumed yet
+        ASSERT_EQ(ownCopies().size(), 1);
+        testsupport::FileEvents events;
+        ASSERT_GE(events.watch(FileService::temporaryRoot() + u'/' + ownCopies().first(), IN_MODIFY | IN_ATTRIB), 0);
+        if (row.close)
+            engine.closing().lockVault();
+        else
+            engine.closing().cancelCurrentOperation();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
+        drainGeneralWorker(engine);
+        EXPECT_TRUE(ownCopies().isEmpty());
+        const std::vector<testsupport::FileEvents::Event> seen = events.take();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front().mask, quint32(IN_ATTRIB)) << "the copy was written to while it had its name";
+        engine.closing().lockVault();
+    }
+}
+
 // The engine goes while a check waits for its worker: the flow resumes without touching it, and the copy
-// it decrypted for itself is removed all the same.
+// it decrypted for itself is removed all the same. The worker is held while the check starts: a small vault's
+// job could otherwise end before the flow awaits it, and the check with it.
 TEST_F(HealthCheckTest, AnEngineDestroyedWhileACheckRunsIsNotTouchedAndLeavesNoCopy) {
     const QString vault = pack();
     const struct {
@@ -288,8 +326,11 @@ TEST_F(HealthCheckTest, AnEngineDestroyedWhileACheckRunsIsNotTouchedAndLeavesNoC
         auto engine = std::make_unique<ArchiveEngine>(store(), false);
         openInEngine(*engine, vault, row.workingArchive);
         const std::optional<QString> working = engine->openVault().activeDecryptedArchiveURL();
-        engine->health().startHealthCheck();
-        ASSERT_TRUE(engine->operations().isProcessing());
+        {
+            WorkerGate gate(engine->workers().verification());
+            engine->health().startHealthCheck();
+            ASSERT_TRUE(engine->operations().isProcessing());
+        }
         // The worker's job is done and its result waits for the GUI thread when the engine goes.
         drain(engine->workers().verification());
         engine.reset();

@@ -17,6 +17,7 @@
 #include "Models/ArchiveError.h"
 #include "Models/ComparisonRecoveryPayload.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "support/FileEvents.h"
 #include "support/RecoveryControllerTestPeer.h"
 
 namespace nuvra {
@@ -168,6 +169,35 @@ TEST_F(PreviewAndComparisonTest, PreviewReadsAnExistingWorkingArchive) {
     EXPECT_EQ(read(engine, itemAt(engine, "Belgeler/notes.txt"), kGalleryLimit),
               (std::variant<QByteArray, int>(QByteArray("satır\n"))));
     EXPECT_EQ(temporaryItems(), temporaryBefore);
+}
+
+// A gallery read of a hidden volume with no working archive decrypts a copy of its own for the read. A stop
+// that comes while it waits for its worker (closing the vault under a signal) stops it too: nothing more is
+// decrypted into the temporary root (a directory's watch reports every file written and closed there).
+TEST_F(PreviewAndComparisonTest, AStopEndsAGalleryReadThatWaitsItsTurn) {
+    SingleVaultPackagingRequest r = request(QStringLiteral("Gizli.nv"), {m_source + "/Photos"});
+    r.hiddenRoots = {stage(QStringLiteral("Gizli"), {{"g.png", "gizli png"}})};
+    r.hiddenPassword = secret(QStringLiteral("gizli şifre"));
+    const QString vault = pack(r);
+    ArchiveEngine& engine = makeEngine();
+    open(engine, vault, QStringLiteral("gizli şifre"));
+    ASSERT_TRUE(engine.openVault().isHiddenVolumeActive());
+    settle(engine);
+    if (const std::optional<QString> working = engine.openVault().activeDecryptedArchiveURL()) {
+        engine.openVault().setActiveDecryptedArchive(std::nullopt);
+        FileService::securelyRemoveItem(*working);
+    }
+    const ArchiveItem item = itemAt(engine, "Gizli/g.png");
+
+    testsupport::FileEvents events;
+    ASSERT_GE(events.watch(FileService::temporaryRoot(), IN_MODIFY | IN_CLOSE_WRITE), 0);
+    std::promise<void> held = holdGeneralWorker(engine);
+    QCoro::Task<QByteArray> reading = engine.openVault().previewData(item, kGalleryLimit);
+    engine.closing().abandonVault();
+    held.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.isReady(); }, 60'000));
+    drainGeneralWorker(engine);
+    EXPECT_TRUE(events.take().empty()) << "decrypted into the temporary root after the stop";
 }
 
 // The file handed to the default application is the user's alone and runs nothing, even when the vault

@@ -2,8 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
-#include <atomic>
-#include <future>
 
 #include "Core/Localization.h"
 #include "Engine/Desktop/HistoryController.h"
@@ -13,11 +11,12 @@
 #include "Engine/RecordingWorkspace.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Reading/ExportOutput.h"
-#include "support/ExportOutputTestPeer.h"
+#include "support/ExportWriteGate.h"
 
 namespace nuvra {
 namespace {
 
+using testing::ExportWriteGate;
 using testing::RecordingWorkspace;
 using testing::secret;
 
@@ -270,37 +269,6 @@ TEST_F(VaultExportTest, ExportFinishingAfterTheVaultClosedKeepsNoPlaintext) {
     EXPECT_FALSE(engine.openVault().activeDecryptedArchiveURL());
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());  // the closed vault's password is not kept
 }
-
-// Holds every export at the moment its content is all written, until released, so that a test can close
-// the vault while an export is under way.
-class ExportWriteGate {
-public:
-    ExportWriteGate() : m_opened(m_open.get_future().share()) {
-        s_current = this;
-        nuvra::testing::ExportOutputTestPeer::setWrittenHook(&ExportWriteGate::hold);
-    }
-    ~ExportWriteGate() {
-        release();
-        nuvra::testing::ExportOutputTestPeer::setWrittenHook(nullptr);
-        s_current = nullptr;
-    }
-    bool reached() const { return m_reached.load(); }
-    void release() {
-        if (!std::exchange(m_released, true)) m_open.set_value();
-    }
-
-private:
-    static void hold(const QString&) {
-        s_current->m_reached.store(true);
-        s_current->m_opened.wait();
-    }
-
-    static inline ExportWriteGate* s_current = nullptr;
-    std::promise<void> m_open;
-    std::shared_future<void> m_opened;
-    std::atomic<bool> m_reached{false};
-    bool m_released = false;
-};
 
 // Closing the vault (the lock button, the inactivity lock, the screen lock: all lockVault; sleep) while a
 // whole or item export writes cancels it: it leaves nothing of its own and reads as cancelled. Closing it

@@ -9,8 +9,11 @@
 #include <QDir>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "Core/CancellationToken.h"
+#include "FileService/Extraction/ExtractionRun.h"
 #include "FileService/Files/UniqueFd.h"
 #include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Temporary/SecureRemover.h"
@@ -96,6 +99,51 @@ TEST_F(AbandonedFilesTest, NamesGoAsTakenAndTheOverwriteEndsAtTheSharedBound) {
         }
         EXPECT_EQ(abandoned.finish(), (SecureRemovalResult{true, false, 0})) << "finished twice";
     }
+}
+
+// A job's stop abandons its partials deep inside it, a folder it made and a copy it read from: under one
+// gathering, all lose their names as they are taken (a folder's files with it) and none is written to before
+// finish(), which then overwrites them all.
+TEST_F(AbandonedFilesTest, WhatAStoppedJobAbandonsJoinsItsGatheringNamesFirst) {
+    const QString out = scratch() + "/out";
+    const QString tree = scratch() + "/tree";
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(QDir().mkpath(tree + "/inner"));
+    const QStringList treeFiles = {tree + "/top.bin", tree + "/inner/leaf.bin"};
+    for (int i = 0; i < treeFiles.size(); ++i) writeFile(treeFiles[i], testsupport::randomBytes(300'000, 70 + i));
+
+    CancellationToken token;
+    token.cancel();
+    const CancellationScope scope(token);
+    AbandonedFiles abandoned(std::chrono::steady_clock::now() + std::chrono::minutes(1));
+    std::vector<std::pair<UniqueFd, QByteArray>> kept;
+    {
+        const AbandonedFiles::Gathering gathering(abandoned);
+        ExtractionRun run(out);
+        const UniqueFd folder(::open(QFile::encodeName(out).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(folder);
+        {
+            ExtractionRun::Partial partial = run.createPartial(folder.get());
+            const QString path = out + u'/' + QFile::decodeName(partial.name());
+            const QByteArray written = testsupport::randomBytes(300'000, 69);
+            const UniqueFd output = partial.takeDescriptor();
+            ASSERT_EQ(::write(output.get(), written.constData(), size_t(written.size())), written.size());
+            kept.emplace_back(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC), written);
+        }  // the job unwinds past its partial
+        EXPECT_TRUE(QDir(out).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        for (const QString& file : treeFiles)
+            kept.emplace_back(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC), readFile(file));
+        AbandonedFiles::gathering()->take(tree);
+        for (const QString& file : treeFiles) EXPECT_FALSE(exists(file)) << file.toStdString();
+    }
+    EXPECT_EQ(AbandonedFiles::gathering(), nullptr);
+    for (const auto& [fd, before] : kept) {
+        ASSERT_TRUE(fd);
+        EXPECT_EQ(contentOf(fd.get(), before.size()), before) << "written to before all were taken";
+    }
+    abandoned.finish();
+    EXPECT_FALSE(exists(tree));
+    for (const auto& [fd, before] : kept) EXPECT_TRUE(overwrittenAtBothEnds(fd.get(), before));
 }
 
 TEST_F(AbandonedFilesTest, WhatIsAlreadyGoneCountsAsRemoved) {

@@ -115,8 +115,12 @@ public:
     static bool isStrayTemporaryItem(const QString& path) noexcept;
     // Securely removes our items in the root; with `olderThanSeconds`, this process's own items only once
     // last modified longer ago than that (those of ended instances go whatever their age). Does nothing
-    // while another running instance uses the root. The root exists afterwards.
-    static TemporaryCleanupResult cleanTemporaryStorage(std::optional<double> olderThanSeconds) noexcept;
+    // while another running instance uses the root. The root exists afterwards. With `abandonedUntil` (a stop:
+    // the process ends next) the items are abandoned together instead (AbandonedFiles): every name goes first,
+    // and the overwrite ends at that bound.
+    static TemporaryCleanupResult cleanTemporaryStorage(
+        std::optional<double> olderThanSeconds,
+        std::optional<std::chrono::steady_clock::time_point> abandonedUntil = std::nullopt) noexcept;
     // The sweep when a program starts: what ended instances left, and this process's own items after 12 hours.
     static constexpr double launchSweepAgeSeconds = 43'200;
 

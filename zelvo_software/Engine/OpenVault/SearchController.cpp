@@ -181,7 +181,8 @@ QCoro::Task<> SearchController::searchWithWorker(FlowStamp flow, QList<ArchiveIt
     if (!guard || !m_context.runner.isStillWanted(flow)) {
         // Cancelled, or its vault closed or replaced: a decryption it made belongs to nobody.
         const std::optional<QString>& plaintext = result.materializedArchiveURL;
-        if (!removeIfOwnerGone(guard, plaintext) && plaintext) m_context.temporaryStorage.removeSecurely({*plaintext});
+        if (!removeIfOwnerGone(guard, plaintext) && plaintext)
+            m_context.temporaryStorage.removeSecurely({*plaintext}, removalAfter(true));
         co_return;
     }
     if (result.materializedArchiveURL) {

@@ -1,6 +1,8 @@
 #include "Engine/OpenVault/VaultExportJob.h"
 
+#include "Core/CancellationToken.h"
 #include "FileService/FileService.h"
+#include "FileService/Temporary/AbandonedFiles.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "Vault/Reading/ExportOutput.h"
@@ -27,16 +29,26 @@ QString VaultExportJob::decryptVolume(ArchiveBackgroundWorker& worker, const Vau
 }
 
 QString VaultExportJob::exportInto(const QString& candidate, const std::optional<QString>& archive,
-                                   const std::optional<QString>& extractionFolder, const ArchiveManifest& manifest) {
-    // Exclusive: a folder that existed, or that another export took meanwhile, is never written into.
-    const QString folder = ExportOutput::createExclusively(candidate, true).path;
-    ScopedTemporaryItem made(folder);
-    VaultExtraction::extractAll(archive, archive ? std::nullopt : extractionFolder, folder, manifest);
-    // The copy road hashes while it copies; the archive road is proved here against the manifest.
-    if (archive) VaultExtraction::verifyExport(folder, manifest);
-    ExportOutput::contentWritten(folder);
-    made.release();
-    return folder;
+                                   const std::optional<QString>& extractionFolder, const ArchiveManifest& manifest,
+                                   const std::optional<QString>& workingCopy) {
+    // Declared first, so it finishes after the partials and the folder have been taken.
+    AbandonedFiles abandoned;
+    const AbandonedFiles::Gathering gathering(abandoned);
+    try {
+        // Exclusive: a folder that existed, or that another export took meanwhile, is never written into.
+        const QString folder = ExportOutput::createExclusively(candidate, true).path;
+        ScopedTemporaryItem made(folder);
+        VaultExtraction::extractAll(archive, archive ? std::nullopt : extractionFolder, folder, manifest);
+        // The copy road hashes while it copies; the archive road is proved here against the manifest.
+        if (archive) VaultExtraction::verifyExport(folder, manifest);
+        ExportOutput::contentWritten(folder);
+        made.release();
+        return folder;
+    } catch (...) {
+        // The folder and the partials are nameless by now; the working copy goes with them.
+        if (workingCopy && CancellationToken::current().isCancelled()) abandoned.take(*workingCopy);
+        throw;
+    }
 }
 
 }  // namespace nuvra

@@ -29,9 +29,13 @@ struct VaultExportJob {
     // Creates the export folder exclusively at `candidate` or its first free numbered name, fills it from
     // the extraction folder or the archive and verifies it against the manifest (kind, size, SHA-256,
     // nothing more). Returns the folder made. On failure, and on a cancellation that comes before the
-    // folder is complete, it removes securely the folder it made, and only that one.
+    // folder is complete, it removes securely the folder it made, and only that one. A stop (a cancellation)
+    // abandons that folder, the partials being written and `workingCopy` (the decrypted archive made for this
+    // export, still the caller's otherwise) together: every name goes before any of them is overwritten, and
+    // the overwrite is bounded as a stop's (AbandonedFiles).
     static QString exportInto(const QString& candidate, const std::optional<QString>& archive,
-                              const std::optional<QString>& extractionFolder, const ArchiveManifest& manifest);
+                              const std::optional<QString>& extractionFolder, const ArchiveManifest& manifest,
+                              const std::optional<QString>& workingCopy = std::nullopt);
 };
 
 }  // namespace nuvra

@@ -12,16 +12,25 @@
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "FileService/FileService.h"
+#include "FileService/Temporary/SecureRemover.h"
 
 namespace nuvra {
 
+// How a flow's plaintext goes: after a stop (a cancellation, its vault closed, the engine gone) it is
+// abandoned, its name at once and its overwrite bounded as a stop's (the rest finished by a process of its
+// own), so the stop ends soon whatever its size; otherwise it is removed securely in full.
+inline TemporaryStorageController::AbandonedUntil removalAfter(bool stopped) {
+    if (!stopped) return std::nullopt;
+    return SecureRemover::abandonedOverwriteDeadline();
+}
+
 // Whether a flow's owner went away during the await it has just come back from. Then nobody is left to
-// queue the removal of the plaintext the flow holds on a worker: it is removed securely here, at once, and
-// the flow is to end.
+// queue the removal of the plaintext the flow holds on a worker: it is abandoned here, at once, and the flow
+// is to end.
 template <typename Owner>
 bool removeIfOwnerGone(const QPointer<Owner>& owner, const QStringList& plaintext) {
     if (owner) return false;
-    for (const QString& path : plaintext) FileService::securelyRemoveItem(path);
+    for (const QString& path : plaintext) FileService::abandonItem(path, *removalAfter(true));
     return true;
 }
 
@@ -31,8 +40,8 @@ bool removeIfOwnerGone(const QPointer<Owner>& owner, const std::optional<QString
 }
 
 // The decrypted archive a flow made on its way and no longer needs: while the vault the flow began with
-// is still open, `adopt` makes it that vault's working archive; a closed vault's plaintext is removed
-// securely, and the removal is awaited. Answers whether that vault is still open; the caller looks at
+// is still open, `adopt` makes it that vault's working archive; a closed vault's plaintext is abandoned, and
+// the removal is awaited. Answers whether that vault is still open; the caller looks at
 // its owner again afterwards.
 template <typename Adopt>
 QCoro::Task<bool> adoptOrRemove(OperationRunner& runner, TemporaryStorageController& storage, FlowStamp flow,
@@ -41,14 +50,14 @@ QCoro::Task<bool> adoptOrRemove(OperationRunner& runner, TemporaryStorageControl
     if (plaintext && vaultStillOpen) {
         adopt(*plaintext);
     } else if (plaintext) {
-        QCoro::Task<> removing = storage.removeSecurelyInBackground({*plaintext});
+        QCoro::Task<> removing = storage.removeSecurelyInBackground({*plaintext}, removalAfter(true));
         co_await removing;
     }
     co_return vaultStillOpen;
 }
 
 // Awaits a worker's result on the GUI thread. When the flow is no longer wanted by then, the temporary
-// items that `ownedItems` names in the result are removed securely and nothing is returned; the worker's
+// items that `ownedItems` names in the result are abandoned and nothing is returned; the worker's
 // failure is thrown either way.
 template <typename R>
 QCoro::Task<std::optional<R>> adoptWorkerResult(OperationRunner& runner, TemporaryStorageController& storage,
@@ -60,7 +69,7 @@ QCoro::Task<std::optional<R>> adoptWorkerResult(OperationRunner& runner, Tempora
     const QStringList owned = ownedItems ? ownedItems(result) : QStringList();
     if (removeIfOwnerGone(guard, owned)) co_return std::nullopt;
     if (!runner.isStillWanted(flow)) {
-        if (ownedItems) storage.removeSecurely(owned);
+        if (ownedItems) storage.removeSecurely(owned, removalAfter(true));
         co_return std::nullopt;
     }
     co_return std::optional<R>(std::move(result));

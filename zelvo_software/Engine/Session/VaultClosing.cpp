@@ -82,10 +82,15 @@ void VaultClosing::cancelAllTasks() {
 void VaultClosing::prepareForQuit() {
     cancelCurrentOperation();
     cancelAllTasks();
+    // An export that runs until its vault closes stops too: the process waits for its worker's job.
+    m_context.runner.endVaultGeneration();
     // The process ends next: what the working files held is nameless before this returns, and a large
     // copy's overwrite takes no longer than a cancelled job's.
-    m_context.openVault.removeWorkingFilesNow(SecureRemover::abandonedOverwriteDeadline());
-    FileService::cleanTemporaryStorage(std::nullopt);
+    const auto until = SecureRemover::abandonedOverwriteDeadline();
+    m_context.openVault.removeWorkingFilesNow(until);
+    // What running jobs still hold there (an export's working copy, a packaging's scrubbed copies) goes as
+    // a stop's too, under the same bound.
+    FileService::cleanTemporaryStorage(std::nullopt, until);
     m_context.temporaryStorage.measureNow();
 }
 

@@ -48,9 +48,10 @@ public:
     void handleSystemSleep();
     void cancelCurrentOperation();
     void cancelAllTasks();
-    // The quit sequence: cancel the foreground operation and every background verification, abandon the
-    // open vault's files (their names go at once, their overwrite bounded as a cancellation's), then empty
-    // the temporary root entirely and measure it again.
+    // The quit sequence: cancel the foreground operation, every background verification and what runs until
+    // the vault closes (an export under way), abandon the open vault's files (their names go at once, their
+    // overwrite bounded as a cancellation's), then abandon what else the temporary root holds and measure it
+    // again.
     void prepareForQuit();
 
 signals:

@@ -59,8 +59,8 @@ ExtractionRun::Partial::~Partial() {
     // It may hold plaintext.
     if (!CancellationToken::current().isCancelled())
         SecureRemover().discardAt(m_parent, m_name, std::nullopt);
-    else if (m_abandoned)
-        m_abandoned->takeAt(m_parent, m_name);
+    else if (AbandonedFiles* const abandoned = m_abandoned ? m_abandoned : AbandonedFiles::gathering())
+        abandoned->takeAt(m_parent, m_name);
     else
         AbandonedFiles().takeAt(m_parent, m_name);
 }

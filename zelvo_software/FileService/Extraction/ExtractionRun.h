@@ -39,7 +39,8 @@ public:
         // Moves the complete file or folder to `name` in its folder unless something is there: false then,
         // and it stays pending. Throws SystemError.
         bool placeIfFree(const QByteArray& name);
-        // After a cancellation `files` takes it, declared before the partial so it finishes after it.
+        // After a cancellation `files` takes it, declared before the partial so it finishes after it; without,
+        // the thread's AbandonedFiles::Gathering does, if any.
         void abandonInto(AbandonedFiles& files) noexcept { m_abandoned = &files; }
         // Its hidden name in its folder while it is written.
         const QByteArray& name() const noexcept { return m_name; }

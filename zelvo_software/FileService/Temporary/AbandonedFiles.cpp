@@ -1,16 +1,31 @@
 #include "FileService/Temporary/AbandonedFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 #include "Core/SystemError.h"
+#include "FileService/Files/FolderNames.h"
 #include "FileService/Files/ItemLocation.h"
 #include "FileService/Temporary/OverwriteHandOff.h"
 
 namespace nuvra {
+
+namespace {
+
+thread_local AbandonedFiles* t_gathering = nullptr;
+
+}  // namespace
+
+AbandonedFiles::Gathering::Gathering(AbandonedFiles& files) noexcept : m_previous(std::exchange(t_gathering, &files)) {}
+
+AbandonedFiles::Gathering::~Gathering() { t_gathering = m_previous; }
+
+AbandonedFiles* AbandonedFiles::gathering() noexcept { return t_gathering; }
 
 AbandonedFiles::Clock::time_point AbandonedFiles::until() {
     if (!m_until) m_until = SecureRemover::abandonedOverwriteDeadline();
@@ -37,6 +52,7 @@ void AbandonedFiles::takeAt(int folderFd, const QByteArray& name) noexcept {
         if (status.type == FileStatus::Type::directory) {
             UniqueFd folder(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
             if (!folder) throw SystemError::fromErrno(errno, QStringLiteral("dup"));
+            takeFilesBelow(folderFd, name.constData(), status, 0);
             m_trees.push_back(Tree{std::move(folder), name});
             return;
         }
@@ -46,6 +62,41 @@ void AbandonedFiles::takeAt(int folderFd, const QByteArray& name) noexcept {
     }
     // A link, a special file, a file with another link, or one that changed under us: as a removal takes it.
     account(m_remover.discardAt(folderFd, name, until()));
+}
+
+void AbandonedFiles::takeFilesBelow(int parentFd, const char* name, const FileStatus& status, int depth) noexcept {
+    try {
+        struct stat parent {};
+        if (depth >= SecureRemover::kMaxDepth || ::fstat(parentFd, &parent) != 0 ||
+            quint64(parent.st_dev) != status.device)
+            return;  // the removal at finish() leaves it as it leaves any mount point or too deep a tree
+        const UniqueFd folder(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened {};
+        if (!folder || ::fstat(folder.get(), &opened) != 0 || !FileStatus::from(opened).isSameFile(status)) return;
+        const std::optional<std::vector<QByteArray>> names = listFolderNames(folder.get());
+        if (!names) return;
+        for (const QByteArray& child : *names) {
+            try {
+                const FileStatus found = SecureRemover::statusAt(folder.get(), child.constData());
+                if (found.type == FileStatus::Type::directory) {
+                    takeFilesBelow(folder.get(), child.constData(), found, depth + 1);
+                } else if (found.type == FileStatus::Type::regularFile && found.linkCount < 2) {
+                    if (m_files.size() >= kHeldFilesAtMost) {
+                        SecureRemover::unlinkIfUnchangedAt(folder.get(), child.constData(), found);
+                        account(SecureRemovalResult{true, false, found.size});
+                        continue;
+                    }
+                    FileStatus taken;
+                    UniqueFd fd = SecureRemover::unlinkOpenedAt(folder.get(), child.constData(), found, taken);
+                    m_files.push_back(File{std::move(fd), taken.size});
+                    account(SecureRemovalResult{true, false, taken.size});
+                }
+            } catch (...) {
+                // Left where it is: the removal of the tree at finish() takes it as it takes anything else.
+            }
+        }
+    } catch (...) {
+    }
 }
 
 void AbandonedFiles::take(const QString& path) noexcept {
@@ -105,8 +156,13 @@ void AbandonedFiles::handOverUnfinished() noexcept {
 
 void AbandonedFiles::letGoSideBySide() noexcept {
     // The last close of a large unlinked file frees its blocks, which takes a while: each on its own thread.
+    // A small file frees its blocks at once: closed here.
     std::vector<std::thread> closers;
     for (std::size_t i = 1; i < m_files.size(); ++i) {
+        if (m_files[i].size < kHandOverFromBytes) {
+            m_files[i].fd.reset();
+            continue;
+        }
         try {
             closers.emplace_back([fd = std::move(m_files[i].fd)]() mutable { fd.reset(); });
         } catch (...) {

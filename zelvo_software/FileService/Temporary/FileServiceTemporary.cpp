@@ -16,6 +16,7 @@
 #include "FileService/Files/FolderNames.h"
 #include "FileService/Extraction/InFlightPartialJournal.h"
 #include "FileService/Files/ItemLocation.h"
+#include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Temporary/SecureRemover.h"
 #include "FileService/Temporary/TemporaryItemNames.h"
 #include "FileService/Temporary/TemporaryRoot.h"
@@ -159,7 +160,8 @@ bool FileService::isStrayTemporaryItem(const QString& path) noexcept {
     }
 }
 
-TemporaryCleanupResult FileService::cleanTemporaryStorage(std::optional<double> olderThanSeconds) noexcept {
+TemporaryCleanupResult FileService::cleanTemporaryStorage(
+    std::optional<double> olderThanSeconds, std::optional<std::chrono::steady_clock::time_point> abandonedUntil) noexcept {
     TemporaryCleanupResult result;
     try {
         const TemporaryRoot root = TemporaryRoot::open();
@@ -173,12 +175,19 @@ TemporaryCleanupResult FileService::cleanTemporaryStorage(std::optional<double> 
         const bool byAge = olderThanSeconds.has_value();
         const double cutoff = byAge ? unixNow() - *olderThanSeconds : 0.0;
         SecureRemover remover;
+        std::optional<AbandonedFiles> abandoned;
+        if (abandonedUntil) abandoned.emplace(*abandonedUntil);
         for (const QByteArray& name : listFolderNames(rootFd).value_or(std::vector<QByteArray>{})) {
             // Stray items are children of the root too, so one pass in listing order sees each item once.
             if (!isOurItem(rootFd, name)) continue;
             // The sweep lock shows that every other instance has ended (a killed one's lock went with it),
             // so only this process's own items wait for their age.
             if (byAge && isMadeHere(name) && !(modificationSecondsAt(rootFd, name.constData()) < cutoff)) continue;
+            if (abandoned) {
+                abandoned->takeAt(rootFd, name);
+                ++result.removedCount;
+                continue;
+            }
             const SecureRemovalResult removal = remover.removeAt(rootFd, name);
             // An item that stays counts as failed, and none of its bytes count as freed.
             if (removal.failed) {
@@ -187,6 +196,11 @@ TemporaryCleanupResult FileService::cleanTemporaryStorage(std::optional<double> 
                 ++result.removedCount;
                 result.bytesFreed += removal.bytes;
             }
+        }
+        if (abandoned) {
+            const SecureRemovalResult all = abandoned->finish();
+            result.bytesFreed += all.bytes;
+            if (all.failed) ++result.failedCount;
         }
     } catch (...) {
     }

@@ -12,8 +12,8 @@ namespace nuvra {
 
 // A temporary file or folder of one request: removed securely when the guard goes away, unless the
 // request hands it over with release(). A cancelled request abandons it: its name goes at once and its
-// overwrite is cut short, so the cancellation ends soon however large the item; handed to abandonInto(), it
-// goes with what else the request abandons.
+// overwrite is cut short, so the cancellation ends soon however large the item; handed to abandonInto(), or
+// under an AbandonedFiles::Gathering, it goes with what else the request abandons.
 class ScopedTemporaryItem {
 public:
     ScopedTemporaryItem() = default;
@@ -39,8 +39,9 @@ public:
     void abandonInto(AbandonedFiles& files) noexcept { m_abandoned = &files; }
     void removeNow() noexcept {
         if (m_path.isEmpty()) return;
-        if (CancellationToken::current().isCancelled() && m_abandoned)
-            m_abandoned->take(m_path);
+        AbandonedFiles* const abandoned = m_abandoned ? m_abandoned : AbandonedFiles::gathering();
+        if (CancellationToken::current().isCancelled() && abandoned)
+            abandoned->take(m_path);
         else if (CancellationToken::current().isCancelled())
             FileService::abandonItem(m_path, SecureRemover::abandonedOverwriteDeadline());
         else

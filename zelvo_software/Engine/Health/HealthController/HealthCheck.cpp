@@ -213,14 +213,15 @@ QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheck
     if (removeIfOwnerGone(guard, outcome.ownCopy)) co_return;
 
     // A check that failed, was cancelled, or whose vault was closed or replaced meanwhile keeps no copy.
-    if (outcome.ownCopy && (error || !m_context.runner.isStillWanted(flow))) {
+    const auto stopped = [&] { return !m_context.runner.isStillWanted(flow) || isTaskCancellation(error); };
+    if (outcome.ownCopy && (error || stopped())) {
         // The engine's destructor waits for this removal, so the copy goes even if the engine does.
-        QCoro::Task<> removing =
-            m_context.temporaryStorage.removeSecurelyInBackground({*std::exchange(outcome.ownCopy, std::nullopt)});
+        QCoro::Task<> removing = m_context.temporaryStorage.removeSecurelyInBackground(
+            {*std::exchange(outcome.ownCopy, std::nullopt)}, removalAfter(stopped()));
         co_await removing;
         if (!guard) co_return;
     }
-    if (!m_context.runner.isStillWanted(flow) || isTaskCancellation(error))
+    if (stopped())
         finishHealthCheckCancellation(*request, flow);
     else if (error)
         finishHealthCheckFailure(*request, outcome, error, flow.task);

@@ -10,6 +10,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Operations/TaskCancellation.h"
 #include "Engine/Operations/WorkerResultAdoption.h"
 #include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/RecoveryQueue/RecoveryScopedLocation.h"
@@ -108,8 +109,9 @@ QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
     }
     if (removeIfOwnerGone(guard, decrypted)) co_return;
     if (decrypted) {
-        QCoro::Task<> removing =
-            m_context.temporaryStorage.removeSecurelyInBackground({*std::exchange(decrypted, std::nullopt)});
+        QCoro::Task<> removing = m_context.temporaryStorage.removeSecurelyInBackground(
+            {*std::exchange(decrypted, std::nullopt)},
+            removalAfter(isTaskCancellation(failure) || !m_context.runner.isStillWanted(flow)));
         co_await removing;
         if (!guard) co_return;
     }

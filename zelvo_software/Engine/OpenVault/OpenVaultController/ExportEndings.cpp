@@ -30,8 +30,10 @@ QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultControll
                                                       std::optional<QString> materialized, std::exception_ptr error) {
     if (removeIfOwnerGone(guard, materialized)) co_return;
     if (materialized) {
-        QCoro::Task<> removing =
-            guard->m_context.temporaryStorage.removeSecurelyInBackground({*std::exchange(materialized, std::nullopt)});
+        // After a stop the export's worker has mostly abandoned it already, with what it wrote.
+        const bool stopped = isTaskCancellation(error) || !guard->m_context.runner.isVaultStillOpen(failed.flow);
+        QCoro::Task<> removing = guard->m_context.temporaryStorage.removeSecurelyInBackground(
+            {*std::exchange(materialized, std::nullopt)}, removalAfter(stopped));
         co_await removing;
         if (!guard) co_return;
     }

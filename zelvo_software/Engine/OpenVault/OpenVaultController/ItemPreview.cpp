@@ -47,8 +47,9 @@ QCoro::Task<QByteArray> OpenVaultController::previewData(ArchiveItem item, qint6
     const FlowStamp flow = m_context.runner.stamp(TaskHandle());
     QPointer<OpenVaultController> guard(this);
 
-    // Read into memory only: no working archive or extraction folder comes of a preview.
-    QFuture<QByteArray> reading = worker->run(CancellationToken(), [worker, item, source, maxBytes] {
+    // Read into memory only: no working archive or extraction folder comes of a preview. Closing the vault
+    // (a stop among others) ends it, and a copy it decrypts for itself is abandoned as a stop's.
+    QFuture<QByteArray> reading = worker->run(m_context.runner.vaultToken(), [worker, item, source, maxBytes] {
         return InMemoryItemReader::read(item, source.extraction, source.decrypted, source.context.get(), source.hidden,
                                         maxBytes, *worker);
     });

@@ -70,10 +70,10 @@ std::optional<QString> OpenVaultController::finishTemporaryCopy(QPointer<OpenVau
         return std::nullopt;
     }
     if (!guard || !guard->m_context.runner.isStillWanted(job.flow)) {
-        // Another vault is open now, or none: the plaintext of the one this began with goes.
+        // Another vault is open now, or none: the plaintext of the one this began with goes, as after a stop.
         QStringList owned{made->extractionRoot};
         if (made->materializedArchiveURL) owned.append(*made->materializedArchiveURL);
-        if (!removeIfOwnerGone(guard, owned)) guard->m_context.temporaryStorage.removeSecurely(owned);
+        if (!removeIfOwnerGone(guard, owned)) guard->m_context.temporaryStorage.removeSecurely(owned, removalAfter(true));
         return std::nullopt;
     }
     guard->adoptWorkingFiles(made->extractionRoot, made->materializedArchiveURL, true);

@@ -15,6 +15,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Operations/TaskCancellation.h"
 #include "Engine/Operations/WorkerResultAdoption.h"
 #include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
@@ -165,7 +166,9 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
     }
     if (!guard) co_return;
 
-    if (pending) m_context.temporaryStorage.removeSecurely({*pending});
+    if (pending)
+        m_context.temporaryStorage.removeSecurely(
+            {*pending}, removalAfter(isTaskCancellation(failure) || !m_context.runner.isStillWanted(flow)));
     if (promptCancelled) {
         // A cancel, not a failure: nothing to warn about or retry, and the vault open before stays open.
         OperationEnding ending(OperationOutcome::cancelled);
