@@ -8,10 +8,10 @@
 
 #include <QString>
 
-#include "Metadata/Isolation/ScrubWorkerService.h"
 #ifdef NUVRA_WORKER_READS_MOVIES
 #include "Metadata/VideoMetadata.h"
 #endif
+#include "Metadata/Isolation/ScrubWorkerService.h"
 
 namespace {
 
@@ -29,12 +29,12 @@ int main(int argc, char** argv) {
     // one thread does that: it took the audit of ten 12 MP photos to half again its processor time).
     ::mallopt(M_MMAP_THRESHOLD, kKeptHeapBytes);
     ::mallopt(M_TRIM_THRESHOLD, kKeptHeapBytes);
+    QString abortOn;
 #ifdef NUVRA_WORKER_READS_MOVIES
     // nuvra-movie-worker: the one program that links the movie code; the picture and document child keeps
     // answering a movie as one it cannot read.
     nuvra::VideoReading::install(nuvra::ffmpegVideoReading());
 #endif
-    QString abortOn;
     if (argc == 3 && qstrcmp(argv[1], "--abort-on") == 0) abortOn = QString::fromUtf8(argv[2]);
     nuvra::ScrubWorkerService(abortOn).serve(STDIN_FILENO, STDOUT_FILENO);
     // No exit handlers: nothing to save, and the libraries' caches need not be torn down.
