@@ -6,7 +6,7 @@
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PictureMetadata.h"
 #include "Metadata/ScrubTrialAnswers.h"
-#include "Metadata/VideoMetadata.h"
+#include "Metadata/VideoReading.h"
 
 namespace nuvra {
 
@@ -22,7 +22,7 @@ MetadataFindings MetadataAuditEntries::findings(const QString& filePath, Metadat
         case MetadataFileType::office:
             return officeMetadataFindings(filePath, aggressive);
         case MetadataFileType::movie:
-            return videoMetadataFindings(filePath);
+            return VideoReading::installed().findings(filePath);
         case MetadataFileType::none:
             break;
     }

@@ -8,7 +8,7 @@
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PictureMetadata.h"
 #include "Metadata/ScrubberRun.h"
-#include "Metadata/VideoMetadata.h"
+#include "Metadata/VideoReading.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -42,7 +42,7 @@ bool MetadataSanitizer::scrubWith(const QString& sourcePath, const QString& dest
         case MetadataFileType::office:
             return sanitizeOfficeDocument(sourcePath, destinationPath, aggressive);
         case MetadataFileType::movie:
-            return sanitizeVideoBlocking(sourcePath, destinationPath);
+            return VideoReading::installed().sanitize(sourcePath, destinationPath);
         case MetadataFileType::sidecar:
         case MetadataFileType::none:
             break;

@@ -11,6 +11,17 @@
 #include "Metadata/MovieScrubber.h"
 
 namespace nuvra {
+namespace {
+
+class FfmpegVideoReading final : public VideoReading {
+public:
+    MetadataFindings findings(const QString& filePath) const override { return videoMetadataFindings(filePath); }
+    bool sanitize(const QString& sourcePath, const QString& destinationPath) const override {
+        return sanitizeVideoBlocking(sourcePath, destinationPath);
+    }
+};
+
+}  // namespace
 
 QStringList videoMetadataTags(const QString& filePath) { return videoMetadataFindings(filePath).labels; }
 
@@ -43,6 +54,11 @@ bool sanitizeVideoBlocking(const QString& sourcePath, const QString& destination
             return true;
         });
     });
+}
+
+const VideoReading& ffmpegVideoReading() {
+    static const FfmpegVideoReading reading;
+    return reading;
 }
 
 }  // namespace nuvra

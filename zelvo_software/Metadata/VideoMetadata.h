@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "Metadata/MetadataFindings.h"
+#include "Metadata/VideoReading.h"
 
 namespace nuvra {
 
@@ -22,5 +23,8 @@ MetadataFindings videoMetadataFindings(const QString& filePath);
 // movie that cannot be read, for one with a track the destination's type cannot keep, and for a copy that
 // is not proven clean or lacks a track of the source; SystemError when the copy cannot be written. Nothing is left at destinationPath after a failure.
 bool sanitizeVideoBlocking(const QString& sourcePath, const QString& destinationPath);
+
+// The two above, for the readers' dispatch of a program that reads movies (VideoReading::install).
+const VideoReading& ffmpegVideoReading();
 
 }  // namespace nuvra

@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#ifdef NUVRA_WORKER_READS_MOVIES
+#include "Metadata/VideoMetadata.h"
+#endif
 #include "Metadata/Isolation/ScrubWorkerService.h"
 
 namespace {
@@ -27,6 +30,11 @@ int main(int argc, char** argv) {
     ::mallopt(M_MMAP_THRESHOLD, kKeptHeapBytes);
     ::mallopt(M_TRIM_THRESHOLD, kKeptHeapBytes);
     QString abortOn;
+#ifdef NUVRA_WORKER_READS_MOVIES
+    // nuvra-movie-worker: the one program that links the movie code; the picture and document child keeps
+    // answering a movie as one it cannot read.
+    nuvra::VideoReading::install(nuvra::ffmpegVideoReading());
+#endif
     if (argc == 3 && qstrcmp(argv[1], "--abort-on") == 0) abortOn = QString::fromUtf8(argv[2]);
     nuvra::ScrubWorkerService(abortOn).serve(STDIN_FILENO, STDOUT_FILENO);
     // No exit handlers: nothing to save, and the libraries' caches need not be torn down.
