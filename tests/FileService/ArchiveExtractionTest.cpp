@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/Zip/DataZipEntryProvider.h"
 #include "FileService/FileService.h"
+#include "FileService/Files/DestinationFolder.h"
 #include "FileService/Zip/StreamingZIPWriter.h"
 #include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
@@ -73,6 +76,39 @@ TEST_F(ArchiveExtractionTest, AnEmptyListCreatesTheDestinationAndReportsTwice) {
     });
     EXPECT_TRUE(QFileInfo(m_tree.path("dest")).isDir());
     EXPECT_EQ(reports, (QList<std::pair<quint64, quint64>>{{0, 0}, {0, 0}}));
+}
+
+// A destination that cannot be made because of what stands on its way: the failure names the destination,
+// and says which item is wrong and how, instead of "no such file".
+TEST_F(ArchiveExtractionTest, ADestinationBlockedOnItsWayNamesTheItemInTheWay) {
+    const QString zip = m_tree.zip({});
+    const QString dangling = m_tree.path("bag");
+    ASSERT_EQ(::symlink(QFile::encodeName(m_tree.path("yok")).constData(), QFile::encodeName(dangling).constData()), 0);
+    const QString file = m_tree.file("dosya", "içerik");
+    const struct {
+        const char* name;
+        QString destination;
+        QString obstacle;
+        DestinationFolder::Problem problem;
+    } cases[] = {
+        {"below a link to nothing", dangling + "/cikti", dangling, DestinationFolder::danglingLink},
+        {"the link itself", dangling, dangling, DestinationFolder::danglingLink},
+        {"below a file", file + "/alt", file, DestinationFolder::notAFolder},
+        {"a file", file, file, DestinationFolder::notAFolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            FileService::extractEntries({}, zip, c.destination);
+            ADD_FAILURE() << "extracted";
+        } catch (const SystemError& error) {
+            EXPECT_EQ(error.domain(), QLatin1String(DestinationFolder::errorDomain));
+            EXPECT_EQ(error.code(), c.problem);
+            EXPECT_EQ(error.text(), c.obstacle);
+            EXPECT_EQ(failedItemPath(error), std::optional<QString>(c.destination));
+        }
+        EXPECT_FALSE(QFileInfo::exists(m_tree.path("yok"))) << "the link's target was made";
+    }
 }
 
 TEST_F(ArchiveExtractionTest, HostileEntriesAreRefusedBeforeAnythingIsWritten) {
