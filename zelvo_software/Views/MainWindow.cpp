@@ -139,7 +139,8 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, &MainWindow::scheduleRefresh);
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
-                        &OperationController::runningOperationKindChanged, &OperationController::isCancellingChanged})
+                        &OperationController::runningOperationKindChanged, &OperationController::isCancellingChanged,
+                        &OperationController::sideNoteChanged})
         connect(&engine.operations(), signal, this, &MainWindow::scheduleRefresh);
     connect(&engine.operations(), &OperationController::appAlertChanged, this, &MainWindow::showAlert);
     connect(&engine.openVault(), &OpenVaultController::activeArchiveURLChanged, this, [this] {

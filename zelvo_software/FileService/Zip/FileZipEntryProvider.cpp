@@ -30,9 +30,10 @@ FileHandle openPlannedFile(const QString& path, const std::optional<ArchiveFileI
                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
-        // A source that changed since planning is named, as is one that is gone or no longer opens.
+        // A source that changed since planning is named, as is a planned one that is gone since or one
+        // that no longer opens.
         if (errno == ELOOP) SourceReadStamp::changedWhileRead(path);
-        if (errno == ENOENT) SourceReadStamp::removedWhileRead(path);
+        if (errno == ENOENT && planned) SourceReadStamp::removedWhileRead(path);
         throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open")), path);
     }
     FileHandle file(descriptor);

@@ -29,8 +29,8 @@ public:
     // relative to its folder without following a final symbolic link, and must be the planned file in its
     // planned state: a link, a non-regular file, another identity, size or times fail with
     // ArchiveError::zipWriterInvariantFailed naming the file, as does a file whose size, times or identity
-    // differ after reading from what they were when it was opened. A file gone meanwhile fails with
-    // ArchiveError::missingSourceFile naming it.
+    // differ after reading from what they were when it was opened. A planned file gone since, or one
+    // that loses its name while read, fails with ArchiveError::missingSourceFile naming it.
     void stream(qsizetype chunkSize, const ZipChunkBody& body) const override;
     // The planned file opened as stream() opens it, read with pread().
     std::shared_ptr<const ZipEntryBlockReader> openBlockReader() const override;
