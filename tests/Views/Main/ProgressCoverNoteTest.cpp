@@ -1,6 +1,7 @@
 // Items handed over by the file manager while a vault is packed: the progress cover keeps the running
 // work's title, and the hand-over is noted on the card under it.
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -28,12 +29,15 @@ TEST_F(ProgressCoverNoteTest, AHandOverDuringAPackagingIsNotedUnderItsTitle) {
     auto* card = w.overlay()->findChild<ProgressCard*>();
     ASSERT_NE(card, nullptr);
     auto* title = card->findChild<QLabel*>(QStringLiteral("progressTitle"));
-    auto* note = card->findChild<QLabel*>(QStringLiteral("progressNote"));
     ASSERT_NE(title, nullptr);
-    ASSERT_NE(note, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible() && note->isVisible(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible() && !title->text().isEmpty(); }, 10'000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(title->text(), "Kasa hazırlanıyor...");
+    auto* note = card->findChild<QLabel*>(QStringLiteral("progressNote"));
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return note->isVisible(); }, 10'000));
     EXPECT_EQ(note->text(), "1 öğe dosya yöneticisinden eklendi.");
+    EXPECT_EQ(title->text(), "Kasa hazırlanıyor...");
 
     engine().operations().finishProcessing(QStringLiteral("Kasa oluşturuldu."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !card->isVisible(); }, 10'000));
