@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <cerrno>
 
 #include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
@@ -94,7 +95,7 @@ TEST_F(ArchiveExtractionTest, ADestinationBlockedOnItsWayNamesTheItemInTheWay) {
         {"below a link to nothing", dangling + "/cikti", dangling, DestinationFolder::danglingLink},
         {"the link itself", dangling, dangling, DestinationFolder::danglingLink},
         {"below a file", file + "/alt", file, DestinationFolder::notAFolder},
-        {"a file", file, file, DestinationFolder::notAFolder},
+        {"below a file, deeper", file + "/alt/ic", file, DestinationFolder::notAFolder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +109,19 @@ TEST_F(ArchiveExtractionTest, ADestinationBlockedOnItsWayNamesTheItemInTheWay) {
             EXPECT_EQ(failedItemPath(error), std::optional<QString>(c.destination));
         }
         EXPECT_FALSE(QFileInfo::exists(m_tree.path("yok"))) << "the link's target was made";
+    }
+}
+
+// A file standing at the destination itself is the file system's "exists", as it always was.
+TEST_F(ArchiveExtractionTest, AFileAtTheDestinationItselfFailsAsExisting) {
+    const QString file = m_tree.file("dosya", "içerik");
+    try {
+        FileService::extractEntries({}, m_tree.zip({}), file);
+        ADD_FAILURE() << "extracted";
+    } catch (const SystemError& error) {
+        EXPECT_EQ(error.domain(), QLatin1String("POSIX"));
+        EXPECT_EQ(error.code(), EEXIST);
+        EXPECT_EQ(failedItemPath(error), std::optional<QString>(file));
     }
 }
 

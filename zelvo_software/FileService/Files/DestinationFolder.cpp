@@ -15,13 +15,14 @@ namespace nuvra {
 
 namespace {
 
-// The first item on the way to `path` (from the root down, `path` included) that no folder can be made
-// under, and why; nothing when every existing item on the way is a folder or a link to one.
+// The first item on the way to `path` (from the root down) that no folder can be made under, and why: a
+// link to nothing (`path` itself included), a file above `path`; nothing when every existing item on the way
+// is a folder or a link to one. A file at `path` itself keeps the file system's own "exists".
 std::optional<std::pair<QString, DestinationFolder::Problem>> obstacle(const QString& path) {
     const QStringList components = QDir::cleanPath(QDir(path).absolutePath()).split(u'/', Qt::SkipEmptyParts);
     QString prefix;
-    for (const QString& component : components) {
-        prefix += u'/' + component;
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        prefix += u'/' + components[i];
         const QByteArray name = QFile::encodeName(prefix);
         struct stat own {};
         if (::lstat(name.constData(), &own) != 0) return std::nullopt;  // missing from here down: made
@@ -31,7 +32,8 @@ std::optional<std::pair<QString, DestinationFolder::Problem>> obstacle(const QSt
                 return std::pair(prefix, DestinationFolder::danglingLink);
             return std::nullopt;
         }
-        if (!S_ISDIR(target.st_mode)) return std::pair(prefix, DestinationFolder::notAFolder);
+        if (!S_ISDIR(target.st_mode) && i + 1 < components.size())
+            return std::pair(prefix, DestinationFolder::notAFolder);
     }
     return std::nullopt;
 }

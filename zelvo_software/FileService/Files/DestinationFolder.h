@@ -12,12 +12,12 @@ struct DestinationFolder {
     // is that item's path, its code one of Problem.
     static constexpr const char* errorDomain = "Destination.Unusable";
     enum Problem : int {
-        danglingLink = 1,  // a symbolic link to nothing
-        notAFolder = 2,    // a file (or a link to one) where a folder is needed
+        danglingLink = 1,  // a symbolic link to nothing, on the way or the destination itself
+        notAFolder = 2,    // a file (or a link to one) above the destination, where a folder is needed
     };
 
     // Makes `path` and its missing parents. Throws SystemError about `path`: of errorDomain when an item
-    // on its way (the destination itself included) stops it, of the POSIX domain else.
+    // on its way stops it, of the POSIX domain else (EEXIST for a file at `path` itself).
     static void make(const QString& path);
 };
 
