@@ -16,9 +16,11 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
+#include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Core/SystemError.h"
 #include "Engine/Creation/CreationController.h"
+#include "FileService/Files/DestinationFolder.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/FailureMessages.h"
@@ -49,6 +51,11 @@ int fail(Json& report, const ArchiveEngine& engine) {
     }
     std::fprintf(stderr, "%s\n", report.dump().c_str());
     return 1;
+}
+
+// The failure of an item path the opened vault does not hold.
+std::string noSuchItem(const QString& itemPath) {
+    return localizedFormat("Kasada bu yolda bir öğe yok: %@", itemPath).toStdString();
 }
 
 std::optional<ArchiveItem> openedItem(ArchiveEngine& engine, const QString& path) {
@@ -108,13 +115,10 @@ int runExportCommand(const QStringList& arguments) {
     return withOpenedEngine(
         QStringLiteral("export"), arguments, 1, [](ArchiveEngine& engine, const ReadRequest& request, Json& report) {
             const QString destination = QFileInfo(request.folder).absoluteFilePath();
-            // mkpath keeps its reason to itself: the last step, tried again, gives it.
-            if (!QDir().mkpath(destination) && ::mkdir(QFile::encodeName(destination).constData(), 0700) != 0) {
-                try {
-                    throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("mkdir")), destination);
-                } catch (const SystemError& error) {
-                    return reportFailure(report, error);
-                }
+            try {
+                DestinationFolder::make(destination);
+            } catch (const SystemError& error) {
+                return reportFailure(report, error);
             }
             // The first export decrypts the vault; a second one reads the working archive it left.
             for (const char* pass : {"first", "again"}) {
@@ -144,7 +148,7 @@ int runItemExportCommand(const QStringList& arguments) {
         [itemPath](ArchiveEngine& engine, const ReadRequest& request, Json& report) {
             const std::optional<ArchiveItem> item = openedItem(engine, itemPath);
             if (!item) {
-                report["error"] = "no such item";
+                report["error"] = noSuchItem(itemPath);
                 return fail(report, engine);
             }
             const auto started = Clock::now();
@@ -168,7 +172,7 @@ int runPreviewCommand(const QStringList& arguments) {
         QStringLiteral("preview"), rest, 0, [itemPath](ArchiveEngine& engine, const ReadRequest&, Json& report) {
             const std::optional<ArchiveItem> item = openedItem(engine, itemPath);
             if (!item) {
-                report["error"] = "no such item";
+                report["error"] = noSuchItem(itemPath);
                 return fail(report, engine);
             }
             constexpr qint64 kGalleryLimit = 16'777'216;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 
+#include "Core/Localization.h"
 #include "FileService/FileService.h"
 #include "FileService/Planning/VaultSidecarNames.h"
 #include "ReadCommandSupport.h"
@@ -27,7 +28,8 @@ int runVolumeCommand(const QString& command, const QStringList& arguments, bool 
                 if (folder.exists() &&
                     !QDir(request.folder)
                          .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-                    throw ReadUsageError("the folder exists and is not empty");
+                    throw ReadUsageError(
+                        localizedFormat("Hedef klasör boş değil: %@", request.folder).toStdString());
             }
             VaultReadStatistics statistics;
             std::optional<OpenedMainKeys> mainKeys;

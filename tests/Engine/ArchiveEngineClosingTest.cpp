@@ -70,6 +70,8 @@ const std::set<std::string> kResetByLock{
 };
 const std::set<std::string> kKeptByLock{
     "isProcessing",
+    // Of the running operation (items handed over during it), which goes on under the lock.
+    "sideNote",
     "runningOperationKind",
     "isCancelling",
     "appAlert",

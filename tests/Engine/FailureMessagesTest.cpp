@@ -7,6 +7,7 @@
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "Engine/Operations/FailureMessages.h"
+#include "FileService/Files/DestinationFolder.h"
 #include "FileService/Temporary/TemporaryRoot.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Crypto/KeyDerivation.h"
@@ -182,6 +183,37 @@ TEST(FailureMessagesTest, ARefusalNamesItsItemAndItsOwnReasonInTheOperationsCont
         {"a source that grew while it was packed",
          about(ArchiveError(ArchiveError::zipWriterInvariantFailed), "/home/deniz/indirilen.iso"), "kasa oluşturulurken",
          "Bu dosya kasaya yazılırken değişti.", "/home/deniz/indirilen.iso", {QStringLiteral("dosya listesi")}},
+        {"a destination below a link to nothing",
+         about(SystemError(DestinationFolder::errorDomain, DestinationFolder::danglingLink, "/home/deniz/bag"),
+               "/home/deniz/bag/cikti"),
+         "kasa dışa aktarılırken",
+         "Hedef klasör oluşturulamıyor: yolundaki /home/deniz/bag var olmayan bir konumu gösteren bir bağlantı.",
+         "/home/deniz/bag/cikti",
+         {QStringLiteral("Seçilen dosya artık"), QStringLiteral("Dosyayı yeniden seçin")}},
+        {"a destination below a file",
+         about(SystemError(DestinationFolder::errorDomain, DestinationFolder::notAFolder, "/home/deniz/dosya"),
+               "/home/deniz/dosya/alt"),
+         "kasa açılırken",
+         "Hedef klasör oluşturulamıyor: yolundaki /home/deniz/dosya bir dosya, klasör değil.",
+         "/home/deniz/dosya/alt",
+         {QStringLiteral("İşlem şu anda tamamlanamadı.")}},
+        {"a temporary folder short of space before packing",
+         about(ArchiveError(ArchiveError::insufficientDiskSpace), TemporaryRoot::rootPath()), "kasa oluşturulurken",
+         "Geçici klasörün bulunduğu diskte yeterli boş alan yok.", TemporaryRoot::rootPath(),
+         {QStringLiteral("farklı bir disk seçin")}},
+        {"a temporary folder that filled up while an item was exported",
+         about(SystemError::fromErrno(ENOSPC, "write"), TemporaryRoot::rootPath()), "öğe dışa aktarılırken",
+         "Geçici klasörün bulunduğu diskte yeterli boş alan yok.", TemporaryRoot::rootPath(),
+         {QStringLiteral("farklı bir disk seçin")}},
+        {"a destination that filled up", std::make_exception_ptr(SystemError::fromErrno(ENOSPC, "write")),
+         "öğe dışa aktarılırken", "Diskte yeterli boş alan yok.", {}, {QStringLiteral("Geçici")}},
+        {"a vault named after a folder", about(SystemError::fromErrno(EISDIR, "open"), "/home/deniz/odir"),
+         "kasa oluşturulurken", "Seçilen ad bir klasöre ait; bu ada dosya yazılamaz.", "/home/deniz/odir",
+         {QStringLiteral("İşlem şu anda tamamlanamadı.")}},
+        {"a source deleted while it was packed",
+         about(ArchiveError(ArchiveError::missingSourceFile), "/home/deniz/indirilen.iso"), "kasa oluşturulurken",
+         "Bu dosya kasaya yazılmadan önce veya yazılırken kaldırıldı.", "/home/deniz/indirilen.iso",
+         {QStringLiteral("değişti"), QStringLiteral("Seçilen dosyalardan biri")}},
         // The alert's title already says "Kasa açılamadı": the message gives the reason.
         {"a wrong password",
          std::make_exception_ptr(ArchiveError(ArchiveError::invalidArchiveState)),

@@ -2,9 +2,13 @@
 // it is about and says its own reason in the words of the operation it happened in.
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
 
 #include "Core/FailedItem.h"
 #include "Engine/Operations/FailureMessages.h"
@@ -127,6 +131,56 @@ TEST_F(RefusalReasonsTest, AFolderNestedTooDeepIsNamed) {
     EXPECT_TRUE(message.contains(namedItemLine(tooDeep))) << message.toStdString();
     EXPECT_FALSE(message.contains("açılamıyor")) << message.toStdString();
     EXPECT_FALSE(QFile::exists(r.destinationURL));
+}
+
+// A vault named after an existing folder is refused naming it: never a file called "Klasör 2", with no
+// extension, beside it.
+TEST_F(RefusalReasonsTest, AVaultNamedAfterAFolderIsRefusedNamingIt) {
+    const QString folder = scratch() + "/Klasör";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const SingleVaultPackagingRequest r = request("Klasör");
+    const QString message = refusalText(refusalOf([&] { m_worker.packageSingleVault(r); }), kWhileCreating);
+    EXPECT_TRUE(message.startsWith("Seçilen ad bir klasöre ait; bu ada dosya yazılamaz.")) << message.toStdString();
+    EXPECT_TRUE(message.contains(namedItemLine(folder))) << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + " 2"));
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+qint64 freeBytesUnder(const QString& path) {
+    struct statvfs volume {};
+    if (::statvfs(QFile::encodeName(path).constData(), &volume) != 0) return -1;
+    return qint64(volume.f_bavail) * qint64(volume.f_frsize);
+}
+
+// The temporary folder on a small file system (a tmpfs), the destination on a large one: the refusal says it
+// is the temporary folder that is short of space, and names it. The sources are sparse files, never read.
+TEST_F(RefusalReasonsTest, ATemporaryFolderShortOfSpaceIsNamedAsSuch) {
+    QTemporaryDir small(QStringLiteral("/dev/shm/nuvra-kucuk-XXXXXX"));
+    if (!small.isValid()) GTEST_SKIP() << "no /dev/shm";
+    const qint64 smallFree = freeBytesUnder(small.path());
+    const qint64 largeFree = freeBytesUnder(scratch());
+    // As many bytes as the small file system has free: the packaging asks for a fifth more.
+    constexpr qint64 kPiece = 3'500'000'000;
+    const qint64 total = smallFree;
+    if (smallFree <= 0 || total > 30 * (qint64(1) << 30) || total + total / 5 + (qint64(1) << 30) > largeFree)
+        GTEST_SKIP() << "no small and large file system pair here (" << smallFree << " / " << largeFree << ")";
+    const QString sparse = scratch() + "/src/Seyrek";
+    ASSERT_TRUE(QDir().mkpath(sparse));
+    for (qint64 done = 0, n = 0; done < total; done += kPiece, ++n) {
+        QFile piece(sparse + QStringLiteral("/parca%1.bin").arg(n));
+        ASSERT_TRUE(piece.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(piece.resize(std::min(kPiece, total - done)));
+    }
+    const QString base = small.path() + "/base";
+    qputenv("NUVRA_TEMP_BASE", QFile::encodeName(base));
+    SingleVaultPackagingRequest r = request("Seyrek.nv");
+    r.roots = {sparse};
+    const std::exception_ptr error = refusalOf([&] { m_worker.packageSingleVault(r); });
+    const QString message = refusalText(error, kWhileCreating);
+    EXPECT_TRUE(message.startsWith("Geçici klasörün bulunduğu diskte yeterli boş alan yok.")) << message.toStdString();
+    EXPECT_TRUE(message.contains(namedItemLine(base + "/Nuvra"))) << message.toStdString();
+    EXPECT_FALSE(message.contains("farklı bir disk seçin")) << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(r.destinationURL));
 }
 
 }  // namespace

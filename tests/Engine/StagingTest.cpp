@@ -110,6 +110,18 @@ TEST_F(StagingTest, AnEmptyListPublishesAtOnceAndAFolderTwiceCountsTwice) {
     EXPECT_EQ(m_measured, 0);
 }
 
+// Handed over while a vault is packed: the cover keeps the packaging's title, the hand-over is a side note
+// that goes with the packaging.
+TEST_F(StagingTest, AHandOverDuringAPackagingLeavesItsTitleAlone) {
+    OperationController& operations = m_engine->operations();
+    operations.beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), std::nullopt, 0.25);
+    m_engine->creation().stageFinderServiceItems({file("1", 1)});
+    EXPECT_EQ(operations.statusMessage(), "Kasa hazırlanıyor...");
+    EXPECT_EQ(operations.sideNote(), std::optional<QString>("1 öğe dosya yöneticisinden eklendi."));
+    operations.finishProcessing(QStringLiteral("Kasa oluşturuldu."));
+    EXPECT_EQ(operations.sideNote(), std::nullopt);
+}
+
 TEST_F(StagingTest, TheFileManagersItemsAreStagedOnceAndSuggestOneVaultEach) {
     const QStringList three{file("1", 1), file("2", 1), file("3", 1)};
     m_engine->creation().stageFinderServiceItems(three);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <cerrno>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/Zip/DataZipEntryProvider.h"
 #include "FileService/FileService.h"
+#include "FileService/Files/DestinationFolder.h"
 #include "FileService/Zip/StreamingZIPWriter.h"
 #include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
@@ -73,6 +77,52 @@ TEST_F(ArchiveExtractionTest, AnEmptyListCreatesTheDestinationAndReportsTwice) {
     });
     EXPECT_TRUE(QFileInfo(m_tree.path("dest")).isDir());
     EXPECT_EQ(reports, (QList<std::pair<quint64, quint64>>{{0, 0}, {0, 0}}));
+}
+
+// A destination that cannot be made because of what stands on its way: the failure names the destination,
+// and says which item is wrong and how, instead of "no such file".
+TEST_F(ArchiveExtractionTest, ADestinationBlockedOnItsWayNamesTheItemInTheWay) {
+    const QString zip = m_tree.zip({});
+    const QString dangling = m_tree.path("bag");
+    ASSERT_EQ(::symlink(QFile::encodeName(m_tree.path("yok")).constData(), QFile::encodeName(dangling).constData()), 0);
+    const QString file = m_tree.file("dosya", "içerik");
+    const struct {
+        const char* name;
+        QString destination;
+        QString obstacle;
+        DestinationFolder::Problem problem;
+    } cases[] = {
+        {"below a link to nothing", dangling + "/cikti", dangling, DestinationFolder::danglingLink},
+        {"the link itself", dangling, dangling, DestinationFolder::danglingLink},
+        {"below a file", file + "/alt", file, DestinationFolder::notAFolder},
+        {"below a file, deeper", file + "/alt/ic", file, DestinationFolder::notAFolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            FileService::extractEntries({}, zip, c.destination);
+            ADD_FAILURE() << "extracted";
+        } catch (const SystemError& error) {
+            EXPECT_EQ(error.domain(), QLatin1String(DestinationFolder::errorDomain));
+            EXPECT_EQ(error.code(), c.problem);
+            EXPECT_EQ(error.text(), c.obstacle);
+            EXPECT_EQ(failedItemPath(error), std::optional<QString>(c.destination));
+        }
+        EXPECT_FALSE(QFileInfo::exists(m_tree.path("yok"))) << "the link's target was made";
+    }
+}
+
+// A file standing at the destination itself is the file system's "exists", as it always was.
+TEST_F(ArchiveExtractionTest, AFileAtTheDestinationItselfFailsAsExisting) {
+    const QString file = m_tree.file("dosya", "içerik");
+    try {
+        FileService::extractEntries({}, m_tree.zip({}), file);
+        ADD_FAILURE() << "extracted";
+    } catch (const SystemError& error) {
+        EXPECT_EQ(error.domain(), QLatin1String("POSIX"));
+        EXPECT_EQ(error.code(), EEXIST);
+        EXPECT_EQ(failedItemPath(error), std::optional<QString>(file));
+    }
 }
 
 TEST_F(ArchiveExtractionTest, HostileEntriesAreRefusedBeforeAnythingIsWritten) {

@@ -151,3 +151,33 @@ TEST(SourceRewrittenWhileRead, AnUntouchedFileIsRead) {
         }
     }
 }
+
+// A file deleted while it is read is named as removed, not as changed: on the stream and on the block road.
+TEST(SourceRewrittenWhileRead, AFileDeletedWhileReadIsNamedAsRemoved) {
+    QTemporaryDir dir;
+    for (const bool blocks : {false, true}) {
+        SCOPED_TRACE(blocks ? "blocks" : "stream");
+        const QString path = dir.filePath(blocks ? QStringLiteral("blok") : QStringLiteral("akis"));
+        writeFile(path, QByteArray(300'000, 'k'));
+        const FileZipEntryProvider file(path, 300'000, QDateTime(), QDateTime());
+        try {
+            if (blocks) {
+                const std::shared_ptr<const ZipEntryBlockReader> reader = file.openBlockReader();
+                ASSERT_NE(reader, nullptr);
+                char byte = 0;
+                ASSERT_EQ(reader->readAt(0, &byte, 1), 1);
+                ASSERT_TRUE(QFile::remove(path));
+                reader->requireUnchanged();
+            } else {
+                bool removed = false;
+                file.stream(65'536, [&](QByteArrayView) {
+                    if (!removed) removed = QFile::remove(path);
+                });
+            }
+            ADD_FAILURE() << "a removed file was accepted";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.code(), ArchiveError::missingSourceFile);
+            EXPECT_EQ(failedItemPath(e), path);
+        }
+    }
+}

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "Core/FailedItem.h"
+#include "Core/SystemError.h"
+
 #include "Vault/Reading/ExportOutput.h"
 #include "Vault/Reading/ItemExport.h"
 #include "DecryptedVolumeSupport.h"
@@ -77,6 +82,31 @@ TEST_F(ItemExportTest, AnExportWithAContextDecryptsAndHandsTheCopyOver) {
     EXPECT_EQ(result.outputURL, destination + "/sub");
     EXPECT_EQ(treeOf(result.outputURL), QStringList{"b.txt"});
     EXPECT_EQ(decryptor.mainCalls, 1);
+}
+
+// The decrypted copy lies in the temporary folder, which may be on a disk of its own: when that disk fills
+// up, the failure names the temporary folder, not the destination the user chose.
+TEST_F(ItemExportTest, ATemporaryFolderThatFillsUpIsNamed) {
+    struct FullTemporaryDisk final : VolumeDecrypting {
+        void decryptMainVolume(const QString&, const SecureBytes&, const std::optional<QString>&,
+                               const QString& outputPath) override {
+            testsupport::writeFile(outputPath, "PK yarım");
+            throw SystemError::fromErrno(ENOSPC, QStringLiteral("write"));
+        }
+        void decryptHiddenVolume(const QString&, const SecureBytes&, const QString&) override {
+            throw SystemError::fromErrno(ENOSPC, QStringLiteral("write"));
+        }
+    } full;
+    const VaultAccessContext context = contextFor(decryptor.mainPassword);
+    try {
+        ItemExport::exportItem(itemOf(main.manifest, "top.txt"), std::nullopt, false, std::nullopt, &context, false,
+                               destination, &full);
+        ADD_FAILURE() << "exported";
+    } catch (const SystemError& error) {
+        EXPECT_EQ(error.code(), ENOSPC);
+        EXPECT_EQ(failedItemPath(error), std::optional<QString>(rootPath()));
+    }
+    EXPECT_TRUE(QDir(destination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(ItemExportTest, AFailedExportRemovesExactlyWhatItMade) {

@@ -1,5 +1,6 @@
 // The carrier picture of `nuvra-bench pack`: refused before any byte is written, naming the file and what is
-// wrong with it, when it is no file to read, no JPEG or PNG picture whose header gives its size, or when a
+// wrong with it, when it is no file to read, no JPEG or PNG picture whose header gives its size and whose
+// picture decodes within the size bound, or when a
 // vault's header would parse inside it (readers take the first one, so the new vault would be hidden behind
 // it); and taken when it merely holds the vault magic by chance.
 
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include "FileService/TemporaryBaseFixture.h"
 #include "NuvraBenchBinary.h"
@@ -76,6 +78,27 @@ protected:
     }
 };
 
+// A PNG chunk: length, type, data and its CRC.
+QByteArray pngChunk(const char* type, const QByteArray& data) {
+    QByteArray chunk;
+    const auto length = quint32(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.append(char(length >> shift));
+    const QByteArray body = QByteArray(type, 4) + data;
+    chunk.append(body);
+    const auto crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.append(char(crc >> shift));
+    return chunk;
+}
+
+// A PNG header of `side` × `side` 8-bit grey pixels.
+QByteArray pngHeader(quint32 side) {
+    QByteArray ihdr;
+    for (int i = 0; i < 2; ++i)
+        for (int shift = 24; shift >= 0; shift -= 8) ihdr.append(char(side >> shift));
+    ihdr.append(QByteArray("\x08\x00\x00\x00\x00", 5));
+    return tinyPng().first(8) + pngChunk("IHDR", ihdr);
+}
+
 std::string refusal(const std::string& reason, const QString& carrier) {
     return reason + "\nÖğe: " + carrier.toStdString() +
            "\n\nNe yapabilirsiniz:\nKasa içermeyen bir JPEG veya PNG görseli seçin.";
@@ -102,10 +125,20 @@ TEST_F(NuvraBenchCarrierTest, ACarrierThatIsNoReadablePictureOrHoldsAVaultIsRefu
     writeFile(scratch() + "/noise.jpg", QByteArray("\xFF\xD8\xFF\xE0", 4) + randomBytes(64 * 1024, 7));
     writeFile(scratch() + "/noise.png", tinyPng().first(8) + randomBytes(64 * 1024, 9));
     ASSERT_EQ(::mkfifo(QFile::encodeName(scratch() + "/kanal.jpg").constData(), 0600), 0);
+    // A header and no picture: noise after a whole IHDR, a huge picture with nothing in it, a picture with
+    // no data.
+    writeFile(scratch() + "/header-noise.png", pngHeader(1) + randomBytes(64 * 1024, 11));
+    writeFile(scratch() + "/huge.png", pngHeader(100'000) + pngChunk("IEND", {}));
+    writeFile(scratch() + "/empty.png", pngHeader(64) + pngChunk("IEND", {}));
 
     const std::string holdsVault = "Taşıyıcı görselin içinde bir kasa var; arkasına yazılan kasa açılamazdı.";
     const std::string noPicture = "Taşıyıcı görsel bir JPEG veya PNG resmi değil.";
     const std::string noFile = "Taşıyıcı görsel sıradan bir dosya değil.";
+    const auto undecodable = [](const char* format) {
+        return std::string("Taşıyıcı görselin başlığı bir ") + format +
+               " resmi gösteriyor ama resmin kendisi çözülemiyor; dosya bozuk veya eksik.";
+    };
+    const std::string tooLarge = "Taşıyıcı görsel çok büyük; en fazla 134 milyon piksellik bir resim seçin.";
     const auto unreadable = [](const char* format) {
         return std::string("Taşıyıcı görsel bir ") + format +
                " resmi gibi başlıyor ama başlığı okunamıyor; dosya bozuk veya eksik.";
@@ -121,6 +154,9 @@ TEST_F(NuvraBenchCarrierTest, ACarrierThatIsNoReadablePictureOrHoldsAVaultIsRefu
         {"a vault header across two reads", scratch() + "/straddling.png", holdsVault},
         {"a JPEG signature and noise", scratch() + "/noise.jpg", unreadable("JPEG")},
         {"a PNG signature and noise", scratch() + "/noise.png", unreadable("PNG")},
+        {"a PNG header and noise", scratch() + "/header-noise.png", undecodable("PNG")},
+        {"a PNG header of 100000 × 100000 and its end", scratch() + "/huge.png", tooLarge},
+        {"a PNG header and its end", scratch() + "/empty.png", undecodable("PNG")},
         {"a FIFO", scratch() + "/kanal.jpg", noFile},
         {"a device", "/dev/zero", noFile},
     };

@@ -113,6 +113,7 @@ private:
             NUVRA_TEST_STATE_WRITER(OperationController, isCancelling, setIsCancelling),
             NUVRA_TEST_STATE_WRITER(OperationController, progressValue, setProgressValue),
             NUVRA_TEST_STATE_WRITER(OperationController, progressDetail, setProgressDetail),
+            NUVRA_TEST_STATE_WRITER(OperationController, sideNote, setSideNote),
             NUVRA_TEST_STATE_WRITER(OperationController, appAlert, setAppAlert),
             NUVRA_TEST_STATE_WRITER(OperationController, lastOperationSummary, setLastOperationSummary),
             NUVRA_TEST_STATE_WRITER(OperationController, recentPerformanceMetrics, setRecentPerformanceMetrics),

@@ -11,14 +11,7 @@ namespace nuvra {
 
 namespace {
 
-// Saturates instead of overflowing for times past the year 2262.
-qint64 nanoseconds(const timespec& t) {
-    qint64 result = 0;
-    if (__builtin_mul_overflow(qint64(t.tv_sec), qint64(1'000'000'000), &result) ||
-        __builtin_add_overflow(result, qint64(t.tv_nsec), &result))
-        return t.tv_sec < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    return result;
-}
+qint64 nanoseconds(const timespec& t) { return ArchiveFileIdentity::nanoseconds(t.tv_sec, t.tv_nsec); }
 
 ArchiveFileIdentity identityFromStatus(const struct stat& status) {
     return ArchiveFileIdentity{
@@ -31,6 +24,14 @@ ArchiveFileIdentity identityFromStatus(const struct stat& status) {
 }
 
 }  // namespace
+
+qint64 ArchiveFileIdentity::nanoseconds(qint64 seconds, qint64 nanosecondsInSecond) {
+    qint64 result = 0;
+    if (__builtin_mul_overflow(seconds, qint64(1'000'000'000), &result) ||
+        __builtin_add_overflow(result, nanosecondsInSecond, &result))
+        return seconds < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return result;
+}
 
 std::optional<ArchiveFileIdentity> ArchiveFileIdentity::ofFile(const QString& path) {
     struct stat status {};

@@ -23,6 +23,8 @@ struct ArchiveFileIdentity {
     static std::optional<ArchiveFileIdentity> ofFile(const QString& path);
     // The same of an open file.
     static std::optional<ArchiveFileIdentity> ofDescriptor(int descriptor);
+    // A status time in nanoseconds since 1970-01-01 UTC, saturated for times past the year 2262.
+    static qint64 nanoseconds(qint64 seconds, qint64 nanosecondsInSecond);
 
     json::Json toJson() const;
     static ArchiveFileIdentity fromJson(const json::Json& j);

@@ -153,7 +153,8 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     });
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
-                        &OperationController::runningOperationKindChanged, &OperationController::isCancellingChanged})
+                        &OperationController::runningOperationKindChanged, &OperationController::isCancellingChanged,
+                        &OperationController::sideNoteChanged})
         connect(&engine.operations(), signal, this, &MainWindow::scheduleRefresh);
     connect(&engine.operations(), &OperationController::appAlertChanged, this, &MainWindow::showAlert);
     connect(&engine.openVault(), &OpenVaultController::activeArchiveURLChanged, this, [this] {

@@ -21,6 +21,7 @@
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
+#include "Views/Wizard/WizardRules.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/support/GoldenImage.h"
 #include "Wizard/WizardTestSupport.h"
@@ -215,6 +216,34 @@ TEST_F(WizardPageLooksTest, PackagingShowsSymbolsAndBothSettingsPagesTheirDivide
     EXPECT_TRUE(remove->isVisible());
     EXPECT_TRUE(remove->text().isEmpty() || !remove->text().contains(QChar(0x2715)));
     EXPECT_FALSE(remove->icon().isNull());
+}
+
+// Batch vaults carry no hidden volume: in batch mode the hidden password field takes nothing and says why
+// on the field itself; a single vault takes one as before.
+TEST_F(WizardPageLooksTest, BatchModeTakesNoHiddenPasswordAndSaysSoOnTheField) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha"), writeFile(QStringLiteral("in/b.txt"), "beta")});
+    openWizard();
+    session().setPassword(SecureBytes::copyOf("parola 123"));
+    auto* hidden = find<SecurePasswordField>(QStringLiteral("wizard.hiddenPassword"));
+    auto* caption = find<QLabel>(QStringLiteral("wizard.hiddenPasswordBatchCaption"));
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_NE(caption, nullptr);
+    for (const PackagingMode mode : {PackagingMode::batch, PackagingMode::single}) {
+        const bool batch = mode == PackagingMode::batch;
+        SCOPED_TRACE(batch ? "batch" : "single");
+        session().setPackagingMode(mode);
+        goTo(ArchiveWizardStep::advanced);
+        ASSERT_EQ(session().draft().packagingMode, mode);
+        EXPECT_EQ(hidden->isEnabled(), !batch);
+        EXPECT_EQ(caption->isVisible(), batch);
+        if (batch) {
+            EXPECT_EQ(caption->text(), localized(kBatchVaultsCarryNoHiddenVolume));
+            hidden->setFocus();
+            QTest::keyClicks(hidden, QStringLiteral("gizli"));
+            EXPECT_TRUE(session().draft().hiddenPassword.isEmpty()) << "a batch took a hidden password";
+        }
+        goTo(ArchiveWizardStep::security);
+    }
 }
 
 // "Gizli Bölüm Dosyaları" stands on one line beside its add button, in either language.

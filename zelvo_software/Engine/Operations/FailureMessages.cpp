@@ -1,6 +1,7 @@
 #include "Engine/Operations/FailureMessages.h"
 
 #include <QLocale>
+#include <cerrno>
 #include <array>
 #include <initializer_list>
 
@@ -10,6 +11,7 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "FileService/Files/ArchivePaths.h"
+#include "FileService/Files/DestinationFolder.h"
 #include "FileService/Temporary/TemporaryRoot.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
@@ -30,6 +32,14 @@ bool containsAny(const QString& text, std::initializer_list<const char*> keyword
         if (folded.contains(turkish.toLower(QString::fromUtf8(keyword)))) return true;
     }
     return false;
+}
+
+// A path as a person can read it: control characters (a NUL in a hostile name) shown as U+FFFD.
+QString readablePath(const QString& path) {
+    QString text = path;
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control) c = QChar::ReplacementCharacter;
+    return text;
 }
 
 // Keywords shared by the title table and the context tests.
@@ -89,6 +99,11 @@ constexpr Pair kFileExists{NUVRA_TEXT("Aynı isimde bir dosya zaten var."),
                            NUVRA_TEXT("Farklı bir ad veya konum seçin.")};
 constexpr Pair kNoSpace{NUVRA_TEXT("Diskte yeterli boş alan yok."),
                         NUVRA_TEXT("Biraz boş alan açın veya farklı bir disk seçin.")};
+// The disk of the temporary folder, which may not be the destination's, is the one that is full.
+constexpr Pair kTemporaryNoSpace{NUVRA_TEXT("Geçici klasörün bulunduğu diskte yeterli boş alan yok."),
+                                 NUVRA_TEXT("Bu diskte yer açıp yeniden deneyin; hedef seçilen disk değil.")};
+constexpr Pair kNameIsFolder{NUVRA_TEXT("Seçilen ad bir klasöre ait; bu ada dosya yazılamaz."),
+                             NUVRA_TEXT("Klasörün içinde, uzantısıyla birlikte bir dosya adı seçin.")};
 constexpr Pair kReadOnlyLocation{NUVRA_TEXT("Bu konum salt okunur bir diskte; buraya yazılamıyor."),
                                  NUVRA_TEXT("Farklı bir ad veya konum seçin.")};
 constexpr Pair kNameTooLong{NUVRA_TEXT("Bir dosya adı veya yolu bu disk için çok uzun."),
@@ -99,6 +114,9 @@ constexpr Pair kNoLocationPermission{
 // A source that grew or shrank between planning and packing: a download or a program still writing it.
 constexpr Pair kSourceChanged{NUVRA_TEXT("Bu dosya kasaya yazılırken değişti."),
                               NUVRA_TEXT("Dosyayı değiştiren işlem (indirme, kayıt) bittikten sonra yeniden deneyin.")};
+// A planned source that was deleted or moved away before or while it was packed.
+constexpr Pair kSourceRemoved{NUVRA_TEXT("Bu dosya kasaya yazılmadan önce veya yazılırken kaldırıldı."),
+                              NUVRA_TEXT("Dosyayı yerine koyup yeniden deneyin veya listeden çıkarın.")};
 constexpr Pair kTemporaryNotPrivate{
     NUVRA_TEXT("Geçici klasör yalnızca size ait değil; başka hesaplar içini görebilir."),
     NUVRA_TEXT("Klasörün izinlerini yalnızca sahibine açık olacak biçimde (700) değiştirip yeniden deneyin.")};
@@ -137,6 +155,13 @@ QString damagedContentMessage(const QString& context) {
     return caseMessage(ArchiveError::invalidArchiveEntry);
 }
 
+// A failure about the temporary folder (its root or an item in it).
+bool isTemporaryItem(const std::optional<QString>& item) {
+    if (!item) return false;
+    const QString root = TemporaryRoot::rootPath();
+    return *item == root || item->startsWith(root + u'/');
+}
+
 // Sources on disk are named by their absolute paths, entries of a vault by their paths inside it.
 bool isSourcePath(const QString& item) { return item.startsWith(u'/'); }
 
@@ -145,6 +170,19 @@ bool isSourcePath(const QString& item) { return item.startsWith(u'/'); }
 QString unsupportedSourceMessage() {
     return FailureMessages::joinMessage(ArchiveError(ArchiveError::unsupportedArchiveContent).errorDescription(),
                                         localized(kCreationFailed.suggestion));
+}
+
+// A destination folder that cannot be made because of an item on its way (`error`'s text is its path).
+QString unusableDestinationMessage(const SystemError& error) {
+    const QString obstacle = readablePath(error.text());
+    if (error.code() == DestinationFolder::danglingLink)
+        return FailureMessages::joinMessage(
+            localizedFormat("Hedef klasör oluşturulamıyor: yolundaki %@ var olmayan bir konumu gösteren bir bağlantı.",
+                            obstacle),
+            localized("Bağlantıyı düzeltin veya var olan bir klasörün içinde bir hedef seçin."));
+    return FailureMessages::joinMessage(
+        localizedFormat("Hedef klasör oluşturulamıyor: yolundaki %@ bir dosya, klasör değil.", obstacle),
+        localized("Var olan bir klasörün içinde bir hedef seçin."));
 }
 
 // A source whose path inside the vault would be deeper or longer than a vault path may be.
@@ -177,6 +215,12 @@ QString archiveErrorMessage(const ArchiveError& error, const QString& context, c
         case ArchiveError::zipWriterInvariantFailed:
             if (item && isSourcePath(*item)) return joined(kSourceChanged);
             return caseMessage(error.code());
+        case ArchiveError::insufficientDiskSpace:
+            if (isTemporaryItem(item)) return joined(kTemporaryNoSpace);
+            return caseMessage(error.code());
+        case ArchiveError::missingSourceFile:
+            if (item && isSourcePath(*item)) return joined(kSourceRemoved);
+            return caseMessage(error.code());
         case ArchiveError::invalidArchiveEntry:
             if (item && isSourcePath(*item)) return pathTooDeepMessage();
             return caseMessage(error.code());
@@ -194,14 +238,6 @@ QString archiveErrorMessage(const ArchiveError& error, const QString& context, c
         default:
             return caseMessage(error.code());
     }
-}
-
-// A path as a person can read it: control characters (a NUL in a hostile name) shown as U+FFFD.
-QString readablePath(const QString& path) {
-    QString text = path;
-    for (QChar& c : text)
-        if (c.category() == QChar::Other_Control) c = QChar::ReplacementCharacter;
-    return text;
 }
 
 // The message with the item it is about on a line of its own, before the advice.
@@ -238,6 +274,9 @@ QString messageOf(const std::exception& error, const QString& context) {
         if (system->domain() == QLatin1String(TemporaryRoot::notPrivateDomain)) return joined(kTemporaryNotPrivate);
         if (system->domain() == QLatin1String(ExportOutput::missingDestinationDomain))
             return joined(kMissingDestination);
+        if (system->domain() == QLatin1String(DestinationFolder::errorDomain)) return unusableDestinationMessage(*system);
+        if (isPosixDomain(system->domain()) && system->code() == ENOSPC && isTemporaryItem(item))
+            return joined(kTemporaryNoSpace);
         // A refused carrier picture says why in its own text.
         if (system->domain() == QLatin1String(CarrierPicture::errorDomain))
             return FailureMessages::joinMessage(system->text(), localized(kCarrierSuggestion));
@@ -266,6 +305,7 @@ std::optional<QString> FailureMessages::systemErrorMessage(const SystemError& er
         if (code == 1 || code == 13) return joined(kNoPermission);
         if (code == 2) return joined(kMissingFile);
         if (code == 17) return joined(kFileExists);
+        if (code == 21) return joined(kNameIsFolder);
         if (code == 28) return joined(kNoSpace);
         if (code == 30) return joined(kReadOnlyLocation);
         if (code == 36) return joined(kNameTooLong);

@@ -85,6 +85,14 @@ void OperationController::finishProcessing(const QString& status) {
     setStatusMessage(published(status));
     setProgressValue(std::nullopt);
     setProgressDetail(std::nullopt);
+    setSideNote(std::nullopt);
+}
+
+void OperationController::showNote(const QString& note) {
+    if (m_isProcessing)
+        setSideNote(note);
+    else
+        setStatusMessage(note);
 }
 
 void OperationController::showCancelling(const QString& status, const QString& detail) {

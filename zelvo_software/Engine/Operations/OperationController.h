@@ -33,6 +33,9 @@ class OperationController : public QObject {
     NUVRA_ENGINE_STATE(bool, isCancelling, setIsCancelling);
     NUVRA_ENGINE_STATE(std::optional<double>, progressValue, setProgressValue);
     NUVRA_ENGINE_STATE(std::optional<QString>, progressDetail, setProgressDetail);
+    // A note about something beside the running operation (items handed over during it): shown under the
+    // progress cover's card, never in place of the running work's title; gone when the operation ends.
+    NUVRA_ENGINE_STATE(std::optional<QString>, sideNote, setSideNote);
     NUVRA_ENGINE_STATE(std::optional<nuvra::AppAlert>, appAlert, setAppAlert);
     NUVRA_ENGINE_STATE(std::optional<nuvra::OperationSummary>, lastOperationSummary, setLastOperationSummary);
     NUVRA_ENGINE_STATE(QList<nuvra::OperationPerformanceMetric>, recentPerformanceMetrics, setRecentPerformanceMetrics);
@@ -64,6 +67,9 @@ public:
     void showCancelling(const QString& status, const QString& detail);
     // Status and summary writes of flows that publish outside the framework; texts already translated.
     void showStatus(const QString& status) { setStatusMessage(status); }
+    // A note of something that happened beside the work (text already translated): the status while
+    // nothing runs, the side note while an operation does.
+    void showNote(const QString& note);
     // Drops the progress value and detail.
     void clearProgress();
     void showSummary(const std::optional<OperationSummary>& summary) { setLastOperationSummary(summary); }

@@ -17,6 +17,7 @@
 #include "Core/SystemError.h"
 #include "FileService/ArchiveLimits.h"
 #include "FileService/Files/ArchivePaths.h"
+#include "FileService/Files/DestinationFolder.h"
 #include "FileService/Files/FilePermissions.h"
 #include "Models/ArchiveError.h"
 
@@ -137,9 +138,7 @@ void ExtractionTargets::check(const QList<ZIPArchiveEntry>& entries, const QStri
 }
 
 UniqueFd openDestinationRoot(const QString& destination) {
-    if (!QDir().mkpath(destination)) {
-        throw SystemError::fromErrno(errno ? errno : EACCES, QStringLiteral("mkdir"));
-    }
+    DestinationFolder::make(destination);
     FilePermissions::restrictToOwner(destination);
     UniqueFd root(::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root) throw SystemError::fromErrno(errno, QStringLiteral("open"));

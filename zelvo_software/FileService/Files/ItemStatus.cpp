@@ -18,6 +18,10 @@ Date dateOf(const struct statx_timestamp& t) {
     return Date::fromUnixSeconds(double(t.tv_sec) + double(t.tv_nsec) / 1e9);
 }
 
+qint64 nanosecondsOf(const struct statx_timestamp& t) {
+    return ArchiveFileIdentity::nanoseconds(qint64(t.tv_sec), qint64(t.tv_nsec));
+}
+
 ItemStatus fromStatx(const struct statx& st) {
     ItemStatus status;
     switch (st.stx_mode & S_IFMT) {
@@ -36,7 +40,11 @@ ItemStatus fromStatx(const struct statx& st) {
     }
     status.size = qint64(st.stx_size);
     if (st.stx_mask & STATX_BTIME) status.createdAt = dateOf(st.stx_btime);
-    if (st.stx_mask & STATX_MTIME) status.modifiedAt = dateOf(st.stx_mtime);
+    if (st.stx_mask & STATX_MTIME) {
+        status.modifiedAt = dateOf(st.stx_mtime);
+        status.modifiedAtNanos = nanosecondsOf(st.stx_mtime);
+    }
+    if (st.stx_mask & STATX_CTIME) status.changedAtNanos = nanosecondsOf(st.stx_ctime);
     status.device = makedev(st.stx_dev_major, st.stx_dev_minor);
     status.inode = ino_t(st.stx_ino);
     return status;
@@ -44,7 +52,7 @@ ItemStatus fromStatx(const struct statx& st) {
 
 ItemStatus statxAt(int dirfd, const char* name, int flags, const QString& what) {
     struct statx st {};
-    const unsigned mask = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME | STATX_INO;
+    const unsigned mask = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME | STATX_INO;
     if (::statx(dirfd, name, flags | AT_STATX_SYNC_AS_STAT, mask, &st) != 0) {
         throw SystemError::fromErrno(errno, what);
     }

@@ -3,10 +3,12 @@
 #include <sys/types.h>
 
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 #include "Core/Date.h"
 #include "FileService/Files/FileIdentity.h"
+#include "Models/ArchiveFileIdentity.h"
 
 namespace nuvra {
 
@@ -21,6 +23,8 @@ struct ItemStatus {
     std::optional<Date> modifiedAt;
     dev_t device = 0;
     ino_t inode = 0;
+    qint64 modifiedAtNanos = 0;  // content and status change times, nanoseconds since 1970-01-01 UTC
+    qint64 changedAtNanos = 0;
 
     // Throws SystemError (domain "POSIX") when the item cannot be looked at, e.g. it does not exist.
     static ItemStatus of(const QString& path);
@@ -33,6 +37,11 @@ struct ItemStatus {
     bool isDirectory() const noexcept { return kind == Kind::directory; }
     bool isSymbolicLink() const noexcept { return kind == Kind::symbolicLink; }
     FileIdentity identity() const noexcept { return FileIdentity{quint64(device), quint64(inode)}; }
+    // The item and the state it is in, as a read stamp compares them.
+    ArchiveFileIdentity state() const noexcept {
+        return ArchiveFileIdentity{quint64(std::max<qint64>(size, 0)), quint64(device), quint64(inode), modifiedAtNanos,
+                                   changedAtNanos};
+    }
 
     // The fallbacks of the file service's item questions: now, and the creation date.
     Date creationDate() const { return createdAt.value_or(Date::now()); }

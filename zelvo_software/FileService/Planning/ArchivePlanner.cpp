@@ -112,7 +112,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
 
     if (status.isDirectory()) {
         plan.sources.append(PlannedArchiveSource{archivePath, itemPath, true, 0, status.creationDate(),
-                                                 status.modificationDate(), std::nullopt, status.identity()});
+                                                 status.modificationDate(), std::nullopt, status.state()});
         QStringList children = DirectoryListing::children(itemPath, true);
         DirectoryListing::sortLocalizedCaseInsensitive(children);
         // Names that archive tools drop are never handed out, so every packed item stays visible.
@@ -137,7 +137,8 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
 
     QString contentPath = itemPath;
     qint64 size = status.size;
-    std::optional<FileIdentity> identity = status.identity();
+    // The file as it was before its audit read it: packing refuses it unless it is still so.
+    std::optional<ArchiveFileIdentity> identity = status.state();
     bool keptWithMetadata = false;
     if (stripMetadata) {
         const MetadataProtectionMode mode =
@@ -178,7 +179,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
                 try {
                     const ItemStatus copyStatus = ItemStatus::of(copyPath);
                     size = copyStatus.isRegularFile() ? copyStatus.size : 0;
-                    identity = copyStatus.identity();
+                    identity = copyStatus.state();
                 } catch (const std::exception&) {
                     size = 0;
                     identity = std::nullopt;

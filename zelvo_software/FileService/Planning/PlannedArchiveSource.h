@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "Core/Date.h"
-#include "FileService/Files/FileIdentity.h"
+#include "Models/ArchiveFileIdentity.h"
 
 namespace nuvra {
 
@@ -19,9 +19,11 @@ struct PlannedArchiveSource {
     Date modifiedAt;
     // Content that never touches the disk (the secure notes).
     std::optional<QByteArray> content;
-    // The file or folder at `sourceURL` as planning saw it. Writing refuses anything else found there
-    // (a link or another file swapped in) as a changed source.
-    std::optional<FileIdentity> identity;
+    // The file or folder at `sourceURL` as planning (and for a file, its metadata audit) saw it. Writing
+    // refuses anything else found there as a changed source: a link or another item swapped in, a file of
+    // another size, or one rewritten since, its modification time set back or not (the status change time
+    // tells). A folder is compared by its device and inode only.
+    std::optional<ArchiveFileIdentity> identity;
     // A handled file with metadata that no clean copy could be made of, packed as it is (the balanced
     // mode): the packaging's report names it.
     bool keptWithMetadata = false;

@@ -19,11 +19,10 @@ namespace nuvra {
 namespace {
 
 // The planned file, opened so that what is read is what planning saw: never through a final link
-// swapped in since (O_NOFOLLOW, relative to the open folder), and with the planned device and inode
-// (a link swapped in higher up leads to another file).
-FileHandle openPlannedFile(const QString& path, const std::optional<FileIdentity>& identity) {
-    // A source that changed since planning is named, as is one that no longer opens.
-    const auto changed = [&] { SourceReadStamp::changedWhileRead(path); };
+// swapped in since (O_NOFOLLOW, relative to the open folder), and in the planned state (a link swapped in
+// higher up leads to another file; a file rewritten since planning, its time set back or not, has another
+// status change time).
+FileHandle openPlannedFile(const QString& path, const std::optional<ArchiveFileIdentity>& planned) {
     const ItemLocation location = ItemLocation::open(path);
     int descriptor;
     do {
@@ -31,12 +30,16 @@ FileHandle openPlannedFile(const QString& path, const std::optional<FileIdentity
                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
-        if (errno == ELOOP) changed();
+        // A source that changed since planning is named, as is a planned one that is gone since or one
+        // that no longer opens.
+        if (errno == ELOOP) SourceReadStamp::changedWhileRead(path);
+        if (errno == ENOENT && planned) SourceReadStamp::removedWhileRead(path);
         throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open")), path);
     }
     FileHandle file(descriptor);
     const ItemStatus status = ItemStatus::ofDescriptor(descriptor);
-    if (!status.isRegularFile() || (identity && status.identity() != *identity)) changed();
+    if (!status.isRegularFile()) SourceReadStamp::changedWhileRead(path);
+    if (planned) SourceReadStamp(*planned).requireUnchanged(descriptor, path);
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return file;
 }

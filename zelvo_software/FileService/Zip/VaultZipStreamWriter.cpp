@@ -7,6 +7,7 @@
 #include "Core/SystemError.h"
 #include "FileService/Zip/DataZipEntryProvider.h"
 #include "FileService/Files/FileHandle.h"
+#include "FileService/Files/FileIdentity.h"
 #include "FileService/Zip/FileZipEntryProvider.h"
 #include "FileService/Files/ItemStatus.h"
 #include "FileService/Zip/StreamingZIPWriter.h"
@@ -51,7 +52,8 @@ void checkPlannedFolder(const PlannedArchiveSource& source) {
         status = ItemStatus::of(source.sourceURL);
     } catch (const SystemError&) {
     }
-    if (!status || !status->isDirectory() || status->identity() != *source.identity)
+    if (!status || !status->isDirectory() ||
+        status->identity() != FileIdentity{source.identity->deviceID, source.identity->inode})
         throw ArchiveError(ArchiveError::zipWriterInvariantFailed);
 }
 

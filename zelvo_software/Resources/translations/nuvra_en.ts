@@ -773,6 +773,10 @@ Item: %@</translation>
             <translation>Check your connection and try again.</translation>
         </message>
         <message>
+            <source>Bağlantıyı düzeltin veya var olan bir klasörün içinde bir hedef seçin.</source>
+            <translation>Fix the link, or choose a destination inside an existing folder.</translation>
+        </message>
+        <message>
             <source>Başarılı</source>
             <translation>Succeeded</translation>
         </message>
@@ -909,6 +913,10 @@ Item: %@</translation>
             <translation>There is no longer a recovery job for this notification.</translation>
         </message>
         <message>
+            <source>Bu diskte yer açıp yeniden deneyin; hedef seçilen disk değil.</source>
+            <translation>Free up space on that disk and try again; it is not the disk you chose as the destination.</translation>
+        </message>
+        <message>
             <source>Bu dosya Nuvra kasası olarak okunamadı.</source>
             <translation>This file could not be read as a Nuvra vault.</translation>
         </message>
@@ -927,6 +935,10 @@ Item: %@</translation>
         <message>
             <source>Bu dosya güvenli şekilde açılamıyor.</source>
             <translation>This file cannot be opened safely.</translation>
+        </message>
+        <message>
+            <source>Bu dosya kasaya yazılmadan önce veya yazılırken kaldırıldı.</source>
+            <translation>This file was removed before or while it was written into the vault.</translation>
         </message>
         <message>
             <source>Bu dosya kasaya yazılırken değişti.</source>
@@ -1290,6 +1302,10 @@ Item: %@</translation>
             <translation>Select the file again.</translation>
         </message>
         <message>
+            <source>Dosyayı yerine koyup yeniden deneyin veya listeden çıkarın.</source>
+            <translation>Put the file back and try again, or remove it from the list.</translation>
+        </message>
+        <message>
             <source>Doğru .nv dosyasını seçtiğinizden emin olun.</source>
             <translation>Make sure you chose the right .nv file.</translation>
         </message>
@@ -1540,6 +1556,10 @@ Item: %@</translation>
         <message>
             <source>Geçici klasör yalnızca size ait değil; başka hesaplar içini görebilir.</source>
             <translation>The temporary folder is not yours alone; other accounts can see into it.</translation>
+        </message>
+        <message>
+            <source>Geçici klasörün bulunduğu diskte yeterli boş alan yok.</source>
+            <translation>The disk that holds the temporary folder does not have enough free space.</translation>
         </message>
         <message>
             <source>Geçici çıktı dosyası oluşturulamadı.</source>
@@ -1852,6 +1872,18 @@ Item: %@</translation>
         <message>
             <source>Hedef klasör artık bulunamıyor.</source>
             <translation>The destination folder can no longer be found.</translation>
+        </message>
+        <message>
+            <source>Hedef klasör boş değil: %@</source>
+            <translation>The destination folder is not empty: %@</translation>
+        </message>
+        <message>
+            <source>Hedef klasör oluşturulamıyor: yolundaki %@ bir dosya, klasör değil.</source>
+            <translation>The destination folder cannot be made: %@ on its way is a file, not a folder.</translation>
+        </message>
+        <message>
+            <source>Hedef klasör oluşturulamıyor: yolundaki %@ var olmayan bir konumu gösteren bir bağlantı.</source>
+            <translation>The destination folder cannot be made: %@ on its way is a link to a place that does not exist.</translation>
         </message>
         <message>
             <source>Henüz Sorulmadı</source>
@@ -2270,6 +2302,10 @@ Item: %@</translation>
             <translation>Vault: %@</translation>
         </message>
         <message>
+            <source>Kasada bu yolda bir öğe yok: %@</source>
+            <translation>The vault holds no item at this path: %@</translation>
+        </message>
+        <message>
             <source>Kasadaki öğelerden biri güvenli şekilde açılamıyor.</source>
             <translation>One of the items in the vault cannot be opened safely.</translation>
         </message>
@@ -2420,6 +2456,10 @@ Item: %@</translation>
         <message>
             <source>Klasörün izinlerini yalnızca sahibine açık olacak biçimde (700) değiştirip yeniden deneyin.</source>
             <translation>Change the folder's permissions so that only its owner can open it (700), then try again.</translation>
+        </message>
+        <message>
+            <source>Klasörün içinde, uzantısıyla birlikte bir dosya adı seçin.</source>
+            <translation>Choose a file name, with its extension, inside the folder.</translation>
         </message>
         <message>
             <source>Kontrol Et</source>
@@ -3110,6 +3150,10 @@ Item: %@</translation>
             <translation>Delivered quietly</translation>
         </message>
         <message>
+            <source>Seçilen ad bir klasöre ait; bu ada dosya yazılamaz.</source>
+            <translation>The chosen name belongs to a folder; no file can be written under it.</translation>
+        </message>
+        <message>
             <source>Seçilen dosya artık bulunduğu konumda yok.</source>
             <translation>The selected file is no longer where it was.</translation>
         </message>
@@ -3358,12 +3402,20 @@ Item: %@</translation>
             <translation>The carrier picture is not a regular file.</translation>
         </message>
         <message>
+            <source>Taşıyıcı görsel çok büyük; en fazla %@ milyon piksellik bir resim seçin.</source>
+            <translation>The carrier picture is too large; choose a picture of at most %@ million pixels.</translation>
+        </message>
+        <message>
             <source>Taşıyıcı görseli kaldır</source>
             <translation>Remove the carrier image</translation>
         </message>
         <message>
             <source>Taşıyıcı görseli seçin (JPEG veya PNG)</source>
             <translation>Choose the carrier image (JPEG or PNG)</translation>
+        </message>
+        <message>
+            <source>Taşıyıcı görselin başlığı bir %@ resmi gösteriyor ama resmin kendisi çözülemiyor; dosya bozuk veya eksik.</source>
+            <translation>The carrier picture's header shows a %@ picture, but the picture itself does not decode; the file is damaged or incomplete.</translation>
         </message>
         <message>
             <source>Taşıyıcı görselin içinde bir kasa var; arkasına yazılan kasa açılamazdı.</source>
@@ -3633,6 +3685,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Var olan bir klasör seçin.</source>
             <translation>Choose a folder that exists.</translation>
+        </message>
+        <message>
+            <source>Var olan bir klasörün içinde bir hedef seçin.</source>
+            <translation>Choose a destination inside an existing folder.</translation>
         </message>
         <message>
             <source>Varsayılan dosya görünümü</source>

@@ -8,7 +8,10 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "FileService/Files/FileHandle.h"
-#include "Metadata/Pictures/PictureSignature.h"
+#include "Metadata/Pictures/PictureBytes.h"
+#include "Metadata/Pictures/PictureContent.h"
+#include "Metadata/Pictures/PictureDecodeCheck.h"
+#include "Metadata/Pictures/PictureLimits.h"
 #include "Metadata/Pictures/PictureSize.h"
 #include "Vault/Container/HeaderLocator.h"
 
@@ -51,6 +54,22 @@ void CarrierPicture::check(const QString& path) {
                       localizedFormat("Taşıyıcı görsel bir %@ resmi gibi başlıyor ama başlığı okunamıyor; dosya "
                                       "bozuk veya eksik.",
                                       isJpeg ? QStringLiteral("JPEG") : QStringLiteral("PNG")));
+    // A header alone shows no picture: the picture itself must decode, within a size bound.
+    pictures::MappedPicture whole;
+    if (!whole.open(path)) throw SystemError::fromErrno(EIO, QStringLiteral("read"));
+    switch (pictures::checkDecoding(whole.bytes(), *format)) {
+        case pictures::DecodeCheck::decodes:
+            break;
+        case pictures::DecodeCheck::tooLarge:
+            refuseCarrier(path, tooLargeCode,
+                          localizedFormat("Taşıyıcı görsel çok büyük; en fazla %@ milyon piksellik bir resim seçin.",
+                                          QString::number(pictures::kMaxDecodedPixels / 1'000'000)));
+        case pictures::DecodeCheck::broken:
+            refuseCarrier(path, undecodableCode,
+                          localizedFormat("Taşıyıcı görselin başlığı bir %@ resmi gösteriyor ama resmin kendisi "
+                                          "çözülemiyor; dosya bozuk veya eksik.",
+                                          isJpeg ? QStringLiteral("JPEG") : QStringLiteral("PNG")));
+    }
 
     // Readers take the first header that parses: one inside the carrier would hide the new vault behind it.
     const HeaderLocator::RandomAccessSource read = [&file](quint64 offset, char* into, qint64 count) {

@@ -14,10 +14,14 @@ public:
     static constexpr int holdsVaultCode = 2;
     static constexpr int notAFileCode = 3;
     static constexpr int unreadableHeaderCode = 4;
+    static constexpr int tooLargeCode = 5;
+    static constexpr int undecodableCode = 6;
 
     // Throws SystemError of `errorDomain` about `path` (throwAboutItem) when it is no regular file, no JPEG or
-    // PNG picture whose header gives its size, or when a container header would parse anywhere in it (the
-    // header search's rule, the container's end aside); the file system's error when it cannot be read.
+    // PNG picture whose header gives its size, a picture larger than the decoding bound or one whose picture
+    // does not decode (pictures::checkDecoding: a header with no picture behind it), or when a container
+    // header would parse anywhere in it (the header search's rule, the container's end aside); the file
+    // system's error when it cannot be read.
     static void check(const QString& path);
 };
 

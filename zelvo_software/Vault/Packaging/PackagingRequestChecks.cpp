@@ -88,6 +88,11 @@ void PackagingRequestChecks::checkRequest(const SingleVaultPackagingRequest& req
     if (!request.argon2idParameters.isValid()) throw ArchiveError(ArchiveError::invalidHeader);
     HeaderCodec::encodedHint(request.hint.isEmpty() ? std::nullopt : std::optional<QString>(request.hint));
 
+    // A folder under the chosen name would only move the vault to a free sibling name beside it ("odir 2"),
+    // with no extension: the name is refused instead.
+    struct stat chosen {};
+    if (::stat(encodedPath(request.destinationURL).constData(), &chosen) == 0 && S_ISDIR(chosen.st_mode))
+        failAbout(EISDIR, "open", request.destinationURL);
     checkDestinationFolder(QFileInfo(finalPath).path());
     checkOutputNames(finalPath, FileService::temporaryRoot());
 

@@ -13,7 +13,7 @@ namespace nuvra {
 class PackagingRequestChecks {
 public:
     // In this order: sources, passwords (UTF-8, distinct, present), Argon2id cost, hint, the
-    // destination's folder, the output names, key file (readable, regular, not empty), carrier
+    // destination's name (no folder: EISDIR), its folder, the output names, key file (readable, regular, not empty), carrier
     // (a JPEG or PNG picture holding no vault).
     // `finalPath` is where the vault goes.
     static void checkRequest(const SingleVaultPackagingRequest& request, const QString& finalPath);

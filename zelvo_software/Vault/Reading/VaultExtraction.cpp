@@ -14,6 +14,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/Extraction/ExtractionRun.h"
+#include "FileService/Files/DestinationFolder.h"
 #include "FileService/Files/FileHandle.h"
 #include "FileService/FileService.h"
 #include "FileService/Planning/Sha256Hasher.h"
@@ -123,7 +124,7 @@ void extractFromArchive(const QString& archive, const QString& destination, cons
 void VaultExtraction::extractAll(const std::optional<QString>& decryptedArchive,
                                  const std::optional<QString>& extractionFolder, const QString& destination,
                                  const ArchiveManifest& manifest) {
-    makeFolder(destination);
+    DestinationFolder::make(destination);
     if (extractionFolder && holdsEveryItem(*extractionFolder, manifest)) {
         copyFromExtractionFolder(*extractionFolder, destination, manifest);
     } else if (decryptedArchive) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "FileService/Files/FileHandle.h"
@@ -180,9 +181,11 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
     // Phase 3: free space, before any key is derived or any byte written.
     const qint64 carrierBytes = request.carrierImageURL ? FileService::fileSize(*request.carrierImageURL) : 0;
     const qint64 required = requiredFreeSpace(mainPlan.totalSize, hiddenPlan ? hiddenPlan->totalSize : 0, carrierBytes);
-    if (!FileService::ensureFreeSpace(required, FileService::temporaryRoot()) ||
-        !FileService::ensureFreeSpace(required, finalPath))
-        throw ArchiveError(ArchiveError::insufficientDiskSpace);
+    // The working files and the vault may lie on different disks: the failure names the one that is short.
+    const QString temporaryRoot = FileService::temporaryRoot();
+    if (!FileService::ensureFreeSpace(required, temporaryRoot))
+        throwAboutItem(ArchiveError(ArchiveError::insufficientDiskSpace), temporaryRoot);
+    if (!FileService::ensureFreeSpace(required, finalPath)) throw ArchiveError(ArchiveError::insufficientDiskSpace);
     throwIfCancelled();
 
     // Phase 4: the keys, each derived once, overlapping the writing of the outer stream.

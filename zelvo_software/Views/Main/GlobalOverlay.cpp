@@ -79,7 +79,7 @@ void GlobalOverlay::refresh() {
                                     m_operations.progressValue());
         else
             m_card->setValues(m_operations.statusMessage(), m_operations.progressDetail(),
-                              m_operations.progressValue());
+                              m_operations.progressValue(), m_operations.sideNote());
     }
     if (!changed) return;
     if (cover == CoverKind::none) {

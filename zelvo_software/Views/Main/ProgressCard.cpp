@@ -56,13 +56,22 @@ ProgressCard::ProgressCard(QWidget* parent) : CardFrame(parent) {
     block->addWidget(m_bar, 0, Qt::AlignHCenter);
     block->addWidget(m_percent, 0, Qt::AlignHCenter);
     body()->addWidget(m_progressBlock, 0, Qt::AlignHCenter);
+    m_note = makePlainLabel({}, this);
+    m_note->setObjectName(QStringLiteral("progressNote"));
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignCenter);
+    setTextStyle(m_note, TextStyle::caption);
+    setTextColorRole(m_note, ColorRole::secondaryText);
+    m_note->hide();
+    body()->addWidget(m_note);
     auto* cancel = new PaddedButton(localized("İptal"), this);
     cancel->setObjectName(QStringLiteral("progressCancel"));
     body()->addWidget(cancel, 0, Qt::AlignHCenter);
     connect(cancel, &QPushButton::clicked, this, &ProgressCard::cancelRequested);
 }
 
-void ProgressCard::setValues(const QString& task, const std::optional<QString>& detail, std::optional<double> progress) {
+void ProgressCard::setValues(const QString& task, const std::optional<QString>& detail, std::optional<double> progress,
+                             const std::optional<QString>& note) {
     m_title->setText(localized(task.toUtf8().constData()));
     const bool hasDetail = detail && !detail->isEmpty();
     m_detail->setVisible(hasDetail);
@@ -72,6 +81,9 @@ void ProgressCard::setValues(const QString& task, const std::optional<QString>& 
         m_bar->setValue(int(std::clamp(*progress, 0.0, 1.0) * kBarSteps));
         m_percent->setText(truncatedPercentText(*progress));
     }
+    const bool hasNote = note && !note->isEmpty();
+    m_note->setVisible(hasNote);
+    m_note->setText(hasNote ? *note : QString());
 }
 
 QString ProgressCard::percentText() const { return m_percent->text(); }

@@ -64,6 +64,7 @@ private:
     WizardSession& m_session;
     QLineEdit* m_hint;
     SecurePasswordField* m_hiddenPassword;
+    QLabel* m_hiddenBatchCaption;  // why the field takes nothing in batch mode
     QWidget* m_hiddenBox;
     QVBoxLayout* m_hiddenRows;
     QLabel* m_hiddenEmpty;

@@ -31,6 +31,7 @@
 #include "Views/Wizard/WizardLooks.h"
 #include "Views/Wizard/WizardPages.h"
 #include "Views/Wizard/WizardPanels.h"
+#include "Views/Wizard/WizardRules.h"
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
 
@@ -262,6 +263,9 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     m_hiddenPassword->setPlaceholderText(localized(NUVRA_TEXT("Gizli Bölüm Parolası (boş = kapalı)")));
     m_hiddenPassword->setText(QString::fromUtf8(session.draft().hiddenPassword.view()));
     hiddenSection->body()->addWidget(m_hiddenPassword);
+    m_hiddenBatchCaption = makeCaption(localized(kBatchVaultsCarryNoHiddenVolume), hiddenSection, true);
+    m_hiddenBatchCaption->setObjectName(QStringLiteral("wizard.hiddenPasswordBatchCaption"));
+    hiddenSection->body()->addWidget(m_hiddenBatchCaption);
     CardFrame* filesBox =
         makeWizardBox(QStringLiteral("wizard.hiddenFilesBox"), {ColorRole::purple, 10, 10, 8}, hiddenSection);
     m_hiddenBox = filesBox;
@@ -328,8 +332,12 @@ QWidget* WizardAdvancedPage::firstField() const { return m_hint; }
 void WizardAdvancedPage::refresh() {
     const PackagingDraft& draft = m_session.draft();
     const WizardContext context = m_session.context();
+    // Batch vaults are made without a hidden volume: the field takes nothing then, and says so where it is.
+    const bool batch = draft.packagingMode == PackagingMode::batch && isBatchCompatible(context);
+    m_hiddenPassword->setEnabled(!batch);
+    m_hiddenBatchCaption->setVisible(batch);
     // Shown as typed: a password of blanks still opens the box.
-    m_hiddenBox->setVisible(!m_hiddenPassword->text().isEmpty());
+    m_hiddenBox->setVisible(!batch && !m_hiddenPassword->text().isEmpty());
     m_hiddenEmpty->setVisible(context.hiddenStagingURLs.isEmpty());
     refreshHiddenRows(context.hiddenStagingURLs);
     const QSignalBlocker blockTouch(m_touchID), blockExpiry(m_expiry), blockDate(m_expiryDate);

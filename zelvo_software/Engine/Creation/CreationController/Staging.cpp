@@ -140,7 +140,8 @@ void CreationController::stageFinderServiceItems(const QStringList& handedOver) 
     const qsizetype count = paths.size();
     if (count >= 2 && hiddenStagingURLs().isEmpty() && secureNotes().isEmpty())
         setServiceSuggestedPackagingMode(PackagingMode::batch);
-    m_context.operations.showStatus(localizedCount("%d öğe dosya yöneticisinden eklendi.", count, count));
+    // A packaging under way keeps its title on the cover: the hand-over is noted beside it.
+    m_context.operations.showNote(localizedCount("%d öğe dosya yöneticisinden eklendi.", count, count));
     emit stagedItemsChanged();
 }
 

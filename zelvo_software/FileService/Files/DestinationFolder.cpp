@@ -1,0 +1,54 @@
+#include "FileService/Files/DestinationFolder.h"
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <cerrno>
+#include <optional>
+
+#include "Core/FailedItem.h"
+#include "Core/SystemError.h"
+
+namespace nuvra {
+
+namespace {
+
+// The first item on the way to `path` (from the root down) that no folder can be made under, and why: a
+// link to nothing (`path` itself included), a file above `path`; nothing when every existing item on the way
+// is a folder or a link to one. A file at `path` itself keeps the file system's own "exists".
+std::optional<std::pair<QString, DestinationFolder::Problem>> obstacle(const QString& path) {
+    const QStringList components = QDir::cleanPath(QDir(path).absolutePath()).split(u'/', Qt::SkipEmptyParts);
+    QString prefix;
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        prefix += u'/' + components[i];
+        const QByteArray name = QFile::encodeName(prefix);
+        struct stat own {};
+        if (::lstat(name.constData(), &own) != 0) return std::nullopt;  // missing from here down: made
+        struct stat target {};
+        if (::stat(name.constData(), &target) != 0) {
+            if (S_ISLNK(own.st_mode) && (errno == ENOENT || errno == ENOTDIR))
+                return std::pair(prefix, DestinationFolder::danglingLink);
+            return std::nullopt;
+        }
+        if (!S_ISDIR(target.st_mode) && i + 1 < components.size())
+            return std::pair(prefix, DestinationFolder::notAFolder);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void DestinationFolder::make(const QString& path) {
+    errno = 0;
+    if (QDir().mkpath(path)) return;
+    // mkpath keeps its reason to itself: the last step, tried again, gives it.
+    const int error = ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 ? 0 : (errno ? errno : EACCES);
+    if (error == 0) return;
+    if (const auto found = obstacle(path))
+        throwAboutItem(SystemError(QString::fromLatin1(errorDomain), found->second, found->first), path);
+    throwAboutItem(SystemError::fromErrno(error, QStringLiteral("mkdir")), path);
+}
+
+}  // namespace nuvra

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace nuvra {
+
+// The folder a user named for writing into (an extraction's, an export's), made with the folders above
+// it when missing. When it cannot be made because of an item on its way, the failure says which item and
+// what is wrong with it, instead of a bare "no such file".
+struct DestinationFolder {
+    // The error domain of a destination whose way holds an item that is not a folder; the error's text
+    // is that item's path, its code one of Problem.
+    static constexpr const char* errorDomain = "Destination.Unusable";
+    enum Problem : int {
+        danglingLink = 1,  // a symbolic link to nothing, on the way or the destination itself
+        notAFolder = 2,    // a file (or a link to one) above the destination, where a folder is needed
+    };
+
+    // Makes `path` and its missing parents. Throws SystemError about `path`: of errorDomain when an item
+    // on its way stops it, of the POSIX domain else (EEXIST for a file at `path` itself).
+    static void make(const QString& path);
+};
+
+}  // namespace nuvra
